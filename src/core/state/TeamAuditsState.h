@@ -25,5 +25,15 @@ struct TeamAuditsState
             collapsed.value_or(collapsedCreators)};
     }
 
+    // Same length and, position by position, the same id, updatedAt instant and session flag.
+    static bool sameAudits(const QList<CloudAudit>& current, const QList<CloudAudit>& incoming);
+
+    // After a successful load: every creator group starts collapsed.
+    static TeamAuditsState loaded(const QList<CloudAudit>& audits);
+    // A newer live list; creators new to the list start collapsed, none is ever expanded here.
+    // Returns the state unchanged when the list is the same.
+    TeamAuditsState withLiveAudits(const QList<CloudAudit>& incoming) const;
+    TeamAuditsState withGroupToggled(const QString& creatorName) const;
+
     bool operator==(const TeamAuditsState&) const = default;
 };
