@@ -95,6 +95,8 @@ private Q_SLOTS:
             QTest::qWait(20);
             QVERIFY(results.isEmpty());
             QCOMPARE(ModalRoute::openRoutes(m_window.get()).size(), 1);
+            route->close();
+            QTRY_COMPARE(results.size(), 1);
             return;
         }
         QTRY_COMPARE(results.size(), 1);
