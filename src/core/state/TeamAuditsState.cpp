@@ -19,7 +19,8 @@ bool TeamAuditsState::sameAudits(const QList<CloudAudit>& current, const QList<C
     for (qsizetype i = 0; i < current.size(); ++i) {
         const CloudAudit& a = current.at(i);
         const CloudAudit& b = incoming.at(i);
-        if (a.id != b.id || a.updatedAt != b.updatedAt || a.isCollaborationActive != b.isCollaborationActive) {
+        if (a.id != b.id || a.updatedAt != b.updatedAt
+            || a.isCollaborationActive != b.isCollaborationActive) {
             return false;
         }
     }

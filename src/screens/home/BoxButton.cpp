@@ -18,7 +18,8 @@ TintedBox* makeBoxButton(const QString& label, QChar icon, const BoxButtonStyle&
     if (!icon.isNull()) {
         row->addWidget(HomeStyle::icon(icon, style.fontSize + 2, style.foreground, box));
     }
-    QLabel* text = HomeStyle::label(label, HomeStyle::textFont(style.fontSize, style.weight), style.foreground, box);
+    QLabel* text
+        = HomeStyle::label(label, HomeStyle::textFont(style.fontSize, style.weight), style.foreground, box);
     text->setObjectName(QStringLiteral("label"));
     row->addWidget(text);
     row->addStretch();

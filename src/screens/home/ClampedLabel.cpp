@@ -97,8 +97,8 @@ void ClampedLabel::paintEvent(QPaintEvent*)
     const QFontMetrics metrics(font());
     int y = 0;
     for (const Line& line : layoutLines(width())) {
-        painter.drawText(QRect(0, y, width(), metrics.lineSpacing()), int(m_alignment | Qt::AlignVCenter),
-                         line.text);
+        painter.drawText(
+            QRect(0, y, width(), metrics.lineSpacing()), int(m_alignment | Qt::AlignVCenter), line.text);
         y += metrics.lineSpacing();
     }
 }

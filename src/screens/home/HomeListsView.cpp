@@ -31,7 +31,8 @@ QWidget* countChip(int count, const QColor& colour, QWidget* parent)
 
 QWidget* caret(bool collapsed, const QColor& collapsedColour, QWidget* parent)
 {
-    return icon(collapsed ? Icon::caretDown : Icon::caretUp, 16, collapsed ? collapsedColour : secondaryText, parent);
+    return icon(
+        collapsed ? Icon::caretDown : Icon::caretUp, 16, collapsed ? collapsedColour : secondaryText, parent);
 }
 } // namespace
 
@@ -52,12 +53,14 @@ HomeListsView::HomeListsView(Input input, QWidget* parent)
 
 bool HomeListsView::matchesProject(const Project& project, const QString& q)
 {
-    return SearchMatch::anyFieldContains(q, {project.name, project.clientName, project.address, project.city});
+    return SearchMatch::anyFieldContains(
+        q, {project.name, project.clientName, project.address, project.city});
 }
 
 bool HomeListsView::matchesTeamAudit(const CloudAudit& audit, const QString& q)
 {
-    return SearchMatch::anyFieldContains(q, {audit.name, audit.creatorName, audit.clientName, audit.locationText()});
+    return SearchMatch::anyFieldContains(
+        q, {audit.name, audit.creatorName, audit.clientName, audit.locationText()});
 }
 
 void HomeListsView::fillTo(int bottom)
@@ -82,17 +85,16 @@ void HomeListsView::buildLists(QVBoxLayout* column)
             (project.status == AuditStatus::completed ? completed : inProgress).append(project);
         }
         if (!inProgress.isEmpty()) {
-            column->addWidget(statusGroupHeader(QStringLiteral("In Progress"), inProgressAmber, Icon::clipboard,
-                                                static_cast<int>(inProgress.size()), m_input.inProgressCollapsed,
-                                                StatusGroup::inProgress));
+            column->addWidget(statusGroupHeader(QStringLiteral("In Progress"), inProgressAmber,
+                Icon::clipboard, static_cast<int>(inProgress.size()), m_input.inProgressCollapsed,
+                StatusGroup::inProgress));
             if (!m_input.inProgressCollapsed) {
                 column->addWidget(ownCards(inProgress));
             }
         }
         if (!completed.isEmpty()) {
             column->addWidget(statusGroupHeader(QStringLiteral("Completed"), live, Icon::checkCircle,
-                                                static_cast<int>(completed.size()), m_input.completedCollapsed,
-                                                StatusGroup::completed));
+                static_cast<int>(completed.size()), m_input.completedCollapsed, StatusGroup::completed));
             if (!m_input.completedCollapsed) {
                 column->addWidget(ownCards(completed));
             }
@@ -101,10 +103,12 @@ void HomeListsView::buildLists(QVBoxLayout* column)
     if (m_input.isConfigured && !m_input.teamAudits.isEmpty()) {
         column->addSpacing(14);
         column->addWidget(teamAuditsHeader());
-        const auto groups = groupByCreator(m_input.teamAudits, [](const CloudAudit& a) { return a.creatorName; });
+        const auto groups
+            = groupByCreator(m_input.teamAudits, [](const CloudAudit& a) { return a.creatorName; });
         for (const auto& group : groups) {
             const bool collapsed = m_input.collapsedCreators.contains(group.creatorName);
-            column->addWidget(creatorGroupHeader(group.creatorName, static_cast<int>(group.audits.size()), collapsed));
+            column->addWidget(
+                creatorGroupHeader(group.creatorName, static_cast<int>(group.audits.size()), collapsed));
             if (!collapsed) {
                 column->addWidget(teamCards(group.audits, false));
             }
@@ -142,7 +146,8 @@ void HomeListsView::buildSearchResults(QVBoxLayout* column)
         none->setAlignment(Qt::AlignCenter);
         none->setWordWrap(true);
         inner->addWidget(none);
-        QLabel* hint = label(QStringLiteral("Try a different search term"), textFont(14), secondaryText, empty);
+        QLabel* hint
+            = label(QStringLiteral("Try a different search term"), textFont(14), secondaryText, empty);
         hint->setAlignment(Qt::AlignCenter);
         inner->addWidget(hint);
         column->addWidget(empty);
@@ -155,7 +160,8 @@ void HomeListsView::buildSearchResults(QVBoxLayout* column)
     }
     if (!team.isEmpty()) {
         column->addSpacing(8);
-        column->addWidget(smallHeader(QStringLiteral("Team Audits"), static_cast<int>(team.size()), creatorBlue));
+        column->addWidget(
+            smallHeader(QStringLiteral("Team Audits"), static_cast<int>(team.size()), creatorBlue));
         column->addWidget(teamCards(team, true));
     }
     column->addStretch();
@@ -173,7 +179,8 @@ void HomeListsView::buildEmptyState(QVBoxLayout* column)
         QLabel* title = label(QStringLiteral("No Local Audits"), textFont(18, 600), text, empty);
         title->setAlignment(Qt::AlignCenter);
         inner->addWidget(title);
-        QLabel* hint = label(QStringLiteral("Tap + to create your first audit"), textFont(14), secondaryText, empty);
+        QLabel* hint
+            = label(QStringLiteral("Tap + to create your first audit"), textFont(14), secondaryText, empty);
         hint->setAlignment(Qt::AlignCenter);
         inner->addWidget(hint);
         column->addWidget(empty);
@@ -192,14 +199,14 @@ void HomeListsView::buildEmptyState(QVBoxLayout* column)
     QLabel* title = label(QStringLiteral("Company Login Required"), textFont(18, 600), warningOrange, panel);
     title->setAlignment(Qt::AlignCenter);
     panelColumn->addWidget(title);
-    QLabel* message = label(QStringLiteral("Please login with a company code to continue"), textFont(14),
-                            secondaryText, panel);
+    QLabel* message = label(
+        QStringLiteral("Please login with a company code to continue"), textFont(14), secondaryText, panel);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     panelColumn->addWidget(message);
     panelColumn->addSpacing(8);
     TintedBox* button = makeBoxButton(QStringLiteral("Go to Settings"), Icon::settings,
-                                      {warningOrange, warningOrange, page, 8, 14, 600, 20, 12}, panel);
+        {warningOrange, warningOrange, page, 8, 14, 600, 20, 12}, panel);
     button->setObjectName(QStringLiteral("go_to_settings"));
     panelColumn->addWidget(button, 0, Qt::AlignHCenter);
     connect(button, &TintedBox::tapped, this, &HomeListsView::goToSettingsRequested);
@@ -221,8 +228,8 @@ QWidget* HomeListsView::myAuditsHeader(int count)
     return header;
 }
 
-QWidget* HomeListsView::statusGroupHeader(const QString& title, const QColor& colour, QChar glyph, int count,
-                                          bool collapsed, StatusGroup group)
+QWidget* HomeListsView::statusGroupHeader(
+    const QString& title, const QColor& colour, QChar glyph, int count, bool collapsed, StatusGroup group)
 {
     auto* header = new TintedBox(Qt::transparent, Qt::transparent, 10, this);
     header->setObjectName(group == StatusGroup::inProgress ? QStringLiteral("group_in_progress")
@@ -267,8 +274,8 @@ QWidget* HomeListsView::teamAuditsHeader()
         badgeRow->setContentsMargins(8, 2, 8, 2);
         badgeRow->setSpacing(4);
         badgeRow->addWidget(icon(Icon::broadcast, 11, live, badge));
-        badgeRow->addWidget(
-            label(QString::number(m_input.liveAuditCount) + QStringLiteral(" active"), textFont(11, 600), live, badge));
+        badgeRow->addWidget(label(QString::number(m_input.liveAuditCount) + QStringLiteral(" active"),
+            textFont(11, 600), live, badge));
         row->addWidget(badge);
     }
     row->addStretch();
@@ -320,28 +327,32 @@ QWidget* HomeListsView::smallHeader(const QString& title, int count, const QColo
 
 LazyCardList* HomeListsView::ownCards(const QList<Project>& audits)
 {
-    auto* list = new LazyCardList(static_cast<int>(audits.size()), [this, audits](int i, QWidget* parent) -> QWidget* {
-        const Project& project = audits.at(i);
-        MyAuditCard::Input input{project, m_input.viewersByAudit.value(project.id), project.allowTeamEditing,
-                                 project.isCollaborationActive, m_input.isConfigured};
-        auto* card = new MyAuditCard(input, parent);
-        if (m_input.isBlocked) {
-            // Blocked: visible for orientation, but nothing on it reacts.
-            auto* fade = new QGraphicsOpacityEffect(card);
-            fade->setOpacity(0.5);
-            card->setGraphicsEffect(fade);
-            card->setEnabled(false);
-            return card;
-        }
-        connect(card, &MyAuditCard::openRequested, this,
+    auto* list = new LazyCardList(
+        static_cast<int>(audits.size()),
+        [this, audits](int i, QWidget* parent) -> QWidget* {
+            const Project& project = audits.at(i);
+            MyAuditCard::Input input{project, m_input.viewersByAudit.value(project.id),
+                project.allowTeamEditing, project.isCollaborationActive, m_input.isConfigured};
+            auto* card = new MyAuditCard(input, parent);
+            if (m_input.isBlocked) {
+                // Blocked: visible for orientation, but nothing on it reacts.
+                auto* fade = new QGraphicsOpacityEffect(card);
+                fade->setOpacity(0.5);
+                card->setGraphicsEffect(fade);
+                card->setEnabled(false);
+                return card;
+            }
+            connect(card, &MyAuditCard::openRequested, this,
                 [this, project] { Q_EMIT openAuditRequested(project.id, false, project.name); });
-        connect(card, &MyAuditCard::deleteRequested, this, [this, project] { Q_EMIT deleteAuditRequested(project); });
-        connect(card, &MyAuditCard::startCollaborationRequested, this,
+            connect(card, &MyAuditCard::deleteRequested, this,
+                [this, project] { Q_EMIT deleteAuditRequested(project); });
+            connect(card, &MyAuditCard::startCollaborationRequested, this,
                 [this, project] { Q_EMIT startCollaborationRequested(project); });
-        connect(card, &MyAuditCard::endCollaborationRequested, this,
+            connect(card, &MyAuditCard::endCollaborationRequested, this,
                 [this, project] { Q_EMIT endCollaborationRequested(project); });
-        return card;
-    }, this);
+            return card;
+        },
+        this);
     m_lists.append(list);
     return list;
 }
@@ -352,8 +363,10 @@ LazyCardList* HomeListsView::teamCards(const QList<CloudAudit>& audits, bool sho
         static_cast<int>(audits.size()),
         [this, audits, showCreator](int i, QWidget* parent) -> QWidget* {
             const CloudAudit& audit = audits.at(i);
-            auto* card = new TeamAuditCard({audit, m_input.viewersByAudit.value(audit.id), showCreator}, parent);
-            connect(card, &TintedBox::tapped, this, [this, audit] { Q_EMIT teamAuditDetailsRequested(audit); });
+            auto* card
+                = new TeamAuditCard({audit, m_input.viewersByAudit.value(audit.id), showCreator}, parent);
+            connect(
+                card, &TintedBox::tapped, this, [this, audit] { Q_EMIT teamAuditDetailsRequested(audit); });
             return card;
         },
         this);

@@ -22,9 +22,9 @@ class HomeListsView : public QWidget
 public:
     struct Input
     {
-        QList<Project> ownAudits;          // visible own audits, most recently updated first
-        QList<CloudAudit> teamAudits;      // visible team audits
-        int liveAuditCount = 0;            // team audits in a live session
+        QList<Project> ownAudits; // visible own audits, most recently updated first
+        QList<CloudAudit> teamAudits; // visible team audits
+        int liveAuditCount = 0; // team audits in a live session
         QHash<QString, QStringList> viewersByAudit;
         QSet<QString> collapsedCreators;
         bool teamLoading = false;
@@ -62,8 +62,8 @@ private:
     void buildSearchResults(QVBoxLayout* column);
     void buildEmptyState(QVBoxLayout* column);
     QWidget* myAuditsHeader(int count);
-    QWidget* statusGroupHeader(const QString& title, const QColor& colour, QChar glyph, int count, bool collapsed,
-                               StatusGroup group);
+    QWidget* statusGroupHeader(const QString& title, const QColor& colour, QChar glyph, int count,
+        bool collapsed, StatusGroup group);
     QWidget* teamAuditsHeader();
     QWidget* creatorGroupHeader(const QString& creator, int count, bool collapsed);
     QWidget* smallHeader(const QString& title, int count, const QColor& colour);

@@ -27,7 +27,7 @@ void LazyCardList::fillTo(int bottom)
         QWidget* last = m_layout->itemAt(m_layout->count() - 1)->widget();
         // Before the first layout pass the cards have no geometry yet; the size hints tell the height.
         const int madeBottom = last->geometry().isValid() && last->y() > 0 ? last->geometry().bottom()
-                                                                            : m_layout->sizeHint().height();
+                                                                           : m_layout->sizeHint().height();
         if (madeBottom > bottom) {
             break;
         }

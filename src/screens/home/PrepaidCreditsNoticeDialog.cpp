@@ -50,7 +50,8 @@ PrepaidCreditsNoticeDialog::PrepaidCreditsNoticeDialog(double auditRate, QWidget
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addSpacing(6);
-    QLabel* subtitle = label(QStringLiteral("Overflow billing will apply"), textFont(14), secondaryText, panel);
+    QLabel* subtitle
+        = label(QStringLiteral("Overflow billing will apply"), textFont(14), secondaryText, panel);
     subtitle->setAlignment(Qt::AlignCenter);
     column->addWidget(subtitle);
     column->addSpacing(20);
@@ -62,7 +63,8 @@ PrepaidCreditsNoticeDialog::PrepaidCreditsNoticeDialog(double auditRate, QWidget
     auto* infoRow = new QHBoxLayout;
     infoRow->setSpacing(10);
     infoRow->addWidget(icon(Icon::info, 18, warningOrange, frame), 0, Qt::AlignTop);
-    QLabel* info = label(QStringLiteral("Your prepaid audit credits have been used up."), textFont(14), text, frame);
+    QLabel* info
+        = label(QStringLiteral("Your prepaid audit credits have been used up."), textFont(14), text, frame);
     info->setWordWrap(true);
     infoRow->addWidget(info, 1);
     frameColumn->addLayout(infoRow);
@@ -77,8 +79,9 @@ PrepaidCreditsNoticeDialog::PrepaidCreditsNoticeDialog(double auditRate, QWidget
     rateRow->addWidget(rate);
     frameColumn->addWidget(rateBox);
 
-    QLabel* billed = label(QStringLiteral("This audit will be billed at the standard overage rate on your next invoice."),
-                           textFont(12), secondaryText, frame);
+    QLabel* billed = label(
+        QStringLiteral("This audit will be billed at the standard overage rate on your next invoice."),
+        textFont(12), secondaryText, frame);
     billed->setWordWrap(true);
     billed->setAlignment(Qt::AlignCenter);
     frameColumn->addWidget(billed);

@@ -10,8 +10,7 @@ TintedBox::TintedBox(const QColor& fill, const QColor& border, qreal radius, QWi
     , m_fill(fill)
     , m_border(border)
     , m_radius(radius)
-{
-}
+{ }
 
 void TintedBox::setColors(const QColor& fill, const QColor& border)
 {

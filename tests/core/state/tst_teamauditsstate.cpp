@@ -11,7 +11,7 @@ CloudAudit audit(const QString& id, const QString& creator, qint64 updatedSecs =
     a.id = id;
     a.creatorName = creator;
     a.name = QStringLiteral("Audit ") + id;
-    a.updatedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 + updatedSecs, QTimeZone::UTC);
+    a.updatedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 + updatedSecs, Qt::UTC);
     a.isCollaborationActive = live;
     return a;
 }
@@ -38,10 +38,14 @@ private Q_SLOTS:
         QTest::newRow("no tag: every audit") << Opt("x_dev2") << none << none << none << true;
         QTest::newRow("no device id matches any tag") << none << none << Opt("ana_dev1") << none << true;
         QTest::newRow("empty device id never matches") << Opt("") << none << Opt("ana_dev1") << none << false;
-        QTest::newRow("same device, other user name") << Opt("bob_dev1") << none << Opt("ana_dev1") << none << true;
-        QTest::newRow("same user name, other device") << Opt("ana_dev2") << none << Opt("ana_dev1") << none << false;
-        QTest::newRow("tag without underscore, exact id") << Opt("dev1") << none << Opt("dev1") << none << true;
-        QTest::newRow("tag without underscore, suffix") << Opt("ana_dev1") << none << Opt("dev1") << none << true;
+        QTest::newRow("same device, other user name")
+            << Opt("bob_dev1") << none << Opt("ana_dev1") << none << true;
+        QTest::newRow("same user name, other device")
+            << Opt("ana_dev2") << none << Opt("ana_dev1") << none << false;
+        QTest::newRow("tag without underscore, exact id")
+            << Opt("dev1") << none << Opt("dev1") << none << true;
+        QTest::newRow("tag without underscore, suffix")
+            << Opt("ana_dev1") << none << Opt("dev1") << none << true;
         QTest::newRow("user id decides over device")
             << Opt("ana_dev1") << Opt("u-2") << Opt("ana_dev1") << Opt("u-1") << false;
         QTest::newRow("user id equal, other device")
@@ -81,7 +85,8 @@ private Q_SLOTS:
         auto state = TeamAuditsState::loaded({audit("1", "Ana"), audit("2", "Bob"), audit("3", "Cy")})
                          .withGroupToggled("Ana")
                          .withGroupToggled("Bob");
-        state = state.withLiveAudits({audit("1", "Ana"), audit("2", "Bob"), audit("3", "Cy"), audit("4", "Dee")});
+        state = state.withLiveAudits(
+            {audit("1", "Ana"), audit("2", "Bob"), audit("3", "Cy"), audit("4", "Dee")});
         QCOMPARE(state.audits.size(), 4);
         QCOMPARE(state.collapsedCreators, (Names{"Cy", "Dee"}));
 
@@ -125,7 +130,8 @@ private Q_SLOTS:
         TeamAuditsState state;
         state.error = QStringLiteral("offline");
         QCOMPARE(state.copyWith().error, std::nullopt);
-        QCOMPARE(state.copyWith(std::nullopt, true, std::nullopt, QStringLiteral("x")).error, QStringLiteral("x"));
+        QCOMPARE(
+            state.copyWith(std::nullopt, true, std::nullopt, QStringLiteral("x")).error, QStringLiteral("x"));
         QCOMPARE(state.withGroupToggled("Ana").error, std::nullopt);
         QCOMPARE(state.withLiveAudits({audit("1", "Ana")}).error, std::nullopt);
     }
