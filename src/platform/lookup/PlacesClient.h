@@ -20,6 +20,8 @@ struct PlaceSuggestion
     std::optional<QString> placeId;
 };
 
+Q_DECLARE_METATYPE(PlaceSuggestion)
+
 // The Places service's autocomplete and place-details calls. Failures are never raised: an answer
 // that cannot be used comes back as none, and the form keeps what it has.
 class PlacesClient : public QObject
