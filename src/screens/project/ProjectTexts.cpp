@@ -1,5 +1,9 @@
 #include "screens/project/ProjectTexts.h"
 
+#include <QStringList>
+
+#include "model/Area.h"
+
 namespace ProjectTexts {
 
 QString compactNumber(qint64 n)
@@ -62,6 +66,44 @@ QString editRefusal(const QString& owner)
 QString ownerOnlyEditRefusal()
 {
     return QStringLiteral("Only the audit owner can edit project details");
+}
+
+QString areaSubtitle(const Area& area, qint64 fixtureCount, qint64 poleCount)
+{
+    switch (area.areaType) {
+    case AreaType::electricalPanel: {
+        QStringList parts;
+        for (const QString& label :
+            {area.panelVoltageLabel(), area.panelAmperageLabel(), area.panelPhaseLabel()}) {
+            if (label != QStringLiteral("\u2014"))
+                parts.append(label);
+        }
+        return parts.isEmpty() ? QStringLiteral("Electrical Panel") : parts.join(QStringLiteral(" \u00B7 "));
+    }
+    case AreaType::exterior:
+        return countOf(poleCount, QStringLiteral("pole"));
+    case AreaType::interior: {
+        QStringList parts;
+        if (area.floor)
+            parts.append(*area.floor);
+        parts.append(countOf(fixtureCount, QStringLiteral("fixture")));
+        return parts.join(QStringLiteral(" \u00B7 "));
+    }
+    }
+    return {};
+}
+
+QString areaTypeChipText(AreaType type)
+{
+    switch (type) {
+    case AreaType::electricalPanel:
+        return QStringLiteral("Panel");
+    case AreaType::exterior:
+        return QStringLiteral("Exterior");
+    case AreaType::interior:
+        return QStringLiteral("Interior");
+    }
+    return {};
 }
 
 } // namespace ProjectTexts

@@ -3,6 +3,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include "model/AreaEnums.h"
+
+struct Area;
+
 // Texts of the audit screen that depend only on values, kept apart so they can be checked alone.
 namespace ProjectTexts {
 
@@ -21,5 +25,10 @@ QString addAreaRefusal(const QString& owner);
 QString deleteAreaRefusal(const QString& owner);
 QString editRefusal(const QString& owner);
 QString ownerOnlyEditRefusal();
+
+// The one-line summary of an area card: panel ratings, pole count, or floor and fixture count.
+QString areaSubtitle(const Area& area, qint64 fixtureCount, qint64 poleCount);
+// "Panel", "Exterior", "Interior".
+QString areaTypeChipText(AreaType type);
 
 } // namespace ProjectTexts

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "model/Area.h"
 #include "screens/project/ProjectTexts.h"
 
 using namespace ProjectTexts;
@@ -74,6 +75,50 @@ private Q_SLOTS:
         QFETCH(QString, noun);
         QTEST(countOf(count, noun), "text");
         QTEST(deleteNote(count, noun), "note");
+    }
+
+    void areaSubtitles_data()
+    {
+        QTest::addColumn<Area>("area");
+        QTest::addColumn<qint64>("fixtures");
+        QTest::addColumn<qint64>("poles");
+        QTest::addColumn<QString>("subtitle");
+        const auto panel = [](std::optional<PanelVoltage> v, std::optional<PanelAmperage> a,
+                               std::optional<PanelPhase> p, std::optional<QString> customVoltage = {}) {
+            Area area{.name = QStringLiteral("Main panel"), .areaType = AreaType::electricalPanel};
+            area.panelVoltage = v;
+            area.panelAmperage = a;
+            area.panelPhase = p;
+            area.customPanelVoltage = customVoltage;
+            return area;
+        };
+        QTest::newRow("panel, all set")
+            << panel(PanelVoltage::v120_208, PanelAmperage::a200, PanelPhase::threePhase) << qint64(0)
+            << qint64(0) << "120/208V \u00B7 200A \u00B7 Three Phase";
+        QTest::newRow("panel, phase only")
+            << panel({}, {}, PanelPhase::singlePhase) << qint64(0) << qint64(0) << "Single Phase";
+        QTest::newRow("panel, nothing set")
+            << panel({}, {}, {}) << qint64(5) << qint64(5) << "Electrical Panel";
+        QTest::newRow("panel, custom voltage")
+            << panel(PanelVoltage::other, {}, {}, QStringLiteral("415V")) << qint64(0) << qint64(0) << "415V";
+        Area exterior{.name = QStringLiteral("Lot"), .areaType = AreaType::exterior};
+        exterior.floor = QStringLiteral("Ground");
+        QTest::newRow("exterior, one pole, floor not shown")
+            << exterior << qint64(9) << qint64(1) << "1 pole";
+        QTest::newRow("exterior, none") << exterior << qint64(0) << qint64(0) << "0 poles";
+        QTest::newRow("exterior, many") << exterior << qint64(0) << qint64(14) << "14 poles";
+        Area interior{.name = QStringLiteral("Office"), .areaType = AreaType::interior};
+        QTest::newRow("interior without floor") << interior << qint64(1) << qint64(3) << "1 fixture";
+        interior.floor = QStringLiteral("Level 2");
+        QTest::newRow("interior with floor")
+            << interior << qint64(8) << qint64(0) << "Level 2 \u00B7 8 fixtures";
+    }
+    void areaSubtitles()
+    {
+        QFETCH(Area, area);
+        QFETCH(qint64, fixtures);
+        QFETCH(qint64, poles);
+        QTEST(areaSubtitle(area, fixtures, poles), "subtitle");
     }
 
     void refusals_data()
