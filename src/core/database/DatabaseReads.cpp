@@ -10,8 +10,7 @@
 
 namespace {
 
-template<class Record>
-QList<Record> readAll(Statement& stmt)
+template <class Record> QList<Record> readAll(Statement& stmt)
 {
     QList<Record> records;
     while (stmt.step())
@@ -19,8 +18,7 @@ QList<Record> readAll(Statement& stmt)
     return records;
 }
 
-template<class Record>
-std::optional<Record> readFirst(Statement& stmt)
+template <class Record> std::optional<Record> readFirst(Statement& stmt)
 {
     if (!stmt.step())
         return std::nullopt;
@@ -56,8 +54,7 @@ qint64 readSum(Statement& stmt)
 }
 
 // Only the columns the program knows: a file written by a newer version may hold more.
-template<class Record>
-QString columnsOf(const char16_t* table)
+template <class Record> QString columnsOf(const char16_t* table)
 {
     // One table per record type, so the text is built once.
     static const QString select
@@ -69,7 +66,8 @@ QString columnsOf(const char16_t* table)
 
 QList<Project> DatabaseService::allProjects()
 {
-    Statement stmt = database().prepare(columnsOf<Project>(u"projects") + QStringLiteral("ORDER BY updatedAt DESC"));
+    Statement stmt
+        = database().prepare(columnsOf<Project>(u"projects") + QStringLiteral("ORDER BY updatedAt DESC"));
     return readAll<Project>(stmt);
 }
 
@@ -89,23 +87,24 @@ std::optional<Area> DatabaseService::areaById(const QString& id)
 
 QList<Area> DatabaseService::areasOfProject(const QString& projectId)
 {
-    Statement stmt
-        = database().prepare(columnsOf<Area>(u"areas") + QStringLiteral("WHERE projectId = ? ORDER BY createdAt ASC"));
+    Statement stmt = database().prepare(
+        columnsOf<Area>(u"areas") + QStringLiteral("WHERE projectId = ? ORDER BY createdAt ASC"));
     stmt.bind(1, projectId);
     return readAll<Area>(stmt);
 }
 
 QList<Pole> DatabaseService::polesOfArea(const QString& areaId)
 {
-    Statement stmt = database().prepare(columnsOf<Pole>(u"poles") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC"));
+    Statement stmt = database().prepare(
+        columnsOf<Pole>(u"poles") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC"));
     stmt.bind(1, areaId);
     return readAll<Pole>(stmt);
 }
 
 QList<Fixture> DatabaseService::fixturesOfArea(const QString& areaId)
 {
-    Statement stmt
-        = database().prepare(columnsOf<Fixture>(u"fixtures") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC"));
+    Statement stmt = database().prepare(
+        columnsOf<Fixture>(u"fixtures") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC"));
     stmt.bind(1, areaId);
     return readAll<Fixture>(stmt);
 }
@@ -126,22 +125,24 @@ std::optional<Fixture> DatabaseService::fixtureById(const QString& id)
 
 std::optional<PoleFlood> DatabaseService::poleFloodById(const QString& id)
 {
-    Statement stmt = database().prepare(columnsOf<PoleFlood>(u"pole_floods") + QStringLiteral("WHERE id = ?"));
+    Statement stmt
+        = database().prepare(columnsOf<PoleFlood>(u"pole_floods") + QStringLiteral("WHERE id = ?"));
     stmt.bind(1, id);
     return readFirst<PoleFlood>(stmt);
 }
 
 QList<PoleFlood> DatabaseService::floodsOfPole(const QString& poleId)
 {
-    Statement stmt
-        = database().prepare(columnsOf<PoleFlood>(u"pole_floods") + QStringLiteral("WHERE poleId = ? ORDER BY createdAt ASC"));
+    Statement stmt = database().prepare(
+        columnsOf<PoleFlood>(u"pole_floods") + QStringLiteral("WHERE poleId = ? ORDER BY createdAt ASC"));
     stmt.bind(1, poleId);
     return readAll<PoleFlood>(stmt);
 }
 
 qint64 DatabaseService::poleQuantityOfArea(const QString& areaId)
 {
-    Statement stmt = database().prepare(QStringLiteral("SELECT SUM(quantity) as total FROM poles WHERE areaId = ?"));
+    Statement stmt
+        = database().prepare(QStringLiteral("SELECT SUM(quantity) as total FROM poles WHERE areaId = ?"));
     stmt.bind(1, areaId);
     return readSum(stmt);
 }
@@ -173,18 +174,18 @@ std::optional<QString> DatabaseService::lastSpaceNameOfArea(const QString& areaI
 // A name used several times is listed once, at the place of its latest use.
 QStringList DatabaseService::recentRoomNames(const QString& areaId)
 {
-    Statement stmt = database().prepare(
-        QStringLiteral("SELECT roomName FROM fixtures WHERE areaId = ? AND roomName IS NOT NULL AND roomName != '' "
-                       "GROUP BY roomName ORDER BY MAX(createdAt) DESC"));
+    Statement stmt = database().prepare(QStringLiteral(
+        "SELECT roomName FROM fixtures WHERE areaId = ? AND roomName IS NOT NULL AND roomName != '' "
+        "GROUP BY roomName ORDER BY MAX(createdAt) DESC"));
     stmt.bind(1, areaId);
     return readTexts(stmt);
 }
 
 QStringList DatabaseService::recentSpaceNames(const QString& areaId)
 {
-    Statement stmt = database().prepare(
-        QStringLiteral("SELECT spaceName FROM poles WHERE areaId = ? AND spaceName IS NOT NULL AND spaceName != '' "
-                       "GROUP BY spaceName ORDER BY MAX(createdAt) DESC"));
+    Statement stmt = database().prepare(QStringLiteral(
+        "SELECT spaceName FROM poles WHERE areaId = ? AND spaceName IS NOT NULL AND spaceName != '' "
+        "GROUP BY spaceName ORDER BY MAX(createdAt) DESC"));
     stmt.bind(1, areaId);
     return readTexts(stmt);
 }
@@ -199,8 +200,8 @@ QList<QVariantMap> DatabaseService::fixtureTemplatesOfProject(const QString& pro
 
 QList<QVariantMap> DatabaseService::poleTemplatesOfProject(const QString& projectId)
 {
-    Statement stmt
-        = database().prepare(QStringLiteral("SELECT * FROM pole_templates WHERE projectId = ? ORDER BY createdAt DESC"));
+    Statement stmt = database().prepare(
+        QStringLiteral("SELECT * FROM pole_templates WHERE projectId = ? ORDER BY createdAt DESC"));
     stmt.bind(1, projectId);
     return readRows(stmt);
 }

@@ -22,8 +22,7 @@ const QString kAreas = QStringLiteral("areas");
 
 AreaRepository::AreaRepository(SyncQueue& queue)
     : m_queue(queue)
-{
-}
+{ }
 
 void AreaRepository::createArea(const Area& area)
 {

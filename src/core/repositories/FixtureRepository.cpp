@@ -15,8 +15,7 @@ const QString kFixtures = QStringLiteral("fixtures");
 
 FixtureRepository::FixtureRepository(SyncQueue& queue)
     : m_queue(queue)
-{
-}
+{ }
 
 void FixtureRepository::insertFixture(const Fixture& fixture)
 {
@@ -24,7 +23,7 @@ void FixtureRepository::insertFixture(const Fixture& fixture)
     Transaction transaction(service.database());
     insertFixtureRow(fixture);
     m_queue.enqueue(SyncTable::fixtures, fixture.id, SyncOperation::upsert,
-                    RecordWrites::projectIdOfArea(service, fixture.areaId));
+        RecordWrites::projectIdOfArea(service, fixture.areaId));
     transaction.commit();
 }
 
@@ -34,7 +33,7 @@ void FixtureRepository::updateFixture(const Fixture& fixture)
     Transaction transaction(service.database());
     updateFixtureRow(fixture);
     m_queue.enqueue(SyncTable::fixtures, fixture.id, SyncOperation::upsert,
-                    RecordWrites::projectIdOfArea(service, fixture.areaId));
+        RecordWrites::projectIdOfArea(service, fixture.areaId));
     transaction.commit();
 }
 
@@ -59,7 +58,8 @@ void FixtureRepository::updateFixtureRow(const Fixture& fixture)
 {
     Fixture updated = fixture;
     updated.updatedAt = m_queue.now();
-    DatabaseService::updateRowById(m_queue.databaseService().database(), kFixtures, updated.toMap(), fixture.id);
+    DatabaseService::updateRowById(
+        m_queue.databaseService().database(), kFixtures, updated.toMap(), fixture.id);
 }
 
 void FixtureRepository::deleteFixtureRow(const QString& fixtureId)

@@ -14,7 +14,8 @@ bool isBlank(const std::optional<QString>& text)
 const Project& requireOwner(const Project& project)
 {
     if (isBlank(project.deviceId) || isBlank(project.creatorName))
-        throw std::logic_error("[OwnerGuard] Refusing owner-less project insert for " + project.id.toStdString());
+        throw std::logic_error(
+            "[OwnerGuard] Refusing owner-less project insert for " + project.id.toStdString());
     return project;
 }
 

@@ -15,13 +15,12 @@ const QString kPoleFloods = QStringLiteral("pole_floods");
 
 PoleFloodRepository::PoleFloodRepository(SyncQueue& queue)
     : m_queue(queue)
-{
-}
+{ }
 
 std::optional<QString> PoleFloodRepository::projectIdOfPole(DatabaseService& service, const QString& poleId)
 {
-    Statement stmt = service.database().prepare(
-        QStringLiteral("SELECT areas.projectId FROM poles JOIN areas ON areas.id = poles.areaId WHERE poles.id = ?"));
+    Statement stmt = service.database().prepare(QStringLiteral(
+        "SELECT areas.projectId FROM poles JOIN areas ON areas.id = poles.areaId WHERE poles.id = ?"));
     stmt.bind(1, poleId);
     if (!stmt.step())
         return std::nullopt;
@@ -34,7 +33,8 @@ void PoleFloodRepository::insertFlood(const PoleFlood& flood)
     Database& db = service.database();
     Transaction transaction(db);
     DatabaseService::insertRow(db, kPoleFloods, flood.toMap());
-    m_queue.enqueue(SyncTable::poleFloods, flood.id, SyncOperation::upsert, projectIdOfPole(service, flood.poleId));
+    m_queue.enqueue(
+        SyncTable::poleFloods, flood.id, SyncOperation::upsert, projectIdOfPole(service, flood.poleId));
     transaction.commit();
 }
 
@@ -46,7 +46,8 @@ void PoleFloodRepository::updateFlood(const PoleFlood& flood)
     updated.updatedAt = m_queue.now();
     Transaction transaction(db);
     DatabaseService::updateRowById(db, kPoleFloods, updated.toMap(), flood.id);
-    m_queue.enqueue(SyncTable::poleFloods, flood.id, SyncOperation::upsert, projectIdOfPole(service, flood.poleId));
+    m_queue.enqueue(
+        SyncTable::poleFloods, flood.id, SyncOperation::upsert, projectIdOfPole(service, flood.poleId));
     transaction.commit();
 }
 

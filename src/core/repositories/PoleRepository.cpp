@@ -20,8 +20,7 @@ const QString kPoles = QStringLiteral("poles");
 
 PoleRepository::PoleRepository(SyncQueue& queue)
     : m_queue(queue)
-{
-}
+{ }
 
 void PoleRepository::insertPole(const Pole& pole)
 {
@@ -29,7 +28,7 @@ void PoleRepository::insertPole(const Pole& pole)
     Transaction transaction(service.database());
     insertPoleRow(pole);
     m_queue.enqueue(SyncTable::poles, pole.id, SyncOperation::upsert,
-                    RecordWrites::projectIdOfArea(service, pole.areaId));
+        RecordWrites::projectIdOfArea(service, pole.areaId));
     transaction.commit();
 }
 
@@ -39,7 +38,7 @@ void PoleRepository::updatePole(const Pole& pole)
     Transaction transaction(service.database());
     updatePoleRow(pole);
     m_queue.enqueue(SyncTable::poles, pole.id, SyncOperation::upsert,
-                    RecordWrites::projectIdOfArea(service, pole.areaId));
+        RecordWrites::projectIdOfArea(service, pole.areaId));
     transaction.commit();
 }
 

@@ -36,8 +36,7 @@ CloudFilter idIs(const QString& id)
 
 // Writes a record taken over from the cloud unless it has a local change still waiting. A row whose
 // parent is not stored locally is skipped.
-template<class Record>
-void takeOver(DatabaseService& service, const QString& table, const Record& record)
+template <class Record> void takeOver(DatabaseService& service, const QString& table, const Record& record)
 {
     Database& db = service.database();
     if (hasPendingSyncEntry(db, table, record.id))
@@ -56,8 +55,7 @@ ProjectRepository::ProjectRepository(SyncQueue& queue, AuditCloudClient* cloud)
     : m_queue(queue)
     , m_cloud(cloud)
     , m_areas(queue)
-{
-}
+{ }
 
 void ProjectRepository::createProject(const Project& project)
 {
@@ -92,7 +90,8 @@ void ProjectRepository::updateProjectRow(const Project& project)
 {
     Project updated = project;
     updated.updatedAt = m_queue.now();
-    DatabaseService::updateRowById(m_queue.databaseService().database(), kProjects, updated.toMap(), project.id);
+    DatabaseService::updateRowById(
+        m_queue.databaseService().database(), kProjects, updated.toMap(), project.id);
 }
 
 void ProjectRepository::markComplete(const QString& projectId)
@@ -101,10 +100,9 @@ void ProjectRepository::markComplete(const QString& projectId)
     Database& db = m_queue.databaseService().database();
     Transaction transaction(db);
     DatabaseService::updateRowById(db, kProjects,
-                                   {{QStringLiteral("status"), 2},
-                                    {QStringLiteral("updatedAt"), now},
-                                    {QStringLiteral("completedAt"), now}},
-                                   projectId);
+        {{QStringLiteral("status"), 2}, {QStringLiteral("updatedAt"), now},
+            {QStringLiteral("completedAt"), now}},
+        projectId);
     m_queue.enqueue(SyncTable::projects, projectId, SyncOperation::upsert, projectId);
     transaction.commit();
 }
@@ -168,8 +166,8 @@ QCoro::Task<std::optional<CompanyBillingInfo>> ProjectRepository::fetchCompanyBi
     }
 }
 
-QCoro::Task<QList<CloudAudit>> ProjectRepository::fetchTeamAudits(CloudScope scope, QString deviceTag,
-                                                                  std::optional<QString> companyUserId)
+QCoro::Task<QList<CloudAudit>> ProjectRepository::fetchTeamAudits(
+    CloudScope scope, QString deviceTag, std::optional<QString> companyUserId)
 {
     if (!m_cloud)
         co_return QList<CloudAudit>();
@@ -272,8 +270,8 @@ QCoro::Task<std::optional<QString>> ProjectRepository::startCollaboration(CloudS
     const QString sessionId = QString::number(now.toMSecsSinceEpoch());
     const QString table = scope.tableName(CloudTable::projects);
     const QJsonObject values{{QStringLiteral("is_collaboration_active"), true},
-                             {QStringLiteral("active_collaboration_id"), sessionId},
-                             {QStringLiteral("updated_at"), RecordWrites::timeText(now)}};
+        {QStringLiteral("active_collaboration_id"), sessionId},
+        {QStringLiteral("updated_at"), RecordWrites::timeText(now)}};
     AuditCloudClient* cloud = m_cloud;
     const CloudReply reply = co_await cloud->runWithRlsRetry(
         [cloud, table, projectId, values]() { return cloud->update(table, {idIs(projectId)}, values); });
@@ -288,8 +286,8 @@ QCoro::Task<void> ProjectRepository::endCollaboration(CloudScope scope, QString 
         co_return;
     const QString table = scope.tableName(CloudTable::projects);
     const QJsonObject values{{QStringLiteral("is_collaboration_active"), false},
-                             {QStringLiteral("active_collaboration_id"), QJsonValue::Null},
-                             {QStringLiteral("updated_at"), RecordWrites::timeText(m_queue.now())}};
+        {QStringLiteral("active_collaboration_id"), QJsonValue::Null},
+        {QStringLiteral("updated_at"), RecordWrites::timeText(m_queue.now())}};
     AuditCloudClient* cloud = m_cloud;
     co_await cloud->runWithRlsRetry(
         [cloud, table, projectId, values]() { return cloud->update(table, {idIs(projectId)}, values); });

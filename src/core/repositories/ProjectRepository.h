@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
-
-#include <QCoro/QCoroTask>
 
 #include <optional>
 
@@ -42,8 +41,8 @@ public:
     // The company's billing settings; none on any failure.
     QCoro::Task<std::optional<CompanyBillingInfo>> fetchCompanyBillingInfo(QString companyId);
     // At most 20 of the company's most recently updated audits, without this user's own; empty on failure.
-    QCoro::Task<QList<CloudAudit>> fetchTeamAudits(CloudScope scope, QString deviceTag,
-                                                   std::optional<QString> companyUserId);
+    QCoro::Task<QList<CloudAudit>> fetchTeamAudits(
+        CloudScope scope, QString deviceTag, std::optional<QString> companyUserId);
     // Copies the cloud audit, its areas, fixtures and poles into the local tables, skipping every record
     // with a pending sync entry; makes no entries. A failed read writes nothing further.
     QCoro::Task<void> pullAuditFromCloud(CloudScope scope, QString projectId);

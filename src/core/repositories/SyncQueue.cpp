@@ -22,11 +22,10 @@ bool isKnownTable(const QString& table)
 SyncQueue::SyncQueue(DatabaseService& service, Clock clock)
     : m_service(service)
     , m_clock(std::move(clock))
-{
-}
+{ }
 
 void SyncQueue::enqueue(const QString& tableName, const QString& recordId, const QString& operation,
-                        const std::optional<QString>& projectId)
+    const std::optional<QString>& projectId)
 {
     if (!isKnownTable(tableName))
         throw std::invalid_argument("not a synchronised table: " + tableName.toStdString());
@@ -41,8 +40,9 @@ void SyncQueue::enqueue(const QString& tableName, const QString& recordId, const
         .bind(1, tableName)
         .bind(2, recordId)
         .run();
-    db.prepare(QStringLiteral("INSERT INTO sync_queue (id, tableName, recordId, operation, projectId, createdAt) "
-                              "VALUES (?, ?, ?, ?, ?, ?)"))
+    db.prepare(
+          QStringLiteral("INSERT INTO sync_queue (id, tableName, recordId, operation, projectId, createdAt) "
+                         "VALUES (?, ?, ?, ?, ?, ?)"))
         .bind(1, QString::number(now.toMSecsSinceEpoch()) + u'_' + recordId)
         .bind(2, tableName)
         .bind(3, recordId)
@@ -64,7 +64,8 @@ QList<SyncQueueEntry> SyncQueue::pending()
         const std::optional<QDateTime> createdAt = parseTime(stmt.text(5));
         if (!createdAt)
             throw RowError(QStringLiteral("createdAt"), QStringLiteral("not a time: ") + stmt.text(5));
-        entries.append({stmt.text(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.optionalText(4), *createdAt});
+        entries.append(
+            {stmt.text(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.optionalText(4), *createdAt});
     }
     return entries;
 }

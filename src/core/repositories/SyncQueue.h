@@ -47,7 +47,7 @@ public:
     // Replaces any pending entry of the record with a new one at the end of the queue. Throws
     // std::invalid_argument for a table or operation outside the known ones, DatabaseError on failure.
     void enqueue(const QString& tableName, const QString& recordId, const QString& operation,
-                 const std::optional<QString>& projectId);
+        const std::optional<QString>& projectId);
     // At most 50 entries, oldest first.
     QList<SyncQueueEntry> pending();
     void remove(const QString& id);

@@ -17,37 +17,36 @@ const QString kFixtureTemplates = QStringLiteral("fixture_templates");
 
 CloudReply notInitialized()
 {
-    return CloudReply::failure({0, {}, QStringLiteral("Supabase not initialized. Call init() first."), {}, false});
+    return CloudReply::failure(
+        {0, {}, QStringLiteral("Supabase not initialized. Call init() first."), {}, false});
 }
 
 } // namespace
 
-TemplateRepository::TemplateRepository(DatabaseService& service, AuditCloudClient* cloud, SchemaSource currentSchema)
+TemplateRepository::TemplateRepository(
+    DatabaseService& service, AuditCloudClient* cloud, SchemaSource currentSchema)
     : m_service(service)
     , m_cloud(cloud)
     , m_currentSchema(std::move(currentSchema))
-{
-}
+{ }
 
-void TemplateRepository::insertLocal(const QString& table, const QString& dataColumn, const QString& projectId,
-                                     const QString& name, const QString& data)
+void TemplateRepository::insertLocal(const QString& table, const QString& dataColumn,
+    const QString& projectId, const QString& name, const QString& data)
 {
     DatabaseService::insertRow(m_service.database(), table,
-                               {{QStringLiteral("id"), newRecordId()},
-                                {QStringLiteral("projectId"), projectId},
-                                {QStringLiteral("name"), name},
-                                {dataColumn, data},
-                                {QStringLiteral("createdAt"), RecordWrites::timeText(QDateTime::currentDateTime())}});
+        {{QStringLiteral("id"), newRecordId()}, {QStringLiteral("projectId"), projectId},
+            {QStringLiteral("name"), name}, {dataColumn, data},
+            {QStringLiteral("createdAt"), RecordWrites::timeText(QDateTime::currentDateTime())}});
 }
 
-void TemplateRepository::insertLocalPoleTemplate(const QString& projectId, const QString& name,
-                                                 const QString& poleData)
+void TemplateRepository::insertLocalPoleTemplate(
+    const QString& projectId, const QString& name, const QString& poleData)
 {
     insertLocal(kPoleTemplates, QStringLiteral("poleData"), projectId, name, poleData);
 }
 
-void TemplateRepository::insertLocalFixtureTemplate(const QString& projectId, const QString& name,
-                                                    const QString& fixtureData)
+void TemplateRepository::insertLocalFixtureTemplate(
+    const QString& projectId, const QString& name, const QString& fixtureData)
 {
     insertLocal(kFixtureTemplates, QStringLiteral("fixtureData"), projectId, name, fixtureData);
 }
@@ -87,8 +86,8 @@ QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloudFixtureTemplates()
 }
 
 QCoro::Task<CloudReply> TemplateRepository::upload(CloudScope scope, QString table, QString dataKey,
-                                                   std::optional<QString> createdById, QString createdByName,
-                                                   QString createdByDevice, QString id, QString name, QString data)
+    std::optional<QString> createdById, QString createdByName, QString createdByDevice, QString id,
+    QString name, QString data)
 {
     if (!m_cloud)
         co_return notInitialized();
@@ -102,7 +101,8 @@ QCoro::Task<CloudReply> TemplateRepository::upload(CloudScope scope, QString tab
 
     AuditCloudClient* cloud = m_cloud;
     const QString fullName = scope.tableName(table);
-    CloudReply reply = co_await cloud->runWithRlsRetry([cloud, fullName, row]() { return cloud->upsert(fullName, row); });
+    CloudReply reply
+        = co_await cloud->runWithRlsRetry([cloud, fullName, row]() { return cloud->upsert(fullName, row); });
     // Some company tables lack the uploader column; the template is still worth keeping without it.
     if (!reply.ok() && reply.error->tableError && createdById
         && reply.error->message.contains(QLatin1String("created_by_id"))) {
@@ -112,23 +112,22 @@ QCoro::Task<CloudReply> TemplateRepository::upload(CloudScope scope, QString tab
     co_return reply;
 }
 
-QCoro::Task<CloudReply> TemplateRepository::uploadPoleTemplate(CloudScope scope, std::optional<QString> createdById,
-                                                               QString createdByName, QString createdByDevice,
-                                                               QString id, QString name, QString poleData)
+QCoro::Task<CloudReply> TemplateRepository::uploadPoleTemplate(CloudScope scope,
+    std::optional<QString> createdById, QString createdByName, QString createdByDevice, QString id,
+    QString name, QString poleData)
 {
     return upload(std::move(scope), kPoleTemplates, QStringLiteral("pole_data"), std::move(createdById),
-                  std::move(createdByName), std::move(createdByDevice), std::move(id), std::move(name),
-                  std::move(poleData));
+        std::move(createdByName), std::move(createdByDevice), std::move(id), std::move(name),
+        std::move(poleData));
 }
 
 QCoro::Task<CloudReply> TemplateRepository::uploadFixtureTemplate(CloudScope scope,
-                                                                  std::optional<QString> createdById,
-                                                                  QString createdByName, QString createdByDevice,
-                                                                  QString id, QString name, QString fixtureData)
+    std::optional<QString> createdById, QString createdByName, QString createdByDevice, QString id,
+    QString name, QString fixtureData)
 {
     return upload(std::move(scope), kFixtureTemplates, QStringLiteral("fixture_data"), std::move(createdById),
-                  std::move(createdByName), std::move(createdByDevice), std::move(id), std::move(name),
-                  std::move(fixtureData));
+        std::move(createdByName), std::move(createdByDevice), std::move(id), std::move(name),
+        std::move(fixtureData));
 }
 
 QCoro::Task<CloudReply> TemplateRepository::deleteCloud(CloudScope scope, QString table, QString id)
@@ -137,8 +136,9 @@ QCoro::Task<CloudReply> TemplateRepository::deleteCloud(CloudScope scope, QStrin
         co_return notInitialized();
     AuditCloudClient* cloud = m_cloud;
     const QString fullName = scope.tableName(table);
-    co_return co_await cloud->runWithRlsRetry(
-        [cloud, fullName, id]() { return cloud->remove(fullName, {{QStringLiteral("id"), id}}); });
+    co_return co_await cloud->runWithRlsRetry([cloud, fullName, id]() {
+        return cloud->remove(fullName, {{QStringLiteral("id"), id}});
+    });
 }
 
 QCoro::Task<CloudReply> TemplateRepository::deleteCloudPoleTemplate(CloudScope scope, QString id)
@@ -154,8 +154,7 @@ QCoro::Task<CloudReply> TemplateRepository::deleteCloudFixtureTemplate(CloudScop
 void TemplateRepository::saveSmartDefaults(const QString& projectId, const QVariantMap& values)
 {
     static const QStringList kColumns{QStringLiteral("voltage"), QStringLiteral("mountingHeight"),
-                                      QStringLiteral("mountingSurface"), QStringLiteral("controlType"),
-                                      QStringLiteral("colorTemperature")};
+        QStringLiteral("mountingSurface"), QStringLiteral("controlType"), QStringLiteral("colorTemperature")};
     // Nothing references this row, so replacing it on the audit's UNIQUE projectId is safe.
     Statement stmt = m_service.database().prepare(
         QStringLiteral("INSERT OR REPLACE INTO smart_defaults (id, projectId, voltage, mountingHeight, "

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
-
-#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <optional>
@@ -26,7 +25,8 @@ public:
     TemplateRepository(DatabaseService& service, AuditCloudClient* cloud, SchemaSource currentSchema);
 
     void insertLocalPoleTemplate(const QString& projectId, const QString& name, const QString& poleData);
-    void insertLocalFixtureTemplate(const QString& projectId, const QString& name, const QString& fixtureData);
+    void insertLocalFixtureTemplate(
+        const QString& projectId, const QString& name, const QString& fixtureData);
     void deleteLocalPoleTemplate(const QString& id);
     void deleteLocalFixtureTemplate(const QString& id);
 
@@ -36,11 +36,9 @@ public:
 
     // A refusal naming created_by_id is retried once without it; any other failure is the answer.
     QCoro::Task<CloudReply> uploadPoleTemplate(CloudScope scope, std::optional<QString> createdById,
-                                               QString createdByName, QString createdByDevice, QString id,
-                                               QString name, QString poleData);
+        QString createdByName, QString createdByDevice, QString id, QString name, QString poleData);
     QCoro::Task<CloudReply> uploadFixtureTemplate(CloudScope scope, std::optional<QString> createdById,
-                                                  QString createdByName, QString createdByDevice, QString id,
-                                                  QString name, QString fixtureData);
+        QString createdByName, QString createdByDevice, QString id, QString name, QString fixtureData);
     QCoro::Task<CloudReply> deleteCloudPoleTemplate(CloudScope scope, QString id);
     QCoro::Task<CloudReply> deleteCloudFixtureTemplate(CloudScope scope, QString id);
 
@@ -49,12 +47,12 @@ public:
     void saveSmartDefaults(const QString& projectId, const QVariantMap& values);
 
 private:
-    void insertLocal(const QString& table, const QString& dataColumn, const QString& projectId, const QString& name,
-                     const QString& data);
+    void insertLocal(const QString& table, const QString& dataColumn, const QString& projectId,
+        const QString& name, const QString& data);
     QCoro::Task<QList<QJsonObject>> fetchCloud(QString table);
     QCoro::Task<CloudReply> upload(CloudScope scope, QString table, QString dataKey,
-                                   std::optional<QString> createdById, QString createdByName,
-                                   QString createdByDevice, QString id, QString name, QString data);
+        std::optional<QString> createdById, QString createdByName, QString createdByDevice, QString id,
+        QString name, QString data);
     QCoro::Task<CloudReply> deleteCloud(CloudScope scope, QString table, QString id);
 
     DatabaseService& m_service;

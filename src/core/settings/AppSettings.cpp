@@ -163,12 +163,13 @@ bool AppSettings::isDemoCompany() const
 
 bool AppSettings::operator==(const AppSettings& other) const
 {
-    return companyCode == other.companyCode && companyId == other.companyId && companySchema == other.companySchema
-        && companyName == other.companyName && userName == other.userName && userEmail == other.userEmail
-        && deviceId == other.deviceId && isConnected == other.isConnected
-        && sameTime(lastSyncAt, other.lastSyncAt) && companyUserId == other.companyUserId
-        && isCompanyAdmin == other.isCompanyAdmin && accessType == other.accessType
-        && allowedProjectIds == other.allowedProjectIds && companyInvalid == other.companyInvalid;
+    return companyCode == other.companyCode && companyId == other.companyId
+        && companySchema == other.companySchema && companyName == other.companyName
+        && userName == other.userName && userEmail == other.userEmail && deviceId == other.deviceId
+        && isConnected == other.isConnected && sameTime(lastSyncAt, other.lastSyncAt)
+        && companyUserId == other.companyUserId && isCompanyAdmin == other.isCompanyAdmin
+        && accessType == other.accessType && allowedProjectIds == other.allowedProjectIds
+        && companyInvalid == other.companyInvalid;
 }
 
 void setDemoCompanyPrefix(const std::optional<QString>& prefix)

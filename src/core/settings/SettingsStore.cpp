@@ -24,8 +24,7 @@ SettingsStore& SettingsStore::shared()
 
 SettingsStore::SettingsStore(std::unique_ptr<QSettings> preferences)
     : m_preferences(preferences ? std::move(preferences) : std::make_unique<QSettings>())
-{
-}
+{ }
 
 SettingsStore::~SettingsStore() = default;
 

@@ -48,9 +48,9 @@ private Q_SLOTS:
         QVERIFY(QJsonDocument::fromJson(text).isObject());
         QCOMPARE(QJsonDocument::fromJson(text).object(), s.toJson());
         // The keys come in their own order, not sorted.
-        const QStringList keys{"companyCode", "companyId", "companySchema", "companyName", "userName", "userEmail",
-                               "deviceId", "isConnected", "lastSyncAt", "companyUserId", "isCompanyAdmin",
-                               "accessType", "allowedProjectIds", "companyInvalid"};
+        const QStringList keys{"companyCode", "companyId", "companySchema", "companyName", "userName",
+            "userEmail", "deviceId", "isConnected", "lastSyncAt", "companyUserId", "isCompanyAdmin",
+            "accessType", "allowedProjectIds", "companyInvalid"};
         qsizetype at = 0;
         for (const QString& key : keys) {
             const qsizetype found = text.indexOf('"' + key.toLatin1() + "\":");
@@ -97,7 +97,8 @@ private Q_SLOTS:
     void copyWithReplacesButNeverClears()
     {
         const AppSettings s = connected();
-        const AppSettings copy = s.copyWith({.userEmail = QStringLiteral("new@acme.test"), .isCompanyAdmin = true});
+        const AppSettings copy
+            = s.copyWith({.userEmail = QStringLiteral("new@acme.test"), .isCompanyAdmin = true});
         QCOMPARE(copy.userEmail, QStringLiteral("new@acme.test"));
         QVERIFY(copy.isCompanyAdmin);
         QCOMPARE(copy.companyUserId, s.companyUserId);
@@ -112,15 +113,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tag");
         const AppSettings s = connected();
         QTest::newRow("connected") << s << true << "Ann_1234abcd-ef01-4a";
-        QTest::newRow("empty e-mail") << s.copyWith({.userEmail = QString()}) << false << "Ann_1234abcd-ef01-4a";
+        QTest::newRow("empty e-mail")
+            << s.copyWith({.userEmail = QString()}) << false << "Ann_1234abcd-ef01-4a";
         AppSettings noSchema = s;
         noSchema.companySchema.reset();
         QTest::newRow("no schema") << noSchema << false << "Ann_1234abcd-ef01-4a";
-        QTest::newRow("disconnected but filled") << s.copyWith({.isConnected = false}) << true
-                                                 << "Ann_1234abcd-ef01-4a";
+        QTest::newRow("disconnected but filled")
+            << s.copyWith({.isConnected = false}) << true << "Ann_1234abcd-ef01-4a";
         QTest::newRow("empty user name") << s.copyWith({.userName = QString()}) << true << "1234abcd-ef01-4a";
-        QTest::newRow("name kept as typed") << s.copyWith({.userName = QStringLiteral(" A - B ")}) << true
-                                            << " A - B _1234abcd-ef01-4a";
+        QTest::newRow("name kept as typed")
+            << s.copyWith({.userName = QStringLiteral(" A - B ")}) << true << " A - B _1234abcd-ef01-4a";
     }
 
     void derivedValues()
@@ -138,10 +140,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("name and id") << "Ann_abc" << "abc";
-        QTest::newRow("name with underscore") << "Ann_B_abc" << "abc";
-        QTest::newRow("id alone") << "abc" << "abc";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("name and id") << "Ann_abc"
+                                     << "abc";
+        QTest::newRow("name with underscore") << "Ann_B_abc"
+                                              << "abc";
+        QTest::newRow("id alone") << "abc"
+                                  << "abc";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void deviceTagSuffix()
@@ -160,12 +166,13 @@ private Q_SLOTS:
         const AppSettings limited = connected();
         QTest::newRow("no settings") << SettingsState{} << true << true << true;
         QTest::newRow("limited") << SettingsState{limited} << false << true << false;
-        QTest::newRow("limited admin") << SettingsState{limited.copyWith({.isCompanyAdmin = true})} << true << true
-                                       << true;
-        QTest::newRow("full") << SettingsState{limited.copyWith({.accessType = AccessType::full})} << true << true
-                              << true;
+        QTest::newRow("limited admin")
+            << SettingsState{limited.copyWith({.isCompanyAdmin = true})} << true << true << true;
+        QTest::newRow("full") << SettingsState{limited.copyWith({.accessType = AccessType::full})} << true
+                              << true << true;
         QTest::newRow("limited without ids")
-            << SettingsState{limited.copyWith({.allowedProjectIds = QSet<QString>()})} << false << false << false;
+            << SettingsState{limited.copyWith({.allowedProjectIds = QSet<QString>()})} << false << false
+            << false;
     }
 
     void accessRules()
@@ -196,7 +203,8 @@ private Q_SLOTS:
     {
         const AppSettings s = connected().copyWith({.userEmail = QString()});
         QCOMPARE(SettingsState{s}.cloudScope(), (CloudScope{QStringLiteral("c-1"), QStringLiteral("acme")}));
-        QCOMPARE(SettingsState{s}.cloudScope()->tableName(CloudTable::poleFloods), QStringLiteral("acme_pole_floods"));
+        QCOMPARE(SettingsState{s}.cloudScope()->tableName(CloudTable::poleFloods),
+            QStringLiteral("acme_pole_floods"));
         AppSettings noId = s;
         noId.companyId.reset();
         QCOMPARE(SettingsState{noId}.cloudScope(), std::nullopt);

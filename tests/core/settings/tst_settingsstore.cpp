@@ -15,7 +15,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString file() const { return m_dir->filePath(QStringLiteral("prefs.ini")); }
-    std::unique_ptr<QSettings> prefs() const { return std::make_unique<QSettings>(file(), QSettings::IniFormat); }
+    std::unique_ptr<QSettings> prefs() const
+    {
+        return std::make_unique<QSettings>(file(), QSettings::IniFormat);
+    }
 
 private Q_SLOTS:
     void init() { m_dir = std::make_unique<QTemporaryDir>(); }
@@ -39,8 +42,9 @@ private Q_SLOTS:
             QCOMPARE(store.deviceId(), first);
         }
         // 8 hex digits, hyphen, 4 hex digits, hyphen, the version digit and one more.
-        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]$")).match(first).hasMatch(),
-                 qPrintable(first));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]$")).match(first).hasMatch(),
+            qPrintable(first));
         SettingsStore restarted(prefs());
         QCOMPARE(restarted.deviceId(), first);
         QCOMPARE(restarted.load().deviceId, first);
@@ -52,7 +56,7 @@ private Q_SLOTS:
             auto p = prefs();
             p->setValue(QStringLiteral("device_id"), QStringLiteral("aaaaaaaa-bbbb-4c"));
             p->setValue(QStringLiteral("app_settings"),
-                        QStringLiteral(R"({"deviceId":"other","companyCode":"ACME","isConnected":true})"));
+                QStringLiteral(R"({"deviceId":"other","companyCode":"ACME","isConnected":true})"));
         }
         SettingsStore store(prefs());
         const AppSettings s = store.load();
@@ -104,8 +108,8 @@ private Q_SLOTS:
         SettingsStore store(prefs());
         QCOMPARE(loadCloudScope(store), std::nullopt);
         store.save(store.load().copyWith({.companyCode = QStringLiteral("ACME"),
-                                          .companyId = QStringLiteral("c-1"),
-                                          .companySchema = QStringLiteral("acme")}));
+            .companyId = QStringLiteral("c-1"),
+            .companySchema = QStringLiteral("acme")}));
         QCOMPARE(loadCloudScope(store), std::nullopt); // no e-mail yet
         store.save(store.load().copyWith({.userEmail = QStringLiteral("ann@acme.test")}));
         QCOMPARE(loadCloudScope(store), (CloudScope{QStringLiteral("c-1"), QStringLiteral("acme")}));
