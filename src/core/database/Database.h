@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "core/database/Statement.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The one thin owner of a sqlite3 connection. Values always travel through binds, never through SQL text.
+class Database
+{
+public:
+    // Opens (creating when missing) the file at path; throws DatabaseError.
+    static std::unique_ptr<Database> open(const QString& path);
+
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    // Runs one or more statements without parameters.
+    void exec(const QString& sql);
+    Statement prepare(const QString& sql);
+
+    int userVersion();
+    void setUserVersion(int version);
+    bool inTransaction() const;
+    QString path() const { return m_path; }
+    sqlite3* handle() const { return m_db; }
+
+    // Throws a DatabaseError built from the connection's last error.
+    [[noreturn]] void raise(int rc) const;
+
+private:
+    friend class Statement;
+    friend class Transaction;
+    Database(sqlite3* db, QString path);
+    void giveBack(const QString& sql, sqlite3_stmt* stmt);
+    int nextSavepoint() { return ++m_savepoints; }
+
+    sqlite3* m_db;
+    QString m_path;
+    QHash<QString, std::vector<sqlite3_stmt*>> m_cache;
+    int m_savepoints = 0;
+};

@@ -1,0 +1,516 @@
+#include "core/database/DatabaseSchema.h"
+
+#include <stdexcept>
+
+#include "core/database/Database.h"
+#include "core/database/Statement.h"
+
+namespace {
+
+struct SchemaColumn
+{
+    const char* name;
+    const char* definition;
+};
+
+const SchemaColumn kProjectsColumns[] = {
+    {"id", "TEXT PRIMARY KEY"},
+    {"name", "TEXT NOT NULL"},
+    {"address", "TEXT"},
+    {"city", "TEXT"},
+    {"state", "TEXT"},
+    {"postalCode", "TEXT"},
+    {"clientName", "TEXT"},
+    {"buildingType", "INTEGER DEFAULT 4"},
+    {"buildingSqFt", "INTEGER"},
+    {"utilityCompany", "TEXT"},
+    {"summaryNotes", "TEXT"},
+    {"status", "INTEGER DEFAULT 0"},
+    {"completedAt", "TEXT"},
+    {"deviceId", "TEXT"},
+    {"creatorName", "TEXT"},
+    {"creatorUserId", "TEXT"},
+    {"allowTeamEditing", "INTEGER DEFAULT 0"},
+    {"isCollaborationActive", "INTEGER DEFAULT 0"},
+    {"activeCollaborationId", "TEXT"},
+    {"createdAt", "TEXT NOT NULL"},
+    {"updatedAt", "TEXT NOT NULL"},
+};
+const SchemaColumn kAreasColumns[] = {
+    {"id", "TEXT PRIMARY KEY"},
+    {"projectId", "TEXT NOT NULL"},
+    {"name", "TEXT NOT NULL"},
+    {"areaType", "INTEGER DEFAULT 0"},
+    {"floor", "TEXT"},
+    {"description", "TEXT"},
+    {"panelVoltage", "INTEGER"},
+    {"customPanelVoltage", "TEXT"},
+    {"panelAmperage", "INTEGER"},
+    {"customPanelAmperage", "TEXT"},
+    {"panelPhase", "INTEGER"},
+    {"hasSurgeProtection", "INTEGER DEFAULT 0"},
+    {"breakers", "TEXT"},
+    {"panelIsInterior", "INTEGER DEFAULT 1"},
+    {"panelNotes", "TEXT"},
+    {"panelPhotoUrls", "TEXT"},
+    {"photoUrls", "TEXT"},
+    {"createdAt", "TEXT NOT NULL"},
+    {"updatedAt", "TEXT NOT NULL"},
+};
+const SchemaColumn kFixturesColumns[] = {
+    {"id", "TEXT PRIMARY KEY"},
+    {"areaId", "TEXT NOT NULL"},
+    {"poleId", "TEXT"},
+    {"roomName", "TEXT NOT NULL"},
+    {"fixtureType", "INTEGER NOT NULL"},
+    {"customFixtureType", "TEXT"},
+    {"quantity", "INTEGER NOT NULL DEFAULT 1"},
+    {"stripLightLength", "INTEGER"},
+    {"customStripLightLength", "REAL"},
+    {"diameter", "TEXT"},
+    {"lampTechnology", "INTEGER NOT NULL DEFAULT 0"},
+    {"customLampTechnology", "TEXT"},
+    {"lampType", "INTEGER NOT NULL DEFAULT 2"},
+    {"customLampType", "TEXT"},
+    {"lampBaseType", "INTEGER NOT NULL DEFAULT 14"},
+    {"customBaseType", "TEXT"},
+    {"lampsPerFixture", "INTEGER NOT NULL DEFAULT 1"},
+    {"customLampsPerFixture", "TEXT"},
+    {"colorTemperature", "INTEGER NOT NULL DEFAULT 4"},
+    {"customColorTemp", "TEXT"},
+    {"wattage", "REAL"},
+    {"mountingType", "INTEGER NOT NULL DEFAULT 1"},
+    {"customMountingType", "TEXT"},
+    {"mountingSurface", "INTEGER NOT NULL DEFAULT 0"},
+    {"customMountingSurface", "TEXT"},
+    {"mountingHeight", "REAL"},
+    {"fixtureFootprint", "TEXT"},
+    {"controlType", "INTEGER NOT NULL DEFAULT 0"},
+    {"customControlType", "TEXT"},
+    {"sensors", "TEXT"},
+    {"hasEmergency", "INTEGER DEFAULT 0"},
+    {"voltage", "INTEGER NOT NULL DEFAULT 0"},
+    {"customVoltage", "TEXT"},
+    {"conduitType", "INTEGER NOT NULL DEFAULT 7"},
+    {"canOrientation", "INTEGER"},
+    {"trofferSubtypes", "TEXT"},
+    {"customTrofferSubtype", "TEXT"},
+    {"notes", "TEXT"},
+    {"fixturePhotoUrl", "TEXT"},
+    {"lampPhotoUrl", "TEXT"},
+    {"fixturePartNumber", "TEXT"},
+    {"lampPartNumber", "TEXT"},
+    {"photoUrls", "TEXT"},
+    {"createdAt", "TEXT NOT NULL"},
+    {"updatedAt", "TEXT NOT NULL"},
+};
+const SchemaColumn kPolesColumns[] = {
+    {"id", "TEXT PRIMARY KEY"},
+    {"areaId", "TEXT NOT NULL"},
+    {"spaceName", "TEXT NOT NULL"},
+    {"material", "INTEGER NOT NULL DEFAULT 0"},
+    {"customMaterial", "TEXT"},
+    {"color", "INTEGER NOT NULL DEFAULT 0"},
+    {"customColor", "TEXT"},
+    {"shape", "INTEGER DEFAULT 0"},
+    {"customShape", "TEXT"},
+    {"diameter", "REAL"},
+    {"width", "REAL"},
+    {"height", "REAL"},
+    {"fixtureMountingHeight", "REAL"},
+    {"dimensions", "TEXT"},
+    {"isTapered", "INTEGER DEFAULT 0"},
+    {"bottomCircumference", "TEXT"},
+    {"topCircumference", "TEXT"},
+    {"boltCircle", "TEXT"},
+    {"headsPerPole", "INTEGER NOT NULL DEFAULT 1"},
+    {"headTechnology", "INTEGER NOT NULL DEFAULT 0"},
+    {"headVoltage", "INTEGER NOT NULL DEFAULT 3"},
+    {"customHeadVoltage", "TEXT"},
+    {"headWattage", "REAL"},
+    {"headColorTemp", "INTEGER NOT NULL DEFAULT 4"},
+    {"customHeadColorTemp", "TEXT"},
+    {"floodsPerPole", "INTEGER NOT NULL DEFAULT 0"},
+    {"floodTechnology", "INTEGER NOT NULL DEFAULT 0"},
+    {"floodVoltage", "INTEGER NOT NULL DEFAULT 3"},
+    {"customFloodVoltage", "TEXT"},
+    {"floodWattage", "REAL"},
+    {"floodColorTemp", "INTEGER NOT NULL DEFAULT 4"},
+    {"customFloodColorTemp", "TEXT"},
+    {"goosenecksPerPole", "INTEGER NOT NULL DEFAULT 0"},
+    {"gooseneckTechnology", "INTEGER NOT NULL DEFAULT 0"},
+    {"gooseneckVoltage", "INTEGER NOT NULL DEFAULT 3"},
+    {"customGooseneckVoltage", "TEXT"},
+    {"gooseneckWattage", "REAL"},
+    {"baseType", "INTEGER NOT NULL DEFAULT 1"},
+    {"customBaseType", "TEXT"},
+    {"baseHeight", "REAL"},
+    {"hasCorrosion", "INTEGER DEFAULT 0"},
+    {"missingHandholeCover", "INTEGER DEFAULT 0"},
+    {"missingBaseCover", "INTEGER DEFAULT 0"},
+    {"hasOtherDamage", "INTEGER DEFAULT 0"},
+    {"otherDamageDescription", "TEXT"},
+    {"hasPhotocell", "INTEGER DEFAULT 0"},
+    {"photocellIndividual", "INTEGER DEFAULT 1"},
+    {"quantity", "INTEGER NOT NULL DEFAULT 1"},
+    {"notes", "TEXT"},
+    {"polePhotoUrl", "TEXT"},
+    {"lampPhotoUrl", "TEXT"},
+    {"polePartNumber", "TEXT"},
+    {"lampPartNumber", "TEXT"},
+    {"photoUrls", "TEXT"},
+    {"headFixtureType", "INTEGER DEFAULT 0"},
+    {"customHeadFixtureType", "TEXT"},
+    {"headLampType", "INTEGER DEFAULT 2"},
+    {"customHeadLampType", "TEXT"},
+    {"headLampBase", "INTEGER DEFAULT 15"},
+    {"customHeadLampBase", "TEXT"},
+    {"headLampsPerFixture", "INTEGER DEFAULT 1"},
+    {"customHeadLampsPerFixture", "TEXT"},
+    {"headControlType", "INTEGER DEFAULT 4"},
+    {"customHeadControlType", "TEXT"},
+    {"headSensors", "TEXT"},
+    {"headConduitType", "INTEGER DEFAULT 7"},
+    {"customHeadConduitType", "TEXT"},
+    {"headHasEmergency", "INTEGER DEFAULT 0"},
+    {"headFixtureFootprint", "TEXT"},
+    {"headFixturePartNumber", "TEXT"},
+    {"headFixturePhotoUrl", "TEXT"},
+    {"poleMountingOptions", "TEXT"},
+    {"customPoleMountingOption", "TEXT"},
+    {"createdAt", "TEXT NOT NULL"},
+    {"updatedAt", "TEXT NOT NULL"},
+};
+const SchemaColumn kPoleFloodsColumns[] = {
+    {"id", "TEXT PRIMARY KEY"},
+    {"poleId", "TEXT NOT NULL"},
+    {"technology", "INTEGER NOT NULL DEFAULT 0"},
+    {"voltage", "INTEGER NOT NULL DEFAULT 3"},
+    {"customVoltage", "TEXT"},
+    {"wattage", "REAL"},
+    {"colorTemp", "INTEGER NOT NULL DEFAULT 4"},
+    {"customColorTemp", "TEXT"},
+    {"notes", "TEXT"},
+    {"createdAt", "TEXT NOT NULL"},
+    {"updatedAt", "TEXT NOT NULL"},
+};
+const SchemaColumn kFixtureTemplatesColumns[] = {
+    {"id", "TEXT PRIMARY KEY"},
+    {"projectId", "TEXT NOT NULL"},
+    {"name", "TEXT NOT NULL"},
+    {"fixtureData", "TEXT NOT NULL"},
+    {"createdAt", "TEXT NOT NULL"},
+};
+const SchemaColumn kPoleTemplatesColumns[] = {
+    {"id", "TEXT PRIMARY KEY"},
+    {"projectId", "TEXT NOT NULL"},
+    {"name", "TEXT NOT NULL"},
+    {"poleData", "TEXT NOT NULL"},
+    {"createdAt", "TEXT NOT NULL"},
+};
+const SchemaColumn kSmartDefaultsColumns[] = {
+    {"id", "TEXT PRIMARY KEY"},
+    {"projectId", "TEXT NOT NULL UNIQUE"},
+    {"voltage", "INTEGER"},
+    {"mountingHeight", "REAL"},
+    {"mountingSurface", "INTEGER"},
+    {"controlType", "INTEGER"},
+    {"colorTemperature", "INTEGER"},
+};
+const SchemaColumn kPhotoUploadQueueColumns[] = {
+    {"id", "INTEGER PRIMARY KEY AUTOINCREMENT"},
+    {"localPath", "TEXT NOT NULL UNIQUE"},
+    {"projectId", "TEXT NOT NULL"},
+    {"areaId", "TEXT NOT NULL"},
+    {"assetId", "TEXT NOT NULL"},
+    {"assetType", "TEXT NOT NULL"},
+    {"createdAt", "TEXT NOT NULL"},
+    {"retryCount", "INTEGER DEFAULT 0"},
+    {"cloudUrl", "TEXT"},
+    {"isLinked", "INTEGER DEFAULT 0"},
+};
+const SchemaColumn kSyncQueueColumns[] = {
+    {"id", "TEXT PRIMARY KEY"},
+    {"tableName", "TEXT NOT NULL"},
+    {"recordId", "TEXT NOT NULL"},
+    {"operation", "TEXT NOT NULL"},
+    {"createdAt", "TEXT NOT NULL"},
+};
+struct SchemaTable
+{
+    const char* name;
+    const SchemaColumn* columns;
+    int count;
+    const char* constraints; // foreign keys, or nullptr
+};
+
+template <int N>
+constexpr SchemaTable table(
+    const char* name, const SchemaColumn (&columns)[N], const char* constraints = nullptr)
+{
+    return {name, columns, N, constraints};
+}
+
+const SchemaTable kTables[] = {
+    table("projects", kProjectsColumns),
+    table("areas", kAreasColumns, "FOREIGN KEY (projectId) REFERENCES projects (id) ON DELETE CASCADE"),
+    table("fixtures", kFixturesColumns, "FOREIGN KEY (areaId) REFERENCES areas (id) ON DELETE CASCADE"),
+    table("poles", kPolesColumns, "FOREIGN KEY (areaId) REFERENCES areas (id) ON DELETE CASCADE"),
+    table("fixture_templates", kFixtureTemplatesColumns,
+        "FOREIGN KEY (projectId) REFERENCES projects (id) ON DELETE CASCADE"),
+    table("pole_templates", kPoleTemplatesColumns,
+        "FOREIGN KEY (projectId) REFERENCES projects (id) ON DELETE CASCADE"),
+    table("pole_floods", kPoleFloodsColumns, "FOREIGN KEY (poleId) REFERENCES poles (id) ON DELETE CASCADE"),
+    table("smart_defaults", kSmartDefaultsColumns,
+        "FOREIGN KEY (projectId) REFERENCES projects (id) ON DELETE CASCADE"),
+    table("photo_upload_queue", kPhotoUploadQueueColumns),
+    table("sync_queue", kSyncQueueColumns),
+};
+
+// Column additions of the upgrade steps, in the order each step runs them.
+struct AddedColumn
+{
+    int step;
+    const char* table;
+    const char* column;
+    const char* definition;
+};
+
+const AddedColumn kAddedColumns[] = {
+    {3, "projects", "status", "INTEGER DEFAULT 0"},
+    {3, "projects", "completedAt", "TEXT"},
+    {4, "projects", "deviceId", "TEXT"},
+    {4, "projects", "creatorName", "TEXT"},
+    {6, "projects", "city", "TEXT"},
+    {6, "projects", "state", "TEXT"},
+    {6, "projects", "postalCode", "TEXT"},
+    {6, "projects", "buildingSqFt", "INTEGER"},
+    {6, "projects", "utilityCompany", "TEXT"},
+    {7, "fixtures", "stripLightLength", "INTEGER"},
+    {7, "fixtures", "customStripLightLength", "REAL"},
+    {7, "fixtures", "customBaseType", "TEXT"},
+    {8, "fixtures", "diameter", "TEXT"},
+    {9, "poles", "hasOtherDamage", "INTEGER DEFAULT 0"},
+    {9, "poles", "otherDamageDescription", "TEXT"},
+    {10, "poles", "shape", "INTEGER DEFAULT 0"},
+    {10, "poles", "diameter", "REAL"},
+    {10, "poles", "width", "REAL"},
+    {10, "fixtures", "customLampTechnology", "TEXT"},
+    {10, "fixtures", "customMountingType", "TEXT"},
+    {10, "fixtures", "customMountingSurface", "TEXT"},
+    {10, "fixtures", "customControlType", "TEXT"},
+    {11, "projects", "allowTeamEditing", "INTEGER DEFAULT 0"},
+    {11, "projects", "isCollaborationActive", "INTEGER DEFAULT 0"},
+    {11, "projects", "activeCollaborationId", "TEXT"},
+    {12, "areas", "panelVoltage", "INTEGER"},
+    {12, "areas", "customPanelVoltage", "TEXT"},
+    {12, "areas", "panelAmperage", "INTEGER"},
+    {12, "areas", "customPanelAmperage", "TEXT"},
+    {12, "areas", "panelPhase", "INTEGER"},
+    {12, "areas", "hasSurgeProtection", "INTEGER DEFAULT 0"},
+    {12, "areas", "breakers", "TEXT"},
+    {12, "areas", "panelIsInterior", "INTEGER DEFAULT 1"},
+    {12, "areas", "panelNotes", "TEXT"},
+    {12, "areas", "photoUrls", "TEXT"},
+    {13, "fixtures", "fixturePhotoUrl", "TEXT"},
+    {13, "fixtures", "lampPhotoUrl", "TEXT"},
+    {13, "poles", "polePhotoUrl", "TEXT"},
+    {13, "poles", "lampPhotoUrl", "TEXT"},
+    {14, "poles", "goosenecksPerPole", "INTEGER DEFAULT 0"},
+    {14, "poles", "gooseneckTechnology", "INTEGER DEFAULT 0"},
+    {14, "poles", "gooseneckVoltage", "INTEGER DEFAULT 3"},
+    {14, "poles", "customGooseneckVoltage", "TEXT"},
+    {14, "poles", "gooseneckWattage", "REAL"},
+    {15, "fixtures", "fixturePartNumber", "TEXT"},
+    {15, "fixtures", "lampPartNumber", "TEXT"},
+    {15, "poles", "polePartNumber", "TEXT"},
+    {15, "poles", "lampPartNumber", "TEXT"},
+    {16, "areas", "panelPhotoUrls", "TEXT"},
+    {17, "fixtures", "poleId", "TEXT"},
+    {17, "poles", "headColorTemp", "INTEGER DEFAULT 4"},
+    {17, "poles", "customHeadColorTemp", "TEXT"},
+    {17, "poles", "floodColorTemp", "INTEGER DEFAULT 4"},
+    {17, "poles", "customFloodColorTemp", "TEXT"},
+    {19, "poles", "fixtureMountingHeight", "REAL"},
+    {20, "poles", "customShape", "TEXT"},
+    {21, "fixtures", "trofferSubtypes", "TEXT"},
+    {21, "fixtures", "customTrofferSubtype", "TEXT"},
+    {22, "fixtures", "canOrientation", "INTEGER"},
+    {24, "poles", "headFixtureType", "INTEGER DEFAULT 0"},
+    {24, "poles", "customHeadFixtureType", "TEXT"},
+    {24, "poles", "headLampType", "INTEGER DEFAULT 2"},
+    {24, "poles", "customHeadLampType", "TEXT"},
+    {24, "poles", "headLampBase", "INTEGER DEFAULT 15"},
+    {24, "poles", "customHeadLampBase", "TEXT"},
+    {24, "poles", "headLampsPerFixture", "INTEGER DEFAULT 1"},
+    {24, "poles", "customHeadLampsPerFixture", "TEXT"},
+    {24, "poles", "headControlType", "INTEGER DEFAULT 4"},
+    {24, "poles", "customHeadControlType", "TEXT"},
+    {24, "poles", "headSensors", "TEXT"},
+    {24, "poles", "headConduitType", "INTEGER DEFAULT 7"},
+    {24, "poles", "customHeadConduitType", "TEXT"},
+    {24, "poles", "headHasEmergency", "INTEGER DEFAULT 0"},
+    {24, "poles", "headFixtureFootprint", "TEXT"},
+    {24, "poles", "headFixturePartNumber", "TEXT"},
+    {24, "poles", "headFixturePhotoUrl", "TEXT"},
+    {24, "poles", "poleMountingOptions", "TEXT"},
+    {24, "poles", "customPoleMountingOption", "TEXT"},
+    {27, "sync_queue", "projectId", "TEXT"},
+    {28, "projects", "creatorUserId", "TEXT"},
+    {29, "photo_upload_queue", "isLinked", "INTEGER DEFAULT 0"},
+};
+
+const char* const kStep26Indexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_areas_projectId ON areas (projectId)",
+    "CREATE INDEX IF NOT EXISTS idx_fixtures_areaId ON fixtures (areaId)",
+    "CREATE INDEX IF NOT EXISTS idx_fixtures_poleId ON fixtures (poleId)",
+    "CREATE INDEX IF NOT EXISTS idx_poles_areaId ON poles (areaId)",
+    "CREATE INDEX IF NOT EXISTS idx_pole_floods_poleId ON pole_floods (poleId)",
+    "CREATE INDEX IF NOT EXISTS idx_fixture_templates_projectId ON fixture_templates (projectId)",
+    "CREATE INDEX IF NOT EXISTS idx_pole_templates_projectId ON pole_templates (projectId)",
+    "CREATE INDEX IF NOT EXISTS idx_sync_queue_recordId ON sync_queue (tableName, recordId)",
+};
+
+const SchemaTable& tableNamed(const QString& name)
+{
+    for (const SchemaTable& t : kTables) {
+        if (name == QLatin1String(t.name))
+            return t;
+    }
+    throw std::invalid_argument("unknown table " + name.toStdString());
+}
+
+bool addedByStep(const SchemaTable& t, const char* column)
+{
+    for (const AddedColumn& added : kAddedColumns) {
+        if (qstrcmp(added.table, t.name) == 0 && qstrcmp(added.column, column) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The first form of a table leaves out the columns that a later step adds.
+QString createStatement(const SchemaTable& t, bool firstForm)
+{
+    QStringList parts;
+    for (int i = 0; i < t.count; ++i) {
+        if (firstForm && addedByStep(t, t.columns[i].name))
+            continue;
+        parts << QString::fromLatin1(t.columns[i].name) + u' ' + QString::fromLatin1(t.columns[i].definition);
+    }
+    if (t.constraints)
+        parts << QString::fromLatin1(t.constraints);
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(QLatin1String(t.name), parts.join(u", "));
+}
+
+void createTable(Database& db, const char* name, bool firstForm = false)
+{
+    db.exec(createStatement(tableNamed(QLatin1String(name)), firstForm));
+}
+
+bool isKnownColumn(const QString& table, const QString& column, const QString& definition)
+{
+    for (const AddedColumn& added : kAddedColumns) {
+        if (table == QLatin1String(added.table) && column == QLatin1String(added.column)
+            && definition == QLatin1String(added.definition))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+namespace DatabaseSchema {
+
+QStringList tableNames()
+{
+    QStringList names;
+    for (const SchemaTable& t : kTables)
+        names << QString::fromLatin1(t.name);
+    return names;
+}
+
+bool hasColumn(const QString& table, const QString& column)
+{
+    for (const SchemaTable& t : kTables) {
+        if (table != QLatin1String(t.name))
+            continue;
+        for (int i = 0; i < t.count; ++i) {
+            if (column == QLatin1String(t.columns[i].name))
+                return true;
+        }
+        return table == QLatin1String("sync_queue") && column == QLatin1String("projectId");
+    }
+    return false;
+}
+
+void create(Database& db)
+{
+    for (const SchemaTable& t : kTables)
+        db.exec(createStatement(t, false));
+}
+
+void runMigrations(Database& db, int oldVersion, int newVersion)
+{
+    for (int version = oldVersion + 1; version <= newVersion; ++version)
+        migrateToVersion(db, version);
+}
+
+void migrateToVersion(Database& db, int version)
+{
+    switch (version) {
+    case 2:
+        // Old files are kept, never dropped: whatever a first-version file lacks is created in its first
+        // form, and the later steps add the rest, so its rows survive the upgrade.
+        for (const char* name : {"projects", "areas", "fixtures", "poles", "fixture_templates",
+                 "pole_templates", "smart_defaults"})
+            createTable(db, name, true);
+        return;
+    case 5:
+        createTable(db, "photo_upload_queue");
+        return;
+    case 18:
+        createTable(db, "pole_floods");
+        return;
+    case 25:
+        createTable(db, "sync_queue");
+        return;
+    case 26:
+        for (const char* sql : kStep26Indexes)
+            db.exec(QString::fromLatin1(sql));
+        return;
+    default:
+        break;
+    }
+    for (const AddedColumn& added : kAddedColumns) {
+        if (added.step == version)
+            addColumnIfMissing(db, QString::fromLatin1(added.table), QString::fromLatin1(added.column),
+                QString::fromLatin1(added.definition));
+    }
+}
+
+void addColumnIfMissing(Database& db, const QString& table, const QString& column, const QString& definition)
+{
+    // Identifiers cannot be bound, so only this schema's own names and definitions get into the text.
+    if (!isKnownColumn(table, column, definition))
+        throw std::invalid_argument(
+            "column not in the schema: " + table.toStdString() + "." + column.toStdString());
+    bool present = false;
+    {
+        Statement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (info.step()) {
+            if (info.text(1) == column)
+                present = true;
+        }
+    }
+    if (!present)
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, definition));
+}
+
+void ensureSyncQueueTable(Database& db)
+{
+    createTable(db, "sync_queue");
+    addColumnIfMissing(db, QStringLiteral("sync_queue"), QStringLiteral("projectId"), QStringLiteral("TEXT"));
+}
+
+} // namespace DatabaseSchema

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// The local database layout at the current version, how a new file is created and how an older file
+// is brought up one step at a time. Table and column names here are the only identifiers that ever
+// reach SQL text.
+namespace DatabaseSchema {
+
+inline constexpr int kVersion = 29;
+
+// The ten tables of a current database, in the order a new file creates them.
+QStringList tableNames();
+
+// Creates the ten tables of a new file (sync_queue without projectId, which the open adds).
+void create(Database& db);
+// Runs every step from oldVersion + 1 to newVersion, in order.
+void runMigrations(Database& db, int oldVersion, int newVersion);
+void migrateToVersion(Database& db, int version);
+
+// Whether the column belongs to the table at the current version; guards every column name that a
+// row map brings into SQL text.
+bool hasColumn(const QString& table, const QString& column);
+
+// Adds the column when the table lacks it. Only names and definitions of this schema are accepted.
+void addColumnIfMissing(Database& db, const QString& table, const QString& column, const QString& definition);
+// Makes sure sync_queue exists with its projectId column; run after every open.
+void ensureSyncQueueTable(Database& db);
+
+} // namespace DatabaseSchema

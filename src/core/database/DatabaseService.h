@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class Database;
+
+// Owns the application's one SQLite connection: where the file lives, the one-time move of an older
+// file, opening with foreign keys on, creating or upgrading the layout, and the row helpers that the
+// repositories share. Tests make their own instance on a temporary folder; the application uses shared().
+class DatabaseService
+{
+public:
+    struct Options
+    {
+        QString directory; // the "databases" folder
+        QString legacyDirectory; // where older versions kept vorda.db
+    };
+
+    static Options defaultOptions();
+    static DatabaseService& shared();
+
+    explicit DatabaseService(Options options);
+    DatabaseService(const DatabaseService&) = delete;
+    DatabaseService& operator=(const DatabaseService&) = delete;
+    ~DatabaseService();
+
+    // The open connection; the first call opens it. Throws DatabaseError when the open fails, and the
+    // next call then tries the whole sequence again.
+    Database& database();
+    QString databasePath() const;
+
+    // Row helpers. Table and column names are checked against the schema; values are always bound.
+    static void insertRow(Database& db, const QString& table, const QVariantMap& row);
+    // Inserts, or overwrites the existing row's columns in place; never deletes the row, so the rows
+    // that reference it through cascading foreign keys stay.
+    static void upsertRow(Database& db, const QString& table, const QVariantMap& row);
+    static int updateRowById(
+        Database& db, const QString& table, const QVariantMap& values, const QString& id);
+    static int deleteRowById(Database& db, const QString& table, const QString& id);
+    static int updateFixturesOfPole(Database& db, const QVariantMap& values, const QString& poleId);
+    // The id of the record's pending sync entry, if there is one.
+    static std::optional<QString> pendingSyncEntryQuery(
+        Database& db, const QString& tableName, const QString& recordId);
+
+private:
+    std::unique_ptr<Database> openDatabaseFile();
+    void moveDatabaseToPrivateFolder(const QString& target);
+
+    Options m_options;
+    std::unique_ptr<Database> m_db;
+};

@@ -1,0 +1,172 @@
+#include "core/database/Statement.h"
+
+#include <sqlite3.h>
+
+#include "core/database/Database.h"
+#include "core/database/DatabaseError.h"
+
+Statement::Statement(Database* db, QString sql, sqlite3_stmt* stmt)
+    : m_db(db)
+    , m_sql(std::move(sql))
+    , m_stmt(stmt)
+{ }
+
+Statement::Statement(Statement&& other) noexcept
+    : m_db(other.m_db)
+    , m_sql(std::move(other.m_sql))
+    , m_stmt(other.m_stmt)
+{
+    other.m_stmt = nullptr;
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        m_db->giveBack(m_sql, m_stmt);
+}
+
+Statement& Statement::bind(int index, const QString& value)
+{
+    const QByteArray text = value.toUtf8();
+    const int rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        m_db->raise(rc);
+    return *this;
+}
+
+Statement& Statement::bind(int index, qint64 value)
+{
+    const int rc = sqlite3_bind_int64(m_stmt, index, value);
+    if (rc != SQLITE_OK)
+        m_db->raise(rc);
+    return *this;
+}
+
+Statement& Statement::bind(int index, double value)
+{
+    const int rc = sqlite3_bind_double(m_stmt, index, value);
+    if (rc != SQLITE_OK)
+        m_db->raise(rc);
+    return *this;
+}
+
+Statement& Statement::bind(int index, const std::optional<QString>& value)
+{
+    return value ? bind(index, *value) : bindNull(index);
+}
+
+Statement& Statement::bindNull(int index)
+{
+    const int rc = sqlite3_bind_null(m_stmt, index);
+    if (rc != SQLITE_OK)
+        m_db->raise(rc);
+    return *this;
+}
+
+Statement& Statement::bindValue(int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return bindNull(index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return bind(index, qint64{value.toBool() ? 1 : 0});
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return bind(index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return bind(index, value.toDouble());
+    default:
+        return bind(index, value.toString());
+    }
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    // Reset first so the statement goes back to the cache clean; the error stays on the connection.
+    const int code = sqlite3_extended_errcode(m_db->handle());
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db->handle()));
+    sqlite3_reset(m_stmt);
+    throw DatabaseError(code & 0xff, code, message);
+}
+
+int Statement::run()
+{
+    while (step()) { }
+    return sqlite3_changes(m_db->handle());
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+QString Statement::text(int column) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+}
+
+std::optional<QString> Statement::optionalText(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return text(column);
+}
+
+qint64 Statement::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double Statement::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(integer(column));
+    case SQLITE_FLOAT:
+        return QVariant(real(column));
+    case SQLITE_TEXT:
+        return QVariant(text(column));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
+            sqlite3_column_bytes(m_stmt, column)));
+    default:
+        return QVariant();
+    }
+}
+
+QVariantMap Statement::row() const
+{
+    QVariantMap map;
+    const int count = columnCount();
+    for (int i = 0; i < count; ++i)
+        map.insert(columnName(i), value(i));
+    return map;
+}

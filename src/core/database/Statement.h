@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+struct sqlite3_stmt;
+class Database;
+
+// One prepared statement, leased from the connection's cache: on destruction it is reset and handed
+// back, so repeated statements are compiled once per connection. Must not outlive its Database.
+class Statement
+{
+public:
+    Statement(Database* db, QString sql, sqlite3_stmt* stmt);
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    // Binds are 1-based, as in SQLite.
+    Statement& bind(int index, const QString& value);
+    Statement& bind(int index, qint64 value);
+    Statement& bind(int index, int value) { return bind(index, qint64{value}); }
+    Statement& bind(int index, double value);
+    Statement& bind(int index, const std::optional<QString>& value);
+    Statement& bindNull(int index);
+    // Values of local rows: null, text, integer, real or bool (stored as 1/0).
+    Statement& bindValue(int index, const QVariant& value);
+
+    // Runs to the next row; false when done. Throws DatabaseError on failure.
+    bool step();
+    // For statements that return no rows; returns the number of rows changed.
+    int run();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    bool isNull(int column) const;
+    QString text(int column) const;
+    std::optional<QString> optionalText(int column) const;
+    qint64 integer(int column) const;
+    double real(int column) const;
+    QVariant value(int column) const;
+    QVariantMap row() const;
+
+private:
+    Database* m_db;
+    QString m_sql;
+    sqlite3_stmt* m_stmt;
+};

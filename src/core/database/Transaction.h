@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+
+class Database;
+
+// Rolls back unless commit() was called. Nests through savepoints, so a write and the sync entry that
+// records it can share the caller's transaction without knowing whether there is one.
+class Transaction
+{
+public:
+    explicit Transaction(Database& db);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    void commit();
+
+private:
+    Database& m_db;
+    QByteArray m_name;
+    bool m_done = false;
+};

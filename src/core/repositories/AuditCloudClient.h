@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// A failed cloud call. Table-service refusals carry the service's own code, message and details, so
+// callers can tell a row-level-security refusal ("42501") from anything else.
+struct CloudError
+{
+    int status = 0; // HTTP status; 0 when no answer arrived
+    QString code;
+    QString message;
+    QString details;
+    bool tableError = true; // false for failures before or outside the table service (no client, no network)
+};
+
+// True for the table service's row-level-security refusals: code "42501" or a message that says so.
+bool isRowLevelSecurityError(const CloudError& error);
+
+// The outcome of one cloud call: rows on success, an error otherwise. No rows is an answer, not a failure.
+struct CloudReply
+{
+    std::optional<CloudError> error;
+    QList<QJsonObject> rows;
+
+    bool ok() const { return !error.has_value(); }
+    static CloudReply success(QList<QJsonObject> rows = {}) { return {std::nullopt, std::move(rows)}; }
+    static CloudReply failure(CloudError error) { return {std::move(error), {}}; }
+};
+
+struct CloudFilter
+{
+    QString column;
+    QString value; // equality
+};
+
+struct CloudQuery
+{
+    QString table; // the full table name (CloudScope::tableName, or a shared table)
+    QString columns = QStringLiteral("*");
+    QList<CloudFilter> filters;
+    QString orderBy; // empty: no order
+    bool ascending = true;
+    bool nullsLast = false;
+    int limit = 0; // 0: no limit
+};
+
+// The company's cloud tables as the repositories reach them. Core declares it; the cloud layer
+// implements it over the backend client. Every call answers with a CloudReply and never throws; a
+// call made before the backend client exists fails with "Supabase not initialized. Call init() first.".
+class AuditCloudClient
+{
+public:
+    using Request = std::function<QCoro::Task<CloudReply>()>;
+
+    virtual ~AuditCloudClient() = default;
+
+    virtual QCoro::Task<CloudReply> select(CloudQuery query) = 0;
+    // Merges on onConflict: columns sent replace the stored values, columns left out keep theirs.
+    virtual QCoro::Task<CloudReply> upsert(
+        QString table, QJsonObject row, QString onConflict = QStringLiteral("id"))
+        = 0;
+    virtual QCoro::Task<CloudReply> update(QString table, QList<CloudFilter> filters, QJsonObject values) = 0;
+    virtual QCoro::Task<CloudReply> remove(QString table, QList<CloudFilter> filters) = 0;
+    // Makes sure a backend session exists (a silent re-login when there is none); whether one exists now.
+    virtual QCoro::Task<bool> ensureSession() = 0;
+
+    // Runs the request; a row-level-security refusal of the table service is retried once after
+    // ensureSession() finds a session. Any other failure, and a second failure, is the answer.
+    QCoro::Task<CloudReply> runWithRlsRetry(Request request);
+};

@@ -1,0 +1,432 @@
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include "core/database/Database.h"
+#include "core/database/DatabaseError.h"
+#include "core/database/DatabaseSchema.h"
+#include "core/database/DatabaseService.h"
+#include "core/database/Statement.h"
+
+namespace {
+
+// Columns each upgrade step adds, written out independently of the program's own tables, so that
+// older files can be rebuilt by taking them away again.
+const char* const kStepColumns[] = {
+    "3 projects status completedAt",
+    "4 projects deviceId creatorName",
+    "6 projects city state postalCode buildingSqFt utilityCompany",
+    "7 fixtures stripLightLength customStripLightLength customBaseType",
+    "8 fixtures diameter",
+    "9 poles hasOtherDamage otherDamageDescription",
+    "10 poles shape diameter width",
+    "10 fixtures customLampTechnology customMountingType customMountingSurface customControlType",
+    "11 projects allowTeamEditing isCollaborationActive activeCollaborationId",
+    "12 areas panelVoltage customPanelVoltage panelAmperage customPanelAmperage panelPhase "
+    "hasSurgeProtection "
+    "breakers panelIsInterior panelNotes photoUrls",
+    "13 fixtures fixturePhotoUrl lampPhotoUrl",
+    "13 poles polePhotoUrl lampPhotoUrl",
+    "14 poles goosenecksPerPole gooseneckTechnology gooseneckVoltage customGooseneckVoltage gooseneckWattage",
+    "15 fixtures fixturePartNumber lampPartNumber",
+    "15 poles polePartNumber lampPartNumber",
+    "16 areas panelPhotoUrls",
+    "17 fixtures poleId",
+    "17 poles headColorTemp customHeadColorTemp floodColorTemp customFloodColorTemp",
+    "19 poles fixtureMountingHeight",
+    "20 poles customShape",
+    "21 fixtures trofferSubtypes customTrofferSubtype",
+    "22 fixtures canOrientation",
+    "24 poles headFixtureType customHeadFixtureType headLampType customHeadLampType headLampBase "
+    "customHeadLampBase headLampsPerFixture customHeadLampsPerFixture headControlType customHeadControlType "
+    "headSensors headConduitType customHeadConduitType headHasEmergency headFixtureFootprint "
+    "headFixturePartNumber headFixturePhotoUrl poleMountingOptions customPoleMountingOption",
+    "27 sync_queue projectId",
+    "28 projects creatorUserId",
+};
+
+struct CreatedTable
+{
+    int step;
+    const char* name;
+};
+// Tables an upgrade step creates; version-1 files had none of these nor the template tables.
+const CreatedTable kCreatedTables[] = {{5, "photo_upload_queue"}, {18, "pole_floods"}, {25, "sync_queue"}};
+
+const char* const kProjectWithArea
+    = "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('p1', 'Mall', 'c', 'u');"
+      "INSERT INTO areas (id, projectId, name, createdAt, updatedAt) VALUES ('a1', 'p1', 'Lot', 'c', 'u');";
+
+QStringList columnsOf(Database& db, const QString& table)
+{
+    QStringList names;
+    Statement stmt = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (stmt.step())
+        names << stmt.text(1);
+    return names;
+}
+
+QStringList namedIndexes(Database& db)
+{
+    QStringList names;
+    Statement stmt = db.prepare(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+    while (stmt.step())
+        names << stmt.text(0);
+    names.sort();
+    return names;
+}
+
+QVariant scalar(Database& db, const QString& sql)
+{
+    Statement stmt = db.prepare(sql);
+    return stmt.step() ? stmt.value(0) : QVariant();
+}
+
+// Rewrites a current file into the layout of an older version, with one row in each audit table.
+void downgradeFile(const QString& path, int version)
+{
+    auto db = Database::open(path);
+    db->exec(QStringLiteral("PRAGMA foreign_keys = OFF; BEGIN"));
+    for (const char* line : kStepColumns) {
+        QStringList parts = QString::fromLatin1(line).split(u' ');
+        const int step = parts.takeFirst().toInt();
+        const QString table = parts.takeFirst();
+        if (step <= version)
+            continue;
+        for (const QString& column : parts)
+            db->exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
+    }
+    for (const CreatedTable& created : kCreatedTables) {
+        if (created.step > version)
+            db->exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(created.name)));
+    }
+    if (version == 1) {
+        for (const char* name : {"fixture_templates", "pole_templates", "smart_defaults"})
+            db->exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(name)));
+    }
+    db->exec(QStringLiteral(
+        "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('p1', 'Mall', '2026-01-01', "
+        "'2026-01-01');"
+        "INSERT INTO areas (id, projectId, name, createdAt, updatedAt) VALUES ('a1', 'p1', 'Lot', 'c', 'u');"
+        "INSERT INTO poles (id, areaId, spaceName, createdAt, updatedAt) VALUES ('pl1', 'a1', 'P-1', 'c', "
+        "'u');"
+        "INSERT INTO fixtures (id, areaId, roomName, fixtureType, createdAt, updatedAt) "
+        "VALUES ('f1', 'a1', 'Hall', 3, 'c', 'u');"));
+    db->setUserVersion(version);
+    db->exec(QStringLiteral("COMMIT"));
+}
+
+} // namespace
+
+// Creating, opening, moving and upgrading the local database file.
+class TestDatabaseService : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    DatabaseService::Options options() const
+    {
+        return {
+            m_dir->filePath(QStringLiteral("support/databases")), m_dir->filePath(QStringLiteral("legacy"))};
+    }
+
+    // A current file made by the program itself, closed again.
+    QString freshFile()
+    {
+        DatabaseService service(options());
+        service.database();
+        return service.databasePath();
+    }
+
+private Q_SLOTS:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+    void newDatabaseHasTheCurrentLayout_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("projects") << "projects" << 21;
+        QTest::newRow("areas") << "areas" << 19;
+        QTest::newRow("fixtures") << "fixtures" << 45;
+        QTest::newRow("poles") << "poles" << 75;
+        QTest::newRow("pole_floods") << "pole_floods" << 11;
+        QTest::newRow("fixture_templates") << "fixture_templates" << 5;
+        QTest::newRow("pole_templates") << "pole_templates" << 5;
+        QTest::newRow("smart_defaults") << "smart_defaults" << 7;
+        QTest::newRow("photo_upload_queue") << "photo_upload_queue" << 10;
+        QTest::newRow("sync_queue") << "sync_queue" << 6;
+    }
+
+    void newDatabaseHasTheCurrentLayout()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, columns);
+        DatabaseService service(options());
+        Database& db = service.database();
+        QCOMPARE(db.userVersion(), 29);
+        QCOMPARE(columnsOf(db, table).size(), columns);
+        QVERIFY(namedIndexes(db).isEmpty());
+        QCOMPARE(scalar(db,
+                     QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                    "LIKE 'sqlite_%'"))
+                     .toInt(),
+            10);
+        QCOMPARE(scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+    }
+
+    void newFileIsPrivate()
+    {
+        const QString path = freshFile();
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QVERIFY(QFile::permissions(path).testFlags(QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
+        QCOMPARE(QFile::permissions(options().directory) & others, QFile::Permissions());
+    }
+
+    void sameServiceKeepsOneConnection()
+    {
+        DatabaseService service(options());
+        QCOMPARE(&service.database(), &service.database());
+    }
+
+    void upgradeKeepsRowsAndReachesTheCurrentLayout_data()
+    {
+        QTest::addColumn<int>("version");
+        for (int version : {1, 12, 22, 25, 26, 28})
+            QTest::addRow("from %d", version) << version;
+    }
+
+    void upgradeKeepsRowsAndReachesTheCurrentLayout()
+    {
+        QFETCH(int, version);
+        const QString path = freshFile();
+        QMap<QString, QSet<QString>> current;
+        {
+            auto db = Database::open(path);
+            for (const QString& table : DatabaseSchema::tableNames()) {
+                const QStringList columns = columnsOf(*db, table);
+                current.insert(table, QSet<QString>(columns.begin(), columns.end()));
+            }
+        }
+        downgradeFile(path, version);
+
+        DatabaseService service(options());
+        Database& db = service.database();
+        QCOMPARE(db.userVersion(), 29);
+        for (const QString& table : DatabaseSchema::tableNames()) {
+            const QStringList columns = columnsOf(db, table);
+            QCOMPARE(QSet<QString>(columns.begin(), columns.end()), current.value(table));
+        }
+        for (const char* table : {"projects", "areas", "poles", "fixtures"})
+            QCOMPARE(
+                scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 1);
+        // Indexes exist only where step 26 ran.
+        QCOMPARE(namedIndexes(db).size(), version < 26 ? 8 : 0);
+    }
+
+    void upgradeGivesExistingRowsTheStepDefaults_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariant>("expected");
+        const auto pole = [](const char* column) {
+            return QStringLiteral("SELECT %1 FROM poles WHERE id = 'pl1'").arg(QLatin1String(column));
+        };
+        QTest::newRow("headFixtureType") << pole("headFixtureType") << QVariant(0);
+        QTest::newRow("headLampType") << pole("headLampType") << QVariant(2);
+        QTest::newRow("headLampBase") << pole("headLampBase") << QVariant(15);
+        QTest::newRow("headLampsPerFixture") << pole("headLampsPerFixture") << QVariant(1);
+        QTest::newRow("headControlType") << pole("headControlType") << QVariant(4);
+        QTest::newRow("headConduitType") << pole("headConduitType") << QVariant(7);
+        QTest::newRow("headHasEmergency") << pole("headHasEmergency") << QVariant(0);
+        QTest::newRow("headColorTemp") << pole("headColorTemp") << QVariant(4);
+        QTest::newRow("gooseneckVoltage") << pole("gooseneckVoltage") << QVariant(3);
+        QTest::newRow("fixture lampBaseType") << "SELECT lampBaseType FROM fixtures" << QVariant(14);
+        QTest::newRow("project status") << "SELECT status FROM projects" << QVariant(0);
+        QTest::newRow("panelIsInterior") << "SELECT panelIsInterior FROM areas" << QVariant(1);
+    }
+
+    void upgradeGivesExistingRowsTheStepDefaults()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariant, expected);
+        const QString path = freshFile();
+        downgradeFile(path, 1);
+        DatabaseService service(options());
+        QCOMPARE(scalar(service.database(), sql).toInt(), expected.toInt());
+    }
+
+    void upgradedColumnsKeepTheLooserStepDefinition()
+    {
+        const QString path = freshFile();
+        downgradeFile(path, 16);
+        DatabaseService service(options());
+        Statement stmt
+            = service.database().prepare(QStringLiteral("SELECT \"notnull\", dflt_value FROM "
+                                                        "pragma_table_info('poles') WHERE name = ?"));
+        stmt.bind(1, QStringLiteral("headColorTemp"));
+        QVERIFY(stmt.step());
+        QCOMPARE(stmt.integer(0), 0);
+        QCOMPARE(stmt.text(1), QStringLiteral("4"));
+    }
+
+    void failedUpgradeRollsBackAndIsRetried()
+    {
+        const QString path = freshFile();
+        downgradeFile(path, 10);
+        {
+            auto db = Database::open(path);
+            db->exec(QStringLiteral("DROP TABLE poles; DROP TABLE fixtures; DROP TABLE areas"));
+        }
+        DatabaseService service(options());
+        // Step 12 alters the missing areas table.
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, service.database());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, service.database());
+        auto db = Database::open(path);
+        QCOMPARE(db->userVersion(), 10);
+        QVERIFY(!columnsOf(*db, QStringLiteral("projects")).contains(QStringLiteral("allowTeamEditing")));
+    }
+
+    void newerFileIsOpenedAsItIs()
+    {
+        const QString path = freshFile();
+        Database::open(path)->setUserVersion(31);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[DatabaseService\\] .*31")));
+        DatabaseService service(options());
+        QCOMPARE(service.database().userVersion(), 31);
+        QCOMPARE(columnsOf(service.database(), QStringLiteral("sync_queue")).size(), 6);
+    }
+
+    void syncQueueGetsProjectIdOnEveryOpen()
+    {
+        const QString path = freshFile();
+        {
+            auto db = Database::open(path);
+            db->exec(QStringLiteral("ALTER TABLE sync_queue DROP COLUMN projectId"));
+        }
+        DatabaseService service(options());
+        QVERIFY(columnsOf(service.database(), QStringLiteral("sync_queue"))
+                    .contains(QStringLiteral("projectId")));
+    }
+
+    void oldFileIsMovedOnce()
+    {
+        QDir().mkpath(options().legacyDirectory);
+        const QString old = QDir(options().legacyDirectory).filePath(QStringLiteral("vorda.db"));
+        {
+            DatabaseService oldService({options().legacyDirectory, m_dir->filePath(QStringLiteral("none"))});
+            oldService.database().exec(QStringLiteral(
+                "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('p1', 'Mall', 'c', 'u')"));
+        }
+        QTest::ignoreMessage(QtInfoMsg, "[DatabaseService] Migrated database to private location");
+        {
+            DatabaseService service(options());
+            QCOMPARE(scalar(service.database(), QStringLiteral("SELECT name FROM projects")).toString(),
+                QStringLiteral("Mall"));
+        }
+        QVERIFY(!QFile::exists(old));
+        QVERIFY(!QFile::exists(options().directory + QStringLiteral("/vorda.db.partial")));
+
+        // With files at both places nothing moves and the old one stays.
+        QFile::copy(QDir(options().directory).filePath(QStringLiteral("vorda.db")), old);
+        DatabaseService again(options());
+        again.database();
+        QVERIFY(QFile::exists(old));
+    }
+
+    void addColumnIfMissing()
+    {
+        DatabaseService service(options());
+        Database& db = service.database();
+        const QString table = QStringLiteral("poles");
+        const QString column = QStringLiteral("customShape");
+        const QStringList before = columnsOf(db, table);
+        DatabaseSchema::addColumnIfMissing(db, table, column, QStringLiteral("TEXT"));
+        QCOMPARE(columnsOf(db, table), before);
+
+        db.exec(QStringLiteral("ALTER TABLE poles DROP COLUMN customShape"));
+        DatabaseSchema::addColumnIfMissing(db, table, column, QStringLiteral("TEXT"));
+        DatabaseSchema::addColumnIfMissing(db, table, column, QStringLiteral("TEXT"));
+        QCOMPARE(columnsOf(db, table).count(column), 1);
+
+        // Names that are not the program's own never reach the statement text.
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+            DatabaseSchema::addColumnIfMissing(
+                db, table, QStringLiteral("x; DROP TABLE poles"), QStringLiteral("TEXT")));
+    }
+
+    void foreignKeysAndCascades()
+    {
+        DatabaseService service(options());
+        Database& db = service.database();
+        db.exec(QString::fromLatin1(kProjectWithArea));
+        db.exec(QStringLiteral(
+            "INSERT INTO poles (id, areaId, spaceName, createdAt, updatedAt) VALUES ('pl1', 'a1', 'P', 'c', "
+            "'u');"
+            "INSERT INTO pole_floods (id, poleId, createdAt, updatedAt) VALUES ('fl1', 'pl1', 'c', 'u');"
+            "INSERT INTO fixtures (id, areaId, poleId, roomName, fixtureType, createdAt, updatedAt) "
+            "VALUES ('f1', 'a1', 'pl1', 'Hall', 0, 'c', 'u');"
+            "INSERT INTO pole_templates VALUES ('t1', 'p1', 'T', '{}', 'c');"
+            "INSERT INTO fixture_templates VALUES ('t2', 'p1', 'T', '{}', 'c');"
+            "INSERT INTO smart_defaults (id, projectId) VALUES ('s1', 'p1');"
+            "INSERT INTO sync_queue (id, tableName, recordId, operation, createdAt) VALUES ('1_p1', "
+            "'projects', "
+            "'p1', 'upsert', 'c');"
+            "INSERT INTO photo_upload_queue (localPath, projectId, areaId, assetId, assetType, createdAt) "
+            "VALUES ('/x.jpg', 'p1', 'a1', 'pl1', 'pole', 'c');"));
+
+        try {
+            db.exec(QStringLiteral("INSERT INTO smart_defaults (id, projectId) VALUES ('s2', 'p1')"));
+            QFAIL("second smart defaults row accepted");
+        } catch (const DatabaseError& error) {
+            QCOMPARE(error.extendedCode(), SQLITE_CONSTRAINT_UNIQUE);
+        }
+        try {
+            db.exec(QStringLiteral("INSERT INTO areas (id, projectId, name, createdAt, updatedAt) "
+                                   "VALUES ('a2', 'nope', 'X', 'c', 'u')"));
+            QFAIL("area of an unknown project accepted");
+        } catch (const DatabaseError& error) {
+            QCOMPARE(error.extendedCode(), 787);
+        }
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM areas")).toInt(), 1);
+
+        db.exec(QStringLiteral("DELETE FROM poles WHERE id = 'pl1'"));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM pole_floods")).toInt(), 0);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT poleId FROM fixtures")).toString(), QStringLiteral("pl1"));
+
+        db.exec(QStringLiteral("DELETE FROM projects WHERE id = 'p1'"));
+        for (const char* table :
+            {"areas", "fixtures", "poles", "pole_templates", "fixture_templates", "smart_defaults"})
+            QCOMPARE(
+                scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM sync_queue")).toInt(), 1);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM photo_upload_queue")).toInt(), 1);
+    }
+
+    void upsertRowKeepsChildren()
+    {
+        DatabaseService service(options());
+        Database& db = service.database();
+        db.exec(QString::fromLatin1(kProjectWithArea));
+        DatabaseService::upsertRow(db, QStringLiteral("projects"),
+            {{QStringLiteral("id"), QStringLiteral("p1")}, {QStringLiteral("name"), QStringLiteral("Plaza")},
+                {QStringLiteral("createdAt"), QStringLiteral("c")},
+                {QStringLiteral("updatedAt"), QStringLiteral("u2")}});
+        QCOMPARE(scalar(db, QStringLiteral("SELECT name FROM projects")).toString(), QStringLiteral("Plaza"));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM areas")).toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+            DatabaseService::upsertRow(
+                db, QStringLiteral("projects"), {{QStringLiteral("name) VALUES (1); --"), 1}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseService)
+#include "tst_databaseservice.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+#include "core/repositories/AuditCloudClient.h"
+
+// In-memory cloud tables behind the AuditCloudClient interface, for tests of the code above it. Rows
+// are kept in insertion order; equality filters, order with nulls last and limit behave as the table
+// service's do. Failures are scripted per call; every call is recorded as "op table".
+class FakeAuditCloudClient : public AuditCloudClient
+{
+public:
+    QHash<QString, QList<QJsonObject>> tables;
+    // Answers for the next calls, oldest first; an empty queue lets calls succeed.
+    std::deque<CloudError> failures;
+    bool sessionAvailable = true;
+    int ensureSessionCalls = 0;
+    QStringList calls;
+
+    QCoro::Task<CloudReply> select(CloudQuery query) override;
+    QCoro::Task<CloudReply> upsert(QString table, QJsonObject row, QString onConflict) override;
+    QCoro::Task<CloudReply> update(QString table, QList<CloudFilter> filters, QJsonObject values) override;
+    QCoro::Task<CloudReply> remove(QString table, QList<CloudFilter> filters) override;
+    QCoro::Task<bool> ensureSession() override;
+
+private:
+    std::optional<CloudError> nextFailure(const QString& call);
+};
