@@ -70,6 +70,15 @@ QByteArray storageError(
         {QStringLiteral("error"), error}, {QStringLiteral("message"), message}});
 }
 
+bool isWebSocketUpgrade(const QHttpServerRequest& request)
+{
+    for (const auto& [name, value] : request.headers())
+        if (name.compare("upgrade", Qt::CaseInsensitive) == 0
+            && value.compare("websocket", Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 class BackendStandInServer : public QAbstractHttpServer
@@ -82,6 +91,9 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
+        // Taken without an answer: the server hands the connection to the realtime side.
+        if (isWebSocketUpgrade(request))
+            return true;
         BackendStandIn::RecordedRequest recorded;
         recorded.method = methodName(request.method());
         recorded.path = request.url().path(QUrl::FullyEncoded);
@@ -122,6 +134,8 @@ protected:
 
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
+        if (isWebSocketUpgrade(request))
+            return; // the WebSocket side answers it
         makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
     }
 

@@ -11,8 +11,10 @@ SupabaseClientOptions fastBackendOptions()
     return options;
 }
 
-std::shared_ptr<SupabaseClient> makeStandInClient(const BackendStandIn &standIn, SupabaseClientOptions options)
+std::shared_ptr<SupabaseClient> makeStandInClient(
+    const BackendStandIn& standIn, SupabaseClientOptions options)
 {
-    auto created = SupabaseClient::create(BackendConfig{standIn.url().toString(), standIn.anonKey()}, std::move(options));
+    auto created = SupabaseClient::create(
+        BackendConfig{standIn.url().toString(), standIn.anonKey()}, std::move(options));
     return created ? created.takeValue() : nullptr;
 }

@@ -11,5 +11,5 @@ class BackendStandIn;
 SupabaseClientOptions fastBackendOptions();
 
 // Our real client, pointed at the stand-in.
-std::shared_ptr<SupabaseClient> makeStandInClient(const BackendStandIn &standIn,
-                                                  SupabaseClientOptions options = fastBackendOptions());
+std::shared_ptr<SupabaseClient> makeStandInClient(
+    const BackendStandIn& standIn, SupabaseClientOptions options = fastBackendOptions());

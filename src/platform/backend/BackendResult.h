@@ -11,7 +11,9 @@ template <typename T = std::monostate> class BackendResult
 {
 public:
     // Empty results exist only as placeholders (awaiting code needs them); they count as failed.
-    BackendResult() : m_error(BackendError::usage(QStringLiteral("No result"))) {}
+    BackendResult()
+        : m_error(BackendError::usage(QStringLiteral("No result")))
+    { }
     BackendResult(T value)
         : m_value(std::move(value))
     { }

@@ -13,7 +13,8 @@ namespace {
 
 QJsonObject presenceMessage(QLatin1String event, const std::optional<QJsonObject>& payload)
 {
-    QJsonObject message{{QStringLiteral("type"), QStringLiteral("presence")}, {QStringLiteral("event"), event}};
+    QJsonObject message{
+        {QStringLiteral("type"), QStringLiteral("presence")}, {QStringLiteral("event"), event}};
     if (payload)
         message.insert(QStringLiteral("payload"), *payload);
     return message;
@@ -86,8 +87,8 @@ void RealtimeChannel::sendJoin()
     setState(State::Joining);
     m_presence.reset();
     m_client->push(topic(), QString::fromUtf8("phx_join"),
-        QJsonObject{
-            {QString::fromUtf8("config"), config}, {QString::fromUtf8("access_token"), m_client->accessToken()}},
+        QJsonObject{{QString::fromUtf8("config"), config},
+            {QString::fromUtf8("access_token"), m_client->accessToken()}},
         m_joinRef, m_joinRef);
     m_joinTimer.start(m_client->timings().pushTimeout);
 }
@@ -117,7 +118,8 @@ void RealtimeChannel::socketDropped()
     m_joinTimer.stop();
     if (m_state == State::Leaving) {
         setState(State::Closed);
-        Q_EMIT replyReceived(m_joinRef, QJsonObject{{QString::fromUtf8("status"), QString::fromUtf8("error")}});
+        Q_EMIT replyReceived(
+            m_joinRef, QJsonObject{{QString::fromUtf8("status"), QString::fromUtf8("error")}});
         return;
     }
     if (m_wanted && m_state != State::Closed) {
@@ -201,7 +203,8 @@ void RealtimeChannel::handleJoinReply(const QJsonObject& payload)
     if (!matches) {
         // The server would deliver changes we cannot attribute: give the channel up.
         m_wanted = false;
-        m_client->push(topic(), QString::fromUtf8("phx_leave"), QJsonObject{}, m_client->makeRef(), m_joinRef);
+        m_client->push(
+            topic(), QString::fromUtf8("phx_leave"), QJsonObject{}, m_client->makeRef(), m_joinRef);
         setState(State::Closed);
         Q_EMIT statusChanged(Status::ChannelError,
             QString::fromUtf8("mismatch between server and client bindings for postgres changes"));
@@ -212,8 +215,8 @@ void RealtimeChannel::handleJoinReply(const QJsonObject& payload)
     Q_EMIT statusChanged(Status::Subscribed, QString());
     // The server forgets presence with the old connection; what this client showed is shown again.
     if (m_tracked)
-        m_client->push(topic(), QStringLiteral("presence"), presenceMessage(QLatin1String("track"), m_tracked),
-            m_client->makeRef(), m_joinRef);
+        m_client->push(topic(), QStringLiteral("presence"),
+            presenceMessage(QLatin1String("track"), m_tracked), m_client->makeRef(), m_joinRef);
 }
 
 void RealtimeChannel::handleChange(const QJsonObject& payload)

@@ -1,9 +1,8 @@
+#include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QtTest>
-
-#include <QCoroTask>
 
 #include "platform/backend/AuthClient.h"
 #include "platform/backend/BackendClient.h"
@@ -26,14 +25,16 @@ private:
 
     void signIn()
     {
-        auto session = QCoro::waitFor(m_client->auth().signInWithPassword(QStringLiteral("ann@acme.test"), QStringLiteral("pw")));
+        auto session = QCoro::waitFor(
+            m_client->auth().signInWithPassword(QStringLiteral("ann@acme.test"), QStringLiteral("pw")));
         QVERIFY2(session.ok(), qPrintable(session.error().toString()));
     }
 
-    QJsonObject project(const QString &id, const QString &name, const QVariant &createdAt = {})
+    QJsonObject project(const QString& id, const QString& name, const QVariant& createdAt = {})
     {
         QJsonObject row{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}};
-        row.insert(QStringLiteral("created_at"), createdAt.isValid() ? QJsonValue(createdAt.toString()) : QJsonValue());
+        row.insert(QStringLiteral("created_at"),
+            createdAt.isValid() ? QJsonValue(createdAt.toString()) : QJsonValue());
         return row;
     }
 
@@ -63,23 +64,27 @@ private Q_SLOTS:
         try {
             BackendClient::client();
             QFAIL("no error before init");
-        } catch (const BackendNotInitializedError &error) {
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Supabase not initialized. Call init() first."));
+        } catch (const BackendNotInitializedError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()),
+                QStringLiteral("Supabase not initialized. Call init() first."));
         }
         QVERIFY_THROWS_EXCEPTION(BackendNotInitializedError, BackendClient::config());
 
         const BackendConfig config{m_standIn->url().toString(), m_standIn->anonKey()};
         QVERIFY(initBackendOnce(config).ok());
-        SupabaseClient *first = &BackendClient::client();
+        SupabaseClient* first = &BackendClient::client();
         // A second call with other values changes nothing.
-        QVERIFY(initBackendOnce(BackendConfig{QStringLiteral("https://elsewhere.example"), QStringLiteral("k")}).ok());
+        QVERIFY(
+            initBackendOnce(BackendConfig{QStringLiteral("https://elsewhere.example"), QStringLiteral("k")})
+                .ok());
         QCOMPARE(&BackendClient::client(), first);
         QCOMPARE(BackendClient::config().url, config.url);
     }
 
     void initRefusesBadConfigAndStaysEmpty()
     {
-        auto result = initBackendOnce(BackendConfig{QStringLiteral("http://backend.example.com"), QStringLiteral("k")});
+        auto result = initBackendOnce(
+            BackendConfig{QStringLiteral("http://backend.example.com"), QStringLiteral("k")});
         QVERIFY(!result.ok());
         QVERIFY(!BackendClient::isInitialized());
         QVERIFY(!initBackendOnce(BackendConfig{m_standIn->url().toString(), QStringLiteral("  ")}).ok());
@@ -114,43 +119,55 @@ private Q_SLOTS:
     void readsWithFiltersOrderAndLimit()
     {
         signIn();
-        auto &tables = m_standIn->tables();
-        tables.insertRow(QStringLiteral("acme_areas"), {{"id", "a1"}, {"project_id", "p1"}, {"name", "Lobby"}, {"created_at", "2026-01-02"}});
-        tables.insertRow(QStringLiteral("acme_areas"), {{"id", "a2"}, {"project_id", "p1"}, {"name", "Dock"}, {"created_at", QJsonValue()}});
-        tables.insertRow(QStringLiteral("acme_areas"), {{"id", "a3"}, {"project_id", "p1"}, {"name", "Hall"}, {"created_at", "2026-01-01"}});
-        tables.insertRow(QStringLiteral("acme_areas"), {{"id", "a4"}, {"project_id", "p2"}, {"name", "Roof"}, {"created_at", "2026-01-01"}});
+        auto& tables = m_standIn->tables();
+        tables.insertRow(QStringLiteral("acme_areas"),
+            {{"id", "a1"}, {"project_id", "p1"}, {"name", "Lobby"}, {"created_at", "2026-01-02"}});
+        tables.insertRow(QStringLiteral("acme_areas"),
+            {{"id", "a2"}, {"project_id", "p1"}, {"name", "Dock"}, {"created_at", QJsonValue()}});
+        tables.insertRow(QStringLiteral("acme_areas"),
+            {{"id", "a3"}, {"project_id", "p1"}, {"name", "Hall"}, {"created_at", "2026-01-01"}});
+        tables.insertRow(QStringLiteral("acme_areas"),
+            {{"id", "a4"}, {"project_id", "p2"}, {"name", "Roof"}, {"created_at", "2026-01-01"}});
 
-        auto ids = [](const BackendResult<QJsonArray> &rows) {
+        auto ids = [](const BackendResult<QJsonArray>& rows) {
             QStringList list;
-            for (const QJsonValue &row : rows.value())
+            for (const QJsonValue& row : rows.value())
                 list.append(row.toObject().value(QStringLiteral("id")).toString());
             return list;
         };
-        auto ascending = QCoro::waitFor(m_client->table(QStringLiteral("acme_areas"))
-                                            .select()
-                                            .eq(QStringLiteral("project_id"), QStringLiteral("p1"))
-                                            .order(QStringLiteral("created_at"), Qt::AscendingOrder, TableQuery::Nulls::Last)
-                                            .fetch());
+        auto ascending = QCoro::waitFor(
+            m_client->table(QStringLiteral("acme_areas"))
+                .select()
+                .eq(QStringLiteral("project_id"), QStringLiteral("p1"))
+                .order(QStringLiteral("created_at"), Qt::AscendingOrder, TableQuery::Nulls::Last)
+                .fetch());
         QVERIFY2(ascending.ok(), qPrintable(ascending.error().toString()));
         QCOMPARE(ids(ascending), (QStringList{"a3", "a1", "a2"}));
 
-        auto descending = QCoro::waitFor(m_client->table(QStringLiteral("acme_areas"))
-                                             .select(QStringLiteral("id,name"))
-                                             .neq(QStringLiteral("project_id"), QStringLiteral("p2"))
-                                             .order(QStringLiteral("created_at"), Qt::DescendingOrder, TableQuery::Nulls::Last)
-                                             .limit(2)
-                                             .fetch());
+        auto descending = QCoro::waitFor(
+            m_client->table(QStringLiteral("acme_areas"))
+                .select(QStringLiteral("id,name"))
+                .neq(QStringLiteral("project_id"), QStringLiteral("p2"))
+                .order(QStringLiteral("created_at"), Qt::DescendingOrder, TableQuery::Nulls::Last)
+                .limit(2)
+                .fetch());
         QCOMPARE(ids(descending), (QStringList{"a1", "a3"}));
         QCOMPARE(descending.value().first().toObject().keys(), (QStringList{"id", "name"}));
 
-        auto listed = QCoro::waitFor(
-            m_client->table(QStringLiteral("acme_areas")).in(QStringLiteral("id"), {"a2", "a4", "zz"}).order(QStringLiteral("id"), Qt::AscendingOrder).fetch());
+        auto listed = QCoro::waitFor(m_client->table(QStringLiteral("acme_areas"))
+                                         .in(QStringLiteral("id"), {"a2", "a4", "zz"})
+                                         .order(QStringLiteral("id"), Qt::AscendingOrder)
+                                         .fetch());
         QCOMPARE(ids(listed), (QStringList{"a2", "a4"}));
 
-        auto first = QCoro::waitFor(m_client->table(QStringLiteral("acme_areas")).eq(QStringLiteral("id"), QStringLiteral("a4")).fetchFirst());
+        auto first = QCoro::waitFor(m_client->table(QStringLiteral("acme_areas"))
+                                        .eq(QStringLiteral("id"), QStringLiteral("a4"))
+                                        .fetchFirst());
         QVERIFY(first.ok() && first.value().has_value());
         QCOMPARE(first.value()->value(QStringLiteral("name")).toString(), QStringLiteral("Roof"));
-        auto none = QCoro::waitFor(m_client->table(QStringLiteral("acme_areas")).eq(QStringLiteral("id"), QStringLiteral("nope")).fetchFirst());
+        auto none = QCoro::waitFor(m_client->table(QStringLiteral("acme_areas"))
+                                       .eq(QStringLiteral("id"), QStringLiteral("nope"))
+                                       .fetchFirst());
         QVERIFY(none.ok());
         QVERIFY(!none.value().has_value());
         QVERIFY(m_standIn->requests().last().query.contains(QStringLiteral("limit=1")));
@@ -173,16 +190,20 @@ private Q_SLOTS:
     {
         QFETCH(QString, value);
         signIn();
-        m_standIn->tables().insertRow(QStringLiteral("acme_projects"), project(QStringLiteral("target"), value));
-        m_standIn->tables().insertRow(QStringLiteral("acme_projects"), project(QStringLiteral("decoy"), QStringLiteral("x")));
+        m_standIn->tables().insertRow(
+            QStringLiteral("acme_projects"), project(QStringLiteral("target"), value));
+        m_standIn->tables().insertRow(
+            QStringLiteral("acme_projects"), project(QStringLiteral("decoy"), QStringLiteral("x")));
 
-        auto byEq = QCoro::waitFor(m_client->table(QStringLiteral("acme_projects")).eq(QStringLiteral("name"), value).fetch());
+        auto byEq = QCoro::waitFor(
+            m_client->table(QStringLiteral("acme_projects")).eq(QStringLiteral("name"), value).fetch());
         QVERIFY2(byEq.ok(), qPrintable(byEq.error().toString()));
         QCOMPARE(byEq.value().size(), 1);
         QCOMPARE(byEq.value().first().toObject().value(QStringLiteral("name")).toString(), value);
 
-        auto byIn = QCoro::waitFor(
-            m_client->table(QStringLiteral("acme_projects")).in(QStringLiteral("name"), {value, QStringLiteral("other")}).fetch());
+        auto byIn = QCoro::waitFor(m_client->table(QStringLiteral("acme_projects"))
+                                       .in(QStringLiteral("name"), {value, QStringLiteral("other")})
+                                       .fetch());
         QVERIFY2(byIn.ok(), qPrintable(byIn.error().toString()));
         QCOMPARE(byIn.value().size(), 1);
     }
@@ -195,7 +216,7 @@ private Q_SLOTS:
         row.insert(QStringLiteral("city"), QStringLiteral("Springfield"));
         row.insert(QStringLiteral("allow_team_editing"), true);
         QVERIFY(QCoro::waitFor(table.upsert(row)).ok());
-        const auto &sent = m_standIn->requests().last();
+        const auto& sent = m_standIn->requests().last();
         QCOMPARE(sent.method, QByteArray("POST"));
         QCOMPARE(sent.query, QStringLiteral("on_conflict=id"));
         QVERIFY(sent.headers.value("prefer").contains("resolution=merge-duplicates"));
@@ -214,33 +235,49 @@ private Q_SLOTS:
         signIn();
         auto sessions = m_client->table(QStringLiteral("device_sessions"));
         const QStringList target{QStringLiteral("company_user_id"), QStringLiteral("device_id")};
-        QJsonObject row{{"company_user_id", m_user.companyUserId}, {"device_id", "d1"}, {"device_platform", "Windows"}, {"last_seen_at", "t1"}};
+        QJsonObject row{{"company_user_id", m_user.companyUserId}, {"device_id", "d1"},
+            {"device_platform", "Windows"}, {"last_seen_at", "t1"}};
         QVERIFY(QCoro::waitFor(sessions.upsert(row, target)).ok());
         row.insert(QStringLiteral("last_seen_at"), QStringLiteral("t2"));
         QVERIFY(QCoro::waitFor(sessions.upsert(row, target)).ok());
         const QJsonArray rows = m_standIn->rows(QStringLiteral("device_sessions"));
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().toObject().value(QStringLiteral("last_seen_at")).toString(), QStringLiteral("t2"));
+        QCOMPARE(
+            rows.first().toObject().value(QStringLiteral("last_seen_at")).toString(), QStringLiteral("t2"));
     }
 
     void updateAndDelete()
     {
         signIn();
-        m_standIn->tables().insertRow(QStringLiteral("acme_projects"), project(QStringLiteral("p1"), QStringLiteral("One")));
-        m_standIn->tables().insertRow(QStringLiteral("acme_projects"), project(QStringLiteral("p2"), QStringLiteral("Two")));
+        m_standIn->tables().insertRow(
+            QStringLiteral("acme_projects"), project(QStringLiteral("p1"), QStringLiteral("One")));
+        m_standIn->tables().insertRow(
+            QStringLiteral("acme_projects"), project(QStringLiteral("p2"), QStringLiteral("Two")));
         auto table = m_client->table(QStringLiteral("acme_projects"));
 
-        QVERIFY(QCoro::waitFor(m_client->table(QStringLiteral("acme_projects"))
-                                   .eq(QStringLiteral("id"), QStringLiteral("p1"))
-                                   .update({{"is_collaboration_active", true}, {"active_collaboration_id", "c1"}}))
+        QVERIFY(QCoro::waitFor(
+            m_client->table(QStringLiteral("acme_projects"))
+                .eq(QStringLiteral("id"), QStringLiteral("p1"))
+                .update({{"is_collaboration_active", true}, {"active_collaboration_id", "c1"}}))
                     .ok());
-        QCOMPARE(m_standIn->row(QStringLiteral("acme_projects"), QStringLiteral("p1"))->value(QStringLiteral("is_collaboration_active")).toBool(), true);
-        QCOMPARE(m_standIn->row(QStringLiteral("acme_projects"), QStringLiteral("p2"))->value(QStringLiteral("is_collaboration_active")), QJsonValue());
+        QCOMPARE(m_standIn->row(QStringLiteral("acme_projects"), QStringLiteral("p1"))
+                     ->value(QStringLiteral("is_collaboration_active"))
+                     .toBool(),
+            true);
+        QCOMPARE(m_standIn->row(QStringLiteral("acme_projects"), QStringLiteral("p2"))
+                     ->value(QStringLiteral("is_collaboration_active")),
+            QJsonValue());
 
-        QVERIFY(QCoro::waitFor(m_client->table(QStringLiteral("acme_projects")).eq(QStringLiteral("id"), QStringLiteral("p2")).remove()).ok());
+        QVERIFY(QCoro::waitFor(m_client->table(QStringLiteral("acme_projects"))
+                                   .eq(QStringLiteral("id"), QStringLiteral("p2"))
+                                   .remove())
+                    .ok());
         QVERIFY(!m_standIn->row(QStringLiteral("acme_projects"), QStringLiteral("p2")));
         // Matching nothing is not an error.
-        QVERIFY(QCoro::waitFor(m_client->table(QStringLiteral("acme_projects")).eq(QStringLiteral("id"), QStringLiteral("p2")).remove()).ok());
+        QVERIFY(QCoro::waitFor(m_client->table(QStringLiteral("acme_projects"))
+                                   .eq(QStringLiteral("id"), QStringLiteral("p2"))
+                                   .remove())
+                    .ok());
 
         // Without a filter nothing is sent at all.
         const int before = m_standIn->requestCount(QStringLiteral("/rest/"));
@@ -256,12 +293,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
-        QTest::newRow("table with slash") << "acme_projects/../x" << "id";
-        QTest::newRow("table with query") << "acme_projects?select=*" << "id";
-        QTest::newRow("upper case table") << "Acme_projects" << "id";
-        QTest::newRow("empty table") << "" << "id";
-        QTest::newRow("column with operator") << "acme_projects" << "id=eq.1&name";
-        QTest::newRow("column with quote") << "acme_projects" << "na\"me";
+        QTest::newRow("table with slash") << "acme_projects/../x"
+                                          << "id";
+        QTest::newRow("table with query") << "acme_projects?select=*"
+                                          << "id";
+        QTest::newRow("upper case table") << "Acme_projects"
+                                          << "id";
+        QTest::newRow("empty table") << ""
+                                     << "id";
+        QTest::newRow("column with operator") << "acme_projects"
+                                              << "id=eq.1&name";
+        QTest::newRow("column with quote") << "acme_projects"
+                                           << "na\"me";
     }
 
     void badNamesAreNeverSent()
@@ -286,14 +329,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("rls");
-        QTest::newRow("unknown table") << "acme_nothing" << "read" << true << 404 << "PGRST205" << false;
-        QTest::newRow("unknown column in select") << "acme_projects" << "select unknown" << true << 400 << "42703" << false;
-        QTest::newRow("unknown column in body") << "acme_projects" << "write unknown" << true << 400 << "PGRST204" << false;
-        QTest::newRow("no unique target") << "acme_projects" << "conflict on name" << true << 400 << "42P10" << false;
-        QTest::newRow("bad integer") << "acme_projects" << "write text in number" << true << 400 << "22P02" << false;
-        QTest::newRow("public key on company table") << "acme_projects" << "read" << false << 401 << "42501" << true;
-        QTest::newRow("scripted refusal") << "acme_projects" << "scripted rls" << true << 403 << "42501" << true;
-        QTest::newRow("other company") << "other_projects" << "write" << true << 403 << "42501" << true;
+        QTest::newRow("unknown table") << "acme_nothing"
+                                       << "read" << true << 404 << "PGRST205" << false;
+        QTest::newRow("unknown column in select") << "acme_projects"
+                                                  << "select unknown" << true << 400 << "42703" << false;
+        QTest::newRow("unknown column in body") << "acme_projects"
+                                                << "write unknown" << true << 400 << "PGRST204" << false;
+        QTest::newRow("no unique target") << "acme_projects"
+                                          << "conflict on name" << true << 400 << "42P10" << false;
+        QTest::newRow("bad integer") << "acme_projects"
+                                     << "write text in number" << true << 400 << "22P02" << false;
+        QTest::newRow("public key on company table") << "acme_projects"
+                                                     << "read" << false << 401 << "42501" << true;
+        QTest::newRow("scripted refusal") << "acme_projects"
+                                          << "scripted rls" << true << 403 << "42501" << true;
+        QTest::newRow("other company") << "other_projects"
+                                       << "write" << true << 403 << "42501" << true;
     }
 
     void errorBodiesReachTheCaller()
@@ -318,7 +369,8 @@ private Q_SLOTS:
         } else if (operation == QLatin1String("write unknown")) {
             result = QCoro::waitFor(query.upsert(QJsonObject{{"id", "p1"}, {"nope", 1}}));
         } else if (operation == QLatin1String("conflict on name")) {
-            result = QCoro::waitFor(query.upsert(QJsonObject{{"id", "p1"}, {"name", "n"}}, {QStringLiteral("name")}));
+            result = QCoro::waitFor(
+                query.upsert(QJsonObject{{"id", "p1"}, {"name", "n"}}, {QStringLiteral("name")}));
         } else if (operation == QLatin1String("write text in number")) {
             result = QCoro::waitFor(query.upsert(QJsonObject{{"id", "p1"}, {"status", "done"}}));
         } else if (operation == QLatin1String("scripted rls")) {
@@ -342,9 +394,11 @@ private Q_SLOTS:
         // The owner fields of an audit, once set, survive another device's push.
         signIn();
         auto projects = m_client->table(QStringLiteral("acme_projects"));
-        QVERIFY(QCoro::waitFor(projects.upsert(QJsonObject{{"id", "p1"}, {"name", "A"}, {"device_id", "dev-1"}, {"creator_name", "Ann"}}))
+        QVERIFY(QCoro::waitFor(projects.upsert(QJsonObject{{"id", "p1"}, {"name", "A"},
+                                   {"device_id", "dev-1"}, {"creator_name", "Ann"}}))
                     .ok());
-        QVERIFY(QCoro::waitFor(projects.upsert(QJsonObject{{"id", "p1"}, {"name", "B"}, {"device_id", "dev-2"}, {"creator_name", "Bob"}}))
+        QVERIFY(QCoro::waitFor(projects.upsert(QJsonObject{{"id", "p1"}, {"name", "B"},
+                                   {"device_id", "dev-2"}, {"creator_name", "Bob"}}))
                     .ok());
         auto stored = m_standIn->row(QStringLiteral("acme_projects"), QStringLiteral("p1"));
         QCOMPARE(stored->value(QStringLiteral("name")).toString(), QStringLiteral("B"));
@@ -352,16 +406,25 @@ private Q_SLOTS:
         QCOMPARE(stored->value(QStringLiteral("creator_name")).toString(), QStringLiteral("Ann"));
 
         // A global template shared by someone else stays when a non-admin deletes it; the sharer may.
-        m_standIn->tables().insertRow(QStringLiteral("acme_pole_templates"), {{"id", "t1"}, {"name", "T"}, {"created_by_id", "someone"}});
-        m_standIn->tables().insertRow(QStringLiteral("acme_pole_templates"), {{"id", "t2"}, {"name", "Mine"}, {"created_by_id", m_user.companyUserId}});
-        QVERIFY(QCoro::waitFor(m_client->table(QStringLiteral("acme_pole_templates")).eq(QStringLiteral("id"), QStringLiteral("t1")).remove()).ok());
+        m_standIn->tables().insertRow(QStringLiteral("acme_pole_templates"),
+            {{"id", "t1"}, {"name", "T"}, {"created_by_id", "someone"}});
+        m_standIn->tables().insertRow(QStringLiteral("acme_pole_templates"),
+            {{"id", "t2"}, {"name", "Mine"}, {"created_by_id", m_user.companyUserId}});
+        QVERIFY(QCoro::waitFor(m_client->table(QStringLiteral("acme_pole_templates"))
+                                   .eq(QStringLiteral("id"), QStringLiteral("t1"))
+                                   .remove())
+                    .ok());
         QVERIFY(m_standIn->row(QStringLiteral("acme_pole_templates"), QStringLiteral("t1")));
-        QVERIFY(QCoro::waitFor(m_client->table(QStringLiteral("acme_pole_templates")).eq(QStringLiteral("id"), QStringLiteral("t2")).remove()).ok());
+        QVERIFY(QCoro::waitFor(m_client->table(QStringLiteral("acme_pole_templates"))
+                                   .eq(QStringLiteral("id"), QStringLiteral("t2"))
+                                   .remove())
+                    .ok());
         QVERIFY(!m_standIn->row(QStringLiteral("acme_pole_templates"), QStringLiteral("t2")));
 
         // Another company's rows are invisible.
         m_standIn->addCompany(QStringLiteral("other"), QStringLiteral("OTHER"));
-        m_standIn->tables().insertRow(QStringLiteral("other_projects"), project(QStringLiteral("x1"), QStringLiteral("Theirs")));
+        m_standIn->tables().insertRow(
+            QStringLiteral("other_projects"), project(QStringLiteral("x1"), QStringLiteral("Theirs")));
         auto theirs = QCoro::waitFor(m_client->table(QStringLiteral("other_projects")).fetch());
         QVERIFY(theirs.ok());
         QVERIFY(theirs.value().isEmpty());
@@ -371,7 +434,9 @@ private Q_SLOTS:
     {
         const quint16 port = m_standIn->port();
         m_standIn.reset(); // nothing listens there any more
-        auto client = SupabaseClient::create(BackendConfig{QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("k")}).takeValue();
+        auto client = SupabaseClient::create(
+            BackendConfig{QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("k")})
+                          .takeValue();
         auto rows = QCoro::waitFor(client->table(QStringLiteral("acme_projects")).fetch());
         QVERIFY(!rows.ok());
         QCOMPARE(rows.error().kind, BackendError::Kind::Network);
@@ -386,7 +451,9 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(table.fetch()).error().httpStatus, 503);
         QVERIFY(QCoro::waitFor(table.fetch()).ok());
 
-        auto wrongKey = SupabaseClient::create(BackendConfig{m_standIn->url().toString(), QStringLiteral("wrong")}).takeValue();
+        auto wrongKey
+            = SupabaseClient::create(BackendConfig{m_standIn->url().toString(), QStringLiteral("wrong")})
+                  .takeValue();
         auto refused = QCoro::waitFor(wrongKey->table(QStringLiteral("companies")).fetch());
         QCOMPARE(refused.error().httpStatus, 401);
         QCOMPARE(refused.error().message, QStringLiteral("Invalid API key"));
@@ -402,19 +469,22 @@ private Q_SLOTS:
         signIn();
         QCoro::waitFor(m_client->table(QStringLiteral("companies")).fetch());
         sent = m_standIn->requests().last();
-        QCOMPARE(sent.headers.value("authorization"), "Bearer " + m_client->auth().currentSession()->accessToken.toUtf8());
+        QCOMPARE(sent.headers.value("authorization"),
+            "Bearer " + m_client->auth().currentSession()->accessToken.toUtf8());
 
         QCoro::waitFor(m_client->auth().signOut(AuthClient::SignOutScope::Local));
         QVERIFY(!m_client->auth().currentSession());
         QCOMPARE(m_standIn->requests().last().path, QStringLiteral("/auth/v1/logout"));
         QCOMPARE(m_standIn->requests().last().query, QStringLiteral("scope=local"));
         QCoro::waitFor(m_client->table(QStringLiteral("companies")).fetch());
-        QCOMPARE(m_standIn->requests().last().headers.value("authorization"), "Bearer " + m_standIn->anonKey().toUtf8());
+        QCOMPARE(m_standIn->requests().last().headers.value("authorization"),
+            "Bearer " + m_standIn->anonKey().toUtf8());
     }
 
     void signInRefreshAndSetSession()
     {
-        auto bad = QCoro::waitFor(m_client->auth().signInWithPassword(QStringLiteral("ann@acme.test"), QStringLiteral("wrong")));
+        auto bad = QCoro::waitFor(
+            m_client->auth().signInWithPassword(QStringLiteral("ann@acme.test"), QStringLiteral("wrong")));
         QVERIFY(!bad.ok());
         QCOMPARE(bad.error().httpStatus, 400);
         QCOMPARE(bad.error().code, QStringLiteral("invalid_credentials"));
@@ -440,11 +510,13 @@ private Q_SLOTS:
 
         // A session handed over from the portal.
         const QJsonObject portal = m_standIn->issueSession(QStringLiteral("ann@acme.test"));
-        auto adopted = QCoro::waitFor(other->auth().setSession(portal.value(QStringLiteral("access_token")).toString(),
-                                                               portal.value(QStringLiteral("refresh_token")).toString()));
+        auto adopted
+            = QCoro::waitFor(other->auth().setSession(portal.value(QStringLiteral("access_token")).toString(),
+                portal.value(QStringLiteral("refresh_token")).toString()));
         QVERIFY(adopted.ok());
         QCOMPARE(other->auth().currentSession()->userId, m_user.authUserId);
-        auto unknown = QCoro::waitFor(other->auth().setSession(QStringLiteral("a"), QStringLiteral("unknown")));
+        auto unknown
+            = QCoro::waitFor(other->auth().setSession(QStringLiteral("a"), QStringLiteral("unknown")));
         QCOMPARE(unknown.error().code, QStringLiteral("refresh_token_not_found"));
         // A refresh token the service does not know ends the session.
         QVERIFY(other->auth().currentSession());
@@ -476,7 +548,9 @@ private Q_SLOTS:
         SupabaseClientOptions options = fastBackendOptions();
         options.clock = [now] { return *now; };
         auto client = makeStandInClient(*m_standIn, options);
-        QVERIFY(QCoro::waitFor(client->auth().signInWithPassword(QStringLiteral("ann@acme.test"), QStringLiteral("pw"))).ok());
+        QVERIFY(QCoro::waitFor(
+            client->auth().signInWithPassword(QStringLiteral("ann@acme.test"), QStringLiteral("pw")))
+                    .ok());
         const int tokenCalls = m_standIn->requestCount(QStringLiteral("/auth/v1/token"));
         const QDateTime expiry = client->auth().currentSession()->expiresAt;
 
@@ -494,12 +568,14 @@ private Q_SLOTS:
     {
         signIn();
         const QString path = QStringLiteral("acme/p1/a1/pole/x1/photo 1.jpg");
-        auto uploaded = QCoro::waitFor(m_client->storage().upload(QStringLiteral("audit-photos"), path, "JPEGDATA", QStringLiteral("image/jpeg")));
+        auto uploaded = QCoro::waitFor(m_client->storage().upload(
+            QStringLiteral("audit-photos"), path, "JPEGDATA", QStringLiteral("image/jpeg")));
         QVERIFY2(uploaded.ok(), qPrintable(uploaded.error().toString()));
         QCOMPARE(uploaded.value(), QStringLiteral("audit-photos/") + path);
         QCOMPARE(m_standIn->requests().last().headers.value("x-upsert"), QByteArray("false"));
 
-        auto again = QCoro::waitFor(m_client->storage().upload(QStringLiteral("audit-photos"), path, "OTHER"));
+        auto again
+            = QCoro::waitFor(m_client->storage().upload(QStringLiteral("audit-photos"), path, "OTHER"));
         QVERIFY(!again.ok());
         QCOMPARE(again.error().kind, BackendError::Kind::Storage);
         QCOMPARE(again.error().httpStatus, 400);
@@ -507,29 +583,44 @@ private Q_SLOTS:
         QCOMPARE(again.error().details, QStringLiteral("409"));
         QCOMPARE(m_standIn->object(QStringLiteral("audit-photos/") + path), QByteArray("JPEGDATA"));
 
-        auto signedUrl = QCoro::waitFor(m_client->storage().createSignedUrl(QStringLiteral("audit-photos"), path));
+        auto signedUrl
+            = QCoro::waitFor(m_client->storage().createSignedUrl(QStringLiteral("audit-photos"), path));
         QVERIFY2(signedUrl.ok(), qPrintable(signedUrl.error().toString()));
-        QCOMPARE(QJsonDocument::fromJson(m_standIn->requests().last().body).object().value(QStringLiteral("expiresIn")).toInt(), 3600);
-        QVERIFY(signedUrl.value().toString().startsWith(m_standIn->url().toString() + QStringLiteral("/storage/v1/object/sign/audit-photos/")));
+        QCOMPARE(QJsonDocument::fromJson(m_standIn->requests().last().body)
+                     .object()
+                     .value(QStringLiteral("expiresIn"))
+                     .toInt(),
+            3600);
+        QVERIFY(signedUrl.value().toString().startsWith(
+            m_standIn->url().toString() + QStringLiteral("/storage/v1/object/sign/audit-photos/")));
         auto fetched = QCoro::waitFor(m_client->storage().download(signedUrl.value()));
         QVERIFY(fetched.ok());
         QCOMPARE(fetched.value(), QByteArray("JPEGDATA"));
 
-        auto missing = QCoro::waitFor(m_client->storage().createSignedUrl(QStringLiteral("audit-photos"), QStringLiteral("acme/none.jpg")));
+        auto missing = QCoro::waitFor(m_client->storage().createSignedUrl(
+            QStringLiteral("audit-photos"), QStringLiteral("acme/none.jpg")));
         QCOMPARE(missing.error().code, QStringLiteral("NoSuchKey"));
 
         const auto publicUrl = m_client->storage().publicUrl(QStringLiteral("audit-photos"), path);
         QCOMPARE(publicUrl.value().toString(QUrl::FullyEncoded),
-                 m_standIn->url().toString() + QStringLiteral("/storage/v1/object/public/audit-photos/acme/p1/a1/pole/x1/photo%201.jpg"));
-        QCOMPARE(QCoro::waitFor(m_client->storage().download(publicUrl.value())).value(), QByteArray("JPEGDATA"));
+            m_standIn->url().toString()
+                + QStringLiteral("/storage/v1/object/public/audit-photos/acme/p1/a1/pole/x1/photo%201.jpg"));
+        QCOMPARE(
+            QCoro::waitFor(m_client->storage().download(publicUrl.value())).value(), QByteArray("JPEGDATA"));
 
         // Paths that would leave the bucket, and addresses of other hosts, are refused before sending.
-        QVERIFY(!m_client->storage().publicUrl(QStringLiteral("audit-photos"), QStringLiteral("acme/../x")).ok());
-        QVERIFY(!QCoro::waitFor(m_client->storage().upload(QStringLiteral("audit-photos"), QStringLiteral("/abs"), "x")).ok());
-        QVERIFY(!QCoro::waitFor(m_client->storage().download(QUrl(QStringLiteral("https://elsewhere.example/storage/v1/object/public/a")))).ok());
+        QVERIFY(
+            !m_client->storage().publicUrl(QStringLiteral("audit-photos"), QStringLiteral("acme/../x")).ok());
+        QVERIFY(!QCoro::waitFor(
+            m_client->storage().upload(QStringLiteral("audit-photos"), QStringLiteral("/abs"), "x"))
+                     .ok());
+        QVERIFY(!QCoro::waitFor(m_client->storage().download(QUrl(
+                                    QStringLiteral("https://elsewhere.example/storage/v1/object/public/a"))))
+                     .ok());
 
         // Another company's folder is closed to this user.
-        auto foreign = QCoro::waitFor(m_client->storage().upload(QStringLiteral("audit-photos"), QStringLiteral("other/p/a/x.jpg"), "x"));
+        auto foreign = QCoro::waitFor(m_client->storage().upload(
+            QStringLiteral("audit-photos"), QStringLiteral("other/p/a/x.jpg"), "x"));
         QCOMPARE(foreign.error().details, QStringLiteral("403"));
     }
 };
