@@ -1,0 +1,21 @@
+#pragma once
+
+// The three font families, registered under these exact names from the compiled-in files:
+//   QFont(AppFonts::sans), QFont(AppFonts::mono), and AppFonts::icon for the bold icon set, whose
+//   glyphs are addressed by code point: AppFonts::iconText(0xE4A6) is the trash icon.
+
+#include <QString>
+
+namespace AppFonts {
+
+inline const QString sans = QStringLiteral("NotoSans");
+inline const QString mono = QStringLiteral("JetBrainsMono");
+inline const QString icon = QStringLiteral("PhosphorBold");
+
+// Loads the files and maps the three names onto the families they declare. Safe to call again.
+// Returns false when a file could not be loaded.
+bool registerFonts();
+
+QString iconText(char32_t codePoint);
+
+} // namespace AppFonts

@@ -1,0 +1,107 @@
+#include "model/CloudRow.h"
+
+#include <cmath>
+
+#include "model/PhotoReferences.h"
+#include "model/TimeText.h"
+
+CloudRow::CloudRow(const QJsonObject& row)
+    : m_row(row)
+{ }
+
+bool CloudRow::isNull(const QString& key) const
+{
+    const QJsonValue v = value(key);
+    return v.isUndefined() || v.isNull();
+}
+
+void CloudRow::fail(const QString& key, const QString& reason) const
+{
+    throw RowError(key, reason);
+}
+
+QString CloudRow::text(const QString& key) const
+{
+    const QJsonValue v = value(key);
+    if (v.isUndefined() || v.isNull())
+        fail(key, QStringLiteral("missing"));
+    if (!v.isString())
+        fail(key, QStringLiteral("not a text"));
+    return v.toString();
+}
+
+std::optional<QString> CloudRow::optText(const QString& key) const
+{
+    if (isNull(key))
+        return std::nullopt;
+    return text(key);
+}
+
+std::optional<long long> CloudRow::optInteger(const QString& key) const
+{
+    if (isNull(key))
+        return std::nullopt;
+    const QJsonValue v = value(key);
+    const double real = v.toDouble();
+    if (!v.isDouble() || !std::isfinite(real) || real != std::trunc(real) || std::fabs(real) >= 9.0e15)
+        fail(key, QStringLiteral("not an integer"));
+    return v.toInteger();
+}
+
+long long CloudRow::integerOr(const QString& key, long long fallback) const
+{
+    return optInteger(key).value_or(fallback);
+}
+
+std::optional<double> CloudRow::optReal(const QString& key) const
+{
+    if (isNull(key))
+        return std::nullopt;
+    const QJsonValue v = value(key);
+    if (!v.isDouble())
+        fail(key, QStringLiteral("not a number"));
+    return v.toDouble();
+}
+
+bool CloudRow::flag(const QString& key) const
+{
+    const QJsonValue v = value(key);
+    if (v.isBool())
+        return v.toBool();
+    return v.isDouble() && v.toDouble() == 1.0;
+}
+
+bool CloudRow::strictFlagOr(const QString& key, bool fallback) const
+{
+    if (isNull(key))
+        return fallback;
+    const QJsonValue v = value(key);
+    if (!v.isBool())
+        fail(key, QStringLiteral("not a boolean"));
+    return v.toBool();
+}
+
+QDateTime CloudRow::time(const QString& key) const
+{
+    const std::optional<QDateTime> parsed = parseTime(text(key));
+    if (!parsed)
+        fail(key, QStringLiteral("not an ISO-8601 time"));
+    return *parsed;
+}
+
+std::optional<QDateTime> CloudRow::optTime(const QString& key) const
+{
+    if (isNull(key))
+        return std::nullopt;
+    return time(key);
+}
+
+std::optional<QString> CloudRow::photo(const QString& key) const
+{
+    return sanitizePhotoReference(optText(key));
+}
+
+QStringList CloudRow::photoList(const QString& key) const
+{
+    return parseCloudPhotoList(optText(key));
+}

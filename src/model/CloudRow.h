@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "model/RowEnum.h"
+
+// Reader of a cloud row (a decoded JSON object with snake_case keys). A missing key and null are the
+// same. Strict about types and times: a required text that is absent, a value of the wrong kind, an
+// index outside its enumeration or a time that does not parse throws RowError. Lenient only where the
+// records say so: flags read with `flag`, enumeration lists and photo references (cleaned).
+class CloudRow
+{
+public:
+    explicit CloudRow(const QJsonObject& row);
+
+    bool isNull(const QString& key) const;
+
+    QString text(const QString& key) const;
+    std::optional<QString> optText(const QString& key) const;
+
+    long long integerOr(const QString& key, long long fallback) const;
+    std::optional<long long> optInteger(const QString& key) const;
+    std::optional<double> optReal(const QString& key) const;
+
+    // True for the JSON true or the number 1, false for anything else.
+    bool flag(const QString& key) const;
+    // A JSON boolean or absent (which gives the fallback); any other value fails the read.
+    bool strictFlagOr(const QString& key, bool fallback) const;
+
+    QDateTime time(const QString& key) const;
+    std::optional<QDateTime> optTime(const QString& key) const;
+
+    template <class E> E enumOr(const QString& key, E fallback) const
+    {
+        const std::optional<long long> index = optInteger(key);
+        return index ? enumAt<E>(*index, key) : fallback;
+    }
+    template <class E> std::optional<E> optEnum(const QString& key) const
+    {
+        const std::optional<long long> index = optInteger(key);
+        if (!index)
+            return std::nullopt;
+        return enumAt<E>(*index, key);
+    }
+
+    // One photo reference, cleaned; a local path from another device reads as none.
+    std::optional<QString> photo(const QString& key) const;
+    // A "|"-joined photo list, cleaned.
+    QStringList photoList(const QString& key) const;
+
+private:
+    [[noreturn]] void fail(const QString& key, const QString& reason) const;
+    QJsonValue value(const QString& key) const { return m_row.value(key); }
+
+    QJsonObject m_row;
+};

@@ -1,0 +1,6 @@
+#include "platform/router/Screen.h"
+
+Screen::Screen(const ScreenContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+{ }

@@ -1,0 +1,54 @@
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QRawFont>
+#include <QTest>
+
+#include "core/app/AppFonts.h"
+#include "core/app/AppTextStyles.h"
+
+class TestAppFonts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(AppFonts::registerFonts()); }
+
+    void programNamesResolveToTheCompiledInFamilies_data()
+    {
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<QString>("declared");
+        QTest::addColumn<int>("probe");
+        QTest::newRow("text") << AppFonts::sans << "Noto Sans" << int('A');
+        QTest::newRow("numbers") << AppFonts::mono << "JetBrains Mono" << int('0');
+        // The trash icon of the bold icon set.
+        QTest::newRow("icons") << AppFonts::icon << "Phosphor-Bold" << 0xE4A6;
+    }
+    void programNamesResolveToTheCompiledInFamilies()
+    {
+        QFETCH(QString, requested);
+        QFETCH(QString, declared);
+        QFETCH(int, probe);
+        QFont font(requested);
+        font.setPixelSize(20);
+        QCOMPARE(QFontInfo(font).family(), declared);
+        QVERIFY(QRawFont::fromFont(font).supportsCharacter(static_cast<char32_t>(probe)));
+    }
+
+    void monospaceStylesUseTheMonospaceFamily()
+    {
+        QVERIFY(QFontInfo(AppTextStyles::caption().font()).fixedPitch());
+        QVERIFY(QFontInfo(AppTextStyles::editorInput().font()).fixedPitch());
+        QVERIFY(!QFontInfo(AppTextStyles::optionLabel().font()).fixedPitch());
+    }
+
+    void boldWeightPicksTheBoldFile()
+    {
+        QFont bold = AppTextStyles::title().withWeight(700).font();
+        QCOMPARE(QFontInfo(bold).family(), QStringLiteral("Noto Sans"));
+        QVERIFY(QFontInfo(bold).bold());
+    }
+};
+
+QTEST_MAIN(TestAppFonts)
+#include "tst_appfonts.moc"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+
+#include "model/Area.h"
+#include "model/Fixture.h"
+#include "model/Pole.h"
+#include "model/PoleFlood.h"
+#include "model/Project.h"
+
+// Records for tests: "full" ones have every optional field set and values away from the defaults, so a
+// conversion that drops or swaps a field shows; "minimal" ones hold only what must be given.
+namespace samples {
+
+// A fixed local time and a fixed UTC time, both with milliseconds.
+QDateTime localTime();
+QDateTime utcTime();
+
+Project fullProject();
+Project minimalProject();
+Area fullPanelArea();
+Area minimalArea();
+Pole fullPole();
+Pole minimalPole();
+PoleFlood fullPoleFlood();
+Fixture fullFixture();
+Fixture minimalFixture();
+
+} // namespace samples
