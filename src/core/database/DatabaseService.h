@@ -1,12 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
 #include <optional>
 
 class Database;
+struct Area;
+struct Fixture;
+struct Pole;
+struct PoleFlood;
+struct Project;
 
 // Owns the application's one SQLite connection: where the file lives, the one-time move of an older
 // file, opening with foreign keys on, creating or upgrading the layout, and the row helpers that the
@@ -45,6 +52,27 @@ public:
     // The id of the record's pending sync entry, if there is one.
     static std::optional<QString> pendingSyncEntryQuery(
         Database& db, const QString& tableName, const QString& recordId);
+
+    // Typed reads. Rows become records through the records' strict local readers, which throw RowError.
+    QList<Project> allProjects();
+    std::optional<Project> projectById(const QString& id);
+    std::optional<Area> areaById(const QString& id);
+    QList<Area> areasOfProject(const QString& projectId);
+    QList<Pole> polesOfArea(const QString& areaId);
+    QList<Fixture> fixturesOfArea(const QString& areaId);
+    std::optional<Pole> poleById(const QString& id);
+    std::optional<Fixture> fixtureById(const QString& id);
+    std::optional<PoleFlood> poleFloodById(const QString& id);
+    QList<PoleFlood> floodsOfPole(const QString& poleId);
+    qint64 poleQuantityOfArea(const QString& areaId);
+    qint64 fixtureQuantityOfArea(const QString& areaId);
+    std::optional<QString> lastRoomNameOfArea(const QString& areaId);
+    std::optional<QString> lastSpaceNameOfArea(const QString& areaId);
+    QStringList recentRoomNames(const QString& areaId);
+    QStringList recentSpaceNames(const QString& areaId);
+    QList<QVariantMap> fixtureTemplatesOfProject(const QString& projectId);
+    QList<QVariantMap> poleTemplatesOfProject(const QString& projectId);
+    std::optional<QVariantMap> smartDefaultsOfProject(const QString& projectId);
 
 private:
     std::unique_ptr<Database> openDatabaseFile();

@@ -1,0 +1,216 @@
+// The typed reads of DatabaseService: one statement each, every value bound.
+#include "core/database/Database.h"
+#include "core/database/DatabaseService.h"
+#include "core/database/Statement.h"
+#include "model/Area.h"
+#include "model/Fixture.h"
+#include "model/Pole.h"
+#include "model/PoleFlood.h"
+#include "model/Project.h"
+
+namespace {
+
+template <class Record> QList<Record> readAll(Statement& stmt)
+{
+    QList<Record> records;
+    while (stmt.step())
+        records.append(Record::fromMap(stmt.row()));
+    return records;
+}
+
+template <class Record> std::optional<Record> readFirst(Statement& stmt)
+{
+    if (!stmt.step())
+        return std::nullopt;
+    return Record::fromMap(stmt.row());
+}
+
+QList<QVariantMap> readRows(Statement& stmt)
+{
+    QList<QVariantMap> rows;
+    while (stmt.step())
+        rows.append(stmt.row());
+    return rows;
+}
+
+QStringList readTexts(Statement& stmt)
+{
+    QStringList texts;
+    while (stmt.step())
+        texts.append(stmt.text(0));
+    return texts;
+}
+
+std::optional<QString> readFirstText(Statement& stmt)
+{
+    if (!stmt.step())
+        return std::nullopt;
+    return stmt.optionalText(0);
+}
+
+qint64 readSum(Statement& stmt)
+{
+    return stmt.step() && !stmt.isNull(0) ? stmt.integer(0) : 0;
+}
+
+// Only the columns the program knows: a file written by a newer version may hold more.
+template <class Record> QString columnsOf(const char16_t* table)
+{
+    // One table per record type, so the text is built once.
+    static const QString select
+        = QStringLiteral("SELECT %1 FROM %2 ").arg(Record::localColumns().join(u", "), QStringView(table));
+    return select;
+}
+
+} // namespace
+
+QList<Project> DatabaseService::allProjects()
+{
+    Statement stmt
+        = database().prepare(columnsOf<Project>(u"projects") + QStringLiteral("ORDER BY updatedAt DESC"));
+    return readAll<Project>(stmt);
+}
+
+std::optional<Project> DatabaseService::projectById(const QString& id)
+{
+    Statement stmt = database().prepare(columnsOf<Project>(u"projects") + QStringLiteral("WHERE id = ?"));
+    stmt.bind(1, id);
+    return readFirst<Project>(stmt);
+}
+
+std::optional<Area> DatabaseService::areaById(const QString& id)
+{
+    Statement stmt = database().prepare(columnsOf<Area>(u"areas") + QStringLiteral("WHERE id = ?"));
+    stmt.bind(1, id);
+    return readFirst<Area>(stmt);
+}
+
+QList<Area> DatabaseService::areasOfProject(const QString& projectId)
+{
+    Statement stmt = database().prepare(
+        columnsOf<Area>(u"areas") + QStringLiteral("WHERE projectId = ? ORDER BY createdAt ASC"));
+    stmt.bind(1, projectId);
+    return readAll<Area>(stmt);
+}
+
+QList<Pole> DatabaseService::polesOfArea(const QString& areaId)
+{
+    Statement stmt = database().prepare(
+        columnsOf<Pole>(u"poles") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC"));
+    stmt.bind(1, areaId);
+    return readAll<Pole>(stmt);
+}
+
+QList<Fixture> DatabaseService::fixturesOfArea(const QString& areaId)
+{
+    Statement stmt = database().prepare(
+        columnsOf<Fixture>(u"fixtures") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC"));
+    stmt.bind(1, areaId);
+    return readAll<Fixture>(stmt);
+}
+
+std::optional<Pole> DatabaseService::poleById(const QString& id)
+{
+    Statement stmt = database().prepare(columnsOf<Pole>(u"poles") + QStringLiteral("WHERE id = ?"));
+    stmt.bind(1, id);
+    return readFirst<Pole>(stmt);
+}
+
+std::optional<Fixture> DatabaseService::fixtureById(const QString& id)
+{
+    Statement stmt = database().prepare(columnsOf<Fixture>(u"fixtures") + QStringLiteral("WHERE id = ?"));
+    stmt.bind(1, id);
+    return readFirst<Fixture>(stmt);
+}
+
+std::optional<PoleFlood> DatabaseService::poleFloodById(const QString& id)
+{
+    Statement stmt
+        = database().prepare(columnsOf<PoleFlood>(u"pole_floods") + QStringLiteral("WHERE id = ?"));
+    stmt.bind(1, id);
+    return readFirst<PoleFlood>(stmt);
+}
+
+QList<PoleFlood> DatabaseService::floodsOfPole(const QString& poleId)
+{
+    Statement stmt = database().prepare(
+        columnsOf<PoleFlood>(u"pole_floods") + QStringLiteral("WHERE poleId = ? ORDER BY createdAt ASC"));
+    stmt.bind(1, poleId);
+    return readAll<PoleFlood>(stmt);
+}
+
+qint64 DatabaseService::poleQuantityOfArea(const QString& areaId)
+{
+    Statement stmt
+        = database().prepare(QStringLiteral("SELECT SUM(quantity) as total FROM poles WHERE areaId = ?"));
+    stmt.bind(1, areaId);
+    return readSum(stmt);
+}
+
+qint64 DatabaseService::fixtureQuantityOfArea(const QString& areaId)
+{
+    Statement stmt
+        = database().prepare(QStringLiteral("SELECT SUM(quantity) as total FROM fixtures WHERE areaId = ?"));
+    stmt.bind(1, areaId);
+    return readSum(stmt);
+}
+
+std::optional<QString> DatabaseService::lastRoomNameOfArea(const QString& areaId)
+{
+    Statement stmt = database().prepare(
+        QStringLiteral("SELECT roomName FROM fixtures WHERE areaId = ? ORDER BY createdAt DESC LIMIT 1"));
+    stmt.bind(1, areaId);
+    return readFirstText(stmt);
+}
+
+std::optional<QString> DatabaseService::lastSpaceNameOfArea(const QString& areaId)
+{
+    Statement stmt = database().prepare(
+        QStringLiteral("SELECT spaceName FROM poles WHERE areaId = ? ORDER BY createdAt DESC LIMIT 1"));
+    stmt.bind(1, areaId);
+    return readFirstText(stmt);
+}
+
+// A name used several times is listed once, at the place of its latest use.
+QStringList DatabaseService::recentRoomNames(const QString& areaId)
+{
+    Statement stmt = database().prepare(QStringLiteral(
+        "SELECT roomName FROM fixtures WHERE areaId = ? AND roomName IS NOT NULL AND roomName != '' "
+        "GROUP BY roomName ORDER BY MAX(createdAt) DESC"));
+    stmt.bind(1, areaId);
+    return readTexts(stmt);
+}
+
+QStringList DatabaseService::recentSpaceNames(const QString& areaId)
+{
+    Statement stmt = database().prepare(QStringLiteral(
+        "SELECT spaceName FROM poles WHERE areaId = ? AND spaceName IS NOT NULL AND spaceName != '' "
+        "GROUP BY spaceName ORDER BY MAX(createdAt) DESC"));
+    stmt.bind(1, areaId);
+    return readTexts(stmt);
+}
+
+QList<QVariantMap> DatabaseService::fixtureTemplatesOfProject(const QString& projectId)
+{
+    Statement stmt = database().prepare(
+        QStringLiteral("SELECT * FROM fixture_templates WHERE projectId = ? ORDER BY createdAt DESC"));
+    stmt.bind(1, projectId);
+    return readRows(stmt);
+}
+
+QList<QVariantMap> DatabaseService::poleTemplatesOfProject(const QString& projectId)
+{
+    Statement stmt = database().prepare(
+        QStringLiteral("SELECT * FROM pole_templates WHERE projectId = ? ORDER BY createdAt DESC"));
+    stmt.bind(1, projectId);
+    return readRows(stmt);
+}
+
+std::optional<QVariantMap> DatabaseService::smartDefaultsOfProject(const QString& projectId)
+{
+    Statement stmt = database().prepare(QStringLiteral("SELECT * FROM smart_defaults WHERE projectId = ?"));
+    stmt.bind(1, projectId);
+    if (!stmt.step())
+        return std::nullopt;
+    return stmt.row();
+}

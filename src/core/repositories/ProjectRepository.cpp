@@ -1,0 +1,294 @@
+#include "core/repositories/ProjectRepository.h"
+
+#include <QJsonValue>
+#include <QLoggingCategory>
+#include <QStringList>
+
+#include "core/database/Database.h"
+#include "core/database/DatabaseError.h"
+#include "core/database/DatabaseService.h"
+#include "core/database/Transaction.h"
+#include "core/repositories/AuditCloudClient.h"
+#include "core/repositories/OwnerGuard.h"
+#include "core/repositories/RecordWrites.h"
+#include "core/repositories/SyncQueue.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/CloudScope.h"
+#include "model/Area.h"
+#include "model/CloudAudit.h"
+#include "model/CompanyBillingInfo.h"
+#include "model/Fixture.h"
+#include "model/Pole.h"
+#include "model/PoleFlood.h"
+#include "model/Project.h"
+#include "model/RowError.h"
+
+Q_LOGGING_CATEGORY(lcRepositories, "vorda.repositories")
+
+namespace {
+
+const QString kProjects = QStringLiteral("projects");
+
+CloudFilter idIs(const QString& id)
+{
+    return {QStringLiteral("id"), id};
+}
+
+// Writes a record taken over from the cloud unless it has a local change still waiting. A row whose
+// parent is not stored locally is skipped.
+template <class Record> void takeOver(DatabaseService& service, const QString& table, const Record& record)
+{
+    Database& db = service.database();
+    if (hasPendingSyncEntry(db, table, record.id))
+        return;
+    try {
+        DatabaseService::upsertRow(db, table, record.toMap());
+    } catch (const DatabaseError& error) {
+        if (error.extendedCode() != SQLITE_CONSTRAINT_FOREIGNKEY_CODE)
+            throw;
+    }
+}
+
+} // namespace
+
+ProjectRepository::ProjectRepository(SyncQueue& queue, AuditCloudClient* cloud)
+    : m_queue(queue)
+    , m_cloud(cloud)
+    , m_areas(queue)
+{ }
+
+void ProjectRepository::createProject(const Project& project)
+{
+    OwnerGuard::requireOwner(project);
+    Transaction transaction(m_queue.databaseService().database());
+    insertProjectRow(project);
+    m_queue.enqueue(SyncTable::projects, project.id, SyncOperation::upsert, project.id);
+    transaction.commit();
+}
+
+void ProjectRepository::insertProjectRow(const Project& project)
+{
+    DatabaseService::insertRow(m_queue.databaseService().database(), kProjects, project.toMap());
+}
+
+void ProjectRepository::insertOrReplaceProjectRow(const Project& project)
+{
+    DatabaseService::upsertRow(m_queue.databaseService().database(), kProjects, project.toMap());
+}
+
+void ProjectRepository::updateProject(const Project& project)
+{
+    DatabaseService& service = m_queue.databaseService();
+    const Project merged = OwnerGuard::mergeOwnerFields(project, service.projectById(project.id));
+    Transaction transaction(service.database());
+    updateProjectRow(merged);
+    m_queue.enqueue(SyncTable::projects, project.id, SyncOperation::upsert, project.id);
+    transaction.commit();
+}
+
+void ProjectRepository::updateProjectRow(const Project& project)
+{
+    Project updated = project;
+    updated.updatedAt = m_queue.now();
+    DatabaseService::updateRowById(
+        m_queue.databaseService().database(), kProjects, updated.toMap(), project.id);
+}
+
+void ProjectRepository::markComplete(const QString& projectId)
+{
+    const QString now = RecordWrites::timeText(m_queue.now());
+    Database& db = m_queue.databaseService().database();
+    Transaction transaction(db);
+    DatabaseService::updateRowById(db, kProjects,
+        {{QStringLiteral("status"), 2}, {QStringLiteral("updatedAt"), now},
+            {QStringLiteral("completedAt"), now}},
+        projectId);
+    m_queue.enqueue(SyncTable::projects, projectId, SyncOperation::upsert, projectId);
+    transaction.commit();
+}
+
+void ProjectRepository::deleteProject(const QString& projectId)
+{
+    DatabaseService& service = m_queue.databaseService();
+    QStringList areaIds;
+    QStringList poleIds;
+    QStringList floodIds;
+    QStringList fixtureIds;
+    for (const Area& area : service.areasOfProject(projectId)) {
+        areaIds << area.id;
+        for (const Pole& pole : service.polesOfArea(area.id)) {
+            poleIds << pole.id;
+            for (const PoleFlood& flood : service.floodsOfPole(pole.id))
+                floodIds << flood.id;
+        }
+        for (const Fixture& fixture : service.fixturesOfArea(area.id))
+            fixtureIds << fixture.id;
+    }
+
+    Transaction transaction(service.database());
+    deleteProjectRow(projectId);
+    const auto enqueueDeletes = [&](const QString& table, const QStringList& ids) {
+        for (const QString& id : ids)
+            m_queue.enqueue(table, id, SyncOperation::remove, projectId);
+    };
+    enqueueDeletes(SyncTable::poleFloods, floodIds);
+    enqueueDeletes(SyncTable::poles, poleIds);
+    enqueueDeletes(SyncTable::fixtures, fixtureIds);
+    enqueueDeletes(SyncTable::areas, areaIds);
+    m_queue.enqueue(SyncTable::projects, projectId, SyncOperation::remove, projectId);
+    transaction.commit();
+}
+
+void ProjectRepository::deleteProjectRow(const QString& projectId)
+{
+    // The foreign keys remove the audit's areas, their poles, floods and fixtures, its templates and
+    // its smart defaults.
+    DatabaseService::deleteRowById(m_queue.databaseService().database(), kProjects, projectId);
+}
+
+QCoro::Task<std::optional<CompanyBillingInfo>> ProjectRepository::fetchCompanyBillingInfo(QString companyId)
+{
+    if (!m_cloud)
+        co_return std::nullopt;
+    CloudQuery query;
+    query.table = QStringLiteral("companies");
+    query.columns = QStringLiteral("billing_mode, prepaid_credits, audit_rate");
+    query.filters = {idIs(companyId)};
+    query.limit = 1;
+    const CloudReply reply = co_await m_cloud->select(query);
+    if (!reply.ok() || reply.rows.isEmpty())
+        co_return std::nullopt;
+    try {
+        co_return CompanyBillingInfo::fromJson(reply.rows.first());
+    } catch (const RowError& error) {
+        qCWarning(lcRepositories).noquote() << "Unreadable billing row:" << error.what();
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<QList<CloudAudit>> ProjectRepository::fetchTeamAudits(
+    CloudScope scope, QString deviceTag, std::optional<QString> companyUserId)
+{
+    if (!m_cloud)
+        co_return QList<CloudAudit>();
+    CloudQuery query;
+    query.table = scope.tableName(CloudTable::projects);
+    query.orderBy = QStringLiteral("updated_at");
+    query.ascending = false;
+    query.limit = 20;
+    const CloudReply reply = co_await m_cloud->select(query);
+    if (!reply.ok())
+        co_return QList<CloudAudit>();
+    QList<CloudAudit> audits;
+    try {
+        for (const QJsonObject& row : reply.rows) {
+            CloudAudit audit = CloudAudit::fromJson(row);
+            const QString creatorUserId = audit.creatorUserId.value_or(QString());
+            bool own = false;
+            if (companyUserId && !creatorUserId.isEmpty())
+                own = creatorUserId == *companyUserId;
+            else if (!audit.deviceId.isEmpty())
+                own = deviceTagSuffix(audit.deviceId) == deviceTagSuffix(deviceTag);
+            if (!own)
+                audits << audit;
+        }
+    } catch (const RowError& error) {
+        qCWarning(lcRepositories).noquote() << "Unreadable team audit row:" << error.what();
+        co_return QList<CloudAudit>();
+    }
+    co_return audits.mid(0, 20);
+}
+
+QCoro::Task<void> ProjectRepository::pullAuditFromCloud(CloudScope scope, QString projectId)
+{
+    if (!m_cloud)
+        co_return;
+    CloudQuery projectQuery;
+    projectQuery.table = scope.tableName(CloudTable::projects);
+    projectQuery.filters = {idIs(projectId)};
+    projectQuery.limit = 1;
+    const CloudReply projectReply = co_await m_cloud->select(projectQuery);
+    if (!projectReply.ok() || projectReply.rows.isEmpty())
+        co_return;
+
+    CloudQuery areaQuery;
+    areaQuery.table = scope.tableName(CloudTable::areas);
+    areaQuery.filters = {{QStringLiteral("project_id"), projectId}};
+    areaQuery.orderBy = QStringLiteral("created_at");
+    areaQuery.nullsLast = true;
+    const CloudReply areaReply = co_await m_cloud->select(areaQuery);
+    if (!areaReply.ok())
+        co_return;
+
+    // Read everything first, so a failed read leaves the local audit as it was.
+    struct AreaRows
+    {
+        Area area;
+        QList<QJsonObject> fixtures;
+        QList<QJsonObject> poles;
+    };
+    QList<AreaRows> areas;
+    for (const QJsonObject& row : areaReply.rows) {
+        AreaRows rows{Area::fromJson(row), {}, {}};
+        for (const QString& table : {CloudTable::fixtures, CloudTable::poles}) {
+            CloudQuery query;
+            query.table = scope.tableName(table);
+            query.filters = {{QStringLiteral("area_id"), rows.area.id}};
+            query.orderBy = QStringLiteral("created_at");
+            query.ascending = false;
+            query.nullsLast = true;
+            const CloudReply reply = co_await m_cloud->select(query);
+            if (!reply.ok())
+                co_return;
+            (table == CloudTable::fixtures ? rows.fixtures : rows.poles) = reply.rows;
+        }
+        areas << rows;
+    }
+
+    DatabaseService& service = m_queue.databaseService();
+    Database& db = service.database();
+    Transaction transaction(db);
+    const Project project = Project::fromJson(projectReply.rows.first());
+    if (!hasPendingSyncEntry(db, SyncTable::projects, project.id))
+        updateProjectRow(project);
+    for (const AreaRows& rows : areas) {
+        if (!hasPendingSyncEntry(db, SyncTable::areas, rows.area.id))
+            m_areas.writeAreaRow(rows.area);
+        for (const QJsonObject& row : rows.fixtures)
+            takeOver(service, SyncTable::fixtures, Fixture::fromJson(row));
+        for (const QJsonObject& row : rows.poles)
+            takeOver(service, SyncTable::poles, Pole::fromJson(row));
+    }
+    transaction.commit();
+}
+
+QCoro::Task<std::optional<QString>> ProjectRepository::startCollaboration(CloudScope scope, QString projectId)
+{
+    if (!m_cloud)
+        co_return std::nullopt;
+    const QDateTime now = m_queue.now();
+    const QString sessionId = QString::number(now.toMSecsSinceEpoch());
+    const QString table = scope.tableName(CloudTable::projects);
+    const QJsonObject values{{QStringLiteral("is_collaboration_active"), true},
+        {QStringLiteral("active_collaboration_id"), sessionId},
+        {QStringLiteral("updated_at"), RecordWrites::timeText(now)}};
+    AuditCloudClient* cloud = m_cloud;
+    const CloudReply reply = co_await cloud->runWithRlsRetry(
+        [cloud, table, projectId, values]() { return cloud->update(table, {idIs(projectId)}, values); });
+    if (!reply.ok())
+        co_return std::nullopt;
+    co_return sessionId;
+}
+
+QCoro::Task<void> ProjectRepository::endCollaboration(CloudScope scope, QString projectId)
+{
+    if (!m_cloud)
+        co_return;
+    const QString table = scope.tableName(CloudTable::projects);
+    const QJsonObject values{{QStringLiteral("is_collaboration_active"), false},
+        {QStringLiteral("active_collaboration_id"), QJsonValue::Null},
+        {QStringLiteral("updated_at"), RecordWrites::timeText(m_queue.now())}};
+    AuditCloudClient* cloud = m_cloud;
+    co_await cloud->runWithRlsRetry(
+        [cloud, table, projectId, values]() { return cloud->update(table, {idIs(projectId)}, values); });
+}

@@ -1,0 +1,24 @@
+#include "core/repositories/RecordWrites.h"
+
+#include "core/database/Database.h"
+#include "core/database/DatabaseService.h"
+#include "core/database/Statement.h"
+#include "model/TimeText.h"
+
+namespace RecordWrites {
+
+QString timeText(const QDateTime& time)
+{
+    return formatTime(time.toLocalTime());
+}
+
+std::optional<QString> projectIdOfArea(DatabaseService& service, const QString& areaId)
+{
+    Statement stmt = service.database().prepare(QStringLiteral("SELECT projectId FROM areas WHERE id = ?"));
+    stmt.bind(1, areaId);
+    if (!stmt.step())
+        return std::nullopt;
+    return stmt.optionalText(0);
+}
+
+} // namespace RecordWrites

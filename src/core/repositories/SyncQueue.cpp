@@ -1,0 +1,92 @@
+#include "core/repositories/SyncQueue.h"
+
+#include <stdexcept>
+
+#include "core/database/Database.h"
+#include "core/database/DatabaseService.h"
+#include "core/database/Statement.h"
+#include "core/database/Transaction.h"
+#include "model/RowError.h"
+#include "model/TimeText.h"
+
+namespace {
+
+bool isKnownTable(const QString& table)
+{
+    return table == SyncTable::projects || table == SyncTable::areas || table == SyncTable::poles
+        || table == SyncTable::poleFloods || table == SyncTable::fixtures;
+}
+
+} // namespace
+
+SyncQueue::SyncQueue(DatabaseService& service, Clock clock)
+    : m_service(service)
+    , m_clock(std::move(clock))
+{ }
+
+void SyncQueue::enqueue(const QString& tableName, const QString& recordId, const QString& operation,
+    const std::optional<QString>& projectId)
+{
+    if (!isKnownTable(tableName))
+        throw std::invalid_argument("not a synchronised table: " + tableName.toStdString());
+    if (operation != SyncOperation::upsert && operation != SyncOperation::remove)
+        throw std::invalid_argument("not a sync operation: " + operation.toStdString());
+
+    Database& db = m_service.database();
+    const QDateTime now = m_clock();
+    // The delete and the insert stay together, or the record could end up with no entry or two.
+    Transaction transaction(db);
+    db.prepare(QStringLiteral("DELETE FROM sync_queue WHERE tableName = ? AND recordId = ?"))
+        .bind(1, tableName)
+        .bind(2, recordId)
+        .run();
+    db.prepare(
+          QStringLiteral("INSERT INTO sync_queue (id, tableName, recordId, operation, projectId, createdAt) "
+                         "VALUES (?, ?, ?, ?, ?, ?)"))
+        .bind(1, QString::number(now.toMSecsSinceEpoch()) + u'_' + recordId)
+        .bind(2, tableName)
+        .bind(3, recordId)
+        .bind(4, operation)
+        .bind(5, projectId)
+        .bind(6, formatTime(now.toLocalTime()))
+        .run();
+    transaction.commit();
+}
+
+QList<SyncQueueEntry> SyncQueue::pending()
+{
+    // Entries made within one millisecond share a createdAt; the row order keeps them in enqueue order.
+    Statement stmt = m_service.database().prepare(
+        QStringLiteral("SELECT id, tableName, recordId, operation, projectId, createdAt FROM sync_queue "
+                       "ORDER BY createdAt ASC, rowid ASC LIMIT 50"));
+    QList<SyncQueueEntry> entries;
+    while (stmt.step()) {
+        const std::optional<QDateTime> createdAt = parseTime(stmt.text(5));
+        if (!createdAt)
+            throw RowError(QStringLiteral("createdAt"), QStringLiteral("not a time: ") + stmt.text(5));
+        entries.append(
+            {stmt.text(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.optionalText(4), *createdAt});
+    }
+    return entries;
+}
+
+void SyncQueue::remove(const QString& id)
+{
+    m_service.database().prepare(QStringLiteral("DELETE FROM sync_queue WHERE id = ?")).bind(1, id).run();
+}
+
+int SyncQueue::pendingCount()
+{
+    Statement stmt = m_service.database().prepare(QStringLiteral("SELECT COUNT(*) as count FROM sync_queue"));
+    return stmt.step() ? int(stmt.integer(0)) : 0;
+}
+
+bool SyncQueue::hasPendingEntry(const QString& tableName, const QString& recordId)
+{
+    return hasPendingSyncEntry(m_service.database(), tableName, recordId);
+}
+
+bool hasPendingSyncEntry(Database& db, const QString& tableName, const QString& recordId)
+{
+    return DatabaseService::pendingSyncEntryQuery(db, tableName, recordId).has_value();
+}

@@ -1,0 +1,166 @@
+#include "core/repositories/TemplateRepository.h"
+
+#include <QDateTime>
+
+#include "core/database/Database.h"
+#include "core/database/DatabaseService.h"
+#include "core/database/Statement.h"
+#include "core/repositories/RecordWrites.h"
+#include "core/settings/CloudScope.h"
+#include "model/RecordId.h"
+#include "model/TimeText.h"
+
+namespace {
+
+const QString kPoleTemplates = QStringLiteral("pole_templates");
+const QString kFixtureTemplates = QStringLiteral("fixture_templates");
+
+CloudReply notInitialized()
+{
+    return CloudReply::failure(
+        {0, {}, QStringLiteral("Supabase not initialized. Call init() first."), {}, false});
+}
+
+} // namespace
+
+TemplateRepository::TemplateRepository(
+    DatabaseService& service, AuditCloudClient* cloud, SchemaSource currentSchema)
+    : m_service(service)
+    , m_cloud(cloud)
+    , m_currentSchema(std::move(currentSchema))
+{ }
+
+void TemplateRepository::insertLocal(const QString& table, const QString& dataColumn,
+    const QString& projectId, const QString& name, const QString& data)
+{
+    DatabaseService::insertRow(m_service.database(), table,
+        {{QStringLiteral("id"), newRecordId()}, {QStringLiteral("projectId"), projectId},
+            {QStringLiteral("name"), name}, {dataColumn, data},
+            {QStringLiteral("createdAt"), RecordWrites::timeText(QDateTime::currentDateTime())}});
+}
+
+void TemplateRepository::insertLocalPoleTemplate(
+    const QString& projectId, const QString& name, const QString& poleData)
+{
+    insertLocal(kPoleTemplates, QStringLiteral("poleData"), projectId, name, poleData);
+}
+
+void TemplateRepository::insertLocalFixtureTemplate(
+    const QString& projectId, const QString& name, const QString& fixtureData)
+{
+    insertLocal(kFixtureTemplates, QStringLiteral("fixtureData"), projectId, name, fixtureData);
+}
+
+void TemplateRepository::deleteLocalPoleTemplate(const QString& id)
+{
+    DatabaseService::deleteRowById(m_service.database(), kPoleTemplates, id);
+}
+
+void TemplateRepository::deleteLocalFixtureTemplate(const QString& id)
+{
+    DatabaseService::deleteRowById(m_service.database(), kFixtureTemplates, id);
+}
+
+QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloud(QString table)
+{
+    const std::optional<QString> schema = m_currentSchema ? m_currentSchema() : std::nullopt;
+    if (!m_cloud || !schema || schema->isEmpty())
+        co_return QList<QJsonObject>();
+    CloudQuery query;
+    query.table = CloudScope{{}, *schema}.tableName(table);
+    query.orderBy = QStringLiteral("created_at");
+    query.ascending = false;
+    query.nullsLast = true;
+    const CloudReply reply = co_await m_cloud->select(query);
+    co_return reply.ok() ? reply.rows : QList<QJsonObject>();
+}
+
+QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloudPoleTemplates()
+{
+    return fetchCloud(kPoleTemplates);
+}
+
+QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloudFixtureTemplates()
+{
+    return fetchCloud(kFixtureTemplates);
+}
+
+QCoro::Task<CloudReply> TemplateRepository::upload(CloudScope scope, QString table, QString dataKey,
+    std::optional<QString> createdById, QString createdByName, QString createdByDevice, QString id,
+    QString name, QString data)
+{
+    if (!m_cloud)
+        co_return notInitialized();
+    QJsonObject row{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {dataKey, data}};
+    if (createdById)
+        row.insert(QStringLiteral("created_by_id"), *createdById);
+    row.insert(QStringLiteral("created_by_device"), createdByDevice);
+    row.insert(QStringLiteral("created_by_name"), createdByName);
+    row.insert(QStringLiteral("created_at"), formatTime(QDateTime::currentDateTimeUtc()));
+    row.insert(QStringLiteral("synced_at"), formatTime(QDateTime::currentDateTimeUtc()));
+
+    AuditCloudClient* cloud = m_cloud;
+    const QString fullName = scope.tableName(table);
+    CloudReply reply
+        = co_await cloud->runWithRlsRetry([cloud, fullName, row]() { return cloud->upsert(fullName, row); });
+    // Some company tables lack the uploader column; the template is still worth keeping without it.
+    if (!reply.ok() && reply.error->tableError && createdById
+        && reply.error->message.contains(QLatin1String("created_by_id"))) {
+        row.remove(QStringLiteral("created_by_id"));
+        reply = co_await cloud->upsert(fullName, row);
+    }
+    co_return reply;
+}
+
+QCoro::Task<CloudReply> TemplateRepository::uploadPoleTemplate(CloudScope scope,
+    std::optional<QString> createdById, QString createdByName, QString createdByDevice, QString id,
+    QString name, QString poleData)
+{
+    return upload(std::move(scope), kPoleTemplates, QStringLiteral("pole_data"), std::move(createdById),
+        std::move(createdByName), std::move(createdByDevice), std::move(id), std::move(name),
+        std::move(poleData));
+}
+
+QCoro::Task<CloudReply> TemplateRepository::uploadFixtureTemplate(CloudScope scope,
+    std::optional<QString> createdById, QString createdByName, QString createdByDevice, QString id,
+    QString name, QString fixtureData)
+{
+    return upload(std::move(scope), kFixtureTemplates, QStringLiteral("fixture_data"), std::move(createdById),
+        std::move(createdByName), std::move(createdByDevice), std::move(id), std::move(name),
+        std::move(fixtureData));
+}
+
+QCoro::Task<CloudReply> TemplateRepository::deleteCloud(CloudScope scope, QString table, QString id)
+{
+    if (!m_cloud)
+        co_return notInitialized();
+    AuditCloudClient* cloud = m_cloud;
+    const QString fullName = scope.tableName(table);
+    co_return co_await cloud->runWithRlsRetry([cloud, fullName, id]() {
+        return cloud->remove(fullName, {{QStringLiteral("id"), id}});
+    });
+}
+
+QCoro::Task<CloudReply> TemplateRepository::deleteCloudPoleTemplate(CloudScope scope, QString id)
+{
+    return deleteCloud(std::move(scope), kPoleTemplates, std::move(id));
+}
+
+QCoro::Task<CloudReply> TemplateRepository::deleteCloudFixtureTemplate(CloudScope scope, QString id)
+{
+    return deleteCloud(std::move(scope), kFixtureTemplates, std::move(id));
+}
+
+void TemplateRepository::saveSmartDefaults(const QString& projectId, const QVariantMap& values)
+{
+    static const QStringList kColumns{QStringLiteral("voltage"), QStringLiteral("mountingHeight"),
+        QStringLiteral("mountingSurface"), QStringLiteral("controlType"), QStringLiteral("colorTemperature")};
+    // Nothing references this row, so replacing it on the audit's UNIQUE projectId is safe.
+    Statement stmt = m_service.database().prepare(
+        QStringLiteral("INSERT OR REPLACE INTO smart_defaults (id, projectId, voltage, mountingHeight, "
+                       "mountingSurface, controlType, colorTemperature) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    stmt.bind(1, newRecordId()).bind(2, projectId);
+    for (int i = 0; i < kColumns.size(); ++i)
+        stmt.bindValue(i + 3, values.value(kColumns[i]));
+    stmt.run();
+}

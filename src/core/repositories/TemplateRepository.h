@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+#include "core/repositories/AuditCloudClient.h"
+
+class DatabaseService;
+struct CloudScope;
+
+// Pole and fixture templates: local ones belong to one audit and never leave the device, global ones
+// live in the company's cloud tables. Also keeps each audit's smart defaults. Makes no sync entries.
+class TemplateRepository
+{
+public:
+    // The company schema of the signed-in company, or none; names the tables of the global reads.
+    using SchemaSource = std::function<std::optional<QString>()>;
+
+    TemplateRepository(DatabaseService& service, AuditCloudClient* cloud, SchemaSource currentSchema);
+
+    void insertLocalPoleTemplate(const QString& projectId, const QString& name, const QString& poleData);
+    void insertLocalFixtureTemplate(
+        const QString& projectId, const QString& name, const QString& fixtureData);
+    void deleteLocalPoleTemplate(const QString& id);
+    void deleteLocalFixtureTemplate(const QString& id);
+
+    // The global rows, newest first; empty on any failure.
+    QCoro::Task<QList<QJsonObject>> fetchCloudPoleTemplates();
+    QCoro::Task<QList<QJsonObject>> fetchCloudFixtureTemplates();
+
+    // A refusal naming created_by_id is retried once without it; any other failure is the answer.
+    QCoro::Task<CloudReply> uploadPoleTemplate(CloudScope scope, std::optional<QString> createdById,
+        QString createdByName, QString createdByDevice, QString id, QString name, QString poleData);
+    QCoro::Task<CloudReply> uploadFixtureTemplate(CloudScope scope, std::optional<QString> createdById,
+        QString createdByName, QString createdByDevice, QString id, QString name, QString fixtureData);
+    QCoro::Task<CloudReply> deleteCloudPoleTemplate(CloudScope scope, QString id);
+    QCoro::Task<CloudReply> deleteCloudFixtureTemplate(CloudScope scope, QString id);
+
+    // Replaces the audit's smart defaults. Only voltage, mountingHeight, mountingSurface, controlType
+    // and colorTemperature are taken from values; other keys are ignored.
+    void saveSmartDefaults(const QString& projectId, const QVariantMap& values);
+
+private:
+    void insertLocal(const QString& table, const QString& dataColumn, const QString& projectId,
+        const QString& name, const QString& data);
+    QCoro::Task<QList<QJsonObject>> fetchCloud(QString table);
+    QCoro::Task<CloudReply> upload(CloudScope scope, QString table, QString dataKey,
+        std::optional<QString> createdById, QString createdByName, QString createdByDevice, QString id,
+        QString name, QString data);
+    QCoro::Task<CloudReply> deleteCloud(CloudScope scope, QString table, QString id);
+
+    DatabaseService& m_service;
+    AuditCloudClient* m_cloud;
+    SchemaSource m_currentSchema;
+};

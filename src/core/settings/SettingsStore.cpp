@@ -1,0 +1,86 @@
+#include "core/settings/SettingsStore.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QUuid>
+
+#include <stdexcept>
+
+#include "model/RowError.h"
+
+namespace {
+
+const QString kSettingsKey = QStringLiteral("app_settings");
+const QString kDeviceIdKey = QStringLiteral("device_id");
+
+} // namespace
+
+SettingsStore& SettingsStore::shared()
+{
+    static SettingsStore store;
+    return store;
+}
+
+SettingsStore::SettingsStore(std::unique_ptr<QSettings> preferences)
+    : m_preferences(preferences ? std::move(preferences) : std::make_unique<QSettings>())
+{ }
+
+SettingsStore::~SettingsStore() = default;
+
+AppSettings SettingsStore::load()
+{
+    if (m_cache)
+        return *m_cache;
+    const QString deviceId = this->deviceId();
+    const QVariant stored = m_preferences->value(kSettingsKey);
+    AppSettings settings;
+    if (!stored.isValid()) {
+        settings.deviceId = deviceId;
+    } else {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(stored.toString().toUtf8(), &error);
+        if (!document.isObject())
+            throw RowError(kSettingsKey, QStringLiteral("not a JSON object"));
+        QJsonObject json = document.object();
+        // The stored device id is the installation's, whatever an older settings text says.
+        json.insert(QStringLiteral("deviceId"), deviceId);
+        settings = AppSettings::fromJson(json);
+    }
+    m_cache = settings;
+    return settings;
+}
+
+void SettingsStore::save(const AppSettings& settings)
+{
+    write(kSettingsKey, QString::fromUtf8(settings.toJsonText()));
+    m_cache = settings;
+    if (m_listener)
+        m_listener(settings);
+}
+
+QString SettingsStore::deviceId()
+{
+    const QString stored = m_preferences->value(kDeviceIdKey).toString();
+    if (!stored.isEmpty())
+        return stored;
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).left(16);
+    write(kDeviceIdKey, id);
+    return id;
+}
+
+void SettingsStore::write(const QString& key, const QString& value)
+{
+    m_preferences->setValue(key, value);
+    m_preferences->sync();
+    if (m_preferences->status() != QSettings::NoError)
+        throw std::runtime_error("cannot write the preferences key " + key.toStdString());
+}
+
+std::optional<CloudScope> loadCloudScope(SettingsStore& store)
+{
+    const AppSettings settings = store.load();
+    if (!settings.isConfigured() || !settings.companyId || !settings.companySchema)
+        return std::nullopt;
+    return CloudScope{*settings.companyId, *settings.companySchema};
+}

@@ -1,0 +1,120 @@
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/settings/SettingsStore.h"
+#include "model/RowError.h"
+
+// The preferences-backed store of the settings and the device id.
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString file() const { return m_dir->filePath(QStringLiteral("prefs.ini")); }
+    std::unique_ptr<QSettings> prefs() const
+    {
+        return std::make_unique<QSettings>(file(), QSettings::IniFormat);
+    }
+
+private Q_SLOTS:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+    void firstRunGivesDefaultsAndStoresTheDeviceId()
+    {
+        SettingsStore store(prefs());
+        const AppSettings s = store.load();
+        QVERIFY(!s.isConnected);
+        QCOMPARE(s.accessType, AccessType::full);
+        QCOMPARE(s.deviceId, prefs()->value(QStringLiteral("device_id")).toString());
+        QVERIFY(!prefs()->contains(QStringLiteral("app_settings")));
+    }
+
+    void deviceIdIsStableAcrossCallsAndRestarts()
+    {
+        QString first;
+        {
+            SettingsStore store(prefs());
+            first = store.deviceId();
+            QCOMPARE(store.deviceId(), first);
+        }
+        // 8 hex digits, hyphen, 4 hex digits, hyphen, the version digit and one more.
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]$")).match(first).hasMatch(),
+            qPrintable(first));
+        SettingsStore restarted(prefs());
+        QCOMPARE(restarted.deviceId(), first);
+        QCOMPARE(restarted.load().deviceId, first);
+    }
+
+    void storedDeviceIdWinsOverTheSettingsText()
+    {
+        {
+            auto p = prefs();
+            p->setValue(QStringLiteral("device_id"), QStringLiteral("aaaaaaaa-bbbb-4c"));
+            p->setValue(QStringLiteral("app_settings"),
+                QStringLiteral(R"({"deviceId":"other","companyCode":"ACME","isConnected":true})"));
+        }
+        SettingsStore store(prefs());
+        const AppSettings s = store.load();
+        QCOMPARE(s.deviceId, QStringLiteral("aaaaaaaa-bbbb-4c"));
+        QCOMPARE(s.companyCode, QStringLiteral("ACME"));
+        QVERIFY(s.isConnected);
+    }
+
+    void saveWritesCachesAndTellsTheListenerOnce()
+    {
+        SettingsStore store(prefs());
+        QList<AppSettings> heard;
+        store.setOnSettingsChanged([&](const AppSettings& s) { heard << s; });
+        const AppSettings saved = store.load().copyWith({.companyCode = QStringLiteral("ACME")});
+        store.save(saved);
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(heard.first(), saved);
+
+        // The cache answers without reading the preferences again.
+        prefs()->setValue(QStringLiteral("app_settings"), QStringLiteral("not json"));
+        QCOMPARE(store.load(), saved);
+
+        // A new store reads what was written.
+        SettingsStore restarted(prefs());
+        QVERIFY_THROWS_EXCEPTION(RowError, restarted.load());
+        prefs()->setValue(QStringLiteral("app_settings"), QString::fromUtf8(saved.toJsonText()));
+        QCOMPARE(restarted.load(), saved);
+    }
+
+    void saveWithoutListener()
+    {
+        SettingsStore store(prefs());
+        const AppSettings saved = store.load().copyWith({.userName = QStringLiteral("Ann")});
+        store.save(saved);
+        QCOMPARE(store.load(), saved);
+    }
+
+    void unreadableSettingsAreNotCached()
+    {
+        prefs()->setValue(QStringLiteral("app_settings"), QStringLiteral("[1, 2]"));
+        SettingsStore store(prefs());
+        QVERIFY_THROWS_EXCEPTION(RowError, store.load());
+        prefs()->remove(QStringLiteral("app_settings"));
+        QVERIFY(!store.load().isConnected);
+    }
+
+    void cloudScopeOfConfiguredSettingsOnly()
+    {
+        SettingsStore store(prefs());
+        QCOMPARE(loadCloudScope(store), std::nullopt);
+        store.save(store.load().copyWith({.companyCode = QStringLiteral("ACME"),
+            .companyId = QStringLiteral("c-1"),
+            .companySchema = QStringLiteral("acme")}));
+        QCOMPARE(loadCloudScope(store), std::nullopt); // no e-mail yet
+        store.save(store.load().copyWith({.userEmail = QStringLiteral("ann@acme.test")}));
+        QCOMPARE(loadCloudScope(store), (CloudScope{QStringLiteral("c-1"), QStringLiteral("acme")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"
