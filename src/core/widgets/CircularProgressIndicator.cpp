@@ -1,11 +1,11 @@
 #include "core/widgets/CircularProgressIndicator.h"
 
-#include "core/app/AppColors.h"
-
 #include <QPainter>
 #include <QVariantAnimation>
 
 #include <cmath>
+
+#include "core/app/AppColors.h"
 
 CircularProgressIndicator::CircularProgressIndicator(QColor color, QWidget* parent)
     : QWidget(parent)
@@ -46,7 +46,7 @@ void CircularProgressIndicator::paintEvent(QPaintEvent*)
     p.setPen(QPen(m_track, stroke));
     p.drawEllipse(ring);
     // The arc grows to three quarters and shrinks again while the whole ring turns.
-    const qreal sweep = 20.0 + 250.0 * (0.5 - 0.5 * std::cos(m_phase * 2 * M_PI));
+    const qreal sweep = 20.0 + 250.0 * (0.5 - 0.5 * std::cos((m_phase + 0.25) * 2 * M_PI));
     const qreal start = 90.0 - m_phase * 720.0;
     QPen arc(m_color, stroke);
     arc.setCapStyle(Qt::RoundCap);
