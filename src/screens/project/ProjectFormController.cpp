@@ -1,7 +1,10 @@
 #include "screens/project/ProjectFormController.h"
 
+#include <QLocale>
 #include <QLoggingCategory>
 
+#include "core/settings/SettingsStore.h"
+#include "core/state/AuditOwnership.h"
 #include "platform/lookup/AddressParsing.h"
 #include "platform/lookup/UtilityLookup.h"
 
@@ -10,6 +13,11 @@ Q_LOGGING_CATEGORY(lcProjectForm, "vorda.projectform")
 namespace {
 
 constexpr qsizetype maxUtilitySuggestions = 8;
+
+QString groupedThousands(qint64 value)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(value);
+}
 
 QString listText(const QStringList& list)
 {
@@ -24,6 +32,170 @@ ProjectFormController::ProjectFormController(
     , m_places(std::move(places))
     , m_utilities(std::move(utilities))
 { }
+
+ProjectFormController::ProjectFormController(QPointer<PlacesClient> places, QPointer<UtilityLookup> utilities,
+    std::optional<Project> project, QDateTime now, QObject* parent)
+    : ProjectFormController(std::move(places), std::move(utilities), parent)
+{
+    m_project = std::move(project);
+    m_auditDate = now;
+    if (!m_project)
+        return;
+    const Project& p = *m_project;
+    setText(Field::Address, p.address.value_or(QString()));
+    setText(Field::City, p.city.value_or(QString()));
+    setText(Field::State, p.state.value_or(QString()));
+    setText(Field::PostalCode, p.postalCode.value_or(QString()));
+    setText(Field::Name, p.name);
+    setText(Field::ClientName, p.clientName.value_or(QString()));
+    setText(Field::SquareFeet, p.buildingSqFt ? groupedThousands(*p.buildingSqFt) : QString());
+    setText(Field::UtilityCompany, p.utilityCompany.value_or(QString()));
+    setText(Field::SummaryNotes, p.summaryNotes.value_or(QString()));
+    m_buildingType = p.buildingType;
+    m_auditDate = p.createdAt;
+    m_allowTeamEditing = p.allowTeamEditing;
+    m_nameHasText = true;
+}
+
+void ProjectFormController::start(SettingsStore* settings)
+{
+    loadUserDefaults(settings);
+    if (text(Field::PostalCode).size() >= 5)
+        fetchUtilities();
+}
+
+void ProjectFormController::loadUserDefaults(SettingsStore* settings)
+{
+    if (!settings)
+        return;
+    try {
+        const AppSettings stored = settings->load();
+        setOwnerDefaults(
+            OwnerDefaults{stored.deviceTag(), stored.userName, stored.companyUserId, stored.isConfigured()});
+    } catch (const std::exception& error) {
+        qCWarning(lcProjectForm) << "[BottomSheet] Could not read the settings:" << error.what();
+    }
+}
+
+void ProjectFormController::setOwnerDefaults(std::optional<OwnerDefaults> defaults)
+{
+    m_owner = std::move(defaults);
+    Q_EMIT changed();
+}
+
+void ProjectFormController::setBuildingType(BuildingType type)
+{
+    m_buildingType = type;
+    Q_EMIT changed();
+}
+
+void ProjectFormController::setAuditDate(const QDateTime& date)
+{
+    m_auditDate = date;
+    Q_EMIT changed();
+}
+
+bool ProjectFormController::isToday(const QDateTime& now) const
+{
+    return m_auditDate.toLocalTime().date() == now.toLocalTime().date();
+}
+
+void ProjectFormController::setAllowTeamEditing(bool allow)
+{
+    m_allowTeamEditing = allow;
+    Q_EMIT changed();
+}
+
+bool ProjectFormController::isOwnerOfEditedAudit() const
+{
+    if (!m_project)
+        return true;
+    if (!m_owner)
+        return false;
+    return AuditOwnership::isCreatedBy(*m_project, m_owner->deviceTag, m_owner->companyUserId);
+}
+
+bool ProjectFormController::showsTeamEditing() const
+{
+    return m_owner && m_owner->configured && isOwnerOfEditedAudit();
+}
+
+void ProjectFormController::toggleDetails()
+{
+    m_detailsExpanded = !m_detailsExpanded;
+    Q_EMIT changed();
+}
+
+QString ProjectFormController::detailsToggleText() const
+{
+    if (m_detailsExpanded)
+        return QStringLiteral("Hide additional details");
+    QString line = QStringLiteral("Add client name");
+    if (!text(Field::ClientName).trimmed().isEmpty())
+        line += QStringLiteral(" · Client name added");
+    if (!text(Field::SummaryNotes).trimmed().isEmpty())
+        line += QStringLiteral(" · Notes added");
+    return line;
+}
+
+std::optional<Project> ProjectFormController::save(const QDateTime& now)
+{
+    const QString name = text(Field::Name).trimmed();
+    m_nameError = name.isEmpty();
+    if (m_nameError) {
+        Q_EMIT changed();
+        return std::nullopt;
+    }
+    QString digits = text(Field::SquareFeet);
+    digits.remove(QLatin1Char(','));
+    digits = digits.trimmed();
+    bool ok = false;
+    const qint64 size = digits.toLongLong(&ok);
+    const std::optional<qint64> sqFt = ok && !digits.isEmpty() ? std::optional<qint64>(size) : std::nullopt;
+
+    if (!m_project) {
+        Project created;
+        created.name = name;
+        created.address = trimmedOrNone(Field::Address);
+        created.city = trimmedOrNone(Field::City);
+        created.state = trimmedOrNone(Field::State);
+        created.postalCode = trimmedOrNone(Field::PostalCode);
+        created.clientName = trimmedOrNone(Field::ClientName);
+        created.buildingType = m_buildingType;
+        created.buildingSqFt = sqFt;
+        created.utilityCompany = trimmedOrNone(Field::UtilityCompany);
+        created.summaryNotes = trimmedOrNone(Field::SummaryNotes);
+        created.status = AuditStatus::draft;
+        if (m_owner) {
+            created.deviceId = m_owner->deviceTag;
+            created.creatorName = m_owner->userName;
+            created.creatorUserId = m_owner->companyUserId;
+        }
+        created.allowTeamEditing = showsTeamEditing() && m_allowTeamEditing;
+        created.createdAt = m_auditDate;
+        created.updatedAt = now;
+        return created;
+    }
+
+    ProjectChanges changes;
+    changes.name = name;
+    // Emptied fields are cleared, not kept: the auditor sees the form as it will be stored.
+    changes.address = trimmedOrNone(Field::Address);
+    changes.city = trimmedOrNone(Field::City);
+    changes.state = trimmedOrNone(Field::State);
+    changes.postalCode = trimmedOrNone(Field::PostalCode);
+    changes.clientName = trimmedOrNone(Field::ClientName);
+    changes.buildingType = m_buildingType;
+    changes.buildingSqFt = sqFt;
+    changes.utilityCompany = trimmedOrNone(Field::UtilityCompany);
+    changes.summaryNotes = trimmedOrNone(Field::SummaryNotes);
+    // Only the owner decides whether the team may edit; anyone else keeps the stored choice.
+    changes.allowTeamEditing = showsTeamEditing() ? m_allowTeamEditing : m_project->allowTeamEditing;
+    changes.updatedAt = now;
+    Project edited = m_project->copyWith(changes);
+    edited.createdAt = m_auditDate;
+    return edited;
+}
 
 void ProjectFormController::setText(Field field, const QString& text)
 {

@@ -9,8 +9,10 @@
 #include <array>
 #include <optional>
 
+#include "model/Project.h"
 #include "platform/lookup/PlacesClient.h"
 
+class SettingsStore;
 class UtilityLookup;
 
 // The state and rules of the audit form, apart from its widgets: the texts, the address completion
@@ -34,8 +36,47 @@ public:
     };
     static constexpr int fieldCount = 9;
 
+    // Who creates a new audit, from the settings; absent until loaded.
+    struct OwnerDefaults
+    {
+        std::optional<QString> deviceTag;
+        std::optional<QString> userName;
+        std::optional<QString> companyUserId;
+        bool configured = false;
+    };
+
     ProjectFormController(
         QPointer<PlacesClient> places, QPointer<UtilityLookup> utilities, QObject* parent = nullptr);
+    // The form for a new audit (no project) or for editing one; `now` is when the sheet opened.
+    ProjectFormController(QPointer<PlacesClient> places, QPointer<UtilityLookup> utilities,
+        std::optional<Project> project, QDateTime now, QObject* parent = nullptr);
+
+    // The sheet's opening steps: the owner defaults, then the lookup for a stored postal code.
+    void start(SettingsStore* settings);
+    void loadUserDefaults(SettingsStore* settings);
+    void setOwnerDefaults(std::optional<OwnerDefaults> defaults);
+    const std::optional<OwnerDefaults>& ownerDefaults() const { return m_owner; }
+
+    bool isEditing() const { return m_project.has_value(); }
+    const std::optional<Project>& project() const { return m_project; }
+
+    BuildingType buildingType() const { return m_buildingType; }
+    void setBuildingType(BuildingType type);
+    QDateTime auditDate() const { return m_auditDate; }
+    void setAuditDate(const QDateTime& date);
+    bool isToday(const QDateTime& now) const;
+    bool allowTeamEditing() const { return m_allowTeamEditing; }
+    void setAllowTeamEditing(bool allow);
+    // The switch is offered only with a configured connection, and only to the audit's owner.
+    bool showsTeamEditing() const;
+    bool detailsExpanded() const { return m_detailsExpanded; }
+    void toggleDetails();
+    // "Add client name · Client name added · Notes added".
+    QString detailsToggleText() const;
+
+    // The record to return, or none when the name is blank (then nameError() is set).
+    std::optional<Project> save(const QDateTime& now);
+    bool nameError() const { return m_nameError; }
 
     QString text(Field field) const { return m_texts.at(static_cast<size_t>(field)); }
     // Programmatic write: no change handler runs.
@@ -70,6 +111,7 @@ Q_SIGNALS:
 
 private:
     std::optional<QString> trimmedOrNone(Field field) const;
+    bool isOwnerOfEditedAudit() const;
 
     QPointer<PlacesClient> m_places;
     QPointer<UtilityLookup> m_utilities;
@@ -77,6 +119,14 @@ private:
     bool m_nameHasText = false;
 
     quint64 m_pickSerial = 0;
+
+    std::optional<Project> m_project;
+    std::optional<OwnerDefaults> m_owner;
+    BuildingType m_buildingType = BuildingType::commercialOffice;
+    QDateTime m_auditDate = QDateTime::currentDateTime();
+    bool m_allowTeamEditing = false;
+    bool m_detailsExpanded = false;
+    bool m_nameError = false;
 
     QStringList m_utilityOptions;
     bool m_utilityLoading = false;

@@ -10,7 +10,7 @@
 #include "support/chat/ChatStandIn.h"
 #include "support/places/PlacesStandIn.h"
 
-using Field = ProjectFormController::Field;
+using FormField = ProjectFormController::Field;
 
 namespace {
 
@@ -61,7 +61,7 @@ class TestProjectFormLookups : public QObject
     }
 
     // For a lookup that may end at once (served from the cache).
-    static bool editAndWaitUtilities(ProjectFormController& form, Field field, const QString& text)
+    static bool editAndWaitUtilities(ProjectFormController& form, FormField field, const QString& text)
     {
         QSignalSpy spy(&form, &ProjectFormController::utilityLookupFinished);
         form.userEdited(field, text);
@@ -123,17 +123,17 @@ private Q_SLOTS:
     {
         QFETCH(QString, description);
         auto form = newForm();
-        form->setText(Field::City, QStringLiteral("old city"));
-        form->setText(Field::State, QStringLiteral("old state"));
-        form->setText(Field::PostalCode, QStringLiteral("old zip"));
+        form->setText(FormField::City, QStringLiteral("old city"));
+        form->setText(FormField::State, QStringLiteral("old state"));
+        form->setText(FormField::PostalCode, QStringLiteral("old zip"));
         QSignalSpy changed(form.get(), &ProjectFormController::changed);
         form->onPlaceSelected(PlaceSuggestion{description, std::nullopt});
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(form->text(Field::Address), description);
-        QTEST(form->text(Field::Name), "name");
-        QTEST(form->text(Field::City), "city");
-        QTEST(form->text(Field::State), "state");
-        QTEST(form->text(Field::PostalCode), "zip");
+        QCOMPARE(form->text(FormField::Address), description);
+        QTEST(form->text(FormField::Name), "name");
+        QTEST(form->text(FormField::City), "city");
+        QTEST(form->text(FormField::State), "state");
+        QTEST(form->text(FormField::PostalCode), "zip");
         // Without a place id nothing is asked of the service.
         QVERIFY(m_placesServer->requests().isEmpty());
     }
@@ -141,28 +141,28 @@ private Q_SLOTS:
     void typedNameIsKeptUntilEmptied()
     {
         auto form = newForm();
-        form->userEdited(Field::Name, QStringLiteral("Warehouse 4"));
+        form->userEdited(FormField::Name, QStringLiteral("Warehouse 4"));
         form->onPlaceSelected(suggestion("12 Oak Street, Springfield, IL 62704"));
-        QCOMPARE(form->text(Field::Name), QStringLiteral("Warehouse 4"));
-        form->userEdited(Field::Name, QString());
+        QCOMPARE(form->text(FormField::Name), QStringLiteral("Warehouse 4"));
+        form->userEdited(FormField::Name, QString());
         form->onPlaceSelected(suggestion("9 Elm Road, Peoria, IL 61602"));
-        QCOMPARE(form->text(Field::Name), QStringLiteral("9 Elm Road"));
+        QCOMPARE(form->text(FormField::Name), QStringLiteral("9 Elm Road"));
         // A name written by a pick is replaced by the next pick.
         form->onPlaceSelected(suggestion("3 Ash Lane, Peoria, IL 61602"));
-        QCOMPARE(form->text(Field::Name), QStringLiteral("3 Ash Lane"));
-        form->userEdited(Field::Name, QStringLiteral("Typed"));
+        QCOMPARE(form->text(FormField::Name), QStringLiteral("3 Ash Lane"));
+        form->userEdited(FormField::Name, QStringLiteral("Typed"));
         form->clearName();
         form->onPlaceSelected(suggestion("5 Fir Court, Peoria, IL 61602"));
-        QCOMPARE(form->text(Field::Name), QStringLiteral("5 Fir Court"));
+        QCOMPARE(form->text(FormField::Name), QStringLiteral("5 Fir Court"));
     }
 
     void editedAuditKeepsItsName()
     {
         auto form = newForm();
-        form->setText(Field::Name, QStringLiteral("Stored name"));
+        form->setText(FormField::Name, QStringLiteral("Stored name"));
         form->setNameHasText(true);
         form->onPlaceSelected(suggestion("12 Oak Street, Springfield, IL 62704"));
-        QCOMPARE(form->text(Field::Name), QStringLiteral("Stored name"));
+        QCOMPARE(form->text(FormField::Name), QStringLiteral("Stored name"));
     }
 
     void detailsCorrectTheFieldsAndStartTheLookup()
@@ -172,11 +172,11 @@ private Q_SLOTS:
             QStringLiteral("[\"Ameren Illinois\", \"City Water, Light & Power\"]"));
         auto form = newForm();
         form->onPlaceSelected(suggestion("Springfield, IL, USA", "spr"));
-        QCOMPARE(form->text(Field::City), QStringLiteral("IL"));
+        QCOMPARE(form->text(FormField::City), QStringLiteral("IL"));
         QVERIFY(waitUtilities(*form));
-        QCOMPARE(form->text(Field::City), QStringLiteral("Springfield"));
-        QCOMPARE(form->text(Field::State), QStringLiteral("IL"));
-        QCOMPARE(form->text(Field::PostalCode), QStringLiteral("62701"));
+        QCOMPARE(form->text(FormField::City), QStringLiteral("Springfield"));
+        QCOMPARE(form->text(FormField::State), QStringLiteral("IL"));
+        QCOMPARE(form->text(FormField::PostalCode), QStringLiteral("62701"));
         QCOMPARE(form->utilityOptions(),
             (QStringList{QStringLiteral("Ameren Illinois"), QStringLiteral("City Water, Light & Power")}));
         QCOMPARE(form->lastLocationKey(), std::optional<QString>(QStringLiteral("62701-Springfield-IL")));
@@ -207,8 +207,8 @@ private Q_SLOTS:
         QSignalSpy done(form.get(), &ProjectFormController::placeDetailsFinished);
         form->onPlaceSelected(suggestion("12 Oak Street, Springfield, IL 62704, USA", "p"));
         QVERIFY(done.wait(3000));
-        QTEST(form->text(Field::PostalCode), "zip");
-        QTEST(form->text(Field::City), "city");
+        QTEST(form->text(FormField::PostalCode), "zip");
+        QTEST(form->text(FormField::City), "city");
         QVERIFY(!form->lastLocationKey());
         QVERIFY(m_chatServer->requests().isEmpty());
     }
@@ -230,8 +230,8 @@ private Q_SLOTS:
         QSignalSpy done(form.get(), &ProjectFormController::placeDetailsFinished);
         form->onPlaceSelected(suggestion("12 Oak Street, Springfield, IL 62704, USA", "p"));
         QVERIFY(done.wait(3000));
-        QCOMPARE(form->text(Field::City), QStringLiteral("Springfield"));
-        QCOMPARE(form->text(Field::PostalCode), QStringLiteral("62704"));
+        QCOMPARE(form->text(FormField::City), QStringLiteral("Springfield"));
+        QCOMPARE(form->text(FormField::PostalCode), QStringLiteral("62704"));
         QVERIFY(m_chatServer->requests().isEmpty());
     }
 
@@ -252,8 +252,8 @@ private Q_SLOTS:
         form->onPlaceSelected(suggestion("9 Elm Road, Peoria, IL 61602", "second"));
         while (done.size() < 2)
             QVERIFY(done.wait(3000));
-        QCOMPARE(form->text(Field::City), QStringLiteral("Peoria"));
-        QCOMPARE(form->text(Field::PostalCode), QStringLiteral("61602"));
+        QCOMPARE(form->text(FormField::City), QStringLiteral("Peoria"));
+        QCOMPARE(form->text(FormField::PostalCode), QStringLiteral("61602"));
         QCOMPARE(m_chatServer->askedLocations(), QStringList{QStringLiteral("61602, Peoria, IL")});
     }
 
@@ -274,19 +274,19 @@ private Q_SLOTS:
         m_chatServer->setContent(
             QStringLiteral("62704, Springfield, IL"), QStringLiteral("[\"Ameren Illinois\"]"));
         auto form = newForm();
-        form->userEdited(Field::City, QStringLiteral("Springfield"));
-        form->userEdited(Field::State, QStringLiteral("IL"));
-        form->userEdited(Field::PostalCode, QStringLiteral("6270"));
+        form->userEdited(FormField::City, QStringLiteral("Springfield"));
+        form->userEdited(FormField::State, QStringLiteral("IL"));
+        form->userEdited(FormField::PostalCode, QStringLiteral("6270"));
         QVERIFY(!form->isLookingUpUtilities());
-        form->userEdited(Field::PostalCode, QStringLiteral("62704"));
+        form->userEdited(FormField::PostalCode, QStringLiteral("62704"));
         QVERIFY(form->isLookingUpUtilities());
         QVERIFY(waitUtilities(*form));
         QCOMPARE(form->utilityOptions(), QStringList{QStringLiteral("Ameren Illinois")});
         // A city edit alone starts nothing; the next postal-code change asks for the new location once.
-        form->userEdited(Field::City, QStringLiteral("Chatham"));
+        form->userEdited(FormField::City, QStringLiteral("Chatham"));
         QVERIFY(!form->isLookingUpUtilities());
-        QVERIFY(editAndWaitUtilities(*form, Field::PostalCode, QStringLiteral("62704-")));
-        form->userEdited(Field::PostalCode, QStringLiteral("62704"));
+        QVERIFY(editAndWaitUtilities(*form, FormField::PostalCode, QStringLiteral("62704-")));
+        form->userEdited(FormField::PostalCode, QStringLiteral("62704"));
         QVERIFY(!form->isLookingUpUtilities());
         QCOMPARE(m_chatServer->askedLocations(),
             (QStringList{QStringLiteral("62704, Springfield, IL"), QStringLiteral("62704, Chatham, IL")}));
@@ -296,10 +296,10 @@ private Q_SLOTS:
     {
         m_chatServer->setContent(QStringLiteral("62704"), QStringLiteral("[\"Ameren Illinois\"]"));
         auto first = newForm();
-        first->userEdited(Field::PostalCode, QStringLiteral("62704"));
+        first->userEdited(FormField::PostalCode, QStringLiteral("62704"));
         QVERIFY(waitUtilities(*first));
         auto second = newForm();
-        QVERIFY(editAndWaitUtilities(*second, Field::PostalCode, QStringLiteral("62704")));
+        QVERIFY(editAndWaitUtilities(*second, FormField::PostalCode, QStringLiteral("62704")));
         QCOMPARE(second->utilityOptions(), QStringList{QStringLiteral("Ameren Illinois")});
         QCOMPARE(m_chatServer->askedLocations().size(), 1);
     }
@@ -308,10 +308,10 @@ private Q_SLOTS:
     {
         m_chatServer->scriptAnswer(QStringLiteral("62704"), {500, "{}"});
         auto form = newForm();
-        form->userEdited(Field::PostalCode, QStringLiteral("62704"));
+        form->userEdited(FormField::PostalCode, QStringLiteral("62704"));
         QVERIFY(waitUtilities(*form));
         QVERIFY(form->utilityOptions().isEmpty());
-        form->userEdited(Field::PostalCode, QStringLiteral("62704"));
+        form->userEdited(FormField::PostalCode, QStringLiteral("62704"));
         QVERIFY(!form->isLookingUpUtilities());
         QCOMPARE(m_chatServer->askedLocations().size(), 1);
     }
@@ -322,8 +322,8 @@ private Q_SLOTS:
             QStringLiteral("62704"), {200, ChatStandIn::answerBody(QStringLiteral("[\"Slow Power\"]")), 200});
         m_chatServer->setContent(QStringLiteral("61602"), QStringLiteral("[\"Peoria Power\"]"));
         auto form = newForm();
-        form->userEdited(Field::PostalCode, QStringLiteral("62704"));
-        form->userEdited(Field::PostalCode, QStringLiteral("61602"));
+        form->userEdited(FormField::PostalCode, QStringLiteral("62704"));
+        form->userEdited(FormField::PostalCode, QStringLiteral("61602"));
         QVERIFY(waitUtilities(*form));
         QCOMPARE(form->utilityOptions(), QStringList{QStringLiteral("Slow Power")});
         QVERIFY(waitUtilities(*form));
@@ -342,7 +342,7 @@ private Q_SLOTS:
             QStringLiteral("62704"), QLatin1Char('[') + names.join(QLatin1Char(',')) + QLatin1Char(']'));
         auto form = newForm();
         QVERIFY(form->filterUtilityOptions(QString()).isEmpty());
-        form->userEdited(Field::PostalCode, QStringLiteral("62704"));
+        form->userEdited(FormField::PostalCode, QStringLiteral("62704"));
         QVERIFY(waitUtilities(*form));
         QCOMPARE(form->filterUtilityOptions(QStringLiteral("power")),
             (QStringList{QStringLiteral("North Power Co"), QStringLiteral("POWERSOUTH")}));
