@@ -4,8 +4,7 @@
 
 LastOpenedAuditStore::LastOpenedAuditStore()
     : m_preferences(std::make_unique<QSettings>())
-{
-}
+{ }
 
 LastOpenedAuditStore::LastOpenedAuditStore(std::unique_ptr<QSettings> preferences)
     : m_preferences(preferences ? std::move(preferences) : std::make_unique<QSettings>())

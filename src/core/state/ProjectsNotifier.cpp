@@ -3,9 +3,9 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include "core/database/DatabaseService.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/state/AuditListProviders.h"
-#include "core/database/DatabaseService.h"
 #include "core/state/CoreProviders.h"
 
 Q_LOGGING_CATEGORY(lcProjectsState, "vorda.state.projects")
@@ -96,7 +96,8 @@ QCoro::Task<> ProjectsNotifier::endCollaboration(QString projectId)
     }
     // The pull may have changed the local audit, so it is read again rather than taken from the list.
     if (const auto project = ref().read(localDbProvider)->projectById(projectId)) {
-        repository->updateProject(project->copyWith({.isCollaborationActive = false, .activeCollaborationId = std::nullopt}));
+        repository->updateProject(
+            project->copyWith({.isCollaborationActive = false, .activeCollaborationId = std::nullopt}));
     }
     co_await reload();
 }

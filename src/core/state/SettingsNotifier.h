@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QSet>
 #include <QString>
-
-#include <QCoro/QCoroTask>
 
 #include "core/settings/SettingsState.h"
 #include "platform/providers/NotifierProvider.h"

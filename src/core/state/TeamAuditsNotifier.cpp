@@ -11,7 +11,8 @@ QCoro::Task<> TeamAuditsNotifier::load()
         co_return;
     }
     if (!ref().read(auditCloudClientProvider)) {
-        setState(state().copyWith(std::nullopt, false, std::nullopt, QStringLiteral("Cloud connection not available")));
+        setState(state().copyWith(
+            std::nullopt, false, std::nullopt, QStringLiteral("Cloud connection not available")));
         co_return;
     }
     const auto scope = settings.cloudScope();
@@ -26,7 +27,8 @@ QCoro::Task<> TeamAuditsNotifier::load()
     }
     const auto alive = aliveToken();
     auto repository = ref().read(projectRepositoryProvider);
-    const QList<CloudAudit> audits = co_await repository->fetchTeamAudits(*scope, *tag, settings.settings->companyUserId);
+    const QList<CloudAudit> audits
+        = co_await repository->fetchTeamAudits(*scope, *tag, settings.settings->companyUserId);
     if (alive.expired()) {
         co_return;
     }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
-
-#include <QCoro/QCoroTask>
 
 #include "core/state/TeamAuditsState.h"
 #include "platform/providers/NotifierProvider.h"

@@ -74,7 +74,7 @@ private:
     void onSyncStatusChanged(SyncStatus status);
     void keepSubscription(StreamSubscription subscription);
     void cancelLiveSubscriptions();
-    QWidget* buildContinueCard() ;
+    QWidget* buildContinueCard();
 
     // Watched values.
     ProjectsState m_projects;
