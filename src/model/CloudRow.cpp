@@ -1,6 +1,7 @@
 #include "model/CloudRow.h"
 
 #include <cmath>
+#include <limits>
 
 #include "model/PhotoReferences.h"
 #include "model/TimeText.h"
@@ -51,6 +52,14 @@ std::optional<long long> CloudRow::optInteger(const QString& key) const
 long long CloudRow::integerOr(const QString& key, long long fallback) const
 {
     return optInteger(key).value_or(fallback);
+}
+
+int CloudRow::countOr(const QString& key, int fallback) const
+{
+    const long long value = integerOr(key, fallback);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        fail(key, QStringLiteral("out of range"));
+    return static_cast<int>(value);
 }
 
 std::optional<double> CloudRow::optReal(const QString& key) const

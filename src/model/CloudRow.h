@@ -26,6 +26,8 @@ public:
 
     long long integerOr(const QString& key, long long fallback) const;
     std::optional<long long> optInteger(const QString& key) const;
+    // A whole-number field of a record (a count); a value outside int fails instead of wrapping.
+    int countOr(const QString& key, int fallback) const;
     std::optional<double> optReal(const QString& key) const;
 
     // True for the JSON true or the number 1, false for anything else.

@@ -41,7 +41,7 @@ Fixture Fixture::fromMap(const QVariantMap& map)
     r.roomName = row.text(QStringLiteral("roomName"));
     r.fixtureType = row.enumValue<FixtureType>(QStringLiteral("fixtureType"));
     r.customFixtureType = row.optText(QStringLiteral("customFixtureType"));
-    r.quantity = static_cast<int>(row.integer(QStringLiteral("quantity")));
+    r.quantity = row.count(QStringLiteral("quantity"));
     r.stripLightLength = row.optEnum<StripLightLength>(QStringLiteral("stripLightLength"));
     r.customStripLightLength = row.optReal(QStringLiteral("customStripLightLength"));
     r.diameter = row.optText(QStringLiteral("diameter"));
@@ -52,7 +52,7 @@ Fixture Fixture::fromMap(const QVariantMap& map)
     r.customLampType = row.optText(QStringLiteral("customLampType"));
     r.lampBaseType = row.enumValue<LampBaseType>(QStringLiteral("lampBaseType"));
     r.customBaseType = row.optText(QStringLiteral("customBaseType"));
-    r.lampsPerFixture = static_cast<int>(row.integer(QStringLiteral("lampsPerFixture")));
+    r.lampsPerFixture = row.count(QStringLiteral("lampsPerFixture"));
     r.customLampsPerFixture = row.optText(QStringLiteral("customLampsPerFixture"));
     r.colorTemperature = row.enumValue<ColorTemperature>(QStringLiteral("colorTemperature"));
     r.customColorTemp = row.optText(QStringLiteral("customColorTemp"));
@@ -144,7 +144,7 @@ Fixture Fixture::fromJson(const QJsonObject& json)
     r.roomName = row.text(QStringLiteral("room_name"));
     r.fixtureType = row.enumOr(QStringLiteral("fixture_type"), FixtureType::troffer2x4);
     r.customFixtureType = row.optText(QStringLiteral("custom_fixture_type"));
-    r.quantity = static_cast<int>(row.integerOr(QStringLiteral("quantity"), 1));
+    r.quantity = row.countOr(QStringLiteral("quantity"), 1);
     r.stripLightLength = row.optEnum<StripLightLength>(QStringLiteral("strip_light_length"));
     r.customStripLightLength = row.optReal(QStringLiteral("custom_strip_light_length"));
     r.diameter = row.optText(QStringLiteral("diameter"));
@@ -155,7 +155,7 @@ Fixture Fixture::fromJson(const QJsonObject& json)
     r.customLampType = row.optText(QStringLiteral("custom_lamp_type"));
     r.lampBaseType = row.enumOr(QStringLiteral("lamp_base_type"), LampBaseType::biPin);
     r.customBaseType = row.optText(QStringLiteral("custom_base_type"));
-    r.lampsPerFixture = static_cast<int>(row.integerOr(QStringLiteral("lamps_per_fixture"), 1));
+    r.lampsPerFixture = row.countOr(QStringLiteral("lamps_per_fixture"), 1);
     r.customLampsPerFixture = row.optText(QStringLiteral("custom_lamps_per_fixture"));
     r.colorTemperature = row.enumOr(QStringLiteral("color_temperature"), ColorTemperature::k4000);
     r.customColorTemp = row.optText(QStringLiteral("custom_color_temp"));

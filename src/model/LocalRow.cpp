@@ -1,6 +1,7 @@
 #include "model/LocalRow.h"
 
 #include <cmath>
+#include <limits>
 
 #include "model/EnumLists.h"
 #include "model/TimeText.h"
@@ -90,6 +91,19 @@ std::optional<long long> LocalRow::optInteger(const QString& key) const
     if (isNull(key))
         return std::nullopt;
     return integer(key);
+}
+
+int LocalRow::count(const QString& key) const
+{
+    const long long value = integer(key);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        fail(key, QStringLiteral("out of range"));
+    return static_cast<int>(value);
+}
+
+int LocalRow::countOr(const QString& key, int fallback) const
+{
+    return isNull(key) ? fallback : count(key);
 }
 
 std::optional<double> LocalRow::optReal(const QString& key) const

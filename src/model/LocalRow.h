@@ -28,6 +28,9 @@ public:
     long long integer(const QString& key) const;
     long long integerOr(const QString& key, long long fallback) const;
     std::optional<long long> optInteger(const QString& key) const;
+    // A whole-number field of a record (a count); a value outside int fails instead of wrapping.
+    int count(const QString& key) const;
+    int countOr(const QString& key, int fallback) const;
     std::optional<double> optReal(const QString& key) const;
 
     // An integer column; true exactly for 1.

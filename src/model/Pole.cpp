@@ -64,7 +64,7 @@ Pole Pole::fromMap(const QVariantMap& map)
     r.bottomCircumference = row.optText(QStringLiteral("bottomCircumference"));
     r.topCircumference = row.optText(QStringLiteral("topCircumference"));
     r.boltCircle = row.optText(QStringLiteral("boltCircle"));
-    r.headsPerPole = static_cast<int>(row.integer(QStringLiteral("headsPerPole")));
+    r.headsPerPole = row.count(QStringLiteral("headsPerPole"));
     r.headTechnology = row.enumValue<PoleLightTechnology>(QStringLiteral("headTechnology"));
     r.headVoltage = row.enumValue<PoleVoltage>(QStringLiteral("headVoltage"));
     r.customHeadVoltage = row.optText(QStringLiteral("customHeadVoltage"));
@@ -77,7 +77,7 @@ Pole Pole::fromMap(const QVariantMap& map)
     r.customHeadLampType = row.optText(QStringLiteral("customHeadLampType"));
     r.headLampBase = row.enumOr(QStringLiteral("headLampBase"), LampBaseType::other);
     r.customHeadLampBase = row.optText(QStringLiteral("customHeadLampBase"));
-    r.headLampsPerFixture = static_cast<int>(row.integerOr(QStringLiteral("headLampsPerFixture"), 1));
+    r.headLampsPerFixture = row.countOr(QStringLiteral("headLampsPerFixture"), 1);
     r.customHeadLampsPerFixture = row.optText(QStringLiteral("customHeadLampsPerFixture"));
     r.headControlType = row.enumOr(QStringLiteral("headControlType"), ControlType::photocell);
     r.customHeadControlType = row.optText(QStringLiteral("customHeadControlType"));
@@ -90,7 +90,7 @@ Pole Pole::fromMap(const QVariantMap& map)
     r.headFixturePhotoUrl = row.optText(QStringLiteral("headFixturePhotoUrl"));
     r.poleMountingOptions = row.enumList<PoleMountingOption>(QStringLiteral("poleMountingOptions"));
     r.customPoleMountingOption = row.optText(QStringLiteral("customPoleMountingOption"));
-    r.floodsPerPole = static_cast<int>(row.integer(QStringLiteral("floodsPerPole")));
+    r.floodsPerPole = row.count(QStringLiteral("floodsPerPole"));
     r.floodTechnology = row.enumValue<PoleLightTechnology>(QStringLiteral("floodTechnology"));
     r.floodVoltage = row.enumValue<PoleVoltage>(QStringLiteral("floodVoltage"));
     r.customFloodVoltage = row.optText(QStringLiteral("customFloodVoltage"));
@@ -107,7 +107,7 @@ Pole Pole::fromMap(const QVariantMap& map)
     r.otherDamageDescription = row.optText(QStringLiteral("otherDamageDescription"));
     r.hasPhotocell = row.flag(QStringLiteral("hasPhotocell"));
     r.photocellIndividual = row.flag(QStringLiteral("photocellIndividual"));
-    r.quantity = static_cast<int>(row.integer(QStringLiteral("quantity")));
+    r.quantity = row.count(QStringLiteral("quantity"));
     r.notes = row.optText(QStringLiteral("notes"));
     r.polePhotoUrl = row.optText(QStringLiteral("polePhotoUrl"));
     r.lampPhotoUrl = row.optText(QStringLiteral("lampPhotoUrl"));
@@ -217,7 +217,7 @@ Pole Pole::fromJson(const QJsonObject& json)
     r.bottomCircumference = row.optText(QStringLiteral("bottom_circumference"));
     r.topCircumference = row.optText(QStringLiteral("top_circumference"));
     r.boltCircle = row.optText(QStringLiteral("bolt_circle"));
-    r.headsPerPole = static_cast<int>(row.integerOr(QStringLiteral("heads_per_pole"), 1));
+    r.headsPerPole = row.countOr(QStringLiteral("heads_per_pole"), 1);
     r.headTechnology = row.enumOr(QStringLiteral("head_technology"), PoleLightTechnology::led);
     r.headVoltage = row.enumOr(QStringLiteral("head_voltage"), PoleVoltage::v277);
     r.customHeadVoltage = row.optText(QStringLiteral("custom_head_voltage"));
@@ -230,7 +230,7 @@ Pole Pole::fromJson(const QJsonObject& json)
     r.customHeadLampType = row.optText(QStringLiteral("custom_head_lamp_type"));
     r.headLampBase = row.enumOr(QStringLiteral("head_lamp_base"), LampBaseType::other);
     r.customHeadLampBase = row.optText(QStringLiteral("custom_head_lamp_base"));
-    r.headLampsPerFixture = static_cast<int>(row.integerOr(QStringLiteral("head_lamps_per_fixture"), 1));
+    r.headLampsPerFixture = row.countOr(QStringLiteral("head_lamps_per_fixture"), 1);
     r.customHeadLampsPerFixture = row.optText(QStringLiteral("custom_head_lamps_per_fixture"));
     r.headControlType = row.enumOr(QStringLiteral("head_control_type"), ControlType::photocell);
     r.customHeadControlType = row.optText(QStringLiteral("custom_head_control_type"));
@@ -243,7 +243,7 @@ Pole Pole::fromJson(const QJsonObject& json)
     r.headFixturePhotoUrl = row.photo(QStringLiteral("head_fixture_photo_url"));
     r.poleMountingOptions = parseCloudMountingOptions(row.optText(QStringLiteral("pole_mounting_options")));
     r.customPoleMountingOption = row.optText(QStringLiteral("custom_pole_mounting_option"));
-    r.floodsPerPole = static_cast<int>(row.integerOr(QStringLiteral("floods_per_pole"), 0));
+    r.floodsPerPole = row.countOr(QStringLiteral("floods_per_pole"), 0);
     r.floodTechnology = row.enumOr(QStringLiteral("flood_technology"), PoleLightTechnology::led);
     r.floodVoltage = row.enumOr(QStringLiteral("flood_voltage"), PoleVoltage::v277);
     r.customFloodVoltage = row.optText(QStringLiteral("custom_flood_voltage"));
@@ -260,7 +260,7 @@ Pole Pole::fromJson(const QJsonObject& json)
     r.otherDamageDescription = row.optText(QStringLiteral("other_damage_description"));
     r.hasPhotocell = row.flag(QStringLiteral("has_photocell"));
     r.photocellIndividual = row.flag(QStringLiteral("photocell_individual"));
-    r.quantity = static_cast<int>(row.integerOr(QStringLiteral("quantity"), 1));
+    r.quantity = row.countOr(QStringLiteral("quantity"), 1);
     r.notes = row.optText(QStringLiteral("notes"));
     r.polePhotoUrl = row.photo(QStringLiteral("pole_photo_url"));
     r.lampPhotoUrl = row.photo(QStringLiteral("lamp_photo_url"));

@@ -7,8 +7,7 @@
 QString newRecordId();
 
 // Makes a duplicate a record of its own: a new id, created and updated now.
-template<class Record>
-void renewIdentity(Record& record)
+template <class Record> void renewIdentity(Record& record)
 {
     record.id = newRecordId();
     record.createdAt = QDateTime::currentDateTime();

@@ -154,6 +154,7 @@ void TestPole::localReadFails_data()
     QTest::newRow("material as text") << "material" << QVariant(QStringLiteral("0"));
     QTest::newRow("height as text") << "height" << QVariant(QStringLiteral("25"));
     QTest::newRow("quantity as real") << "quantity" << QVariant(1.5);
+    QTest::newRow("quantity beyond int") << "quantity" << QVariant(qint64(1) << 31);
     QTest::newRow("createdAt not a time") << "createdAt" << QVariant(QStringLiteral("noon"));
 }
 
@@ -279,6 +280,7 @@ void TestPole::cloudReadFails_data()
     QTest::newRow("height as text") << "height" << QJsonValue(QStringLiteral("25"));
     QTest::newRow("material out of range") << "material" << QJsonValue(6);
     QTest::newRow("quantity as text") << "quantity" << QJsonValue(QStringLiteral("2"));
+    QTest::newRow("quantity beyond int") << "quantity" << QJsonValue(3.0e9);
     QTest::newRow("sensors as number") << "head_sensors" << QJsonValue(3);
 }
 

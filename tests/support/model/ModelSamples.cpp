@@ -1,5 +1,10 @@
 #include "support/model/ModelSamples.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstring>
+
 namespace samples {
 
 QDateTime localTime()
@@ -255,3 +260,40 @@ Fixture minimalFixture()
 }
 
 } // namespace samples
+
+namespace {
+
+char* rowText(const QVariantMap& row)
+{
+    const QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(row)).toJson(QJsonDocument::Compact);
+    char* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.constData(), static_cast<size_t>(text.size()) + 1);
+    return copy;
+}
+
+} // namespace
+
+char* toString(const Project& project)
+{
+    return rowText(project.toMap());
+}
+
+char* toString(const Area& area)
+{
+    return rowText(area.toMap());
+}
+
+char* toString(const Pole& pole)
+{
+    return rowText(pole.toMap());
+}
+
+char* toString(const PoleFlood& flood)
+{
+    return rowText(flood.toMap());
+}
+
+char* toString(const Fixture& fixture)
+{
+    return rowText(fixture.toMap());
+}

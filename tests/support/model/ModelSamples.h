@@ -27,3 +27,10 @@ Fixture fullFixture();
 Fixture minimalFixture();
 
 } // namespace samples
+
+// Shown by QCOMPARE when two records differ: the local row as JSON, so the differing column shows.
+char* toString(const Project& project);
+char* toString(const Area& area);
+char* toString(const Pole& pole);
+char* toString(const PoleFlood& flood);
+char* toString(const Fixture& fixture);

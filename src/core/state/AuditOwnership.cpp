@@ -1,0 +1,31 @@
+#include "core/state/AuditOwnership.h"
+
+#include "model/Project.h"
+
+namespace AuditOwnership {
+
+QString deviceTagSuffix(const QString& tag)
+{
+    const qsizetype underscore = tag.lastIndexOf(QLatin1Char('_'));
+    return underscore < 0 ? tag : tag.mid(underscore + 1);
+}
+
+bool isCreatedBy(const Project& project, const std::optional<QString>& deviceTag,
+    const std::optional<QString>& companyUserId)
+{
+    if (companyUserId && project.creatorUserId && !project.creatorUserId->isEmpty()) {
+        return *project.creatorUserId == *companyUserId;
+    }
+    if (!deviceTag) {
+        return true;
+    }
+    if (!project.deviceId) {
+        return true;
+    }
+    if (project.deviceId->isEmpty()) {
+        return false;
+    }
+    return deviceTagSuffix(*project.deviceId) == deviceTagSuffix(*deviceTag);
+}
+
+} // namespace AuditOwnership

@@ -1,0 +1,51 @@
+#include "core/state/ProjectDetailState.h"
+
+#include "core/state/AuditOwnership.h"
+
+ProjectDetailState ProjectDetailState::copyWith(Changes changes) const
+{
+    ProjectDetailState next = *this;
+    if (changes.project)
+        next.project = std::move(changes.project);
+    if (changes.areas)
+        next.areas = std::move(*changes.areas);
+    if (changes.fixtureCounts)
+        next.fixtureCounts = std::move(*changes.fixtureCounts);
+    if (changes.poleCounts)
+        next.poleCounts = std::move(*changes.poleCounts);
+    if (changes.isLoading)
+        next.isLoading = *changes.isLoading;
+    return next;
+}
+
+bool ProjectDetailState::isOwner() const
+{
+    if (!project || !deviceTag)
+        return false;
+    return AuditOwnership::isCreatedBy(*project, deviceTag, companyUserId);
+}
+
+bool ProjectDetailState::canEditProject() const
+{
+    return !project || projectCanEdit(*project, deviceTag);
+}
+
+bool ProjectDetailState::isReadOnly() const
+{
+    return isCloud && !isOwner() && !canEditProject();
+}
+
+bool ProjectDetailState::changedAfterCompletion() const
+{
+    return project && project->status == AuditStatus::completed && project->completedAt
+        && project->updatedAt > *project->completedAt;
+}
+
+bool projectCanEdit(const Project& project, const std::optional<QString>& deviceTag)
+{
+    if (!deviceTag || AuditOwnership::isCreatedBy(project, deviceTag, std::nullopt))
+        return true;
+    if (!project.allowTeamEditing)
+        return false;
+    return project.isCollaborationActive;
+}

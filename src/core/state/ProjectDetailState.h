@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "model/Area.h"
+#include "model/Project.h"
+
+// What the audit screen shows: the audit, its areas and, per area, the total quantity of its fixtures
+// and poles. Replaced whole; the copy can change the first five fields but never clear the project.
+struct ProjectDetailState
+{
+    std::optional<Project> project;
+    QList<Area> areas;
+    QHash<QString, qint64> fixtureCounts;
+    QHash<QString, qint64> poleCounts;
+    bool isLoading = true;
+    std::optional<QString> deviceTag;
+    std::optional<QString> companyUserId;
+    bool isCloud = false;
+
+    struct Changes
+    {
+        std::optional<Project> project{};
+        std::optional<QList<Area>> areas{};
+        std::optional<QHash<QString, qint64>> fixtureCounts{};
+        std::optional<QHash<QString, qint64>> poleCounts{};
+        std::optional<bool> isLoading{};
+    };
+    ProjectDetailState copyWith(Changes changes) const;
+
+    // The user created the audit; false without a project or without a device tag.
+    bool isOwner() const;
+    // True without a project; otherwise whether the user may edit the audit now.
+    bool canEditProject() const;
+    // Only a team audit can be read-only: not the owner's, and not editable now.
+    bool isReadOnly() const;
+    // Completed, and saved again after its completion.
+    bool changedAfterCompletion() const;
+};
+
+// Whether the holder of a device tag may edit an audit: the owner always, anyone else only while the
+// owner lets the team edit and a live session is active. Without a tag (no signed-in user): always.
+bool projectCanEdit(const Project& project, const std::optional<QString>& deviceTag);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QUrl>
+
+// Where and with which key the address and utility services are reached. These belong to the
+// deployment, so they come from a configuration file or the environment, never from the program.
+struct OutsideServiceEndpoint
+{
+    QUrl baseUrl;
+    QString apiKey;
+    // 0 leaves the request without a time-out of its own.
+    int timeoutMs = 0;
+
+    bool isUsable() const { return baseUrl.isValid() && !baseUrl.isEmpty() && !apiKey.isEmpty(); }
+};
+
+struct OutsideServiceSettings
+{
+    OutsideServiceEndpoint places{QUrl(QStringLiteral("https://places.googleapis.com")), {}, 0};
+    OutsideServiceEndpoint chatCompletions{QUrl(QStringLiteral("https://api.openai.com")), {}, 20000};
+
+    // Members of the JSON object override the defaults: "placesBaseUrl", "placesApiKey",
+    // "placesTimeoutMs", "chatBaseUrl", "chatApiKey", "chatTimeoutMs".
+    static OutsideServiceSettings fromJson(const QJsonObject& object, OutsideServiceSettings base);
+    // The environment overrides the file: VORDA_PLACES_BASE_URL, VORDA_PLACES_API_KEY,
+    // VORDA_PLACES_TIMEOUT_MS, VORDA_CHAT_BASE_URL, VORDA_CHAT_API_KEY, VORDA_CHAT_TIMEOUT_MS.
+    static OutsideServiceSettings fromEnvironment(OutsideServiceSettings base);
+    // "outside_services.json" in the user's configuration folder, then the environment.
+    static OutsideServiceSettings load();
+};

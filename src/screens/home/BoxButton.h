@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QChar>
+#include <QColor>
+#include <QString>
+
+class QWidget;
+class TintedBox;
+
+// A tappable rounded box with an optional icon and a centred label: the buttons of the cards,
+// sheets and dialogs of the home screen.
+struct BoxButtonStyle
+{
+    QColor fill;
+    QColor border;
+    QColor foreground;
+    qreal radius = 8;
+    int fontSize = 14;
+    int weight = 600;
+    int paddingX = 16;
+    int paddingY = 10;
+};
+
+TintedBox* makeBoxButton(const QString& label, QChar icon, const BoxButtonStyle& style, QWidget* parent);

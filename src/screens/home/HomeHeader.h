@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+#include "model/SessionEnums.h"
+
+class QVariantAnimation;
+
+// The top bar of the home screen: the product title, then the chips of limited access, team members
+// online and sync status, a refresh button and the settings button.
+class HomeHeader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Input
+    {
+        int allowedProjectCount = 0;
+        bool hasFullAccess = true;
+        bool isConfigured = false;
+        int othersOnline = 0;
+        SyncStatus syncStatus = SyncStatus::idle;
+    };
+
+    HomeHeader(const Input& input, QVariantAnimation* spin, QWidget* parent);
+
+Q_SIGNALS:
+    void settingsRequested();
+    void refreshRequested();
+    void onlineChipTapped();
+    void limitedAccessChipTapped();
+    void syncRetryRequested();
+};

@@ -1,0 +1,375 @@
+#include "screens/home/HomeListsView.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "screens/home/BoxButton.h"
+#include "screens/home/CreatorGroups.h"
+#include "screens/home/HomeStyle.h"
+#include "screens/home/HomeTexts.h"
+#include "screens/home/InitialAvatar.h"
+#include "screens/home/LazyCardList.h"
+#include "screens/home/MyAuditCard.h"
+#include "screens/home/SearchMatch.h"
+#include "screens/home/TeamAuditCard.h"
+#include "screens/home/TintedBox.h"
+
+using namespace HomeStyle;
+
+namespace {
+QWidget* countChip(int count, const QColor& colour, QWidget* parent)
+{
+    auto* chip = new TintedBox(withAlpha(colour, 0.15), Qt::transparent, 8, parent);
+    auto* row = new QHBoxLayout(chip);
+    row->setContentsMargins(8, 2, 8, 2);
+    row->addWidget(label(QString::number(count), monoFont(12, 600), colour, chip));
+    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return chip;
+}
+
+QWidget* caret(bool collapsed, const QColor& collapsedColour, QWidget* parent)
+{
+    return icon(
+        collapsed ? Icon::caretDown : Icon::caretUp, 16, collapsed ? collapsedColour : secondaryText, parent);
+}
+} // namespace
+
+HomeListsView::HomeListsView(Input input, QWidget* parent)
+    : QWidget(parent)
+    , m_input(std::move(input))
+{
+    setObjectName(QStringLiteral("home_lists"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    if (!m_input.searchQuery.isEmpty()) {
+        buildSearchResults(column);
+    } else {
+        buildLists(column);
+    }
+}
+
+bool HomeListsView::matchesProject(const Project& project, const QString& q)
+{
+    return SearchMatch::anyFieldContains(
+        q, {project.name, project.clientName, project.address, project.city});
+}
+
+bool HomeListsView::matchesTeamAudit(const CloudAudit& audit, const QString& q)
+{
+    return SearchMatch::anyFieldContains(
+        q, {audit.name, audit.creatorName, audit.clientName, audit.locationText()});
+}
+
+void HomeListsView::fillTo(int bottom)
+{
+    for (LazyCardList* list : std::as_const(m_lists)) {
+        list->fillTo(bottom - list->mapTo(this, QPoint(0, 0)).y());
+    }
+}
+
+void HomeListsView::buildLists(QVBoxLayout* column)
+{
+    const QList<Project>& own = m_input.ownAudits;
+    if (m_input.isConfigured) {
+        column->addWidget(myAuditsHeader(static_cast<int>(own.size())));
+    }
+    if (own.isEmpty()) {
+        buildEmptyState(column);
+    } else {
+        QList<Project> inProgress;
+        QList<Project> completed;
+        for (const Project& project : own) {
+            (project.status == AuditStatus::completed ? completed : inProgress).append(project);
+        }
+        if (!inProgress.isEmpty()) {
+            column->addWidget(statusGroupHeader(QStringLiteral("In Progress"), inProgressAmber,
+                Icon::clipboard, static_cast<int>(inProgress.size()), m_input.inProgressCollapsed,
+                StatusGroup::inProgress));
+            if (!m_input.inProgressCollapsed) {
+                column->addWidget(ownCards(inProgress));
+            }
+        }
+        if (!completed.isEmpty()) {
+            column->addWidget(statusGroupHeader(QStringLiteral("Completed"), live, Icon::checkCircle,
+                static_cast<int>(completed.size()), m_input.completedCollapsed, StatusGroup::completed));
+            if (!m_input.completedCollapsed) {
+                column->addWidget(ownCards(completed));
+            }
+        }
+    }
+    if (m_input.isConfigured && !m_input.teamAudits.isEmpty()) {
+        column->addSpacing(14);
+        column->addWidget(teamAuditsHeader());
+        const auto groups
+            = groupByCreator(m_input.teamAudits, [](const CloudAudit& a) { return a.creatorName; });
+        for (const auto& group : groups) {
+            const bool collapsed = m_input.collapsedCreators.contains(group.creatorName);
+            column->addWidget(
+                creatorGroupHeader(group.creatorName, static_cast<int>(group.audits.size()), collapsed));
+            if (!collapsed) {
+                column->addWidget(teamCards(group.audits, false));
+            }
+        }
+    }
+    if (!own.isEmpty() || m_input.isConfigured) {
+        column->addStretch();
+    }
+}
+
+void HomeListsView::buildSearchResults(QVBoxLayout* column)
+{
+    const QString q = m_input.searchQuery.toLower();
+    QList<Project> own;
+    for (const Project& project : m_input.ownAudits) {
+        if (matchesProject(project, q)) {
+            own.append(project);
+        }
+    }
+    QList<CloudAudit> team;
+    for (const CloudAudit& audit : m_input.teamAudits) {
+        if (matchesTeamAudit(audit, q)) {
+            team.append(audit);
+        }
+    }
+    if (own.isEmpty() && team.isEmpty()) {
+        auto* empty = new QWidget(this);
+        empty->setObjectName(QStringLiteral("search_empty"));
+        auto* inner = new QVBoxLayout(empty);
+        inner->setContentsMargins(24, 48, 24, 24);
+        inner->setSpacing(8);
+        inner->addWidget(icon(Icon::search, 40, metaText, empty));
+        QLabel* none = label(HomeTexts::noResultsFor(m_input.searchQuery), textFont(16, 600), text, empty);
+        none->setObjectName(QStringLiteral("search_no_results"));
+        none->setAlignment(Qt::AlignCenter);
+        none->setWordWrap(true);
+        inner->addWidget(none);
+        QLabel* hint
+            = label(QStringLiteral("Try a different search term"), textFont(14), secondaryText, empty);
+        hint->setAlignment(Qt::AlignCenter);
+        inner->addWidget(hint);
+        column->addWidget(empty);
+        column->addStretch();
+        return;
+    }
+    if (!own.isEmpty()) {
+        column->addWidget(smallHeader(QStringLiteral("My Audits"), static_cast<int>(own.size()), gold));
+        column->addWidget(ownCards(own));
+    }
+    if (!team.isEmpty()) {
+        column->addSpacing(8);
+        column->addWidget(
+            smallHeader(QStringLiteral("Team Audits"), static_cast<int>(team.size()), creatorBlue));
+        column->addWidget(teamCards(team, true));
+    }
+    column->addStretch();
+}
+
+void HomeListsView::buildEmptyState(QVBoxLayout* column)
+{
+    auto* empty = new QWidget(this);
+    empty->setObjectName(QStringLiteral("home_empty"));
+    auto* inner = new QVBoxLayout(empty);
+    inner->setSpacing(8);
+    if (m_input.isConfigured) {
+        inner->setContentsMargins(24, 40, 24, 24);
+        inner->addWidget(icon(Icon::clipboard, 44, metaText, empty));
+        QLabel* title = label(QStringLiteral("No Local Audits"), textFont(18, 600), text, empty);
+        title->setAlignment(Qt::AlignCenter);
+        inner->addWidget(title);
+        QLabel* hint
+            = label(QStringLiteral("Tap + to create your first audit"), textFont(14), secondaryText, empty);
+        hint->setAlignment(Qt::AlignCenter);
+        inner->addWidget(hint);
+        column->addWidget(empty);
+        return;
+    }
+    // Not signed in: the panel fills the height that is left and sits in its middle.
+    inner->setContentsMargins(24, 24, 24, 24);
+    inner->addStretch();
+    auto* panel = new TintedBox(withAlpha(warningOrange, 0.08), withAlpha(warningOrange, 0.3), 16, empty);
+    panel->setObjectName(QStringLiteral("login_required_panel"));
+    panel->setMaximumWidth(440);
+    auto* panelColumn = new QVBoxLayout(panel);
+    panelColumn->setContentsMargins(28, 28, 28, 28);
+    panelColumn->setSpacing(10);
+    panelColumn->addWidget(icon(Icon::warning, 40, warningOrange, panel));
+    QLabel* title = label(QStringLiteral("Company Login Required"), textFont(18, 600), warningOrange, panel);
+    title->setAlignment(Qt::AlignCenter);
+    panelColumn->addWidget(title);
+    QLabel* message = label(
+        QStringLiteral("Please login with a company code to continue"), textFont(14), secondaryText, panel);
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    panelColumn->addWidget(message);
+    panelColumn->addSpacing(8);
+    TintedBox* button = makeBoxButton(QStringLiteral("Go to Settings"), Icon::settings,
+        {warningOrange, warningOrange, page, 8, 14, 600, 20, 12}, panel);
+    button->setObjectName(QStringLiteral("go_to_settings"));
+    panelColumn->addWidget(button, 0, Qt::AlignHCenter);
+    connect(button, &TintedBox::tapped, this, &HomeListsView::goToSettingsRequested);
+    inner->addWidget(panel, 0, Qt::AlignHCenter);
+    inner->addStretch();
+    column->addWidget(empty, 1);
+}
+
+QWidget* HomeListsView::myAuditsHeader(int count)
+{
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("my_audits_header"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(2, 6, 2, 0);
+    row->setSpacing(10);
+    row->addWidget(label(QStringLiteral("My Audits"), textFont(18, 600), text, header));
+    row->addWidget(countChip(count, gold, header));
+    row->addStretch();
+    return header;
+}
+
+QWidget* HomeListsView::statusGroupHeader(
+    const QString& title, const QColor& colour, QChar glyph, int count, bool collapsed, StatusGroup group)
+{
+    auto* header = new TintedBox(Qt::transparent, Qt::transparent, 10, this);
+    header->setObjectName(group == StatusGroup::inProgress ? QStringLiteral("group_in_progress")
+                                                           : QStringLiteral("group_completed"));
+    header->setTappable(true);
+    header->setAccessibleName(title);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(4, 6, 8, 6);
+    row->setSpacing(12);
+    auto* box = new TintedBox(withAlpha(colour, 0.15), Qt::transparent, 8, header);
+    box->setFixedSize(34, 34);
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->addWidget(icon(glyph, 17, colour, box));
+    row->addWidget(box);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(label(title, textFont(15, 600), text, header));
+    QLabel* counted = label(HomeTexts::auditCount(count), monoFont(12), secondaryText, header);
+    counted->setObjectName(QStringLiteral("group_count"));
+    texts->addWidget(counted);
+    row->addLayout(texts, 1);
+    row->addWidget(caret(collapsed, colour, header));
+    connect(header, &TintedBox::tapped, this, [this, group] { Q_EMIT statusGroupToggled(group); });
+    return header;
+}
+
+QWidget* HomeListsView::teamAuditsHeader()
+{
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("team_audits_header"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(2, 6, 2, 0);
+    row->setSpacing(10);
+    row->addWidget(icon(Icon::team, 20, creatorBlue, header));
+    row->addWidget(label(QStringLiteral("Team Audits"), textFont(18, 600), text, header));
+    row->addWidget(countChip(static_cast<int>(m_input.teamAudits.size()), creatorBlue, header));
+    if (m_input.liveAuditCount > 0) {
+        auto* badge = new TintedBox(withAlpha(live, 0.15), Qt::transparent, 8, header);
+        badge->setObjectName(QStringLiteral("active_audits_badge"));
+        auto* badgeRow = new QHBoxLayout(badge);
+        badgeRow->setContentsMargins(8, 2, 8, 2);
+        badgeRow->setSpacing(4);
+        badgeRow->addWidget(icon(Icon::broadcast, 11, live, badge));
+        badgeRow->addWidget(label(QString::number(m_input.liveAuditCount) + QStringLiteral(" active"),
+            textFont(11, 600), live, badge));
+        row->addWidget(badge);
+    }
+    row->addStretch();
+    if (m_input.teamLoading) {
+        row->addWidget(icon(Icon::cloudSyncing, 16, gold, header));
+    }
+    return header;
+}
+
+QWidget* HomeListsView::creatorGroupHeader(const QString& creator, int count, bool collapsed)
+{
+    auto* header = new TintedBox(Qt::transparent, Qt::transparent, 10, this);
+    header->setObjectName(QStringLiteral("creator_group"));
+    header->setTappable(true);
+    header->setAccessibleName(creator);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(4, 6, 8, 6);
+    row->setSpacing(12);
+    row->addWidget(new InitialAvatar(creator, 28, header));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    QLabel* name = label(creator, textFont(14, 600), text, header);
+    name->setObjectName(QStringLiteral("creator_name"));
+    texts->addWidget(name);
+    QLabel* counted = label(HomeTexts::auditCount(count), monoFont(12), secondaryText, header);
+    counted->setObjectName(QStringLiteral("group_count"));
+    texts->addWidget(counted);
+    row->addLayout(texts, 1);
+    row->addWidget(caret(collapsed, gold, header));
+    connect(header, &TintedBox::tapped, this, [this, creator] { Q_EMIT creatorGroupToggled(creator); });
+    return header;
+}
+
+QWidget* HomeListsView::smallHeader(const QString& title, int count, const QColor& colour)
+{
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(2, 4, 2, 0);
+    row->setSpacing(8);
+    QLabel* titleLabel = label(title.toUpper(), textFont(11, 500), secondaryText, header);
+    QFont spaced = titleLabel->font();
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+    titleLabel->setFont(spaced);
+    row->addWidget(titleLabel);
+    row->addWidget(label(QString::number(count), monoFont(12, 600), colour, header));
+    row->addStretch();
+    return header;
+}
+
+LazyCardList* HomeListsView::ownCards(const QList<Project>& audits)
+{
+    auto* list = new LazyCardList(
+        static_cast<int>(audits.size()),
+        [this, audits](int i, QWidget* parent) -> QWidget* {
+            const Project& project = audits.at(i);
+            MyAuditCard::Input input{project, m_input.viewersByAudit.value(project.id),
+                project.allowTeamEditing, project.isCollaborationActive, m_input.isConfigured};
+            auto* card = new MyAuditCard(input, parent);
+            if (m_input.isBlocked) {
+                // Blocked: visible for orientation, but nothing on it reacts.
+                auto* fade = new QGraphicsOpacityEffect(card);
+                fade->setOpacity(0.5);
+                card->setGraphicsEffect(fade);
+                card->setEnabled(false);
+                return card;
+            }
+            connect(card, &MyAuditCard::openRequested, this,
+                [this, project] { Q_EMIT openAuditRequested(project.id, false, project.name); });
+            connect(card, &MyAuditCard::deleteRequested, this,
+                [this, project] { Q_EMIT deleteAuditRequested(project); });
+            connect(card, &MyAuditCard::startCollaborationRequested, this,
+                [this, project] { Q_EMIT startCollaborationRequested(project); });
+            connect(card, &MyAuditCard::endCollaborationRequested, this,
+                [this, project] { Q_EMIT endCollaborationRequested(project); });
+            return card;
+        },
+        this);
+    m_lists.append(list);
+    return list;
+}
+
+LazyCardList* HomeListsView::teamCards(const QList<CloudAudit>& audits, bool showCreator)
+{
+    auto* list = new LazyCardList(
+        static_cast<int>(audits.size()),
+        [this, audits, showCreator](int i, QWidget* parent) -> QWidget* {
+            const CloudAudit& audit = audits.at(i);
+            auto* card
+                = new TeamAuditCard({audit, m_input.viewersByAudit.value(audit.id), showCreator}, parent);
+            connect(
+                card, &TintedBox::tapped, this, [this, audit] { Q_EMIT teamAuditDetailsRequested(audit); });
+            return card;
+        },
+        this);
+    m_lists.append(list);
+    return list;
+}

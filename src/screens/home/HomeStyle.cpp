@@ -1,0 +1,57 @@
+#include "screens/home/HomeStyle.h"
+
+#include <QLabel>
+
+namespace HomeStyle {
+
+QColor withAlpha(const QColor& color, double opacity)
+{
+    QColor result = color;
+    result.setAlphaF(static_cast<float>(opacity));
+    return result;
+}
+
+namespace {
+QFont makeFont(const QString& family, int pixelSize, int weight)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+} // namespace
+
+QFont textFont(int pixelSize, int weight)
+{
+    return makeFont(QStringLiteral("NotoSans"), pixelSize, weight);
+}
+
+QFont monoFont(int pixelSize, int weight)
+{
+    return makeFont(QStringLiteral("JetBrainsMono"), pixelSize, weight);
+}
+
+QFont iconFont(int pixelSize)
+{
+    return makeFont(QStringLiteral("PhosphorBold"), pixelSize, 400);
+}
+
+QLabel* label(const QString& content, const QFont& labelFont, const QColor& color, QWidget* parent)
+{
+    auto* result = new QLabel(content, parent);
+    result->setTextFormat(Qt::PlainText);
+    result->setFont(labelFont);
+    QPalette palette = result->palette();
+    palette.setColor(QPalette::WindowText, color);
+    result->setPalette(palette);
+    return result;
+}
+
+QLabel* icon(QChar glyph, int size, const QColor& color, QWidget* parent)
+{
+    QLabel* result = label(QString(glyph), iconFont(size), color, parent);
+    result->setAlignment(Qt::AlignCenter);
+    return result;
+}
+
+} // namespace HomeStyle

@@ -1,0 +1,128 @@
+#include "screens/home/MyAuditCard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "screens/home/AuditCardParts.h"
+#include "screens/home/BoxButton.h"
+#include "screens/home/ClampedLabel.h"
+#include "screens/home/HomeStyle.h"
+
+using namespace HomeStyle;
+
+namespace {
+QWidget* noteLine(QChar glyph, const QString& content, const QColor& colour, QWidget* parent)
+{
+    auto* box = new TintedBox(withAlpha(colour, 0.10), Qt::transparent, 8, parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(10, 6, 10, 6);
+    row->setSpacing(6);
+    if (!glyph.isNull()) {
+        row->addWidget(icon(glyph, 13, colour, box), 0, Qt::AlignTop);
+    }
+    auto* line = new ClampedLabel(content, 2, box);
+    line->setFont(textFont(12, 500));
+    line->setColor(colour);
+    row->addWidget(line, 1);
+    return box;
+}
+
+// The owner's session box: a note at the left and one button at the right.
+TintedBox* sessionBox(const QColor& colour, double fillOpacity, double borderOpacity, const QString& note,
+    const QColor& noteColour, const QString& buttonText, const QColor& buttonColour,
+    const QString& buttonName, QWidget* parent)
+{
+    auto* box = new TintedBox(withAlpha(colour, fillOpacity), withAlpha(colour, borderOpacity), 8, parent);
+    box->setBorderWidth(1);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 8, 8, 8);
+    row->addWidget(label(note, textFont(12, 500), noteColour, box), 1);
+    TintedBox* button = makeBoxButton(
+        buttonText, QChar(), {buttonColour, buttonColour, QColor(0xFF, 0xFF, 0xFF), 6, 12, 600, 12, 7}, box);
+    button->setObjectName(buttonName);
+    row->addWidget(button);
+    return box;
+}
+} // namespace
+
+MyAuditCard::MyAuditCard(const Input& input, QWidget* parent)
+    : TintedBox(cardSurface, border, 10, parent)
+    , m_projectId(input.project.id)
+{
+    const Project& project = input.project;
+    setObjectName(QStringLiteral("my_audit_card"));
+    setAccessibleName(project.name);
+    setTappable(true);
+    if (!input.viewerNames.isEmpty()) {
+        setColors(cardSurface, withAlpha(live, 0.5));
+        setBorderWidth(1);
+    }
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(10);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    const QColor status = AuditCardParts::statusColor(project.status);
+    header->addWidget(AuditCardParts::buildingTile(project.buildingType,
+                          AuditCardParts::statusIcon(project.status), status, withAlpha(status, 0.2), this),
+        0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    auto* name = new ClampedLabel(project.name, 2, this);
+    name->setObjectName(QStringLiteral("audit_name"));
+    name->setFont(textFont(16, 600));
+    texts->addWidget(name);
+    auto* details = new ClampedLabel(
+        AuditCardParts::joinPieces({enumLabel(project.buildingType), project.address, project.clientName}), 2,
+        this);
+    details->setObjectName(QStringLiteral("audit_details"));
+    details->setFont(textFont(12));
+    details->setColor(secondaryText);
+    texts->addWidget(details);
+    header->addLayout(texts, 1);
+    header->addWidget(AuditCardParts::statusChip(project.status, this), 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    const QString viewers = input.viewerNames.join(QStringLiteral(", "));
+    if (input.isConfigured) {
+        if (!project.isCollaborationActive && !input.viewerNames.isEmpty()) {
+            column->addWidget(noteLine(Icon::eye, QStringLiteral("Viewing: ") + viewers, creatorBlue, this));
+        }
+    } else if (!input.viewerNames.isEmpty()) {
+        column->addWidget(noteLine(QChar(), QStringLiteral("Collaborating with ") + viewers, live, this));
+    }
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch();
+    TintedBox* edit = AuditCardParts::actionButton(Icon::edit, QStringLiteral("Edit"), false, this);
+    edit->setObjectName(QStringLiteral("audit_edit"));
+    TintedBox* remove = AuditCardParts::actionButton(Icon::trash, QStringLiteral("Delete"), true, this);
+    remove->setObjectName(QStringLiteral("audit_delete"));
+    actions->addWidget(edit);
+    actions->addWidget(remove);
+    column->addLayout(actions);
+    connect(edit, &TintedBox::tapped, this, &MyAuditCard::openRequested);
+    connect(remove, &TintedBox::tapped, this, &MyAuditCard::deleteRequested);
+
+    if (input.isConfigured && project.allowTeamEditing && !project.isCollaborationActive
+        && input.canStartCollaboration) {
+        TintedBox* box = sessionBox(gold, 0.05, 0.2, QStringLiteral("Team editing enabled"), secondaryText,
+            QStringLiteral("Start Collaboration"), gold, QStringLiteral("audit_start_collaboration"), this);
+        column->addWidget(box);
+        connect(box->findChild<TintedBox*>(QStringLiteral("audit_start_collaboration")), &TintedBox::tapped,
+            this, &MyAuditCard::startCollaborationRequested);
+    }
+    if (input.isConfigured && project.isCollaborationActive && input.canEndCollaboration) {
+        TintedBox* box = sessionBox(live, 0.05, 0.3, QStringLiteral("Live collaboration active"), live,
+            QStringLiteral("End Collaboration"), errorRed, QStringLiteral("audit_end_collaboration"), this);
+        column->addWidget(box);
+        connect(box->findChild<TintedBox*>(QStringLiteral("audit_end_collaboration")), &TintedBox::tapped,
+            this, &MyAuditCard::endCollaborationRequested);
+    }
+
+    connect(this, &TintedBox::tapped, this, &MyAuditCard::openRequested);
+}

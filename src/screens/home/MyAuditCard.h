@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStringList>
+
+#include "model/Project.h"
+#include "screens/home/TintedBox.h"
+
+// The card of an own audit: building tile, name, details, status, viewers, Edit and Delete, and
+// the owner's start or end of a live session. It only shows and reports taps.
+class MyAuditCard : public TintedBox
+{
+    Q_OBJECT
+
+public:
+    struct Input
+    {
+        Project project;
+        QStringList viewerNames;
+        bool canStartCollaboration = false; // the audit allows team editing
+        bool canEndCollaboration = false; // its session is active
+        bool isConfigured = false;
+    };
+
+    MyAuditCard(const Input& input, QWidget* parent);
+
+    const QString& projectId() const { return m_projectId; }
+
+Q_SIGNALS:
+    void openRequested();
+    void deleteRequested();
+    void startCollaborationRequested();
+    void endCollaborationRequested();
+
+private:
+    QString m_projectId;
+};

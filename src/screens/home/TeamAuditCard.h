@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+
+#include "model/CloudAudit.h"
+#include "screens/home/TintedBox.h"
+
+// The card of a team audit; a tap opens its details sheet.
+class TeamAuditCard : public TintedBox
+{
+    Q_OBJECT
+
+public:
+    struct Input
+    {
+        CloudAudit audit;
+        QStringList viewerNames;
+        bool showCreator = false; // the grouped list names the creator in its group header
+    };
+
+    TeamAuditCard(const Input& input, QWidget* parent);
+
+    // Live: a session is active on an audit that allows team editing.
+    static bool isLive(const CloudAudit& audit)
+    {
+        return audit.isCollaborationActive && audit.allowTeamEditing;
+    }
+};

@@ -1,0 +1,145 @@
+#include "screens/home/TeamOnlineDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <array>
+
+#include "screens/home/AvatarPalette.h"
+#include "screens/home/BoxButton.h"
+#include "screens/home/ClampedLabel.h"
+#include "screens/home/HomeStyle.h"
+#include "screens/home/TintedBox.h"
+
+using namespace HomeStyle;
+
+namespace {
+// A round letter avatar with the green online dot at its lower right.
+class OnlineAvatar : public QWidget
+{
+public:
+    OnlineAvatar(const QString& letter, const QColor& colour, QWidget* parent)
+        : QWidget(parent)
+        , m_letter(letter)
+        , m_colour(colour)
+    {
+        setFixedSize(40, 40);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_colour);
+        painter.drawEllipse(QRectF(0, 0, 38, 38));
+        painter.setPen(QColor(0xFF, 0xFF, 0xFF));
+        painter.setFont(textFont(15, 700));
+        painter.drawText(QRectF(0, 0, 38, 38), Qt::AlignCenter, m_letter);
+        painter.setPen(QPen(raisedSurface, 2));
+        painter.setBrush(live);
+        painter.drawEllipse(QRectF(27, 27, 11, 11));
+    }
+
+private:
+    QString m_letter;
+    QColor m_colour;
+};
+} // namespace
+
+QColor TeamOnlineDialog::rowColor(int position)
+{
+    static constexpr std::array<QRgb, 8> palette{
+        0xFF4CAF50, 0xFF2196F3, 0xFFF44336, 0xFFFF9800, 0xFF9C27B0, 0xFF00BCD4, 0xFFE91E63, 0xFF795548};
+    return QColor::fromRgba(palette.at(static_cast<std::size_t>(position % 8)));
+}
+
+TeamOnlineDialog::TeamOnlineDialog(const QList<Member>& members, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("team_online_dialog"));
+    setMaximumWidth(400);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new TintedBox(raisedSurface, border, 12, this);
+    outer->addWidget(panel);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(icon(Icon::team, 22, live, panel));
+    header->addWidget(label(QStringLiteral("Team Online"), textFont(18, 600), text, panel));
+    header->addStretch();
+    auto* badge = new TintedBox(withAlpha(live, 0.15), Qt::transparent, 10, panel);
+    auto* badgeRow = new QHBoxLayout(badge);
+    badgeRow->setContentsMargins(8, 3, 10, 3);
+    badgeRow->setSpacing(5);
+    auto* dot = new TintedBox(live, Qt::transparent, 3, badge);
+    dot->setFixedSize(6, 6);
+    badgeRow->addWidget(dot);
+    QLabel* count = label(QString::number(members.size()), monoFont(12, 600), live, badge);
+    count->setObjectName(QStringLiteral("team_online_count"));
+    badgeRow->addWidget(count);
+    header->addWidget(badge);
+    column->addLayout(header);
+
+    if (members.isEmpty()) {
+        auto* empty = new QVBoxLayout;
+        empty->setSpacing(6);
+        empty->addSpacing(12);
+        empty->addWidget(icon(Icon::team, 36, metaText, panel));
+        QLabel* none = label(QStringLiteral("No team members online"), textFont(15, 600), text, panel);
+        none->setAlignment(Qt::AlignCenter);
+        empty->addWidget(none);
+        QLabel* alone
+            = label(QStringLiteral("You're the only one here right now"), textFont(13), secondaryText, panel);
+        alone->setAlignment(Qt::AlignCenter);
+        empty->addWidget(alone);
+        empty->addSpacing(12);
+        column->addLayout(empty);
+    } else {
+        auto* list = new QWidget(panel);
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(10);
+        for (int i = 0; i < members.size(); ++i) {
+            const Member& member = members.at(i);
+            auto* row = new QHBoxLayout;
+            row->setSpacing(12);
+            row->addWidget(new OnlineAvatar(AvatarPalette::initialLetter(member.name), rowColor(i), list));
+            auto* texts = new QVBoxLayout;
+            texts->setSpacing(2);
+            auto* name = new ClampedLabel(member.name, 1, list);
+            name->setFont(textFont(14, 600));
+            name->setObjectName(QStringLiteral("member_name"));
+            texts->addWidget(name);
+            texts->addWidget(
+                label(member.viewingAudit ? QStringLiteral("Viewing an audit") : QStringLiteral("Online"),
+                    textFont(12), live, list));
+            row->addLayout(texts, 1);
+            rows->addLayout(row);
+        }
+        auto* scroll = new QScrollArea(panel);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(list);
+        scroll->setMaximumHeight(360);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);
+        list->setAutoFillBackground(false);
+        scroll->setMinimumHeight(std::min(360, static_cast<int>(members.size()) * 50));
+        column->addWidget(scroll);
+    }
+
+    TintedBox* dismiss = makeBoxButton(QStringLiteral("Dismiss"), QChar(),
+        {QColor(0x2A, 0x2A, 0x2A), border, text, 10, 14, 600, 16, 12}, panel);
+    dismiss->setObjectName(QStringLiteral("team_online_dismiss"));
+    column->addWidget(dismiss);
+    connect(dismiss, &TintedBox::tapped, this, &TeamOnlineDialog::finished);
+}

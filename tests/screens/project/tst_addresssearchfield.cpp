@@ -1,0 +1,113 @@
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "screens/project/AddressSearchField.h"
+#include "support/places/PlacesStandIn.h"
+
+class TestAddressSearchField : public QObject
+{
+    Q_OBJECT
+
+    QNetworkAccessManager m_network;
+    std::unique_ptr<PlacesStandIn> m_server;
+    std::unique_ptr<PlacesClient> m_places;
+    std::unique_ptr<QWidget> m_window;
+    AddressSearchField* m_field = nullptr;
+
+    void type(const QString& text)
+    {
+        QSignalSpy shown(m_field, &AddressSearchField::suggestionsShown);
+        QTest::keyClicks(m_field->lineEdit(), text);
+        QVERIFY(shown.wait(3000));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_server = std::make_unique<PlacesStandIn>();
+        QVERIFY(m_server->start());
+        m_places = std::make_unique<PlacesClient>(
+            &m_network, OutsideServiceEndpoint{QUrl(m_server->baseUrl()), PlacesStandIn::key, 0});
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(480, 400);
+        m_field
+            = new AddressSearchField(m_places.get(), AddressSearchField::Options{20, 2, 200}, m_window.get());
+        m_field->setGeometry(10, 10, 400, 40);
+        m_window->show();
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(m_server->violations(), QStringList());
+        m_window.reset();
+        m_places.reset();
+        m_server.reset();
+    }
+
+    void typingListsSuggestionsAndAPickIsReportedTwice()
+    {
+        m_server->setSuggestions(
+            {{QStringLiteral("12 Oak Street, Springfield, IL 62704, USA"), QStringLiteral("a")},
+                {QStringLiteral("12 Oak Avenue, Peoria, IL, USA"), QStringLiteral("b")}});
+        type(QStringLiteral("12 Oak"));
+        // Typing quickly asks once, for the whole text.
+        QCOMPARE(m_server->autocompleteRequests().size(), 1);
+        QCOMPARE(m_field->shownSuggestions(),
+            (QStringList{QStringLiteral("12 Oak Street, Springfield, IL 62704, USA"),
+                QStringLiteral("12 Oak Avenue, Peoria, IL, USA")}));
+        QSignalSpy picked(m_field, &AddressSearchField::placeSelected);
+        m_field->pick(1);
+        QVERIFY(!m_field->isListOpen());
+        QCOMPARE(picked.size(), 1);
+        // Once the service has confirmed the coordinates the pick is reported again.
+        QVERIFY(picked.wait(3000));
+        QCOMPARE(picked.size(), 2);
+        QCOMPARE(
+            picked.at(1).at(0).value<PlaceSuggestion>().placeId, std::optional<QString>(QStringLiteral("b")));
+    }
+
+    void pickWithoutCoordinatesIsReportedOnce()
+    {
+        m_server->setSuggestions({{QStringLiteral("Springfield, IL, USA"), QStringLiteral("c")}});
+        m_server->setHasLocation(false);
+        type(QStringLiteral("Spr"));
+        QSignalSpy picked(m_field, &AddressSearchField::placeSelected);
+        m_field->pick(0);
+        QTRY_COMPARE(m_server->requests().size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(picked.size(), 1);
+    }
+
+    void noSuggestionsShowsNoPredictions()
+    {
+        type(QStringLiteral("zzzz"));
+        QCOMPARE(m_field->shownSuggestions(), QStringList{QStringLiteral("No predictions...")});
+        QSignalSpy picked(m_field, &AddressSearchField::placeSelected);
+        m_field->pick(0);
+        QVERIFY(picked.isEmpty());
+    }
+
+    void shortTextClosesTheListAndAsksNothing()
+    {
+        m_server->setSuggestions({{QStringLiteral("1 A St, Town, IL"), QStringLiteral("d")}});
+        type(QStringLiteral("1 A"));
+        QVERIFY(m_field->isListOpen());
+        QTest::keyClick(m_field->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClick(m_field->lineEdit(), Qt::Key_Backspace);
+        QVERIFY(!m_field->isListOpen());
+        QTest::qWait(60);
+        QCOMPARE(m_server->autocompleteRequests().size(), 1);
+    }
+
+    void programmaticTextAsksNothing()
+    {
+        m_field->setText(QStringLiteral("12 Oak Street"));
+        QTest::qWait(60);
+        QVERIFY(m_server->requests().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAddressSearchField)
+#include "tst_addresssearchfield.moc"

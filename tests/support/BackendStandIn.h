@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+#include "support/BackendStandInTables.h"
+
+class BackendStandInRealtime;
+class BackendStandInServer;
+class QHttpServerRequest;
+class QTcpSocket;
+
+// A strict local stand-in of the backend on 127.0.0.1: REST tables, auth, storage and realtime over real
+// HTTP and WebSocket connections. It refuses what the real service refuses, with the same status codes
+// and error bodies, and can be told to fail on demand.
+class BackendStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        quint16 port = 0; // 0: any free port
+        QString anonKey = QStringLiteral("local-stand-in-anon-key");
+        int accessTokenLifetimeSeconds = 3600;
+    };
+
+    struct User
+    {
+        QString authUserId;
+        QString companyUserId;
+        QString email;
+    };
+
+    struct RecordedRequest
+    {
+        QByteArray method;
+        QString path;
+        QString query; // as sent, percent-encoded
+        QHash<QByteArray, QByteArray> headers;
+        QByteArray body;
+    };
+
+    explicit BackendStandIn(QObject* parent = nullptr);
+    explicit BackendStandIn(const Options& options, QObject* parent = nullptr);
+    ~BackendStandIn() override;
+
+    bool start();
+    quint16 port() const;
+    QUrl url() const;
+    const QString& anonKey() const { return m_options.anonKey; }
+
+    // Seeding: a company with its schema's tables, and users that can sign in.
+    QString addCompany(
+        const QString& schema, const QString& accessCode, const QString& name = QStringLiteral("Company"));
+    User addUser(const QString& email, const QString& password, const QString& companyId = {},
+        bool companyAdmin = false);
+    // A session as the portal would hand it over, without a password sign-in.
+    QJsonObject issueSession(const QString& email);
+
+    standin::BackendStandInTables& tables() { return m_tables; }
+    QJsonArray rows(const QString& table) const { return m_tables.rows(table); }
+    std::optional<QJsonObject> row(const QString& table, const QString& id) const;
+    QByteArray object(const QString& bucketAndPath) const { return m_objects.value(bucketAndPath); }
+
+    // Faults on demand.
+    void failNextRequests(int count, int status, const QByteArray& body = {}, const QString& pathPrefix = {});
+    void refuseNextWritesWithRowLevelSecurity(const QString& table, int count = 1);
+    void setResponseDelay(int milliseconds) { m_delayMs = milliseconds; }
+    void refuseNextJoins(int count);
+    void dropWebSockets();
+    // Moves the stand-in's clock, so that tokens it gave out expire.
+    void advanceClock(int seconds) { m_clockOffsetSeconds += seconds; }
+
+    // What arrived, for the tests' checks.
+    const QList<RecordedRequest>& requests() const { return m_requests; }
+    int requestCount(const QString& pathPrefix) const;
+    int webSocketConnectionCount() const;
+    QJsonObject presenceOf(const QString& topic) const;
+
+    qint64 now() const;
+    std::optional<standin::Caller> callerForToken(const QString& token, QString* problem) const;
+
+Q_SIGNALS:
+    void requestHandled(const QString& path);
+
+private:
+    friend class BackendStandInServer;
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+
+    bool handle(const QHttpServerRequest& request, QTcpSocket* socket);
+    Reply route(const RecordedRequest& request);
+    Reply handleAuth(const RecordedRequest& request, const QString& path);
+    Reply handleStorage(const RecordedRequest& request, const QString& path);
+    Reply handleRest(const RecordedRequest& request, const QString& table);
+    QJsonObject makeSession(const QString& authUserId);
+    QString signToken(const QJsonObject& claims) const;
+    std::optional<QJsonObject> verifyToken(const QString& token, QString* problem) const;
+
+    Options m_options;
+    std::unique_ptr<BackendStandInServer> m_server;
+    std::unique_ptr<BackendStandInRealtime> m_realtime;
+    standin::BackendStandInTables m_tables;
+    QByteArray m_secret;
+
+    struct AuthUser
+    {
+        QString id;
+        QString email;
+        QString password;
+    };
+    QHash<QString, AuthUser> m_usersById;
+    struct RefreshToken
+    {
+        QString userId;
+        bool used = false;
+    };
+    QHash<QString, RefreshToken> m_refreshTokens;
+    QHash<QString, QByteArray> m_objects;
+
+    struct ForcedFailure
+    {
+        int count;
+        int status;
+        QByteArray body;
+        QString pathPrefix;
+    };
+    QList<ForcedFailure> m_failures;
+    QHash<QString, int> m_rlsRefusals;
+    int m_delayMs = 0;
+    qint64 m_clockOffsetSeconds = 0;
+    QList<RecordedRequest> m_requests;
+};

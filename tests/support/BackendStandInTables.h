@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+#include "support/BackendStandInSchema.h"
+
+struct sqlite3;
+
+namespace standin {
+
+// Who sends a request, as the row rules see it.
+struct Caller
+{
+    bool signedIn = false;
+    QString userId;
+    QString companyUserId;
+    QString schema; // the caller's company schema; empty when the caller belongs to none
+    bool isAdmin = false;
+};
+
+struct RestAnswer
+{
+    int status = 200;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+};
+
+// A written row as the realtime service reports it.
+struct RowChange
+{
+    QString table;
+    QString type; // INSERT, UPDATE, DELETE
+    QJsonObject record;
+    QJsonObject oldRecord;
+    QJsonArray columns;
+};
+
+// The tables of the stand-in in an in-memory SQLite database, served in the backend's REST dialect:
+// filters, orders, upserts and conflicts are left to SQLite so they behave as a database does.
+class BackendStandInTables
+{
+public:
+    BackendStandInTables();
+    ~BackendStandInTables();
+    BackendStandInTables(const BackendStandInTables&) = delete;
+    BackendStandInTables& operator=(const BackendStandInTables&) = delete;
+
+    void addTable(const TableDef& def);
+    const TableDef* table(const QString& name) const;
+
+    // One REST request on /rest/v1/<table>. `headers` have lower-case names.
+    RestAnswer handle(const QByteArray& method, const QString& tableName, const QString& encodedQuery,
+        const QByteArray& body, const QHash<QByteArray, QByteArray>& headers, const Caller& caller,
+        QList<RowChange>* changes);
+
+    // Direct access without rules, for seeding and for the tests' checks.
+    void insertRow(const QString& tableName, const QJsonObject& row);
+    QJsonArray rows(const QString& tableName) const;
+    std::optional<QJsonObject> row(
+        const QString& tableName, const QString& column, const QString& value) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+QByteArray restErrorBody(
+    const QString& code, const QString& message, const QString& details = {}, const QString& hint = {});
+
+} // namespace standin

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/backend/SupabaseClient.h"
+#include "platform/backend/SupabaseClientOptions.h"
+
+class BackendStandIn;
+
+// Realtime waits short enough that reconnect and time-out cases take milliseconds.
+SupabaseClientOptions fastBackendOptions();
+
+// Our real client, pointed at the stand-in.
+std::shared_ptr<SupabaseClient> makeStandInClient(
+    const BackendStandIn& standIn, SupabaseClientOptions options = fastBackendOptions());

@@ -1,0 +1,64 @@
+// Runs the backend stand-in on its own, for starting the application against it by hand and for the
+// conformance test of the official client.
+//
+//   backend_standin [--port N] [--anon-key KEY] [--company SCHEMA:CODE] [--user EMAIL:PASSWORD[:admin]]
+//
+// Users are added to the last company given. The first line printed is the address it listens on.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include "support/BackendStandIn.h"
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local stand-in of the backend on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port (0 picks a free one)."),
+        QStringLiteral("port"), QStringLiteral("54321"));
+    const QCommandLineOption keyOption(QStringLiteral("anon-key"),
+        QStringLiteral("Public key the clients must send."), QStringLiteral("key"),
+        QStringLiteral("local-stand-in-anon-key"));
+    const QCommandLineOption companyOption(QStringLiteral("company"),
+        QStringLiteral("Add a company: SCHEMA:ACCESSCODE."), QStringLiteral("company"));
+    const QCommandLineOption userOption(QStringLiteral("user"),
+        QStringLiteral("Add a user to the last company: EMAIL:PASSWORD[:admin]."), QStringLiteral("user"));
+    const QCommandLineOption lifetimeOption(QStringLiteral("token-lifetime"),
+        QStringLiteral("Access token lifetime in seconds."), QStringLiteral("seconds"),
+        QStringLiteral("3600"));
+    parser.addOptions({portOption, keyOption, companyOption, userOption, lifetimeOption});
+    parser.process(app);
+
+    BackendStandIn::Options options;
+    options.port = static_cast<quint16>(parser.value(portOption).toUInt());
+    options.anonKey = parser.value(keyOption);
+    options.accessTokenLifetimeSeconds = parser.value(lifetimeOption).toInt();
+    BackendStandIn standIn(options);
+
+    // Companies and users keep the order of the command line.
+    QString companyId;
+    const QStringList arguments = app.arguments();
+    for (int i = 1; i + 1 < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        const QString value = arguments.at(i + 1);
+        if (argument == QLatin1String("--company")) {
+            const QStringList parts = value.split(QLatin1Char(':'));
+            companyId = standIn.addCompany(parts.value(0), parts.value(1, parts.value(0).toUpper()));
+        } else if (argument == QLatin1String("--user")) {
+            const QStringList parts = value.split(QLatin1Char(':'));
+            standIn.addUser(
+                parts.value(0), parts.value(1), companyId, parts.value(2) == QLatin1String("admin"));
+        }
+    }
+
+    QTextStream out(stdout);
+    if (!standIn.start()) {
+        QTextStream(stderr) << "backend_standin: cannot listen on 127.0.0.1:" << options.port << Qt::endl;
+        return 1;
+    }
+    out << standIn.url().toString() << Qt::endl;
+    return app.exec();
+}
