@@ -523,6 +523,15 @@ void BackendStandInTables::addTable(const TableDef& def)
     d->tables.insert(def.name, def);
 }
 
+void BackendStandInTables::dropColumn(const QString& tableName, const QString& column)
+{
+    auto it = d->tables.find(tableName);
+    if (it == d->tables.end() || !it->column(column))
+        return;
+    d->exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoted(tableName), quoted(column)));
+    it->columns.removeIf([&](const ColumnDef& def) { return def.name == column; });
+}
+
 const TableDef* BackendStandInTables::table(const QString& name) const
 {
     auto it = d->tables.constFind(name);

@@ -93,15 +93,15 @@ private Q_SLOTS:
         gate->result->complete(true);
         QTRY_VERIFY(root.navigator());
         Navigator* navigator = root.navigator();
-        auto* back = navigator->currentPage()->findChild<QWidget*>(QStringLiteral("app_bar_back"));
-        QVERIFY(back && !back->isVisible());
+        // The first page is the home screen, which has nothing to go back to.
+        QVERIFY(!navigator->canPop());
 
         navigator->pushPage(
             AppRoutes::poleLocation(QStringLiteral("p1"), QStringLiteral("a1"), std::nullopt, true));
         QWidget* page = navigator->currentPage();
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("placeholder_title"))->text(),
             QStringLiteral("New Pole"));
-        back = page->findChild<QWidget*>(QStringLiteral("app_bar_back"));
+        auto* back = page->findChild<QWidget*>(QStringLiteral("app_bar_back"));
         QVERIFY(back->isVisible());
         QTest::mouseClick(back, Qt::LeftButton);
         QCOMPARE(navigator->depth(), 1);
