@@ -332,10 +332,10 @@ struct BackendStandInTables::Impl
                       : sql;
     }
 
-    QString orderSql(const TableDef& def, const QString& spec)
+    QString orderSql(const TableDef& def, const QString& orderText)
     {
         QStringList terms;
-        for (const QString& item : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        for (const QString& item : orderText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QStringList parts = item.split(QLatin1Char('.'));
             const ColumnDef& column = columnOf(def, parts.value(0));
             bool desc = false;
