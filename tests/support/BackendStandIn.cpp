@@ -592,12 +592,9 @@ BackendStandIn::Reply BackendStandIn::handleStorage(const RecordedRequest& reque
             QStringLiteral("body/expiresIn must be >= 1"));
     const QString token = signToken(QJsonObject{{QStringLiteral("url"), key}, {QStringLiteral("iat"), now()},
         {QStringLiteral("exp"), now() + expiresIn}});
-    QStringList encoded;
-    for (const QString& segment : segments)
-        encoded.append(QString::fromLatin1(QUrl::toPercentEncoding(segment)));
+    // The service answers with the path as stored, not encoded; clients encode it themselves.
     return Reply{200,
         json(QJsonObject{{QStringLiteral("signedURL"),
-            QStringLiteral("/object/sign/") + encoded.join(QLatin1Char('/')) + QStringLiteral("?token=")
-                + token}}),
+            QStringLiteral("/object/sign/") + key + QStringLiteral("?token=") + token}}),
         {}};
 }

@@ -26,6 +26,24 @@ BackendError storageErrorFromAnswer(int status, const QByteArray& body, const QS
     return error;
 }
 
+namespace {
+
+// The signed path comes back as stored: each segment is encoded here, the token is kept as sent.
+QUrl signedObjectUrl(QUrl storageBase, const QString& relative)
+{
+    const qsizetype queryStart = relative.indexOf(QLatin1Char('?'));
+    QStringList segments;
+    for (const QString& segment : relative.left(queryStart).split(QLatin1Char('/')))
+        segments.append(QString::fromLatin1(QUrl::toPercentEncoding(segment)));
+    storageBase.setPath(
+        storageBase.path(QUrl::FullyEncoded) + segments.join(QLatin1Char('/')), QUrl::StrictMode);
+    if (queryStart >= 0)
+        storageBase.setQuery(relative.mid(queryStart + 1), QUrl::TolerantMode);
+    return storageBase;
+}
+
+} // namespace
+
 StorageClient::StorageClient(SupabaseClient* client)
     : m_client(client)
 { }
@@ -89,9 +107,7 @@ QCoro::Task<BackendResult<QUrl>> StorageClient::createSignedUrl(
         error.message = QString::fromUtf8("The storage service answered without a signed address");
         co_return error;
     }
-    const QUrl url(
-        m_client->baseUrl().toString() + QString::fromUtf8("/storage/v1") + relative, QUrl::StrictMode);
-    co_return url;
+    co_return signedObjectUrl(m_client->serviceUrl(QString::fromUtf8("/storage/v1")), relative);
 }
 
 BackendResult<QUrl> StorageClient::publicUrl(const QString& bucket, const QString& path) const
