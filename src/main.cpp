@@ -1,20 +1,45 @@
 #include <QApplication>
-#include <QPalette>
-#include <QWidget>
+#include <QCoroTask>
+
+#include <memory>
+
+#include "core/app/AppFonts.h"
+#include "core/app/AppRoot.h"
+#include "core/app/AppRoutes.h"
+#include "core/app/AppTheme.h"
+#include "core/app/StartUp.h"
+#include "core/settings/SettingsStore.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/services/AuthService.h"
+#include "core/state/services/ServiceProviders.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VORDA"));
     QApplication::setOrganizationName(QStringLiteral("VORDA"));
+    QApplication::setApplicationVersion(QStringLiteral(VORDA_VERSION));
 
-    QWidget window;
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, QColor(0xFF0D0D0D));
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
-    window.setWindowTitle(QStringLiteral("VORDA"));
-    window.resize(1280, 800);
-    window.show();
+    AppFonts::registerFonts();
+    AppTheme::apply(buildAppTheme());
+    applyPreferredOrientations();
+    applySystemUiStyle();
+
+    ProviderContainer providers;
+    std::unique_ptr<AppRoot> root;
+    // The root view, and with it the bootstrap, starts once the settings repair has been saved.
+    auto startUp = [&]() -> QCoro::Task<void> {
+        SettingsStore& store = *providers.read(settingsStoreProvider);
+        try {
+            store.load();
+        } catch (const std::exception&) {
+            // An unreadable store is the bootstrap's to report; the repair below leaves it alone.
+        }
+        co_await restoreSettingsFromSession(*providers.read(authServiceProvider), store);
+        root = std::make_unique<AppRoot>(providers, AppRoutes::appRouteTable());
+        root->resize(1280, 800);
+        root->show();
+    };
+    startUp();
     return QApplication::exec();
 }

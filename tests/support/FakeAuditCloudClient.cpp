@@ -22,7 +22,7 @@ std::optional<CloudError> FakeAuditCloudClient::nextFailure(const QString& call)
     calls << call;
     if (failures.empty())
         return std::nullopt;
-    CloudError error = failures.front();
+    const std::optional<CloudError> error = failures.front();
     failures.pop_front();
     return error;
 }

@@ -17,8 +17,9 @@ class FakeAuditCloudClient : public AuditCloudClient
 {
 public:
     QHash<QString, QList<QJsonObject>> tables;
-    // Answers for the next calls, oldest first; an empty queue lets calls succeed.
-    std::deque<CloudError> failures;
+    // Answers for the next calls, oldest first: an error fails the call, none lets it succeed, and so
+    // does an empty queue.
+    std::deque<std::optional<CloudError>> failures;
     bool sessionAvailable = true;
     int ensureSessionCalls = 0;
     QStringList calls;

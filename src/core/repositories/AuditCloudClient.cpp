@@ -8,10 +8,15 @@ bool isRowLevelSecurityError(const CloudError& error)
 
 QCoro::Task<CloudReply> AuditCloudClient::runWithRlsRetry(Request request)
 {
-    CloudReply first = co_await request();
+    // Calls are made before each co_await, never inside it: GCC 12 can destroy the temporaries of an
+    // awaited expression twice.
+    QCoro::Task<CloudReply> firstRun = request();
+    CloudReply first = co_await firstRun;
     if (first.ok() || !first.error->tableError || !isRowLevelSecurityError(*first.error))
         co_return first;
-    if (!co_await ensureSession())
+    QCoro::Task<bool> session = ensureSession();
+    if (!co_await session)
         co_return first;
-    co_return co_await request();
+    QCoro::Task<CloudReply> secondRun = request();
+    co_return co_await secondRun;
 }

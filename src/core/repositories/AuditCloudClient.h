@@ -51,7 +51,9 @@ struct CloudQuery
 };
 
 // The company's cloud tables as the repositories reach them. Core declares it; the cloud layer
-// implements it over the backend client. Every call answers with a CloudReply and never throws; a
+// implements it over the backend client. Implementations and callers keep calls out of co_await
+// expressions ("auto task = f(args); co_await task;"): GCC 12 can destroy the temporaries of an awaited
+// expression twice. Every call answers with a CloudReply and never throws; a
 // call made before the backend client exists fails with "Supabase not initialized. Call init() first.".
 class AuditCloudClient
 {
@@ -62,9 +64,7 @@ public:
 
     virtual QCoro::Task<CloudReply> select(CloudQuery query) = 0;
     // Merges on onConflict: columns sent replace the stored values, columns left out keep theirs.
-    virtual QCoro::Task<CloudReply> upsert(
-        QString table, QJsonObject row, QString onConflict = QStringLiteral("id"))
-        = 0;
+    virtual QCoro::Task<CloudReply> upsert(QString table, QJsonObject row, QString onConflict) = 0;
     virtual QCoro::Task<CloudReply> update(QString table, QList<CloudFilter> filters, QJsonObject values) = 0;
     virtual QCoro::Task<CloudReply> remove(QString table, QList<CloudFilter> filters) = 0;
     // Makes sure a backend session exists (a silent re-login when there is none); whether one exists now.

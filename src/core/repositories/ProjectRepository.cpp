@@ -29,10 +29,29 @@ namespace {
 
 const QString kProjects = QStringLiteral("projects");
 
-CloudFilter idIs(const QString& id)
+// Queries and bodies are built outside the coroutines: GCC 12 can end the life of a braced list's
+// array too early inside one.
+CloudQuery equalQuery(const QString& table, const QString& column, const QString& value)
 {
-    return {QStringLiteral("id"), id};
+    CloudQuery query;
+    query.table = table;
+    query.filters = {{column, value}};
+    return query;
 }
+
+QList<CloudFilter> idIs(const QString& id)
+{
+    return {{QStringLiteral("id"), id}};
+}
+
+QJsonObject collaborationValues(bool active, const std::optional<QString>& sessionId, const QString& now)
+{
+    return {{QStringLiteral("is_collaboration_active"), active},
+        {QStringLiteral("active_collaboration_id"), sessionId ? QJsonValue(*sessionId) : QJsonValue()},
+        {QStringLiteral("updated_at"), now}};
+}
+
+const QStringList kChildTables{CloudTable::fixtures, CloudTable::poles};
 
 // Writes a record taken over from the cloud unless it has a local change still waiting. A row whose
 // parent is not stored locally is skipped.
@@ -150,12 +169,11 @@ QCoro::Task<std::optional<CompanyBillingInfo>> ProjectRepository::fetchCompanyBi
 {
     if (!m_cloud)
         co_return std::nullopt;
-    CloudQuery query;
-    query.table = QStringLiteral("companies");
+    CloudQuery query = equalQuery(QStringLiteral("companies"), QStringLiteral("id"), companyId);
     query.columns = QStringLiteral("billing_mode, prepaid_credits, audit_rate");
-    query.filters = {idIs(companyId)};
     query.limit = 1;
-    const CloudReply reply = co_await m_cloud->select(query);
+    QCoro::Task<CloudReply> replyTask = m_cloud->select(query);
+    const CloudReply reply = co_await replyTask;
     if (!reply.ok() || reply.rows.isEmpty())
         co_return std::nullopt;
     try {
@@ -176,7 +194,8 @@ QCoro::Task<QList<CloudAudit>> ProjectRepository::fetchTeamAudits(
     query.orderBy = QStringLiteral("updated_at");
     query.ascending = false;
     query.limit = 20;
-    const CloudReply reply = co_await m_cloud->select(query);
+    QCoro::Task<CloudReply> replyTask = m_cloud->select(query);
+    const CloudReply reply = co_await replyTask;
     if (!reply.ok())
         co_return QList<CloudAudit>();
     QList<CloudAudit> audits;
@@ -203,20 +222,20 @@ QCoro::Task<void> ProjectRepository::pullAuditFromCloud(CloudScope scope, QStrin
 {
     if (!m_cloud)
         co_return;
-    CloudQuery projectQuery;
-    projectQuery.table = scope.tableName(CloudTable::projects);
-    projectQuery.filters = {idIs(projectId)};
+    CloudQuery projectQuery
+        = equalQuery(scope.tableName(CloudTable::projects), QStringLiteral("id"), projectId);
     projectQuery.limit = 1;
-    const CloudReply projectReply = co_await m_cloud->select(projectQuery);
+    QCoro::Task<CloudReply> projectReplyTask = m_cloud->select(projectQuery);
+    const CloudReply projectReply = co_await projectReplyTask;
     if (!projectReply.ok() || projectReply.rows.isEmpty())
         co_return;
 
-    CloudQuery areaQuery;
-    areaQuery.table = scope.tableName(CloudTable::areas);
-    areaQuery.filters = {{QStringLiteral("project_id"), projectId}};
+    CloudQuery areaQuery
+        = equalQuery(scope.tableName(CloudTable::areas), QStringLiteral("project_id"), projectId);
     areaQuery.orderBy = QStringLiteral("created_at");
     areaQuery.nullsLast = true;
-    const CloudReply areaReply = co_await m_cloud->select(areaQuery);
+    QCoro::Task<CloudReply> areaReplyTask = m_cloud->select(areaQuery);
+    const CloudReply areaReply = co_await areaReplyTask;
     if (!areaReply.ok())
         co_return;
 
@@ -229,15 +248,15 @@ QCoro::Task<void> ProjectRepository::pullAuditFromCloud(CloudScope scope, QStrin
     };
     QList<AreaRows> areas;
     for (const QJsonObject& row : areaReply.rows) {
-        AreaRows rows{Area::fromJson(row), {}, {}};
-        for (const QString& table : {CloudTable::fixtures, CloudTable::poles}) {
-            CloudQuery query;
-            query.table = scope.tableName(table);
-            query.filters = {{QStringLiteral("area_id"), rows.area.id}};
+        AreaRows rows;
+        rows.area = Area::fromJson(row);
+        for (const QString& table : kChildTables) {
+            CloudQuery query = equalQuery(scope.tableName(table), QStringLiteral("area_id"), rows.area.id);
             query.orderBy = QStringLiteral("created_at");
             query.ascending = false;
             query.nullsLast = true;
-            const CloudReply reply = co_await m_cloud->select(query);
+            QCoro::Task<CloudReply> replyTask = m_cloud->select(query);
+            const CloudReply reply = co_await replyTask;
             if (!reply.ok())
                 co_return;
             (table == CloudTable::fixtures ? rows.fixtures : rows.poles) = reply.rows;
@@ -269,12 +288,12 @@ QCoro::Task<std::optional<QString>> ProjectRepository::startCollaboration(CloudS
     const QDateTime now = m_queue.now();
     const QString sessionId = QString::number(now.toMSecsSinceEpoch());
     const QString table = scope.tableName(CloudTable::projects);
-    const QJsonObject values{{QStringLiteral("is_collaboration_active"), true},
-        {QStringLiteral("active_collaboration_id"), sessionId},
-        {QStringLiteral("updated_at"), RecordWrites::timeText(now)}};
+    const QJsonObject values = collaborationValues(true, sessionId, RecordWrites::timeText(now));
     AuditCloudClient* cloud = m_cloud;
-    const CloudReply reply = co_await cloud->runWithRlsRetry(
-        [cloud, table, projectId, values]() { return cloud->update(table, {idIs(projectId)}, values); });
+    const AuditCloudClient::Request request
+        = [cloud, table, projectId, values]() { return cloud->update(table, idIs(projectId), values); };
+    QCoro::Task<CloudReply> task = cloud->runWithRlsRetry(request);
+    const CloudReply reply = co_await task;
     if (!reply.ok())
         co_return std::nullopt;
     co_return sessionId;
@@ -285,10 +304,11 @@ QCoro::Task<void> ProjectRepository::endCollaboration(CloudScope scope, QString 
     if (!m_cloud)
         co_return;
     const QString table = scope.tableName(CloudTable::projects);
-    const QJsonObject values{{QStringLiteral("is_collaboration_active"), false},
-        {QStringLiteral("active_collaboration_id"), QJsonValue::Null},
-        {QStringLiteral("updated_at"), RecordWrites::timeText(m_queue.now())}};
+    const QJsonObject values
+        = collaborationValues(false, std::nullopt, RecordWrites::timeText(m_queue.now()));
     AuditCloudClient* cloud = m_cloud;
-    co_await cloud->runWithRlsRetry(
-        [cloud, table, projectId, values]() { return cloud->update(table, {idIs(projectId)}, values); });
+    const AuditCloudClient::Request request
+        = [cloud, table, projectId, values]() { return cloud->update(table, idIs(projectId), values); };
+    QCoro::Task<CloudReply> task = cloud->runWithRlsRetry(request);
+    co_await task;
 }

@@ -21,6 +21,26 @@ CloudReply notInitialized()
         {0, {}, QStringLiteral("Supabase not initialized. Call init() first."), {}, false});
 }
 
+// Built outside the coroutines: GCC 12 can end the life of a braced list's array too early there.
+QJsonObject templateRow(const QString& dataKey, const std::optional<QString>& createdById,
+    const QString& createdByName, const QString& createdByDevice, const QString& id, const QString& name,
+    const QString& data)
+{
+    QJsonObject row{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {dataKey, data}};
+    if (createdById)
+        row.insert(QStringLiteral("created_by_id"), *createdById);
+    row.insert(QStringLiteral("created_by_device"), createdByDevice);
+    row.insert(QStringLiteral("created_by_name"), createdByName);
+    row.insert(QStringLiteral("created_at"), formatTime(QDateTime::currentDateTimeUtc()));
+    row.insert(QStringLiteral("synced_at"), formatTime(QDateTime::currentDateTimeUtc()));
+    return row;
+}
+
+QList<CloudFilter> idIs(const QString& id)
+{
+    return {{QStringLiteral("id"), id}};
+}
+
 } // namespace
 
 TemplateRepository::TemplateRepository(
@@ -66,12 +86,15 @@ QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloud(QString table)
     const std::optional<QString> schema = m_currentSchema ? m_currentSchema() : std::nullopt;
     if (!m_cloud || !schema || schema->isEmpty())
         co_return QList<QJsonObject>();
+    CloudScope scope;
+    scope.schema = *schema;
     CloudQuery query;
-    query.table = CloudScope{{}, *schema}.tableName(table);
+    query.table = scope.tableName(table);
     query.orderBy = QStringLiteral("created_at");
     query.ascending = false;
     query.nullsLast = true;
-    const CloudReply reply = co_await m_cloud->select(query);
+    QCoro::Task<CloudReply> task = m_cloud->select(query);
+    const CloudReply reply = co_await task;
     co_return reply.ok() ? reply.rows : QList<QJsonObject>();
 }
 
@@ -91,23 +114,20 @@ QCoro::Task<CloudReply> TemplateRepository::upload(CloudScope scope, QString tab
 {
     if (!m_cloud)
         co_return notInitialized();
-    QJsonObject row{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {dataKey, data}};
-    if (createdById)
-        row.insert(QStringLiteral("created_by_id"), *createdById);
-    row.insert(QStringLiteral("created_by_device"), createdByDevice);
-    row.insert(QStringLiteral("created_by_name"), createdByName);
-    row.insert(QStringLiteral("created_at"), formatTime(QDateTime::currentDateTimeUtc()));
-    row.insert(QStringLiteral("synced_at"), formatTime(QDateTime::currentDateTimeUtc()));
+    QJsonObject row = templateRow(dataKey, createdById, createdByName, createdByDevice, id, name, data);
 
     AuditCloudClient* cloud = m_cloud;
     const QString fullName = scope.tableName(table);
-    CloudReply reply
-        = co_await cloud->runWithRlsRetry([cloud, fullName, row]() { return cloud->upsert(fullName, row); });
+    const AuditCloudClient::Request request
+        = [cloud, fullName, row]() { return cloud->upsert(fullName, row, QStringLiteral("id")); };
+    QCoro::Task<CloudReply> firstTry = cloud->runWithRlsRetry(request);
+    CloudReply reply = co_await firstTry;
     // Some company tables lack the uploader column; the template is still worth keeping without it.
     if (!reply.ok() && reply.error->tableError && createdById
         && reply.error->message.contains(QLatin1String("created_by_id"))) {
         row.remove(QStringLiteral("created_by_id"));
-        reply = co_await cloud->upsert(fullName, row);
+        QCoro::Task<CloudReply> withoutUploader = cloud->upsert(fullName, row, QStringLiteral("id"));
+        reply = co_await withoutUploader;
     }
     co_return reply;
 }
@@ -136,9 +156,10 @@ QCoro::Task<CloudReply> TemplateRepository::deleteCloud(CloudScope scope, QStrin
         co_return notInitialized();
     AuditCloudClient* cloud = m_cloud;
     const QString fullName = scope.tableName(table);
-    co_return co_await cloud->runWithRlsRetry([cloud, fullName, id]() {
-        return cloud->remove(fullName, {{QStringLiteral("id"), id}});
-    });
+    const AuditCloudClient::Request request
+        = [cloud, fullName, id]() { return cloud->remove(fullName, idIs(id)); };
+    QCoro::Task<CloudReply> task = cloud->runWithRlsRetry(request);
+    co_return co_await task;
 }
 
 QCoro::Task<CloudReply> TemplateRepository::deleteCloudPoleTemplate(CloudScope scope, QString id)

@@ -100,7 +100,9 @@ TintedBox* actionButton(QChar glyph, const QString& text, bool destructive, QWid
     const BoxButtonStyle style = destructive
         ? BoxButtonStyle{withAlpha(errorRed, 0.10), Qt::transparent, errorRed, 20, 13, 500, 16, 10}
         : BoxButtonStyle{raisedSurface, Qt::transparent, secondaryText, 20, 13, 500, 16, 10};
-    return makeBoxButton(text, glyph, style, parent);
+    TintedBox* button = makeBoxButton(text, glyph, style, parent);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
 }
 
 QString joinPieces(std::initializer_list<std::optional<QString>> pieces)

@@ -1,5 +1,6 @@
 #include "screens/home/TintedBox.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,8 +48,8 @@ void TintedBox::paintEvent(QPaintEvent*)
     painter.setPen(m_border.alpha() > 0 ? QPen(m_border, m_borderWidth) : Qt::NoPen);
     painter.setBrush(m_fill);
     painter.drawPath(path);
-    if (m_tappable && (m_hovered || m_pressed || hasFocus())) {
-        painter.setPen(hasFocus() ? QPen(QColor(0xD4, 0xA4, 0x5A, 160), 1) : Qt::NoPen);
+    if (m_tappable && (m_hovered || m_pressed || m_keyboardFocus)) {
+        painter.setPen(m_keyboardFocus ? QPen(QColor(0xD4, 0xA4, 0x5A, 160), 1) : Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, m_pressed ? 22 : 12));
         painter.drawPath(path);
     }
@@ -112,4 +113,20 @@ void TintedBox::leaveEvent(QEvent* event)
     m_pressed = false;
     update();
     QFrame::leaveEvent(event);
+}
+
+void TintedBox::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason;
+    update();
+    QFrame::focusInEvent(event);
+}
+
+void TintedBox::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = false;
+    update();
+    QFrame::focusOutEvent(event);
 }

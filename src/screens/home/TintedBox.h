@@ -33,6 +33,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QColor m_fill;
@@ -43,4 +45,5 @@ private:
     bool m_tappable = false;
     bool m_hovered = false;
     bool m_pressed = false;
+    bool m_keyboardFocus = false; // the focus ring shows only for focus reached by keyboard
 };

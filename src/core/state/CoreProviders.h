@@ -1,0 +1,45 @@
+#pragma once
+
+// The providers of the local data layer: the settings store, the database, the sync queue, the cloud
+// table client and the repositories, plus the derived values the screens share.
+//   auto projects = providers.read(projectRepositoryProvider);        // std::shared_ptr<ProjectRepository>
+//   providers.listen(companyScopeProvider, this, [](const AsyncValue<std::optional<CloudScope>>& s) { ... });
+// Each repository value keeps alive the queue and client it was made with.
+
+#include <memory>
+#include <optional>
+
+#include "core/settings/CloudScope.h"
+#include "platform/providers/FutureProvider.h"
+#include "platform/providers/Provider.h"
+
+class AuditCloudClient;
+class AreaRepository;
+class ConnectivityMonitor;
+class DatabaseService;
+class FixtureRepository;
+class PoleFloodRepository;
+class PoleRepository;
+class ProjectRepository;
+class SettingsStore;
+class SyncQueue;
+class TemplateRepository;
+
+extern const Provider<SettingsStore*> settingsStoreProvider;
+extern const Provider<DatabaseService*> localDbProvider;
+extern const Provider<std::shared_ptr<SyncQueue>> syncQueueProvider;
+// Empty until the application view supplies the client of the cloud layer.
+extern const Provider<std::shared_ptr<AuditCloudClient>> auditCloudClientProvider;
+extern const Provider<std::shared_ptr<ProjectRepository>> projectRepositoryProvider;
+extern const Provider<std::shared_ptr<AreaRepository>> areaRepositoryProvider;
+extern const Provider<std::shared_ptr<PoleRepository>> poleRepositoryProvider;
+extern const Provider<std::shared_ptr<FixtureRepository>> fixtureRepositoryProvider;
+extern const Provider<std::shared_ptr<PoleFloodRepository>> poleFloodRepositoryProvider;
+extern const Provider<std::shared_ptr<TemplateRepository>> templateRepositoryProvider;
+
+extern const FutureProvider<std::optional<CloudScope>> companyScopeProvider;
+
+// The platform's connectivity monitor, made once per run; null until the application view supplies it.
+extern const Provider<std::shared_ptr<ConnectivityMonitor>> connectivityMonitorProvider;
+// One connectivity check: true unless the results contain "none".
+extern const FutureProvider<bool> currentOnlineStatusProvider;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+#include "core/state/LastOpenedAudit.h"
+
+class QSettings;
+
+// Remembers, in the preferences store, the audit last opened from the home screen; and, for this run
+// only, whether the continue card was put away.
+class LastOpenedAuditStore
+{
+public:
+    // Without a preferences handle the application's default preferences are used.
+    explicit LastOpenedAuditStore(std::unique_ptr<QSettings> preferences = {});
+    ~LastOpenedAuditStore();
+    LastOpenedAuditStore(const LastOpenedAuditStore&) = delete;
+    LastOpenedAuditStore& operator=(const LastOpenedAuditStore&) = delete;
+
+    // None when nothing is stored or the stored text does not decode; a bad value stays stored.
+    QCoro::Task<std::optional<LastOpenedAudit>> read();
+    QCoro::Task<> save(LastOpenedAudit audit);
+    QCoro::Task<> clear();
+
+    bool continueCardDismissed() const { return m_continueCardDismissed; }
+    void setContinueCardDismissed() { m_continueCardDismissed = true; }
+
+private:
+    std::unique_ptr<QSettings> m_preferences;
+    bool m_continueCardDismissed = false;
+};

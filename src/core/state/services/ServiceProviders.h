@@ -1,0 +1,42 @@
+#pragma once
+
+// The providers of the account, sync and live-collaboration services. Each holds a do-nothing
+// stand-in (an unconfigured device) until the application view supplies the real service; the
+// screens never know which one they got.
+//   auto live = providers.read(liveSyncProvider);                      // std::shared_ptr<LiveSyncService>
+//   watch(currentSyncStatusProvider, [this](const SyncStatus& s) { showStatus(s); });
+//   watch(onlineCollaboratorsProvider, [this](const QList<Collaborator>& online) { ... });
+
+#include <memory>
+
+#include "core/state/services/CollaborationState.h"
+#include "model/SessionEnums.h"
+#include "platform/providers/Provider.h"
+#include "platform/providers/StreamProvider.h"
+
+class AuthService;
+class CompanyValidationController;
+class DeviceSessionService;
+class LiveSyncService;
+class PresenceService;
+class SyncController;
+class SyncEngine;
+
+extern const Provider<std::shared_ptr<AuthService>> authServiceProvider;
+extern const Provider<std::shared_ptr<DeviceSessionService>> deviceSessionServiceProvider;
+extern const Provider<std::shared_ptr<PresenceService>> presenceServiceProvider;
+extern const Provider<std::shared_ptr<CompanyValidationController>> companyValidationControllerProvider;
+extern const Provider<std::shared_ptr<SyncEngine>> syncEngineProvider;
+extern const StreamProvider<SyncStatus> syncStatusProvider;
+// The latest status event, or the engine's own status while none has arrived or after an error.
+extern const Provider<SyncStatus> currentSyncStatusProvider;
+extern const Provider<std::shared_ptr<SyncController>> syncControllerProvider;
+extern const Provider<std::shared_ptr<LiveSyncService>> liveSyncProvider;
+extern const StreamProvider<CollaborationState> collaborationProvider;
+// The online collaborators of the latest state; empty while loading or after an error.
+extern const Provider<QList<Collaborator>> onlineCollaboratorsProvider;
+
+// Per audit id, the online collaborators viewing it, in list order; those without an audit are left out.
+QHash<QString, QList<Collaborator>> collaboratorsByAudit(const QList<Collaborator>& online);
+// How many online collaborators report a device id other than this device's.
+int otherUsersOnlineCount(const QList<Collaborator>& online, const std::optional<QString>& ownDeviceId);

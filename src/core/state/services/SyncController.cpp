@@ -1,0 +1,19 @@
+#include "core/state/services/SyncController.h"
+
+#include "core/repositories/SyncQueue.h"
+#include "core/state/services/SyncEngine.h"
+
+SyncController::SyncController(std::shared_ptr<SyncQueue> queue, std::shared_ptr<SyncEngine> engine)
+    : m_queue(std::move(queue))
+    , m_engine(std::move(engine))
+{ }
+
+QCoro::Task<void> SyncController::syncNow()
+{
+    co_await m_engine->syncNow();
+}
+
+int SyncController::pendingCount()
+{
+    return m_queue ? m_queue->pendingCount() : 0;
+}

@@ -1,0 +1,85 @@
+#include <QLoggingCategory>
+
+#include "core/state/services/AuthService.h"
+#include "core/state/services/DeviceSessionService.h"
+#include "core/state/services/LiveSyncService.h"
+#include "core/state/services/PresenceService.h"
+#include "core/state/services/SyncEngine.h"
+
+Q_LOGGING_CATEGORY(lcUnconfigured, "vorda.services")
+
+QCoro::Task<std::optional<UserSession>> UnconfiguredAuthService::readStoredSession()
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<AuthResult>> UnconfiguredAuthService::silentRefresh()
+{
+    qCInfo(lcUnconfigured).noquote() << "[Auth] Attempting silent refresh...";
+    qCInfo(lcUnconfigured).noquote() << "[Auth] No stored credentials for silent refresh";
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> UnconfiguredDeviceSessionService::registerDevice(QString, QString, QString)
+{
+    co_return;
+}
+
+QCoro::Task<int> UnconfiguredDeviceSessionService::countOtherDevices(QString, QString)
+{
+    co_return 0;
+}
+
+QCoro::Task<void> UnconfiguredPresenceService::start()
+{
+    co_return;
+}
+
+QCoro::Task<void> UnconfiguredPresenceService::setCurrentProject(std::optional<QString>)
+{
+    co_return;
+}
+
+QCoro::Task<void> UnconfiguredPresenceService::subscribeAccessChanges(QString)
+{
+    co_return;
+}
+
+QCoro::Task<bool> UnconfiguredSyncEngine::syncNow()
+{
+    co_return false;
+}
+
+void UnconfiguredLiveSyncService::pause()
+{
+    m_paused = true;
+    qCInfo(lcUnconfigured).noquote() << "[LiveSyncCoordinator] Paused";
+}
+
+void UnconfiguredLiveSyncService::resume()
+{
+    m_paused = false;
+    qCInfo(lcUnconfigured).noquote() << "[LiveSyncCoordinator] Resumed";
+}
+
+QCoro::Task<void> UnconfiguredLiveSyncService::enterProject(QString)
+{
+    qCInfo(lcUnconfigured).noquote() << "[LiveSyncCoordinator] Not configured, skipping init";
+    co_return;
+}
+
+QCoro::Task<void> UnconfiguredLiveSyncService::enterArea(QString, QString)
+{
+    qCInfo(lcUnconfigured).noquote() << "[LiveSyncCoordinator] Not configured, skipping init";
+    co_return;
+}
+
+QCoro::Task<void> UnconfiguredLiveSyncService::syncAll()
+{
+    co_return;
+}
+
+QCoro::Task<void> UnconfiguredLiveSyncService::startTeamAudits()
+{
+    co_return;
+}

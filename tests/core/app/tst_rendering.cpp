@@ -1,0 +1,129 @@
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+#include "core/app/AppColors.h"
+#include "core/app/AppFonts.h"
+#include "core/app/AppRoot.h"
+#include "core/app/AppTheme.h"
+#include "core/widgets/DeleteConfirmationDialog.h"
+#include "platform/overlays/Overlays.h"
+#include "platform/overlays/SnackBarHost.h"
+
+// Renders the pages and overlays a person sees first and checks the colours and texts on the picture.
+class TestRendering : public QObject
+{
+    Q_OBJECT
+
+    static QImage save(QWidget* widget, const QString& name)
+    {
+        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+        const QImage image = widget->grab().toImage();
+        image.save(QDir(QStringLiteral(VORDA_TEST_OUTPUT_DIR)).filePath(name + QStringLiteral(".png")));
+        return image;
+    }
+
+    // How many pixels are close to the colour.
+    static int countNear(const QImage& image, QColor colour, int tolerance = 24)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); y += 1) {
+            for (int x = 0; x < image.width(); x += 1) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - colour.red()) <= tolerance
+                    && std::abs(c.green() - colour.green()) <= tolerance
+                    && std::abs(c.blue() - colour.blue()) <= tolerance) {
+                    ++n;
+                }
+            }
+        }
+        return n;
+    }
+
+    std::unique_ptr<QWidget> window()
+    {
+        auto w = std::make_unique<QWidget>();
+        w->setAutoFillBackground(true);
+        w->resize(480, 800);
+        w->show();
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppFonts::registerFonts();
+        AppTheme::apply(buildAppTheme());
+    }
+
+    void loadingPage()
+    {
+        std::unique_ptr<QWidget> page(buildLoadingPage());
+        page->resize(480, 800);
+        page->show();
+        QTest::qWait(50);
+        const QImage image = save(page.get(), QStringLiteral("loading_page"));
+        QCOMPARE(image.pixelColor(5, 5), QColor(AppColors::background));
+        QCOMPARE(image.pixelColor(470, 790), QColor(AppColors::background));
+        // The gold ring sits in the middle and nowhere else.
+        const QImage middle = image.copy(200, 360, 80, 80);
+        QVERIFY(countNear(middle, QColor(0xFFFFC629)) > 20);
+        QCOMPARE(countNear(image, QColor(0xFFFFC629)), countNear(middle, QColor(0xFFFFC629)));
+    }
+
+    void initErrorPage()
+    {
+        std::unique_ptr<QWidget> page(buildInitErrorPage());
+        page->resize(480, 800);
+        page->show();
+        const QImage image = save(page.get(), QStringLiteral("init_error_page"));
+        QCOMPARE(image.pixelColor(5, 5), QColor(AppColors::background));
+        QVERIFY(countNear(image, QColor(0xFFF44336), 30) > 30);
+        auto* text = page->findChild<QLabel*>(QStringLiteral("init_error_text"));
+        QCOMPARE(text->text(), QStringLiteral("Failed to initialize app"));
+        QVERIFY(text->isVisible());
+        QVERIFY(page->rect().contains(text->geometry()));
+    }
+
+    void deleteConfirmation()
+    {
+        auto w = window();
+        showDeleteConfirmation(w.get(),
+            QStringLiteral("North Parking Lot — Building B entrance and the long walkway"),
+            QStringLiteral("area"), QStringLiteral("3 poles, 12 fixtures"));
+        QTest::qWait(300);
+        const QImage image = save(w.get(), QStringLiteral("delete_confirmation"));
+        ModalRoute* route = ModalRoute::openRoutes(w.get()).first();
+        QWidget* dialog = route->content();
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("delete_confirmation_title"))->text(),
+            QStringLiteral("Delete area?"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("delete_confirmation_warning"))->text(),
+            QStringLiteral("This action cannot be undone"));
+        // Barrier: black at 70 % over the window's dark background.
+        const QColor barrier = image.pixelColor(2, 2);
+        QVERIFY(barrier.red() < 10 && barrier.green() < 10);
+        // The panel's own colour, and the destructive button's red tint.
+        QVERIFY(countNear(image, QColor(AppColors::card), 2) > 1000);
+        QVERIFY(countNear(image, QColor(AppColors::error), 40) > 50);
+        route->close();
+    }
+
+    void snackBar()
+    {
+        auto w = window();
+        showSnackBar(w.get(),
+            QStringLiteral(
+                "Collaboration must be active to make changes. Ask Dana to start a live session."));
+        const QImage image = save(w.get(), QStringLiteral("snack_bar"));
+        QFrame* bar = SnackBarHost::of(w.get())->current();
+        QVERIFY(bar);
+        const QRect r = bar->geometry();
+        QCOMPARE(image.pixelColor(r.left() + 4, r.center().y()), QColor(AppColors::card));
+        QVERIFY(r.bottom() > 700);
+        QVERIFY(countNear(image.copy(r), QColor(AppColors::textPrimary), 60) > 50);
+    }
+};
+
+QTEST_MAIN(TestRendering)
+#include "tst_rendering.moc"

@@ -1,0 +1,242 @@
+#include <QLabel>
+#include <QtTest>
+
+#include "screens/home/ClampedLabel.h"
+#include "screens/home/HomeListsView.h"
+#include "screens/home/LazyCardList.h"
+#include "screens/home/MyAuditCard.h"
+#include "screens/home/TeamAuditCard.h"
+
+namespace {
+Project own(const QString& name, AuditStatus status, std::optional<QString> client = std::nullopt,
+    std::optional<QString> address = std::nullopt, std::optional<QString> city = std::nullopt)
+{
+    Project p;
+    p.name = name;
+    p.status = status;
+    p.clientName = client;
+    p.address = address;
+    p.city = city;
+    return p;
+}
+
+CloudAudit team(const QString& name, const QString& creator, std::optional<QString> client = std::nullopt,
+    std::optional<QString> city = std::nullopt)
+{
+    CloudAudit a;
+    a.id = name + QStringLiteral("-id");
+    a.name = name;
+    a.creatorName = creator;
+    a.clientName = client;
+    a.city = city;
+    return a;
+}
+
+QStringList texts(const QWidget* root, const QString& objectName)
+{
+    QStringList found;
+    for (const QLabel* label : root->findChildren<QLabel*>(objectName)) {
+        found << label->text();
+    }
+    for (const ClampedLabel* label : root->findChildren<ClampedLabel*>(objectName)) {
+        found << label->text();
+    }
+    return found;
+}
+
+// What a person reads in the groups, top to bottom: group titles with their counts.
+QStringList groupHeaders(const HomeListsView& view)
+{
+    QStringList headers;
+    QList<QWidget*> widgets = view.findChildren<QWidget*>();
+    std::sort(widgets.begin(), widgets.end(), [&](QWidget* a, QWidget* b) {
+        return a->mapTo(&view, QPoint()).y() < b->mapTo(&view, QPoint()).y();
+    });
+    for (QWidget* widget : widgets) {
+        const QString name = widget->objectName();
+        if (name == "group_in_progress" || name == "group_completed" || name == "creator_group") {
+            headers << widget->accessibleName() + ": " + widget->findChild<QLabel*>("group_count")->text();
+        }
+    }
+    return headers;
+}
+
+QStringList cardNames(const QWidget& view, const QString& cardName)
+{
+    QList<QWidget*> cards = view.findChildren<QWidget*>(cardName);
+    std::sort(cards.begin(), cards.end(), [&](QWidget* a, QWidget* b) {
+        return a->mapTo(&view, QPoint()).y() < b->mapTo(&view, QPoint()).y();
+    });
+    QStringList names;
+    for (QWidget* card : cards) {
+        names << card->accessibleName();
+    }
+    return names;
+}
+
+struct Shown
+{
+    std::unique_ptr<HomeListsView> view;
+    explicit Shown(HomeListsView::Input input)
+        : view(std::make_unique<HomeListsView>(std::move(input), nullptr))
+    {
+        view->resize(600, 4000);
+        view->show();
+        view->fillTo(4000);
+        QCoreApplication::processEvents();
+        view->adjustSize();
+    }
+};
+} // namespace
+
+// The lists of the home screen as a person sees them: groups, counts, folding, search, blocked cards.
+class TestHomeLists : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void statusGroupsSplitAndCount()
+    {
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        input.ownAudits = {own("Depot", AuditStatus::inProgress), own("Mall", AuditStatus::draft),
+            own("School", AuditStatus::completed), own("Clinic", AuditStatus::inProgress)};
+        Shown shown(input);
+        QCOMPARE(groupHeaders(*shown.view), (QStringList{"In Progress: 3 audits", "Completed: 1 audit"}));
+        // Completed starts folded: its card is not shown.
+        QCOMPARE(cardNames(*shown.view, "my_audit_card"), (QStringList{"Depot", "Mall", "Clinic"}));
+
+        input.completedCollapsed = false;
+        input.inProgressCollapsed = true;
+        Shown flipped(input);
+        QCOMPARE(cardNames(*flipped.view, "my_audit_card"), QStringList{"School"});
+    }
+
+    void onlyCompletedShowsOnlyItsFoldedGroup()
+    {
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        input.ownAudits = {own("School", AuditStatus::completed)};
+        Shown shown(input);
+        QCOMPARE(groupHeaders(*shown.view), QStringList{"Completed: 1 audit"});
+        QVERIFY(cardNames(*shown.view, "my_audit_card").isEmpty());
+    }
+
+    void teamGroupsByCreatorInFirstSeenOrder()
+    {
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        input.teamAudits = {team("A1", "Ana"), team("B1", "Bob"), team("A2", "Ana"), team("U1", "Unknown"),
+            team("A3", "Ana")};
+        input.collapsedCreators = {"Bob", "Unknown"};
+        Shown shown(input);
+        QCOMPARE(
+            groupHeaders(*shown.view), (QStringList{"Ana: 3 audits", "Bob: 1 audit", "Unknown: 1 audit"}));
+        QCOMPARE(cardNames(*shown.view, "team_audit_card"), (QStringList{"A1", "A2", "A3"}));
+        // The grouped list names the creator in its header, not on each card.
+        QVERIFY(shown.view->findChildren<QWidget*>("creator_chip").isEmpty());
+    }
+
+    void teamAuditsNeedSignIn()
+    {
+        HomeListsView::Input input;
+        input.isConfigured = false;
+        input.teamAudits = {team("A1", "Ana")};
+        Shown shown(input);
+        QVERIFY(cardNames(*shown.view, "team_audit_card").isEmpty());
+        QVERIFY(shown.view->findChild<QWidget*>("login_required_panel"));
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("ownMatches");
+        QTest::addColumn<QStringList>("teamMatches");
+        QTest::newRow("name, any case") << "DEPOT" << QStringList{"North Depot"} << QStringList{};
+        QTest::newRow("client") << "acme" << QStringList{"North Depot"} << QStringList{"Harbor"};
+        QTest::newRow("address") << "elm st" << QStringList{"Mall"} << QStringList{};
+        QTest::newRow("city") << "springfield" << QStringList{"Mall"} << QStringList{"Harbor"};
+        QTest::newRow("creator only for team") << "carla" << QStringList{} << QStringList{"Harbor", "Pier"};
+        QTest::newRow("nothing") << "zzz" << QStringList{} << QStringList{};
+    }
+    void search()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, ownMatches);
+        QFETCH(QStringList, teamMatches);
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        input.searchQuery = query;
+        input.ownAudits = {own("North Depot", AuditStatus::completed, "ACME"),
+            own("Mall", AuditStatus::draft, std::nullopt, "12 Elm St", "Springfield")};
+        input.teamAudits = {team("Harbor", "Carla", "Acme Ports", "Springfield"), team("Pier", "Carla")};
+        Shown shown(input);
+        // Results are not grouped: completed audits show although their group would be folded.
+        QCOMPARE(cardNames(*shown.view, "my_audit_card"), ownMatches);
+        QCOMPARE(cardNames(*shown.view, "team_audit_card"), teamMatches);
+        QCOMPARE(shown.view->findChildren<QWidget*>("creator_chip").size(), teamMatches.size());
+        const QStringList noResults = texts(shown.view.get(), "search_no_results");
+        if (ownMatches.isEmpty() && teamMatches.isEmpty()) {
+            QCOMPARE(noResults, QStringList{"No results for \"" + query + "\""});
+        } else {
+            QVERIFY(noResults.isEmpty());
+        }
+    }
+
+    void blockedCardsIgnoreTaps()
+    {
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        input.isBlocked = true;
+        input.ownAudits = {own("Depot", AuditStatus::inProgress)};
+        Shown shown(input);
+        QSignalSpy opened(shown.view.get(), &HomeListsView::openAuditRequested);
+        QSignalSpy deleted(shown.view.get(), &HomeListsView::deleteAuditRequested);
+        auto* card = shown.view->findChild<MyAuditCard*>();
+        QVERIFY(card);
+        QVERIFY(!card->isEnabled());
+        QTest::mouseClick(card, Qt::LeftButton);
+        QTest::mouseClick(card->findChild<QWidget*>("audit_delete"), Qt::LeftButton);
+        QCOMPARE(opened.size(), 0);
+        QCOMPARE(deleted.size(), 0);
+    }
+
+    void cardTapsOpenAndDelete()
+    {
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        Project depot = own("Depot", AuditStatus::inProgress);
+        input.ownAudits = {depot};
+        Shown shown(input);
+        QSignalSpy opened(shown.view.get(), &HomeListsView::openAuditRequested);
+        QSignalSpy deleted(shown.view.get(), &HomeListsView::deleteAuditRequested);
+        auto* card = shown.view->findChild<MyAuditCard*>();
+        QTest::mouseClick(card->findChild<QWidget*>("audit_name"), Qt::LeftButton);
+        card->setFocus();
+        QTest::keyClick(card, Qt::Key_Return);
+        QTest::mouseClick(card->findChild<QWidget*>("audit_delete"), Qt::LeftButton);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.at(0).at(0).toString(), depot.id);
+        QCOMPARE(opened.at(0).at(1).toBool(), false);
+        QCOMPARE(deleted.size(), 1);
+    }
+
+    void longListsMakeOnlyWhatIsNearTheView()
+    {
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        for (int i = 0; i < 500; ++i) {
+            input.ownAudits.append(own(QStringLiteral("Audit %1").arg(i), AuditStatus::inProgress));
+        }
+        HomeListsView view(input, nullptr);
+        view.resize(600, 800);
+        view.fillTo(800);
+        auto* list = view.findChild<LazyCardList*>();
+        QVERIFY(list->madeCount() < 100);
+        view.fillTo(20000);
+        QVERIFY(list->madeCount() > 100);
+    }
+};
+
+QTEST_MAIN(TestHomeLists)
+#include "tst_homelists.moc"
