@@ -1,6 +1,7 @@
 #include "core/app/AppRoutes.h"
 
 #include "core/app/PlaceholderScreen.h"
+#include "screens/project/ProjectScreen.h"
 
 namespace AppRoutes {
 
@@ -95,11 +96,7 @@ QList<RouteDefinition> appRouteTable()
             [](const ScreenContext& c) -> QWidget* {
                 return new PlaceholderScreen(c, QObject::tr("Settings"));
             }},
-        {project, T::Fade,
-            [](const ScreenContext& c) -> QWidget* {
-                const auto a = projectArgs(c.route);
-                return new PlaceholderScreen(c, QObject::tr("Audit"), {a.projectId, cloudText(a.isCloud)});
-            }},
+        {project, T::Fade, &ProjectScreen::build},
         {templates, T::FadeSlide,
             [](const ScreenContext& c) -> QWidget* {
                 return new PlaceholderScreen(c, QObject::tr("Templates"), {templatesArgs(c.route).projectId});
