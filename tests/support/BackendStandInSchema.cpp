@@ -5,10 +5,10 @@ namespace standin {
 namespace {
 
 // Columns written as "name:type" with t text, i integer, n real, b boolean.
-QList<ColumnDef> parseColumns(const char* spec)
+QList<ColumnDef> parseColumns(const char* text)
 {
     QList<ColumnDef> columns;
-    for (const QString& item : QString::fromLatin1(spec).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& item : QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(QLatin1Char(':'));
         ColumnType type = ColumnType::Text;
         if (parts.value(1) == QLatin1String("i"))

@@ -332,10 +332,10 @@ struct BackendStandInTables::Impl
                       : sql;
     }
 
-    QString orderSql(const TableDef& def, const QString& spec)
+    QString orderSql(const TableDef& def, const QString& orderText)
     {
         QStringList terms;
-        for (const QString& item : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        for (const QString& item : orderText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QStringList parts = item.split(QLatin1Char('.'));
             const ColumnDef& column = columnOf(def, parts.value(0));
             bool desc = false;
@@ -521,6 +521,15 @@ void BackendStandInTables::addTable(const TableDef& def)
     d->exec(QStringLiteral("CREATE TABLE %1 (%2, PRIMARY KEY (%3))")
                 .arg(quoted(def.name), columns.join(QLatin1Char(',')), keys.join(QLatin1Char(','))));
     d->tables.insert(def.name, def);
+}
+
+void BackendStandInTables::dropColumn(const QString& tableName, const QString& column)
+{
+    auto it = d->tables.find(tableName);
+    if (it == d->tables.end() || !it->column(column))
+        return;
+    d->exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoted(tableName), quoted(column)));
+    it->columns.removeIf([&](const ColumnDef& def) { return def.name == column; });
 }
 
 const TableDef* BackendStandInTables::table(const QString& name) const

@@ -56,6 +56,8 @@ public:
 
     void addTable(const TableDef& def);
     const TableDef* table(const QString& name) const;
+    // Stands for a deployment whose table lacks a column the application sends.
+    void dropColumn(const QString& tableName, const QString& column);
 
     // One REST request on /rest/v1/<table>. `headers` have lower-case names.
     RestAnswer handle(const QByteArray& method, const QString& tableName, const QString& encodedQuery,

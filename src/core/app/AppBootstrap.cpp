@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include "core/app/ClientBackendGateway.h"
 #include "core/app/VersionService.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
@@ -27,24 +28,6 @@ QString what(const std::exception_ptr& error)
         return QStringLiteral("unknown error");
     }
 }
-
-// Until the cloud layer's client is wired in: keeps the configuration, has no session.
-class ConfigOnlyGateway : public BackendGateway
-{
-public:
-    QCoro::Task<void> initOnce(AppConfig config) override
-    {
-        if (!m_config) {
-            m_config = std::move(config);
-        }
-        co_return;
-    }
-    std::optional<BackendSessionInfo> currentSession() const override { return std::nullopt; }
-    QCoro::Task<void> signOutLocally() override { co_return; }
-
-private:
-    std::optional<AppConfig> m_config;
-};
 
 } // namespace
 
@@ -170,7 +153,7 @@ QCoro::Task<void> AppBootstrapController::checkDeviceSession(SettingsStore& stor
 
 const Provider<std::shared_ptr<BackendGateway>> backendGatewayProvider("backendGatewayProvider",
     ProviderLifetime::Kept,
-    [](Ref&) -> std::shared_ptr<BackendGateway> { return std::make_shared<ConfigOnlyGateway>(); });
+    [](Ref&) -> std::shared_ptr<BackendGateway> { return std::make_shared<ClientBackendGateway>(); });
 
 const Provider<QStringList> appConfigLocationsProvider(
     "appConfigLocationsProvider", ProviderLifetime::Kept, [](Ref&) { return AppConfig::defaultLocations(); });

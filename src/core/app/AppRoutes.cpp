@@ -1,6 +1,7 @@
 #include "core/app/AppRoutes.h"
 
 #include "core/app/PlaceholderScreen.h"
+#include "screens/home/HomeScreen.h"
 #include "screens/project/ProjectScreen.h"
 
 namespace AppRoutes {
@@ -91,7 +92,7 @@ QList<RouteDefinition> appRouteTable()
     using T = RouteTransition;
     return {
         {home, T::Fade,
-            [](const ScreenContext& c) -> QWidget* { return new PlaceholderScreen(c, QObject::tr("Home")); }},
+            [](const ScreenContext& c) -> QWidget* { return new HomeScreen(c); }},
         {settings, T::FadeSlide,
             [](const ScreenContext& c) -> QWidget* {
                 return new PlaceholderScreen(c, QObject::tr("Settings"));

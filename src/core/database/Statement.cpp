@@ -1,5 +1,6 @@
 #include "core/database/Statement.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 #include "core/database/Database.h"
@@ -15,6 +16,8 @@ Statement::Statement(Statement&& other) noexcept
     : m_db(other.m_db)
     , m_sql(std::move(other.m_sql))
     , m_stmt(other.m_stmt)
+    , m_names(std::move(other.m_names))
+    , m_sortedColumns(std::move(other.m_sortedColumns))
 {
     other.m_stmt = nullptr;
 }
@@ -164,9 +167,19 @@ QVariant Statement::value(int column) const
 
 QVariantMap Statement::row() const
 {
-    QVariantMap map;
     const int count = columnCount();
-    for (int i = 0; i < count; ++i)
-        map.insert(columnName(i), value(i));
+    if (m_names.size() != count) {
+        m_names.clear();
+        m_sortedColumns.clear();
+        for (int i = 0; i < count; ++i) {
+            m_names << columnName(i);
+            m_sortedColumns << i;
+        }
+        std::sort(m_sortedColumns.begin(), m_sortedColumns.end(),
+            [this](int a, int b) { return m_names[a] < m_names[b]; });
+    }
+    QVariantMap map;
+    for (int i : std::as_const(m_sortedColumns))
+        map.insert(map.cend(), m_names[i], value(i));
     return map;
 }

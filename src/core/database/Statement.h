@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -51,4 +52,8 @@ private:
     Database* m_db;
     QString m_sql;
     sqlite3_stmt* m_stmt;
+    // Column names of row(), decoded once per statement rather than once per row.
+    mutable QStringList m_names;
+    // Column indexes in the order of their names, so row() can append to the map instead of searching it.
+    mutable QList<int> m_sortedColumns;
 };

@@ -1,14 +1,9 @@
 #include "core/state/AuditOwnership.h"
 
+#include "core/settings/AppSettings.h"
 #include "model/Project.h"
 
 namespace AuditOwnership {
-
-QString deviceTagSuffix(const QString& tag)
-{
-    const qsizetype underscore = tag.lastIndexOf(QLatin1Char('_'));
-    return underscore < 0 ? tag : tag.mid(underscore + 1);
-}
 
 bool isCreatedBy(const Project& project, const std::optional<QString>& deviceTag,
     const std::optional<QString>& companyUserId)

@@ -9,9 +9,6 @@ struct Project;
 // Whether a local audit belongs to the signed-in user of this device.
 namespace AuditOwnership {
 
-// The part after the last "_" of a device tag (user name "_" device id), or the whole text without "_".
-QString deviceTagSuffix(const QString& tag);
-
 // The company user id decides when both sides have one; otherwise the device part of the tag, so that
 // an audit saved here under another user name is still this device's, and the same user name on
 // another device is not.

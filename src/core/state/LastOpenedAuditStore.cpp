@@ -2,6 +2,10 @@
 
 #include <QSettings>
 
+LastOpenedAuditStore::LastOpenedAuditStore()
+    : m_preferences(std::make_unique<QSettings>())
+{ }
+
 LastOpenedAuditStore::LastOpenedAuditStore(std::unique_ptr<QSettings> preferences)
     : m_preferences(preferences ? std::move(preferences) : std::make_unique<QSettings>())
 { }

@@ -14,8 +14,9 @@ class QSettings;
 class LastOpenedAuditStore
 {
 public:
-    // Without a preferences handle the application's default preferences are used.
-    explicit LastOpenedAuditStore(std::unique_ptr<QSettings> preferences = {});
+    // The application's default preferences.
+    LastOpenedAuditStore();
+    explicit LastOpenedAuditStore(std::unique_ptr<QSettings> preferences);
     ~LastOpenedAuditStore();
     LastOpenedAuditStore(const LastOpenedAuditStore&) = delete;
     LastOpenedAuditStore& operator=(const LastOpenedAuditStore&) = delete;

@@ -98,8 +98,16 @@ QCoro::Task<HttpAnswer> SupabaseClient::sendRaw(HttpCall call, const QString& be
     // Certificate errors are never ignored: the default handling of QNetworkAccessManager aborts on them.
     qCDebug(lcBackend) << call.verb.constData() << call.url.path();
 
-    QNetworkReply* raw = call.hasBody ? m_network->sendCustomRequest(request, call.verb, call.body)
-                                      : m_network->sendCustomRequest(request, call.verb);
+    // The standard verbs go through their own calls: custom requests take a slower path in the manager.
+    QNetworkReply* raw = nullptr;
+    if (call.verb == "GET")
+        raw = m_network->get(request);
+    else if (call.verb == "POST")
+        raw = m_network->post(request, call.body);
+    else if (call.hasBody)
+        raw = m_network->sendCustomRequest(request, call.verb, call.body);
+    else
+        raw = m_network->sendCustomRequest(request, call.verb);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
     co_await reply.get();
 

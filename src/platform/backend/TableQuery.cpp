@@ -80,7 +80,11 @@ TableQuery& TableQuery::select(const QString& columns)
     const QString trimmed = columns.trimmed();
     if (!isValidColumnList(trimmed))
         fail(QString::fromUtf8("Invalid column list"));
-    m_select = trimmed;
+    // Spaces around the commas are dropped: the wire form is "a,b".
+    QStringList parts = trimmed.split(QLatin1Char(','));
+    for (QString& part : parts)
+        part = part.trimmed();
+    m_select = parts.join(QLatin1Char(','));
     return *this;
 }
 

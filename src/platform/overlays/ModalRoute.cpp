@@ -28,8 +28,7 @@ ModalRoute::~ModalRoute()
     if (m_window) {
         m_window->removeEventFilter(this);
     }
-    // A route torn down with its window still answers whoever waits on it.
-    m_result->complete(QVariant());
+    // A route torn down with its window answers nobody: whoever waited went with the window.
 }
 
 ModalRoute* ModalRoute::of(const QWidget* widget)

@@ -11,6 +11,7 @@ TintedBox* makeBoxButton(const QString& label, QChar icon, const BoxButtonStyle&
     auto* box = new TintedBox(style.fill, style.border, style.radius, parent);
     box->setTappable(true);
     box->setAccessibleName(label);
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(style.paddingX, style.paddingY, style.paddingX, style.paddingY);
     row->setSpacing(6);

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "core/widgets/AppLogo.h"
 #include "screens/home/BoxButton.h"
-#include "screens/home/HomeLogo.h"
 #include "screens/home/HomeStyle.h"
 #include "screens/home/HomeTexts.h"
 #include "screens/home/SyncStatusIndicator.h"
@@ -74,7 +74,7 @@ HomeHeader::HomeHeader(const Input& input, QVariantAnimation* spin, QWidget* par
     row->setContentsMargins(20, 14, 16, 10);
     row->setSpacing(8);
 
-    row->addWidget(makeHomeLogo(50, this));
+    row->addWidget(new AppLogoPicture(50, 50, std::nullopt, this));
     row->addSpacing(4);
     auto* title = new QHBoxLayout;
     title->setSpacing(6);

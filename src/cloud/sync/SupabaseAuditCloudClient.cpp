@@ -1,0 +1,119 @@
+#include "cloud/sync/SupabaseAuditCloudClient.h"
+
+#include <QLoggingCategory>
+
+#include <exception>
+
+#include "platform/backend/AuthClient.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/SupabaseClient.h"
+
+Q_LOGGING_CATEGORY(lcCloudTables, "vorda.cloud.tables")
+
+namespace {
+
+CloudError toCloudError(const BackendError& error)
+{
+    return CloudError{
+        error.httpStatus, error.code, error.message, error.details, error.kind == BackendError::Kind::Rest};
+}
+
+CloudReply notInitialized()
+{
+    return CloudReply::failure(
+        CloudError{0, {}, QString::fromUtf8(kBackendNotInitializedMessage), {}, false});
+}
+
+CloudReply fromStatus(const BackendStatus& status)
+{
+    return status.ok() ? CloudReply::success() : CloudReply::failure(toCloudError(status.error()));
+}
+
+TableQuery filtered(SupabaseClient& client, const QString& table, const QList<CloudFilter>& filters)
+{
+    TableQuery query = client.table(table);
+    for (const CloudFilter& filter : filters)
+        query.eq(filter.column, filter.value);
+    return query;
+}
+
+} // namespace
+
+SupabaseAuditCloudClient::SupabaseAuditCloudClient(SilentRefresh silentRefresh, ClientSource client)
+    : m_silentRefresh(std::move(silentRefresh))
+    , m_client(std::move(client))
+{ }
+
+SupabaseAuditCloudClient::ClientSource SupabaseAuditCloudClient::processClient()
+{
+    return []() -> std::shared_ptr<SupabaseClient> {
+        return BackendClient::isInitialized() ? BackendClient::sharedClient() : nullptr;
+    };
+}
+
+QCoro::Task<CloudReply> SupabaseAuditCloudClient::select(CloudQuery query)
+{
+    const std::shared_ptr<SupabaseClient> client = m_client();
+    if (!client)
+        co_return notInitialized();
+    TableQuery request = filtered(*client, query.table, query.filters);
+    request.select(query.columns);
+    if (!query.orderBy.isEmpty())
+        request.order(query.orderBy, query.ascending ? Qt::AscendingOrder : Qt::DescendingOrder,
+            query.nullsLast ? TableQuery::Nulls::Last : TableQuery::Nulls::Default);
+    if (query.limit > 0)
+        request.limit(query.limit);
+    auto rows = co_await request.fetch();
+    if (!rows.ok())
+        co_return CloudReply::failure(toCloudError(rows.error()));
+    QList<QJsonObject> list;
+    for (const QJsonValue& row : rows.value())
+        list.append(row.toObject());
+    co_return CloudReply::success(std::move(list));
+}
+
+QCoro::Task<CloudReply> SupabaseAuditCloudClient::upsert(QString table, QJsonObject row, QString onConflict)
+{
+    const std::shared_ptr<SupabaseClient> client = m_client();
+    if (!client)
+        co_return notInitialized();
+    QStringList conflict = onConflict.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString& column : conflict)
+        column = column.trimmed();
+    co_return fromStatus(co_await client->table(table).upsert(row, conflict));
+}
+
+QCoro::Task<CloudReply> SupabaseAuditCloudClient::update(
+    QString table, QList<CloudFilter> filters, QJsonObject values)
+{
+    const std::shared_ptr<SupabaseClient> client = m_client();
+    if (!client)
+        co_return notInitialized();
+    co_return fromStatus(co_await filtered(*client, table, filters).update(values));
+}
+
+QCoro::Task<CloudReply> SupabaseAuditCloudClient::remove(QString table, QList<CloudFilter> filters)
+{
+    const std::shared_ptr<SupabaseClient> client = m_client();
+    if (!client)
+        co_return notInitialized();
+    co_return fromStatus(co_await filtered(*client, table, filters).remove());
+}
+
+QCoro::Task<bool> SupabaseAuditCloudClient::ensureSession()
+{
+    const std::shared_ptr<SupabaseClient> client = m_client();
+    if (!client)
+        co_return false;
+    if (client->auth().currentSession())
+        co_return true;
+    if (m_silentRefresh) {
+        try {
+            co_await m_silentRefresh();
+        } catch (const std::exception& error) {
+            // A failed re-login only means there is still no session.
+            qCInfo(lcCloudTables) << "silent re-login failed:" << error.what();
+        }
+    }
+    co_return client->auth().currentSession().has_value();
+}

@@ -1,0 +1,84 @@
+#include "core/state/AuditListProviders.h"
+
+#include "core/state/AuditOwnership.h"
+#include "core/state/services/ServiceProviders.h"
+
+const NotifierProvider<SettingsNotifier> settingsProvider("settingsProvider", ProviderLifetime::AutoDispose);
+const NotifierProvider<ProjectsNotifier> projectsProvider("projectsProvider", ProviderLifetime::AutoDispose);
+const NotifierProvider<TeamAuditsNotifier> cloudAuditsProvider(
+    "cloudAuditsProvider", ProviderLifetime::AutoDispose);
+
+const Provider<QList<Project>> visibleProjectsProvider(
+    "visibleProjectsProvider", ProviderLifetime::AutoDispose, [](Ref& ref) {
+        return AuditVisibility::visibleProjects(
+            ref.watch(projectsProvider).projects, ref.watch(settingsProvider));
+    });
+
+const Provider<QList<CloudAudit>> visibleCloudAuditsProvider(
+    "visibleCloudAuditsProvider", ProviderLifetime::AutoDispose, [](Ref& ref) {
+        return AuditVisibility::visibleCloudAudits(
+            ref.watch(cloudAuditsProvider).audits, ref.watch(settingsProvider));
+    });
+
+const Provider<QList<CloudAudit>> liveAuditsProvider(
+    "liveAuditsProvider", ProviderLifetime::AutoDispose, [](Ref& ref) {
+        QList<CloudAudit> live;
+        for (const CloudAudit& audit : ref.watch(visibleCloudAuditsProvider)) {
+            if (audit.isCollaborationActive && audit.allowTeamEditing) {
+                live.append(audit);
+            }
+        }
+        return live;
+    });
+
+const Provider<QHash<QString, QList<Collaborator>>> collaboratorsByAuditProvider(
+    "collaboratorsByAuditProvider", ProviderLifetime::AutoDispose,
+    [](Ref& ref) { return collaboratorsByAudit(ref.watch(onlineCollaboratorsProvider)); });
+
+const Provider<int> otherUsersOnlineProvider(
+    "otherUsersOnlineProvider", ProviderLifetime::AutoDispose, [](Ref& ref) {
+        const SettingsState settings = ref.watch(settingsProvider);
+        const std::optional<QString> ownDevice
+            = settings.settings ? std::optional(settings.settings->deviceId) : std::nullopt;
+        return otherUsersOnlineCount(ref.watch(onlineCollaboratorsProvider), ownDevice);
+    });
+
+const Provider<std::shared_ptr<LastOpenedAuditStore>> lastOpenedAuditStoreProvider(
+    "lastOpenedAuditStoreProvider", ProviderLifetime::Kept,
+    [](Ref&) { return std::make_shared<LastOpenedAuditStore>(); });
+
+namespace AuditVisibility {
+
+QList<Project> visibleProjects(const QList<Project>& projects, const SettingsState& settings)
+{
+    const bool full = settings.hasFullAccess();
+    QList<Project> visible;
+    for (const Project& project : projects) {
+        if (settings.settings
+            && !AuditOwnership::isCreatedBy(
+                project, settings.settings->deviceTag(), settings.settings->companyUserId)) {
+            continue;
+        }
+        if (!full && !settings.canAccessProject(project.id)) {
+            continue;
+        }
+        visible.append(project);
+    }
+    return visible;
+}
+
+QList<CloudAudit> visibleCloudAudits(const QList<CloudAudit>& audits, const SettingsState& settings)
+{
+    if (settings.hasFullAccess()) {
+        return audits;
+    }
+    QList<CloudAudit> visible;
+    for (const CloudAudit& audit : audits) {
+        if (settings.canAccessProject(audit.id)) {
+            visible.append(audit);
+        }
+    }
+    return visible;
+}
+
+} // namespace AuditVisibility

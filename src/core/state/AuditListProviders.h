@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+
+#include <memory>
+
+#include "core/state/LastOpenedAuditStore.h"
+#include "core/state/ProjectsNotifier.h"
+#include "core/state/SettingsNotifier.h"
+#include "core/state/TeamAuditsNotifier.h"
+#include "core/state/services/CollaborationState.h"
+#include "platform/providers/Provider.h"
+
+// The lists of the home screen and the settings they are filtered by.
+extern const NotifierProvider<SettingsNotifier> settingsProvider;
+extern const NotifierProvider<ProjectsNotifier> projectsProvider;
+extern const NotifierProvider<TeamAuditsNotifier> cloudAuditsProvider;
+// The local audits this user created and may see, in the order of projectsProvider.
+extern const Provider<QList<Project>> visibleProjectsProvider;
+// The team audits this user may see.
+extern const Provider<QList<CloudAudit>> visibleCloudAuditsProvider;
+
+// The visible team audits in a live session (team editing on and a session active), in order.
+extern const Provider<QList<CloudAudit>> liveAuditsProvider;
+// Per audit id, the online collaborators viewing it.
+extern const Provider<QHash<QString, QList<Collaborator>>> collaboratorsByAuditProvider;
+// Online collaborators on other devices than this one.
+extern const Provider<int> otherUsersOnlineProvider;
+// The continue card's remembered audit; kept for the run, which is also how long its dismissal lasts.
+extern const Provider<std::shared_ptr<LastOpenedAuditStore>> lastOpenedAuditStoreProvider;
+
+namespace AuditVisibility {
+QList<Project> visibleProjects(const QList<Project>& projects, const SettingsState& settings);
+QList<CloudAudit> visibleCloudAudits(const QList<CloudAudit>& audits, const SettingsState& settings);
+} // namespace AuditVisibility

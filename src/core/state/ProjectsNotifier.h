@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include "core/state/ProjectsState.h"
+#include "platform/providers/NotifierProvider.h"
+
+// The local audits of the home screen and the actions that change them.
+class ProjectsNotifier : public Notifier<ProjectsState>
+{
+public:
+    ProjectsState build() override;
+
+    // Never fails: a failed read empties the list and records the failure's text.
+    QCoro::Task<> reload();
+    // Repository failures (the owner guard, a database error) reach the caller; no reload then.
+    QCoro::Task<> createProject(Project project);
+    QCoro::Task<> deleteProject(QString projectId);
+    // Opens a live session in the cloud and marks the local audit; false when there is no company
+    // scope or the cloud refused, so that the screen can say so.
+    QCoro::Task<bool> startCollaboration(QString projectId);
+    // Takes the cloud's rows of the audit, closes the session and marks the local audit.
+    QCoro::Task<> endCollaboration(QString projectId);
+};

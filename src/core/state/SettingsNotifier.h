@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QSet>
+#include <QString>
+
+#include "core/settings/SettingsState.h"
+#include "platform/providers/NotifierProvider.h"
+
+// The settings state every list and screen is filtered by. Loads once on creation, then follows
+// every save of the settings store (login, disconnect, access changes) without reading again.
+class SettingsNotifier : public Notifier<SettingsState>
+{
+public:
+    SettingsState build() override;
+
+    QCoro::Task<> load();
+    // Reads the store again, showing the loading state meanwhile (after the settings screen closed).
+    QCoro::Task<> reload();
+    void applySaved(const AppSettings& settings);
+    // Saves the ids as the settings' allowed projects, then puts them into the state.
+    QCoro::Task<> updateAllowedProjectIds(QSet<QString> ids);
+};

@@ -1,0 +1,49 @@
+#include "core/state/TeamAuditsNotifier.h"
+
+#include "core/repositories/ProjectRepository.h"
+#include "core/state/AuditListProviders.h"
+#include "core/state/CoreProviders.h"
+
+QCoro::Task<> TeamAuditsNotifier::load()
+{
+    const SettingsState settings = ref().read(settingsProvider);
+    if (!settings.isConfigured()) {
+        co_return;
+    }
+    if (!ref().read(auditCloudClientProvider)) {
+        setState(state().copyWith(
+            std::nullopt, false, std::nullopt, QStringLiteral("Cloud connection not available")));
+        co_return;
+    }
+    const auto scope = settings.cloudScope();
+    if (!scope) {
+        co_return;
+    }
+    setState(state().copyWith(std::nullopt, true));
+    const auto tag = settings.deviceTag();
+    if (!tag) {
+        setState(state().copyWith(std::nullopt, false, std::nullopt, QStringLiteral("No device tag")));
+        co_return;
+    }
+    const auto alive = aliveToken();
+    auto repository = ref().read(projectRepositoryProvider);
+    const QList<CloudAudit> audits
+        = co_await repository->fetchTeamAudits(*scope, *tag, settings.settings->companyUserId);
+    if (alive.expired()) {
+        co_return;
+    }
+    setState(TeamAuditsState::loaded(audits));
+}
+
+void TeamAuditsNotifier::applyCloudAudits(const QList<CloudAudit>& audits)
+{
+    if (TeamAuditsState::sameAudits(state().audits, audits)) {
+        return;
+    }
+    setState(state().withLiveAudits(audits));
+}
+
+void TeamAuditsNotifier::toggleGroupCollapsed(const QString& creatorName)
+{
+    setState(state().withGroupToggled(creatorName));
+}

@@ -1,0 +1,832 @@
+#include "screens/home/HomeScreen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "core/app/AppRoutes.h"
+#include "core/repositories/ProjectRepository.h"
+#include "core/state/AuditListProviders.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/LastOpenedAuditStore.h"
+#include "core/state/services/LiveSyncService.h"
+#include "core/state/services/PresenceService.h"
+#include "core/state/services/ServiceProviders.h"
+#include "core/state/services/SyncController.h"
+#include "core/widgets/DeleteConfirmationDialog.h"
+#include "core/widgets/FadeInOnMount.h"
+#include "core/widgets/PulsingLogo.h"
+#include "model/CompanyBillingInfo.h"
+#include "platform/overlays/Overlays.h"
+#include "screens/collaboration/CollaborationDialogs.h"
+#include "screens/home/BoxButton.h"
+#include "screens/home/ClampedLabel.h"
+#include "screens/home/CompanyAccessBanner.h"
+#include "screens/home/HomeAsync.h"
+#include "screens/home/HomeHeader.h"
+#include "screens/home/HomeListsView.h"
+#include "screens/home/HomeStyle.h"
+#include "screens/home/LimitedAccessSheet.h"
+#include "screens/home/NewAuditForm.h"
+#include "screens/home/PrepaidCheck.h"
+#include "screens/home/PrepaidCreditsNoticeDialog.h"
+#include "screens/home/TeamAuditDetailsSheet.h"
+#include "screens/home/TeamOnlineDialog.h"
+#include "screens/home/TintedBox.h"
+
+Q_LOGGING_CATEGORY(lcHome, "vorda.home")
+
+using namespace HomeStyle;
+
+namespace {
+// Pauses live sync for as long as a sheet or dialog of the home screen is open, whatever way it ends.
+class LivePause
+{
+public:
+    explicit LivePause(std::shared_ptr<LiveSyncService> live)
+        : m_live(std::move(live))
+    {
+        m_live->pause();
+    }
+    ~LivePause() { m_live->resume(); }
+    LivePause(const LivePause&) = delete;
+    LivePause& operator=(const LivePause&) = delete;
+
+private:
+    std::shared_ptr<LiveSyncService> m_live;
+};
+
+DialogOptions panelDialog(int transitionMs = 200)
+{
+    DialogOptions options;
+    options.barrierColor = QColor(0, 0, 0, 178);
+    options.transitionMs = transitionMs;
+    options.transition = scaleFadeDialogTransition;
+    options.horizontalMargin = 24;
+    options.maxWidth = 420;
+    options.drawSurface = false;
+    return options;
+}
+
+// Sheets from the bottom: a fixed width that follows the window's shape.
+int sheetWidth(const QSize& window)
+{
+    if (window.width() > window.height()) {
+        return window.width() > 1200 ? 640 : window.width() * 3 / 4;
+    }
+    return window.width() > 600 ? 500 : window.width();
+}
+
+QWidget* sheetPanel(QWidget* content, const QSize& window)
+{
+    auto* panel = new TintedBox(raisedSurface, border, 20, nullptr);
+    panel->setTopCornersOnly(true);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 8, 0, 0);
+    auto* handle = new TintedBox(QColor(0x42, 0x42, 0x42), Qt::transparent, 2, panel);
+    handle->setFixedSize(36, 4);
+    layout->addWidget(handle, 0, Qt::AlignHCenter);
+    content->setParent(panel);
+    layout->addWidget(content);
+    panel->setFixedWidth(sheetWidth(window));
+    return panel;
+}
+} // namespace
+
+HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
+    : Screen(context, parent)
+    , m_syncSpin(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("home_screen"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, page);
+    setPalette(background);
+
+    m_syncSpin->setStartValue(0.0);
+    m_syncSpin->setEndValue(1.0);
+    m_syncSpin->setDuration(800);
+
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    m_root->setSpacing(0);
+
+    m_loading = loadingLogoView(this);
+    m_root->addWidget(m_loading);
+
+    m_page = new QWidget(this);
+    auto* pageColumn = new QVBoxLayout(m_page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+    m_root->addWidget(m_page);
+
+    m_scroll = new QScrollArea(m_page);
+    m_scroll->setObjectName(QStringLiteral("home_scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("home_content"));
+    m_content = new QVBoxLayout(content);
+    m_content->setContentsMargins(20, 8, 20, 0);
+    m_content->setSpacing(14);
+    m_scroll->setWidget(content);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    pageColumn->addWidget(m_scroll, 1);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &HomeScreen::fillVisibleCards);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &HomeScreen::fillVisibleCards);
+
+    // The search field stays while the lists below it are rebuilt, so typing is never interrupted.
+    m_searchBar = new TintedBox(cardSurface, border, 8, content);
+    m_searchBar->setBorderWidth(1);
+    m_searchBar->setMaximumWidth(900);
+    auto* searchRow = new QHBoxLayout(m_searchBar);
+    searchRow->setContentsMargins(14, 4, 6, 4);
+    searchRow->setSpacing(8);
+    searchRow->addWidget(icon(Icon::search, 16, metaText, m_searchBar));
+    m_search = new QLineEdit(m_searchBar);
+    m_search->setObjectName(QStringLiteral("home_search"));
+    m_search->setPlaceholderText(QStringLiteral("Search audits..."));
+    m_search->setFrame(false);
+    m_search->setFont(textFont(15));
+    m_search->setMinimumHeight(38);
+    QPalette searchPalette = m_search->palette();
+    searchPalette.setColor(QPalette::Base, Qt::transparent);
+    searchPalette.setColor(QPalette::Text, text);
+    searchPalette.setColor(QPalette::PlaceholderText, metaText);
+    m_search->setPalette(searchPalette);
+    searchRow->addWidget(m_search, 1);
+    m_searchClear = makeBoxButton(QString(), Icon::close,
+        {Qt::transparent, Qt::transparent, secondaryText, 14, 14, 400, 8, 6}, m_searchBar);
+    m_searchClear->setObjectName(QStringLiteral("home_search_clear"));
+    m_searchClear->setToolTip(QStringLiteral("Clear search"));
+    m_searchClear->hide();
+    searchRow->addWidget(m_searchClear);
+    m_content->addWidget(m_searchBar);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        m_searchQuery = typed.trimmed();
+        m_searchClear->setVisible(!m_searchQuery.isEmpty());
+        rebuildContinueCard();
+        rebuildLists();
+    });
+    connect(m_searchClear, &TintedBox::tapped, this, [this] {
+        m_search->clear();
+        m_search->setFocus();
+    });
+
+    m_content->addStretch();
+    m_content->addSpacing(100); // the last card scrolls clear of the New Audit button
+
+    auto* newAuditButton = makeBoxButton(
+        QStringLiteral("New Audit"), Icon::plus, {gold, gold, page, 16, 15, 600, 20, 14}, nullptr);
+    newAuditButton->setObjectName(QStringLiteral("home_new_audit"));
+    connect(newAuditButton, &TintedBox::tapped, this,
+        [this] { runDetached(createAudit(), "[Home] New audit failed:"); });
+    m_newAudit = new FadeInOnMount(newAuditButton, this);
+    m_newAudit->hide();
+
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_search->setFocus();
+        m_search->selectAll();
+    });
+    auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    reload->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(
+        reload, &QShortcut::activated, this, [this] { runDetached(refresh(), "[Home] Refresh failed:"); });
+
+    watch(projectsProvider, [this](const ProjectsState& state) {
+        m_projects = state;
+        scheduleRebuild();
+    });
+    watch(settingsProvider, [this](const SettingsState& state) {
+        m_settings = state;
+        scheduleRebuild();
+        // Also after a login through the banner or a failed start: the first signed-in settings start it.
+        if (m_firstFrameDone && !state.isLoading && state.isConfigured() && !m_liveStarted) {
+            runDetached(initLive(), "[Home] Live start failed:");
+        }
+    });
+    watch(cloudAuditsProvider, [this](const TeamAuditsState& state) {
+        m_team = state;
+        scheduleRebuild();
+    });
+    watch(visibleProjectsProvider, [this](const QList<Project>& visible) {
+        m_visibleProjects = visible;
+        scheduleRebuild();
+    });
+    watch(visibleCloudAuditsProvider, [this](const QList<CloudAudit>& visible) {
+        m_visibleTeam = visible;
+        scheduleRebuild();
+    });
+    watch(liveAuditsProvider, [this](const QList<CloudAudit>& liveAudits) {
+        m_liveAudits = liveAudits;
+        scheduleRebuild();
+    });
+    watch(onlineCollaboratorsProvider, [this](const QList<Collaborator>& online) {
+        m_online = online;
+        scheduleRebuild();
+    });
+    watch(otherUsersOnlineProvider, [this](const int& count) {
+        m_othersOnline = count;
+        scheduleRebuild();
+    });
+    watch(currentSyncStatusProvider, [this](const SyncStatus& status) {
+        m_syncStatus = status;
+        onSyncStatusChanged(status);
+        scheduleRebuild();
+    });
+    rebuild();
+}
+
+HomeScreen::~HomeScreen()
+{
+    cancelLiveSubscriptions();
+}
+
+bool HomeScreen::isBlocked() const
+{
+    const bool invalid = m_settings.settings && m_settings.settings->companyInvalid;
+    return !m_settings.isConfigured() || invalid;
+}
+
+void HomeScreen::showEvent(QShowEvent* event)
+{
+    Screen::showEvent(event);
+    if (m_firstFrameDone) {
+        return;
+    }
+    // After the first frame: start the live side, then read the remembered audit.
+    QTimer::singleShot(0, this, [this] {
+        if (m_firstFrameDone) {
+            return;
+        }
+        m_firstFrameDone = true;
+        startWhenConfigured();
+        runDetached(loadLastOpenedAudit(), "[Home] Reading the last opened audit failed:");
+    });
+}
+
+void HomeScreen::startWhenConfigured()
+{
+    if (m_liveStarted) {
+        return;
+    }
+    // Still loading: the settings listener starts it when the signed-in settings arrive.
+    if (!m_settings.isLoading && m_settings.isConfigured()) {
+        runDetached(initLive(), "[Home] Live start failed:");
+    }
+}
+
+QCoro::Task<> HomeScreen::initLive()
+{
+    if (m_liveStarted) {
+        co_return;
+    }
+    m_liveStarted = true;
+    QPointer<HomeScreen> self(this);
+    const SettingsState settings = providers().read(settingsProvider);
+    auto live = providers().read(liveSyncProvider);
+    auto presence = providers().read(presenceServiceProvider);
+    try {
+        co_await presence->start();
+        if (!self) {
+            co_return;
+        }
+        co_await live->startTeamAudits();
+        if (!self) {
+            co_return;
+        }
+        m_teamAuditsSubscription = live->teamAuditsStream().listen(
+            this, [this](const QList<CloudAudit>& audits) { onTeamAuditsChanged(audits); });
+        if (settings.settings && settings.settings->companyUserId) {
+            co_await presence->subscribeAccessChanges(*settings.settings->companyUserId);
+            if (!self) {
+                co_return;
+            }
+            keepSubscription(presence->accessibleProjectIdsStream().listen(
+                this, [this](const QSet<QString>& ids) { onAllowedProjectsChanged(ids); }));
+        }
+        const QList<CloudAudit> current = live->teamAudits();
+        if (!current.isEmpty()) {
+            providers().notifier(cloudAuditsProvider).applyCloudAudits(current);
+        } else {
+            co_await providers().notifier(cloudAuditsProvider).load();
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcHome) << "[Home] Starting presence and the team feed failed:" << error.what();
+        if (!self) {
+            co_return;
+        }
+        // Tried again with the next signed-in settings rather than never in this run.
+        cancelLiveSubscriptions();
+        m_liveStarted = false;
+    }
+}
+
+void HomeScreen::onTeamAuditsChanged(const QList<CloudAudit>& audits)
+{
+    providers().notifier(cloudAuditsProvider).applyCloudAudits(audits);
+}
+
+void HomeScreen::onAllowedProjectsChanged(const QSet<QString>& ids)
+{
+    runDetached(providers().notifier(settingsProvider).updateAllowedProjectIds(ids),
+        "[Home] Saving the allowed projects failed:");
+    runDetached(providers().notifier(projectsProvider).reload(), "[Home] Reload failed:");
+}
+
+void HomeScreen::keepSubscription(StreamSubscription subscription)
+{
+    m_keptSubscriptions.push_back(std::move(subscription));
+}
+
+void HomeScreen::cancelLiveSubscriptions()
+{
+    m_teamAuditsSubscription.cancel();
+    for (StreamSubscription& subscription : m_keptSubscriptions) {
+        subscription.cancel();
+    }
+    m_keptSubscriptions.clear();
+}
+
+void HomeScreen::onSyncStatusChanged(SyncStatus status)
+{
+    if (status == SyncStatus::syncing) {
+        m_syncSpin->setLoopCount(-1);
+        if (m_syncSpin->state() != QAbstractAnimation::Running) {
+            m_syncSpin->start();
+        }
+    } else {
+        m_syncSpin->stop();
+        m_syncSpin->setCurrentTime(0);
+    }
+}
+
+QCoro::Task<> HomeScreen::refresh()
+{
+    auto projects = providers().notifier(projectsProvider).reload();
+    auto team = providers().notifier(cloudAuditsProvider).load();
+    co_await std::move(projects);
+    co_await std::move(team);
+}
+
+QCoro::Task<> HomeScreen::openSettings()
+{
+    QPointer<HomeScreen> self(this);
+    co_await push(AppRoutes::settings);
+    if (!self) {
+        co_return;
+    }
+    runDetached(providers().notifier(projectsProvider).reload(), "[Home] Reload failed:");
+    runDetached(providers().notifier(settingsProvider).reload(), "[Home] Settings reload failed:");
+    runDetached(initLive(), "[Home] Live start failed:");
+}
+
+QCoro::Task<> HomeScreen::goToSettings()
+{
+    QPointer<HomeScreen> self(this);
+    co_await push(AppRoutes::settings);
+    if (!self) {
+        co_return;
+    }
+    runDetached(providers().notifier(settingsProvider).reload(), "[Home] Settings reload failed:");
+    runDetached(initLive(), "[Home] Live start failed:");
+}
+
+QCoro::Task<> HomeScreen::loadLastOpenedAudit()
+{
+    QPointer<HomeScreen> self(this);
+    auto store = providers().read(lastOpenedAuditStoreProvider);
+    const auto remembered = co_await store->read();
+    if (self && remembered) {
+        m_lastOpened = remembered;
+        rebuildContinueCard();
+    }
+}
+
+QCoro::Task<> HomeScreen::dismissContinueCard()
+{
+    QPointer<HomeScreen> self(this);
+    auto store = providers().read(lastOpenedAuditStoreProvider);
+    co_await store->clear();
+    store->setContinueCardDismissed();
+    if (self) {
+        m_lastOpened.reset();
+        rebuildContinueCard();
+    }
+}
+
+QCoro::Task<> HomeScreen::openAudit(QString id, bool isCloud, QString name)
+{
+    QPointer<HomeScreen> self(this);
+    auto store = providers().read(lastOpenedAuditStoreProvider);
+    if (m_lastOpened && m_lastOpened->id == id && m_lastOpened->isCloud == isCloud) {
+        store->setContinueCardDismissed();
+        m_lastOpened.reset();
+        rebuildContinueCard();
+    }
+    co_await store->save({id, name, isCloud});
+    if (!self) {
+        co_return;
+    }
+    m_lastOpened = LastOpenedAudit{id, name, isCloud};
+    co_await push(AppRoutes::projectLocation(id, isCloud));
+    if (!self) {
+        co_return;
+    }
+    runDetached(providers().notifier(projectsProvider).reload(), "[Home] Reload failed:");
+    if (isCloud) {
+        runDetached(providers().notifier(cloudAuditsProvider).load(), "[Home] Team reload failed:");
+    }
+    rebuildContinueCard();
+}
+
+QCoro::Task<> HomeScreen::confirmDeleteAudit(Project audit)
+{
+    QPointer<HomeScreen> self(this);
+    bool confirmed = false;
+    {
+        LivePause pause(providers().read(liveSyncProvider));
+        confirmed = co_await showDeleteConfirmation(this, audit.name, QStringLiteral("audit"),
+            QStringLiteral("All areas and fixtures will also be deleted"));
+    }
+    if (confirmed && self) {
+        co_await providers().notifier(projectsProvider).deleteProject(audit.id);
+    }
+}
+
+QCoro::Task<> HomeScreen::createAudit()
+{
+    QPointer<HomeScreen> self(this);
+    LivePause pause(providers().read(liveSyncProvider));
+    const SettingsState settings = providers().read(settingsProvider);
+    const std::optional<QString> companyId = settings.settings ? settings.settings->companyId : std::nullopt;
+    if (companyId && !settings.settings->isDemoCompany()) {
+        const auto billing
+            = co_await providers().read(projectRepositoryProvider)->fetchCompanyBillingInfo(*companyId);
+        if (!self) {
+            co_return;
+        }
+        if (billing && isPrepaidExhausted(*billing)) {
+            auto* notice = new PrepaidCreditsNoticeDialog(billing->auditRate, nullptr);
+            connect(notice, &PrepaidCreditsNoticeDialog::finished, notice,
+                [notice](bool proceed) { dismissRoute(notice, proceed); });
+            const QVariant answer = co_await showDialog(this, notice, panelDialog());
+            if (!self || !answer.toBool()) {
+                co_return;
+            }
+        }
+    }
+
+    auto* form = new NewAuditForm(nullptr);
+    QPointer<NewAuditForm> formGuard(form);
+    DialogOptions options = panelDialog();
+    options.maxWidth = 460;
+    options.barrierDismissible = false;
+    ModalRoute* route = openDialog(this, form, options);
+    connect(form, &NewAuditForm::cancelled, form, [form] { dismissRoute(form, false); });
+    connect(form, &NewAuditForm::submitted, form, [self, formGuard] {
+        runDetached(
+            [](QPointer<HomeScreen> screen, QPointer<NewAuditForm> open) -> QCoro::Task<> {
+                if (!screen || !open) {
+                    co_return;
+                }
+                open->setBusy(true);
+                // The owner fields come from the settings; wait for them rather than save an owner-less
+                // audit.
+                SettingsState current = screen->providers().read(settingsProvider);
+                if (current.isLoading) {
+                    co_await screen->providers().notifier(settingsProvider).load();
+                    if (!screen || !open) {
+                        co_return;
+                    }
+                    current = screen->providers().read(settingsProvider);
+                }
+                std::optional<Project> draft = open->draft();
+                if (!draft) {
+                    open->setBusy(false);
+                    co_return;
+                }
+                if (current.settings) {
+                    draft = draft->copyWith({.deviceId = current.settings->deviceTag(),
+                        .creatorName = current.settings->userName,
+                        .creatorUserId = current.settings->companyUserId});
+                }
+                try {
+                    co_await screen->providers().notifier(projectsProvider).createProject(*draft);
+                    if (open) {
+                        dismissRoute(open, true);
+                    }
+                } catch (const std::exception& error) {
+                    qCWarning(lcHome) << "[Home] New audit refused:" << error.what();
+                    if (screen) {
+                        showSnackBar(screen,
+                            current.settings && current.settings->userName
+                                ? QStringLiteral("The audit could not be saved. Please try again.")
+                                : QStringLiteral("Sign in with a company account before creating an audit."));
+                    }
+                    if (open) {
+                        open->setBusy(false);
+                    }
+                }
+            }(self, formGuard),
+            "[Home] Saving the new audit failed:");
+    });
+    co_await route->result();
+}
+
+QCoro::Task<> HomeScreen::startCollaboration(Project audit)
+{
+    QPointer<HomeScreen> self(this);
+    const bool started = co_await providers().notifier(projectsProvider).startCollaboration(audit.id);
+    if (!self) {
+        co_return;
+    }
+    if (!started) {
+        showSnackBar(
+            this, QStringLiteral("Could not start the live session. Check the connection and try again."));
+        co_return;
+    }
+    auto* dialog = new CollaborationStartedDialog(audit.name, nullptr);
+    connect(dialog, &CollaborationStartedDialog::finished, dialog, [dialog] { dismissRoute(dialog); });
+    co_await showDialog(this, dialog, panelDialog());
+}
+
+QCoro::Task<> HomeScreen::confirmEndCollaboration(Project audit)
+{
+    QPointer<HomeScreen> self(this);
+    auto* dialog = new EndCollaborationDialog(audit.name, nullptr);
+    connect(
+        dialog, &EndCollaborationDialog::finished, dialog, [dialog](bool end) { dismissRoute(dialog, end); });
+    const QVariant answer = co_await showDialog(this, dialog, panelDialog());
+    if (self && answer.toBool()) {
+        co_await providers().notifier(projectsProvider).endCollaboration(audit.id);
+    }
+}
+
+QCoro::Task<> HomeScreen::openTeamAuditDetails(CloudAudit audit)
+{
+    QPointer<HomeScreen> self(this);
+    LivePause pause(providers().read(liveSyncProvider));
+    const auto viewers = collaboratorsByAudit(providers().read(onlineCollaboratorsProvider)).value(audit.id);
+    QStringList names;
+    for (const Collaborator& viewer : viewers) {
+        names << viewer.userName;
+    }
+    auto* details = new TeamAuditDetailsSheet(audit, names, audit.allowTeamEditing, nullptr);
+    QWidget* panel = sheetPanel(details, window()->size());
+    auto open = std::make_shared<bool>(false);
+    connect(details, &TeamAuditDetailsSheet::closeRequested, panel, [panel] { dismissRoute(panel); });
+    connect(details, &TeamAuditDetailsSheet::openRequested, panel, [open] { *open = true; });
+    BottomSheetOptions options;
+    options.isScrollControlled = true;
+    co_await showBottomSheet(this, panel, options);
+    if (self && *open) {
+        co_await openAudit(audit.id, true, audit.name);
+    }
+}
+
+QCoro::Task<> HomeScreen::showTeamOnlineSheet()
+{
+    const QString ownDevice = m_settings.settings ? m_settings.settings->deviceId : QString();
+    QList<TeamOnlineDialog::Member> members;
+    for (const Collaborator& collaborator : providers().read(onlineCollaboratorsProvider)) {
+        if (collaborator.deviceId != ownDevice) {
+            members.append({collaborator.userName, collaborator.projectId.has_value()});
+        }
+    }
+    LivePause pause(providers().read(liveSyncProvider));
+    auto* dialog = new TeamOnlineDialog(members, nullptr);
+    connect(dialog, &TeamOnlineDialog::finished, dialog, [dialog] { dismissRoute(dialog); });
+    DialogOptions options = panelDialog(250);
+    options.maxWidth = 400;
+    options.barrierDismissible = false;
+    options.transition = [](qreal value) {
+        const qreal eased = TransitionCurves::easeOutCubic().valueForProgress(value);
+        return TransitionFrame{eased, 0.92 + 0.08 * eased, 0.0};
+    };
+    co_await showDialog(this, dialog, options);
+}
+
+QCoro::Task<> HomeScreen::showLimitedAccessSheet()
+{
+    LivePause pause(providers().read(liveSyncProvider));
+    const SettingsState settings = providers().read(settingsProvider);
+    auto* sheet = new LimitedAccessSheet(static_cast<int>(settings.allowedProjectIds().size()), nullptr);
+    BottomSheetOptions options;
+    options.isScrollControlled = true;
+    co_await showBottomSheet(this, sheetPanel(sheet, window()->size()), options);
+}
+
+void HomeScreen::scheduleRebuild()
+{
+    if (m_rebuildPending) {
+        return;
+    }
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPending = false;
+        rebuild();
+    });
+}
+
+void HomeScreen::rebuild()
+{
+    const bool loadingOnly = m_projects.isLoading && m_projects.projects.isEmpty();
+    m_loading->setVisible(loadingOnly);
+    m_page->setVisible(!loadingOnly);
+    m_newAudit->setVisible(!loadingOnly && !isBlocked());
+    if (loadingOnly) {
+        return;
+    }
+
+    delete m_header;
+    auto* header
+        = new HomeHeader({static_cast<int>(m_settings.allowedProjectIds().size()), m_settings.hasFullAccess(),
+                             m_settings.isConfigured(), m_othersOnline, m_syncStatus},
+            m_syncSpin, m_page);
+    connect(header, &HomeHeader::settingsRequested, this,
+        [this] { runDetached(openSettings(), "[Home] Settings failed:"); });
+    connect(header, &HomeHeader::refreshRequested, this,
+        [this] { runDetached(refresh(), "[Home] Refresh failed:"); });
+    connect(header, &HomeHeader::onlineChipTapped, this,
+        [this] { runDetached(showTeamOnlineSheet(), "[Home] Team online failed:"); });
+    connect(header, &HomeHeader::limitedAccessChipTapped, this,
+        [this] { runDetached(showLimitedAccessSheet(), "[Home] Limited access failed:"); });
+    connect(header, &HomeHeader::syncRetryRequested, this,
+        [this] { runDetached(providers().read(syncControllerProvider)->syncNow(), "[Home] Sync failed:"); });
+    static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(0, header);
+    m_header = header;
+
+    delete m_banner;
+    if (isBlocked() && !m_visibleProjects.isEmpty()) {
+        const bool invalid = m_settings.settings && m_settings.settings->companyInvalid;
+        auto* banner = new CompanyAccessBanner(
+            invalid ? LockReason::companyInvalid : LockReason::disconnected, m_page);
+        connect(banner, &CompanyAccessBanner::actionRequested, this,
+            [this] { runDetached(push(AppRoutes::settings), "[Home] Settings failed:"); });
+        static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(1, banner);
+        m_banner = banner;
+    }
+
+    m_searchBar->setVisible(m_settings.isConfigured());
+    rebuildContinueCard();
+    rebuildLists();
+    placeNewAuditButton();
+}
+
+void HomeScreen::rebuildContinueCard()
+{
+    delete m_continueCard;
+    auto store = providers().read(lastOpenedAuditStoreProvider);
+    if (!m_settings.isConfigured() || !m_lastOpened || !m_searchQuery.isEmpty()
+        || store->continueCardDismissed()) {
+        return;
+    }
+    QWidget* card = buildContinueCard();
+    if (card) {
+        m_content->insertWidget(1, card);
+        m_continueCard = card;
+    }
+}
+
+QWidget* HomeScreen::buildContinueCard()
+{
+    const LastOpenedAudit remembered = *m_lastOpened;
+    bool present = false;
+    if (remembered.isCloud) {
+        present = std::any_of(m_visibleTeam.begin(), m_visibleTeam.end(),
+            [&](const CloudAudit& audit) { return audit.id == remembered.id; });
+    } else {
+        present = std::any_of(m_visibleProjects.begin(), m_visibleProjects.end(),
+            [&](const Project& project) { return project.id == remembered.id; });
+    }
+    if (!present) {
+        return nullptr;
+    }
+    auto* card = new TintedBox(withAlpha(gold, 0.08), withAlpha(gold, 0.3), 12, m_scroll->widget());
+    card->setObjectName(QStringLiteral("continue_card"));
+    card->setBorderWidth(1);
+    card->setMaximumWidth(600);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(0, 0, 6, 0);
+    row->setSpacing(4);
+    auto* open = new TintedBox(Qt::transparent, Qt::transparent, 12, card);
+    open->setObjectName(QStringLiteral("continue_open"));
+    open->setTappable(true);
+    auto* openRow = new QHBoxLayout(open);
+    openRow->setContentsMargins(16, 12, 8, 12);
+    openRow->setSpacing(10);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(label(QStringLiteral("Continue where you left off"), textFont(12), secondaryText, open));
+    auto* name = new ClampedLabel(remembered.name, 2, open);
+    name->setObjectName(QStringLiteral("continue_name"));
+    name->setFont(textFont(16, 600));
+    name->setColor(gold);
+    texts->addWidget(name);
+    openRow->addLayout(texts, 1);
+    openRow->addWidget(icon(Icon::arrowRight, 18, gold, open));
+    row->addWidget(open, 1);
+    auto* close = makeBoxButton(
+        QString(), Icon::close, {Qt::transparent, Qt::transparent, secondaryText, 14, 14, 400, 8, 8}, card);
+    close->setObjectName(QStringLiteral("continue_close"));
+    close->setToolTip(QStringLiteral("Dismiss"));
+    row->addWidget(close);
+    connect(open, &TintedBox::tapped, this, [this, remembered] {
+        runDetached(openAudit(remembered.id, remembered.isCloud, remembered.name),
+            "[Home] Opening the audit failed:");
+    });
+    connect(close, &TintedBox::tapped, this,
+        [this] { runDetached(dismissContinueCard(), "[Home] Dismissing the card failed:"); });
+    return card;
+}
+
+void HomeScreen::rebuildLists()
+{
+    delete m_lists;
+    HomeListsView::Input input;
+    input.ownAudits = m_visibleProjects;
+    input.teamAudits = m_visibleTeam;
+    input.liveAuditCount = static_cast<int>(m_liveAudits.size());
+    for (auto it = m_online.cbegin(); it != m_online.cend(); ++it) {
+        if (it->projectId) {
+            input.viewersByAudit[*it->projectId].append(it->userName);
+        }
+    }
+    input.collapsedCreators = m_team.collapsedCreators;
+    input.teamLoading = m_team.isLoading;
+    input.isConfigured = m_settings.isConfigured();
+    input.isBlocked = isBlocked();
+    input.searchQuery = m_searchQuery;
+    input.inProgressCollapsed = m_inProgressCollapsed;
+    input.completedCollapsed = m_completedCollapsed;
+
+    auto* lists = new HomeListsView(std::move(input), m_scroll->widget());
+    connect(lists, &HomeListsView::openAuditRequested, this,
+        [this](const QString& id, bool isCloud, const QString& name) {
+            runDetached(openAudit(id, isCloud, name), "[Home] Opening the audit failed:");
+        });
+    connect(lists, &HomeListsView::deleteAuditRequested, this,
+        [this](const Project& audit) { runDetached(confirmDeleteAudit(audit), "[Home] Delete failed:"); });
+    connect(lists, &HomeListsView::startCollaborationRequested, this, [this](const Project& audit) {
+        runDetached(startCollaboration(audit), "[Home] Starting the session failed:");
+    });
+    connect(lists, &HomeListsView::endCollaborationRequested, this, [this](const Project& audit) {
+        runDetached(confirmEndCollaboration(audit), "[Home] Ending the session failed:");
+    });
+    connect(lists, &HomeListsView::teamAuditDetailsRequested, this, [this](const CloudAudit& audit) {
+        runDetached(openTeamAuditDetails(audit), "[Home] Team audit details failed:");
+    });
+    connect(lists, &HomeListsView::statusGroupToggled, this, [this](HomeListsView::StatusGroup group) {
+        bool& flag
+            = group == HomeListsView::StatusGroup::inProgress ? m_inProgressCollapsed : m_completedCollapsed;
+        flag = !flag;
+        rebuildLists();
+    });
+    connect(lists, &HomeListsView::creatorGroupToggled, this, [this](const QString& name) {
+        providers().notifier(cloudAuditsProvider).toggleGroupCollapsed(name);
+    });
+    connect(lists, &HomeListsView::goToSettingsRequested, this,
+        [this] { runDetached(goToSettings(), "[Home] Settings failed:"); });
+    const int index = m_content->indexOf(m_continueCard ? m_continueCard.data() : m_searchBar) + 1;
+    // Not signed in, the login panel fills what is left of the height.
+    m_content->insertWidget(index, lists, m_settings.isConfigured() ? 0 : 1);
+    m_lists = lists;
+    QTimer::singleShot(0, this, &HomeScreen::fillVisibleCards);
+}
+
+void HomeScreen::fillVisibleCards()
+{
+    if (!m_lists) {
+        return;
+    }
+    const int viewportBottom = m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height();
+    m_lists->fillTo(viewportBottom - m_lists->y() + m_scroll->viewport()->height());
+}
+
+void HomeScreen::placeNewAuditButton()
+{
+    const QSize hint = m_newAudit->sizeHint();
+    m_newAudit->setGeometry(
+        width() - hint.width() - 24, height() - hint.height() - 24, hint.width(), hint.height());
+    m_newAudit->raise();
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* event)
+{
+    Screen::resizeEvent(event);
+    placeNewAuditButton();
+    fillVisibleCards();
+}

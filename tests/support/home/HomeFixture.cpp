@@ -1,0 +1,132 @@
+#include "support/home/HomeFixture.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "core/app/AppFonts.h"
+#include "core/app/AppRoutes.h"
+#include "core/repositories/ProjectRepository.h"
+#include "core/repositories/SyncQueue.h"
+#include "core/state/AuditListProviders.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/services/ServiceProviders.h"
+#include "platform/overlays/Overlays.h"
+#include "screens/home/HomeScreen.h"
+
+HomeFixture::HomeFixture()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    AppFonts::registerFonts();
+    database = std::make_unique<DatabaseService>(DatabaseService::Options{m_dir.filePath("databases"), {}});
+    store = std::make_unique<SettingsStore>(
+        std::make_unique<QSettings>(preferencesFile(), QSettings::IniFormat));
+    lastOpened = std::make_shared<LastOpenedAuditStore>(
+        std::make_unique<QSettings>(preferencesFile(), QSettings::IniFormat));
+}
+
+HomeFixture::~HomeFixture()
+{
+    setModalResponder({});
+    window.reset();
+    providers.reset();
+}
+
+AppSettings HomeFixture::signedIn(const AppSettingsChanges& changes) const
+{
+    AppSettings settings;
+    settings.deviceId = store->deviceId();
+    settings = settings.copyWith({.companyCode = "ACME",
+        .companyId = "c-acme",
+        .companySchema = "acme",
+        .companyName = "Acme Lighting",
+        .userName = "Ana Lopez",
+        .userEmail = "ana@acme.test",
+        .isConnected = true,
+        .companyUserId = "u-ana"});
+    return settings.copyWith(changes);
+}
+
+void HomeFixture::saveSettings(const AppSettings& settings)
+{
+    store->save(settings);
+}
+
+Project HomeFixture::addAudit(const QString& name, AuditStatus status, const ProjectChanges& changes)
+{
+    const AppSettings settings = store->load();
+    Project project;
+    project.name = name;
+    project.status = status;
+    project.deviceId = settings.deviceTag();
+    project.creatorName = settings.userName.value_or("Ana Lopez");
+    project.creatorUserId = settings.companyUserId;
+    project = project.copyWith(changes);
+    SyncQueue queue(*database);
+    ProjectRepository(queue, nullptr).createProject(project);
+    return project;
+}
+
+CloudAudit HomeFixture::teamAudit(
+    const QString& id, const QString& name, const QString& creator, AuditStatus status)
+{
+    CloudAudit audit;
+    audit.id = id;
+    audit.name = name;
+    audit.creatorName = creator;
+    audit.deviceId = creator + "_other";
+    audit.status = status;
+    audit.updatedAt = QDateTime::currentDateTimeUtc();
+    return audit;
+}
+
+HomeScreen* HomeFixture::open(QSize size)
+{
+    providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        settingsStoreProvider.overrideWithValue(store.get()),
+        localDbProvider.overrideWithValue(database.get()),
+        auditCloudClientProvider.overrideWithValue(cloud),
+        liveSyncProvider.overrideWithValue(live),
+        presenceServiceProvider.overrideWithValue(presence),
+        lastOpenedAuditStoreProvider.overrideWithValue(lastOpened),
+    });
+    window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    QList<RouteDefinition> routes = AppRoutes::appRouteTable();
+    // Pages other than home are plain pages here, so that tests see where the screen went.
+    for (RouteDefinition& route : routes) {
+        if (route.pattern != AppRoutes::home) {
+            route.build = [](const ScreenContext& c) -> QWidget* {
+                auto* page = new QWidget;
+                page->setObjectName("page " + c.route.location);
+                return page;
+            };
+        }
+    }
+    navigator = new Navigator(providers.get(), routes, NavigatorOptions{0, 0}, window.get());
+    layout->addWidget(navigator);
+    window->resize(size);
+    navigator->pushPage(AppRoutes::home);
+    window->show();
+    settle();
+    home = qobject_cast<HomeScreen*>(navigator->currentPage());
+    return home;
+}
+
+void HomeFixture::restartRun()
+{
+    window.reset();
+    providers.reset();
+    home = nullptr;
+    lastOpened = std::make_shared<LastOpenedAuditStore>(
+        std::make_unique<QSettings>(preferencesFile(), QSettings::IniFormat));
+}
+
+void HomeFixture::settle(int turns)
+{
+    for (int i = 0; i < turns; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

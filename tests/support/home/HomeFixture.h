@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "core/database/DatabaseService.h"
+#include "core/settings/SettingsStore.h"
+#include "core/state/LastOpenedAuditStore.h"
+#include "model/CloudAudit.h"
+#include "model/Project.h"
+#include "platform/providers/ProviderContainer.h"
+#include "platform/router/Navigator.h"
+#include "support/FakeAuditCloudClient.h"
+#include "support/home/HomeFakes.h"
+
+class HomeScreen;
+
+// The home screen on a temporary folder: a real database, settings store and preferences, real
+// repositories, and fakes of live sync, presence and the cloud tables.
+class HomeFixture
+{
+public:
+    HomeFixture();
+    ~HomeFixture();
+
+    // A signed-in auditor of the company "Acme Lighting"; changes apply on top.
+    AppSettings signedIn(const AppSettingsChanges& changes = {}) const;
+    void saveSettings(const AppSettings& settings);
+
+    // An own audit of the signed-in auditor on this device, saved through the repository.
+    Project addAudit(const QString& name, AuditStatus status, const ProjectChanges& changes = {});
+    static CloudAudit teamAudit(const QString& id, const QString& name, const QString& creator,
+        AuditStatus status = AuditStatus::inProgress);
+
+    // Opens the navigator on "/" and runs the event loop until the home screen has loaded.
+    HomeScreen* open(QSize size = {900, 1400});
+    // A new run of the program: the preferences stay, the run's flags do not.
+    void restartRun();
+    void settle(int turns = 20);
+    // The settings store of this fixture's preferences, as another part of the program would see it.
+    QString preferencesFile() const { return m_dir.filePath(QStringLiteral("prefs.ini")); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DatabaseService> database;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
+    std::shared_ptr<FakePresenceService> presence = std::make_shared<FakePresenceService>();
+    std::shared_ptr<FakeAuditCloudClient> cloud = std::make_shared<FakeAuditCloudClient>();
+    std::shared_ptr<LastOpenedAuditStore> lastOpened;
+    std::unique_ptr<ProviderContainer> providers;
+    std::unique_ptr<QWidget> window;
+    Navigator* navigator = nullptr;
+    HomeScreen* home = nullptr;
+};
