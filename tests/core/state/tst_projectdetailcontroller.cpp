@@ -23,8 +23,8 @@ class TestProjectDetailController : public QObject
     Q_OBJECT
 
     std::unique_ptr<AuditFixture> m_fx;
-    std::shared_ptr<FakeLiveSyncService> m_live;
-    std::shared_ptr<FakePresenceService> m_presence;
+    std::shared_ptr<AuditLiveSyncFake> m_live;
+    std::shared_ptr<AuditPresenceFake> m_presence;
 
     std::unique_ptr<ProjectDetailController> controller(
         bool isCloud, const QString& id = QStringLiteral("audit-1"))
@@ -54,8 +54,8 @@ private Q_SLOTS:
     {
         m_fx = std::make_unique<AuditFixture>();
         m_fx->signIn();
-        m_live = std::make_shared<FakeLiveSyncService>();
-        m_presence = std::make_shared<FakePresenceService>();
+        m_live = std::make_shared<AuditLiveSyncFake>();
+        m_presence = std::make_shared<AuditPresenceFake>();
     }
 
     void localAuditComesFromTheDatabase()

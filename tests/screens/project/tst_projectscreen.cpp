@@ -57,9 +57,9 @@ class TestProjectScreen : public QObject
     Q_OBJECT
 
     std::unique_ptr<AuditFixture> m_fx;
-    std::shared_ptr<FakeLiveSyncService> m_live;
-    std::shared_ptr<FakePresenceService> m_presence;
-    std::shared_ptr<FakeSyncEngine> m_engine;
+    std::shared_ptr<AuditLiveSyncFake> m_live;
+    std::shared_ptr<AuditPresenceFake> m_presence;
+    std::shared_ptr<AuditSyncEngineFake> m_engine;
     QStringList m_log;
     std::unique_ptr<ProviderContainer> m_providers;
     std::unique_ptr<QWidget> m_window;
@@ -130,9 +130,9 @@ private Q_SLOTS:
     {
         m_fx = std::make_unique<AuditFixture>();
         m_fx->signIn();
-        m_live = std::make_shared<FakeLiveSyncService>();
-        m_presence = std::make_shared<FakePresenceService>();
-        m_engine = std::make_shared<FakeSyncEngine>();
+        m_live = std::make_shared<AuditLiveSyncFake>();
+        m_presence = std::make_shared<AuditPresenceFake>();
+        m_engine = std::make_shared<AuditSyncEngineFake>();
         m_log.clear();
         m_live->log = &m_log;
         m_engine->log = &m_log;

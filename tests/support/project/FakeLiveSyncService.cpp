@@ -1,18 +1,18 @@
 #include "support/project/FakeLiveSyncService.h"
 
-void FakeLiveSyncService::pause()
+void AuditLiveSyncFake::pause()
 {
     m_paused = true;
     ++pauseCalls;
 }
 
-void FakeLiveSyncService::resume()
+void AuditLiveSyncFake::resume()
 {
     m_paused = false;
     ++resumeCalls;
 }
 
-QCoro::Task<void> FakeLiveSyncService::enterProject(QString projectId)
+QCoro::Task<void> AuditLiveSyncFake::enterProject(QString projectId)
 {
     enteredProjects.append(projectId);
     if (onEnter)
@@ -20,12 +20,12 @@ QCoro::Task<void> FakeLiveSyncService::enterProject(QString projectId)
     co_return;
 }
 
-QCoro::Task<void> FakeLiveSyncService::enterArea(QString, QString)
+QCoro::Task<void> AuditLiveSyncFake::enterArea(QString, QString)
 {
     co_return;
 }
 
-QCoro::Task<void> FakeLiveSyncService::syncAll()
+QCoro::Task<void> AuditLiveSyncFake::syncAll()
 {
     ++syncAllCalls;
     if (log)
@@ -35,35 +35,35 @@ QCoro::Task<void> FakeLiveSyncService::syncAll()
     co_return;
 }
 
-QCoro::Task<void> FakeLiveSyncService::startTeamAudits()
+QCoro::Task<void> AuditLiveSyncFake::startTeamAudits()
 {
     co_return;
 }
 
-QCoro::Task<void> FakePresenceService::start()
+QCoro::Task<void> AuditPresenceFake::start()
 {
     co_return;
 }
 
-QCoro::Task<void> FakePresenceService::setCurrentProject(std::optional<QString> projectId)
+QCoro::Task<void> AuditPresenceFake::setCurrentProject(std::optional<QString> projectId)
 {
     setCurrentProjectCalls.append(projectId);
     current.currentProjectId = projectId;
     co_return;
 }
 
-QCoro::Task<void> FakePresenceService::subscribeAccessChanges(QString)
+QCoro::Task<void> AuditPresenceFake::subscribeAccessChanges(QString)
 {
     co_return;
 }
 
-void FakePresenceService::publish(const QList<Collaborator>& online)
+void AuditPresenceFake::publish(const QList<Collaborator>& online)
 {
     current.onlineUsers = online;
     states.add(current);
 }
 
-QCoro::Task<bool> FakeSyncEngine::syncNow()
+QCoro::Task<bool> AuditSyncEngineFake::syncNow()
 {
     ++runs;
     if (log)

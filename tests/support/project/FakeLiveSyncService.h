@@ -10,7 +10,7 @@
 
 // Live sync as a test drives it: the handlers' current values are set directly, publish*() sends a
 // value on a stream as a live change would, and every call is counted.
-class FakeLiveSyncService : public LiveSyncService
+class AuditLiveSyncFake : public LiveSyncService
 {
 public:
     class Project_ : public ProjectLiveSync
@@ -74,7 +74,7 @@ private:
 };
 
 // Presence that records which audit this device reports viewing.
-class FakePresenceService : public PresenceService
+class AuditPresenceFake : public PresenceService
 {
 public:
     QCoro::Task<void> start() override;
@@ -96,7 +96,7 @@ private:
 };
 
 // A sync engine that only counts its runs.
-class FakeSyncEngine : public SyncEngine
+class AuditSyncEngineFake : public SyncEngine
 {
 public:
     void start() override { }
