@@ -3,10 +3,12 @@
 
 #include <memory>
 
+#include "core/app/AppComposition.h"
 #include "core/app/AppFonts.h"
 #include "core/app/AppRoot.h"
 #include "core/app/AppRoutes.h"
 #include "core/app/AppTheme.h"
+#include "core/app/FirstFrameProbe.h"
 #include "core/app/StartUp.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
@@ -25,7 +27,7 @@ int main(int argc, char* argv[])
     applyPreferredOrientations();
     applySystemUiStyle();
 
-    ProviderContainer providers;
+    ProviderContainer providers(applicationOverrides());
     std::unique_ptr<AppRoot> root;
     // The root view, and with it the bootstrap, starts once the settings repair has been saved.
     auto startUp = [&]() -> QCoro::Task<void> {
@@ -38,6 +40,9 @@ int main(int argc, char* argv[])
         co_await restoreSettingsFromSession(*providers.read(authServiceProvider), store);
         root = std::make_unique<AppRoot>(providers, AppRoutes::appRouteTable());
         root->resize(1280, 800);
+        if (QCoreApplication::arguments().contains(QStringLiteral("--first-frame-probe"))) {
+            new FirstFrameProbe(root.get());
+        }
         root->show();
     };
     startUp();

@@ -31,8 +31,9 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     iconFont.setPixelSize(20);
     m_back->setFont(iconFont);
     m_back->setText(AppFonts::iconText(PhosphorIcons::arrowLeft));
+    m_back->setFixedSize(40, 40);
     m_back->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; border: none; padding: 10px; background: transparent; }"
+        QStringLiteral("QToolButton { color: %1; border: none; padding: 0; background: transparent; }"
                        "QToolButton:hover { background: %2; border-radius: 20px; }")
             .arg(QColor(AppColors::textPrimary).name(), QColor(AppColors::card).name()));
     m_back->hide();

@@ -1,11 +1,15 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRawFont>
 #include <QTest>
 
 #include "core/app/AppFonts.h"
 #include "core/app/AppTextStyles.h"
+#include "core/app/AppTheme.h"
 
 class TestAppFonts : public QObject
 {
@@ -40,6 +44,22 @@ private Q_SLOTS:
         QVERIFY(QFontInfo(AppTextStyles::caption().font()).fixedPitch());
         QVERIFY(QFontInfo(AppTextStyles::editorInput().font()).fixedPitch());
         QVERIFY(!QFontInfo(AppTextStyles::optionLabel().font()).fixedPitch());
+    }
+
+    void textWithoutAFamilyIsDrawnInTheTextFamily()
+    {
+        AppTheme::apply(buildAppTheme());
+        QWidget page;
+        auto* label = new QLabel(QStringLiteral("Areas"), &page);
+        auto* edit = new QLineEdit(&page);
+        auto* button = new QPushButton(QStringLiteral("Save"), &page);
+        page.show();
+        for (QWidget* w :
+            {static_cast<QWidget*>(label), static_cast<QWidget*>(edit), static_cast<QWidget*>(button)}) {
+            w->ensurePolished();
+            QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Noto Sans"));
+        }
+        QCOMPARE(page.palette().color(QPalette::Window), QColor(0xFF0D0D0D));
     }
 
     void boldWeightPicksTheBoldFile()

@@ -1,12 +1,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
+#include "core/app/AppBootstrap.h"
 #include "core/app/AppColors.h"
 #include "core/app/AppFonts.h"
 #include "core/app/AppRoot.h"
+#include "core/app/AppRoutes.h"
 #include "core/app/AppTheme.h"
+#include "core/widgets/AppLogo.h"
 #include "core/widgets/DeleteConfirmationDialog.h"
 #include "platform/overlays/Overlays.h"
 #include "platform/overlays/SnackBarHost.h"
@@ -107,6 +111,50 @@ private Q_SLOTS:
         QVERIFY(countNear(image, QColor(AppColors::card), 2) > 1000);
         QVERIFY(countNear(image, QColor(AppColors::error), 40) > 50);
         route->close();
+    }
+
+    void applicationViewOnAnAudit()
+    {
+        ProviderContainer providers(
+            {appReadyProvider.overrideWith([](Ref&) -> QCoro::Task<bool> { co_return false; })});
+        AppRoot root(providers, AppRoutes::appRouteTable());
+        root.resize(800, 600);
+        root.show();
+        QTRY_VERIFY(root.navigator());
+        root.navigator()->pushPage(AppRoutes::projectLocation(QStringLiteral("Audit <b>7</b>"), true));
+        QTRY_VERIFY(!root.navigator()->isAnimating());
+        const QImage image = save(&root, QStringLiteral("application_view"));
+        QCOMPARE(image.pixelColor(400, 300), QColor(AppColors::background));
+        auto* title = root.navigator()->currentPage()->findChild<QLabel*>(QStringLiteral("app_bar_title"));
+        QCOMPARE(title->text(), QStringLiteral("Audit"));
+        // The light title text is on the picture where the bar shows it.
+        QVERIFY(countNear(image.copy(title->mapTo(&root, QPoint(0, 0)).x(), 0, 200, 56),
+                    QColor(AppColors::textPrimary), 40)
+            > 30);
+    }
+
+    void logoIsAGoldMarkOnTransparent()
+    {
+        QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintAppLogo(p, QRectF(0, 0, 128, 128), std::nullopt);
+        }
+        image.save(QDir(QStringLiteral(VORDA_TEST_OUTPUT_DIR)).filePath(QStringLiteral("app_logo.png")));
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+        QVERIFY(countNear(image, QColor(AppColors::gold), 10) > 500);
+
+        // Tinted, every drawn pixel takes the tint.
+        QImage tinted(64, 64, QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(Qt::transparent);
+        {
+            QPainter p(&tinted);
+            paintAppLogo(p, QRectF(0, 0, 64, 64), QColor(Qt::white));
+        }
+        QVERIFY(countNear(tinted, QColor(Qt::white), 0) > 100);
+        QCOMPARE(countNear(tinted, QColor(AppColors::gold), 10), 0);
     }
 
     void snackBar()
