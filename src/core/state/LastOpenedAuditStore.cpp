@@ -12,26 +12,24 @@ LastOpenedAuditStore::LastOpenedAuditStore(std::unique_ptr<QSettings> preference
 
 LastOpenedAuditStore::~LastOpenedAuditStore() = default;
 
-QCoro::Task<std::optional<LastOpenedAudit>> LastOpenedAuditStore::read()
+std::optional<LastOpenedAudit> LastOpenedAuditStore::read() const
 {
     const QVariant stored = m_preferences->value(QLatin1String(LastOpenedAudit::kPreferencesKey));
     if (!stored.isValid()) {
-        co_return std::nullopt;
+        return std::nullopt;
     }
-    co_return LastOpenedAudit::fromJsonText(stored.toString().toUtf8());
+    return LastOpenedAudit::fromJsonText(stored.toString().toUtf8());
 }
 
-QCoro::Task<> LastOpenedAuditStore::save(LastOpenedAudit audit)
+void LastOpenedAuditStore::save(const LastOpenedAudit& audit)
 {
     m_preferences->setValue(
         QLatin1String(LastOpenedAudit::kPreferencesKey), QString::fromUtf8(audit.toJsonText()));
     m_preferences->sync();
-    co_return;
 }
 
-QCoro::Task<> LastOpenedAuditStore::clear()
+void LastOpenedAuditStore::clear()
 {
     m_preferences->remove(QLatin1String(LastOpenedAudit::kPreferencesKey));
     m_preferences->sync();
-    co_return;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
-
 #include <memory>
 #include <optional>
 
@@ -22,9 +20,9 @@ public:
     LastOpenedAuditStore& operator=(const LastOpenedAuditStore&) = delete;
 
     // None when nothing is stored or the stored text does not decode; a bad value stays stored.
-    QCoro::Task<std::optional<LastOpenedAudit>> read();
-    QCoro::Task<> save(LastOpenedAudit audit);
-    QCoro::Task<> clear();
+    std::optional<LastOpenedAudit> read() const;
+    void save(const LastOpenedAudit& audit);
+    void clear();
 
     bool continueCardDismissed() const { return m_continueCardDismissed; }
     void setContinueCardDismissed() { m_continueCardDismissed = true; }

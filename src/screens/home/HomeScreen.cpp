@@ -46,6 +46,16 @@ Q_LOGGING_CATEGORY(lcHome, "vorda.home")
 using namespace HomeStyle;
 
 namespace {
+// Rebuilds can start inside a tap on the widget being replaced, so old widgets go at the next turn.
+void retire(QPointer<QWidget> widget)
+{
+    if (widget) {
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    }
+}
+
 // Pauses live sync for as long as a sheet or dialog of the home screen is open, whatever way it ends.
 class LivePause
 {
@@ -273,7 +283,7 @@ void HomeScreen::showEvent(QShowEvent* event)
         }
         m_firstFrameDone = true;
         startWhenConfigured();
-        runDetached(loadLastOpenedAudit(), "[Home] Reading the last opened audit failed:");
+        loadLastOpenedAudit();
     });
 }
 
@@ -404,27 +414,22 @@ QCoro::Task<> HomeScreen::goToSettings()
     runDetached(initLive(), "[Home] Live start failed:");
 }
 
-QCoro::Task<> HomeScreen::loadLastOpenedAudit()
+void HomeScreen::loadLastOpenedAudit()
 {
-    QPointer<HomeScreen> self(this);
-    auto store = providers().read(lastOpenedAuditStoreProvider);
-    const auto remembered = co_await store->read();
-    if (self && remembered) {
+    const auto remembered = providers().read(lastOpenedAuditStoreProvider)->read();
+    if (remembered) {
         m_lastOpened = remembered;
         rebuildContinueCard();
     }
 }
 
-QCoro::Task<> HomeScreen::dismissContinueCard()
+void HomeScreen::dismissContinueCard()
 {
-    QPointer<HomeScreen> self(this);
     auto store = providers().read(lastOpenedAuditStoreProvider);
-    co_await store->clear();
+    store->clear();
     store->setContinueCardDismissed();
-    if (self) {
-        m_lastOpened.reset();
-        rebuildContinueCard();
-    }
+    m_lastOpened.reset();
+    rebuildContinueCard();
 }
 
 QCoro::Task<> HomeScreen::openAudit(QString id, bool isCloud, QString name)
@@ -436,7 +441,7 @@ QCoro::Task<> HomeScreen::openAudit(QString id, bool isCloud, QString name)
         m_lastOpened.reset();
         rebuildContinueCard();
     }
-    co_await store->save({id, name, isCloud});
+    store->save({id, name, isCloud});
     if (!self) {
         co_return;
     }
@@ -651,7 +656,7 @@ void HomeScreen::rebuild()
         return;
     }
 
-    delete m_header;
+    retire(m_header);
     auto* header
         = new HomeHeader({static_cast<int>(m_settings.allowedProjectIds().size()), m_settings.hasFullAccess(),
                              m_settings.isConfigured(), m_othersOnline, m_syncStatus},
@@ -669,7 +674,7 @@ void HomeScreen::rebuild()
     static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(0, header);
     m_header = header;
 
-    delete m_banner;
+    retire(m_banner);
     if (isBlocked() && !m_visibleProjects.isEmpty()) {
         const bool invalid = m_settings.settings && m_settings.settings->companyInvalid;
         auto* banner = new CompanyAccessBanner(
@@ -688,7 +693,7 @@ void HomeScreen::rebuild()
 
 void HomeScreen::rebuildContinueCard()
 {
-    delete m_continueCard;
+    retire(m_continueCard);
     auto store = providers().read(lastOpenedAuditStoreProvider);
     if (!m_settings.isConfigured() || !m_lastOpened || !m_searchQuery.isEmpty()
         || store->continueCardDismissed()) {
@@ -748,14 +753,13 @@ QWidget* HomeScreen::buildContinueCard()
         runDetached(openAudit(remembered.id, remembered.isCloud, remembered.name),
             "[Home] Opening the audit failed:");
     });
-    connect(close, &TintedBox::tapped, this,
-        [this] { runDetached(dismissContinueCard(), "[Home] Dismissing the card failed:"); });
+    connect(close, &TintedBox::tapped, this, [this] { dismissContinueCard(); });
     return card;
 }
 
 void HomeScreen::rebuildLists()
 {
-    delete m_lists;
+    retire(m_lists.data());
     HomeListsView::Input input;
     input.ownAudits = m_visibleProjects;
     input.teamAudits = m_visibleTeam;

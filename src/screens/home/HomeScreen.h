@@ -48,7 +48,7 @@ public:
     QCoro::Task<> openTeamAuditDetails(CloudAudit audit);
     QCoro::Task<> showTeamOnlineSheet();
     QCoro::Task<> showLimitedAccessSheet();
-    QCoro::Task<> dismissContinueCard();
+    void dismissContinueCard();
     void onAllowedProjectsChanged(const QSet<QString>& ids);
     void onTeamAuditsChanged(const QList<CloudAudit>& audits);
 
@@ -64,7 +64,7 @@ protected:
 
 private:
     void startWhenConfigured();
-    QCoro::Task<> loadLastOpenedAudit();
+    void loadLastOpenedAudit();
     void scheduleRebuild();
     void rebuild();
     void rebuildLists();

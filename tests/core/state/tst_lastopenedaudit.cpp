@@ -66,20 +66,20 @@ private Q_SLOTS:
         const QString file = dir.filePath("prefs.ini");
         auto prefs = [&] { return std::make_unique<QSettings>(file, QSettings::IniFormat); };
         LastOpenedAuditStore store(prefs());
-        QVERIFY(!QCoro::waitFor(store.read()).has_value());
+        QVERIFY(!store.read().has_value());
 
-        QCoro::waitFor(store.save({"a-1", "Plant 4", true}));
-        QCoro::waitFor(store.save({"b-2", "Depot", false}));
+        store.save({"a-1", "Plant 4", true});
+        store.save({"b-2", "Depot", false});
         QCOMPARE(prefs()->value("last_opened_audit").toString(),
             QString("{\"id\":\"b-2\",\"name\":\"Depot\",\"isCloud\":false}"));
         // A new run reads what the last one saved, and starts with the card not put away.
         LastOpenedAuditStore nextRun(prefs());
-        QCOMPARE(QCoro::waitFor(nextRun.read()), std::optional(LastOpenedAudit{"b-2", "Depot", false}));
+        QCOMPARE(nextRun.read(), std::optional(LastOpenedAudit{"b-2", "Depot", false}));
         QVERIFY(!nextRun.continueCardDismissed());
 
-        QCoro::waitFor(nextRun.clear());
+        nextRun.clear();
         QVERIFY(!prefs()->contains("last_opened_audit"));
-        QVERIFY(!QCoro::waitFor(nextRun.read()).has_value());
+        QVERIFY(!nextRun.read().has_value());
     }
 
     void undecodableValueReadsAsNoneAndStays()
@@ -88,7 +88,7 @@ private Q_SLOTS:
         const QString file = dir.filePath("prefs.ini");
         QSettings(file, QSettings::IniFormat).setValue("last_opened_audit", "Plant 4");
         LastOpenedAuditStore store(std::make_unique<QSettings>(file, QSettings::IniFormat));
-        QVERIFY(!QCoro::waitFor(store.read()).has_value());
+        QVERIFY(!store.read().has_value());
         QCOMPARE(
             QSettings(file, QSettings::IniFormat).value("last_opened_audit").toString(), QString("Plant 4"));
     }

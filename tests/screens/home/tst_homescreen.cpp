@@ -1,0 +1,419 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+#include "core/settings/AppSettings.h"
+#include "core/state/AuditListProviders.h"
+#include "core/widgets/DeleteConfirmationDialog.h"
+#include "platform/overlays/Overlays.h"
+#include "platform/overlays/SnackBarHost.h"
+#include "screens/home/ClampedLabel.h"
+#include "screens/home/HomeAsync.h"
+#include "screens/home/HomeScreen.h"
+#include "screens/home/MyAuditCard.h"
+#include "screens/home/TintedBox.h"
+#include "support/home/HomeFixture.h"
+
+namespace {
+void tap(QWidget* widget)
+{
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+template <typename T = QWidget> T* visible(QWidget* root, const QString& name)
+{
+    for (T* widget : root->findChildren<T*>(name)) {
+        if (widget->isVisibleTo(root)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+QString snackText(QWidget* window)
+{
+    return SnackBarHost::of(window)->currentText();
+}
+
+// Records the dialogs and sheets the screen opens and answers them from a script.
+struct Modals
+{
+    QStringList opened;
+    std::function<std::optional<QVariant>(QWidget*)> answer
+        = [](QWidget*) { return std::optional<QVariant>(false); };
+    QPointer<QWidget> last;
+
+    Modals()
+    {
+        setModalResponder([this](QWidget* content) -> std::optional<QVariant> {
+            QString name = content->objectName();
+            if (qobject_cast<DeleteConfirmationDialog*>(content)) {
+                name = "delete_confirmation";
+            } else if (auto* inner = content->findChild<QWidget*>("team_audit_details")) {
+                name = inner->objectName();
+            } else if (auto* limited = content->findChild<QWidget*>("limited_access_sheet")) {
+                name = limited->objectName();
+            }
+            opened << name;
+            last = content;
+            return answer(content);
+        });
+    }
+    ~Modals() { setModalResponder({}); }
+};
+} // namespace
+
+// The home screen's own behaviour: when the live side starts, the continue card, the New Audit flow
+// with its prepaid notice, the blocked state and the session controls, on a real database.
+class TestHomeScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void liveStartsOnceWhenSignedInSettingsArrive()
+    {
+        HomeFixture fixture;
+        HomeScreen* home = fixture.open();
+        QCOMPARE(fixture.presence->starts, 0);
+        QVERIFY(!home->liveStarted());
+
+        fixture.saveSettings(fixture.signedIn());
+        QTRY_COMPARE(fixture.presence->starts, 1);
+        QCOMPARE(fixture.live->teamAuditStarts, 1);
+        QCOMPARE(fixture.presence->accessSubscriptions, QStringList{"u-ana"});
+        fixture.saveSettings(fixture.signedIn({.companyName = "Acme Lighting Inc"}));
+        fixture.settle();
+        QCOMPARE(fixture.presence->starts, 1);
+    }
+
+    void failedStartIsTriedAgainWithTheNextSettings()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        fixture.presence->failStarts = 1;
+        HomeScreen* home = fixture.open();
+        QTRY_COMPARE(fixture.presence->starts, 1);
+        fixture.settle();
+        QVERIFY(!home->liveStarted());
+        QCOMPARE(fixture.live->teamAuditStarts, 0);
+
+        fixture.saveSettings(fixture.signedIn({.companyName = "Acme"}));
+        QTRY_COMPARE(fixture.presence->starts, 2);
+        QTRY_VERIFY(home->liveStarted());
+        fixture.live->publish({HomeFixture::teamAudit("t-1", "Warehouse 7", "Carla Diaz")});
+        QTRY_VERIFY(visible(fixture.window.get(), "team_audits_header"));
+    }
+
+    void teamAuditsSeededFromFeedOrLoaded()
+    {
+        // Without a company user id there is no access subscription, and with an empty feed a load runs.
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn({.companyUserId = ""}).copyWith({}));
+        AppSettings noUser = fixture.signedIn();
+        noUser.companyUserId.reset();
+        fixture.saveSettings(noUser);
+        fixture.open();
+        QTRY_COMPARE(fixture.presence->starts, 1);
+        QTRY_VERIFY(fixture.cloud->calls.contains("select acme_projects"));
+        QVERIFY(fixture.presence->accessSubscriptions.isEmpty());
+
+        HomeFixture seeded;
+        seeded.saveSettings(seeded.signedIn());
+        seeded.live->current = {HomeFixture::teamAudit("t-1", "Warehouse 7", "Carla Diaz")};
+        seeded.open();
+        QTRY_VERIFY(visible(seeded.window.get(), "team_audits_header"));
+        QVERIFY(!seeded.cloud->calls.contains("select acme_projects"));
+    }
+
+    void accessChangesAreSavedAndFilterTheList()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn({.accessType = AccessType::limited}));
+        const Project kept = fixture.addAudit("Kept", AuditStatus::inProgress);
+        fixture.addAudit("Hidden", AuditStatus::inProgress);
+        fixture.open();
+        QTRY_COMPARE(fixture.presence->accessSubscriptions, QStringList{"u-ana"});
+        fixture.presence->access.add({kept.id});
+        QTRY_COMPARE(fixture.store->load().allowedProjectIds, QSet<QString>{kept.id});
+        QTRY_VERIFY(visible(fixture.window.get(), "limited_access_chip"));
+        QTRY_COMPARE(fixture.window->findChildren<MyAuditCard*>().size(), 1);
+        QCOMPARE(fixture.window->findChild<MyAuditCard*>()->projectId(), kept.id);
+    }
+
+    void blockedState_data()
+    {
+        QTest::addColumn<bool>("companyInvalid");
+        QTest::addColumn<bool>("withAudits");
+        QTest::addColumn<QString>("bannerTitle");
+        QTest::newRow("company gone, audits") << true << true << "Company No Longer Available";
+        QTest::newRow("company gone, none") << true << false << "";
+        QTest::newRow("signed out, audits") << false << true << "Login Required";
+    }
+    void blockedState()
+    {
+        QFETCH(bool, companyInvalid);
+        QFETCH(bool, withAudits);
+        QFETCH(QString, bannerTitle);
+        HomeFixture fixture;
+        AppSettings settings
+            = companyInvalid ? fixture.signedIn({.companyInvalid = true}) : fixture.signedIn();
+        if (withAudits) {
+            fixture.saveSettings(fixture.signedIn());
+            fixture.addAudit("Depot", AuditStatus::inProgress);
+        }
+        if (!companyInvalid) {
+            settings = AppSettings();
+            settings.deviceId = fixture.store->deviceId();
+        }
+        fixture.saveSettings(settings);
+        HomeScreen* home = fixture.open();
+        QVERIFY(home->isBlocked());
+        QVERIFY(!visible(fixture.window.get(), "home_new_audit"));
+        QLabel* title = visible<QLabel>(fixture.window.get(), "banner_title");
+        QCOMPARE(title ? title->text() : QString(), bannerTitle);
+        if (auto* card = fixture.window->findChild<MyAuditCard*>()) {
+            QVERIFY(!card->isEnabled());
+        }
+    }
+
+    void continueCardShowsHidesAndIsPutAway()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        const Project depot = fixture.addAudit("North Depot", AuditStatus::inProgress);
+        fixture.lastOpened->save({depot.id, "North Depot (old name)", false});
+        fixture.open();
+        QTRY_VERIFY(visible(fixture.window.get(), "continue_card"));
+        QCOMPARE(visible<ClampedLabel>(fixture.window.get(), "continue_name")->text(),
+            QString("North Depot (old name)"));
+
+        auto* search = fixture.window->findChild<QLineEdit*>("home_search");
+        search->setText("dep");
+        fixture.settle();
+        QVERIFY(!visible(fixture.window.get(), "continue_card"));
+        search->setText("   ");
+        fixture.settle();
+        QVERIFY(visible(fixture.window.get(), "continue_card"));
+
+        tap(visible(fixture.window.get(), "continue_close"));
+        fixture.settle();
+        QVERIFY(!visible(fixture.window.get(), "continue_card"));
+        QVERIFY(!QSettings(fixture.preferencesFile(), QSettings::IniFormat).contains("last_opened_audit"));
+
+        // Opening another audit remembers it, but the card stays away for this run.
+        tap(visible(fixture.window.get(), "my_audit_card"));
+        QTRY_COMPARE(fixture.navigator->currentLocation(), "/project/" + depot.id);
+        fixture.navigator->pop();
+        fixture.settle();
+        QVERIFY(!visible(fixture.window.get(), "continue_card"));
+
+        // The next run shows it again.
+        fixture.restartRun();
+        fixture.open();
+        QTRY_VERIFY(visible(fixture.window.get(), "continue_card"));
+        QCOMPARE(
+            visible<ClampedLabel>(fixture.window.get(), "continue_name")->text(), QString("North Depot"));
+    }
+
+    void continueCardNeedsItsAuditAndSignIn_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("deleted audit") << R"({"id":"gone","name":"Gone","isCloud":false})" << true;
+        QTest::newRow("team audit not visible") << R"({"id":"t-9","name":"Team","isCloud":true})" << true;
+        QTest::newRow("not json") << "North Depot" << true;
+        QTest::newRow("signed out") << "" << false;
+    }
+    void continueCardNeedsItsAuditAndSignIn()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, signedIn);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        const Project depot = fixture.addAudit("North Depot", AuditStatus::inProgress);
+        if (!signedIn) {
+            AppSettings out;
+            out.deviceId = fixture.store->deviceId();
+            fixture.saveSettings(out);
+            stored = QString(LastOpenedAudit{depot.id, depot.name, false}.toJsonText());
+        }
+        QSettings(fixture.preferencesFile(), QSettings::IniFormat).setValue("last_opened_audit", stored);
+        fixture.open();
+        fixture.settle();
+        QVERIFY(!visible(fixture.window.get(), "continue_card"));
+    }
+
+    void openingTheRememberedAuditPutsTheCardAway()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        const Project depot = fixture.addAudit("North Depot", AuditStatus::inProgress);
+        fixture.lastOpened->save({depot.id, depot.name, false});
+        fixture.open();
+        QTRY_VERIFY(visible(fixture.window.get(), "continue_open"));
+        tap(visible(fixture.window.get(), "continue_open"));
+        QTRY_COMPARE(fixture.navigator->currentLocation(), "/project/" + depot.id);
+        fixture.navigator->pop();
+        fixture.settle();
+        QVERIFY(!visible(fixture.window.get(), "continue_card"));
+        QCOMPARE(fixture.lastOpened->read(), std::optional(LastOpenedAudit{depot.id, depot.name, false}));
+    }
+
+    void prepaidNotice_data()
+    {
+        QTest::addColumn<QString>("companyId");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("credits");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<bool>("billingRead");
+        QTest::newRow("prepaid, none left")
+            << "c-acme"
+            << "prepaid" << 0 << QStringList{"prepaid_credits_notice"} << true;
+        QTest::newRow("prepaid, overdrawn")
+            << "c-acme"
+            << "prepaid" << -2 << QStringList{"prepaid_credits_notice"} << true;
+        QTest::newRow("prepaid, one left") << "c-acme"
+                                           << "prepaid" << 1 << QStringList{"new_audit_form"} << true;
+        QTest::newRow("usage") << "c-acme"
+                               << "usage" << 0 << QStringList{"new_audit_form"} << true;
+        QTest::newRow("demo company") << "demo-7"
+                                      << "prepaid" << 0 << QStringList{"new_audit_form"} << false;
+    }
+    void prepaidNotice()
+    {
+        QFETCH(QString, companyId);
+        QFETCH(QString, mode);
+        QFETCH(int, credits);
+        QFETCH(QStringList, dialogs);
+        QFETCH(bool, billingRead);
+        setDemoCompanyPrefix(QStringLiteral("demo-"));
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn({.companyId = companyId}));
+        fixture.cloud->tables["companies"] = {QJsonObject{
+            {"id", companyId}, {"billing_mode", mode}, {"prepaid_credits", credits}, {"audit_rate", 49.6}}};
+        Modals modals;
+        QString rate;
+        modals.answer = [&](QWidget* content) -> std::optional<QVariant> {
+            if (auto* label = content->findChild<QLabel*>("prepaid_rate")) {
+                rate = label->text();
+            }
+            return false; // Cancel the notice, close the form
+        };
+        HomeScreen* home = fixture.open();
+        const int pausesBefore = fixture.live->pauses;
+        QCoro::waitFor(home->createAudit());
+        QCOMPARE(modals.opened, dialogs);
+        QCOMPARE(fixture.cloud->calls.contains("select companies"), billingRead);
+        if (dialogs.first() == "prepaid_credits_notice") {
+            QCOMPARE(rate, QString("$50"));
+        }
+        QCOMPARE(fixture.live->pauses - pausesBefore, 1);
+        QCOMPARE(fixture.live->resumes, fixture.live->pauses);
+        QVERIFY(fixture.database->allProjects().isEmpty());
+        setDemoCompanyPrefix(std::nullopt);
+    }
+
+    void continueAfterTheNoticeOpensTheForm()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        fixture.cloud->tables["companies"] = {QJsonObject{{"id", "c-acme"}, {"billing_mode", "prepaid"}}};
+        Modals modals;
+        modals.answer = [](QWidget* content) -> std::optional<QVariant> {
+            return content->objectName() == "prepaid_credits_notice" ? std::optional<QVariant>(true)
+                                                                     : std::optional<QVariant>(false);
+        };
+        HomeScreen* home = fixture.open();
+        QCoro::waitFor(home->createAudit());
+        QCOMPARE(modals.opened, (QStringList{"prepaid_credits_notice", "new_audit_form"}));
+    }
+
+    void refusedNewAuditKeepsWhatWasTyped()
+    {
+        HomeFixture fixture;
+        // Signed in, but the settings hold no user name: the owner guard refuses the audit.
+        AppSettings nameless = fixture.signedIn();
+        nameless.userName.reset();
+        fixture.saveSettings(nameless);
+        Modals modals;
+        modals.answer = [](QWidget*) { return std::nullopt; };
+        HomeScreen* home = fixture.open();
+        runDetached(home->createAudit(), "test");
+        QTRY_VERIFY(modals.last);
+        QPointer<QWidget> form = modals.last;
+        form->findChild<QLineEdit*>("new_audit_name")->setText("Riverside Garage");
+        tap(form->findChild<QWidget*>("new_audit_create"));
+        QTRY_COMPARE(snackText(fixture.window.get()),
+            QString("Sign in with a company account before creating an audit."));
+        QVERIFY(form);
+        QCOMPARE(form->findChild<QLineEdit*>("new_audit_name")->text(), QString("Riverside Garage"));
+        QVERIFY(fixture.database->allProjects().isEmpty());
+
+        // With the user name in place the same form saves, with the owner fields of the settings.
+        fixture.saveSettings(fixture.signedIn());
+        tap(form->findChild<QWidget*>("new_audit_create"));
+        QTRY_COMPARE(fixture.database->allProjects().size(), 1);
+        const Project saved = fixture.database->allProjects().first();
+        QCOMPARE(saved.name, QString("Riverside Garage"));
+        QCOMPARE(saved.creatorName, std::optional<QString>("Ana Lopez"));
+        QCOMPARE(saved.creatorUserId, std::optional<QString>("u-ana"));
+        QCOMPARE(saved.deviceId, std::optional(fixture.signedIn().deviceTag()));
+        QTRY_VERIFY(!form || !form->isVisible());
+        QTRY_COMPARE(fixture.window->findChildren<MyAuditCard*>().size(), 1);
+        QTRY_COMPARE(fixture.live->resumes, fixture.live->pauses);
+    }
+
+    void startCollaboration_data()
+    {
+        QTest::addColumn<bool>("cloudRefuses");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::newRow("started") << false << QStringList{"collaboration_started_dialog"};
+        QTest::newRow("refused") << true << QStringList{};
+    }
+    void startCollaboration()
+    {
+        QFETCH(bool, cloudRefuses);
+        QFETCH(QStringList, dialogs);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        const Project depot = fixture.addAudit("Depot", AuditStatus::inProgress, {.allowTeamEditing = true});
+        fixture.cloud->tables["acme_projects"] = {QJsonObject{{"id", depot.id}}};
+        Modals modals;
+        fixture.open();
+        fixture.settle();
+        if (cloudRefuses) {
+            fixture.cloud->failures.push_back(CloudError{500, "XX000", "boom", {}, true});
+        }
+        tap(visible(fixture.window.get(), "audit_start_collaboration"));
+        fixture.settle(40);
+        QTRY_COMPARE(modals.opened, dialogs);
+        const auto stored = fixture.database->projectById(depot.id);
+        QCOMPARE(stored->isCollaborationActive, !cloudRefuses);
+        if (cloudRefuses) {
+            QTRY_VERIFY(snackText(fixture.window.get()).startsWith("Could not start the live session"));
+        }
+    }
+
+    void deleteAsksAndPausesLiveSync()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        fixture.addAudit("Depot", AuditStatus::inProgress);
+        Modals modals;
+        fixture.open();
+        tap(visible(fixture.window.get(), "audit_delete"));
+        QTRY_COMPARE(modals.opened, QStringList{"delete_confirmation"});
+        QTRY_COMPARE(fixture.live->resumes, 1);
+        QCOMPARE(fixture.live->pauses, 1);
+        QCOMPARE(fixture.database->allProjects().size(), 1);
+
+        modals.answer = [](QWidget*) { return std::optional<QVariant>(true); };
+        tap(visible(fixture.window.get(), "audit_delete"));
+        QTRY_VERIFY(fixture.database->allProjects().isEmpty());
+        QTRY_VERIFY(!visible(fixture.window.get(), "my_audit_card"));
+    }
+};
+
+QTEST_MAIN(TestHomeScreen)
+#include "tst_homescreen.moc"
