@@ -34,7 +34,8 @@ const QStringList& Fixture::localColumns()
 Fixture Fixture::fromMap(const QVariantMap& map)
 {
     const LocalRow row(map);
-    Fixture r;
+    // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
+    Fixture r{.id = {}, .createdAt = {}, .updatedAt = {}};
     r.id = row.text(QStringLiteral("id"));
     r.areaId = row.text(QStringLiteral("areaId"));
     r.poleId = row.optText(QStringLiteral("poleId"));
@@ -137,7 +138,8 @@ QVariantMap Fixture::toMap() const
 Fixture Fixture::fromJson(const QJsonObject& json)
 {
     const CloudRow row(json);
-    Fixture r;
+    // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
+    Fixture r{.id = {}, .createdAt = {}, .updatedAt = {}};
     r.id = row.text(QStringLiteral("id"));
     r.areaId = row.text(QStringLiteral("area_id"));
     r.poleId = row.optText(QStringLiteral("pole_id"));

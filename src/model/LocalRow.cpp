@@ -37,10 +37,15 @@ LocalRow::LocalRow(const QVariantMap& row)
     : m_row(row)
 { }
 
-bool LocalRow::isNull(const QString& key) const
+const QVariant* LocalRow::present(const QString& key) const
 {
     const auto it = m_row.constFind(key);
-    return it == m_row.constEnd() || it->isNull();
+    return it == m_row.constEnd() || it->isNull() ? nullptr : &*it;
+}
+
+bool LocalRow::isNull(const QString& key) const
+{
+    return present(key) == nullptr;
 }
 
 void LocalRow::fail(const QString& key, const QString& reason) const
@@ -50,9 +55,10 @@ void LocalRow::fail(const QString& key, const QString& reason) const
 
 QString LocalRow::text(const QString& key) const
 {
-    if (isNull(key))
+    const QVariant* found = present(key);
+    if (!found)
         fail(key, QStringLiteral("missing"));
-    const QVariant& value = *m_row.constFind(key);
+    const QVariant& value = *found;
     if (value.metaType().id() != QMetaType::QString)
         fail(key, QStringLiteral("not a text"));
     return value.toString();
@@ -67,9 +73,10 @@ std::optional<QString> LocalRow::optText(const QString& key) const
 
 long long LocalRow::integer(const QString& key) const
 {
-    if (isNull(key))
+    const QVariant* found = present(key);
+    if (!found)
         fail(key, QStringLiteral("missing"));
-    const QVariant& value = *m_row.constFind(key);
+    const QVariant& value = *found;
     if (isIntegerType(value))
         return value.toLongLong();
     // A decoded template may hold whole numbers as reals.
@@ -108,9 +115,10 @@ int LocalRow::countOr(const QString& key, int fallback) const
 
 std::optional<double> LocalRow::optReal(const QString& key) const
 {
-    if (isNull(key))
+    const QVariant* found = present(key);
+    if (!found)
         return std::nullopt;
-    const QVariant& value = *m_row.constFind(key);
+    const QVariant& value = *found;
     if (!isIntegerType(value) && !isRealType(value))
         fail(key, QStringLiteral("not a number"));
     return value.toDouble();

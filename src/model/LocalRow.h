@@ -65,6 +65,8 @@ public:
     QStringList photoList(const QString& key, QChar separator) const;
 
 private:
+    // One lookup for both the NULL test and the value: rows are read by the thousand.
+    const QVariant* present(const QString& key) const;
     QList<long long> indexList(const QString& key) const;
     [[noreturn]] void fail(const QString& key, const QString& reason) const;
 

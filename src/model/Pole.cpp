@@ -45,7 +45,8 @@ const QStringList& Pole::localColumns()
 Pole Pole::fromMap(const QVariantMap& map)
 {
     const LocalRow row(map);
-    Pole r;
+    // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
+    Pole r{.id = {}, .createdAt = {}, .updatedAt = {}};
     r.id = row.text(QStringLiteral("id"));
     r.areaId = row.text(QStringLiteral("areaId"));
     r.spaceName = row.text(QStringLiteral("spaceName"));
@@ -198,7 +199,8 @@ QVariantMap Pole::toMap() const
 Pole Pole::fromJson(const QJsonObject& json)
 {
     const CloudRow row(json);
-    Pole r;
+    // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
+    Pole r{.id = {}, .createdAt = {}, .updatedAt = {}};
     r.id = row.text(QStringLiteral("id"));
     r.areaId = row.text(QStringLiteral("area_id"));
     r.spaceName = row.text(QStringLiteral("space_name"));

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void timeTextIsWrittenInOneForm();
     void timeTextReadsAnyIsoForm_data();
     void timeTextReadsAnyIsoForm();
+    void writtenFormReadsLikeTheIsoParser_data();
+    void writtenFormReadsLikeTheIsoParser();
     void sameTimeNeedsTheUtcFlag();
     void failedReadAsValue();
 };
@@ -183,6 +185,39 @@ void TestRowConventions::timeTextReadsAnyIsoForm()
     QVERIFY(!parseTime(QStringLiteral("not a time")));
     QVERIFY(!parseTime(QString()));
     QVERIFY(!parseTime(QStringLiteral("2026-02-30T00:00:00Z")));
+}
+
+// The written form has a shortcut reader; on every text of that shape it must agree with the general parser.
+void TestRowConventions::writtenFormReadsLikeTheIsoParser_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTC") << "2026-01-02T03:04:05.123Z";
+    QTest::newRow("local") << "2026-07-08T21:59:58.007";
+    QTest::newRow("early year") << "0987-06-05T04:03:02.100Z";
+    QTest::newRow("leap day") << "2024-02-29T23:59:59.999Z";
+    QTest::newRow("no leap day") << "2026-02-29T00:00:00.000Z";
+    QTest::newRow("month 13") << "2026-13-01T00:00:00.000";
+    QTest::newRow("midnight as 24:00") << "2026-01-02T24:00:00.000Z";
+    QTest::newRow("leap second") << "2026-12-31T23:59:60.000Z";
+    QTest::newRow("minute 60") << "2026-01-02T03:60:00.000";
+    QTest::newRow("letter in a field") << "2026-01-0xT03:04:05.123Z";
+    QTest::newRow("space for T") << "2026-01-02 03:04:05.123Z";
+    QTest::newRow("other suffix") << "2026-01-02T03:04:05.123+";
+    QTest::newRow("spring-forward gap, local") << "2026-03-08T02:30:00.000";
+    QTest::newRow("fall-back overlap, local") << "2026-11-01T01:30:00.000";
+}
+
+void TestRowConventions::writtenFormReadsLikeTheIsoParser()
+{
+    QFETCH(QString, text);
+    const QDateTime general = QDateTime::fromString(text, Qt::ISODateWithMs);
+    const std::optional<QDateTime> read = parseTime(text);
+    QCOMPARE(read.has_value(), general.isValid());
+    if (read) {
+        QVERIFY2(sameTime(*read, general),
+            qPrintable(formatTime(*read) + QLatin1String(" vs ") + formatTime(general)));
+        QCOMPARE(read->toMSecsSinceEpoch(), general.toMSecsSinceEpoch());
+    }
 }
 
 void TestRowConventions::sameTimeNeedsTheUtcFlag()

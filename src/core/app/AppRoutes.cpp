@@ -2,6 +2,7 @@
 
 #include "core/app/PlaceholderScreen.h"
 #include "screens/home/HomeScreen.h"
+#include "screens/project/ProjectScreen.h"
 
 namespace AppRoutes {
 
@@ -96,11 +97,7 @@ QList<RouteDefinition> appRouteTable()
             [](const ScreenContext& c) -> QWidget* {
                 return new PlaceholderScreen(c, QObject::tr("Settings"));
             }},
-        {project, T::Fade,
-            [](const ScreenContext& c) -> QWidget* {
-                const auto a = projectArgs(c.route);
-                return new PlaceholderScreen(c, QObject::tr("Audit"), {a.projectId, cloudText(a.isCloud)});
-            }},
+        {project, T::Fade, &ProjectScreen::build},
         {templates, T::FadeSlide,
             [](const ScreenContext& c) -> QWidget* {
                 return new PlaceholderScreen(c, QObject::tr("Templates"), {templatesArgs(c.route).projectId});

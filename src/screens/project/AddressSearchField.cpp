@@ -2,11 +2,11 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include "screens/project/SuggestionList.h"
 
 namespace {
 
@@ -35,12 +35,15 @@ AddressSearchField::AddressSearchField(QPointer<PlacesClient> places, Options op
     m_clear->setCursor(Qt::PointingHandCursor);
     m_clear->setFocusPolicy(Qt::NoFocus);
     m_clear->setAutoRaise(true);
-    m_clear->setText(QStringLiteral("\u2715"));
     m_clear->setToolTip(QStringLiteral("Clear address"));
     connect(m_clear, &QToolButton::clicked, this, [this] {
-        closeList();
+        m_list->close();
         Q_EMIT clearRequested();
     });
+
+    m_list = new SuggestionList(
+        m_edit, {m_options.maxListHeight, 0, QStringLiteral("project_form_address_suggestions"), {}});
+    connect(m_list, &SuggestionList::picked, this, &AddressSearchField::pick);
 
     m_debounce = new QTimer(this);
     m_debounce->setSingleShot(true);
@@ -52,10 +55,9 @@ AddressSearchField::AddressSearchField(QPointer<PlacesClient> places, Options op
     updateClearButton();
 }
 
-AddressSearchField::~AddressSearchField()
+QToolButton* AddressSearchField::clearButton() const
 {
-    // The list lives in the window so that it can overlap the rest of the form.
-    delete m_list.data();
+    return m_clear;
 }
 
 QString AddressSearchField::text() const
@@ -72,9 +74,9 @@ void AddressSearchField::setText(const QString& text)
 void AddressSearchField::updateClearButton()
 {
     m_clear->setVisible(!m_edit->text().isEmpty());
-    const int size = m_edit->height() - 8;
-    m_clear->setGeometry(m_edit->width() - size - 6, 4, size, size);
-    m_edit->setTextMargins(0, 0, m_clear->isVisible() ? size + 6 : 0, 0);
+    const int size = qMax(m_edit->height() - 12, 16);
+    m_clear->setGeometry(m_edit->width() - size - 8, (m_edit->height() - size) / 2, size, size);
+    m_edit->setTextMargins(0, 0, m_clear->isVisible() ? size + 8 : 0, 0);
 }
 
 void AddressSearchField::onTextEdited(const QString& text)
@@ -83,7 +85,7 @@ void AddressSearchField::onTextEdited(const QString& text)
     ++m_requestSerial;
     if (text.size() < m_options.minimumLength) {
         m_debounce->stop();
-        closeList();
+        m_list->close();
         return;
     }
     m_debounce->start();
@@ -101,59 +103,24 @@ QCoro::Task<> AddressSearchField::requestSuggestions(QString input)
         co_return;
     m_suggestions = answer.value_or(QList<PlaceSuggestion>{});
     if (!answer) {
-        closeList();
+        m_list->close();
         co_return;
     }
-    showList();
-}
-
-void AddressSearchField::showList()
-{
-    QWidget* host = window();
-    if (!m_list) {
-        m_list = new QListWidget(host);
-        m_list->setObjectName(QStringLiteral("project_form_address_suggestions"));
-        m_list->setFocusPolicy(Qt::NoFocus);
-        m_list->setUniformItemSizes(true);
-        m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        connect(m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { pick(m_list->row(item)); });
-    }
-    m_list->clear();
-    if (m_suggestions.isEmpty()) {
-        auto* item = new QListWidgetItem(noPredictions, m_list);
-        item->setFlags(Qt::NoItemFlags);
-    }
+    QStringList rows;
     for (const PlaceSuggestion& suggestion : std::as_const(m_suggestions))
-        new QListWidgetItem(suggestion.description, m_list);
-    const int rowHeight = qMax(m_list->sizeHintForRow(0), 1);
-    const int height = qMin(m_options.maxListHeight, rowHeight * m_list->count() + 2 * m_list->frameWidth());
-    const QPoint below = m_edit->mapTo(host, QPoint(0, m_edit->height() + 2));
-    m_list->setGeometry(below.x(), below.y(), m_edit->width(), height);
-    m_list->show();
-    m_list->raise();
+        rows.append(suggestion.description);
+    m_list->open(rows, rows.isEmpty() ? noPredictions : QString());
     Q_EMIT suggestionsShown();
-}
-
-void AddressSearchField::closeList()
-{
-    if (m_list)
-        m_list->hide();
 }
 
 bool AddressSearchField::isListOpen() const
 {
-    return m_list && m_list->isVisible();
+    return m_list->isOpen();
 }
 
 QStringList AddressSearchField::shownSuggestions() const
 {
-    QStringList texts;
-    if (!isListOpen())
-        return texts;
-    for (int i = 0; i < m_list->count(); ++i)
-        texts.append(m_list->item(i)->text());
-    return texts;
+    return m_list->rows();
 }
 
 void AddressSearchField::pick(int row)
@@ -161,7 +128,7 @@ void AddressSearchField::pick(int row)
     if (row < 0 || row >= m_suggestions.size())
         return;
     const PlaceSuggestion suggestion = m_suggestions.at(row);
-    closeList();
+    m_list->close();
     const quint64 serial = ++m_pickSerial;
     Q_EMIT placeSelected(suggestion);
     if (suggestion.placeId)
@@ -184,36 +151,5 @@ bool AddressSearchField::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_edit && event->type() == QEvent::Resize)
         updateClearButton();
-    if (watched == m_edit && event->type() == QEvent::KeyPress && isListOpen()) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int rows = m_suggestions.size();
-        switch (key->key()) {
-        case Qt::Key_Down:
-        case Qt::Key_Up: {
-            if (rows == 0)
-                return true;
-            const int step = key->key() == Qt::Key_Down ? 1 : -1;
-            m_list->setCurrentRow((m_list->currentRow() + step + rows) % rows);
-            return true;
-        }
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (m_list->currentRow() >= 0 && rows > 0) {
-                pick(m_list->currentRow());
-                return true;
-            }
-            break;
-        case Qt::Key_Escape:
-            closeList();
-            return true;
-        default:
-            break;
-        }
-    }
-    if (watched == m_edit && event->type() == QEvent::FocusOut)
-        QTimer::singleShot(150, this, [this] {
-            if (!m_edit->hasFocus())
-                closeList();
-        });
     return QWidget::eventFilter(watched, event);
 }

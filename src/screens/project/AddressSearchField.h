@@ -7,9 +7,9 @@
 #include "platform/lookup/PlacesClient.h"
 
 class QLineEdit;
-class QListWidget;
 class QTimer;
 class QToolButton;
+class SuggestionList;
 
 // The address field of the audit form: offers the Places service's suggestions while the auditor
 // types and reports a picked one, and again once the service has confirmed its coordinates.
@@ -27,9 +27,9 @@ public:
 
     AddressSearchField(QPointer<PlacesClient> places, Options options, QWidget* parent = nullptr);
     explicit AddressSearchField(QPointer<PlacesClient> places, QWidget* parent = nullptr);
-    ~AddressSearchField() override;
 
     QLineEdit* lineEdit() const { return m_edit; }
+    QToolButton* clearButton() const;
     QString text() const;
     // Programmatic write: asks nothing of the service.
     void setText(const QString& text);
@@ -52,8 +52,6 @@ private:
     void onTextEdited(const QString& text);
     QCoro::Task<> requestSuggestions(QString input);
     QCoro::Task<> confirmCoordinates(PlaceSuggestion suggestion, quint64 pick);
-    void showList();
-    void closeList();
     void updateClearButton();
 
     QPointer<PlacesClient> m_places;
@@ -61,7 +59,7 @@ private:
     QLineEdit* m_edit = nullptr;
     QToolButton* m_clear = nullptr;
     QTimer* m_debounce = nullptr;
-    QPointer<QListWidget> m_list;
+    SuggestionList* m_list = nullptr;
     QList<PlaceSuggestion> m_suggestions;
     quint64 m_requestSerial = 0;
     quint64 m_pickSerial = 0;

@@ -125,12 +125,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!root.navigator()->isAnimating());
         const QImage image = save(&root, QStringLiteral("application_view"));
         QCOMPARE(image.pixelColor(400, 300), QColor(AppColors::background));
-        auto* title = root.navigator()->currentPage()->findChild<QLabel*>(QStringLiteral("app_bar_title"));
-        QCOMPARE(title->text(), QStringLiteral("Audit"));
-        // The light title text is on the picture where the bar shows it.
-        QVERIFY(countNear(image.copy(title->mapTo(&root, QPoint(0, 0)).x(), 0, 200, 56),
-                    QColor(AppColors::textPrimary), 40)
-            > 30);
+        // The audit screen answers for the route; a team audit without a company is not found.
+        auto* message
+            = root.navigator()->currentPage()->findChild<QLabel*>(QStringLiteral("project_message"));
+        QVERIFY(message);
+        QCOMPARE(message->text(), QStringLiteral("Project not found"));
+        QVERIFY(countNear(image.copy(message->geometry().translated(
+                              message->mapTo(&root, QPoint(0, 0)) - message->pos())),
+                    QColor(AppColors::textSecondary), 40)
+            > 10);
     }
 
     void logoIsAGoldMarkOnTransparent()

@@ -1,0 +1,273 @@
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "core/app/AppFonts.h"
+#include "core/app/AppTheme.h"
+#include "core/widgets/PlainLabel.h"
+#include "platform/lookup/UtilityLookup.h"
+#include "platform/overlays/Overlays.h"
+#include "screens/project/InlineSpinner.h"
+#include "screens/project/ProjectFormController.h"
+#include "screens/project/ProjectFormSheet.h"
+#include "support/chat/ChatStandIn.h"
+#include "support/places/PlacesStandIn.h"
+#include "support/project/AuditFixture.h"
+
+namespace {
+
+const QDateTime opened(QDate(2026, 12, 14), QTime(9, 30));
+
+QStringList visibleTexts(QWidget* root)
+{
+    QStringList texts;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->text().isEmpty())
+            continue;
+        auto* plain = qobject_cast<PlainLabel*>(label);
+        texts << (plain ? plain->fullText() : label->text());
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(root) && !button->text().isEmpty())
+            texts << button->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestProjectFormSheet : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AuditFixture> m_fx;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<PlacesStandIn> m_places;
+    std::unique_ptr<ChatStandIn> m_chat;
+    std::unique_ptr<PlacesClient> m_placesClient;
+    std::unique_ptr<UtilityLookup> m_utilities;
+    std::unique_ptr<QWidget> m_window;
+
+    ProjectFormSheet* openSheet(std::optional<Project> project)
+    {
+        ProjectFormSheet::Options options;
+        options.address = AddressSearchField::Options{10, 2, 200};
+        options.clock = [] { return opened; };
+        auto* sheet = new ProjectFormSheet({m_placesClient.get(), m_utilities.get(), &m_fx->settings},
+            std::move(project), options, m_window.get());
+        const QSize size = ProjectFormSheet::sheetWidthAndMaxHeight(m_window->size());
+        sheet->setGeometry((m_window->width() - size.width()) / 2, m_window->height() - size.height(),
+            size.width(), size.height());
+        sheet->show();
+        return sheet;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        AppFonts::registerFonts();
+        AppTheme::apply(buildAppTheme());
+    }
+
+    void init()
+    {
+        m_fx = std::make_unique<AuditFixture>();
+        m_fx->signIn();
+        m_places = std::make_unique<PlacesStandIn>();
+        m_chat = std::make_unique<ChatStandIn>();
+        QVERIFY(m_places->start());
+        QVERIFY(m_chat->start());
+        m_placesClient = std::make_unique<PlacesClient>(
+            &m_network, OutsideServiceEndpoint{QUrl(m_places->baseUrl()), PlacesStandIn::key, 0});
+        m_utilities = std::make_unique<UtilityLookup>(
+            &m_network, OutsideServiceEndpoint{QUrl(m_chat->baseUrl()), ChatStandIn::key, 2000});
+        m_window = std::make_unique<QWidget>();
+        QPalette page = m_window->palette();
+        page.setColor(QPalette::Window, QColor(0xFF0D0D0D));
+        m_window->setPalette(page);
+        m_window->setAutoFillBackground(true);
+        m_window->resize(1100, 820);
+        m_window->show();
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(m_places->violations(), QStringList());
+        QCOMPARE(m_chat->violations(), QStringList());
+        setModalResponder({});
+        m_window.reset();
+        m_utilities.reset();
+        m_placesClient.reset();
+        m_chat.reset();
+        m_places.reset();
+        m_fx.reset();
+    }
+
+    void rendersTheEditForm()
+    {
+        Project audit = m_fx->seedAudit();
+        audit.allowTeamEditing = true;
+        m_chat->setContent(QStringLiteral("62704, Springfield, IL"),
+            QStringLiteral("[\"Ameren Illinois\", \"City Water, Light & Power\"]"));
+        ProjectFormSheet* sheet = openSheet(audit);
+        QSignalSpy looked(sheet->controller(), &ProjectFormController::utilityLookupFinished);
+        QVERIFY(looked.wait(3000));
+        QTest::qWait(50);
+        const QImage image = m_window->grab().toImage();
+        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+        QVERIFY(image.save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/project_form_edit.png")));
+
+        const QStringList texts = visibleTexts(sheet);
+        for (const char* expected : {"Edit Project", "LOCATION", "PROJECT NAME", "BUILDING TYPE",
+                 "AUDIT DATE", "Single Family", "Retail", "Commercial Office", "Other", "Dec 1, 2026",
+                 "Add client name", " \u00B7 Client name added \u00B7 Notes added", "sq ft",
+                 "Team can edit this audit", "Save Changes"})
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(!texts.contains(QStringLiteral("Today")));
+        QVERIFY(!texts.contains(QStringLiteral("Required")));
+        const auto field = [sheet](const char* name) {
+            return sheet->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+        };
+        QCOMPARE(sheet->addressField()->text(), QStringLiteral("12 Oak Street"));
+        QCOMPARE(field("project_form_city"), QStringLiteral("Springfield"));
+        QCOMPARE(field("project_form_sqft"), QStringLiteral("12,500"));
+        QCOMPARE(field("project_form_name"), QStringLiteral("Main Street Plaza"));
+        // The selected building type is drawn in gold.
+        QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("project_form_building_retail"))
+                    ->property("selected")
+                    .toBool());
+        QVERIFY(!sheet->findChild<QWidget*>(QStringLiteral("project_form_details"))->isVisible());
+    }
+
+    void rendersTheNewAuditForm()
+    {
+        ProjectFormSheet* sheet = openSheet(std::nullopt);
+        QTest::qWait(50);
+        QVERIFY(m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/project_form_new.png")));
+        const QStringList texts = visibleTexts(sheet);
+        for (const char* expected :
+            {"New Audit", "Create Audit", "Today", "Dec 14, 2026", "Audit locked (only you can edit)"})
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("project_form_building_commercialOffice"))
+                    ->property("selected")
+                    .toBool());
+    }
+
+    void blankNameShowsRequired()
+    {
+        ProjectFormSheet* sheet = openSheet(std::nullopt);
+        QSignalSpy saved(sheet, &ProjectFormSheet::saved);
+        QTest::mouseClick(
+            sheet->findChild<QPushButton*>(QStringLiteral("project_form_save")), Qt::LeftButton);
+        QVERIFY(saved.isEmpty());
+        QVERIFY(visibleTexts(sheet).contains(QStringLiteral("Required")));
+        QTest::keyClicks(
+            sheet->findChild<QLineEdit*>(QStringLiteral("project_form_name")), QStringLiteral("Depot"));
+        QTest::mouseClick(
+            sheet->findChild<QPushButton*>(QStringLiteral("project_form_save")), Qt::LeftButton);
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().first().value<Project>().name, QStringLiteral("Depot"));
+    }
+
+    void typedSizeIsGrouped()
+    {
+        ProjectFormSheet* sheet = openSheet(std::nullopt);
+        auto* size = sheet->findChild<QLineEdit*>(QStringLiteral("project_form_sqft"));
+        QTest::keyClicks(size, QStringLiteral("12a500"));
+        QCOMPARE(size->text(), QStringLiteral("12,500"));
+        QCOMPARE(
+            sheet->controller()->text(ProjectFormController::Field::SquareFeet), QStringLiteral("12,500"));
+    }
+
+    void detailsToggleOpensClientAndNotes()
+    {
+        ProjectFormSheet* sheet = openSheet(std::nullopt);
+        auto* toggle = sheet->findChild<QWidget*>(QStringLiteral("project_form_details_toggle"));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("project_form_details"))->isVisible());
+        QVERIFY(visibleTexts(sheet).contains(QStringLiteral("Hide additional details")));
+        QVERIFY(visibleTexts(sheet).contains(QStringLiteral("CLIENT")));
+    }
+
+    void pickedAddressFillsTheFields()
+    {
+        m_places->setSuggestions(
+            {{QStringLiteral("12 Oak Street, Springfield, IL 62704, USA"), QStringLiteral("p1")}});
+        ProjectFormSheet* sheet = openSheet(std::nullopt);
+        QSignalSpy shown(sheet->addressField(), &AddressSearchField::suggestionsShown);
+        QTest::keyClicks(sheet->addressField()->lineEdit(), QStringLiteral("12 Oak"));
+        QVERIFY(shown.wait(3000));
+        sheet->addressField()->pick(0);
+        const auto field = [sheet](const char* name) {
+            return sheet->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+        };
+        QCOMPARE(field("project_form_name"), QStringLiteral("12 Oak Street"));
+        QCOMPARE(field("project_form_city"), QStringLiteral("Springfield"));
+        QCOMPARE(field("project_form_state"), QStringLiteral("IL"));
+        QCOMPARE(field("project_form_postal"), QStringLiteral("62704"));
+        QCOMPARE(sheet->addressField()->text(), QStringLiteral("12 Oak Street, Springfield, IL 62704, USA"));
+    }
+
+    void utilityFieldShowsItsLookup()
+    {
+        m_chat->scriptAnswer(QStringLiteral("62704"),
+            {200, ChatStandIn::answerBody(QStringLiteral("[\"North Power Co\", \"Ameren Illinois\"]")), 150});
+        ProjectFormSheet* sheet = openSheet(std::nullopt);
+        auto* spinner = sheet->findChild<InlineSpinner*>(QStringLiteral("project_form_utility_spinner"));
+        QVERIFY(!spinner->isVisible());
+        QSignalSpy looked(sheet->controller(), &ProjectFormController::utilityLookupFinished);
+        QTest::keyClicks(
+            sheet->findChild<QLineEdit*>(QStringLiteral("project_form_postal")), QStringLiteral("62704"));
+        QVERIFY(spinner->isVisible());
+        QVERIFY(looked.wait(3000));
+        QVERIFY(!spinner->isVisible());
+        QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("project_form_utility_caret"))->isVisible());
+        auto* utility = sheet->findChild<QLineEdit*>(QStringLiteral("project_form_utility"));
+        QTest::keyClicks(utility, QStringLiteral("power"));
+        auto* list = m_window->findChild<QWidget*>(QStringLiteral("project_form_utility_suggestions"));
+        QVERIFY(list && list->isVisible());
+        QTest::keyClick(utility, Qt::Key_Down);
+        QTest::keyClick(utility, Qt::Key_Return);
+        QCOMPARE(utility->text(), QStringLiteral("North Power Co"));
+        QCOMPARE(sheet->controller()->text(ProjectFormController::Field::UtilityCompany),
+            QStringLiteral("North Power Co"));
+    }
+
+    void oldAuditDateOpensThePickerInRange()
+    {
+        Project audit = m_fx->seedAudit();
+        audit.createdAt = QDateTime(QDate(2018, 5, 1), QTime(8, 0));
+        ProjectFormSheet* sheet = openSheet(audit);
+        QCOMPARE(sheet->pickerStartDate(), QDate(2020, 1, 1));
+        QCOMPARE(sheet->lastPickableDate(), QDate(2027, 12, 14));
+        setModalResponder([](QWidget*) { return QVariant(QDate(2026, 11, 3)); });
+        QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("project_form_date")), Qt::LeftButton);
+        QTRY_COMPARE(sheet->controller()->auditDate(), QDateTime(QDate(2026, 11, 3), QTime(0, 0)));
+        QVERIFY(visibleTexts(sheet).contains(QStringLiteral("Nov 3, 2026")));
+    }
+
+    void sheetSize_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("widthAndMax");
+        QTest::addColumn<int>("minHeight");
+        QTest::newRow("wide landscape") << QSize(1400, 900) << QSize(720, 855) << 540;
+        QTest::newRow("landscape") << QSize(1000, 800) << QSize(850, 760) << 480;
+        QTest::newRow("portrait tablet") << QSize(700, 1000) << QSize(540, 920) << 750;
+        QTest::newRow("narrow portrait") << QSize(500, 900) << QSize(500, 828) << 675;
+    }
+    void sheetSize()
+    {
+        QFETCH(QSize, window);
+        QTEST(ProjectFormSheet::sheetWidthAndMaxHeight(window), "widthAndMax");
+        QTEST(ProjectFormSheet::sheetMinHeight(window), "minHeight");
+    }
+};
+
+QTEST_MAIN(TestProjectFormSheet)
+#include "tst_projectformsheet.moc"

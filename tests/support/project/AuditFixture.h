@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "core/database/DatabaseService.h"
+#include "core/repositories/AreaRepository.h"
+#include "core/repositories/FixtureRepository.h"
+#include "core/repositories/PoleRepository.h"
+#include "core/repositories/ProjectRepository.h"
+#include "core/repositories/SyncQueue.h"
+#include "core/settings/SettingsStore.h"
+#include "model/Area.h"
+#include "model/Project.h"
+
+// A real local database on a temporary folder with the repositories over it, and one audit seeded the
+// way an auditor leaves it: an interior area with fixtures, an exterior area with poles and a panel.
+class AuditFixture
+{
+public:
+    AuditFixture();
+
+    // Signs the settings in to a company as Dana on device dev1 (device tag "Dana_dev1").
+    void signIn();
+
+    Project seedAudit(AuditStatus status = AuditStatus::inProgress);
+    Area addArea(const QString& projectId, const QString& name, AreaType type,
+        const std::optional<QString>& floor = {});
+    void addFixtures(const QString& areaId, int quantity);
+    void addPoles(const QString& areaId, int quantity);
+    // The sync entries as "table:operation:record", oldest first.
+    QStringList syncEntries();
+
+    QTemporaryDir dir;
+    DatabaseService database;
+    SyncQueue queue;
+    std::shared_ptr<AreaRepository> areas;
+    std::shared_ptr<ProjectRepository> projects;
+    FixtureRepository fixtures;
+    PoleRepository poles;
+    SettingsStore settings;
+
+    QString interiorId;
+    QString exteriorId;
+    QString panelId;
+};
