@@ -23,8 +23,16 @@ SettingsStore& SettingsStore::shared()
 }
 
 SettingsStore::SettingsStore(std::unique_ptr<QSettings> preferences)
-    : m_preferences(preferences ? std::move(preferences) : std::make_unique<QSettings>())
+    : m_preferences(preferences ? std::move(preferences) : defaultPreferences())
 { }
+
+std::unique_ptr<QSettings> SettingsStore::defaultPreferences()
+{
+    // Named outright: a QSettings made before the application has set its organisation name refuses
+    // every write, so the device id could not be stored.
+    return std::make_unique<QSettings>(
+        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VORDA"), QStringLiteral("VORDA"));
+}
 
 SettingsStore::~SettingsStore() = default;
 

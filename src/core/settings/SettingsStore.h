@@ -23,6 +23,9 @@ public:
 
     // Without a preferences handle the store uses the application's default preferences.
     explicit SettingsStore(std::unique_ptr<QSettings> preferences = {});
+
+    // The application's own preferences file, whatever names the running process has set.
+    static std::unique_ptr<QSettings> defaultPreferences();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
     ~SettingsStore();
