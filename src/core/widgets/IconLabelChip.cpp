@@ -34,22 +34,22 @@ void IconLabelChip::paintEvent(QPaintEvent*)
     p.drawRoundedRect(rect(), 6, 6);
 }
 
-SpecificationCell::SpecificationCell(char32_t icon, const QString& label, const QString& value, QWidget* parent)
+SpecsCell::SpecsCell(char32_t icon, const QString& label, const QString& value, QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("specification_cell"));
+    setObjectName(QStringLiteral("specs_cell"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new PhosphorIcon(icon, 20, AppColors::gold, this), 0, Qt::AlignHCenter);
     column->addSpacing(8);
     auto* valueLabel = new PlainLabel(value, TextStyle {AppFonts::mono, 18, 500, AppColors::textPrimary, -0.5}, this);
-    valueLabel->setObjectName(QStringLiteral("specification_cell_value"));
+    valueLabel->setObjectName(QStringLiteral("specs_cell_value"));
     valueLabel->setAlignment(Qt::AlignCenter);
     column->addWidget(valueLabel);
     column->addSpacing(2);
     auto* labelLabel = new PlainLabel(label, AppTextStyles::meta(), this);
-    labelLabel->setObjectName(QStringLiteral("specification_cell_label"));
+    labelLabel->setObjectName(QStringLiteral("specs_cell_label"));
     labelLabel->setAlignment(Qt::AlignCenter);
     column->addWidget(labelLabel);
 }

@@ -18,11 +18,11 @@ private:
     QRgb m_color;
 };
 
-// A centred cell of a specifications card: gold icon, the value in the monospace family, the label.
-class SpecificationCell : public QWidget
+// A centred cell of a specs card: gold icon, the value in the monospace family, the label.
+class SpecsCell : public QWidget
 {
     Q_OBJECT
 
 public:
-    SpecificationCell(char32_t icon, const QString& label, const QString& value, QWidget* parent = nullptr);
+    SpecsCell(char32_t icon, const QString& label, const QString& value, QWidget* parent = nullptr);
 };
