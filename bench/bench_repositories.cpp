@@ -84,6 +84,16 @@ void savePoleRawInsert(benchmark::State& state)
     }
 }
 
+// Records entered by hand: half a minute apart, every other one edited ten minutes later. (Records
+// made in one loop would share their times, which flatters any reuse of a converted time.)
+template <class Record> Record enteredAt(Record record, int n)
+{
+    static const QDateTime start(QDate(2026, 11, 2), QTime(7, 30));
+    record.createdAt = start.addSecs(30 * n).addMSecs(n % 1000);
+    record.updatedAt = n % 2 ? record.createdAt.addSecs(600) : record.createdAt;
+    return record;
+}
+
 // An exterior area of 2,000 poles next to 2,000 fixtures, written once per benchmark.
 Store& bigArea()
 {
@@ -92,14 +102,14 @@ Store& bigArea()
         Database& db = s->service.database();
         Transaction transaction(db);
         for (int i = 0; i < 2000; ++i) {
-            DatabaseService::insertRow(db, QStringLiteral("poles"), pole(i).toMap());
+            DatabaseService::insertRow(db, QStringLiteral("poles"), enteredAt(pole(i), i).toMap());
             Fixture f;
             f.id = QStringLiteral("fixture-%1").arg(i);
             f.areaId = QStringLiteral("a1");
             f.roomName = QStringLiteral("Room %1").arg(i % 40);
             f.quantity = 2;
             f.wattage = 32;
-            DatabaseService::insertRow(db, QStringLiteral("fixtures"), f.toMap());
+            DatabaseService::insertRow(db, QStringLiteral("fixtures"), enteredAt(f, i).toMap());
         }
         transaction.commit();
         return s;

@@ -37,7 +37,11 @@ const QStringList& Area::localColumns()
 
 Area Area::fromMap(const QVariantMap& map)
 {
-    const LocalRow row(map);
+    return fromRow(LocalRow(map));
+}
+
+Area Area::fromRow(const LocalRow& row)
+{
     Area a;
     a.id = row.text(QStringLiteral("id"));
     a.projectId = row.text(QStringLiteral("projectId"));

@@ -12,6 +12,8 @@
 #include "model/Field.h"
 #include "model/RecordId.h"
 
+class LocalRow;
+
 struct AreaChanges;
 
 // One area of an audit: interior (fixtures), exterior (poles) or an electrical panel, whose data is
@@ -45,6 +47,8 @@ struct Area
 
     // The local row joins both photo lists with "," (every other photo list uses "|").
     static Area fromMap(const QVariantMap& row);
+    // The same reader over a row read by position (see LocalRow).
+    static Area fromRow(const LocalRow& row);
     QVariantMap toMap() const;
 
     static Area fromJson(const QJsonObject& row);

@@ -33,7 +33,11 @@ const QStringList& Fixture::localColumns()
 
 Fixture Fixture::fromMap(const QVariantMap& map)
 {
-    const LocalRow row(map);
+    return fromRow(LocalRow(map));
+}
+
+Fixture Fixture::fromRow(const LocalRow& row)
+{
     // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
     Fixture r{.id = {}, .createdAt = {}, .updatedAt = {}};
     r.id = row.text(QStringLiteral("id"));

@@ -12,6 +12,8 @@
 #include "model/FixtureEnums.h"
 #include "model/RecordId.h"
 
+class LocalRow;
+
 // One kind of interior fixture in an area, or several identical ones (`quantity`), optionally assigned
 // to a pole of the area. The local table `fixtures`; its local row is also the data of a fixture
 // template. Readers throw RowError (model/RowError.h) for a row they cannot read. Built with designated
@@ -70,6 +72,8 @@ struct Fixture
     static const QStringList& localColumns();
 
     static Fixture fromMap(const QVariantMap& row);
+    // The same reader over a row read by position (see LocalRow).
+    static Fixture fromRow(const LocalRow& row);
     QVariantMap toMap() const;
 
     static Fixture fromJson(const QJsonObject& row);

@@ -37,15 +37,49 @@ LocalRow::LocalRow(const QVariantMap& row)
     : m_row(row)
 { }
 
-const QVariant* LocalRow::present(const QString& key) const
+LocalRow::LocalRow(const QStringList& columns, const QList<LocalValue>& values)
+    : m_columns(&columns)
+    , m_values(&values)
 {
+    Q_ASSERT(columns.size() == values.size());
+}
+
+LocalRow::Found LocalRow::find(const QString& key) const
+{
+    using Kind = LocalValue::Kind;
+    if (m_columns) {
+        const QStringList& columns = *m_columns;
+        const auto isAt = [&](qsizetype i) {
+            if (i < 0 || i >= columns.size())
+                return false;
+            const QString& column = columns.at(i);
+            // Equal literals share their storage, so the usual match needs no character comparison.
+            return column.size() == key.size() && (column.constData() == key.constData() || column == key);
+        };
+        const qsizetype at = isAt(m_next) ? m_next : columns.indexOf(key);
+        if (at < 0)
+            return {};
+        m_next = at + 1;
+        const LocalValue& value = m_values->at(at);
+        return {value.kind, value.integer,
+            value.kind == Kind::integer ? static_cast<double>(value.integer) : value.real, &value.text};
+    }
     const auto it = m_row.constFind(key);
-    return it == m_row.constEnd() || it->isNull() ? nullptr : &*it;
+    if (it == m_row.constEnd() || it->isNull())
+        return {};
+    const QVariant& value = *it;
+    if (isIntegerType(value))
+        return {Kind::integer, value.toLongLong(), value.toDouble()};
+    if (isRealType(value))
+        return {Kind::real, 0, value.toDouble()};
+    if (value.metaType().id() == QMetaType::QString)
+        return {Kind::text, 0, 0, static_cast<const QString*>(value.constData())};
+    return {Kind::other};
 }
 
 bool LocalRow::isNull(const QString& key) const
 {
-    return present(key) == nullptr;
+    return !find(key);
 }
 
 void LocalRow::fail(const QString& key, const QString& reason) const
@@ -55,33 +89,42 @@ void LocalRow::fail(const QString& key, const QString& reason) const
 
 QString LocalRow::text(const QString& key) const
 {
-    const QVariant* found = present(key);
+    const Found found = find(key);
     if (!found)
         fail(key, QStringLiteral("missing"));
-    const QVariant& value = *found;
-    if (value.metaType().id() != QMetaType::QString)
+    return textOf(key, found);
+}
+
+QString LocalRow::textOf(const QString& key, const Found& value) const
+{
+    if (value.kind != LocalValue::Kind::text)
         fail(key, QStringLiteral("not a text"));
-    return value.toString();
+    return *value.text;
 }
 
 std::optional<QString> LocalRow::optText(const QString& key) const
 {
-    if (isNull(key))
+    const Found found = find(key);
+    if (!found)
         return std::nullopt;
-    return text(key);
+    return textOf(key, found);
 }
 
 long long LocalRow::integer(const QString& key) const
 {
-    const QVariant* found = present(key);
+    const Found found = find(key);
     if (!found)
         fail(key, QStringLiteral("missing"));
-    const QVariant& value = *found;
-    if (isIntegerType(value))
-        return value.toLongLong();
+    return integerOf(key, found);
+}
+
+long long LocalRow::integerOf(const QString& key, const Found& value) const
+{
+    if (value.kind == LocalValue::Kind::integer)
+        return value.integer;
     // A decoded template may hold whole numbers as reals.
-    if (isRealType(value)) {
-        const double real = value.toDouble();
+    if (value.kind == LocalValue::Kind::real) {
+        const double real = value.real;
         if (std::isfinite(real) && real == std::trunc(real) && std::fabs(real) < 9.0e15)
             return static_cast<long long>(real);
     }
@@ -90,38 +133,44 @@ long long LocalRow::integer(const QString& key) const
 
 long long LocalRow::integerOr(const QString& key, long long fallback) const
 {
-    return isNull(key) ? fallback : integer(key);
+    const Found found = find(key);
+    return found ? integerOf(key, found) : fallback;
 }
 
 std::optional<long long> LocalRow::optInteger(const QString& key) const
 {
-    if (isNull(key))
+    const Found found = find(key);
+    if (!found)
         return std::nullopt;
-    return integer(key);
+    return integerOf(key, found);
 }
 
-int LocalRow::count(const QString& key) const
+int LocalRow::inIntRange(const QString& key, long long value) const
 {
-    const long long value = integer(key);
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         fail(key, QStringLiteral("out of range"));
     return static_cast<int>(value);
 }
 
+int LocalRow::count(const QString& key) const
+{
+    return inIntRange(key, integer(key));
+}
+
 int LocalRow::countOr(const QString& key, int fallback) const
 {
-    return isNull(key) ? fallback : count(key);
+    const Found found = find(key);
+    return found ? inIntRange(key, integerOf(key, found)) : fallback;
 }
 
 std::optional<double> LocalRow::optReal(const QString& key) const
 {
-    const QVariant* found = present(key);
+    const Found found = find(key);
     if (!found)
         return std::nullopt;
-    const QVariant& value = *found;
-    if (!isIntegerType(value) && !isRealType(value))
+    if (found.kind != LocalValue::Kind::integer && found.kind != LocalValue::Kind::real)
         fail(key, QStringLiteral("not a number"));
-    return value.toDouble();
+    return found.real;
 }
 
 bool LocalRow::flag(const QString& key) const
@@ -131,22 +180,35 @@ bool LocalRow::flag(const QString& key) const
 
 bool LocalRow::flagOr(const QString& key, bool fallback) const
 {
-    return isNull(key) ? fallback : flag(key);
+    const Found found = find(key);
+    return found ? integerOf(key, found) == 1 : fallback;
 }
 
 QDateTime LocalRow::time(const QString& key) const
 {
-    const std::optional<QDateTime> parsed = parseTime(text(key));
+    return timeOf(key, text(key));
+}
+
+QDateTime LocalRow::timeOf(const QString& key, const QString& written) const
+{
+    // A record saved once has the same text in both of its times, and a local time costs a look-up
+    // of the system's zone rules (a file check each time when TZ is not set).
+    if (!m_lastTimeText.isNull() && written == m_lastTimeText)
+        return m_lastTime;
+    const std::optional<QDateTime> parsed = parseTime(written);
     if (!parsed)
         fail(key, QStringLiteral("not an ISO-8601 time"));
+    m_lastTimeText = written;
+    m_lastTime = *parsed;
     return *parsed;
 }
 
 std::optional<QDateTime> LocalRow::optTime(const QString& key) const
 {
-    if (isNull(key))
+    const Found found = find(key);
+    if (!found)
         return std::nullopt;
-    return time(key);
+    return timeOf(key, textOf(key, found));
 }
 
 QStringList LocalRow::photoList(const QString& key, QChar separator) const

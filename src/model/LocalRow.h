@@ -11,6 +11,17 @@
 
 #include "model/RowEnum.h"
 
+// One stored value of a row read by position, as a statement gives it. `text` is meaningful for a
+// text only (it may keep an earlier row's text otherwise, so the storage is reused).
+struct LocalValue
+{
+    enum class Kind : quint8 { null, integer, real, text, other };
+    Kind kind = Kind::null;
+    long long integer = 0;
+    double real = 0;
+    QString text;
+};
+
 // Strict reader of a local row (camelCase keys, as the SQLite binding or a decoded template gives it).
 // A missing key and a NULL value are the same. Anything that breaks a rule throws RowError: a required
 // value that is NULL, a value of the wrong kind, an index outside its enumeration, a list piece that is
@@ -19,6 +30,10 @@ class LocalRow
 {
 public:
     explicit LocalRow(const QVariantMap& row);
+    // A row read by position, values[i] being the value of columns[i]; both must outlive the reader.
+    // Readers ask for columns in about the order of the list, so the next column is tried first and
+    // a whole row costs one name comparison per value instead of a map search.
+    LocalRow(const QStringList& columns, const QList<LocalValue>& values);
 
     bool isNull(const QString& key) const;
 
@@ -43,13 +58,15 @@ public:
     template <class E> E enumValue(const QString& key) const { return enumAt<E>(integer(key), key); }
     template <class E> E enumOr(const QString& key, E fallback) const
     {
-        return isNull(key) ? fallback : enumValue<E>(key);
+        const Found found = find(key);
+        return found ? enumAt<E>(integerOf(key, found), key) : fallback;
     }
     template <class E> std::optional<E> optEnum(const QString& key) const
     {
-        if (isNull(key))
+        const Found found = find(key);
+        if (!found)
             return std::nullopt;
-        return enumValue<E>(key);
+        return enumAt<E>(integerOf(key, found), key);
     }
 
     // Comma-joined indexes; NULL or empty text gives the empty list.
@@ -65,10 +82,29 @@ public:
     QStringList photoList(const QString& key, QChar separator) const;
 
 private:
-    // One lookup for both the NULL test and the value: rows are read by the thousand.
-    const QVariant* present(const QString& key) const;
+    // A value as the readers see it, whichever form the row has. `real` is also set for an integer.
+    struct Found
+    {
+        LocalValue::Kind kind = LocalValue::Kind::null;
+        long long integer = 0;
+        double real = 0;
+        const QString* text = nullptr;
+        explicit operator bool() const { return kind != LocalValue::Kind::null; }
+    };
+    // NULL or missing gives a null value. Rows are read by the thousand, so each value is looked up
+    // once and the NULL test and the read share the lookup.
+    Found find(const QString& key) const;
+    QString textOf(const QString& key, const Found& value) const;
+    long long integerOf(const QString& key, const Found& value) const;
+    int inIntRange(const QString& key, long long value) const;
+    QDateTime timeOf(const QString& key, const QString& written) const;
     QList<long long> indexList(const QString& key) const;
     [[noreturn]] void fail(const QString& key, const QString& reason) const;
 
     QVariantMap m_row;
+    const QStringList* m_columns = nullptr;
+    const QList<LocalValue>* m_values = nullptr;
+    mutable qsizetype m_next = 0;
+    mutable QString m_lastTimeText;
+    mutable QDateTime m_lastTime;
 };

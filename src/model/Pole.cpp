@@ -44,7 +44,11 @@ const QStringList& Pole::localColumns()
 
 Pole Pole::fromMap(const QVariantMap& map)
 {
-    const LocalRow row(map);
+    return fromRow(LocalRow(map));
+}
+
+Pole Pole::fromRow(const LocalRow& row)
+{
     // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
     Pole r{.id = {}, .createdAt = {}, .updatedAt = {}};
     r.id = row.text(QStringLiteral("id"));

@@ -13,6 +13,8 @@
 #include "model/PoleEnums.h"
 #include "model/RecordId.h"
 
+class LocalRow;
+
 // One pole of an exterior area, or a group of identical poles (`quantity`): body, heads, mounting,
 // floods, base and condition, notes, photos and part numbers. The local table `poles`; its local row
 // is also the data of a pole template. Readers throw RowError (model/RowError.h) for a row they
@@ -96,6 +98,8 @@ struct Pole
     static const QStringList& localColumns();
 
     static Pole fromMap(const QVariantMap& row);
+    // The same reader over a row read by position (see LocalRow).
+    static Pole fromRow(const LocalRow& row);
     QVariantMap toMap() const;
 
     static Pole fromJson(const QJsonObject& row);

@@ -16,7 +16,11 @@ const QStringList& PoleFlood::localColumns()
 
 PoleFlood PoleFlood::fromMap(const QVariantMap& map)
 {
-    const LocalRow row(map);
+    return fromRow(LocalRow(map));
+}
+
+PoleFlood PoleFlood::fromRow(const LocalRow& row)
+{
     PoleFlood r;
     r.id = row.text(QStringLiteral("id"));
     r.poleId = row.text(QStringLiteral("poleId"));

@@ -12,6 +12,8 @@
 #include "model/PoleEnums.h"
 #include "model/RecordId.h"
 
+class LocalRow;
+
 // One flood of a pole: a fixture mounted partway up it. The local table `pole_floods`; floods travel
 // to the cloud only, so there is no cloud reader. fromMap throws RowError (model/RowError.h) for a row
 // it cannot read. A new flood is always given poleId, technology, voltage and colorTemp.
@@ -33,6 +35,8 @@ struct PoleFlood
     static const QStringList& localColumns();
 
     static PoleFlood fromMap(const QVariantMap& row);
+    // The same reader over a row read by position (see LocalRow).
+    static PoleFlood fromRow(const LocalRow& row);
     QVariantMap toMap() const;
 
     // The cloud row with the supplied device tag; its two times are written in UTC, and it has no

@@ -21,7 +21,11 @@ const QStringList& Project::localColumns()
 
 Project Project::fromMap(const QVariantMap& map)
 {
-    const LocalRow row(map);
+    return fromRow(LocalRow(map));
+}
+
+Project Project::fromRow(const LocalRow& row)
+{
     Project p;
     p.id = row.text(QStringLiteral("id"));
     p.name = row.text(QStringLiteral("name"));

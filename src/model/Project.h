@@ -12,6 +12,8 @@
 #include "model/ProjectEnums.h"
 #include "model/RecordId.h"
 
+class LocalRow;
+
 struct ProjectChanges;
 
 // One audit as this device knows it; the local table `projects`, mirrored to the company's cloud
@@ -46,6 +48,8 @@ struct Project
     static const QStringList& localColumns();
 
     static Project fromMap(const QVariantMap& row);
+    // The same reader over a row read by position (see LocalRow).
+    static Project fromRow(const LocalRow& row);
     QVariantMap toMap() const;
 
     static Project fromJson(const QJsonObject& row);

@@ -12,6 +12,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // The one thin owner of a sqlite3 connection. Values always travel through binds, never through SQL text.
+// One thread only: the statement cache has no lock, so the connection is opened without SQLite's own.
 class Database
 {
 public:

@@ -4,17 +4,30 @@
 #include "core/database/Statement.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
+#include "model/LocalRow.h"
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
 #include "model/Project.h"
 
 namespace {
 
-template <class Record> QList<Record> readAll(Statement& stmt)
+// The statements select Record::localColumns() in their order, so values are read by position.
+template <class Record> Record readCurrent(const Statement& stmt, QList<LocalValue>& values)
+{
+    stmt.readValues(values);
+    Q_ASSERT(values.size() == Record::localColumns().size());
+    return Record::fromRow(LocalRow(Record::localColumns(), values));
+}
+
+// Records are large (a pole is over a kilobyte): moving them while the list grows cost more than
+// the reads themselves, so callers count the rows first and the list is allocated once.
+template <class Record> QList<Record> readAll(Statement& stmt, qsizetype expected)
 {
     QList<Record> records;
+    records.reserve(expected);
+    QList<LocalValue> values;
     while (stmt.step())
-        records.append(Record::fromMap(stmt.row()));
+        records.append(readCurrent<Record>(stmt, values));
     return records;
 }
 
@@ -22,7 +35,8 @@ template <class Record> std::optional<Record> readFirst(Statement& stmt)
 {
     if (!stmt.step())
         return std::nullopt;
-    return Record::fromMap(stmt.row());
+    QList<LocalValue> values;
+    return readCurrent<Record>(stmt, values);
 }
 
 QList<QVariantMap> readRows(Statement& stmt)
@@ -48,6 +62,19 @@ std::optional<QString> readFirstText(Statement& stmt)
     return stmt.optionalText(0);
 }
 
+// `filter` is a column name of the program's own, never data.
+qsizetype countRows(
+    Database& db, const char16_t* table, const char16_t* filter = nullptr, const QString& value = {})
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QStringView(table));
+    if (filter)
+        sql += QStringLiteral(" WHERE %1 = ?").arg(QStringView(filter));
+    Statement stmt = db.prepare(sql);
+    if (filter)
+        stmt.bind(1, value);
+    return stmt.step() ? stmt.integer(0) : 0;
+}
+
 qint64 readSum(Statement& stmt)
 {
     return stmt.step() && !stmt.isNull(0) ? stmt.integer(0) : 0;
@@ -68,7 +95,7 @@ QList<Project> DatabaseService::allProjects()
 {
     Statement stmt
         = database().prepare(columnsOf<Project>(u"projects") + QStringLiteral("ORDER BY updatedAt DESC"));
-    return readAll<Project>(stmt);
+    return readAll<Project>(stmt, countRows(database(), u"projects"));
 }
 
 std::optional<Project> DatabaseService::projectById(const QString& id)
@@ -90,7 +117,7 @@ QList<Area> DatabaseService::areasOfProject(const QString& projectId)
     Statement stmt = database().prepare(
         columnsOf<Area>(u"areas") + QStringLiteral("WHERE projectId = ? ORDER BY createdAt ASC"));
     stmt.bind(1, projectId);
-    return readAll<Area>(stmt);
+    return readAll<Area>(stmt, countRows(database(), u"areas", u"projectId", projectId));
 }
 
 QList<Pole> DatabaseService::polesOfArea(const QString& areaId)
@@ -98,7 +125,7 @@ QList<Pole> DatabaseService::polesOfArea(const QString& areaId)
     Statement stmt = database().prepare(
         columnsOf<Pole>(u"poles") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC"));
     stmt.bind(1, areaId);
-    return readAll<Pole>(stmt);
+    return readAll<Pole>(stmt, countRows(database(), u"poles", u"areaId", areaId));
 }
 
 QList<Fixture> DatabaseService::fixturesOfArea(const QString& areaId)
@@ -106,7 +133,7 @@ QList<Fixture> DatabaseService::fixturesOfArea(const QString& areaId)
     Statement stmt = database().prepare(
         columnsOf<Fixture>(u"fixtures") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC"));
     stmt.bind(1, areaId);
-    return readAll<Fixture>(stmt);
+    return readAll<Fixture>(stmt, countRows(database(), u"fixtures", u"areaId", areaId));
 }
 
 std::optional<Pole> DatabaseService::poleById(const QString& id)
@@ -136,7 +163,7 @@ QList<PoleFlood> DatabaseService::floodsOfPole(const QString& poleId)
     Statement stmt = database().prepare(
         columnsOf<PoleFlood>(u"pole_floods") + QStringLiteral("WHERE poleId = ? ORDER BY createdAt ASC"));
     stmt.bind(1, poleId);
-    return readAll<PoleFlood>(stmt);
+    return readAll<PoleFlood>(stmt, countRows(database(), u"pole_floods", u"poleId", poleId));
 }
 
 qint64 DatabaseService::poleQuantityOfArea(const QString& areaId)

@@ -5,6 +5,7 @@
 
 #include "core/database/Database.h"
 #include "core/database/DatabaseError.h"
+#include "model/LocalRow.h"
 
 Statement::Statement(Database* db, QString sql, sqlite3_stmt* stmt)
     : m_db(db)
@@ -150,16 +151,22 @@ double Statement::real(int column) const
 
 QVariant Statement::value(int column) const
 {
-    switch (sqlite3_column_type(m_stmt, column)) {
+    // One column call, then the value's own accessors: each sqlite3_column_* call looks the column up
+    // again, and rows are read by the thousand. The value is only read on this thread (see Database).
+    sqlite3_value* cell = sqlite3_column_value(m_stmt, column);
+    switch (sqlite3_value_type(cell)) {
     case SQLITE_INTEGER:
-        return QVariant(integer(column));
+        return QVariant(qint64{sqlite3_value_int64(cell)});
     case SQLITE_FLOAT:
-        return QVariant(real(column));
-    case SQLITE_TEXT:
-        return QVariant(text(column));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
-            sqlite3_column_bytes(m_stmt, column)));
+        return QVariant(sqlite3_value_double(cell));
+    case SQLITE_TEXT: {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+        return QVariant(QString::fromUtf8(data, sqlite3_value_bytes(cell)));
+    }
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_value_blob(cell);
+        return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_value_bytes(cell)));
+    }
     default:
         return QVariant();
     }
@@ -182,4 +189,39 @@ QVariantMap Statement::row() const
     for (int i : std::as_const(m_sortedColumns))
         map.insert(map.cend(), m_names[i], value(i));
     return map;
+}
+
+void Statement::readValues(QList<LocalValue>& values) const
+{
+    using Kind = LocalValue::Kind;
+    const int count = columnCount();
+    values.resize(count);
+    LocalValue* out = values.data();
+    for (int i = 0; i < count; ++i) {
+        sqlite3_value* cell = sqlite3_column_value(m_stmt, i);
+        LocalValue& value = out[i];
+        switch (sqlite3_value_type(cell)) {
+        case SQLITE_INTEGER:
+            value.kind = Kind::integer;
+            value.integer = sqlite3_value_int64(cell);
+            break;
+        case SQLITE_FLOAT:
+            value.kind = Kind::real;
+            value.real = sqlite3_value_double(cell);
+            break;
+        case SQLITE_TEXT: {
+            value.kind = Kind::text;
+            const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+            value.text = QString::fromUtf8(data, sqlite3_value_bytes(cell));
+            break;
+        }
+        case SQLITE_NULL:
+            value.kind = Kind::null;
+            break;
+        default:
+            // A blob: no record column holds one, and every reader refuses it.
+            value.kind = Kind::other;
+            break;
+        }
+    }
 }

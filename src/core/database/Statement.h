@@ -9,6 +9,7 @@
 #include <optional>
 
 struct sqlite3_stmt;
+struct LocalValue;
 class Database;
 
 // One prepared statement, leased from the connection's cache: on destruction it is reset and handed
@@ -47,6 +48,9 @@ public:
     double real(int column) const;
     QVariant value(int column) const;
     QVariantMap row() const;
+    // Every column of the current row by position, into a list that the caller keeps across rows so
+    // its storage is reused: a record reader's fast path, without a QVariant per value.
+    void readValues(QList<LocalValue>& values) const;
 
 private:
     Database* m_db;

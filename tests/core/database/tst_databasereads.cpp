@@ -1,6 +1,9 @@
 #include <QTest>
 
 #include "core/repositories/RepositoryFixture.h"
+#include "model/RowError.h"
+#include "model/TimeText.h"
+#include "support/model/ModelSamples.h"
 
 // The typed reads that screens and controllers use: orders, sums and the name suggestions.
 class TestDatabaseReads : public QObject
@@ -73,6 +76,141 @@ private Q_SLOTS:
         QCOMPARE(f->service.recentRoomNames(QStringLiteral("a1")), (QStringList{"Hall", "Office"}));
         QCOMPARE(f->service.lastRoomNameOfArea(QStringLiteral("a1")), QString());
         QCOMPARE(f->service.fixtureQuantityOfArea(QStringLiteral("a1")), 5);
+    }
+
+    // Records are read by column position; full records set every column away from its default, so a
+    // value taken from the wrong position, or a NULL read as a value, shows.
+    void recordsReadBackAsWritten()
+    {
+        Project project = samples::fullProject();
+        project.id = QStringLiteral("p2");
+        Project bare = samples::minimalProject();
+        bare.id = QStringLiteral("p3");
+        Area area = samples::fullPanelArea();
+        area.projectId = QStringLiteral("p2");
+        Area bareArea = samples::minimalArea();
+        bareArea.projectId = QStringLiteral("p2");
+        bareArea.createdAt = bareArea.createdAt.addSecs(1);
+        Pole pole = samples::fullPole();
+        pole.areaId = QStringLiteral("a1");
+        Pole barePole = samples::minimalPole();
+        barePole.areaId = QStringLiteral("a1");
+        barePole.createdAt = pole.createdAt.addSecs(-1);
+        PoleFlood flood = samples::fullPoleFlood();
+        flood.poleId = pole.id;
+        Fixture fixture = samples::fullFixture();
+        fixture.areaId = QStringLiteral("a1");
+        fixture.poleId = pole.id;
+        Fixture bareFixture = samples::minimalFixture();
+        bareFixture.areaId = QStringLiteral("a1");
+        bareFixture.createdAt = fixture.createdAt.addSecs(-1);
+        for (const Project& p : {project, bare})
+            DatabaseService::insertRow(f->db(), QStringLiteral("projects"), p.toMap());
+        for (const Area& a : {area, bareArea})
+            DatabaseService::insertRow(f->db(), QStringLiteral("areas"), a.toMap());
+        for (const Pole& p : {pole, barePole})
+            DatabaseService::insertRow(f->db(), QStringLiteral("poles"), p.toMap());
+        DatabaseService::insertRow(f->db(), QStringLiteral("pole_floods"), flood.toMap());
+        for (const Fixture& x : {fixture, bareFixture})
+            DatabaseService::insertRow(f->db(), QStringLiteral("fixtures"), x.toMap());
+
+        QCOMPARE(f->service.projectById(QStringLiteral("p2")), project);
+        QCOMPARE(f->service.projectById(QStringLiteral("p3")), bare);
+        QCOMPARE(f->service.allProjects().size(), 3);
+        QCOMPARE(f->service.areaById(area.id), area);
+        QCOMPARE(f->service.areasOfProject(QStringLiteral("p2")), (QList<Area>{area, bareArea}));
+        QCOMPARE(f->service.polesOfArea(QStringLiteral("a1")), (QList<Pole>{pole, barePole}));
+        QCOMPARE(f->service.poleById(barePole.id), barePole);
+        QCOMPARE(f->service.floodsOfPole(pole.id), QList<PoleFlood>{flood});
+        QCOMPARE(f->service.poleFloodById(flood.id), flood);
+        QCOMPARE(f->service.fixturesOfArea(QStringLiteral("a1")), (QList<Fixture>{fixture, bareFixture}));
+        QCOMPARE(f->service.fixtureById(bareFixture.id), bareFixture);
+    }
+
+    // Stored times come back as each text read on its own gives them, also when a row's two texts are
+    // equal (converted once) or differ only in the UTC suffix. The DST cases matter in a zone with DST
+    // (CTest runs this file under TZ=America/New_York as well).
+    void storedTimesReadLikeTheIsoParser_data()
+    {
+        QTest::addColumn<QString>("created");
+        QTest::addColumn<QString>("updated");
+        QTest::newRow("same local text") << "2026-07-08T21:59:58.007"
+                                         << "2026-07-08T21:59:58.007";
+        QTest::newRow("same UTC text") << "2026-01-02T03:04:05.123Z"
+                                       << "2026-01-02T03:04:05.123Z";
+        QTest::newRow("local, then UTC of the same digits") << "2026-01-02T03:04:05.123"
+                                                            << "2026-01-02T03:04:05.123Z";
+        QTest::newRow("UTC, then local of the same digits") << "2026-01-02T03:04:05.123Z"
+                                                            << "2026-01-02T03:04:05.123";
+        QTest::newRow("spring-forward gap, both") << "2026-03-08T02:30:00.000"
+                                                  << "2026-03-08T02:30:00.000";
+        QTest::newRow("fall-back overlap, both") << "2026-11-01T01:30:00.000"
+                                                 << "2026-11-01T01:30:00.000";
+        QTest::newRow("overlap, then after it") << "2026-11-01T01:30:00.000"
+                                                << "2026-11-01T02:30:00.000";
+        QTest::newRow("other writer's offset") << "2026-01-02T03:04:05+02:00"
+                                               << "2026-01-02T03:04:05.5";
+    }
+
+    void storedTimesReadLikeTheIsoParser()
+    {
+        QFETCH(QString, created);
+        QFETCH(QString, updated);
+        QVariantMap row = RepositoryFixture::pole(QStringLiteral("pl1"), QStringLiteral("a1")).toMap();
+        row[QStringLiteral("createdAt")] = created;
+        row[QStringLiteral("updatedAt")] = updated;
+        DatabaseService::insertRow(f->db(), QStringLiteral("poles"), row);
+        // A local time inside a spring-forward gap is no time at all, on its own or in a row.
+        if (!parseTime(created) || !parseTime(updated)) {
+            QVERIFY_THROWS_EXCEPTION(RowError, f->service.polesOfArea(QStringLiteral("a1")));
+            return;
+        }
+        const QList<Pole> read = f->service.polesOfArea(QStringLiteral("a1"));
+        QCOMPARE(read.size(), 1);
+        const auto check = [](const QDateTime& time, const QString& text) {
+            const QDateTime alone = *parseTime(text);
+            QVERIFY2(sameTime(time, alone),
+                qPrintable(formatTime(time) + QLatin1String(" vs ") + formatTime(alone)));
+            QCOMPARE(time.timeSpec(), alone.timeSpec());
+            QCOMPARE(time.isDaylightTime(), alone.isDaylightTime());
+            QCOMPARE(
+                time.toMSecsSinceEpoch(), QDateTime::fromString(text, Qt::ISODateWithMs).toMSecsSinceEpoch());
+        };
+        check(read.first().createdAt, created);
+        check(read.first().updatedAt, updated);
+    }
+
+    // A stored value the reader cannot take ends the read with the column's name, as a row map did.
+    void badStoredValueNamesItsColumn_data()
+    {
+        QTest::addColumn<QString>("update");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("index out of range") << "material = 99"
+                                            << "material";
+        QTest::newRow("text for an integer") << "quantity = 'two'"
+                                             << "quantity";
+        QTest::newRow("time that does not parse") << "updatedAt = 'yesterday'"
+                                                  << "updatedAt";
+        QTest::newRow("required value NULL") << "isTapered = NULL"
+                                             << "isTapered";
+        QTest::newRow("list piece") << "headSensors = '1,x'"
+                                    << "headSensors";
+    }
+
+    void badStoredValueNamesItsColumn()
+    {
+        QFETCH(QString, update);
+        QFETCH(QString, column);
+        add(RepositoryFixture::pole(QStringLiteral("pl1"), QStringLiteral("a1")));
+        add(RepositoryFixture::pole(QStringLiteral("pl2"), QStringLiteral("a1")));
+        f->db().exec(QStringLiteral("UPDATE poles SET %1 WHERE id = 'pl1'").arg(update));
+        try {
+            f->service.polesOfArea(QStringLiteral("a1"));
+            QFAIL("read a row it cannot take");
+        } catch (const RowError& error) {
+            QCOMPARE(error.column(), column);
+        }
+        QCOMPARE(f->service.poleById(QStringLiteral("pl2"))->id, QStringLiteral("pl2"));
     }
 
     void newerFileColumnsAreIgnored()
