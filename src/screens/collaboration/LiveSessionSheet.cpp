@@ -16,6 +16,8 @@
 using namespace HomeStyle;
 
 namespace {
+constexpr int kRowsWithoutScrolling = 5;
+
 class ViewerAvatar : public QWidget
 {
 public:
@@ -99,7 +101,7 @@ LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
         auto* name = new ClampedLabel(viewer.userName, 1, list);
         name->setFont(textFont(15, 600));
         name->setObjectName(QStringLiteral("viewer_name"));
-        nameRow->addWidget(name, 1);
+        nameRow->addWidget(name);
         if (viewer.deviceId && *viewer.deviceId == input.thisDeviceId) {
             auto* you = new TintedBox(withAlpha(gold, 0.15), Qt::transparent, 6, list);
             you->setObjectName(QStringLiteral("viewer_you"));
@@ -108,6 +110,7 @@ LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
             youRow->addWidget(label(QStringLiteral("You"), textFont(11, 700), gold, you));
             nameRow->addWidget(you);
         }
+        nameRow->addStretch(1);
         texts->addLayout(nameRow);
         auto* status = new QHBoxLayout;
         status->setSpacing(5);
@@ -120,16 +123,21 @@ LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
         row->addLayout(texts, 1);
         rows->addLayout(row);
     }
-    auto* scroll = new QScrollArea(panel);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
+    // A short list is laid out whole; only a long one scrolls, within 360 pixels. A scroll area sized
+    // up front misjudges the wrapped names' height and cuts the last row.
     list->setAutoFillBackground(false);
-    scroll->setMinimumHeight(std::min(360, static_cast<int>(input.viewers.size()) * 58));
-    scroll->setMaximumHeight(360);
-    column->addWidget(scroll);
+    if (input.viewers.size() <= kRowsWithoutScrolling) {
+        column->addWidget(list);
+    } else {
+        auto* scroll = new QScrollArea(panel);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(list);
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setFixedHeight(360);
+        column->addWidget(scroll);
+    }
 
     if (input.sessionActive && input.isOwner) {
         TintedBox* end = makeBoxButton(QStringLiteral("End Live Session"), Icon::stop,
