@@ -12,7 +12,9 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "core/repositories/ProjectRepository.h"
 #include "core/state/AuditListProviders.h"
+#include "core/state/CoreProviders.h"
 #include "screens/home/HomeListsView.h"
 #include "screens/home/HomeScreen.h"
 #include "screens/home/LazyCardList.h"
@@ -119,10 +121,18 @@ SeededHome::SeededHome()
     fixture.settle();
 }
 
+// Each iteration saves one audit again first (outside the timing), as an edit would: a reload that
+// reads what the screen already shows publishes nothing.
 void BM_ReloadToPaintedList(benchmark::State& state)
 {
     SeededHome& home = SeededHome::instance();
+    auto repository = home.fixture.providers->read(projectRepositoryProvider);
+    QList<Project> audits = home.fixture.database->allProjects();
+    int next = 0;
     for (auto _ : state) {
+        Project& edited = audits[next++ % audits.size()];
+        edited.updatedAt = QDateTime::currentDateTime();
+        repository->updateProjectRow(edited);
         home.markCurrent();
         QElapsedTimer clock;
         clock.start();
