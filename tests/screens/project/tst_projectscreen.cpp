@@ -28,7 +28,6 @@
 #include "screens/collaboration/CollaborationDialogs.h"
 #include "screens/collaboration/LiveBadge.h"
 #include "screens/collaboration/LiveSessionSheet.h"
-#include "screens/home/ClampedLabel.h"
 #include "screens/project/AreaCard.h"
 #include "screens/project/ProjectFormController.h"
 #include "screens/project/ProjectFormSheet.h"
@@ -51,10 +50,6 @@ QStringList visibleTexts(QWidget* root)
         if (auto* plain = qobject_cast<PlainLabel*>(label))
             texts << plain->fullText();
         else
-            texts << label->text();
-    }
-    for (ClampedLabel* label : root->findChildren<ClampedLabel*>()) {
-        if (label->isVisibleTo(root) && !label->text().isEmpty())
             texts << label->text();
     }
     for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
