@@ -78,7 +78,15 @@ LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
         row->addLayout(texts, 1);
         rows->addLayout(row);
     }
-    column->addWidget(peopleScrollArea(list, static_cast<int>(input.viewers.size()) * 58, panel));
+    // A short list is laid out whole: a scroll area sized up front misjudges the wrapped names' height
+    // and cuts the last row. Only a long list scrolls.
+    constexpr int kRowsWithoutScrolling = 5;
+    if (input.viewers.size() <= kRowsWithoutScrolling) {
+        list->setAutoFillBackground(false);
+        column->addWidget(list);
+    } else {
+        column->addWidget(peopleScrollArea(list, static_cast<int>(input.viewers.size()) * 58, panel));
+    }
 
     if (input.sessionActive && input.isOwner) {
         TintedBox* end = makeBoxButton(QStringLiteral("End Live Session"), Icon::stop,
