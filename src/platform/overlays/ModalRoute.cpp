@@ -63,6 +63,8 @@ QRect ModalRoute::contentRect() const
     if (m_options.maxWidth > 0) {
         width = std::min(width, m_options.maxWidth);
     }
+    // Narrower content stays centred instead of keeping the wider box's left edge.
+    width = std::min(width, m_content->maximumWidth());
     const int maxHeight = static_cast<int>(area.height() * m_options.maxHeightFactor);
     int height
         = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();

@@ -61,7 +61,7 @@ ModalRoute* openBottomSheet(QWidget* from, QWidget* content, BottomSheetOptions 
     m.maxWidth = 640;
     m.maxHeightFactor = options.isScrollControlled ? 1.0 : 9.0 / 16.0;
     m.transition = [](qreal) { return TransitionFrame{}; };
-    m.surfaceColor = QColor(0xFF1E1E1E);
+    m.surfaceColor = options.backgroundColor;
     m.surfaceRadius = 16;
     return openRoute(from, content, std::move(m));
 }

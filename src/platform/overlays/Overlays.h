@@ -41,6 +41,8 @@ struct BottomSheetOptions
     // Lets the sheet take the whole height instead of at most 9/16 of it.
     bool isScrollControlled = false;
     QColor barrierColor = QColor(0, 0, 0, 138);
+    // Transparent: the content draws its own panel.
+    QColor backgroundColor = QColor(0xFF1E1E1E);
     int enterMs = 250;
     int exitMs = 200;
 };

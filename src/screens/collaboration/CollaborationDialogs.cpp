@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/widgets/PlainLabel.h"
 #include "screens/home/BoxButton.h"
-#include "screens/home/ClampedLabel.h"
 #include "screens/home/HomeStyle.h"
 #include "screens/home/TintedBox.h"
 
@@ -57,13 +57,10 @@ QWidget* auditBox(QChar glyph, const QColor& iconColor, const QString& name, con
     row->addWidget(tile, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto* nameLabel = new ClampedLabel(name, 2, box);
-    nameLabel->setFont(textFont(15, 600));
+    PlainLabel* nameLabel = label(name, textFont(15, 600), text, box, 2);
     nameLabel->setObjectName(QStringLiteral("audit_name"));
     texts->addWidget(nameLabel);
-    auto* lineLabel = new ClampedLabel(line, lineMaxLines, box);
-    lineLabel->setFont(textFont(12, 500));
-    lineLabel->setColor(lineColor);
+    PlainLabel* lineLabel = label(line, textFont(12, 500), lineColor, box, lineMaxLines);
     texts->addWidget(lineLabel);
     row->addLayout(texts, 1);
     return box;

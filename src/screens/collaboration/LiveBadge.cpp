@@ -12,6 +12,14 @@ using namespace HomeStyle;
 namespace {
 constexpr int kPadding = 8;
 constexpr int kGap = 6;
+
+// The "+n" circle reaches past the stack's 48 pixels; the word starts after it, not under it.
+int drawnStackWidth(int viewers)
+{
+    return LiveViewerStack::overflow(viewers) > 0
+        ? LiveViewerStack::kStep * LiveViewerStack::kMaxAvatars + LiveViewerStack::kAvatarSize
+        : LiveViewerStack::width(viewers);
+}
 } // namespace
 
 LiveBadge::LiveBadge(const QStringList& viewerNames, QWidget* parent)
@@ -45,8 +53,8 @@ QSize LiveBadge::sizeHint() const
 {
     QFont word = textFont(10, 700);
     word.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    return {kPadding + stackWidth() + kGap + QFontMetrics(word).horizontalAdvance(QStringLiteral("LIVE"))
-            + kPadding,
+    return {kPadding + drawnStackWidth(static_cast<int>(m_names.size())) + kGap
+            + QFontMetrics(word).horizontalAdvance(QStringLiteral("LIVE")) + kPadding,
         28};
 }
 
@@ -76,7 +84,8 @@ void LiveBadge::paintEvent(QPaintEvent*)
     word.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     painter.setFont(word);
     painter.setPen(live);
-    painter.drawText(QRectF(kPadding + stackWidth() + kGap, 0, width(), height()),
+    painter.drawText(
+        QRectF(kPadding + drawnStackWidth(static_cast<int>(m_names.size())) + kGap, 0, width(), height()),
         Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("LIVE"));
 }
 

@@ -2,52 +2,18 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/widgets/PlainLabel.h"
 #include "screens/collaboration/LiveViewerStack.h"
 #include "screens/home/AvatarPalette.h"
 #include "screens/home/BoxButton.h"
-#include "screens/home/ClampedLabel.h"
 #include "screens/home/HomeStyle.h"
+#include "screens/home/PresenceParts.h"
 #include "screens/home/TintedBox.h"
 
 using namespace HomeStyle;
-
-namespace {
-class ViewerAvatar : public QWidget
-{
-public:
-    ViewerAvatar(const QString& letter, const QColor& colour, QWidget* parent)
-        : QWidget(parent)
-        , m_letter(letter)
-        , m_colour(colour)
-    {
-        setFixedSize(46, 46);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_colour);
-        painter.drawEllipse(QRectF(0, 0, 44, 44));
-        painter.setPen(QColor(0xFF, 0xFF, 0xFF));
-        painter.setFont(textFont(17, 700));
-        painter.drawText(QRectF(0, 0, 44, 44), Qt::AlignCenter, m_letter);
-        painter.setPen(QPen(raisedSurface, 2));
-        painter.setBrush(live);
-        painter.drawEllipse(QRectF(32, 32, 12, 12));
-    }
-
-private:
-    QString m_letter;
-    QColor m_colour;
-};
-} // namespace
 
 LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
     : QWidget(parent)
@@ -71,15 +37,7 @@ LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
     title->setObjectName(QStringLiteral("live_sheet_title"));
     header->addWidget(title);
     header->addStretch();
-    auto* pill = new TintedBox(withAlpha(live, 0.15), Qt::transparent, 10, panel);
-    auto* pillRow = new QHBoxLayout(pill);
-    pillRow->setContentsMargins(8, 3, 10, 3);
-    pillRow->setSpacing(5);
-    auto* dot = new TintedBox(live, Qt::transparent, 3, pill);
-    dot->setFixedSize(6, 6);
-    pillRow->addWidget(dot);
-    pillRow->addWidget(label(QString::number(input.viewers.size()), monoFont(12, 600), live, pill));
-    header->addWidget(pill);
+    header->addWidget(liveCountPill(input.viewers.size(), QStringLiteral("live_sheet_count"), panel));
     column->addLayout(header);
 
     auto* list = new QWidget(panel);
@@ -90,16 +48,15 @@ LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
         const Viewer& viewer = input.viewers.at(i);
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
-        row->addWidget(new ViewerAvatar(
-            AvatarPalette::initialLetter(viewer.userName), LiveViewerStack::positionColor(i), list));
+        row->addWidget(new OnlineAvatar(AvatarPalette::initialLetter(viewer.userName),
+            LiveViewerStack::positionColor(i), {44, 17, 12}, list));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);
         auto* nameRow = new QHBoxLayout;
         nameRow->setSpacing(8);
-        auto* name = new ClampedLabel(viewer.userName, 1, list);
-        name->setFont(textFont(15, 600));
+        PlainLabel* name = label(viewer.userName, textFont(15, 600), text, list, 1);
         name->setObjectName(QStringLiteral("viewer_name"));
-        nameRow->addWidget(name, 1);
+        nameRow->addWidget(name);
         if (viewer.deviceId && *viewer.deviceId == input.thisDeviceId) {
             auto* you = new TintedBox(withAlpha(gold, 0.15), Qt::transparent, 6, list);
             you->setObjectName(QStringLiteral("viewer_you"));
@@ -108,6 +65,7 @@ LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
             youRow->addWidget(label(QStringLiteral("You"), textFont(11, 700), gold, you));
             nameRow->addWidget(you);
         }
+        nameRow->addStretch(1);
         texts->addLayout(nameRow);
         auto* status = new QHBoxLayout;
         status->setSpacing(5);
@@ -120,16 +78,15 @@ LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
         row->addLayout(texts, 1);
         rows->addLayout(row);
     }
-    auto* scroll = new QScrollArea(panel);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
-    scroll->setMinimumHeight(std::min(360, static_cast<int>(input.viewers.size()) * 58));
-    scroll->setMaximumHeight(360);
-    column->addWidget(scroll);
+    // A short list is laid out whole: a scroll area sized up front misjudges the wrapped names' height
+    // and cuts the last row. Only a long list scrolls.
+    constexpr int kRowsWithoutScrolling = 5;
+    if (input.viewers.size() <= kRowsWithoutScrolling) {
+        list->setAutoFillBackground(false);
+        column->addWidget(list);
+    } else {
+        column->addWidget(peopleScrollArea(list, static_cast<int>(input.viewers.size()) * 58, panel));
+    }
 
     if (input.sessionActive && input.isOwner) {
         TintedBox* end = makeBoxButton(QStringLiteral("End Live Session"), Icon::stop,

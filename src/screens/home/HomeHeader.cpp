@@ -90,7 +90,7 @@ HomeHeader::HomeHeader(const Input& input, QVariantAnimation* spin, QWidget* par
         TintedBox* limited = chip(warningOrange, icon(Icon::lock, 13, warningOrange, nullptr),
             QStringLiteral("Limited"), HomeTexts::limitedAccessTooltip(input.allowedProjectCount), this);
         limited->setObjectName(QStringLiteral("limited_access_chip"));
-        row->addWidget(limited);
+        row->addWidget(limited, 0, Qt::AlignVCenter);
         connect(limited, &TintedBox::tapped, this, &HomeHeader::limitedAccessChipTapped);
     }
     if (input.isConfigured && input.othersOnline > 0) {
@@ -99,7 +99,7 @@ HomeHeader::HomeHeader(const Input& input, QVariantAnimation* spin, QWidget* par
         TintedBox* online = chip(live, dot, QString::number(input.othersOnline) + QStringLiteral(" online"),
             HomeTexts::teamMembersOnline(input.othersOnline), this);
         online->setObjectName(QStringLiteral("online_chip"));
-        row->addWidget(online);
+        row->addWidget(online, 0, Qt::AlignVCenter);
         connect(online, &TintedBox::tapped, this, &HomeHeader::onlineChipTapped);
     }
     if (input.isConfigured) {

@@ -15,6 +15,7 @@
 #include "screens/home/SearchMatch.h"
 #include "screens/home/TeamAuditCard.h"
 #include "screens/home/TintedBox.h"
+#include "screens/project/InlineSpinner.h"
 
 using namespace HomeStyle;
 
@@ -280,7 +281,9 @@ QWidget* HomeListsView::teamAuditsHeader()
     }
     row->addStretch();
     if (m_input.teamLoading) {
-        row->addWidget(icon(Icon::cloudSyncing, 16, gold, header));
+        auto* spinner = new InlineSpinner(16, 2, header);
+        spinner->setObjectName(QStringLiteral("team_loading"));
+        row->addWidget(spinner);
     }
     return header;
 }

@@ -22,12 +22,12 @@
 #include "core/state/services/SyncController.h"
 #include "core/widgets/DeleteConfirmationDialog.h"
 #include "core/widgets/FadeInOnMount.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PulsingLogo.h"
 #include "model/CompanyBillingInfo.h"
 #include "platform/overlays/Overlays.h"
 #include "screens/collaboration/CollaborationDialogs.h"
 #include "screens/home/BoxButton.h"
-#include "screens/home/ClampedLabel.h"
 #include "screens/home/CompanyAccessBanner.h"
 #include "screens/home/HomeAsync.h"
 #include "screens/home/HomeHeader.h"
@@ -167,6 +167,9 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     m_search->setObjectName(QStringLiteral("home_search"));
     m_search->setPlaceholderText(QStringLiteral("Search audits..."));
     m_search->setFrame(false);
+    // The box around it is the field's frame; the theme's own frame would draw a second one inside.
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; font-size: 15px; }"));
     m_search->setFont(textFont(15));
     m_search->setMinimumHeight(38);
     QPalette searchPalette = m_search->palette();
@@ -596,6 +599,7 @@ QCoro::Task<> HomeScreen::openTeamAuditDetails(CloudAudit audit)
     connect(details, &TeamAuditDetailsSheet::openRequested, panel, [open] { *open = true; });
     BottomSheetOptions options;
     options.isScrollControlled = true;
+    options.backgroundColor = Qt::transparent;
     co_await showBottomSheet(this, panel, options);
     if (self && *open) {
         co_await openAudit(audit.id, true, audit.name);
@@ -631,6 +635,7 @@ QCoro::Task<> HomeScreen::showLimitedAccessSheet()
     auto* sheet = new LimitedAccessSheet(static_cast<int>(settings.allowedProjectIds().size()), nullptr);
     BottomSheetOptions options;
     options.isScrollControlled = true;
+    options.backgroundColor = Qt::transparent;
     co_await showBottomSheet(this, sheetPanel(sheet, window()->size()), options);
 }
 
@@ -736,10 +741,8 @@ QWidget* HomeScreen::buildContinueCard()
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(label(QStringLiteral("Continue where you left off"), textFont(12), secondaryText, open));
-    auto* name = new ClampedLabel(remembered.name, 2, open);
+    PlainLabel* name = label(remembered.name, textFont(16, 600), gold, open, 2);
     name->setObjectName(QStringLiteral("continue_name"));
-    name->setFont(textFont(16, 600));
-    name->setColor(gold);
     texts->addWidget(name);
     openRow->addLayout(texts, 1);
     openRow->addWidget(icon(Icon::arrowRight, 18, gold, open));

@@ -1,6 +1,6 @@
 #include "screens/home/HomeStyle.h"
 
-#include <QLabel>
+#include "core/widgets/PlainLabel.h"
 
 namespace HomeStyle {
 
@@ -36,20 +36,23 @@ QFont iconFont(int pixelSize)
     return makeFont(QStringLiteral("PhosphorBold"), pixelSize, 400);
 }
 
-QLabel* label(const QString& content, const QFont& labelFont, const QColor& color, QWidget* parent)
+PlainLabel* label(
+    const QString& content, const QFont& labelFont, const QColor& color, QWidget* parent, int maxLines)
 {
-    auto* result = new QLabel(content, parent);
-    result->setTextFormat(Qt::PlainText);
+    auto* result = new PlainLabel(content, parent);
     result->setFont(labelFont);
+    if (maxLines > 0) {
+        result->setMaxLines(maxLines);
+    }
     QPalette palette = result->palette();
     palette.setColor(QPalette::WindowText, color);
     result->setPalette(palette);
     return result;
 }
 
-QLabel* icon(QChar glyph, int size, const QColor& color, QWidget* parent)
+PlainLabel* icon(QChar glyph, int size, const QColor& color, QWidget* parent)
 {
-    QLabel* result = label(QString(glyph), iconFont(size), color, parent);
+    PlainLabel* result = label(QString(glyph), iconFont(size), color, parent);
     result->setAlignment(Qt::AlignCenter);
     return result;
 }

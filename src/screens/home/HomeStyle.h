@@ -4,25 +4,28 @@
 #include <QFont>
 #include <QString>
 
-class QLabel;
+#include "core/app/AppColors.h"
+#include "core/widgets/PlainLabel.h"
+
 class QWidget;
 
 // The colours with a meaning on the home screen and its cards, and small helpers to draw them.
 namespace HomeStyle {
 
-inline const QColor gold{0xD4, 0xA4, 0x5A};
+// The theme's colours, as QColor for painting; the rest have a meaning of their own on this screen.
+inline const QColor gold{AppColors::gold};
 inline const QColor live{0x4C, 0xAF, 0x50};
 inline const QColor creatorBlue{0x64, 0xB5, 0xF6};
 inline const QColor warningOrange{0xFF, 0xA7, 0x26};
-inline const QColor inProgressAmber{0xE8, 0x98, 0x30};
-inline const QColor errorRed{0xCF, 0x66, 0x79};
-inline const QColor text{0xF5, 0xF5, 0xF5};
-inline const QColor secondaryText{0x9E, 0x9E, 0x9E};
-inline const QColor metaText{0x61, 0x61, 0x61};
-inline const QColor cardSurface{0x16, 0x16, 0x16};
-inline const QColor raisedSurface{0x1E, 0x1E, 0x1E};
-inline const QColor border{0x2A, 0x2A, 0x2A};
-inline const QColor page{0x0D, 0x0D, 0x0D};
+inline const QColor inProgressAmber{AppColors::statusInProgress};
+inline const QColor errorRed{AppColors::error};
+inline const QColor text{AppColors::textPrimary};
+inline const QColor secondaryText{AppColors::textSecondary};
+inline const QColor metaText{AppColors::textHint};
+inline const QColor cardSurface{AppColors::surface};
+inline const QColor raisedSurface{AppColors::card};
+inline const QColor border{AppColors::border};
+inline const QColor page{AppColors::background};
 
 QColor withAlpha(const QColor& color, double opacity);
 
@@ -32,9 +35,11 @@ QFont monoFont(int pixelSize, int weight = 400);
 QFont iconFont(int pixelSize);
 
 // A plain-text label in the given font and colour: names and addresses come from other people.
-QLabel* label(const QString& content, const QFont& labelFont, const QColor& color, QWidget* parent);
+// maxLines > 0 wraps it over at most that many lines, the last one cut with an ellipsis.
+PlainLabel* label(
+    const QString& content, const QFont& labelFont, const QColor& color, QWidget* parent, int maxLines = 0);
 // A label showing one glyph of the icon font.
-QLabel* icon(QChar glyph, int size, const QColor& color, QWidget* parent);
+PlainLabel* icon(QChar glyph, int size, const QColor& color, QWidget* parent);
 
 // Glyphs of the bold icon font, by role.
 namespace Icon {

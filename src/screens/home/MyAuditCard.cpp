@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/widgets/PlainLabel.h"
 #include "screens/home/AuditCardParts.h"
 #include "screens/home/BoxButton.h"
-#include "screens/home/ClampedLabel.h"
 #include "screens/home/HomeStyle.h"
 
 using namespace HomeStyle;
@@ -21,9 +21,7 @@ QWidget* noteLine(QChar glyph, const QString& content, const QColor& colour, QWi
     if (!glyph.isNull()) {
         row->addWidget(icon(glyph, 13, colour, box), 0, Qt::AlignTop);
     }
-    auto* line = new ClampedLabel(content, 2, box);
-    line->setFont(textFont(12, 500));
-    line->setColor(colour);
+    PlainLabel* line = label(content, textFont(12, 500), colour, box, 2);
     row->addWidget(line, 1);
     return box;
 }
@@ -71,16 +69,13 @@ MyAuditCard::MyAuditCard(const Input& input, QWidget* parent)
         0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto* name = new ClampedLabel(project.name, 2, this);
+    PlainLabel* name = label(project.name, textFont(16, 600), text, this, 2);
     name->setObjectName(QStringLiteral("audit_name"));
-    name->setFont(textFont(16, 600));
     texts->addWidget(name);
-    auto* details = new ClampedLabel(
-        AuditCardParts::joinPieces({enumLabel(project.buildingType), project.address, project.clientName}), 2,
-        this);
+    PlainLabel* details = label(
+        AuditCardParts::joinPieces({enumLabel(project.buildingType), project.address, project.clientName}),
+        textFont(12), secondaryText, this, 2);
     details->setObjectName(QStringLiteral("audit_details"));
-    details->setFont(textFont(12));
-    details->setColor(secondaryText);
     texts->addWidget(details);
     header->addLayout(texts, 1);
     header->addWidget(AuditCardParts::statusChip(project.status, this), 0, Qt::AlignTop);

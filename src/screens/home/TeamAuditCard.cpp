@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/widgets/PlainLabel.h"
 #include "screens/home/AuditCardParts.h"
-#include "screens/home/ClampedLabel.h"
 #include "screens/home/HomeStyle.h"
 #include "screens/home/ViewerAvatarStack.h"
 
@@ -30,16 +30,13 @@ TeamAuditCard::TeamAuditCard(const Input& input, QWidget* parent)
         0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto* name = new ClampedLabel(audit.name, 2, this);
+    PlainLabel* name = label(audit.name, textFont(16, 600), text, this, 2);
     name->setObjectName(QStringLiteral("audit_name"));
-    name->setFont(textFont(16, 600));
     texts->addWidget(name);
-    auto* details = new ClampedLabel(
+    PlainLabel* details = label(
         AuditCardParts::joinPieces({enumLabel(audit.buildingType), audit.locationText(), audit.clientName}),
-        2, this);
+        textFont(12), secondaryText, this, 2);
     details->setObjectName(QStringLiteral("audit_details"));
-    details->setFont(textFont(12));
-    details->setColor(secondaryText);
     texts->addWidget(details);
     if (isLive(audit)) {
         auto* liveRow = new QHBoxLayout;

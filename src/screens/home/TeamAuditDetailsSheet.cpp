@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/widgets/PlainLabel.h"
 #include "screens/home/BoxButton.h"
-#include "screens/home/ClampedLabel.h"
 #include "screens/home/HomeStyle.h"
 #include "screens/home/HomeTexts.h"
 #include "screens/home/TintedBox.h"
@@ -55,8 +55,7 @@ TeamAuditDetailsSheet::TeamAuditDetailsSheet(
     auto* title = new QHBoxLayout;
     title->setSpacing(10);
     title->addWidget(icon(Icon::team, 22, creatorBlue, this), 0, Qt::AlignTop);
-    auto* name = new ClampedLabel(audit.name, 2, this);
-    name->setFont(textFont(18, 600));
+    PlainLabel* name = label(audit.name, textFont(18, 600), text, this, 2);
     name->setObjectName(QStringLiteral("sheet_title"));
     title->addWidget(name, 1);
     column->addLayout(title);

@@ -2,54 +2,19 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <array>
 
+#include "core/widgets/PlainLabel.h"
 #include "screens/home/AvatarPalette.h"
 #include "screens/home/BoxButton.h"
-#include "screens/home/ClampedLabel.h"
 #include "screens/home/HomeStyle.h"
+#include "screens/home/PresenceParts.h"
 #include "screens/home/TintedBox.h"
 
 using namespace HomeStyle;
-
-namespace {
-// A round letter avatar with the green online dot at its lower right.
-class OnlineAvatar : public QWidget
-{
-public:
-    OnlineAvatar(const QString& letter, const QColor& colour, QWidget* parent)
-        : QWidget(parent)
-        , m_letter(letter)
-        , m_colour(colour)
-    {
-        setFixedSize(40, 40);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_colour);
-        painter.drawEllipse(QRectF(0, 0, 38, 38));
-        painter.setPen(QColor(0xFF, 0xFF, 0xFF));
-        painter.setFont(textFont(15, 700));
-        painter.drawText(QRectF(0, 0, 38, 38), Qt::AlignCenter, m_letter);
-        painter.setPen(QPen(raisedSurface, 2));
-        painter.setBrush(live);
-        painter.drawEllipse(QRectF(27, 27, 11, 11));
-    }
-
-private:
-    QString m_letter;
-    QColor m_colour;
-};
-} // namespace
 
 QColor TeamOnlineDialog::rowColor(int position)
 {
@@ -76,17 +41,7 @@ TeamOnlineDialog::TeamOnlineDialog(const QList<Member>& members, QWidget* parent
     header->addWidget(icon(Icon::team, 22, live, panel));
     header->addWidget(label(QStringLiteral("Team Online"), textFont(18, 600), text, panel));
     header->addStretch();
-    auto* badge = new TintedBox(withAlpha(live, 0.15), Qt::transparent, 10, panel);
-    auto* badgeRow = new QHBoxLayout(badge);
-    badgeRow->setContentsMargins(8, 3, 10, 3);
-    badgeRow->setSpacing(5);
-    auto* dot = new TintedBox(live, Qt::transparent, 3, badge);
-    dot->setFixedSize(6, 6);
-    badgeRow->addWidget(dot);
-    QLabel* count = label(QString::number(members.size()), monoFont(12, 600), live, badge);
-    count->setObjectName(QStringLiteral("team_online_count"));
-    badgeRow->addWidget(count);
-    header->addWidget(badge);
+    header->addWidget(liveCountPill(members.size(), QStringLiteral("team_online_count"), panel));
     column->addLayout(header);
 
     if (members.isEmpty()) {
@@ -112,11 +67,11 @@ TeamOnlineDialog::TeamOnlineDialog(const QList<Member>& members, QWidget* parent
             const Member& member = members.at(i);
             auto* row = new QHBoxLayout;
             row->setSpacing(12);
-            row->addWidget(new OnlineAvatar(AvatarPalette::initialLetter(member.name), rowColor(i), list));
+            row->addWidget(
+                new OnlineAvatar(AvatarPalette::initialLetter(member.name), rowColor(i), {38, 15, 11}, list));
             auto* texts = new QVBoxLayout;
             texts->setSpacing(2);
-            auto* name = new ClampedLabel(member.name, 1, list);
-            name->setFont(textFont(14, 600));
+            PlainLabel* name = label(member.name, textFont(14, 600), text, list, 1);
             name->setObjectName(QStringLiteral("member_name"));
             texts->addWidget(name);
             texts->addWidget(
@@ -125,16 +80,7 @@ TeamOnlineDialog::TeamOnlineDialog(const QList<Member>& members, QWidget* parent
             row->addLayout(texts, 1);
             rows->addLayout(row);
         }
-        auto* scroll = new QScrollArea(panel);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(list);
-        scroll->setMaximumHeight(360);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
-        list->setAutoFillBackground(false);
-        scroll->setMinimumHeight(std::min(360, static_cast<int>(members.size()) * 50));
-        column->addWidget(scroll);
+        column->addWidget(peopleScrollArea(list, static_cast<int>(members.size()) * 50, panel));
     }
 
     TintedBox* dismiss = makeBoxButton(QStringLiteral("Dismiss"), QChar(),

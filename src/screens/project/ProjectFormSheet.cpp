@@ -1,6 +1,7 @@
 #include "screens/project/ProjectFormSheet.h"
 
 #include <QCalendarWidget>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "core/app/AppColors.h"
 #include "core/app/AppFonts.h"
@@ -139,6 +141,7 @@ ProjectFormSheet::ProjectFormSheet(
 
     connect(m_controller, &ProjectFormController::changed, this, &ProjectFormSheet::refresh);
     refresh();
+    m_animateLooks = true;
     m_controller->start(m_services.settings);
 }
 
@@ -462,21 +465,8 @@ void ProjectFormSheet::refresh()
     m_name->style()->unpolish(m_name);
     m_name->style()->polish(m_name);
 
-    for (const auto& [chip, type] : std::as_const(m_buildingChips)) {
-        const bool selected = static_cast<int>(m_controller->buildingType()) == type;
-        chip->setColors(selected ? AppColors::withAlpha(AppColors::gold, 0.15) : QColor(AppColors::surface),
-            selected ? QColor(AppColors::gold) : QColor(AppColors::border));
-        chip->setBorderWidth(selected ? 1.5 : 0.5);
-        chip->setProperty("selected", selected);
-        if (auto* icon = chip->findChild<PhosphorIcon*>(QStringLiteral("icon")))
-            icon->setColor(selected ? AppColors::gold : AppColors::textSecondary);
-        if (auto* label = chip->findChild<QLabel*>(QStringLiteral("label")))
-            AppTextStyles::optionLabel()
-                .withSize(13)
-                .withColor(selected ? AppColors::gold : AppColors::textSecondary)
-                .withWeight(selected ? 600 : 400)
-                .applyTo(label);
-    }
+    for (const auto& [chip, type] : std::as_const(m_buildingChips))
+        setChipSelected(chip, static_cast<int>(m_controller->buildingType()) == type);
 
     const bool loading = m_controller->isLookingUpUtilities();
     m_utilitySpinner->setVisible(loading);
@@ -495,7 +485,7 @@ void ProjectFormSheet::refresh()
         m_detailsLead->setText(QStringLiteral("Add client name"));
         m_detailsTail->setText(toggleText.mid(QStringLiteral("Add client name").size()));
     }
-    m_details->setVisible(expanded);
+    showDetails(expanded);
 
     const bool team = m_controller->allowTeamEditing();
     m_teamRow->setVisible(m_controller->showsTeamEditing());
@@ -612,6 +602,106 @@ QCoro::Task<> ProjectFormSheet::pickAuditDate()
     if (!self || !picked.canConvert<QDate>() || !picked.toDate().isValid())
         co_return;
     m_controller->setAuditDate(QDateTime(picked.toDate(), QTime(0, 0)));
+}
+
+void ProjectFormSheet::setChipSelected(TintedBox* chip, bool selected)
+{
+    const QVariant was = chip->property("selected");
+    if (was.isValid() && was.toBool() == selected)
+        return;
+    chip->setProperty("selected", selected);
+    // The weight cannot blend; it takes the new look at once, the colours follow over the change.
+    if (auto* label = chip->findChild<QLabel*>(QStringLiteral("label"))) {
+        QFont font = label->font();
+        font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
+        label->setFont(font);
+    }
+    const ChipLook to = selected ? ChipLook{AppColors::withAlpha(AppColors::gold, 0.15),
+                            QColor(AppColors::gold), QColor(AppColors::gold), 1.5}
+                                 : ChipLook{QColor(AppColors::surface), QColor(AppColors::border),
+                                     QColor(AppColors::textSecondary), 0.5};
+    for (auto* running : chip->findChildren<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly))
+        running->stop();
+    if (!m_animateLooks || m_options.chipLookMs <= 0 || !was.isValid()) {
+        paintChip(chip, to);
+        return;
+    }
+    const ChipLook from = m_chipLooks.value(chip, to);
+    const auto blend = [](const QColor& a, const QColor& b, qreal t) {
+        return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
+            a.greenF() + (b.greenF() - a.greenF()) * t, a.blueF() + (b.blueF() - a.blueF()) * t,
+            a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+    };
+    auto* change = new QVariantAnimation(chip);
+    change->setDuration(m_options.chipLookMs);
+    change->setStartValue(0.0);
+    change->setEndValue(1.0);
+    connect(
+        change, &QVariantAnimation::valueChanged, chip, [this, chip, from, to, blend](const QVariant& value) {
+            const qreal t = value.toReal();
+            paintChip(chip,
+                {blend(from.fill, to.fill, t), blend(from.border, to.border, t),
+                    blend(from.content, to.content, t),
+                    from.borderWidth + (to.borderWidth - from.borderWidth) * t});
+        });
+    connect(change, &QVariantAnimation::finished, chip, [this, chip, to] { paintChip(chip, to); });
+    change->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ProjectFormSheet::paintChip(TintedBox* chip, const ChipLook& look)
+{
+    m_chipLooks.insert(chip, look);
+    chip->setColors(look.fill, look.border);
+    chip->setBorderWidth(look.borderWidth);
+    if (auto* icon = chip->findChild<PhosphorIcon*>(QStringLiteral("icon")))
+        icon->setColor(look.content.rgba());
+    if (auto* label = chip->findChild<QLabel*>(QStringLiteral("label"))) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, look.content);
+        label->setPalette(palette);
+    }
+}
+
+void ProjectFormSheet::showDetails(bool expanded)
+{
+    // The target is kept as a property: while fading out the block is still visible.
+    const QVariant was = m_details->property("expanded");
+    if (was.isValid() && was.toBool() == expanded)
+        return;
+    m_details->setProperty("expanded", expanded);
+    for (auto* running : m_details->findChildren<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly))
+        running->stop();
+    const auto settle = [this, expanded] {
+        m_details->setGraphicsEffect(nullptr);
+        m_details->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_details->setVisible(expanded);
+    };
+    if (!m_animateLooks || m_options.detailsFadeMs <= 0 || !was.isValid()) {
+        settle();
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_details->graphicsEffect());
+    const qreal start = effect ? effect->opacity() : (expanded ? 0.0 : 1.0);
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(m_details);
+        effect->setOpacity(start);
+        m_details->setGraphicsEffect(effect);
+    }
+    m_details->setVisible(true);
+    const int fullHeight = m_details->sizeHint().height();
+    auto* fade = new QVariantAnimation(m_details);
+    fade->setDuration(m_options.detailsFadeMs);
+    fade->setEasingCurve(QEasingCurve::InOutCubic);
+    fade->setStartValue(start);
+    fade->setEndValue(expanded ? 1.0 : 0.0);
+    // Grows and shrinks from the top, so the fields below slide rather than jump.
+    connect(
+        fade, &QVariantAnimation::valueChanged, m_details, [this, effect, fullHeight](const QVariant& value) {
+            effect->setOpacity(value.toReal());
+            m_details->setMaximumHeight(qRound(fullHeight * value.toReal()));
+        });
+    connect(fade, &QVariantAnimation::finished, m_details, settle);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ProjectFormSheet::toggleDetails()

@@ -45,6 +45,10 @@ public:
         AddressSearchField::Options address;
         std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
         int revealDelayMs = 100;
+        // The look change of a building-type chip and the fade of the client and notes block; 0 switches
+        // at once.
+        int chipLookMs = 150;
+        int detailsFadeMs = 200;
     };
 
     ProjectFormSheet(
@@ -96,7 +100,21 @@ private:
     InlineSpinner* m_utilitySpinner = nullptr;
     PhosphorIcon* m_utilityCaret = nullptr;
     SuggestionList* m_utilitySuggestions = nullptr;
+    struct ChipLook
+    {
+        QColor fill;
+        QColor border;
+        QColor content;
+        qreal borderWidth = 0.5;
+    };
+    void setChipSelected(TintedBox* chip, bool selected);
+    void paintChip(TintedBox* chip, const ChipLook& look);
+    void showDetails(bool expanded);
+
     QList<QPair<TintedBox*, int>> m_buildingChips;
+    QHash<TintedBox*, ChipLook> m_chipLooks;
+    // Off while the sheet is first filled, so it opens in its final look.
+    bool m_animateLooks = false;
     PlainLabel* m_dateText = nullptr;
     QWidget* m_todayChip = nullptr;
     PhosphorIcon* m_detailsCaret = nullptr;

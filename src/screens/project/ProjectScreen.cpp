@@ -10,11 +10,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "cloud/photos/PhotoUploadQueue.h"
 #include "core/app/AppColors.h"
 #include "core/app/AppFonts.h"
 #include "core/app/AppRoutes.h"
 #include "core/app/AppTextStyles.h"
+#include "core/database/DatabaseService.h"
 #include "core/repositories/ProjectRepository.h"
+#include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/ProjectDetailController.h"
 #include "core/state/services/PresenceService.h"
@@ -29,6 +32,10 @@
 #include "model/Labels.h"
 #include "platform/lookup/LookupProviders.h"
 #include "platform/overlays/Overlays.h"
+#include "screens/collaboration/CollaborationBanner.h"
+#include "screens/collaboration/CollaborationPrompts.h"
+#include "screens/collaboration/LiveBadge.h"
+#include "screens/collaboration/LiveSessionSheet.h"
 #include "screens/home/TintedBox.h"
 #include "screens/project/AreaCard.h"
 #include "screens/project/FlowLayout.h"
@@ -320,6 +327,8 @@ void ProjectScreen::render()
         auto* bodyLayout = new QVBoxLayout(body);
         bodyLayout->setContentsMargins(16, 8, 16, 0);
         bodyLayout->setSpacing(12);
+        if (showCollaborationBanner())
+            bodyLayout->addWidget(buildCollaborationBanner());
         bodyLayout->addWidget(buildProjectCard());
         auto* header = new QHBoxLayout;
         header->addWidget(new PlainLabel(QStringLiteral("Areas"), AppTextStyles::sectionTitle(), body));
@@ -435,6 +444,8 @@ QWidget* ProjectScreen::buildAppBar()
     title->setMaxLines(1);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(title, 1);
+    if (showLiveBadge())
+        row->addWidget(buildLiveBadge());
     auto* edit = textButton(ProjectIcons::edit, QStringLiteral("Edit Audit"), bar);
     edit->setObjectName(QStringLiteral("project_edit"));
     connect(edit, &QToolButton::clicked, this, [this] { editProject(); });
@@ -444,6 +455,32 @@ QWidget* ProjectScreen::buildAppBar()
     connect(templates, &QToolButton::clicked, this, [this] { openTemplates(); });
     row->addWidget(templates);
     return bar;
+}
+
+QWidget* ProjectScreen::buildCollaborationBanner()
+{
+    const Project& project = *m_state.project;
+    auto* banner = new CollaborationBanner({.isTeamAudit = m_isCloud,
+                                               .hasProject = true,
+                                               .sessionActive = project.isCollaborationActive,
+                                               .allowTeamEditing = project.allowTeamEditing,
+                                               .isOwner = m_state.isOwner(),
+                                               .creatorName = project.creatorName},
+        this);
+    connect(banner, &CollaborationBanner::startRequested, this, [this] { startLiveSession(); });
+    connect(banner, &CollaborationBanner::endRequested, this, [this] { endCollaboration(); });
+    return banner;
+}
+
+QWidget* ProjectScreen::buildLiveBadge()
+{
+    QStringList names;
+    for (const Collaborator& viewer : m_collaborators)
+        names << viewer.userName;
+    auto* badge = new LiveBadge(names, this);
+    badge->setCursor(Qt::PointingHandCursor);
+    connect(badge, &LiveBadge::tapped, this, [this] { showLiveSessionSheet(); });
+    return badge;
 }
 
 QWidget* ProjectScreen::buildProjectCard()
@@ -719,6 +756,10 @@ QCoro::Task<> ProjectScreen::addArea()
         co_return;
     try {
         controller->addArea(*area);
+        // Only the panel photos of a new area are queued here; its other photos belong to its editors.
+        const std::shared_ptr<PhotoUploadQueue> photos = providers().read(photoUploadQueueProvider);
+        for (const QString& path : area->panelPhotoUrls)
+            photos->enqueue(area->id, area->id, QStringLiteral("panel"), path, m_projectId);
         co_await pushAfterChange();
         if (!self)
             co_return;
@@ -801,13 +842,10 @@ QCoro::Task<> ProjectScreen::confirmComplete()
         controller->pauseLiveSync();
     QVariant answer;
     try {
-        DialogOptions options;
-        options.barrierColor = QColor(0, 0, 0, 179);
-        options.transitionMs = 200;
-        options.transition = scaleFadeDialogTransition;
-        options.maxWidth = 420;
-        options.horizontalMargin = 24;
-        answer = co_await showDialog(this, buildCompleteDialog(changes), options);
+        DialogOptions options = panelDialogOptions();
+        options.drawSurface = true;
+        QCoro::Task<QVariant> shown = showDialog(this, buildCompleteDialog(changes), options);
+        answer = co_await shown;
     } catch (const std::exception& error) {
         qCWarning(lcProjectScreen) << "[ProjectScreen] Complete dialog failed:" << error.what();
     }
@@ -902,4 +940,118 @@ QCoro::Task<> ProjectScreen::editProject()
     // Resumed only after the update, the push and the reload, also when one of them failed.
     if (controller)
         controller->resumeLiveSync();
+}
+
+// ----- live sessions -----
+
+bool ProjectScreen::showCollaborationBanner() const
+{
+    if (!m_state.project)
+        return false;
+    CollaborationBanner::Input input;
+    input.isTeamAudit = m_isCloud;
+    input.hasProject = true;
+    input.sessionActive = m_state.project->isCollaborationActive;
+    return CollaborationBanner::isShown(input);
+}
+
+bool ProjectScreen::showLiveBadge() const
+{
+    return isShared() && !m_collaborators.isEmpty();
+}
+
+QCoro::Task<> ProjectScreen::startLiveSession()
+{
+    QPointer<ProjectScreen> self(this);
+    if (!m_state.project)
+        co_return;
+    try {
+        // The company scope is read the way its provider reads it, without waiting on the provider.
+        const std::optional<CloudScope> scope = loadCloudScope(*providers().read(settingsStoreProvider));
+        if (!scope)
+            co_return;
+        const std::shared_ptr<ProjectRepository> repository = providers().read(projectRepositoryProvider);
+        QCoro::Task<std::optional<QString>> starting = repository->startCollaboration(*scope, m_projectId);
+        const std::optional<QString> sessionId = co_await starting;
+        if (!self || !sessionId || !m_state.project)
+            co_return;
+        repository->updateProject(
+            m_state.project->copyWith({.isCollaborationActive = true, .activeCollaborationId = *sessionId}));
+        co_await refreshAreas();
+        if (!self || !m_state.project)
+            co_return;
+        const QString name = m_state.project->name;
+        QCoro::Task<> told = showCollaborationStartedDialog(this, name);
+        co_await told;
+    } catch (const std::exception& error) {
+        qCWarning(lcProjectScreen) << "[ProjectScreen] Starting the live session failed:" << error.what();
+    }
+}
+
+QCoro::Task<> ProjectScreen::endCollaboration()
+{
+    QPointer<ProjectScreen> self(this);
+    try {
+        const QString name = m_state.project ? m_state.project->name : QString();
+        QCoro::Task<bool> asking = askEndCollaboration(this, name);
+        const bool confirmed = co_await asking;
+        if (!self || !confirmed)
+            co_return;
+        const std::optional<CloudScope> scope = loadCloudScope(*providers().read(settingsStoreProvider));
+        if (!scope)
+            co_return;
+        const std::shared_ptr<ProjectRepository> repository = providers().read(projectRepositoryProvider);
+        DatabaseService* database = providers().read(localDbProvider);
+        const bool hadProject = m_state.project.has_value();
+        // The user asked for the end: it goes on if the screen closes meanwhile, so only locals from here.
+        const QString projectId = m_projectId;
+        QCoro::Task<void> pulling = repository->pullAuditFromCloud(*scope, projectId);
+        co_await pulling;
+        QCoro::Task<void> ending = repository->endCollaboration(*scope, projectId);
+        co_await ending;
+        // Saved from the row just pulled, not from the screen's older copy, and without the session id,
+        // so the queued upsert neither undoes the pull nor brings the closed session back.
+        if (hadProject) {
+            if (const std::optional<Project> stored = database->projectById(projectId))
+                repository->updateProject(stored->copyWith(
+                    {.isCollaborationActive = false, .activeCollaborationId = std::nullopt}));
+        }
+        if (!self)
+            co_return;
+        co_await refreshAreas();
+    } catch (const std::exception& error) {
+        qCWarning(lcProjectScreen) << "[ProjectScreen] Ending the live session failed:" << error.what();
+    }
+}
+
+QCoro::Task<> ProjectScreen::showLiveSessionSheet()
+{
+    QPointer<ProjectScreen> self(this);
+    LiveSessionSheet::Input input;
+    input.sessionActive = m_state.project && m_state.project->isCollaborationActive;
+    input.isOwner = m_state.isOwner();
+    // From the store: the settings provider may not have finished its own first read yet.
+    input.thisDeviceId = providers().read(settingsStoreProvider)->load().deviceId;
+    for (const Collaborator& viewer : m_collaborators)
+        input.viewers.append({viewer.userName, viewer.deviceId});
+
+    auto* sheet = new LiveSessionSheet(input, nullptr);
+    auto endChosen = std::make_shared<bool>(false);
+    connect(sheet, &LiveSessionSheet::dismissRequested, sheet, [sheet] { dismissRoute(sheet); });
+    connect(sheet, &LiveSessionSheet::endSessionRequested, sheet, [endChosen] { *endChosen = true; });
+    const std::shared_ptr<ProjectDetailController> controller = m_controller;
+    if (controller)
+        controller->pauseLiveSync();
+    try {
+        DialogOptions options = panelDialogOptions();
+        options.barrierDismissible = false;
+        QCoro::Task<QVariant> shown = showDialog(this, sheet, options);
+        co_await shown;
+    } catch (const std::exception& error) {
+        qCWarning(lcProjectScreen) << "[ProjectScreen] Live session sheet failed:" << error.what();
+    }
+    if (controller)
+        controller->resumeLiveSync();
+    if (self && *endChosen)
+        co_await endCollaboration();
 }

@@ -56,6 +56,14 @@ public:
     QCoro::Task<> onBack();
     void onLifecycleResumed();
 
+    // Live sessions: the banner for every team audit and for this device's audit while a session runs;
+    // the badge while someone views a shared audit.
+    bool showCollaborationBanner() const;
+    bool showLiveBadge() const;
+    QCoro::Task<> startLiveSession();
+    QCoro::Task<> endCollaboration();
+    QCoro::Task<> showLiveSessionSheet();
+
 Q_SIGNALS:
     // The state on screen has been replaced (a load, a refresh or a live update).
     void stateChanged();
@@ -79,6 +87,8 @@ private:
 
     void render();
     QWidget* buildAppBar();
+    QWidget* buildCollaborationBanner();
+    QWidget* buildLiveBadge();
     QWidget* buildProjectCard();
     QWidget* buildAreaList();
     QWidget* buildEmptyAreas();

@@ -1,7 +1,8 @@
+#include <QDir>
 #include <QLabel>
 #include <QtTest>
 
-#include "screens/home/ClampedLabel.h"
+#include "core/widgets/PlainLabel.h"
 #include "screens/home/HomeListsView.h"
 #include "screens/home/LazyCardList.h"
 #include "screens/home/MyAuditCard.h"
@@ -36,10 +37,8 @@ QStringList texts(const QWidget* root, const QString& objectName)
 {
     QStringList found;
     for (const QLabel* label : root->findChildren<QLabel*>(objectName)) {
-        found << label->text();
-    }
-    for (const ClampedLabel* label : root->findChildren<ClampedLabel*>(objectName)) {
-        found << label->text();
+        const auto* plain = qobject_cast<const PlainLabel*>(label);
+        found << (plain ? plain->fullText() : label->text());
     }
     return found;
 }
@@ -135,6 +134,27 @@ private Q_SLOTS:
         QCOMPARE(cardNames(*shown.view, "team_audit_card"), (QStringList{"A1", "A2", "A3"}));
         // The grouped list names the creator in its header, not on each card.
         QVERIFY(shown.view->findChildren<QWidget*>("creator_chip").isEmpty());
+    }
+
+    void teamHeaderTurnsItsSpinnerWhileLoading()
+    {
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        input.teamAudits = {team("A1", "Ana")};
+        input.teamLoading = true;
+        Shown shown(input);
+        QWidget* spinner = shown.view->findChild<QWidget*>("team_loading");
+        QVERIFY(spinner && spinner->isVisible());
+        QCOMPARE(spinner->size(), QSize(16, 16));
+        QWidget* header = spinner->parentWidget();
+        QDir().mkpath(VORDA_TEST_OUTPUT_DIR);
+        header->grab().save(QString(VORDA_TEST_OUTPUT_DIR) + "/team_audits_header_loading.png");
+        const QImage first = spinner->grab().toImage();
+        QTRY_VERIFY(spinner->grab().toImage() != first);
+
+        input.teamLoading = false;
+        Shown loaded(input);
+        QVERIFY(!loaded.view->findChild<QWidget*>("team_loading"));
     }
 
     void teamAuditsNeedSignIn()

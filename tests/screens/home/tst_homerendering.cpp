@@ -2,23 +2,20 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "core/app/AppTheme.h"
 #include "core/state/AuditListProviders.h"
-#include "screens/home/ClampedLabel.h"
+#include "platform/overlays/ModalRoute.h"
+#include "screens/home/HomeAsync.h"
 #include "screens/home/HomeScreen.h"
 #include "support/home/HomeFixture.h"
 
 namespace {
-// Every text a person can read on the screen: labels and clamped labels that are visible.
+// Every text a person can read on the screen, as drawn.
 QStringList visibleTexts(const QWidget* root)
 {
     QStringList texts;
     for (const QLabel* label : root->findChildren<QLabel*>()) {
         if (label->isVisibleTo(root) && !label->text().isEmpty()) {
-            texts << label->text();
-        }
-    }
-    for (const ClampedLabel* label : root->findChildren<ClampedLabel*>()) {
-        if (label->isVisibleTo(root)) {
             texts << label->text();
         }
     }
@@ -40,6 +37,9 @@ class TestHomeRendering : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // As the application draws it: with its theme (scroll bars, palette) applied.
+    void initTestCase() { AppTheme::apply(buildAppTheme()); }
+
     void signedInWithAuditsAndTeam()
     {
         HomeFixture fixture;
@@ -74,6 +74,9 @@ private Q_SLOTS:
         // Expanding one creator group shows its cards; the others stay folded.
         fixture.providers->notifier(cloudAuditsProvider).toggleGroupCollapsed("Carla Diaz");
         fixture.settle();
+        // The New Audit button fades in after the first frame; draw it at rest.
+        QWidget* newAudit = fixture.window->findChild<QWidget*>("home_new_audit");
+        QTRY_VERIFY(newAudit && !newAudit->graphicsEffect());
         const QImage image = saved(fixture.window.get(), "home_signed_in.png");
 
         const QStringList texts = visibleTexts(fixture.window.get());
@@ -91,6 +94,72 @@ private Q_SLOTS:
         QVERIFY(texts.count("In Progress") >= 2);
         // The page is dark and the gold accent is drawn.
         QCOMPARE(image.pixelColor(5, image.height() / 2).name(), QString("#0d0d0d"));
+    }
+
+    void teamAuditDetailsSheet_data()
+    {
+        QTest::addColumn<bool>("liveSession");
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("live, two viewers") << true << "team_audit_sheet_live.png"
+                                           << "Join Live Collaboration";
+        QTest::newRow("team access, not live") << false << "team_audit_sheet_read_only.png"
+                                               << "View Audit (Read Only)";
+    }
+    // The details sheet as the bottom-sheet route draws it over the home screen.
+    void teamAuditDetailsSheet()
+    {
+        QFETCH(bool, liveSession);
+        QFETCH(QString, image);
+        QFETCH(QString, button);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        fixture.addAudit("Riverside Plaza Garage", AuditStatus::inProgress);
+        CloudAudit audit
+            = HomeFixture::teamAudit("t-1", "Warehouse 7 Exterior and Loading Docks", "Carla Diaz");
+        audit.allowTeamEditing = true;
+        audit.isCollaborationActive = liveSession;
+        audit.city = "Springfield";
+        audit.state = "IL";
+        audit.clientName = "Northwind Logistics";
+        fixture.live->current = {audit};
+        HomeScreen* home = fixture.open({900, 1100});
+        fixture.presence->setOnline({{"Carla Diaz", "dev-carla", "t-1"}, {"Dan Wu", "dev-dan", "t-1"}});
+        QTRY_VERIFY(home->liveStarted());
+        fixture.settle();
+
+        runDetached(home->openTeamAuditDetails(audit), "test");
+        QTRY_COMPARE(ModalRoute::openRoutes(fixture.window.get()).size(), 1);
+        ModalRoute* route = ModalRoute::openRoutes(fixture.window.get()).first();
+        QSignalSpy opened(route, &ModalRoute::opened);
+        QVERIFY(opened.wait(2000));
+        auto* sheet = fixture.window->findChild<QWidget*>("team_audit_details");
+        QVERIFY(sheet && sheet->isVisible());
+        const QImage drawn = saved(fixture.window.get(), image);
+
+        // The panel stands on the bottom edge, centred, at the width for a tall window, with all of
+        // its content inside it.
+        QWidget* panel = sheet->parentWidget();
+        const QRect inWindow(panel->mapTo(fixture.window.get(), QPoint(0, 0)), panel->size());
+        QCOMPARE(inWindow.bottom(), fixture.window->height() - 1);
+        QCOMPARE(inWindow.width(), 500);
+        QVERIFY(qAbs(inWindow.center().x() - fixture.window->width() / 2) <= 1);
+        QVERIFY(inWindow.top() > 0);
+        const int needed
+            = sheet->hasHeightForWidth() ? sheet->heightForWidth(sheet->width()) : sheet->sizeHint().height();
+        QVERIFY(sheet->height() >= needed);
+
+        const QStringList texts = visibleTexts(sheet);
+        for (const QString& expected : {QString("Warehouse 7 Exterior and Loading Docks"),
+                 QString("Created by"), QString("Carla Diaz"), QString("Springfield, IL"),
+                 QString("Northwind Logistics"), QString("2 team members viewing this audit"), button}) {
+            QVERIFY2(texts.contains(expected), qPrintable("missing: " + expected));
+        }
+        // Above the panel the home screen shows through the darkened barrier.
+        const QColor barrier = drawn.pixelColor(5, inWindow.top() / 2);
+        QVERIFY(barrier.lightness() < QColor(0x0D, 0x0D, 0x0D).lightness());
+        route->close();
+        QTRY_VERIFY(ModalRoute::openRoutes(fixture.window.get()).isEmpty());
     }
 
     void notSignedIn()

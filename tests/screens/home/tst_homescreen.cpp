@@ -1,17 +1,25 @@
+#include <QJsonValue>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QtTest>
 
+#include "cloud/sync/SupabaseAuditCloudClient.h"
 #include "core/settings/AppSettings.h"
 #include "core/state/AuditListProviders.h"
 #include "core/widgets/DeleteConfirmationDialog.h"
+#include "core/widgets/PlainLabel.h"
+#include "platform/backend/AuthClient.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/SupabaseClient.h"
 #include "platform/overlays/Overlays.h"
 #include "platform/overlays/SnackBarHost.h"
-#include "screens/home/ClampedLabel.h"
 #include "screens/home/HomeAsync.h"
 #include "screens/home/HomeScreen.h"
 #include "screens/home/MyAuditCard.h"
 #include "screens/home/TintedBox.h"
+#include "support/BackendStandIn.h"
+#include "support/BackendTestClient.h"
 #include "support/home/HomeFixture.h"
 
 namespace {
@@ -61,6 +69,48 @@ struct Modals
         });
     }
     ~Modals() { setModalResponder({}); }
+};
+// The backend stand-in with the auditor's company, reached through the real cloud client.
+struct BillingBackend
+{
+    BackendStandIn standIn;
+    std::shared_ptr<SupabaseClient> client;
+    QString companyId;
+
+    ~BillingBackend() { BackendClient::resetForTests(); }
+
+    bool start(HomeFixture& fixture)
+    {
+        if (!standIn.start()) {
+            return false;
+        }
+        companyId = standIn.addCompany("acme", "ACME", "Acme Lighting");
+        const BackendStandIn::User user = standIn.addUser("ana@acme.test", "pw", companyId);
+        client = makeStandInClient(standIn);
+        if (!client || !QCoro::waitFor(client->auth().signInWithPassword("ana@acme.test", "pw")).ok()) {
+            return false;
+        }
+        std::shared_ptr<SupabaseClient> shared = client;
+        fixture.cloudClient = std::make_shared<SupabaseAuditCloudClient>(
+            SupabaseAuditCloudClient::SilentRefresh{}, [shared] { return shared; });
+        fixture.saveSettings(fixture.signedIn({.companyId = companyId, .companyUserId = user.companyUserId}));
+        return true;
+    }
+
+    bool setBilling(const QJsonObject& columns)
+    {
+        auto update = client->table("companies").eq("id", companyId).update(columns);
+        return QCoro::waitFor(update).ok();
+    }
+
+    int billingReads() const
+    {
+        int count = 0;
+        for (const auto& request : standIn.requests()) {
+            count += request.method == "GET" && request.path == "/rest/v1/companies" ? 1 : 0;
+        }
+        return count;
+    }
 };
 } // namespace
 
@@ -185,7 +235,7 @@ private Q_SLOTS:
         fixture.lastOpened->save({depot.id, "North Depot (old name)", false});
         fixture.open();
         QTRY_VERIFY(visible(fixture.window.get(), "continue_card"));
-        QCOMPARE(visible<ClampedLabel>(fixture.window.get(), "continue_name")->text(),
+        QCOMPARE(visible<PlainLabel>(fixture.window.get(), "continue_name")->fullText(),
             QString("North Depot (old name)"));
 
         auto* search = fixture.window->findChild<QLineEdit*>("home_search");
@@ -213,7 +263,7 @@ private Q_SLOTS:
         fixture.open();
         QTRY_VERIFY(visible(fixture.window.get(), "continue_card"));
         QCOMPARE(
-            visible<ClampedLabel>(fixture.window.get(), "continue_name")->text(), QString("North Depot"));
+            visible<PlainLabel>(fixture.window.get(), "continue_name")->fullText(), QString("North Depot"));
     }
 
     void continueCardNeedsItsAuditAndSignIn_data()
@@ -262,36 +312,44 @@ private Q_SLOTS:
 
     void prepaidNotice_data()
     {
-        QTest::addColumn<QString>("companyId");
+        QTest::addColumn<bool>("demo");
         QTest::addColumn<QString>("mode");
-        QTest::addColumn<int>("credits");
+        QTest::addColumn<QJsonValue>("credits");
         QTest::addColumn<QStringList>("dialogs");
-        QTest::addColumn<bool>("billingRead");
+        QTest::addColumn<bool>("readFails");
         QTest::newRow("prepaid, none left")
-            << "c-acme"
-            << "prepaid" << 0 << QStringList{"prepaid_credits_notice"} << true;
+            << false << "prepaid" << QJsonValue(0) << QStringList{"prepaid_credits_notice"} << false;
         QTest::newRow("prepaid, overdrawn")
-            << "c-acme"
-            << "prepaid" << -2 << QStringList{"prepaid_credits_notice"} << true;
-        QTest::newRow("prepaid, one left") << "c-acme"
-                                           << "prepaid" << 1 << QStringList{"new_audit_form"} << true;
-        QTest::newRow("usage") << "c-acme"
-                               << "usage" << 0 << QStringList{"new_audit_form"} << true;
-        QTest::newRow("demo company") << "demo-7"
-                                      << "prepaid" << 0 << QStringList{"new_audit_form"} << false;
+            << false << "prepaid" << QJsonValue(-2) << QStringList{"prepaid_credits_notice"} << false;
+        QTest::newRow("prepaid, credits empty")
+            << false << "prepaid" << QJsonValue() << QStringList{"prepaid_credits_notice"} << false;
+        QTest::newRow("prepaid, one left")
+            << false << "prepaid" << QJsonValue(1) << QStringList{"new_audit_form"} << false;
+        QTest::newRow("usage") << false << "usage" << QJsonValue(0) << QStringList{"new_audit_form"} << false;
+        // A failed read (or a missing row) is no reason to keep the auditor from working.
+        QTest::newRow("billing unreadable")
+            << false << "prepaid" << QJsonValue(0) << QStringList{"new_audit_form"} << true;
+        QTest::newRow("demo company")
+            << true << "prepaid" << QJsonValue(0) << QStringList{"new_audit_form"} << false;
     }
     void prepaidNotice()
     {
-        QFETCH(QString, companyId);
+        QFETCH(bool, demo);
         QFETCH(QString, mode);
-        QFETCH(int, credits);
+        QFETCH(QJsonValue, credits);
         QFETCH(QStringList, dialogs);
-        QFETCH(bool, billingRead);
+        QFETCH(bool, readFails);
         setDemoCompanyPrefix(QStringLiteral("demo-"));
+        auto resetPrefix = qScopeGuard([] { setDemoCompanyPrefix(std::nullopt); });
         HomeFixture fixture;
-        fixture.saveSettings(fixture.signedIn({.companyId = companyId}));
-        fixture.cloud->tables["companies"] = {QJsonObject{
-            {"id", companyId}, {"billing_mode", mode}, {"prepaid_credits", credits}, {"audit_rate", 49.6}}};
+        BillingBackend backend;
+        QVERIFY(backend.start(fixture));
+        QVERIFY(
+            backend.setBilling({{"billing_mode", mode}, {"prepaid_credits", credits}, {"audit_rate", 49.6}}));
+        if (demo) {
+            // The demo company's row carries the same billing; it must not even be asked for.
+            fixture.saveSettings(fixture.signedIn({.companyId = "demo-" + backend.companyId}));
+        }
         Modals modals;
         QString rate;
         modals.answer = [&](QWidget* content) -> std::optional<QVariant> {
@@ -302,23 +360,27 @@ private Q_SLOTS:
         };
         HomeScreen* home = fixture.open();
         const int pausesBefore = fixture.live->pauses;
+        const int readsBefore = backend.billingReads();
+        if (readFails) {
+            backend.standIn.failNextRequests(1, 503, {}, "/rest/v1/companies");
+        }
         QCoro::waitFor(home->createAudit());
         QCOMPARE(modals.opened, dialogs);
-        QCOMPARE(fixture.cloud->calls.contains("select companies"), billingRead);
+        QCOMPARE(backend.billingReads() - readsBefore, demo ? 0 : 1);
         if (dialogs.first() == "prepaid_credits_notice") {
             QCOMPARE(rate, QString("$50"));
         }
         QCOMPARE(fixture.live->pauses - pausesBefore, 1);
         QCOMPARE(fixture.live->resumes, fixture.live->pauses);
         QVERIFY(fixture.database->allProjects().isEmpty());
-        setDemoCompanyPrefix(std::nullopt);
     }
 
     void continueAfterTheNoticeOpensTheForm()
     {
         HomeFixture fixture;
-        fixture.saveSettings(fixture.signedIn());
-        fixture.cloud->tables["companies"] = {QJsonObject{{"id", "c-acme"}, {"billing_mode", "prepaid"}}};
+        BillingBackend backend;
+        QVERIFY(backend.start(fixture));
+        QVERIFY(backend.setBilling({{"billing_mode", "prepaid"}, {"prepaid_credits", 0}}));
         Modals modals;
         modals.answer = [](QWidget* content) -> std::optional<QVariant> {
             return content->objectName() == "prepaid_credits_notice" ? std::optional<QVariant>(true)

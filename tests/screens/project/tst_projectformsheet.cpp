@@ -6,11 +6,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "core/app/AppColors.h"
 #include "core/app/AppFonts.h"
 #include "core/app/AppTheme.h"
 #include "core/widgets/PlainLabel.h"
 #include "platform/lookup/UtilityLookup.h"
 #include "platform/overlays/Overlays.h"
+#include "screens/home/TintedBox.h"
 #include "screens/project/InlineSpinner.h"
 #include "screens/project/ProjectFormController.h"
 #include "screens/project/ProjectFormSheet.h"
@@ -52,11 +54,14 @@ class TestProjectFormSheet : public QObject
     std::unique_ptr<UtilityLookup> m_utilities;
     std::unique_ptr<QWidget> m_window;
 
-    ProjectFormSheet* openSheet(std::optional<Project> project)
+    // Looks switch at once unless a test asks for its own durations.
+    ProjectFormSheet* openSheet(std::optional<Project> project, int chipLookMs = 0, int detailsFadeMs = 0)
     {
         ProjectFormSheet::Options options;
         options.address = AddressSearchField::Options{10, 2, 200};
         options.clock = [] { return opened; };
+        options.chipLookMs = chipLookMs;
+        options.detailsFadeMs = detailsFadeMs;
         auto* sheet = new ProjectFormSheet({m_placesClient.get(), m_utilities.get(), &m_fx->settings},
             std::move(project), options, m_window.get());
         const QSize size = ProjectFormSheet::sheetWidthAndMaxHeight(m_window->size());
@@ -192,6 +197,39 @@ private Q_SLOTS:
         QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("project_form_details"))->isVisible());
         QVERIFY(visibleTexts(sheet).contains(QStringLiteral("Hide additional details")));
         QVERIFY(visibleTexts(sheet).contains(QStringLiteral("CLIENT")));
+    }
+
+    void looksChangeOverTheirDuration()
+    {
+        ProjectFormSheet* sheet = openSheet(std::nullopt, 40, 40);
+        auto* office = sheet->findChild<TintedBox*>(QStringLiteral("project_form_building_commercialOffice"));
+        auto* retail = sheet->findChild<TintedBox*>(QStringLiteral("project_form_building_retail"));
+        const QColor selectedFill = AppColors::withAlpha(AppColors::gold, 0.15);
+        // The sheet opens in its final look, without a change running.
+        QCOMPARE(office->fill(), selectedFill);
+        QTest::mouseClick(retail, Qt::LeftButton);
+        QVERIFY(retail->property("selected").toBool());
+        QCOMPARE(retail->findChild<QLabel*>(QStringLiteral("label"))->font().weight(), QFont::DemiBold);
+        QVERIFY(retail->fill() != selectedFill);
+        QTRY_COMPARE(retail->fill(), selectedFill);
+        QTRY_COMPARE(office->fill(), QColor(AppColors::surface));
+
+        auto* details = sheet->findChild<QWidget*>(QStringLiteral("project_form_details"));
+        auto* toggle = sheet->findChild<QWidget*>(QStringLiteral("project_form_details_toggle"));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(details->isVisible());
+        QVERIFY(details->graphicsEffect());
+        QTRY_VERIFY(!details->graphicsEffect());
+        QCOMPARE(details->maximumHeight(), QWIDGETSIZE_MAX);
+        // Closing fades the block out before it goes; reopening halfway turns the fade around.
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(details->isVisible());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QTRY_VERIFY(!details->graphicsEffect());
+        QVERIFY(details->isVisible());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QTRY_VERIFY(!details->isVisible());
+        QVERIFY(!details->graphicsEffect());
     }
 
     void pickedAddressFillsTheFields()

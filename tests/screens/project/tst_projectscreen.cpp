@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -6,19 +7,27 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "cloud/photos/PhotoUploadQueue.h"
 #include "core/app/AppFonts.h"
 #include "core/app/AppRoutes.h"
 #include "core/app/AppTheme.h"
+#include "core/database/Database.h"
+#include "core/database/Statement.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/ProjectDetailController.h"
 #include "core/state/services/ServiceProviders.h"
 #include "core/widgets/DeleteConfirmationDialog.h"
+#include "core/widgets/FadeInOnMount.h"
 #include "core/widgets/PlainLabel.h"
 #include "platform/lookup/LookupProviders.h"
 #include "platform/overlays/Overlays.h"
 #include "platform/overlays/SnackBarHost.h"
 #include "platform/providers/ProviderContainer.h"
 #include "platform/router/Navigator.h"
+#include "screens/collaboration/CollaborationBanner.h"
+#include "screens/collaboration/CollaborationDialogs.h"
+#include "screens/collaboration/LiveBadge.h"
+#include "screens/collaboration/LiveSessionSheet.h"
 #include "screens/project/AreaCard.h"
 #include "screens/project/ProjectFormController.h"
 #include "screens/project/ProjectFormSheet.h"
@@ -50,6 +59,16 @@ QStringList visibleTexts(QWidget* root)
     return texts;
 }
 
+// The widget of that kind on screen now; replaced pages linger hidden until they are deleted.
+template <typename T> T* shown(QWidget* root, const QString& name = QString())
+{
+    for (T* widget : root->findChildren<T*>(name)) {
+        if (widget->isVisibleTo(root))
+            return widget;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestProjectScreen : public QObject
@@ -60,23 +79,40 @@ class TestProjectScreen : public QObject
     std::shared_ptr<AuditLiveSyncFake> m_live;
     std::shared_ptr<AuditPresenceFake> m_presence;
     std::shared_ptr<AuditSyncEngineFake> m_engine;
+    std::shared_ptr<PhotoUploadQueue> m_photos;
     QStringList m_log;
     std::unique_ptr<ProviderContainer> m_providers;
     std::unique_ptr<QWidget> m_window;
     Navigator* m_navigator = nullptr;
     QList<QWidget*> m_answered;
 
+    // Waits for the first load however long a busy machine takes; the spy returns as soon as it lands.
     ProjectScreen* open(const QString& projectId, bool isCloud)
     {
         m_navigator->push(AppRoutes::projectLocation(projectId, isCloud));
         auto* screen = qobject_cast<ProjectScreen*>(m_navigator->currentPage());
         if (!screen)
             return nullptr;
-        if (screen->state().isLoading) {
-            QSignalSpy loaded(screen, &ProjectScreen::stateChanged);
-            loaded.wait(3000);
-        }
+        QSignalSpy changed(screen, &ProjectScreen::stateChanged);
+        while (screen->state().isLoading && changed.wait(30000)) { }
         return screen;
+    }
+
+    // The floating buttons fade in only after the screen's first frame; a picture taken before the fade
+    // has ended shows them half drawn.
+    static bool waitForFloatingButtons(ProjectScreen* screen)
+    {
+        auto* fade = screen->findChild<FadeInOnMount*>();
+        if (!fade)
+            return false;
+        QSignalSpy faded(fade, &FadeInOnMount::fadeFinished);
+        return faded.wait(30000);
+    }
+
+    bool savePicture(const QString& name)
+    {
+        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+        return m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
     }
 
     // Answers the next dialog or sheet with a value, keeping the content for a look at it.
@@ -88,34 +124,63 @@ class TestProjectScreen : public QObject
         });
     }
 
-    static void settle(ProjectScreen* screen)
-    {
-        QSignalSpy changed(screen, &ProjectScreen::stateChanged);
-        changed.wait(300);
-    }
-
     QString snackText() const { return SnackBarHost::of(m_window.get())->currentText(); }
 
-    // A team audit that Sam (another device) may only look at.
-    void makeTeamAuditOfSam(
-        bool allowTeamEditing, bool live, const QString& creatorName = QStringLiteral("Sam"))
+    // The seeded audit shared with the team: Sam's (another device) or this user's own. Live sync hands
+    // out the stored audit as it is at each entry, as the cloud would after a save.
+    void shareAudit(
+        bool ofSam, bool allowTeamEditing, bool live, const QString& creatorName = QStringLiteral("Sam"))
     {
         Project p = *m_fx->database.projectById(QStringLiteral("audit-1"));
-        p.deviceId = QStringLiteral("Sam_dev9");
-        p.creatorName
-            = creatorName.isEmpty() ? std::optional<QString>() : std::optional<QString>(creatorName);
-        p.creatorUserId = QStringLiteral("cu-9");
+        if (ofSam) {
+            p.deviceId = QStringLiteral("Sam_dev9");
+            p.creatorName
+                = creatorName.isEmpty() ? std::optional<QString>() : std::optional<QString>(creatorName);
+            p.creatorUserId = QStringLiteral("cu-9");
+        }
         p.allowTeamEditing = allowTeamEditing;
         p.isCollaborationActive = live;
         m_fx->projects->updateProjectRow(p);
-        const Project stored = *m_fx->database.projectById(QStringLiteral("audit-1"));
-        m_live->onEnter = [this, stored] {
+        m_live->onEnter = [this] {
+            const Project stored = *m_fx->database.projectById(QStringLiteral("audit-1"));
             m_live->project.value = stored;
             m_live->areas.list = m_fx->database.areasOfProject(stored.id);
             m_live->areas.fixtures = {{m_fx->interiorId, 12}};
             m_live->areas.poles = {{m_fx->exteriorId, 6}};
         };
         m_live->onSyncAll = m_live->onEnter;
+    }
+
+    void makeTeamAuditOfSam(
+        bool allowTeamEditing, bool live, const QString& creatorName = QStringLiteral("Sam"))
+    {
+        shareAudit(true, allowTeamEditing, live, creatorName);
+    }
+
+    // The audit's cloud row as the cloud holds it, and no local change waiting to be pushed.
+    void putAuditInTheCloud(const std::function<void(Project&)>& change = {})
+    {
+        Project cloud = *m_fx->database.projectById(QStringLiteral("audit-1"));
+        if (change)
+            change(cloud);
+        m_fx->cloud->tables[QStringLiteral("acme_projects")] = {cloud.toCloudRow(
+            cloud.deviceId.value_or(QString()), cloud.creatorName.value_or(QString()), cloud.creatorUserId)};
+        for (const SyncQueueEntry& entry : m_fx->queue.pending())
+            m_fx->queue.remove(entry.id);
+    }
+
+    QJsonObject cloudAuditRow() const
+    {
+        return m_fx->cloud->tables.value(QStringLiteral("acme_projects")).value(0);
+    }
+
+    static QList<Collaborator> viewers(int count)
+    {
+        QList<Collaborator> list;
+        for (int i = 0; i < count; ++i)
+            list.append({QStringLiteral("Viewer %1").arg(i), QStringLiteral("dv%1").arg(i),
+                QStringLiteral("audit-1")});
+        return list;
     }
 
 private Q_SLOTS:
@@ -136,6 +201,7 @@ private Q_SLOTS:
         m_log.clear();
         m_live->log = &m_log;
         m_engine->log = &m_log;
+        m_photos = std::make_shared<PhotoUploadQueue>(m_fx->database);
         OutsideServiceSettings offline;
         offline.places.apiKey.clear();
         offline.chatCompletions.apiKey.clear();
@@ -147,6 +213,7 @@ private Q_SLOTS:
             liveSyncProvider.overrideWithValue(m_live),
             presenceServiceProvider.overrideWithValue(m_presence),
             syncEngineProvider.overrideWithValue(m_engine),
+            photoUploadQueueProvider.overrideWithValue(m_photos),
             outsideServicesProvider.overrideWithValue(std::make_shared<OutsideServices>(offline)),
         });
         m_window = std::make_unique<QWidget>();
@@ -171,6 +238,7 @@ private Q_SLOTS:
         setModalResponder({});
         m_window.reset();
         m_providers.reset();
+        m_photos.reset();
         m_fx.reset();
     }
 
@@ -180,10 +248,9 @@ private Q_SLOTS:
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
         QVERIFY(screen);
         QVERIFY(!screen->state().isLoading);
-        QTest::qWait(250); // the floating buttons fade in
+        QVERIFY(waitForFloatingButtons(screen));
         const QImage image = m_window->grab().toImage();
-        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
-        QVERIFY(image.save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/project_screen.png")));
+        QVERIFY(savePicture(QStringLiteral("project_screen.png")));
 
         const QStringList texts = visibleTexts(screen);
         for (const char* expected : {"Main Street Plaza", "In Progress", "Retail", "12 Oak Street",
@@ -198,6 +265,53 @@ private Q_SLOTS:
         QVERIFY(add && add->isVisible());
         const QPoint inAdd = add->mapTo(m_window.get(), QPoint(6, add->height() / 2));
         QCOMPARE(image.pixelColor(inAdd).rgb(), QColor(0xFFD4A45A).rgb());
+    }
+
+    void rendersTheLiveControls_data()
+    {
+        QTest::addColumn<bool>("teamAudit");
+        QTest::addColumn<bool>("ofSam");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<int>("viewerCount");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("own audit, live") << false << false << true << 5 << "project_screen_live.png"
+                                         << QStringList{QStringLiteral("Live Collaboration Active"),
+                                                QStringLiteral("End"), QStringLiteral("Complete")};
+        QTest::newRow("team audit, view only")
+            << true << true << false << 2 << "project_screen_team.png"
+            << QStringList{
+                   QStringLiteral("View Only"), QStringLiteral("Ask Sam to start a live session to edit")};
+    }
+    void rendersTheLiveControls()
+    {
+        QFETCH(bool, teamAudit);
+        QFETCH(bool, ofSam);
+        QFETCH(bool, live);
+        QFETCH(int, viewerCount);
+        QFETCH(QString, picture);
+        QFETCH(QStringList, expected);
+        m_fx->seedAudit();
+        shareAudit(ofSam, true, live);
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), teamAudit);
+        m_presence->publish(viewers(viewerCount));
+        if (!screen->floatingActionLabels().isEmpty())
+            QVERIFY(waitForFloatingButtons(screen));
+        QVERIFY(savePicture(picture));
+
+        const QStringList texts = visibleTexts(screen);
+        for (const QString& text : expected)
+            QVERIFY2(texts.contains(text), qPrintable(text));
+        // The banner heads the body, above the audit's card; the badge sits before "Edit Audit".
+        auto* banner = shown<CollaborationBanner>(screen);
+        auto* card = shown<QWidget>(screen, QStringLiteral("project_card"));
+        QVERIFY(banner && banner->isVisible());
+        QVERIFY(banner->mapTo(screen, QPoint()).y() < card->mapTo(screen, QPoint()).y());
+        auto* badge = shown<LiveBadge>(screen);
+        auto* edit = shown<QWidget>(screen, QStringLiteral("project_edit"));
+        QVERIFY(badge && badge->isVisible());
+        QVERIFY(badge->mapTo(screen, QPoint(badge->width(), 0)).x() <= edit->mapTo(screen, QPoint()).x());
+        QCOMPARE(badge->stackWidth(), viewerCount > 3 ? 48 : 14 * viewerCount + 6);
     }
 
     void floatingButtons_data()
@@ -430,13 +544,14 @@ private Q_SLOTS:
         m_fx->seedAudit();
         makeTeamAuditOfSam(true, true);
         ProjectScreen* screen = open(QStringLiteral("audit-1"), true);
+        const QPointer<ProjectScreen> page(screen);
         QCOMPARE(m_presence->current.currentProjectId, std::optional<QString>(QStringLiteral("audit-1")));
         QCoro::waitFor(screen->onBack());
         QTRY_COMPARE(m_navigator->depth(), 1);
         QCOMPARE(m_live->leaveProjectCalls, 1);
         QCOMPARE(m_presence->current.currentProjectId, std::optional<QString>());
         // The screen going away afterwards does not dispose again.
-        QTest::qWait(20);
+        QTRY_VERIFY(!page);
         m_providers->disposeUnused();
         QCOMPARE(m_live->leaveProjectCalls, 1);
     }
@@ -445,10 +560,10 @@ private Q_SLOTS:
     {
         m_fx->seedAudit();
         makeTeamAuditOfSam(true, true);
-        open(QStringLiteral("audit-1"), true);
+        const QPointer<ProjectScreen> page(open(QStringLiteral("audit-1"), true));
         m_navigator->pop();
         QTRY_COMPARE(m_navigator->depth(), 1);
-        QTest::qWait(20);
+        QTRY_VERIFY(!page);
         m_providers->disposeUnused();
         QCOMPARE(m_live->leaveProjectCalls, 1);
         QCOMPARE(m_presence->current.currentProjectId, std::optional<QString>());
@@ -492,6 +607,299 @@ private Q_SLOTS:
         QVERIFY(visibleTexts(screen).contains(QStringLiteral("Plaza East")));
         QCOMPARE(m_live->pauseCalls, 1);
         QCOMPARE(m_live->resumeCalls, 1);
+    }
+
+    void addAreaQueuesItsPanelPhotos()
+    {
+        m_fx->seedAudit();
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        Area panel{.projectId = QStringLiteral("audit-1"),
+            .name = QStringLiteral("Panel B"),
+            .areaType = AreaType::electricalPanel};
+        panel.panelPhotoUrls
+            = {QStringLiteral("/photos/Panel_B/one.jpg"), QStringLiteral("/photos/Panel_B/two.jpg")};
+        panel.photoUrls = {QStringLiteral("/photos/Panel_B/room.jpg")};
+        // Stands in for the area form, which hands back the area it made.
+        answerWith([panel](QWidget*) { return QVariant::fromValue(panel); });
+        QCoro::waitFor(screen->addArea());
+
+        Statement rows = m_fx->database.database().prepare(QStringLiteral(
+            "SELECT localPath, areaId, assetId, assetType, projectId FROM photo_upload_queue ORDER BY id"));
+        QStringList queued;
+        while (rows.step())
+            queued << QStringList{rows.text(0), rows.text(1), rows.text(2), rows.text(3), rows.text(4)}.join(
+                u' ');
+        const QString ids = panel.id + u' ' + panel.id;
+        QCOMPARE(queued,
+            (QStringList{QStringLiteral("/photos/Panel_B/one.jpg ") + ids + QStringLiteral(" panel audit-1"),
+                QStringLiteral("/photos/Panel_B/two.jpg ") + ids + QStringLiteral(" panel audit-1")}));
+        QCOMPARE(m_photos->lastPendingCount(), 2);
+        QCOMPARE(screen->state().areas.size(), 4);
+    }
+
+    void collaborationControls_data()
+    {
+        QTest::addColumn<bool>("teamAudit");
+        QTest::addColumn<bool>("ofSam");
+        QTest::addColumn<bool>("teamEditing");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<int>("viewerCount");
+        QTest::addColumn<QString>("title"); // empty: no banner
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("badge");
+        const QString liveTitle = QStringLiteral("Live Collaboration Active");
+        const QString liveLine = QStringLiteral("Changes are synced in real-time with your team");
+        QTest::newRow("own audit, no session") << false << false << true << false << 2 << ""
+                                               << ""
+                                               << "" << false;
+        QTest::newRow("own audit, live")
+            << false << false << true << true << 2 << liveTitle << liveLine << "End" << true;
+        QTest::newRow("own audit, live, nobody viewing")
+            << false << false << true << true << 0 << liveTitle << liveLine << "End" << false;
+        QTest::newRow("team audit, team editing off")
+            << true << true << false << false << 1 << "Team Audit (View Only)"
+            << ""
+            << "" << true;
+        QTest::newRow("team audit, no session") << true << true << true << false << 1 << "View Only"
+                                                << "Ask Sam to start a live session to edit"
+                                                << "" << true;
+        QTest::newRow("team audit, live, not the owner")
+            << true << true << true << true << 5 << liveTitle << liveLine << "" << true;
+        QTest::newRow("own audit from the team list")
+            << true << false << true << false << 0 << "Team Editing Enabled"
+            << "Start a live session to collaborate in real-time"
+            << "Start" << false;
+    }
+    void collaborationControls()
+    {
+        QFETCH(bool, teamAudit);
+        QFETCH(bool, ofSam);
+        QFETCH(bool, teamEditing);
+        QFETCH(bool, live);
+        QFETCH(int, viewerCount);
+        QFETCH(QString, title);
+        QFETCH(QString, button);
+        QFETCH(bool, badge);
+        m_fx->seedAudit();
+        shareAudit(ofSam, teamEditing, live);
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), teamAudit);
+        m_presence->publish(viewers(viewerCount));
+
+        auto* banner = shown<CollaborationBanner>(screen);
+        QCOMPARE(banner != nullptr, !title.isEmpty());
+        QCOMPARE(screen->showCollaborationBanner(), !title.isEmpty());
+        if (banner) {
+            QCOMPARE(banner->findChild<QLabel*>(QStringLiteral("banner_title"))->text(), title);
+            auto* subtitle = banner->findChild<QLabel*>(QStringLiteral("banner_subtitle"));
+            QTEST(subtitle ? subtitle->text() : QString(), "subtitle");
+            QWidget* action = banner->findChild<QWidget*>(QStringLiteral("banner_button"));
+            QCOMPARE(action != nullptr, !button.isEmpty());
+            if (action)
+                QVERIFY(visibleTexts(action).contains(button));
+        }
+        auto* liveBadge = shown<LiveBadge>(screen);
+        QCOMPARE(liveBadge != nullptr, badge);
+        if (liveBadge)
+            QCOMPARE(liveBadge->shownTexts().first(), QStringLiteral("V"));
+    }
+
+    void liveBadgeStack_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("stack");
+        QTest::addColumn<QStringList>("shownTexts");
+        const QStringList seven{QStringLiteral("ann"), QStringLiteral("Bob"), QStringLiteral("Cy"),
+            QStringLiteral("Di"), QStringLiteral("Ed"), QStringLiteral("Flo"), QStringLiteral("Gus")};
+        QTest::newRow("one") << seven.mid(0, 1) << 20 << QStringList{QStringLiteral("A")};
+        QTest::newRow("three") << seven.mid(0, 3) << 48
+                               << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        QTest::newRow("seven") << seven << 48
+                               << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                      QStringLiteral("+4")};
+    }
+    void liveBadgeStack()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(int, stack);
+        const LiveBadge badge(names, nullptr);
+        QCOMPARE(badge.stackWidth(), stack);
+        QTEST(badge.shownTexts(), "shownTexts");
+        // The "+n" circle gets room of its own before the word LIVE.
+        const LiveBadge three(names.mid(0, 3), nullptr);
+        if (names.size() > 3)
+            QCOMPARE(badge.width(), three.width() + 14);
+    }
+
+    void startLiveSession_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("cloudRefuses");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("started") << true << false << true;
+        QTest::newRow("the cloud refuses") << true << true << false;
+        QTest::newRow("no company") << false << false << false;
+    }
+    void startLiveSession()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, cloudRefuses);
+        QFETCH(bool, started);
+        m_fx->seedAudit();
+        shareAudit(false, true, false);
+        putAuditInTheCloud();
+        if (!signedIn) {
+            AppSettings settings = m_fx->settings.load();
+            settings.companySchema.reset();
+            m_fx->settings.save(settings);
+        }
+        if (cloudRefuses)
+            m_fx->cloud->failures.push_back(
+                CloudError{500, QStringLiteral("XX000"), QStringLiteral("boom"), {}});
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), true);
+        QCOMPARE(shown<QLabel>(screen, QStringLiteral("banner_title"))->text(),
+            QStringLiteral("Team Editing Enabled"));
+        answerWith([](QWidget*) { return QVariant(); });
+        if (started) {
+            // From the banner, as the owner starts it.
+            QTest::mouseClick(shown<QWidget>(screen, QStringLiteral("banner_button")), Qt::LeftButton);
+            QTRY_COMPARE(m_answered.size(), 1);
+        } else {
+            QCoro::waitFor(screen->startLiveSession());
+            QVERIFY(m_answered.isEmpty());
+            QVERIFY(!m_fx->database.projectById(QStringLiteral("audit-1"))->isCollaborationActive);
+            QCOMPARE(m_fx->syncEntries(), QStringList());
+            return;
+        }
+        const Project stored = *m_fx->database.projectById(QStringLiteral("audit-1"));
+        QVERIFY(stored.isCollaborationActive);
+        QVERIFY(qobject_cast<CollaborationStartedDialog*>(m_answered.first()));
+        QVERIFY(visibleTexts(m_answered.first()).contains(QStringLiteral("Main Street Plaza")));
+        QCOMPARE(cloudAuditRow().value(QStringLiteral("is_collaboration_active")).toBool(), true);
+        QCOMPARE(stored.activeCollaborationId,
+            std::optional<QString>(
+                cloudAuditRow().value(QStringLiteral("active_collaboration_id")).toString()));
+        QCOMPARE(m_fx->syncEntries(), QStringList{QStringLiteral("projects:upsert:audit-1")});
+        QCOMPARE(shown<QLabel>(screen, QStringLiteral("banner_title"))->text(),
+            QStringLiteral("Live Collaboration Active"));
+    }
+
+    void endCollaboration_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("End Session") << QVariant(true) << true;
+        QTest::newRow("Cancel") << QVariant(false) << false;
+        QTest::newRow("tap outside") << QVariant() << false;
+    }
+    void endCollaboration()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(bool, ended);
+        m_fx->seedAudit();
+        shareAudit(false, true, true);
+        Project local = *m_fx->database.projectById(QStringLiteral("audit-1"));
+        local.activeCollaborationId = QStringLiteral("1765000000000");
+        m_fx->projects->updateProjectRow(local);
+        // A teammate renamed the audit during the session; ending it takes that over.
+        putAuditInTheCloud([](Project& p) { p.name = QStringLiteral("Main Street Plaza East"); });
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        answerWith([answer](QWidget*) { return answer; });
+        QCoro::waitFor(screen->endCollaboration());
+
+        QCOMPARE(m_answered.size(), 1);
+        QVERIFY(qobject_cast<EndCollaborationDialog*>(m_answered.first()));
+        QVERIFY(visibleTexts(m_answered.first()).contains(QStringLiteral("Main Street Plaza")));
+        const Project stored = *m_fx->database.projectById(QStringLiteral("audit-1"));
+        QCOMPARE(stored.isCollaborationActive, !ended);
+        QCOMPARE(cloudAuditRow().value(QStringLiteral("is_collaboration_active")).toBool(), !ended);
+        if (!ended) {
+            QCOMPARE(m_fx->syncEntries(), QStringList());
+            QVERIFY(shown<CollaborationBanner>(screen));
+            return;
+        }
+        QCOMPARE(stored.name, QStringLiteral("Main Street Plaza East"));
+        // The queued upsert must not bring the closed session back to the cloud row.
+        QCOMPARE(stored.activeCollaborationId, std::optional<QString>());
+        QVERIFY(cloudAuditRow().value(QStringLiteral("active_collaboration_id")).isNull());
+        QCOMPARE(m_fx->syncEntries(), QStringList{QStringLiteral("projects:upsert:audit-1")});
+        QVERIFY(!shown<CollaborationBanner>(screen));
+        QVERIFY(visibleTexts(screen).contains(QStringLiteral("Main Street Plaza East")));
+    }
+
+    void liveSessionSheet_data()
+    {
+        QTest::addColumn<bool>("ofSam");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("rowLine");
+        QTest::addColumn<bool>("offersEnd");
+        QTest::newRow("owner, live") << false << true << "Live Session"
+                                     << "Editing live" << true;
+        QTest::newRow("owner, no session") << false << false << "Viewing This Audit"
+                                           << "Viewing this audit" << false;
+        QTest::newRow("teammate, live") << true << true << "Live Session"
+                                        << "Editing live" << false;
+    }
+    void liveSessionSheet()
+    {
+        QFETCH(bool, ofSam);
+        QFETCH(bool, live);
+        QFETCH(QString, title);
+        QFETCH(QString, rowLine);
+        QFETCH(bool, offersEnd);
+        m_fx->seedAudit();
+        shareAudit(ofSam, true, live);
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), true);
+        const QString ownDevice = m_fx->settings.load().deviceId;
+        m_presence->publish({{QStringLiteral("Dana"), ownDevice, QStringLiteral("audit-1")},
+            {QString(), QStringLiteral("dv2"), QStringLiteral("audit-1")}});
+        auto* badge = shown<LiveBadge>(screen);
+        QVERIFY(badge);
+        QCOMPARE(badge->shownTexts(), (QStringList{QStringLiteral("D"), QStringLiteral("?")}));
+
+        int pausesWhileOpen = -1;
+        answerWith([this, &pausesWhileOpen](QWidget* content) -> std::optional<QVariant> {
+            if (qobject_cast<LiveSessionSheet*>(content)) {
+                pausesWhileOpen = m_live->pauseCalls - m_live->resumeCalls;
+                content->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/live_session_sheet_")
+                    + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_').remove(u',')
+                    + QStringLiteral(".png"));
+            }
+            return QVariant();
+        });
+        QCoro::waitFor(screen->showLiveSessionSheet());
+        QCOMPARE(m_answered.size(), 1);
+        QWidget* sheet = m_answered.first();
+        const QStringList texts = visibleTexts(sheet);
+        QVERIFY(texts.contains(title));
+        QCOMPARE(texts.count(rowLine), 2);
+        QCOMPARE(texts.count(QStringLiteral("You")), 1);
+        QCOMPARE(sheet->findChild<QWidget*>(QStringLiteral("live_sheet_end")) != nullptr, offersEnd);
+        QCOMPARE(pausesWhileOpen, 1);
+        QCOMPARE(m_live->pauseCalls, m_live->resumeCalls);
+    }
+
+    void endFromTheSheetAsksFirst()
+    {
+        m_fx->seedAudit();
+        shareAudit(false, true, true);
+        putAuditInTheCloud();
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        m_presence->publish(viewers(1));
+        answerWith([](QWidget* content) -> std::optional<QVariant> {
+            if (qobject_cast<LiveSessionSheet*>(content)) {
+                auto* end = content->findChild<TintedBox*>(QStringLiteral("live_sheet_end"));
+                QTimer::singleShot(0, end, [end] { Q_EMIT end->tapped(); });
+                return std::nullopt;
+            }
+            return QVariant(true);
+        });
+        QCoro::waitFor(screen->showLiveSessionSheet());
+        QCOMPARE(m_answered.size(), 2);
+        QVERIFY(qobject_cast<EndCollaborationDialog*>(m_answered.at(1)));
+        QVERIFY(!m_fx->database.projectById(QStringLiteral("audit-1"))->isCollaborationActive);
+        QCOMPARE(m_live->pauseCalls, m_live->resumeCalls);
     }
 };
 

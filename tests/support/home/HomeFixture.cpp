@@ -85,7 +85,8 @@ HomeScreen* HomeFixture::open(QSize size)
     providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         settingsStoreProvider.overrideWithValue(store.get()),
         localDbProvider.overrideWithValue(database.get()),
-        auditCloudClientProvider.overrideWithValue(cloud),
+        auditCloudClientProvider.overrideWithValue(
+            cloudClient ? cloudClient : std::shared_ptr<AuditCloudClient>(cloud)),
         liveSyncProvider.overrideWithValue(live),
         presenceServiceProvider.overrideWithValue(presence),
         lastOpenedAuditStoreProvider.overrideWithValue(lastOpened),

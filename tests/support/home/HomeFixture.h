@@ -48,6 +48,8 @@ public:
     std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
     std::shared_ptr<FakePresenceService> presence = std::make_shared<FakePresenceService>();
     std::shared_ptr<FakeAuditCloudClient> cloud = std::make_shared<FakeAuditCloudClient>();
+    // When set before open(), the screen reaches the cloud tables through this client instead of the fake.
+    std::shared_ptr<AuditCloudClient> cloudClient;
     std::shared_ptr<LastOpenedAuditStore> lastOpened;
     std::unique_ptr<ProviderContainer> providers;
     std::unique_ptr<QWidget> window;

@@ -14,6 +14,7 @@
 #include "core/settings/SettingsStore.h"
 #include "model/Area.h"
 #include "model/Project.h"
+#include "support/FakeAuditCloudClient.h"
 
 // A real local database on a temporary folder with the repositories over it, and one audit seeded the
 // way an auditor leaves it: an interior area with fixtures, an exterior area with poles and a panel.
@@ -36,6 +37,8 @@ public:
     QTemporaryDir dir;
     DatabaseService database;
     SyncQueue queue;
+    // The company's cloud tables, as the audit repository reaches them.
+    std::shared_ptr<FakeAuditCloudClient> cloud = std::make_shared<FakeAuditCloudClient>();
     std::shared_ptr<AreaRepository> areas;
     std::shared_ptr<ProjectRepository> projects;
     FixtureRepository fixtures;

@@ -1,0 +1,134 @@
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "cloud/photos/PhotoUploadQueue.h"
+#include "core/database/Database.h"
+#include "core/database/DatabaseService.h"
+#include "core/database/Statement.h"
+#include "model/TimeText.h"
+
+// Entering photo files for upload: one row per file, whatever calls it how often.
+class TestPhotoUploadQueue : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DatabaseService> m_service;
+    std::unique_ptr<PhotoUploadQueue> m_queue;
+    QDateTime m_clock;
+    int m_starts = 0;
+
+    QList<QVariantMap> rows()
+    {
+        Statement stmt = m_service->database().prepare(QStringLiteral(
+            "SELECT id, localPath, projectId, areaId, assetId, assetType, createdAt, retryCount, cloudUrl, "
+            "isLinked FROM photo_upload_queue ORDER BY id"));
+        QList<QVariantMap> result;
+        while (stmt.step())
+            result.append(stmt.row());
+        return result;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_service = std::make_unique<DatabaseService>(DatabaseService::Options{
+            m_dir->filePath(QStringLiteral("databases")), m_dir->filePath(QStringLiteral("legacy"))});
+        m_clock = QDateTime(QDate(2026, 12, 16), QTime(9, 30, 15, 250));
+        m_starts = 0;
+        PhotoUploadQueue::Options options;
+        options.clock = [this] { return m_clock; };
+        options.startBackgroundUpload = [this] { ++m_starts; };
+        m_queue = std::make_unique<PhotoUploadQueue>(*m_service, options);
+    }
+
+    void cleanup()
+    {
+        m_queue.reset();
+        m_service.reset();
+        m_dir.reset();
+    }
+
+    void aNewPathGetsOneRowWithItsOwner()
+    {
+        QList<int> published;
+        const StreamSubscription sub
+            = m_queue->pendingCountStream().listen(this, [&published](const int& n) { published << n; });
+        m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("fx-1"), QStringLiteral("fixture_photo"),
+            QStringLiteral("/photos/Site/Lobby/a.jpg"), QStringLiteral("audit-1"));
+
+        const QList<QVariantMap> stored = rows();
+        QCOMPARE(stored.size(), 1);
+        const QVariantMap& row = stored.first();
+        QCOMPARE(row.value("localPath").toString(), QStringLiteral("/photos/Site/Lobby/a.jpg"));
+        QCOMPARE(row.value("projectId").toString(), QStringLiteral("audit-1"));
+        QCOMPARE(row.value("areaId").toString(), QStringLiteral("area-1"));
+        QCOMPARE(row.value("assetId").toString(), QStringLiteral("fx-1"));
+        QCOMPARE(row.value("assetType").toString(), QStringLiteral("fixture_photo"));
+        QCOMPARE(parseTime(row.value("createdAt").toString()), std::optional<QDateTime>(m_clock));
+        QCOMPARE(row.value("retryCount").toInt(), 0);
+        QVERIFY(row.value("cloudUrl").isNull());
+        QCOMPARE(row.value("isLinked").toInt(), 0);
+
+        QCOMPARE(m_starts, 1);
+        QCOMPARE(m_queue->lastPendingCount(), 1);
+        QCOMPARE(published, QList<int>{1});
+    }
+
+    void aQueuedPathIsLeftAlone()
+    {
+        const QString path = QStringLiteral("/photos/Site/Panel_A/p.jpg");
+        m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("area-1"), QStringLiteral("panel"), path,
+            QStringLiteral("audit-1"));
+        const QList<QVariantMap> before = rows();
+        // The photo pass has uploaded it meanwhile; a second save must not reset that.
+        m_service->database()
+            .prepare(
+                QStringLiteral("UPDATE photo_upload_queue SET cloudUrl = 'audit-1/p.jpg', retryCount = 2"))
+            .run();
+        m_clock = m_clock.addSecs(60);
+        m_queue->enqueue(QStringLiteral("area-2"), QStringLiteral("pole-9"), QStringLiteral("pole"), path,
+            QStringLiteral("audit-2"));
+
+        const QList<QVariantMap> after = rows();
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after.first().value("id"), before.first().value("id"));
+        QCOMPARE(after.first().value("areaId").toString(), QStringLiteral("area-1"));
+        QCOMPARE(after.first().value("assetType").toString(), QStringLiteral("panel"));
+        QCOMPARE(after.first().value("createdAt"), before.first().value("createdAt"));
+        QCOMPARE(after.first().value("cloudUrl").toString(), QStringLiteral("audit-1/p.jpg"));
+        QCOMPARE(after.first().value("retryCount").toInt(), 2);
+        QCOMPARE(m_starts, 1);
+    }
+
+    void pendingRows_data()
+    {
+        QTest::addColumn<QVariant>("cloudUrl");
+        QTest::addColumn<int>("retryCount");
+        QTest::addColumn<int>("isLinked");
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("new") << QVariant() << 0 << 0 << true;
+        QTest::newRow("failed twice") << QVariant() << 2 << 0 << true;
+        QTest::newRow("failed three times") << QVariant() << 3 << 0 << false;
+        QTest::newRow("empty url, failed three times") << QVariant(QStringLiteral("")) << 3 << 0 << false;
+        QTest::newRow("uploaded, not linked") << QVariant(QStringLiteral("a/p.jpg")) << 7 << 0 << true;
+        QTest::newRow("uploaded and linked") << QVariant(QStringLiteral("a/p.jpg")) << 0 << 1 << false;
+    }
+    void pendingRows()
+    {
+        QFETCH(QVariant, cloudUrl);
+        QFETCH(int, retryCount);
+        QFETCH(int, isLinked);
+        QFETCH(bool, pending);
+        m_queue->enqueue(QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("panel"),
+            QStringLiteral("/p/one.jpg"), QStringLiteral("audit-1"));
+        Statement update = m_service->database().prepare(
+            QStringLiteral("UPDATE photo_upload_queue SET cloudUrl = ?, retryCount = ?, isLinked = ?"));
+        update.bindValue(1, cloudUrl).bind(2, retryCount).bind(3, isLinked).run();
+        QCOMPARE(m_queue->pendingCount(), pending ? 1 : 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhotoUploadQueue)
+#include "tst_photouploadqueue.moc"
