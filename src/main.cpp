@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "core/app/AppComposition.h"
-#include "core/app/AppFonts.h"
 #include "core/app/AppRoot.h"
 #include "core/app/AppRoutes.h"
 #include "core/app/AppTheme.h"
@@ -22,7 +21,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("VORDA"));
     QApplication::setApplicationVersion(QStringLiteral(VORDA_VERSION));
 
-    AppFonts::registerFonts();
+    // The fonts are registered by the root view once its first frame is on screen.
     AppTheme::apply(buildAppTheme());
     applyPreferredOrientations();
     applySystemUiStyle();

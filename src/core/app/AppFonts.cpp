@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLoggingCategory>
+#include <QResource>
 
 Q_LOGGING_CATEGORY(lcFonts, "vorda.fonts")
 
@@ -30,7 +31,13 @@ bool registerFonts()
         {":/fonts/Phosphor-Bold.ttf", icon},
     };
     for (const FontFile& file : files) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file.path));
+        // The files are stored uncompressed (they barely shrink), so the font database can use the
+        // program's own copy instead of reading each one into memory.
+        const QResource resource(QString::fromLatin1(file.path));
+        const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+            : resource.uncompressedData();
+        const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
         if (id < 0) {
             qCWarning(lcFonts) << "Font file could not be loaded:" << file.path;
             ok = false;

@@ -13,7 +13,9 @@ inline const QString mono = QStringLiteral("JetBrainsMono");
 inline const QString icon = QStringLiteral("PhosphorBold");
 
 // Loads the files and maps the three names onto the families they declare. Safe to call again.
-// Returns false when a file could not be loaded.
+// Returns false when a file could not be loaded. The first call starts the system font database,
+// which costs about as much as showing an empty window, so the root view makes it once its loading
+// page (which shows no text) has been drawn.
 bool registerFonts();
 
 QString iconText(char32_t codePoint);

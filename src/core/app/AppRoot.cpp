@@ -1,5 +1,6 @@
 #include "core/app/AppRoot.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -7,6 +8,7 @@
 
 #include "core/app/AppBootstrap.h"
 #include "core/app/AppColors.h"
+#include "core/app/AppFonts.h"
 #include "core/app/StartUp.h"
 #include "core/widgets/CircularProgressIndicator.h"
 #include "core/widgets/PhosphorIcon.h"
@@ -68,6 +70,35 @@ AppRoot::AppRoot(ProviderContainer& providers, QList<RouteDefinition> routes, QW
     m_page = buildLoadingPage(this);
     m_page->setGeometry(rect());
     setWindowTitle(QString());
+    // The bootstrap waits for the loading page's first frame, so the window is on screen before any
+    // of its work; a window that is never drawn (started minimised) starts it after a short wait.
+    m_page->installEventFilter(this);
+}
+
+bool AppRoot::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_page && event->type() == QEvent::Paint && !m_bootstrapStarted) {
+        QTimer::singleShot(0, this, &AppRoot::startBootstrap);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppRoot::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_bootstrapStarted) {
+        QTimer::singleShot(undrawnStartDelayMs, this, &AppRoot::startBootstrap);
+    }
+}
+
+void AppRoot::startBootstrap()
+{
+    if (m_bootstrapStarted) {
+        return;
+    }
+    m_bootstrapStarted = true;
+    // Every page after the loading page shows text in the application's fonts.
+    AppFonts::registerFonts();
     m_ready = m_providers.listen(
         appReadyProvider, this,
         [this](const AsyncValue<bool>& ready) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The window's content: the dark loading page while the bootstrap runs, the error page when readiness
-// itself could not be computed, then the application view (the navigator on the route table at "/")
-// for the rest of the process, whatever the bootstrap's result.
+// The window's content: the dark loading page while the bootstrap runs (it starts once that page has
+// been drawn), the error page when readiness itself could not be computed, then the application view
+// (the navigator on the route table at "/") for the rest of the process, whatever the bootstrap's result.
 
 #include <QPointer>
 #include <QWidget>
@@ -24,13 +24,19 @@ public:
     // The orientations the last run of the rule asked for (desktop windows ignore them).
     int orientationRuleRuns() const { return m_orientationRuns; }
 
+    // How long a shown window that is never drawn waits before starting the bootstrap anyway.
+    static constexpr int undrawnStartDelayMs = 500;
+
 Q_SIGNALS:
     void stageChanged(AppRoot::Stage stage);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void startBootstrap();
     void showStage(Stage stage);
     void scheduleOrientationRule();
     void applyOrientationRule();
@@ -41,7 +47,7 @@ private:
     QPointer<QWidget> m_page;
     QPointer<Navigator> m_navigator;
     Stage m_stage = Stage::loading;
-    bool m_shown = false;
+    bool m_bootstrapStarted = false;
     int m_orientationRuns = 0;
 };
 

@@ -43,6 +43,9 @@ const Provider<int> otherUsersOnlineProvider(
         return otherUsersOnlineCount(ref.watch(onlineCollaboratorsProvider), ownDevice);
     });
 
+const Provider<std::optional<QString>> deviceIdProvider("deviceIdProvider", ProviderLifetime::AutoDispose,
+    [](Ref& ref) { return ref.watch(settingsProvider).deviceTag(); });
+
 const Provider<std::shared_ptr<LastOpenedAuditStore>> lastOpenedAuditStoreProvider(
     "lastOpenedAuditStoreProvider", ProviderLifetime::Kept,
     [](Ref&) { return std::make_shared<LastOpenedAuditStore>(); });

@@ -25,8 +25,10 @@ extern const Provider<QList<CloudAudit>> visibleCloudAuditsProvider;
 extern const Provider<QList<CloudAudit>> liveAuditsProvider;
 // Per audit id, the online collaborators viewing it.
 extern const Provider<QHash<QString, QList<Collaborator>>> collaboratorsByAuditProvider;
-// Online collaborators on other devices than this one.
+// Online collaborators on other devices than this one (compared by device id, not by tag).
 extern const Provider<int> otherUsersOnlineProvider;
+// This device's tag (user name, "_" and device id), or none while the settings are not loaded.
+extern const Provider<std::optional<QString>> deviceIdProvider;
 // The continue card's remembered audit; kept for the run, which is also how long its dismissal lasts.
 extern const Provider<std::shared_ptr<LastOpenedAuditStore>> lastOpenedAuditStoreProvider;
 

@@ -79,6 +79,9 @@ public:
     QCoro::Task<void> registerDevice(QString user, QString device, QString platform) override
     {
         *journal << QStringLiteral("register %1 %2 %3").arg(user, device, platform);
+        if (fail) {
+            throw std::runtime_error("device table unreachable");
+        }
         co_return;
     }
     QCoro::Task<int> countOtherDevices(QString, QString) override
@@ -88,6 +91,7 @@ public:
     }
     Journal journal;
     int others = 0;
+    bool fail = false;
 };
 
 class FakePresence : public UnconfiguredPresenceService
@@ -114,8 +118,15 @@ public:
     explicit FakeValidation(Journal j)
         : journal(std::move(j))
     { }
-    void start() override { *journal << QStringLiteral("validation"); }
+    void start() override
+    {
+        *journal << QStringLiteral("validation");
+        if (fail) {
+            throw std::runtime_error("validation channel refused");
+        }
+    }
     Journal journal;
+    bool fail = false;
 };
 
 class FakeEngine : public UnconfiguredSyncEngine
@@ -158,6 +169,7 @@ class TestAppBootstrap : public QObject
     std::shared_ptr<FakeAuth> m_auth;
     std::shared_ptr<FakeDevices> m_devices;
     std::shared_ptr<FakePresence> m_presence;
+    std::shared_ptr<FakeValidation> m_validation;
     std::shared_ptr<FakeEngine> m_engine;
     QStringList m_configLocations;
 
@@ -177,8 +189,7 @@ class TestAppBootstrap : public QObject
             authServiceProvider.overrideWithValue(m_auth),
             deviceSessionServiceProvider.overrideWithValue(m_devices),
             presenceServiceProvider.overrideWithValue(m_presence),
-            companyValidationControllerProvider.overrideWithValue(
-                std::make_shared<FakeValidation>(m_journal)),
+            companyValidationControllerProvider.overrideWithValue(m_validation),
             syncEngineProvider.overrideWithValue(m_engine),
             appBootstrapControllerProvider.overrideWith([](Ref& ref) {
                 return std::make_shared<AppBootstrapController>(ref.container(), [] { return kNow; });
@@ -220,6 +231,7 @@ private Q_SLOTS:
         m_auth = std::make_shared<FakeAuth>(m_journal);
         m_devices = std::make_shared<FakeDevices>(m_journal);
         m_presence = std::make_shared<FakePresence>(m_journal);
+        m_validation = std::make_shared<FakeValidation>(m_journal);
         m_engine = std::make_shared<FakeEngine>(m_journal);
         m_configLocations = {m_dir->filePath(QStringLiteral("app_config.json"))};
         writeConfig("{\"supabaseUrl\":\"http://127.0.0.1:1\",\"supabaseAnonKey\":\"anon\"}");
@@ -339,13 +351,33 @@ private Q_SLOTS:
         QCOMPARE(m_store->load().userName, std::optional<QString>(userName));
     }
 
-    void aFailedPresenceJoinStillStartsTheSyncEngine()
+    void aFailedCompanyStepStillStartsTheSyncEngine_data()
     {
+        QTest::addColumn<bool>("devicesFail");
+        QTest::addColumn<bool>("presenceFails");
+        QTest::addColumn<bool>("validationFails");
+        QTest::addColumn<bool>("ready");
+        QTest::newRow("presence join") << false << true << false << false;
+        QTest::newRow("company validation") << false << false << true << false;
+        QTest::newRow("presence and validation") << false << true << true << false;
+        // The device check reports its own failures and never fails the sequence.
+        QTest::newRow("device registration") << true << false << false << true;
+    }
+    void aFailedCompanyStepStillStartsTheSyncEngine()
+    {
+        QFETCH(bool, devicesFail);
+        QFETCH(bool, presenceFails);
+        QFETCH(bool, validationFails);
+        QFETCH(bool, ready);
         connectCompany();
-        m_presence->fail = true;
-        const auto [ready, state] = runBootstrap();
-        QCOMPARE(ready, std::optional<bool>(false));
-        QCOMPARE(state, AppBootstrapState::error);
+        m_devices->fail = devicesFail;
+        m_presence->fail = presenceFails;
+        m_validation->fail = validationFails;
+        const auto [answer, state] = runBootstrap();
+        QCOMPARE(answer, std::optional<bool>(ready));
+        QCOMPARE(state, ready ? AppBootstrapState::ready : AppBootstrapState::error);
+        // Every step after the failing one still ran, the sync engine last.
+        QVERIFY(m_journal->contains(QStringLiteral("presence")));
         QVERIFY(m_journal->contains(QStringLiteral("validation")));
         QCOMPARE(m_journal->last(), QStringLiteral("syncStart"));
     }
