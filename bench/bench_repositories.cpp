@@ -15,6 +15,7 @@
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/Project.h"
+#include "model/TimeText.h"
 
 namespace {
 
@@ -127,6 +128,20 @@ void loadAreaIntoRecords(benchmark::State& state)
     }
 }
 
+// The same, with no local time kept from an earlier read: the first load of an area in a run.
+void loadAreaIntoRecordsFirstRead(benchmark::State& state)
+{
+    DatabaseService& service = bigArea().service;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LocalTimeReuse::forget();
+        state.ResumeTiming();
+        const QList<Pole> poles = service.polesOfArea(QStringLiteral("a1"));
+        const QList<Fixture> fixtures = service.fixturesOfArea(QStringLiteral("a1"));
+        benchmark::DoNotOptimize(poles.size() + fixtures.size());
+    }
+}
+
 // The wrapper's share: the same rows as row maps, before the records' readers turn them into records.
 void loadAreaRowMaps(benchmark::State& state)
 {
@@ -185,6 +200,7 @@ void loadAreaRawSelect(benchmark::State& state)
 BENCHMARK(savePoleThroughRepository)->Unit(benchmark::kMicrosecond);
 BENCHMARK(savePoleRawInsert)->Unit(benchmark::kMicrosecond);
 BENCHMARK(loadAreaIntoRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadAreaIntoRecordsFirstRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadAreaRowMaps)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadAreaRawSelect)->Unit(benchmark::kMillisecond);
 

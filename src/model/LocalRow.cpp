@@ -191,15 +191,9 @@ QDateTime LocalRow::time(const QString& key) const
 
 QDateTime LocalRow::timeOf(const QString& key, const QString& written) const
 {
-    // A record saved once has the same text in both of its times, and a local time costs a look-up
-    // of the system's zone rules (a file check each time when TZ is not set).
-    if (!m_lastTimeText.isNull() && written == m_lastTimeText)
-        return m_lastTime;
     const std::optional<QDateTime> parsed = parseTime(written);
     if (!parsed)
         fail(key, QStringLiteral("not an ISO-8601 time"));
-    m_lastTimeText = written;
-    m_lastTime = *parsed;
     return *parsed;
 }
 

@@ -105,6 +105,4 @@ private:
     const QStringList* m_columns = nullptr;
     const QList<LocalValue>* m_values = nullptr;
     mutable qsizetype m_next = 0;
-    mutable QString m_lastTimeText;
-    mutable QDateTime m_lastTime;
 };

@@ -1,6 +1,56 @@
 #include "model/TimeText.h"
 
+#include <QHash>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
+
+// What the C library's local time depends on.
+struct ZoneIdentity
+{
+    QByteArray tz;
+    bool tzSet = false;
+    bool fileFound = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 modified = 0;
+
+    bool operator==(const ZoneIdentity&) const = default;
+};
+
+ZoneIdentity currentZone()
+{
+    ZoneIdentity zone;
+    zone.tzSet = qEnvironmentVariableIsSet("TZ");
+    zone.tz = qgetenv("TZ");
+#ifdef Q_OS_UNIX
+    struct stat info
+    {
+    };
+    if (::stat("/etc/localtime", &info) == 0) {
+        zone.fileFound = true;
+        zone.device = info.st_dev;
+        zone.inode = info.st_ino;
+        zone.modified = info.st_mtime;
+    }
+#endif
+    return zone;
+}
+
+struct KeptTimes
+{
+    int scopes = 0;
+    std::optional<ZoneIdentity> zone;
+    QHash<QString, QDateTime> times;
+};
+
+thread_local KeptTimes kept;
+
+// Enough for every time of a large audit; past it, starting again is cheaper than choosing.
+constexpr qsizetype keptTimesLimit = 20000;
 
 int digits(const QChar* at, int count)
 {
@@ -55,10 +105,43 @@ QString formatTime(const QDateTime& time)
     }
 }
 
+LocalTimeReuse::LocalTimeReuse()
+{
+    if (kept.scopes++ > 0)
+        return;
+    const ZoneIdentity zone = currentZone();
+    if (kept.zone != zone) {
+        kept.times.clear();
+        kept.zone = zone;
+    }
+}
+
+LocalTimeReuse::~LocalTimeReuse()
+{
+    --kept.scopes;
+}
+
+void LocalTimeReuse::forget()
+{
+    kept.times.clear();
+}
+
 std::optional<QDateTime> parseTime(const QString& text)
 {
-    if (std::optional<QDateTime> own = parseOwnForm(text); own && own->isValid())
+    // Only local times are kept: a UTC time costs no zone look-up.
+    const bool reuse = kept.scopes > 0 && text.size() == 23;
+    if (reuse) {
+        if (const auto it = kept.times.constFind(text); it != kept.times.constEnd())
+            return *it;
+    }
+    if (std::optional<QDateTime> own = parseOwnForm(text); own && own->isValid()) {
+        if (reuse && own->timeSpec() == Qt::LocalTime) {
+            if (kept.times.size() >= keptTimesLimit)
+                kept.times.clear();
+            kept.times.insert(text, *own);
+        }
         return own;
+    }
     QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!time.isValid())
         return std::nullopt;

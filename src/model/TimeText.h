@@ -14,6 +14,23 @@ QString formatTime(const QDateTime& time);
 // Precision is the millisecond; finer fractions are rounded. None when the text is not a time.
 std::optional<QDateTime> parseTime(const QString& text);
 
+// While one of these lives on a thread, local times that parseTime has converted there are kept and
+// reused: each conversion asks the C library, which checks the zone file again on every call when TZ
+// is not set, and the same rows are read again and again. Kept times are dropped when a scope begins
+// and TZ or the zone file (device, inode, modification time: what the C library checks) is not what
+// it was, so a kept time is always what a fresh conversion would give. Scopes nest.
+class LocalTimeReuse
+{
+public:
+    LocalTimeReuse();
+    ~LocalTimeReuse();
+    LocalTimeReuse(const LocalTimeReuse&) = delete;
+    LocalTimeReuse& operator=(const LocalTimeReuse&) = delete;
+
+    // Drops this thread's kept times, so that a benchmark can measure a first read.
+    static void forget();
+};
+
 // Equal instants alone are not enough: a UTC time and a local time of the same instant are written
 // differently, so two times are the same only when the UTC flag matches too.
 bool sameTime(const QDateTime& a, const QDateTime& b);

@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include <ctime>
+
 #include "model/EnumLists.h"
 #include "model/LocalRow.h"
 #include "model/PhotoReferences.h"
@@ -27,6 +29,9 @@ private Q_SLOTS:
     void timeTextReadsAnyIsoForm();
     void writtenFormReadsLikeTheIsoParser_data();
     void writtenFormReadsLikeTheIsoParser();
+    void keptLocalTimesReadLikeTheIsoParser_data() { writtenFormReadsLikeTheIsoParser_data(); }
+    void keptLocalTimesReadLikeTheIsoParser();
+    void keptLocalTimesFollowAZoneChange();
     void sameTimeNeedsTheUtcFlag();
     void failedReadAsValue();
 };
@@ -218,6 +223,54 @@ void TestRowConventions::writtenFormReadsLikeTheIsoParser()
             qPrintable(formatTime(*read) + QLatin1String(" vs ") + formatTime(general)));
         QCOMPARE(read->toMSecsSinceEpoch(), general.toMSecsSinceEpoch());
     }
+}
+
+void TestRowConventions::keptLocalTimesReadLikeTheIsoParser()
+{
+    QFETCH(QString, text);
+    const QDateTime general = QDateTime::fromString(text, Qt::ISODateWithMs);
+    const LocalTimeReuse scope;
+    LocalTimeReuse::forget();
+    // The first read converts and keeps, the second is the kept one.
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::optional<QDateTime> read = parseTime(text);
+        QCOMPARE(read.has_value(), general.isValid());
+        if (!read)
+            continue;
+        QVERIFY(sameTime(*read, general) || general.timeSpec() == Qt::OffsetFromUTC);
+        QCOMPARE(read->toMSecsSinceEpoch(), general.toMSecsSinceEpoch());
+        QCOMPARE(read->isDaylightTime(), general.isDaylightTime());
+    }
+}
+
+// A local time keeps the daylight-saving flag of the zone it was converted in, so a time kept from
+// before a zone change would differ from a fresh one.
+void TestRowConventions::keptLocalTimesFollowAZoneChange()
+{
+    const QString text = QStringLiteral("2026-07-08T21:59:58.007");
+    const auto fresh = [&] { return QDateTime::fromString(text, Qt::ISODateWithMs); };
+    const auto kept = [&] {
+        const LocalTimeReuse scope;
+        return *parseTime(text);
+    };
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    const QByteArray before = qgetenv("TZ");
+    const QDateTime here = kept();
+    // Over to a zone whose summer differs from this one's.
+    qputenv("TZ", here.isDaylightTime() ? "Asia/Tokyo" : "America/New_York");
+    tzset();
+    const QDateTime there = fresh();
+    const QDateTime keptThere = kept();
+    if (wasSet)
+        qputenv("TZ", before);
+    else
+        qunsetenv("TZ");
+    tzset();
+    if (there.isDaylightTime() == here.isDaylightTime())
+        QSKIP("no zone data for the other zone here");
+    QCOMPARE(keptThere.isDaylightTime(), there.isDaylightTime());
+    QCOMPARE(keptThere.toMSecsSinceEpoch(), there.toMSecsSinceEpoch());
+    QCOMPARE(kept().isDaylightTime(), here.isDaylightTime());
 }
 
 void TestRowConventions::sameTimeNeedsTheUtcFlag()

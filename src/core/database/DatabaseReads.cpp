@@ -8,6 +8,7 @@
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
 #include "model/Project.h"
+#include "model/TimeText.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ template <class Record> QList<Record> readAll(Statement& stmt, qsizetype expecte
     QList<Record> records;
     records.reserve(expected);
     QList<LocalValue> values;
+    // One check of the zone for the whole read (see LocalTimeReuse).
+    const LocalTimeReuse times;
     while (stmt.step())
         records.append(readCurrent<Record>(stmt, values));
     return records;
@@ -36,6 +39,7 @@ template <class Record> std::optional<Record> readFirst(Statement& stmt)
     if (!stmt.step())
         return std::nullopt;
     QList<LocalValue> values;
+    const LocalTimeReuse times;
     return readCurrent<Record>(stmt, values);
 }
 
