@@ -141,16 +141,9 @@ void HomeListsView::buildSearchResults(QVBoxLayout* column)
         auto* inner = new QVBoxLayout(empty);
         inner->setContentsMargins(24, 48, 24, 24);
         inner->setSpacing(8);
-        inner->addWidget(icon(Icon::search, 40, metaText, empty));
-        QLabel* none = label(HomeTexts::noResultsFor(m_input.searchQuery), textFont(16, 600), text, empty);
-        none->setObjectName(QStringLiteral("search_no_results"));
-        none->setAlignment(Qt::AlignCenter);
-        none->setWordWrap(true);
-        inner->addWidget(none);
-        QLabel* hint
-            = label(QStringLiteral("Try a different search term"), textFont(14), secondaryText, empty);
-        hint->setAlignment(Qt::AlignCenter);
-        inner->addWidget(hint);
+        addEmptyMessage(inner, Icon::search, 40, HomeTexts::noResultsFor(m_input.searchQuery), 16,
+            QStringLiteral("Try a different search term"), 14, empty)
+            ->setObjectName(QStringLiteral("search_no_results"));
         column->addWidget(empty);
         column->addStretch();
         return;
@@ -176,14 +169,8 @@ void HomeListsView::buildEmptyState(QVBoxLayout* column)
     inner->setSpacing(8);
     if (m_input.isConfigured) {
         inner->setContentsMargins(24, 40, 24, 24);
-        inner->addWidget(icon(Icon::clipboard, 44, metaText, empty));
-        QLabel* title = label(QStringLiteral("No Local Audits"), textFont(18, 600), text, empty);
-        title->setAlignment(Qt::AlignCenter);
-        inner->addWidget(title);
-        QLabel* hint
-            = label(QStringLiteral("Tap + to create your first audit"), textFont(14), secondaryText, empty);
-        hint->setAlignment(Qt::AlignCenter);
-        inner->addWidget(hint);
+        addEmptyMessage(inner, Icon::clipboard, 44, QStringLiteral("No Local Audits"), 18,
+            QStringLiteral("Tap + to create your first audit"), 14, empty);
         column->addWidget(empty);
         return;
     }
