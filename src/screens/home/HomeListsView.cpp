@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "screens/home/BoxButton.h"
+#include "screens/home/CardCache.h"
 #include "screens/home/CreatorGroups.h"
 #include "screens/home/HomeStyle.h"
 #include "screens/home/HomeTexts.h"
@@ -323,13 +324,22 @@ LazyCardList* HomeListsView::ownCards(const QList<Project>& audits)
             const Project& project = audits.at(i);
             MyAuditCard::Input input{project, m_input.viewersByAudit.value(project.id),
                 project.allowTeamEditing, project.isCollaborationActive, m_input.isConfigured};
-            auto* card = new MyAuditCard(input, parent);
+            MyAuditCard* card
+                = m_input.cards ? m_input.cards->takeOwn(input, m_input.isBlocked, parent) : nullptr;
+            if (!card) {
+                card = new MyAuditCard(input, parent);
+                if (m_input.isBlocked) {
+                    // Blocked: visible for orientation, but nothing on it reacts.
+                    auto* fade = new QGraphicsOpacityEffect(card);
+                    fade->setOpacity(0.5);
+                    card->setGraphicsEffect(fade);
+                    card->setEnabled(false);
+                }
+                if (m_input.cards) {
+                    m_input.cards->keepOwn(input, m_input.isBlocked, card);
+                }
+            }
             if (m_input.isBlocked) {
-                // Blocked: visible for orientation, but nothing on it reacts.
-                auto* fade = new QGraphicsOpacityEffect(card);
-                fade->setOpacity(0.5);
-                card->setGraphicsEffect(fade);
-                card->setEnabled(false);
                 return card;
             }
             connect(card, &MyAuditCard::openRequested, this,
@@ -353,8 +363,14 @@ LazyCardList* HomeListsView::teamCards(const QList<CloudAudit>& audits, bool sho
         static_cast<int>(audits.size()),
         [this, audits, showCreator](int i, QWidget* parent) -> QWidget* {
             const CloudAudit& audit = audits.at(i);
-            auto* card
-                = new TeamAuditCard({audit, m_input.viewersByAudit.value(audit.id), showCreator}, parent);
+            const TeamAuditCard::Input input{audit, m_input.viewersByAudit.value(audit.id), showCreator};
+            TeamAuditCard* card = m_input.cards ? m_input.cards->takeTeam(input, parent) : nullptr;
+            if (!card) {
+                card = new TeamAuditCard(input, parent);
+                if (m_input.cards) {
+                    m_input.cards->keepTeam(input, card);
+                }
+            }
             connect(
                 card, &TintedBox::tapped, this, [this, audit] { Q_EMIT teamAuditDetailsRequested(audit); });
             return card;

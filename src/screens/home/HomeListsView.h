@@ -9,12 +9,13 @@
 #include "model/CloudAudit.h"
 #include "model/Project.h"
 
+class CardCache;
 class LazyCardList;
 class QVBoxLayout;
 
 // The body of the home screen below the search field and the continue card: My Audits by status,
 // Team Audits by creator, the empty states, or the search results. Built whole from its input;
-// the screen makes a new one whenever what it shows changes.
+// the screen makes a new one whenever what it shows changes, reusing the cards that stay.
 class HomeListsView : public QWidget
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
         QString searchQuery; // trimmed; empty: no search
         bool inProgressCollapsed = false;
         bool completedCollapsed = true;
+        CardCache* cards = nullptr; // cards kept from earlier lists; none: every card is made new
     };
 
     enum class StatusGroup { inProgress, completed };

@@ -28,6 +28,7 @@
 #include "platform/overlays/Overlays.h"
 #include "screens/collaboration/CollaborationDialogs.h"
 #include "screens/home/BoxButton.h"
+#include "screens/home/CardCache.h"
 #include "screens/home/CompanyAccessBanner.h"
 #include "screens/home/HomeAsync.h"
 #include "screens/home/HomeHeader.h"
@@ -113,6 +114,7 @@ QWidget* sheetPanel(QWidget* content, const QSize& window)
 HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     : Screen(context, parent)
     , m_syncSpin(new QVariantAnimation(this))
+    , m_cards(new CardCache(this))
 {
     setObjectName(QStringLiteral("home_screen"));
     setAutoFillBackground(true);
@@ -762,6 +764,9 @@ QWidget* HomeScreen::buildContinueCard()
 
 void HomeScreen::rebuildLists()
 {
+    if (m_lists) {
+        m_cards->park(m_lists, m_visibleProjects, m_visibleTeam);
+    }
     retire(m_lists.data());
     HomeListsView::Input input;
     input.ownAudits = m_visibleProjects;
@@ -779,6 +784,7 @@ void HomeScreen::rebuildLists()
     input.searchQuery = m_searchQuery;
     input.inProgressCollapsed = m_inProgressCollapsed;
     input.completedCollapsed = m_completedCollapsed;
+    input.cards = m_cards;
 
     auto* lists = new HomeListsView(std::move(input), m_scroll->widget());
     connect(lists, &HomeListsView::openAuditRequested, this,

@@ -15,6 +15,7 @@
 #include "platform/providers/Stream.h"
 #include "platform/router/Screen.h"
 
+class CardCache;
 class HomeListsView;
 class QLineEdit;
 class QScrollArea;
@@ -112,5 +113,6 @@ private:
     TintedBox* m_searchClear = nullptr;
     QPointer<QWidget> m_continueCard;
     QPointer<HomeListsView> m_lists;
+    CardCache* m_cards;
     QWidget* m_newAudit = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "core/widgets/PlainLabel.h"
+#include "screens/home/CardCache.h"
 #include "screens/home/HomeListsView.h"
 #include "screens/home/LazyCardList.h"
 #include "screens/home/MyAuditCard.h"
@@ -200,6 +201,84 @@ private Q_SLOTS:
             QCOMPARE(noResults, QStringList{"No results for \"" + query + "\""});
         } else {
             QVERIFY(noResults.isEmpty());
+        }
+    }
+
+    // The screen keeps made cards across rebuilds; what a person sees and where taps go must be
+    // as if every list were new.
+    void cardsKeptAcrossRebuildsShowAndReportTheCurrentAudit()
+    {
+        QObject owner;
+        auto* cards = new CardCache(&owner);
+        Project depot = own("North Depot", AuditStatus::inProgress, "ACME");
+        const Project mall = own("Mall", AuditStatus::inProgress);
+        const Project yard = own("Depot Yard", AuditStatus::completed);
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        input.completedCollapsed = false;
+        input.cards = cards;
+        input.ownAudits = {depot, mall, yard};
+        auto first = std::make_unique<Shown>(input);
+        auto* depotCard = first->view->findChild<MyAuditCard*>();
+        QCOMPARE(depotCard->projectId(), depot.id);
+        QSignalSpy firstOpened(first->view.get(), &HomeListsView::openAuditRequested);
+
+        const auto rebuild = [&](std::unique_ptr<Shown>& shown, const HomeListsView::Input& next) {
+            cards->park(shown->view.get(), next.ownAudits, next.teamAudits);
+            auto replacement = std::make_unique<Shown>(next);
+            std::swap(shown, replacement);
+            return replacement; // the old lists, still alive as after a deferred delete
+        };
+
+        input.searchQuery = "depot";
+        auto old = rebuild(first, input);
+        QCOMPARE(cardNames(*first->view, "my_audit_card"), (QStringList{"North Depot", "Depot Yard"}));
+        QCOMPARE(first->view->findChild<MyAuditCard*>(), depotCard);
+        QVERIFY(cardNames(*old->view, "my_audit_card").isEmpty());
+        QVERIFY(depotCard->isVisible());
+        QSignalSpy opened(first->view.get(), &HomeListsView::openAuditRequested);
+        QTest::mouseClick(depotCard->findChild<QWidget*>("audit_name"), Qt::LeftButton);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.at(0).at(2).toString(), "North Depot");
+        QCOMPARE(firstOpened.size(), 0);
+
+        // Renamed while searching: a new card with the new name, and taps report the new name.
+        depot.name = "North Depot B";
+        input.ownAudits = {depot, mall, yard};
+        old = rebuild(first, input);
+        QCOMPARE(cardNames(*first->view, "my_audit_card"), (QStringList{"North Depot B", "Depot Yard"}));
+        QVERIFY(first->view->findChild<MyAuditCard*>() != depotCard);
+        QSignalSpy renamedOpened(first->view.get(), &HomeListsView::openAuditRequested);
+        QTest::mouseClick(
+            first->view->findChild<MyAuditCard*>()->findChild<QWidget*>("audit_name"), Qt::LeftButton);
+        QCOMPARE(renamedOpened.at(0).at(2).toString(), "North Depot B");
+
+        // Search cleared and the mall deleted: the groups count what is left.
+        input.searchQuery.clear();
+        input.ownAudits = {depot, yard};
+        old = rebuild(first, input);
+        QCOMPARE(groupHeaders(*first->view), (QStringList{"In Progress: 1 audit", "Completed: 1 audit"}));
+        QCOMPARE(cardNames(*first->view, "my_audit_card"), (QStringList{"North Depot B", "Depot Yard"}));
+        QCOMPARE(cards->keptCount(), 2);
+    }
+
+    void keptTeamCardsFollowTheCreatorColumn()
+    {
+        QObject owner;
+        auto* cards = new CardCache(&owner);
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        input.cards = cards;
+        input.teamAudits = {team("Harbor", "Carla"), team("Pier", "Dan")};
+        auto shown = std::make_unique<Shown>(input);
+        QVERIFY(shown->view->findChildren<QWidget*>("creator_chip").isEmpty());
+        for (const QString& query : {QStringLiteral("harbor"), QString()}) {
+            input.searchQuery = query;
+            cards->park(shown->view.get(), input.ownAudits, input.teamAudits);
+            shown = std::make_unique<Shown>(input);
+            // Search results name the creator on the card; the grouped list does not.
+            QCOMPARE(shown->view->findChildren<QWidget*>("creator_chip").size(), query.isEmpty() ? 0 : 1);
+            QCOMPARE(cardNames(*shown->view, "team_audit_card").size(), query.isEmpty() ? 2 : 1);
         }
     }
 

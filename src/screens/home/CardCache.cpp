@@ -1,0 +1,123 @@
+#include "screens/home/CardCache.h"
+
+#include <QSet>
+#include <QWidget>
+
+namespace {
+bool sameOwn(const MyAuditCard::Input& a, const MyAuditCard::Input& b)
+{
+    return a.project == b.project && a.viewerNames == b.viewerNames
+        && a.canStartCollaboration == b.canStartCollaboration
+        && a.canEndCollaboration == b.canEndCollaboration && a.isConfigured == b.isConfigured;
+}
+
+bool sameTeam(const TeamAuditCard::Input& a, const TeamAuditCard::Input& b)
+{
+    return a.audit == b.audit && a.viewerNames == b.viewerNames && a.showCreator == b.showCreator;
+}
+
+// A kept card starts unplaced, as a new one does, so its list does not take its old place for
+// its new one.
+template <typename Card> Card* reuse(Card* card, QWidget* parent)
+{
+    card->setParent(parent);
+    card->move(0, 0);
+    return card;
+}
+
+// A card can go while a tap on it is still being delivered.
+void drop(QWidget* card)
+{
+    if (card) {
+        card->deleteLater();
+    }
+}
+} // namespace
+
+CardCache::CardCache(QObject* owner)
+    : QObject(owner)
+    , m_parking(std::make_unique<QWidget>())
+{
+    // Parked cards sit outside the screen's tree, so nothing that walks the screen finds them.
+    m_parking->setObjectName(QStringLiteral("home_card_parking"));
+}
+
+CardCache::~CardCache() = default;
+
+MyAuditCard* CardCache::takeOwn(const MyAuditCard::Input& input, bool blocked, QWidget* parent)
+{
+    auto it = m_own.find(input.project.id);
+    if (it == m_own.end() || !it->card || it->card->parentWidget() != m_parking.get()) {
+        return nullptr;
+    }
+    if (it->blocked != blocked || !sameOwn(it->input, input)) {
+        drop(it->card);
+        m_own.erase(it);
+        return nullptr;
+    }
+    return reuse(it->card.data(), parent);
+}
+
+TeamAuditCard* CardCache::takeTeam(const TeamAuditCard::Input& input, QWidget* parent)
+{
+    auto it = m_team.find(input.audit.id);
+    if (it == m_team.end() || !it->card || it->card->parentWidget() != m_parking.get()) {
+        return nullptr;
+    }
+    if (!sameTeam(it->input, input)) {
+        drop(it->card);
+        m_team.erase(it);
+        return nullptr;
+    }
+    return reuse(it->card.data(), parent);
+}
+
+void CardCache::keepOwn(const MyAuditCard::Input& input, bool blocked, MyAuditCard* card)
+{
+    OwnEntry& entry = m_own[input.project.id];
+    if (entry.card && entry.card != card && entry.card->parentWidget() == m_parking.get()) {
+        drop(entry.card);
+    }
+    entry = {input, blocked, card};
+}
+
+void CardCache::keepTeam(const TeamAuditCard::Input& input, TeamAuditCard* card)
+{
+    TeamEntry& entry = m_team[input.audit.id];
+    if (entry.card && entry.card != card && entry.card->parentWidget() == m_parking.get()) {
+        drop(entry.card);
+    }
+    entry = {input, card};
+}
+
+void CardCache::park(QObject* lists, const QList<Project>& own, const QList<CloudAudit>& team)
+{
+    QSet<QString> ownIds;
+    for (const Project& project : own) {
+        ownIds.insert(project.id);
+    }
+    QSet<QString> teamIds;
+    for (const CloudAudit& audit : team) {
+        teamIds.insert(audit.id);
+    }
+    const auto parkOrDrop = [this, lists](QWidget* card, bool shown) {
+        if (!shown) {
+            drop(card);
+            return false;
+        }
+        if (card->parentWidget() != m_parking.get()) {
+            // Its taps belonged to the lists that made it; the next lists connect their own.
+            QObject::disconnect(card, nullptr, lists, nullptr);
+            card->setParent(m_parking.get());
+        }
+        return true;
+    };
+    for (auto it = m_own.begin(); it != m_own.end();) {
+        const bool keep = it->card && parkOrDrop(it->card, ownIds.contains(it.key()));
+        it = keep ? std::next(it) : m_own.erase(it);
+    }
+    for (auto it = m_team.begin(); it != m_team.end();) {
+        const bool keep = it->card && parkOrDrop(it->card, teamIds.contains(it.key()));
+        it = keep ? std::next(it) : m_team.erase(it);
+    }
+}
