@@ -1,8 +1,7 @@
 // The home screen of an auditor with 1,000 own audits and 200 team audits: from a reload of the audit
 // list to the painted page, and from one keystroke in the search field to the painted result. The
 // screen runs on a real database and settings store in a temporary folder (see HomeFixture), under
-// the offscreen platform; a frame counts as painted once the window has been drawn into its backing
-// store.
+// the offscreen platform; a frame counts as painted once the whole window has been drawn.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,7 +76,9 @@ public:
                 return false;
             }
         }
-        window()->repaint();
+        // The offscreen platform never exposes the window, so repaint() would draw nothing; grab()
+        // draws the whole widget tree as a frame would.
+        window()->grab();
         return true;
     }
 

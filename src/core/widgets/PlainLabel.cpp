@@ -1,5 +1,6 @@
 #include "core/widgets/PlainLabel.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QTextLayout>
 
@@ -20,12 +21,15 @@ PlainLabel::PlainLabel(const QString& text, const TextStyle& style, QWidget* par
 void PlainLabel::setText(const QString& text)
 {
     m_fullText = text;
+    m_hfwWidth = -1;
+    m_textAdvance = -1;
     elide();
 }
 
 void PlainLabel::setMaxLines(int lines)
 {
     m_maxLines = lines;
+    m_hfwWidth = -1;
     setWordWrap(lines != 1);
     elide();
 }
@@ -42,8 +46,9 @@ QSize PlainLabel::sizeHint() const
     }
     const QFontMetrics fm(font());
     const QSize base = QLabel::sizeHint();
-    return {base.width(), std::min(base.height(), fm.lineSpacing() * m_maxLines + contentsMargins().top()
-                                                       + contentsMargins().bottom())};
+    return {base.width(),
+        std::min(base.height(),
+            fm.lineSpacing() * m_maxLines + contentsMargins().top() + contentsMargins().bottom())};
 }
 
 QSize PlainLabel::minimumSizeHint() const
@@ -55,10 +60,63 @@ QSize PlainLabel::minimumSizeHint() const
     return {fm.averageCharWidth() * 3, fm.height()};
 }
 
+int PlainLabel::heightForWidth(int width) const
+{
+    if (m_maxLines <= 1) {
+        return QLabel::heightForWidth(width);
+    }
+    if (width != m_hfwWidth) {
+        const QMargins margins = contentsMargins();
+        const int available = std::max(1, width - margins.left() - margins.right());
+        const qsizetype lines = std::max<qsizetype>(1, layoutLines(available).size());
+        m_hfwHeight
+            = QFontMetrics(font()).lineSpacing() * static_cast<int>(lines) + margins.top() + margins.bottom();
+        m_hfwWidth = width;
+    }
+    return m_hfwHeight;
+}
+
 void PlainLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
     elide();
+}
+
+void PlainLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange) {
+        m_hfwWidth = -1;
+        m_textAdvance = -1;
+    }
+    QLabel::changeEvent(event);
+}
+
+QStringList PlainLabel::layoutLines(int available) const
+{
+    const QFontMetrics fm(font());
+    if (m_textAdvance < 0) {
+        m_textAdvance = fm.horizontalAdvance(m_fullText);
+    }
+    if (m_textAdvance <= available && !m_fullText.contains(QLatin1Char('\n'))) {
+        return {m_fullText.trimmed()};
+    }
+    QTextLayout layout(m_fullText, font());
+    layout.beginLayout();
+    QStringList lines;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(available);
+        if (lines.size() + 1 == m_maxLines) {
+            lines << fm.elidedText(m_fullText.mid(line.textStart()).simplified(), Qt::ElideRight, available);
+            break;
+        }
+        lines << m_fullText.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
 }
 
 void PlainLabel::elide()
@@ -69,32 +127,8 @@ void PlainLabel::elide()
     }
     const QFontMetrics fm(font());
     const int available = std::max(1, contentsRect().width());
-    if (m_maxLines == 1) {
-        QLabel::setText(fm.elidedText(m_fullText, Qt::ElideRight, available));
-        return;
-    }
-    // Lay the text out line by line; the last allowed line takes the rest, cut with an ellipsis.
-    QTextLayout layout(m_fullText, font());
-    layout.beginLayout();
-    QStringList lines;
-    int consumed = 0;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(available);
-        if (lines.size() + 1 == m_maxLines) {
-            lines << fm.elidedText(m_fullText.mid(line.textStart()).simplified(), Qt::ElideRight, available);
-            consumed = static_cast<int>(m_fullText.size());
-            break;
-        }
-        lines << m_fullText.mid(line.textStart(), line.textLength()).trimmed();
-        consumed = line.textStart() + line.textLength();
-    }
-    layout.endLayout();
-    Q_UNUSED(consumed);
-    const QString shown = lines.join(QLatin1Char('\n'));
+    const QString shown = m_maxLines == 1 ? fm.elidedText(m_fullText, Qt::ElideRight, available)
+                                          : layoutLines(available).join(QLatin1Char('\n'));
     if (shown != text()) {
         QLabel::setText(shown);
     }

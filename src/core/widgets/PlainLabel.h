@@ -4,9 +4,9 @@
 // names and anything else that other users or outside services wrote.
 //   auto* name = new PlainLabel(project.name, AppTextStyles::sectionTitle(), this);
 
-#include "core/app/TextStyle.h"
-
 #include <QLabel>
+
+#include "core/app/TextStyle.h"
 
 class PlainLabel : public QLabel
 {
@@ -26,13 +26,24 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void elide();
+    // The lines the text takes at a width, the last allowed one holding the rest of it.
+    QStringList layoutLines(int available) const;
 
     QString m_fullText;
     int m_maxLines = 0;
+    // Layouts ask for the height at the same width many times over; a text layout each time made
+    // long lists of cards slow to lay out.
+    mutable int m_hfwWidth = -1;
+    mutable int m_hfwHeight = 0;
+    // The width of the text on one line (-1: not measured yet); most texts fit, and then need no
+    // line breaking at any width they fit in.
+    mutable int m_textAdvance = -1;
 };

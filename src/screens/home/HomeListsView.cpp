@@ -141,16 +141,9 @@ void HomeListsView::buildSearchResults(QVBoxLayout* column)
         auto* inner = new QVBoxLayout(empty);
         inner->setContentsMargins(24, 48, 24, 24);
         inner->setSpacing(8);
-        inner->addWidget(icon(Icon::search, 40, metaText, empty));
-        QLabel* none = label(HomeTexts::noResultsFor(m_input.searchQuery), textFont(16, 600), text, empty);
-        none->setObjectName(QStringLiteral("search_no_results"));
-        none->setAlignment(Qt::AlignCenter);
-        none->setWordWrap(true);
-        inner->addWidget(none);
-        QLabel* hint
-            = label(QStringLiteral("Try a different search term"), textFont(14), secondaryText, empty);
-        hint->setAlignment(Qt::AlignCenter);
-        inner->addWidget(hint);
+        addEmptyMessage(inner, Icon::search, 40, HomeTexts::noResultsFor(m_input.searchQuery), 16,
+            QStringLiteral("Try a different search term"), 14, empty)
+            ->setObjectName(QStringLiteral("search_no_results"));
         column->addWidget(empty);
         column->addStretch();
         return;
@@ -176,14 +169,8 @@ void HomeListsView::buildEmptyState(QVBoxLayout* column)
     inner->setSpacing(8);
     if (m_input.isConfigured) {
         inner->setContentsMargins(24, 40, 24, 24);
-        inner->addWidget(icon(Icon::clipboard, 44, metaText, empty));
-        QLabel* title = label(QStringLiteral("No Local Audits"), textFont(18, 600), text, empty);
-        title->setAlignment(Qt::AlignCenter);
-        inner->addWidget(title);
-        QLabel* hint
-            = label(QStringLiteral("Tap + to create your first audit"), textFont(14), secondaryText, empty);
-        hint->setAlignment(Qt::AlignCenter);
-        inner->addWidget(hint);
+        addEmptyMessage(inner, Icon::clipboard, 44, QStringLiteral("No Local Audits"), 18,
+            QStringLiteral("Tap + to create your first audit"), 14, empty);
         column->addWidget(empty);
         return;
     }
@@ -211,7 +198,13 @@ void HomeListsView::buildEmptyState(QVBoxLayout* column)
     button->setObjectName(QStringLiteral("go_to_settings"));
     panelColumn->addWidget(button, 0, Qt::AlignHCenter);
     connect(button, &TintedBox::tapped, this, &HomeListsView::goToSettingsRequested);
-    inner->addWidget(panel, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment: an aligned item gets its height for the column's whole width,
+    // so the wrapped message took a second line the panel had no room for and squeezed the button.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addWidget(panel, 1);
+    centred->addStretch();
+    inner->addLayout(centred);
     inner->addStretch();
     column->addWidget(empty, 1);
 }

@@ -1,5 +1,7 @@
 #include "screens/home/HomeStyle.h"
 
+#include <QBoxLayout>
+
 #include "core/widgets/PlainLabel.h"
 
 namespace HomeStyle {
@@ -55,6 +57,20 @@ PlainLabel* icon(QChar glyph, int size, const QColor& color, QWidget* parent)
     PlainLabel* result = label(QString(glyph), iconFont(size), color, parent);
     result->setAlignment(Qt::AlignCenter);
     return result;
+}
+
+PlainLabel* addEmptyMessage(QBoxLayout* column, QChar glyph, int iconSize, const QString& title,
+    int titleSize, const QString& hint, int hintSize, QWidget* parent)
+{
+    column->addWidget(icon(glyph, iconSize, metaText, parent));
+    PlainLabel* titleLabel = label(title, textFont(titleSize, 600), text, parent);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setWordWrap(true);
+    column->addWidget(titleLabel);
+    PlainLabel* hintLabel = label(hint, textFont(hintSize), secondaryText, parent);
+    hintLabel->setAlignment(Qt::AlignCenter);
+    column->addWidget(hintLabel);
+    return titleLabel;
 }
 
 } // namespace HomeStyle

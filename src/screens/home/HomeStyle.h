@@ -7,6 +7,7 @@
 #include "core/app/AppColors.h"
 #include "core/widgets/PlainLabel.h"
 
+class QBoxLayout;
 class QWidget;
 
 // The colours with a meaning on the home screen and its cards, and small helpers to draw them.
@@ -40,6 +41,11 @@ PlainLabel* label(
     const QString& content, const QFont& labelFont, const QColor& color, QWidget* parent, int maxLines = 0);
 // A label showing one glyph of the icon font.
 PlainLabel* icon(QChar glyph, int size, const QColor& color, QWidget* parent);
+
+// An empty state: a grey icon, a title and a grey hint below it, centred, added to `column`.
+// Returns the title, whose text may come from the user (a search).
+PlainLabel* addEmptyMessage(QBoxLayout* column, QChar glyph, int iconSize, const QString& title,
+    int titleSize, const QString& hint, int hintSize, QWidget* parent);
 
 // Glyphs of the bold icon font, by role.
 namespace Icon {

@@ -21,16 +21,26 @@ void LazyCardList::makeBatch()
     }
 }
 
+int LazyCardList::madeBottom() const
+{
+    // Cards made since the last layout pass are not shown or placed yet: count their own heights
+    // on top of the last placed card.
+    const int columnWidth = width() > 0 ? width() : sizeHint().width();
+    int bottom = 0;
+    for (int i = m_layout->count() - 1; i >= 0; --i) {
+        const QWidget* card = m_layout->itemAt(i)->widget();
+        if (card->isVisible() && (card->y() > 0 || i == 0)) {
+            return bottom + card->geometry().bottom();
+        }
+        bottom += (card->hasHeightForWidth() ? card->heightForWidth(columnWidth) : card->sizeHint().height())
+            + m_layout->spacing();
+    }
+    return bottom;
+}
+
 void LazyCardList::fillTo(int bottom)
 {
-    while (m_made < m_count) {
-        QWidget* last = m_layout->itemAt(m_layout->count() - 1)->widget();
-        // Before the first layout pass the cards have no geometry yet; the size hints tell the height.
-        const int madeBottom = last->geometry().isValid() && last->y() > 0 ? last->geometry().bottom()
-                                                                           : m_layout->sizeHint().height();
-        if (madeBottom > bottom) {
-            break;
-        }
+    while (m_made < m_count && madeBottom() <= bottom) {
         makeBatch();
     }
 }

@@ -23,10 +23,11 @@ public:
     // Makes cards until the column reaches `bottom` (in this widget's coordinates) plus one batch.
     void fillTo(int bottom);
 
-    static constexpr int kBatch = 16;
+    static constexpr int kBatch = 8;
 
 private:
     void makeBatch();
+    int madeBottom() const;
 
     int m_count;
     int m_made = 0;

@@ -28,7 +28,8 @@ LimitedAccessSheet::LimitedAccessSheet(int allowedProjects, QWidget* parent)
     header->addLayout(titles, 1);
     column->addLayout(header);
 
-    auto* card = new TintedBox(raisedSurface, border, 12, this);
+    // Inset on the sheet, as the framed boxes of the dialogs are.
+    auto* card = new TintedBox(cardSurface, border, 12, this);
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(16, 14, 16, 14);
     cardColumn->setSpacing(10);

@@ -48,14 +48,8 @@ TeamOnlineDialog::TeamOnlineDialog(const QList<Member>& members, QWidget* parent
         auto* empty = new QVBoxLayout;
         empty->setSpacing(6);
         empty->addSpacing(12);
-        empty->addWidget(icon(Icon::team, 36, metaText, panel));
-        QLabel* none = label(QStringLiteral("No team members online"), textFont(15, 600), text, panel);
-        none->setAlignment(Qt::AlignCenter);
-        empty->addWidget(none);
-        QLabel* alone
-            = label(QStringLiteral("You're the only one here right now"), textFont(13), secondaryText, panel);
-        alone->setAlignment(Qt::AlignCenter);
-        empty->addWidget(alone);
+        addEmptyMessage(empty, Icon::team, 36, QStringLiteral("No team members online"), 15,
+            QStringLiteral("You're the only one here right now"), 13, panel);
         empty->addSpacing(12);
         column->addLayout(empty);
     } else {

@@ -255,6 +255,17 @@ private Q_SLOTS:
         QVERIFY(list->madeCount() < 100);
         view.fillTo(20000);
         QVERIFY(list->madeCount() > 100);
+
+        // On screen, cards made since the last layout pass are neither shown nor placed yet; they
+        // still count towards the height already made.
+        HomeListsView shown(input, nullptr);
+        shown.resize(600, 800);
+        shown.show();
+        for (int pass = 0; pass < 3; ++pass) {
+            shown.fillTo(800);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(shown.findChild<LazyCardList*>()->madeCount() < 20);
     }
 };
 

@@ -1,10 +1,13 @@
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 #include "core/app/AppTheme.h"
 #include "core/state/AuditListProviders.h"
 #include "platform/overlays/ModalRoute.h"
+#include "platform/overlays/Overlays.h"
+#include "screens/collaboration/LiveSessionSheet.h"
 #include "screens/home/HomeAsync.h"
 #include "screens/home/HomeScreen.h"
 #include "support/home/HomeFixture.h"
@@ -20,6 +23,13 @@ QStringList visibleTexts(const QWidget* root)
         }
     }
     return texts;
+}
+
+// The New Audit button fades in after the first frame; pictures show it at rest.
+bool newAuditButtonAtRest(QWidget* window)
+{
+    QWidget* button = window->findChild<QWidget*>("home_new_audit");
+    return button && QTest::qWaitFor([button] { return !button->graphicsEffect(); });
 }
 
 QImage saved(QWidget* widget, const QString& name)
@@ -74,9 +84,7 @@ private Q_SLOTS:
         // Expanding one creator group shows its cards; the others stay folded.
         fixture.providers->notifier(cloudAuditsProvider).toggleGroupCollapsed("Carla Diaz");
         fixture.settle();
-        // The New Audit button fades in after the first frame; draw it at rest.
-        QWidget* newAudit = fixture.window->findChild<QWidget*>("home_new_audit");
-        QTRY_VERIFY(newAudit && !newAudit->graphicsEffect());
+        QVERIFY(newAuditButtonAtRest(fixture.window.get()));
         const QImage image = saved(fixture.window.get(), "home_signed_in.png");
 
         const QStringList texts = visibleTexts(fixture.window.get());
@@ -162,18 +170,131 @@ private Q_SLOTS:
         QTRY_VERIFY(ModalRoute::openRoutes(fixture.window.get()).isEmpty());
     }
 
-    void notSignedIn()
+    void dialogsAsDrawn_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("team online") << "team_online"
+                                     << QStringList{"Team Online", "Carla Diaz", "Dan Wu", "Viewing an audit",
+                                            "Online", "2", "Dismiss"};
+        QTest::newRow("limited access")
+            << "limited_access" << QStringList{"Limited Access", "Accessible Projects", "1"};
+        QTest::newRow("prepaid notice") << "prepaid_notice"
+                                        << QStringList{"Prepaid Credits Exhausted",
+                                               "Overflow billing will apply", "$50", "Cancel", "Continue"};
+        QTest::newRow("collaboration started")
+            << "collaboration_started" << QStringList{"Oak Street Elementary"};
+        QTest::newRow("end collaboration") << "end_collaboration" << QStringList{"Oak Street Elementary"};
+        QTest::newRow("live session") << "live_session"
+                                      << QStringList{"Live Session", "Carla Diaz", "You", "Editing live",
+                                             "End Live Session", "Dismiss"};
+    }
+    // The dialogs and sheets of the home screen, each through the route that shows it.
+    void dialogsAsDrawn()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QStringList, expected);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn(
+            {.accessType = dialog == "limited_access" ? AccessType::limited : AccessType::full}));
+        const Project audit
+            = fixture.addAudit("Oak Street Elementary", AuditStatus::inProgress, {.allowTeamEditing = true});
+        fixture.store->save(fixture.store->load().copyWith({.allowedProjectIds = QSet<QString>{audit.id}}));
+        fixture.cloud->tables["acme_projects"] = {QJsonObject{{"id", audit.id}}};
+        fixture.cloud->tables["companies"] = {QJsonObject{
+            {"id", "c-acme"}, {"billing_mode", "prepaid"}, {"prepaid_credits", 0}, {"audit_rate", 49.6}}};
+        HomeScreen* home = fixture.open({900, 1000});
+        fixture.presence->setOnline(
+            {{"Carla Diaz", "dev-carla", "t-1"}, {"Dan Wu", "dev-dan", std::nullopt}});
+        QTRY_VERIFY(home->liveStarted());
+        fixture.settle();
+
+        if (dialog == "team_online") {
+            runDetached(home->showTeamOnlineSheet(), "test");
+        } else if (dialog == "limited_access") {
+            runDetached(home->showLimitedAccessSheet(), "test");
+        } else if (dialog == "prepaid_notice") {
+            runDetached(home->createAudit(), "test");
+        } else if (dialog == "collaboration_started") {
+            runDetached(home->startCollaboration(audit), "test");
+        } else if (dialog == "end_collaboration") {
+            runDetached(home->confirmEndCollaboration(audit), "test");
+        } else {
+            const QString ownDevice = fixture.store->load().deviceId;
+            auto* sheet = new LiveSessionSheet(
+                {{{"Carla Diaz", "dev-carla"}, {"Ana Lopez", ownDevice}}, ownDevice, true, true}, nullptr);
+            DialogOptions options;
+            options.maxWidth = 420;
+            runDetached(showDialog(home, sheet, options), "test");
+        }
+        QTRY_COMPARE(ModalRoute::openRoutes(fixture.window.get()).size(), 1);
+        ModalRoute* route = ModalRoute::openRoutes(fixture.window.get()).first();
+        QSignalSpy opened(route, &ModalRoute::opened);
+        QVERIFY(opened.wait(2000));
+        saved(fixture.window.get(), "home_dialog_" + dialog + ".png");
+
+        QWidget* content = route->content();
+        const QRect inWindow(content->mapTo(fixture.window.get(), QPoint(0, 0)), content->size());
+        QVERIFY(QRect(QPoint(0, 0), fixture.window->size()).contains(inWindow));
+        QVERIFY(qAbs(inWindow.center().x() - fixture.window->width() / 2) <= 1);
+        const QStringList texts = visibleTexts(content);
+        for (const QString& text : expected) {
+            QVERIFY2(texts.contains(text), qPrintable("missing: " + text + " in " + texts.join(" | ")));
+        }
+        route->close();
+        QTRY_VERIFY(ModalRoute::openRoutes(fixture.window.get()).isEmpty());
+    }
+
+    void emptyStates()
     {
         HomeFixture fixture;
-        HomeScreen* home = fixture.open({900, 900});
+        fixture.saveSettings(fixture.signedIn());
+        fixture.open({900, 700});
+        QVERIFY(newAuditButtonAtRest(fixture.window.get()));
+        saved(fixture.window.get(), "home_no_audits.png");
+        QVERIFY(visibleTexts(fixture.window.get()).contains("No Local Audits"));
+
+        fixture.addAudit("North Depot", AuditStatus::inProgress);
+        fixture.providers->notifier(projectsProvider).reload();
+        fixture.settle();
+        fixture.window->findChild<QLineEdit*>("home_search")->setText("  Harbor <b>Yard</b> ");
+        fixture.settle();
+        saved(fixture.window.get(), "home_search_no_results.png");
+        const QStringList texts = visibleTexts(fixture.window.get());
+        QVERIFY(texts.contains("No results for \"Harbor <b>Yard</b>\""));
+        QVERIFY(texts.contains("Try a different search term"));
+    }
+
+    void notSignedIn_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("wide") << 900 << "home_not_signed_in.png";
+        // Narrow enough that the message wraps onto a second line.
+        QTest::newRow("narrow") << 360 << "home_not_signed_in_narrow.png";
+    }
+
+    void notSignedIn()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, file);
+        HomeFixture fixture;
+        HomeScreen* home = fixture.open({width, 900});
         QVERIFY(home);
-        saved(fixture.window.get(), "home_not_signed_in.png");
+        saved(fixture.window.get(), file);
         const QStringList texts = visibleTexts(fixture.window.get());
         QVERIFY(texts.contains("Company Login Required"));
         QVERIFY(texts.contains("Go to Settings"));
         QVERIFY(!texts.contains("My Audits"));
         QVERIFY(!texts.contains("New Audit"));
         QVERIFY(!home->liveStarted());
+        // The button's label must be whole, not cut by a panel that is too short for its contents.
+        auto* button = fixture.window->findChild<QWidget*>(QStringLiteral("go_to_settings"));
+        QVERIFY(button);
+        QCOMPARE(button->height(), button->sizeHint().height());
+        auto* panel = fixture.window->findChild<QWidget*>(QStringLiteral("login_required_panel"));
+        QVERIFY(panel);
+        QVERIFY(panel->height() >= panel->heightForWidth(panel->width()));
     }
 };
 
