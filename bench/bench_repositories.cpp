@@ -204,4 +204,15 @@ BENCHMARK(loadAreaIntoRecordsFirstRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadAreaRowMaps)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadAreaRawSelect)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// Reads run in the time-zone setting the application gives itself at start-up.
+int main(int argc, char** argv)
+{
+    pinLocalTimeZone();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

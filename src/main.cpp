@@ -13,9 +13,11 @@
 #include "core/state/CoreProviders.h"
 #include "core/state/services/AuthService.h"
 #include "core/state/services/ServiceProviders.h"
+#include "model/TimeText.h"
 
 int main(int argc, char* argv[])
 {
+    pinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VORDA"));
     QApplication::setOrganizationName(QStringLiteral("VORDA"));

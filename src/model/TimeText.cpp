@@ -92,6 +92,18 @@ std::optional<QDateTime> parseOwnForm(const QString& text)
 
 } // namespace
 
+void pinLocalTimeZone()
+{
+#ifdef Q_OS_UNIX
+    struct stat info
+    {
+    };
+    if (!qEnvironmentVariableIsSet("TZ") && ::stat("/etc/localtime", &info) == 0) {
+        qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
+    }
+#endif
+}
+
 QString formatTime(const QDateTime& time)
 {
     static const QString pattern = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");

@@ -31,6 +31,12 @@ public:
     static void forget();
 };
 
+// Without TZ the C library checks the zone file on every local-time conversion, one system call per
+// time read from a row. When TZ is not set and the system names its zone by /etc/localtime, this sets
+// TZ to that file, so the zone is read once: a change of the system's zone then takes effect at the next
+// start. Call it first thing in main(), before any thread or conversion.
+void pinLocalTimeZone();
+
 // Equal instants alone are not enough: a UTC time and a local time of the same instant are written
 // differently, so two times are the same only when the UTC flag matches too.
 bool sameTime(const QDateTime& a, const QDateTime& b);

@@ -1,5 +1,8 @@
 #include "core/database/DatabaseSchema.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <stdexcept>
 
 #include "core/database/Database.h"
@@ -432,16 +435,19 @@ QStringList tableNames()
 
 bool hasColumn(const QString& table, const QString& column)
 {
-    for (const SchemaTable& t : kTables) {
-        if (table != QLatin1String(t.name))
-            continue;
-        for (int i = 0; i < t.count; ++i) {
-            if (column == QLatin1String(t.columns[i].name))
-                return true;
+    // Every write checks each of its columns, so the names are looked up in sets built once.
+    static const QHash<QString, QSet<QString>> columns = [] {
+        QHash<QString, QSet<QString>> names;
+        for (const SchemaTable& t : kTables) {
+            QSet<QString>& set = names[QLatin1String(t.name)];
+            for (int i = 0; i < t.count; ++i)
+                set.insert(QLatin1String(t.columns[i].name));
         }
-        return table == QLatin1String("sync_queue") && column == QLatin1String("projectId");
-    }
-    return false;
+        names[QStringLiteral("sync_queue")].insert(QStringLiteral("projectId"));
+        return names;
+    }();
+    const auto it = columns.constFind(table);
+    return it != columns.constEnd() && it->contains(column);
 }
 
 void create(Database& db)

@@ -44,11 +44,17 @@ void bindAll(Statement& stmt, const QVariantMap& row, int first = 1)
 
 QString insertSql(const QString& table, const QVariantMap& row)
 {
-    QStringList marks;
-    for (qsizetype i = 0; i < row.size(); ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(table, row.keys().join(u", "), marks.join(u", "));
+    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (");
+    for (auto it = row.keyBegin(); it != row.keyEnd(); ++it) {
+        if (it != row.keyBegin())
+            sql += QStringLiteral(", ");
+        sql += *it;
+    }
+    sql += QStringLiteral(") VALUES (");
+    if (!row.isEmpty())
+        sql += QStringLiteral("?") + QStringLiteral(", ?").repeated(row.size() - 1);
+    sql += QLatin1Char(')');
+    return sql;
 }
 
 bool copyFile(const QString& from, const QString& to, QString* error)

@@ -199,7 +199,13 @@ void HomeListsView::buildEmptyState(QVBoxLayout* column)
     button->setObjectName(QStringLiteral("go_to_settings"));
     panelColumn->addWidget(button, 0, Qt::AlignHCenter);
     connect(button, &TintedBox::tapped, this, &HomeListsView::goToSettingsRequested);
-    inner->addWidget(panel, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment: an aligned item gets its height for the column's whole width,
+    // so the wrapped message took a second line the panel had no room for and squeezed the button.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addWidget(panel, 1);
+    centred->addStretch();
+    inner->addLayout(centred);
     inner->addStretch();
     column->addWidget(empty, 1);
 }

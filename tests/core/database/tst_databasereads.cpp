@@ -189,6 +189,8 @@ private Q_SLOTS:
                                             << "material";
         QTest::newRow("text for an integer") << "quantity = 'two'"
                                              << "quantity";
+        QTest::newRow("blob for a text") << "spaceName = X'01'"
+                                         << "spaceName";
         QTest::newRow("time that does not parse") << "updatedAt = 'yesterday'"
                                                   << "updatedAt";
         QTest::newRow("required value NULL") << "isTapered = NULL"

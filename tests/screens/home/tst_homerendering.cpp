@@ -265,18 +265,36 @@ private Q_SLOTS:
         QVERIFY(texts.contains("Try a different search term"));
     }
 
+    void notSignedIn_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("wide") << 900 << "home_not_signed_in.png";
+        // Narrow enough that the message wraps onto a second line.
+        QTest::newRow("narrow") << 360 << "home_not_signed_in_narrow.png";
+    }
+
     void notSignedIn()
     {
+        QFETCH(int, width);
+        QFETCH(QString, file);
         HomeFixture fixture;
-        HomeScreen* home = fixture.open({900, 900});
+        HomeScreen* home = fixture.open({width, 900});
         QVERIFY(home);
-        saved(fixture.window.get(), "home_not_signed_in.png");
+        saved(fixture.window.get(), file);
         const QStringList texts = visibleTexts(fixture.window.get());
         QVERIFY(texts.contains("Company Login Required"));
         QVERIFY(texts.contains("Go to Settings"));
         QVERIFY(!texts.contains("My Audits"));
         QVERIFY(!texts.contains("New Audit"));
         QVERIFY(!home->liveStarted());
+        // The button's label must be whole, not cut by a panel that is too short for its contents.
+        auto* button = fixture.window->findChild<QWidget*>(QStringLiteral("go_to_settings"));
+        QVERIFY(button);
+        QCOMPARE(button->height(), button->sizeHint().height());
+        auto* panel = fixture.window->findChild<QWidget*>(QStringLiteral("login_required_panel"));
+        QVERIFY(panel);
+        QVERIFY(panel->height() >= panel->heightForWidth(panel->width()));
     }
 };
 
