@@ -705,8 +705,8 @@ RestAnswer BackendStandInTables::handle(const QByteArray& method, const QString&
                             == QSet<QString>(target.begin(), target.end());
                 if (!known)
                     throw RestError{400, QStringLiteral("42P10"),
-                        QStringLiteral("there is no unique or exclusion constraint matching the ON CONFLICT "
-                                       "specification"),
+                        QStringLiteral(
+                            "there is no unique or exclusion constraint matching the ON CONFLICT target"),
                         {}};
             }
             for (const QJsonValue& value : rows) {
