@@ -1,5 +1,8 @@
 #include "core/widgets/PhosphorIcon.h"
 
+#include <QPainter>
+#include <QPixmap>
+
 #include "core/app/AppFonts.h"
 
 PhosphorIcon::PhosphorIcon(char32_t codePoint, int size, QRgb color, QWidget* parent)
@@ -26,4 +29,21 @@ void PhosphorIcon::setColor(QRgb color)
     QPalette p = palette();
     p.setColor(QPalette::WindowText, QColor::fromRgba(color));
     setPalette(p);
+}
+
+QIcon phosphorGlyphIcon(char32_t codePoint, int side, int pixelSize, QRgb color, qreal devicePixelRatio)
+{
+    const int physical = qRound(side * devicePixelRatio);
+    QPixmap pixmap(physical, physical);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        QFont f(AppFonts::icon);
+        f.setPixelSize(pixelSize);
+        painter.setFont(f);
+        painter.setPen(QColor(color));
+        painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, AppFonts::iconText(codePoint));
+    }
+    return QIcon(pixmap);
 }

@@ -2,6 +2,7 @@
 
 // One glyph of the bold icon set, by code point: new PhosphorIcon(0xE4A6, 22, AppColors::gold, parent).
 
+#include <QIcon>
 #include <QLabel>
 
 class PhosphorIcon : public QLabel
@@ -18,6 +19,9 @@ public:
 private:
     char32_t m_codePoint;
 };
+
+// The glyph centred in a transparent square of `side` logical pixels, for buttons and line edits.
+QIcon phosphorGlyphIcon(char32_t codePoint, int side, int pixelSize, QRgb color, qreal devicePixelRatio = 1);
 
 // Code points of the icons the shared components use.
 namespace PhosphorIcons {

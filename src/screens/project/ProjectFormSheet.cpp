@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -186,17 +185,7 @@ QWidget* ProjectFormSheet::buildForm()
     m_address = new AddressSearchField(m_services.places, m_options.address, form);
     AppTextStyles::input().applyTo(m_address->lineEdit());
     m_address->lineEdit()->addAction(
-        [] {
-            QPixmap pixmap(18, 18);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            QFont f(AppFonts::icon);
-            f.setPixelSize(16);
-            painter.setFont(f);
-            painter.setPen(QColor(AppColors::textSecondary));
-            painter.drawText(pixmap.rect(), Qt::AlignCenter, AppFonts::iconText(ProjectIcons::mapPin));
-            return QIcon(pixmap);
-        }(),
+        phosphorGlyphIcon(ProjectIcons::mapPin, 18, 16, AppColors::textSecondary),
         QLineEdit::LeadingPosition);
     m_address->clearButton()->setFont([] {
         QFont f(AppFonts::icon);
@@ -430,18 +419,8 @@ QWidget* ProjectFormSheet::buildBottomBar()
     m_save->setCursor(Qt::PointingHandCursor);
     m_save->setText(
         m_controller->isEditing() ? QStringLiteral("Save Changes") : QStringLiteral("Create Audit"));
-    {
-        QPixmap pixmap(18, 18);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        QFont f(AppFonts::icon);
-        f.setPixelSize(16);
-        painter.setFont(f);
-        painter.setPen(QColor(AppColors::background));
-        painter.drawText(pixmap.rect(), Qt::AlignCenter,
-            AppFonts::iconText(m_controller->isEditing() ? ProjectIcons::check : ProjectIcons::plus));
-        m_save->setIcon(QIcon(pixmap));
-    }
+    m_save->setIcon(phosphorGlyphIcon(
+        m_controller->isEditing() ? ProjectIcons::check : ProjectIcons::plus, 18, 16, AppColors::background));
     m_save->setMinimumHeight(48);
     connect(m_save, &QPushButton::clicked, this, &ProjectFormSheet::save);
     layout->addWidget(m_save);

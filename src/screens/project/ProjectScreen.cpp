@@ -57,18 +57,7 @@ QToolButton* textButton(char32_t icon, const QString& label, QWidget* parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setText(label);
-    QPixmap pixmap(32, 32);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        QFont f(AppFonts::icon);
-        f.setPixelSize(15);
-        painter.setFont(f);
-        painter.setPen(QColor(AppColors::gold));
-        painter.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, AppFonts::iconText(icon));
-    }
-    button->setIcon(QIcon(pixmap));
+    button->setIcon(phosphorGlyphIcon(icon, 16, 15, AppColors::gold, 2));
     button->setIconSize(QSize(16, 16));
     QFont font(AppFonts::sans);
     font.setPixelSize(14);
@@ -656,19 +645,8 @@ QWidget* ProjectScreen::buildFloatingActions()
         button->setProperty("variant", "fab");
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumHeight(52);
-        QPixmap pixmap(36, 36);
-        pixmap.setDevicePixelRatio(2);
-        pixmap.fill(Qt::transparent);
-        {
-            QPainter painter(&pixmap);
-            QFont f(AppFonts::icon);
-            f.setPixelSize(17);
-            painter.setFont(f);
-            painter.setPen(QColor(AppColors::background));
-            painter.drawText(QRectF(0, 0, 18, 18), Qt::AlignCenter,
-                AppFonts::iconText(add ? ProjectIcons::plus : ProjectIcons::check));
-        }
-        button->setIcon(QIcon(pixmap));
+        button->setIcon(phosphorGlyphIcon(
+            add ? ProjectIcons::plus : ProjectIcons::check, 18, 17, AppColors::background, 2));
         button->setIconSize(QSize(18, 18));
         QFont font(AppFonts::sans);
         font.setPixelSize(15);
