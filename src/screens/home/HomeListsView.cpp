@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/widgets/InlineSpinner.h"
 #include "screens/home/BoxButton.h"
 #include "screens/home/CardCache.h"
 #include "screens/home/CreatorGroups.h"
@@ -16,7 +17,6 @@
 #include "screens/home/SearchMatch.h"
 #include "screens/home/TeamAuditCard.h"
 #include "screens/home/TintedBox.h"
-#include "screens/project/InlineSpinner.h"
 
 using namespace HomeStyle;
 

@@ -4,7 +4,7 @@
 
 class QVariantAnimation;
 
-// A small turning gold arc: a lookup is running.
+// A small turning gold arc for work in progress inside a row (a lookup, a list that is loading).
 class InlineSpinner : public QWidget
 {
     Q_OBJECT

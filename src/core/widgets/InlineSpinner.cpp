@@ -1,4 +1,4 @@
-#include "screens/project/InlineSpinner.h"
+#include "core/widgets/InlineSpinner.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
