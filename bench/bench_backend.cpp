@@ -15,10 +15,10 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
-#include "platform/backend/AuthClient.h"
-#include "platform/backend/RealtimeChannel.h"
-#include "platform/backend/RealtimeClient.h"
-#include "platform/backend/SupabaseClient.h"
+#include "cloud/backend/AuthClient.h"
+#include "cloud/backend/RealtimeChannel.h"
+#include "cloud/backend/RealtimeClient.h"
+#include "cloud/backend/SupabaseClient.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestClient.h"
 

@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "core/app/AppComposition.h"
-#include "core/app/AppRoot.h"
-#include "core/app/AppRoutes.h"
-#include "core/app/AppTheme.h"
-#include "core/app/FirstFrameProbe.h"
-#include "core/app/StartUp.h"
+#include "app/AppComposition.h"
+#include "shell/AppRoot.h"
+#include "shell/AppRouteTable.h"
+#include "ui/theme/AppTheme.h"
+#include "shell/FirstFrameProbe.h"
+#include "app/StartUp.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/services/AuthService.h"

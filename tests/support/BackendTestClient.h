@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/backend/SupabaseClient.h"
-#include "platform/backend/SupabaseClientOptions.h"
+#include "cloud/backend/SupabaseClient.h"
+#include "cloud/backend/SupabaseClientOptions.h"
 
 class BackendStandIn;
 

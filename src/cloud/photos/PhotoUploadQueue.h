@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/providers/Provider.h"
-#include "platform/providers/Stream.h"
+#include "core/providers/Provider.h"
+#include "core/providers/Stream.h"
 
 class DatabaseService;
 

@@ -4,9 +4,9 @@
 
 #include <exception>
 
-#include "platform/backend/AuthClient.h"
-#include "platform/backend/BackendClient.h"
-#include "platform/backend/SupabaseClient.h"
+#include "cloud/backend/AuthClient.h"
+#include "cloud/backend/BackendClient.h"
+#include "cloud/backend/SupabaseClient.h"
 
 Q_LOGGING_CATEGORY(lcCloudTables, "vorda.cloud.tables")
 

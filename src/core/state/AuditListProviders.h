@@ -10,7 +10,7 @@
 #include "core/state/SettingsNotifier.h"
 #include "core/state/TeamAuditsNotifier.h"
 #include "core/state/services/CollaborationState.h"
-#include "platform/providers/Provider.h"
+#include "core/providers/Provider.h"
 
 // The lists of the home screen and the settings they are filtered by.
 extern const NotifierProvider<SettingsNotifier> settingsProvider;

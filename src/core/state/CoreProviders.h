@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "core/settings/CloudScope.h"
-#include "platform/providers/FutureProvider.h"
-#include "platform/providers/Provider.h"
+#include "core/providers/FutureProvider.h"
+#include "core/providers/Provider.h"
 
 class AuditCloudClient;
 class AreaRepository;

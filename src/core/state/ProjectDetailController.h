@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "core/state/ProjectDetailState.h"
-#include "platform/providers/ProviderFamily.h"
-#include "platform/providers/Stream.h"
+#include "core/providers/ProviderFamily.h"
+#include "core/providers/Stream.h"
 
 class AreaRepository;
 class DatabaseService;

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "core/state/ProjectsState.h"
-#include "platform/providers/NotifierProvider.h"
+#include "core/providers/NotifierProvider.h"
 
 // The local audits of the home screen and the actions that change them.
 class ProjectsNotifier : public Notifier<ProjectsState>

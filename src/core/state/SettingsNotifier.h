@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "core/settings/SettingsState.h"
-#include "platform/providers/NotifierProvider.h"
+#include "core/providers/NotifierProvider.h"
 
 // The settings state every list and screen is filtered by. Loads once on creation, then follows
 // every save of the settings store (login, disconnect, access changes) without reading again.

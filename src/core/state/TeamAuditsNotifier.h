@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "core/state/TeamAuditsState.h"
-#include "platform/providers/NotifierProvider.h"
+#include "core/providers/NotifierProvider.h"
 
 // The team audits read from the company's cloud table, and which creator groups are folded.
 class TeamAuditsNotifier : public Notifier<TeamAuditsState>

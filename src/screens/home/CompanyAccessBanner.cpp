@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "screens/home/BoxButton.h"
-#include "screens/home/HomeStyle.h"
+#include "ui/widgets/BoxButton.h"
+#include "ui/theme/HomeStyle.h"
 
 using namespace HomeStyle;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/SessionEnums.h"
-#include "screens/home/TintedBox.h"
+#include "ui/widgets/TintedBox.h"
 
 // The full-width banner over a blocked home screen: login required, or the company is gone.
 class CompanyAccessBanner : public TintedBox

@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "core/widgets/AppLogo.h"
-#include "screens/home/BoxButton.h"
-#include "screens/home/HomeStyle.h"
+#include "ui/widgets/AppLogo.h"
+#include "ui/widgets/BoxButton.h"
+#include "ui/theme/HomeStyle.h"
 #include "screens/home/HomeTexts.h"
 #include "screens/home/SyncStatusIndicator.h"
-#include "screens/home/TintedBox.h"
+#include "ui/widgets/TintedBox.h"
 
 using namespace HomeStyle;
 

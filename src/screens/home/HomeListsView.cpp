@@ -5,18 +5,18 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/widgets/InlineSpinner.h"
-#include "screens/home/BoxButton.h"
+#include "ui/widgets/InlineSpinner.h"
+#include "ui/widgets/BoxButton.h"
 #include "screens/home/CardCache.h"
 #include "screens/home/CreatorGroups.h"
-#include "screens/home/HomeStyle.h"
+#include "ui/theme/HomeStyle.h"
 #include "screens/home/HomeTexts.h"
 #include "screens/home/InitialAvatar.h"
 #include "screens/home/LazyCardList.h"
 #include "screens/home/MyAuditCard.h"
 #include "screens/home/SearchMatch.h"
 #include "screens/home/TeamAuditCard.h"
-#include "screens/home/TintedBox.h"
+#include "ui/widgets/TintedBox.h"
 
 using namespace HomeStyle;
 

@@ -12,8 +12,8 @@
 #include "core/state/TeamAuditsState.h"
 #include "core/state/services/CollaborationState.h"
 #include "model/SessionEnums.h"
-#include "platform/providers/Stream.h"
-#include "platform/router/Screen.h"
+#include "core/providers/Stream.h"
+#include "ui/router/Screen.h"
 
 class CardCache;
 class HomeListsView;

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "screens/home/AvatarPalette.h"
-#include "screens/home/HomeStyle.h"
+#include "ui/widgets/AvatarPalette.h"
+#include "ui/theme/HomeStyle.h"
 
 InitialAvatar::InitialAvatar(const QString& name, int size, QWidget* parent)
     : QWidget(parent)

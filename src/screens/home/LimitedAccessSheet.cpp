@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "screens/home/HomeStyle.h"
-#include "screens/home/TintedBox.h"
+#include "ui/theme/HomeStyle.h"
+#include "ui/widgets/TintedBox.h"
 
 using namespace HomeStyle;
 

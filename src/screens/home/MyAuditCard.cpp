@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/widgets/PlainLabel.h"
+#include "ui/widgets/PlainLabel.h"
 #include "screens/home/AuditCardParts.h"
-#include "screens/home/BoxButton.h"
-#include "screens/home/HomeStyle.h"
+#include "ui/widgets/BoxButton.h"
+#include "ui/theme/HomeStyle.h"
 
 using namespace HomeStyle;
 

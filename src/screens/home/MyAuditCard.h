@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "model/Project.h"
-#include "screens/home/TintedBox.h"
+#include "ui/widgets/TintedBox.h"
 
 // The card of an own audit: building tile, name, details, status, viewers, Edit and Delete, and
 // the owner's start or end of a live session. It only shows and reports taps.

@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "screens/home/BoxButton.h"
-#include "screens/home/HomeStyle.h"
-#include "screens/home/TintedBox.h"
+#include "ui/widgets/BoxButton.h"
+#include "ui/theme/HomeStyle.h"
+#include "ui/widgets/TintedBox.h"
 
 using namespace HomeStyle;
 

@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "screens/home/BoxButton.h"
-#include "screens/home/HomeStyle.h"
+#include "ui/widgets/BoxButton.h"
+#include "ui/theme/HomeStyle.h"
 #include "screens/home/HomeTexts.h"
-#include "screens/home/TintedBox.h"
+#include "ui/widgets/TintedBox.h"
 
 namespace {
 // Primary is tinted with the gold accent; secondary is dark grey with a light label.

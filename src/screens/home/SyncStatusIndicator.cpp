@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
-#include "screens/home/HomeStyle.h"
+#include "ui/theme/HomeStyle.h"
 
 using namespace HomeStyle;
 

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/widgets/PlainLabel.h"
+#include "ui/widgets/PlainLabel.h"
 #include "screens/home/AuditCardParts.h"
-#include "screens/home/HomeStyle.h"
+#include "ui/theme/HomeStyle.h"
 #include "screens/home/ViewerAvatarStack.h"
 
 using namespace HomeStyle;

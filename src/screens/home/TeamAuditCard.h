@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "model/CloudAudit.h"
-#include "screens/home/TintedBox.h"
+#include "ui/widgets/TintedBox.h"
 
 // The card of a team audit; a tap opens its details sheet.
 class TeamAuditCard : public TintedBox

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/widgets/PlainLabel.h"
-#include "screens/home/BoxButton.h"
-#include "screens/home/HomeStyle.h"
+#include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/BoxButton.h"
+#include "ui/theme/HomeStyle.h"
 #include "screens/home/HomeTexts.h"
-#include "screens/home/TintedBox.h"
+#include "ui/widgets/TintedBox.h"
 
 using namespace HomeStyle;
 

@@ -7,12 +7,12 @@
 
 #include <array>
 
-#include "core/widgets/PlainLabel.h"
-#include "screens/home/AvatarPalette.h"
-#include "screens/home/BoxButton.h"
-#include "screens/home/HomeStyle.h"
-#include "screens/home/PresenceParts.h"
-#include "screens/home/TintedBox.h"
+#include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/AvatarPalette.h"
+#include "ui/widgets/BoxButton.h"
+#include "ui/theme/HomeStyle.h"
+#include "ui/widgets/PresenceParts.h"
+#include "ui/widgets/TintedBox.h"
 
 using namespace HomeStyle;
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-#include "platform/lookup/PlacesClient.h"
+#include "cloud/lookup/PlacesClient.h"
 
 class QLineEdit;
 class QTimer;

@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/app/AppColors.h"
-#include "core/app/AppTextStyles.h"
-#include "core/widgets/PhosphorIcon.h"
-#include "core/widgets/PlainLabel.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/PhosphorIcon.h"
+#include "ui/widgets/PlainLabel.h"
 #include "screens/project/AreaCardActionButton.h"
 #include "screens/project/ProjectIcons.h"
 #include "screens/project/ProjectTexts.h"

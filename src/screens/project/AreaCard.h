@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Area.h"
-#include "screens/home/TintedBox.h"
+#include "ui/widgets/TintedBox.h"
 
 class AreaCardActionButton;
 

@@ -2,10 +2,10 @@
 
 #include <QHBoxLayout>
 
-#include "core/app/AppColors.h"
-#include "core/app/AppTextStyles.h"
-#include "core/widgets/PhosphorIcon.h"
-#include "core/widgets/PlainLabel.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/PhosphorIcon.h"
+#include "ui/widgets/PlainLabel.h"
 
 AreaCardActionButton::AreaCardActionButton(
     char32_t icon, const QString& label, bool destructive, QWidget* parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/home/TintedBox.h"
+#include "ui/widgets/TintedBox.h"
 
 // A small rounded button of an area card: an icon and a label, red when it destroys something.
 class AreaCardActionButton : public TintedBox

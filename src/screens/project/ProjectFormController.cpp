@@ -5,8 +5,8 @@
 
 #include "core/settings/SettingsStore.h"
 #include "core/state/AuditOwnership.h"
-#include "platform/lookup/AddressParsing.h"
-#include "platform/lookup/UtilityLookup.h"
+#include "cloud/lookup/AddressParsing.h"
+#include "cloud/lookup/UtilityLookup.h"
 
 Q_LOGGING_CATEGORY(lcProjectForm, "vorda.projectform")
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "model/Project.h"
-#include "platform/lookup/PlacesClient.h"
+#include "cloud/lookup/PlacesClient.h"
 
 class SettingsStore;
 class UtilityLookup;

@@ -10,8 +10,8 @@
 
 #include "core/state/ProjectDetailState.h"
 #include "core/state/services/CollaborationState.h"
-#include "platform/providers/Stream.h"
-#include "platform/router/Screen.h"
+#include "core/providers/Stream.h"
+#include "ui/router/Screen.h"
 
 class ProjectDetailController;
 class QScrollArea;

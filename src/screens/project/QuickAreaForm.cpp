@@ -7,12 +7,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/app/AppColors.h"
-#include "core/app/AppTextStyles.h"
-#include "core/widgets/PhosphorIcon.h"
-#include "core/widgets/PlainLabel.h"
-#include "platform/overlays/Overlays.h"
-#include "screens/home/TintedBox.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/PhosphorIcon.h"
+#include "ui/widgets/PlainLabel.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/widgets/TintedBox.h"
 #include "screens/project/ProjectIcons.h"
 #include "screens/project/ProjectTexts.h"
 

@@ -6,8 +6,8 @@
 #include <QListWidget>
 #include <QTimer>
 
-#include "core/app/AppColors.h"
-#include "core/app/AppFonts.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
 
 SuggestionList::SuggestionList(QLineEdit* anchor, Options options)
     : QObject(anchor)

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "core/app/AppColors.h"
+#include "ui/theme/AppColors.h"
 
 ToggleSwitch::ToggleSwitch(QRgb onColor, QWidget* parent)
     : QAbstractButton(parent)

@@ -11,9 +11,9 @@
 #include "core/repositories/TemplateRepository.h"
 #include "core/settings/CloudScope.h"
 #include "model/CompanyBillingInfo.h"
-#include "platform/backend/AuthClient.h"
-#include "platform/backend/BackendClient.h"
-#include "platform/backend/SupabaseClient.h"
+#include "cloud/backend/AuthClient.h"
+#include "cloud/backend/BackendClient.h"
+#include "cloud/backend/SupabaseClient.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestClient.h"
 

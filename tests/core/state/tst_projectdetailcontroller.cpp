@@ -4,7 +4,7 @@
 #include "core/state/CoreProviders.h"
 #include "core/state/ProjectDetailController.h"
 #include "core/state/services/ServiceProviders.h"
-#include "platform/providers/ProviderContainer.h"
+#include "core/providers/ProviderContainer.h"
 #include "support/project/AuditFixture.h"
 #include "support/project/FakeLiveSyncService.h"
 

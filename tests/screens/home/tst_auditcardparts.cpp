@@ -1,8 +1,8 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "screens/collaboration/LiveViewerStack.h"
-#include "screens/home/AvatarPalette.h"
+#include "ui/collaboration/LiveViewerStack.h"
+#include "ui/widgets/AvatarPalette.h"
 #include "screens/home/HomeTexts.h"
 #include "screens/home/ViewerBubbles.h"
 

@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "core/widgets/PlainLabel.h"
+#include "ui/widgets/PlainLabel.h"
 #include "screens/home/CardCache.h"
 #include "screens/home/HomeListsView.h"
 #include "screens/home/LazyCardList.h"

@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "core/app/AppTheme.h"
+#include "ui/theme/AppTheme.h"
 #include "core/state/AuditListProviders.h"
-#include "platform/overlays/ModalRoute.h"
-#include "platform/overlays/Overlays.h"
-#include "screens/collaboration/LiveSessionSheet.h"
+#include "ui/overlays/ModalRoute.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/collaboration/LiveSessionSheet.h"
 #include "screens/home/HomeAsync.h"
 #include "screens/home/HomeScreen.h"
 #include "support/home/HomeFixture.h"

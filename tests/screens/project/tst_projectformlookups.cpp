@@ -4,8 +4,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "platform/lookup/PlacesClient.h"
-#include "platform/lookup/UtilityLookup.h"
+#include "cloud/lookup/PlacesClient.h"
+#include "cloud/lookup/UtilityLookup.h"
 #include "screens/project/ProjectFormController.h"
 #include "support/chat/ChatStandIn.h"
 #include "support/places/PlacesStandIn.h"

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "core/settings/SettingsStore.h"
-#include "platform/lookup/UtilityLookup.h"
+#include "cloud/lookup/UtilityLookup.h"
 #include "screens/project/ProjectFormController.h"
 #include "support/chat/ChatStandIn.h"
 

@@ -6,14 +6,14 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "core/app/AppColors.h"
-#include "core/app/AppFonts.h"
-#include "core/app/AppTheme.h"
-#include "core/widgets/InlineSpinner.h"
-#include "core/widgets/PlainLabel.h"
-#include "platform/lookup/UtilityLookup.h"
-#include "platform/overlays/Overlays.h"
-#include "screens/home/TintedBox.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/InlineSpinner.h"
+#include "ui/widgets/PlainLabel.h"
+#include "cloud/lookup/UtilityLookup.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/widgets/TintedBox.h"
 #include "screens/project/ProjectFormController.h"
 #include "screens/project/ProjectFormSheet.h"
 #include "support/chat/ChatStandIn.h"

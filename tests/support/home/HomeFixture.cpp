@@ -4,14 +4,14 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include "core/app/AppFonts.h"
-#include "core/app/AppRoutes.h"
+#include "ui/theme/AppFonts.h"
+#include "shell/AppRouteTable.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/state/AuditListProviders.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/services/ServiceProviders.h"
-#include "platform/overlays/Overlays.h"
+#include "ui/overlays/Overlays.h"
 #include "screens/home/HomeScreen.h"
 
 HomeFixture::HomeFixture()

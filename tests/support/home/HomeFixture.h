@@ -10,8 +10,8 @@
 #include "core/state/LastOpenedAuditStore.h"
 #include "model/CloudAudit.h"
 #include "model/Project.h"
-#include "platform/providers/ProviderContainer.h"
-#include "platform/router/Navigator.h"
+#include "core/providers/ProviderContainer.h"
+#include "ui/router/Navigator.h"
 #include "support/FakeAuditCloudClient.h"
 #include "support/home/HomeFakes.h"
 

@@ -18,7 +18,7 @@
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/Project.h"
-#include "platform/providers/Stream.h"
+#include "core/providers/Stream.h"
 
 class ProjectLiveSync
 {

@@ -9,7 +9,7 @@
 #include <QSet>
 
 #include "core/state/services/CollaborationState.h"
-#include "platform/providers/Stream.h"
+#include "core/providers/Stream.h"
 
 class PresenceService
 {

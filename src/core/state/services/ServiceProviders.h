@@ -11,8 +11,8 @@
 
 #include "core/state/services/CollaborationState.h"
 #include "model/SessionEnums.h"
-#include "platform/providers/Provider.h"
-#include "platform/providers/StreamProvider.h"
+#include "core/providers/Provider.h"
+#include "core/providers/StreamProvider.h"
 
 class AuthService;
 class CompanyValidationController;

@@ -7,7 +7,7 @@
 #include <QCoroTask>
 
 #include "model/SessionEnums.h"
-#include "platform/providers/Stream.h"
+#include "core/providers/Stream.h"
 
 class SyncEngine
 {

@@ -1,0 +1,183 @@
+#include "app/AppBootstrap.h"
+
+#include <QLoggingCategory>
+
+#include "app/ClientBackendGateway.h"
+#include "app/VersionService.h"
+#include "core/settings/SettingsStore.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/CurrentCompany.h"
+#include "core/state/services/AuthService.h"
+#include "core/state/services/CompanyValidationController.h"
+#include "core/state/services/DeviceSessionService.h"
+#include "core/state/services/PresenceService.h"
+#include "core/state/services/ServiceProviders.h"
+#include "core/state/services/SyncEngine.h"
+
+Q_LOGGING_CATEGORY(lcBootstrap, "vorda.bootstrap")
+
+namespace {
+
+QString what(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+AppBootstrapState AppBootstrapStateNotifier::setReady()
+{
+    setState(AppBootstrapState::ready);
+    return state();
+}
+
+AppBootstrapState AppBootstrapStateNotifier::setError()
+{
+    setState(AppBootstrapState::error);
+    return state();
+}
+
+AppBootstrapController::AppBootstrapController(ProviderContainer& container, Clock clock)
+    : m_container(container)
+    , m_clock(std::move(clock))
+{ }
+
+QCoro::Task<void> AppBootstrapController::run()
+{
+    // Without configuration, client or settings nothing later can work: these end the sequence.
+    const AppConfig config = co_await AppConfig::load(m_container.read(appConfigLocationsProvider));
+    auto gateway = m_container.read(backendGatewayProvider);
+    co_await gateway->initOnce(config);
+    SettingsStore* store = m_container.read(settingsStoreProvider);
+    const AppSettings settings = store->load();
+
+    std::optional<QString> failure;
+    if (settings.isConfigured() && settings.companySchema && !settings.isDemoCompany()) {
+        co_await checkBackendSession();
+        CurrentCompany::setSchema(settings.companySchema);
+        if (settings.companyId) {
+            CurrentCompany::setCompanyId(settings.companyId);
+        }
+        co_await checkDeviceSession(*store, settings);
+        try {
+            co_await m_container.read(presenceServiceProvider)->start();
+        } catch (...) {
+            failure = what(std::current_exception());
+            qCWarning(lcBootstrap).noquote() << "[Bootstrap] Presence start failed:" << *failure;
+        }
+        try {
+            m_container.read(companyValidationControllerProvider)->start();
+        } catch (...) {
+            const QString error = what(std::current_exception());
+            failure = failure.value_or(error);
+            qCWarning(lcBootstrap).noquote() << "[Bootstrap] Company validation start failed:" << error;
+        }
+    }
+
+    m_container.read(syncEngineProvider)->start();
+    co_await VersionService::check();
+    m_versionInfo = QString();
+    if (failure) {
+        throw std::runtime_error(failure->toStdString());
+    }
+}
+
+QCoro::Task<void> AppBootstrapController::checkBackendSession()
+{
+    qCInfo(lcBootstrap).noquote() << "[Bootstrap] Checking Supabase session...";
+    auto gateway = m_container.read(backendGatewayProvider);
+    const std::optional<BackendSessionInfo> session = gateway->currentSession();
+    // Expiring within 30 seconds counts as expired: the refresh would race the expiry.
+    std::optional<bool> expired;
+    if (session) {
+        expired = session->expiresAt && m_clock().addSecs(30) > *session->expiresAt;
+    }
+    qCInfo(lcBootstrap).noquote() << "[Bootstrap] Current session: " + QString(session ? "exists" : "null")
+            + ", expired: " + (expired ? (*expired ? "true" : "false") : "null");
+    if (session && !*expired) {
+        qCInfo(lcBootstrap).noquote() << "[Bootstrap] Session valid, skipping refresh";
+        co_return;
+    }
+    try {
+        qCInfo(lcBootstrap).noquote() << "[Bootstrap] No valid session, attempting silent refresh...";
+        const std::optional<AuthResult> result
+            = co_await m_container.read(authServiceProvider)->silentRefresh();
+        qCInfo(lcBootstrap).noquote() << "[Bootstrap] Silent refresh result: "
+                + (result ? QString(result->success ? "true" : "false") : QStringLiteral("null"));
+        if (!result || !result->success) {
+            qCInfo(lcBootstrap).noquote() << "[Bootstrap] Silent refresh failed, signing out locally";
+            co_await gateway->signOutLocally();
+        }
+    } catch (...) {
+        qCWarning(lcBootstrap).noquote()
+            << "[Bootstrap] Silent refresh error: " + what(std::current_exception());
+    }
+}
+
+QCoro::Task<void> AppBootstrapController::checkDeviceSession(SettingsStore& store, AppSettings settings)
+{
+    if (!settings.companyUserId) {
+        co_return;
+    }
+    try {
+        auto devices = m_container.read(deviceSessionServiceProvider);
+        const QString platform = DeviceSessionService::platformName();
+        co_await devices->registerDevice(*settings.companyUserId, settings.deviceId, platform);
+        const int others = co_await devices->countOtherDevices(*settings.companyUserId, settings.deviceId);
+        const std::optional<UserSession> session
+            = co_await m_container.read(authServiceProvider)->readStoredSession();
+        QString name = session ? session->fullName : QString();
+        if (!name.isEmpty()) {
+            // The user name is part of the device tag and of presence: two devices of one user differ.
+            if (others > 0) {
+                name += QStringLiteral(" - ") + platform;
+            }
+            const AppSettings current = store.load();
+            if (current.userName != name) {
+                AppSettingsChanges changes;
+                changes.userName = name;
+                store.save(current.copyWith(changes));
+            }
+        }
+    } catch (...) {
+        qCWarning(lcBootstrap).noquote()
+            << "[Bootstrap] Device session check failed: " + what(std::current_exception());
+    }
+}
+
+const Provider<std::shared_ptr<BackendGateway>> backendGatewayProvider("backendGatewayProvider",
+    ProviderLifetime::Kept,
+    [](Ref&) -> std::shared_ptr<BackendGateway> { return std::make_shared<ClientBackendGateway>(); });
+
+const Provider<QStringList> appConfigLocationsProvider(
+    "appConfigLocationsProvider", ProviderLifetime::Kept, [](Ref&) { return AppConfig::defaultLocations(); });
+
+const NotifierProvider<AppBootstrapStateNotifier> appBootstrapStateProvider(
+    "appBootstrapStateProvider", ProviderLifetime::AutoDispose);
+
+const Provider<std::shared_ptr<AppBootstrapController>> appBootstrapControllerProvider(
+    "appBootstrapControllerProvider", ProviderLifetime::Kept,
+    [](Ref& ref) { return std::make_shared<AppBootstrapController>(ref.container()); });
+
+const FutureProvider<bool> appReadyProvider("appReadyProvider", ProviderLifetime::Kept, computeAppReady);
+
+QCoro::Task<bool> computeAppReady(Ref& ref)
+{
+    ProviderContainer& container = ref.container();
+    auto controller = container.read(appBootstrapControllerProvider);
+    try {
+        co_await controller->run();
+    } catch (...) {
+        qCWarning(lcBootstrap).noquote() << "[Bootstrap] Start-up failed: " + what(std::current_exception());
+        container.notifier(appBootstrapStateProvider).setError();
+        co_return false;
+    }
+    container.notifier(appBootstrapStateProvider).setReady();
+    co_return true;
+}

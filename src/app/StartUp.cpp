@@ -1,0 +1,84 @@
+#include "app/StartUp.h"
+
+#include <QLoggingCategory>
+
+#include "core/settings/SettingsStore.h"
+#include "core/state/services/AuthService.h"
+
+Q_LOGGING_CATEGORY(lcStartUp, "vorda.startup")
+
+namespace {
+
+QString names(const QList<DeviceOrientation>& orientations)
+{
+    static const char* const text[] = {"portraitUp", "portraitDown", "landscapeLeft", "landscapeRight"};
+    QStringList out;
+    for (DeviceOrientation o : orientations) {
+        out << QString::fromLatin1(text[static_cast<int>(o)]);
+    }
+    return out.join(QLatin1String(", "));
+}
+
+} // namespace
+
+QList<DeviceOrientation> orientationsForView(
+    qreal physicalWidth, qreal physicalHeight, qreal devicePixelRatio)
+{
+    const qreal width = physicalWidth / devicePixelRatio;
+    const qreal height = physicalHeight / devicePixelRatio;
+    const qreal shortest = (std::isnan(width) || std::isnan(height)) ? std::nan("") : std::min(width, height);
+    if (shortest >= 600) {
+        return {DeviceOrientation::portraitUp, DeviceOrientation::portraitDown,
+            DeviceOrientation::landscapeLeft, DeviceOrientation::landscapeRight};
+    }
+    return {DeviceOrientation::portraitUp, DeviceOrientation::portraitDown};
+}
+
+void applySystemUiStyle()
+{
+    qCDebug(lcStartUp) << "System bars: navigation #0D0D0D light icons, status transparent light icons";
+}
+
+void applyOrientations(const QList<DeviceOrientation>& orientations)
+{
+    qCDebug(lcStartUp).noquote() << "Allowed orientations:" << names(orientations);
+}
+
+void applyPreferredOrientations()
+{
+    applyOrientations({DeviceOrientation::portraitUp, DeviceOrientation::portraitDown});
+}
+
+QCoro::Task<void> restoreSettingsFromSession(AuthService& auth, SettingsStore& store)
+{
+    try {
+        const std::optional<UserSession> session = co_await auth.readStoredSession();
+        if (!session) {
+            co_return;
+        }
+        const AppSettings current = store.load();
+        if (current.isConnected && current.companyId == session->companyId
+            && current.userEmail == session->email) {
+            co_return;
+        }
+        AppSettings rebuilt;
+        rebuilt.companyCode = session->companyCode;
+        rebuilt.companyId = session->companyId;
+        rebuilt.companySchema = session->databaseSchema;
+        rebuilt.companyName = session->companyName;
+        rebuilt.userName
+            = session->fullName.isEmpty() ? current.userName : std::optional<QString>(session->fullName);
+        rebuilt.userEmail = session->email;
+        rebuilt.deviceId = store.deviceId();
+        rebuilt.isConnected = true;
+        rebuilt.lastSyncAt = std::nullopt;
+        rebuilt.companyUserId = session->userId;
+        rebuilt.isCompanyAdmin = session->isCompanyAdmin;
+        rebuilt.accessType = AccessType::full;
+        rebuilt.allowedProjectIds = {};
+        rebuilt.companyInvalid = false;
+        store.save(rebuilt);
+    } catch (const std::exception& e) {
+        qCWarning(lcStartUp) << "Settings could not be restored from the stored session:" << e.what();
+    }
+}

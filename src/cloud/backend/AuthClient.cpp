@@ -1,0 +1,167 @@
+#include "cloud/backend/AuthClient.h"
+
+#include <QCoroSignal>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QUrlQuery>
+
+#include "cloud/backend/SupabaseClient.h"
+
+BackendError authErrorFromAnswer(int status, const QByteArray& body, const QString& networkText)
+{
+    BackendError error;
+    error.httpStatus = status;
+    if (status == 0) {
+        error.message = networkText.isEmpty() ? QString::fromUtf8("No answer from the backend") : networkText;
+        return error;
+    }
+    error.kind = BackendError::Kind::Auth;
+    const QJsonObject json = QJsonDocument::fromJson(body).object();
+    for (const char* key : {"code", "error_code", "error"}) {
+        const QJsonValue value = json.value(QLatin1String(key));
+        if (value.isString()) {
+            error.code = value.toString();
+            break;
+        }
+    }
+    for (const char* key : {"message", "msg", "error_description"}) {
+        const QString value = json.value(QLatin1String(key)).toString();
+        if (!value.isEmpty()) {
+            error.message = value;
+            break;
+        }
+    }
+    if (error.message.isEmpty())
+        error.message = QString::fromUtf8("HTTP %1").arg(status);
+    return error;
+}
+
+AuthClient::AuthClient(SupabaseClient* client)
+    : m_client(client)
+{ }
+
+QString AuthClient::bearerToken() const
+{
+    return m_session ? m_session->accessToken : m_client->anonKey();
+}
+
+void AuthClient::setCurrent(std::optional<AuthSession> session)
+{
+    m_session = std::move(session);
+    Q_EMIT sessionChanged(m_session);
+}
+
+QCoro::Task<BackendResult<AuthSession>> AuthClient::requestToken(
+    const QString& grantType, const QJsonObject& body)
+{
+    SupabaseClient::HttpCall call;
+    call.verb = "POST";
+    call.url = m_client->serviceUrl(QString::fromUtf8("/auth/v1/token"));
+    QUrlQuery query;
+    query.addQueryItem(QString::fromUtf8("grant_type"), grantType);
+    call.url.setQuery(query);
+    call.hasBody = true;
+    call.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    call.headers
+        = {{"Content-Type", "application/json;charset=UTF-8"}, {"X-Supabase-Api-Version", "2024-01-01"}};
+    QPointer<AuthClient> self(this);
+    const HttpAnswer answer = co_await m_client->sendRaw(call, m_client->anonKey());
+    if (!self)
+        co_return BackendError::usage(QString::fromUtf8("The backend client is gone"));
+    if (!answer.isSuccess())
+        co_return authErrorFromAnswer(answer.status, answer.body, answer.networkErrorText);
+    auto session
+        = AuthSession::fromJson(QJsonDocument::fromJson(answer.body).object(), m_client->options().clock());
+    if (!session) {
+        BackendError error;
+        error.kind = BackendError::Kind::Auth;
+        error.httpStatus = answer.status;
+        error.message = QString::fromUtf8("The auth service answered without a session");
+        co_return error;
+    }
+    setCurrent(*session);
+    co_return *session;
+}
+
+QCoro::Task<BackendResult<AuthSession>> AuthClient::signInWithPassword(
+    const QString& email, const QString& password)
+{
+    QJsonObject body;
+    body.insert(QLatin1String("email"), email);
+    body.insert(QLatin1String("password"), password);
+    co_return co_await requestToken(QString::fromUtf8("password"), body);
+}
+
+QCoro::Task<BackendResult<AuthSession>> AuthClient::refreshSession(const QString& refreshToken)
+{
+    const QString token
+        = !refreshToken.isEmpty() ? refreshToken : (m_session ? m_session->refreshToken : QString());
+    if (token.isEmpty())
+        co_return BackendError::usage(QString::fromUtf8("No session to refresh"));
+    QPointer<AuthClient> self(this);
+    m_refreshing = true;
+    QJsonObject body;
+    body.insert(QLatin1String("refresh_token"), token);
+    auto result = co_await requestToken(QString::fromUtf8("refresh_token"), body);
+    if (!self)
+        co_return result;
+    m_refreshing = false;
+    // A refresh token the service no longer knows can never work again: the session is over.
+    if (!result && result.error().kind == BackendError::Kind::Auth && result.error().httpStatus >= 400
+        && result.error().httpStatus < 500 && m_session && m_session->refreshToken == token)
+        setCurrent(std::nullopt);
+    Q_EMIT refreshFinished();
+    co_return result;
+}
+
+QCoro::Task<BackendResult<AuthSession>> AuthClient::setSession(
+    const QString& accessToken, const QString& refreshToken)
+{
+    if (accessToken.isEmpty() || refreshToken.isEmpty())
+        co_return BackendError::usage(QString::fromUtf8("A session needs both tokens"));
+    co_return co_await refreshSession(refreshToken);
+}
+
+QCoro::Task<> AuthClient::signOut(SignOutScope scope)
+{
+    if (!m_session)
+        co_return;
+    const QString token = m_session->accessToken;
+    // Whatever the server says, this device is signed out from here on.
+    setCurrent(std::nullopt);
+    SupabaseClient::HttpCall call;
+    call.verb = "POST";
+    call.url = m_client->serviceUrl(QString::fromUtf8("/auth/v1/logout"));
+    QUrlQuery query;
+    query.addQueryItem(QString::fromUtf8("scope"),
+        scope == SignOutScope::Global      ? QString::fromUtf8("global")
+            : scope == SignOutScope::Local ? QString::fromUtf8("local")
+                                           : QString::fromUtf8("others"));
+    call.url.setQuery(query);
+    call.headers = {{"X-Supabase-Api-Version", "2024-01-01"}};
+    co_await m_client->sendRaw(call, token);
+}
+
+QCoro::Task<> AuthClient::refreshIfExpiring()
+{
+    QPointer<AuthClient> self(this);
+    if (m_refreshing) {
+        co_await qCoro(this, &AuthClient::refreshFinished);
+        co_return;
+    }
+    const auto& options = m_client->options();
+    if (!m_session || !m_session->isExpired(options.clock(), options.refreshMarginSeconds))
+        co_return;
+    co_await refreshSession();
+}
+
+QCoro::Task<bool> AuthClient::refreshAfterRejection(const QString& rejectedToken)
+{
+    if (m_refreshing) {
+        co_await qCoro(this, &AuthClient::refreshFinished);
+    } else if (m_session && m_session->accessToken == rejectedToken) {
+        co_await refreshSession();
+    }
+    co_return m_session.has_value() && m_session->accessToken != rejectedToken;
+}

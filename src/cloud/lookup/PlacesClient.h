@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+#include "cloud/lookup/OutsideServiceSettings.h"
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+struct PlaceSuggestion
+{
+    QString description;
+    std::optional<QString> placeId;
+};
+
+Q_DECLARE_METATYPE(PlaceSuggestion)
+
+// The Places service's autocomplete and place-details calls. Failures are never raised: an answer
+// that cannot be used comes back as none, and the form keeps what it has.
+class PlacesClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    PlacesClient(QNetworkAccessManager* network, OutsideServiceEndpoint endpoint, QObject* parent = nullptr);
+
+    const OutsideServiceEndpoint& endpoint() const { return m_endpoint; }
+
+    // None when the call failed; an empty list when the service had no suggestions.
+    QCoro::Task<std::optional<QList<PlaceSuggestion>>> autocomplete(QString input);
+    // The address components and formatted address of a place; none unless the answer is a 200 with a
+    // JSON object.
+    QCoro::Task<std::optional<QJsonObject>> placeDetails(QString placeId);
+    // Whether the service knows the place's coordinates (the completion field's second step).
+    QCoro::Task<bool> placeHasLocation(QString placeId);
+
+private:
+    QNetworkRequest request(const QString& path, const QString& query = {}) const;
+    QCoro::Task<std::optional<QJsonObject>> getObject(QNetworkRequest request);
+
+    QPointer<QNetworkAccessManager> m_network;
+    OutsideServiceEndpoint m_endpoint;
+};

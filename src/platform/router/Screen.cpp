@@ -1,6 +1,0 @@
-#include "platform/router/Screen.h"
-
-Screen::Screen(const ScreenContext& context, QWidget* parent)
-    : QWidget(parent)
-    , m_context(context)
-{ }

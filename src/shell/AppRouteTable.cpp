@@ -1,0 +1,55 @@
+#include "shell/AppRouteTable.h"
+
+#include "screens/home/HomeScreen.h"
+#include "screens/project/ProjectScreen.h"
+#include "shell/PlaceholderScreen.h"
+
+namespace AppRoutes {
+
+namespace {
+
+QString cloudText(bool isCloud)
+{
+    return isCloud ? QStringLiteral("cloud audit") : QStringLiteral("local audit");
+}
+
+} // namespace
+
+QList<RouteDefinition> appRouteTable()
+{
+    using T = RouteTransition;
+    return {
+        {home, T::Fade,
+            [](const ScreenContext& c) -> QWidget* { return new HomeScreen(c); }},
+        {settings, T::FadeSlide,
+            [](const ScreenContext& c) -> QWidget* {
+                return new PlaceholderScreen(c, QObject::tr("Settings"));
+            }},
+        {project, T::Fade, &ProjectScreen::build},
+        {templates, T::FadeSlide,
+            [](const ScreenContext& c) -> QWidget* {
+                return new PlaceholderScreen(c, QObject::tr("Templates"), {templatesArgs(c.route).projectId});
+            }},
+        {area, T::Fade,
+            [](const ScreenContext& c) -> QWidget* {
+                const auto a = areaArgs(c.route);
+                return new PlaceholderScreen(
+                    c, QObject::tr("Area"), {a.projectId, a.areaId, cloudText(a.isCloud)});
+            }},
+        {fixture, T::FadeSlide,
+            [](const ScreenContext& c) -> QWidget* {
+                const auto a = fixtureArgs(c.route);
+                return new PlaceholderScreen(c,
+                    a.fixtureId ? QObject::tr("Edit Fixture") : QObject::tr("New Fixture"),
+                    {a.projectId, a.areaId, a.fixtureId.value_or(QString()), cloudText(a.isCloud)});
+            }},
+        {pole, T::FadeSlide,
+            [](const ScreenContext& c) -> QWidget* {
+                const auto a = poleArgs(c.route);
+                return new PlaceholderScreen(c, a.poleId ? QObject::tr("Edit Pole") : QObject::tr("New Pole"),
+                    {a.projectId, a.areaId, a.poleId.value_or(QString()), cloudText(a.isCloud)});
+            }},
+    };
+}
+
+} // namespace AppRoutes

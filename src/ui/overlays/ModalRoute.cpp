@@ -1,0 +1,268 @@
+#include "ui/overlays/ModalRoute.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+ModalRoute::ModalRoute(QWidget* window, QWidget* content, ModalOptions options)
+    : QWidget(window)
+    , m_window(window)
+    , m_content(content)
+    , m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("modal_route"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    m_content->setParent(this);
+    window->installEventFilter(this);
+    setGeometry(window->rect());
+    layoutContent();
+}
+
+ModalRoute::~ModalRoute()
+{
+    if (m_window) {
+        m_window->removeEventFilter(this);
+    }
+    // A route torn down with its window answers nobody: whoever waited went with the window.
+}
+
+ModalRoute* ModalRoute::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* route = qobject_cast<ModalRoute*>(const_cast<QWidget*>(w))) {
+            return route;
+        }
+    }
+    return nullptr;
+}
+
+QList<ModalRoute*> ModalRoute::openRoutes(const QWidget* window)
+{
+    QList<ModalRoute*> routes;
+    if (!window) {
+        return routes;
+    }
+    for (QObject* child : window->children()) {
+        auto* route = qobject_cast<ModalRoute*>(child);
+        if (route && !route->isClosing()) {
+            routes << route;
+        }
+    }
+    return routes;
+}
+
+QRect ModalRoute::contentRect() const
+{
+    const QRect area = rect();
+    int width = area.width() - 2 * m_options.horizontalMargin;
+    if (m_options.maxWidth > 0) {
+        width = std::min(width, m_options.maxWidth);
+    }
+    // Narrower content stays centred instead of keeping the wider box's left edge.
+    width = std::min(width, m_content->maximumWidth());
+    const int maxHeight = static_cast<int>(area.height() * m_options.maxHeightFactor);
+    int height
+        = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
+    height = std::clamp(height, std::min(m_content->minimumHeight(), maxHeight), maxHeight);
+    if (m_options.placement == ModalPlacement::Bottom) {
+        return {(area.width() - width) / 2, area.height() - height, width, height};
+    }
+    return {(area.width() - width) / 2, (area.height() - height) / 2, width, height};
+}
+
+void ModalRoute::layoutContent()
+{
+    m_content->ensurePolished();
+    if (m_content->layout()) {
+        m_content->layout()->activate();
+    }
+    QRect r = contentRect();
+    if (m_options.placement == ModalPlacement::Bottom) {
+        r.translate(0, m_dragOffset + qRound((1.0 - m_value) * r.height()));
+    }
+    m_content->setGeometry(r);
+}
+
+void ModalRoute::open()
+{
+    show();
+    raise();
+    setFocus(Qt::PopupFocusReason);
+    run(true);
+}
+
+void ModalRoute::close(const QVariant& result)
+{
+    if (m_closing) {
+        return;
+    }
+    m_closing = true;
+    m_result->complete(result);
+    run(false);
+}
+
+void ModalRoute::run(bool forward)
+{
+    if (m_animation) {
+        m_animation->stop();
+    }
+    const int duration = forward ? m_options.enterMs : m_options.exitMs;
+    const bool snapshot = m_options.placement == ModalPlacement::Centered;
+    if (duration <= 0) {
+        m_value = forward ? 1.0 : 0.0;
+        finished(forward);
+        return;
+    }
+    if (snapshot) {
+        // Scaling needs a picture of the content; the live widget comes back when the transition ends.
+        layoutContent();
+        m_snapshot = m_content->grab();
+        m_content->hide();
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(m_value);
+    animation->setEndValue(forward ? 1.0 : 0.0);
+    animation->setDuration(duration);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_value = v.toReal();
+        if (m_options.placement == ModalPlacement::Bottom) {
+            layoutContent();
+        }
+        update();
+    });
+    connect(animation, &QAbstractAnimation::finished, this, [this, forward] { finished(forward); });
+    m_animation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ModalRoute::finished(bool forward)
+{
+    m_snapshot = QPixmap();
+    if (forward) {
+        layoutContent();
+        m_content->show();
+        m_content->setFocus(Qt::PopupFocusReason);
+        update();
+        Q_EMIT opened();
+        return;
+    }
+    hide();
+    Q_EMIT closed();
+    deleteLater();
+}
+
+void ModalRoute::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QColor barrier = m_options.barrierColor;
+    barrier.setAlphaF(barrier.alphaF() * static_cast<float>(std::clamp(m_value, 0.0, 1.0)));
+    p.fillRect(rect(), barrier);
+    if (m_snapshot.isNull()) {
+        paintSurface(p, m_content->geometry());
+        return;
+    }
+    const TransitionFrame frame = m_options.transition(m_value);
+    const QRectF target = contentRect();
+    p.setOpacity(std::clamp(frame.opacity, 0.0, 1.0));
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(target.center() + QPointF(0, frame.offsetY * target.height()));
+    p.scale(frame.scale, frame.scale);
+    p.translate(-target.width() / 2, -target.height() / 2);
+    paintSurface(p, QRectF(QPointF(0, 0), target.size()));
+    p.drawPixmap(QRectF(QPointF(0, 0), target.size()), m_snapshot, QRectF(m_snapshot.rect()));
+}
+
+void ModalRoute::paintSurface(QPainter& p, const QRectF& r) const
+{
+    if (!m_options.surfaceColor.isValid() || (!m_content->isVisible() && m_snapshot.isNull())) {
+        return;
+    }
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_options.surfaceColor);
+    const qreal radius = m_options.surfaceRadius;
+    if (m_options.placement == ModalPlacement::Bottom) {
+        // Only the top corners are rounded: the sheet meets the window's bottom edge.
+        QPainterPath path;
+        path.addRoundedRect(r, radius, radius);
+        path.addRect(r.adjusted(0, radius, 0, 0));
+        path.setFillRule(Qt::WindingFill);
+        p.drawPath(path.simplified());
+    } else {
+        p.drawRoundedRect(r, radius, radius);
+    }
+    p.restore();
+}
+
+void ModalRoute::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::BackButton) {
+        if (m_options.barrierDismissible) {
+            close();
+        }
+        event->accept();
+        return;
+    }
+    const bool onContent = m_content->geometry().contains(event->position().toPoint());
+    m_pressOnBarrier = !onContent;
+    if (onContent && m_options.dragDismissible) {
+        m_dragStartY = qRound(event->globalPosition().y());
+    }
+    event->accept();
+}
+
+void ModalRoute::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragStartY >= 0) {
+        m_dragOffset = std::max(0, qRound(event->globalPosition().y()) - m_dragStartY);
+        layoutContent();
+    }
+}
+
+void ModalRoute::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_dragStartY >= 0) {
+        const bool farEnough = m_dragOffset > m_content->height() / 3;
+        m_dragStartY = -1;
+        if (farEnough) {
+            close();
+        } else {
+            m_dragOffset = 0;
+            layoutContent();
+        }
+        return;
+    }
+    if (m_pressOnBarrier && !m_content->geometry().contains(event->position().toPoint())
+        && m_options.barrierDismissible) {
+        close();
+    }
+    m_pressOnBarrier = false;
+}
+
+void ModalRoute::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the route like a tap on its barrier would, and never reaches the page below.
+    if (event->key() == Qt::Key_Escape) {
+        if (m_options.barrierDismissible) {
+            close();
+        }
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool ModalRoute::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize) {
+        setGeometry(m_window->rect());
+        layoutContent();
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// One dialog or bottom sheet shown above a window's content, with its barrier. Made by the functions
+// of Overlays.h; a content widget closes its route with dismissRoute(this, result).
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+#include "ui/router/RouteResult.h"
+#include "ui/router/TransitionCurves.h"
+
+class QVariantAnimation;
+
+enum class ModalPlacement {
+    Centered,
+    Bottom,
+};
+
+struct ModalOptions
+{
+    QColor barrierColor = QColor(0, 0, 0, 138);
+    bool barrierDismissible = true;
+    bool dragDismissible = false;
+    ModalPlacement placement = ModalPlacement::Centered;
+    int enterMs = 150;
+    int exitMs = 150;
+    std::function<TransitionFrame(qreal)> transition = fadeDialogTransition;
+    // Horizontal margin and maximum width of the content (0 = no limit).
+    int horizontalMargin = 0;
+    int maxWidth = 0;
+    // Largest share of the window's height the content may take.
+    qreal maxHeightFactor = 1.0;
+    // Drawn behind the content: a dialog's or sheet's surface (invalid colour: none).
+    QColor surfaceColor;
+    int surfaceRadius = 0;
+};
+
+class ModalRoute : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ModalRoute(QWidget* window, QWidget* content, ModalOptions options);
+    ~ModalRoute() override;
+
+    QWidget* content() const { return m_content; }
+    const std::shared_ptr<RouteResult>& result() const { return m_result; }
+    const ModalOptions& options() const { return m_options; }
+    bool isClosing() const { return m_closing; }
+
+    void open();
+    // Completes the result and plays the exit transition; later calls do nothing.
+    void close(const QVariant& result = {});
+
+    // The route holding the widget, or nullptr.
+    static ModalRoute* of(const QWidget* widget);
+    // The routes open above a window, oldest first.
+    static QList<ModalRoute*> openRoutes(const QWidget* window);
+
+Q_SIGNALS:
+    void opened();
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layoutContent();
+    QRect contentRect() const;
+    void run(bool forward);
+    void finished(bool forward);
+    void paintSurface(QPainter& p, const QRectF& r) const;
+
+    QPointer<QWidget> m_window;
+    QWidget* m_content;
+    ModalOptions m_options;
+    std::shared_ptr<RouteResult> m_result = std::make_shared<RouteResult>();
+    QPointer<QVariantAnimation> m_animation;
+    QPixmap m_snapshot;
+    qreal m_value = 0.0;
+    bool m_closing = false;
+    bool m_pressOnBarrier = false;
+    int m_dragStartY = -1;
+    int m_dragOffset = 0;
+};

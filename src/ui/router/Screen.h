@@ -1,0 +1,46 @@
+#pragma once
+
+// A convenient base for a routed screen: it keeps its ScreenContext and its provider subscriptions,
+// which end with the screen.
+//
+//   class HomeScreen : public Screen {
+//   public:
+//       explicit HomeScreen(const ScreenContext& ctx) : Screen(ctx) {
+//           watch(settingsProvider, [this](const SettingsState& s) { render(s); });
+//       }
+//       QCoro::Task<> openSettings() { QPointer self(this); co_await push("/settings"); if (!self) co_return;
+//       ... }
+//   };
+
+#include <QWidget>
+
+#include "core/providers/ProviderContainer.h"
+#include "ui/router/Navigator.h"
+
+class Screen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Screen(const ScreenContext& context, QWidget* parent = nullptr);
+
+    const ScreenContext& context() const { return m_context; }
+    const RouteState& route() const { return m_context.route; }
+    ProviderContainer& providers() const { return *m_context.providers; }
+    Navigator& navigator() const { return *m_context.navigator; }
+
+    // Calls onChange with the current value now and with every later one while the screen lives.
+    template <typename P, typename F> void watch(const P& provider, F&& onChange)
+    {
+        m_subscriptions.push_back(providers().listen(provider, this,
+            std::function<void(const typename P::Value&)>(std::forward<F>(onChange)),
+            ListenMode::FireImmediately));
+    }
+
+    QCoro::Task<QVariant> push(const QString& location) { return navigator().push(location); }
+    void pop(const QVariant& result = {}) { navigator().pop(result); }
+
+private:
+    ScreenContext m_context;
+    std::vector<ProviderSubscription> m_subscriptions;
+};

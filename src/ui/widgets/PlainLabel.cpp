@@ -1,0 +1,135 @@
+#include "ui/widgets/PlainLabel.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QTextLayout>
+
+PlainLabel::PlainLabel(const QString& text, QWidget* parent)
+    : QLabel(parent)
+{
+    QLabel::setTextFormat(Qt::PlainText);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setText(text);
+}
+
+PlainLabel::PlainLabel(const QString& text, const TextStyle& style, QWidget* parent)
+    : PlainLabel(text, parent)
+{
+    style.applyTo(this);
+}
+
+void PlainLabel::setText(const QString& text)
+{
+    m_fullText = text;
+    m_hfwWidth = -1;
+    m_textAdvance = -1;
+    elide();
+}
+
+void PlainLabel::setMaxLines(int lines)
+{
+    m_maxLines = lines;
+    m_hfwWidth = -1;
+    setWordWrap(lines != 1);
+    elide();
+}
+
+QString PlainLabel::shownText() const
+{
+    return text();
+}
+
+QSize PlainLabel::sizeHint() const
+{
+    if (m_maxLines <= 0) {
+        return QLabel::sizeHint();
+    }
+    const QFontMetrics fm(font());
+    const QSize base = QLabel::sizeHint();
+    return {base.width(),
+        std::min(base.height(),
+            fm.lineSpacing() * m_maxLines + contentsMargins().top() + contentsMargins().bottom())};
+}
+
+QSize PlainLabel::minimumSizeHint() const
+{
+    if (m_maxLines <= 0) {
+        return QLabel::minimumSizeHint();
+    }
+    const QFontMetrics fm(font());
+    return {fm.averageCharWidth() * 3, fm.height()};
+}
+
+int PlainLabel::heightForWidth(int width) const
+{
+    if (m_maxLines <= 1) {
+        return QLabel::heightForWidth(width);
+    }
+    if (width != m_hfwWidth) {
+        const QMargins margins = contentsMargins();
+        const int available = std::max(1, width - margins.left() - margins.right());
+        const qsizetype lines = std::max<qsizetype>(1, layoutLines(available).size());
+        m_hfwHeight
+            = QFontMetrics(font()).lineSpacing() * static_cast<int>(lines) + margins.top() + margins.bottom();
+        m_hfwWidth = width;
+    }
+    return m_hfwHeight;
+}
+
+void PlainLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void PlainLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange) {
+        m_hfwWidth = -1;
+        m_textAdvance = -1;
+    }
+    QLabel::changeEvent(event);
+}
+
+QStringList PlainLabel::layoutLines(int available) const
+{
+    const QFontMetrics fm(font());
+    if (m_textAdvance < 0) {
+        m_textAdvance = fm.horizontalAdvance(m_fullText);
+    }
+    if (m_textAdvance <= available && !m_fullText.contains(QLatin1Char('\n'))) {
+        return {m_fullText.trimmed()};
+    }
+    QTextLayout layout(m_fullText, font());
+    layout.beginLayout();
+    QStringList lines;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(available);
+        if (lines.size() + 1 == m_maxLines) {
+            lines << fm.elidedText(m_fullText.mid(line.textStart()).simplified(), Qt::ElideRight, available);
+            break;
+        }
+        lines << m_fullText.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+void PlainLabel::elide()
+{
+    if (m_maxLines <= 0 || width() <= 0) {
+        QLabel::setText(m_fullText);
+        return;
+    }
+    const QFontMetrics fm(font());
+    const int available = std::max(1, contentsRect().width());
+    const QString shown = m_maxLines == 1 ? fm.elidedText(m_fullText, Qt::ElideRight, available)
+                                          : layoutLines(available).join(QLatin1Char('\n'));
+    if (shown != text()) {
+        QLabel::setText(shown);
+    }
+}

@@ -1,0 +1,443 @@
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include "app/AppBootstrap.h"
+#include "app/StartUp.h"
+#include "core/settings/SettingsStore.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/CurrentCompany.h"
+#include "core/state/services/AuthService.h"
+#include "core/state/services/CompanyValidationController.h"
+#include "core/state/services/DeviceSessionService.h"
+#include "core/state/services/PresenceService.h"
+#include "core/state/services/ServiceProviders.h"
+#include "core/state/services/SyncEngine.h"
+
+namespace {
+
+using Journal = std::shared_ptr<QStringList>;
+
+class FakeGateway : public BackendGateway
+{
+public:
+    explicit FakeGateway(Journal j)
+        : journal(std::move(j))
+    { }
+    QCoro::Task<void> initOnce(AppConfig config) override
+    {
+        *journal << QStringLiteral("init ") + config.supabaseUrl;
+        if (failInit) {
+            throw std::runtime_error("refused address");
+        }
+        co_return;
+    }
+    std::optional<BackendSessionInfo> currentSession() const override { return session; }
+    QCoro::Task<void> signOutLocally() override
+    {
+        *journal << QStringLiteral("signOutLocal");
+        co_return;
+    }
+    Journal journal;
+    bool failInit = false;
+    std::optional<BackendSessionInfo> session;
+};
+
+class FakeAuth : public AuthService
+{
+public:
+    explicit FakeAuth(Journal j)
+        : journal(std::move(j))
+    { }
+    QCoro::Task<std::optional<UserSession>> readStoredSession() override
+    {
+        *journal << QStringLiteral("readStoredSession");
+        co_return stored;
+    }
+    QCoro::Task<std::optional<AuthResult>> silentRefresh() override
+    {
+        *journal << QStringLiteral("silentRefresh");
+        if (throwOnRefresh) {
+            throw std::runtime_error("network down");
+        }
+        co_return refresh;
+    }
+    Journal journal;
+    std::optional<UserSession> stored;
+    std::optional<AuthResult> refresh;
+    bool throwOnRefresh = false;
+};
+
+class FakeDevices : public DeviceSessionService
+{
+public:
+    explicit FakeDevices(Journal j)
+        : journal(std::move(j))
+    { }
+    QCoro::Task<void> registerDevice(QString user, QString device, QString platform) override
+    {
+        *journal << QStringLiteral("register %1 %2 %3").arg(user, device, platform);
+        if (fail) {
+            throw std::runtime_error("device table unreachable");
+        }
+        co_return;
+    }
+    QCoro::Task<int> countOtherDevices(QString, QString) override
+    {
+        *journal << QStringLiteral("countOtherDevices");
+        co_return others;
+    }
+    Journal journal;
+    int others = 0;
+    bool fail = false;
+};
+
+class FakePresence : public UnconfiguredPresenceService
+{
+public:
+    explicit FakePresence(Journal j)
+        : journal(std::move(j))
+    { }
+    QCoro::Task<void> start() override
+    {
+        *journal << QStringLiteral("presence");
+        if (fail) {
+            throw std::runtime_error("Supabase not initialized. Call init() first.");
+        }
+        co_return;
+    }
+    Journal journal;
+    bool fail = false;
+};
+
+class FakeValidation : public CompanyValidationController
+{
+public:
+    explicit FakeValidation(Journal j)
+        : journal(std::move(j))
+    { }
+    void start() override
+    {
+        *journal << QStringLiteral("validation");
+        if (fail) {
+            throw std::runtime_error("validation channel refused");
+        }
+    }
+    Journal journal;
+    bool fail = false;
+};
+
+class FakeEngine : public UnconfiguredSyncEngine
+{
+public:
+    explicit FakeEngine(Journal j)
+        : journal(std::move(j))
+    { }
+    void start() override { *journal << QStringLiteral("syncStart"); }
+    Journal journal;
+};
+
+const QDateTime kNow = QDateTime(QDate(2026, 12, 16), QTime(3, 0), Qt::UTC);
+
+AppSettings companySettings(const QString& deviceId)
+{
+    AppSettings s;
+    s.companyCode = QStringLiteral("ACME");
+    s.companyId = QStringLiteral("c-1");
+    s.companySchema = QStringLiteral("acme");
+    s.companyName = QStringLiteral("Acme Lighting");
+    s.userName = QStringLiteral("Dana");
+    s.userEmail = QStringLiteral("dana@acme.test");
+    s.deviceId = deviceId;
+    s.isConnected = true;
+    s.companyUserId = QStringLiteral("u-1");
+    return s;
+}
+
+} // namespace
+
+class TestAppBootstrap : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsStore> m_store;
+    Journal m_journal;
+    std::shared_ptr<FakeGateway> m_gateway;
+    std::shared_ptr<FakeAuth> m_auth;
+    std::shared_ptr<FakeDevices> m_devices;
+    std::shared_ptr<FakePresence> m_presence;
+    std::shared_ptr<FakeValidation> m_validation;
+    std::shared_ptr<FakeEngine> m_engine;
+    QStringList m_configLocations;
+
+    void writeConfig(const QByteArray& text)
+    {
+        QFile file(m_dir->filePath(QStringLiteral("app_config.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    std::unique_ptr<ProviderContainer> container()
+    {
+        std::vector<ProviderOverride> overrides{
+            settingsStoreProvider.overrideWithValue(m_store.get()),
+            appConfigLocationsProvider.overrideWithValue(m_configLocations),
+            backendGatewayProvider.overrideWithValue(m_gateway),
+            authServiceProvider.overrideWithValue(m_auth),
+            deviceSessionServiceProvider.overrideWithValue(m_devices),
+            presenceServiceProvider.overrideWithValue(m_presence),
+            companyValidationControllerProvider.overrideWithValue(m_validation),
+            syncEngineProvider.overrideWithValue(m_engine),
+            appBootstrapControllerProvider.overrideWith([](Ref& ref) {
+                return std::make_shared<AppBootstrapController>(ref.container(), [] { return kNow; });
+            }),
+        };
+        return std::make_unique<ProviderContainer>(std::move(overrides));
+    }
+
+    // Runs the whole sequence as the root view does; the readiness value and the final state.
+    std::pair<std::optional<bool>, AppBootstrapState> runBootstrap()
+    {
+        auto c = container();
+        std::optional<bool> ready;
+        auto state = c->listen(appBootstrapStateProvider, nullptr, [](const AppBootstrapState&) {});
+        auto sub = c->listen(
+            appReadyProvider, nullptr,
+            [&](const AsyncValue<bool>& v) {
+                if (v.hasValue()) {
+                    ready = *v.value();
+                }
+            },
+            ListenMode::FireImmediately);
+        if (!QTest::qWaitFor([&] { return ready.has_value(); }, 2000)) {
+            return {std::nullopt, AppBootstrapState::initializing};
+        }
+        return {ready, c->read(appBootstrapStateProvider)};
+    }
+
+    void connectCompany() { m_store->save(companySettings(m_store->deviceId())); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_store = std::make_unique<SettingsStore>(
+            std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat));
+        m_journal = std::make_shared<QStringList>();
+        m_gateway = std::make_shared<FakeGateway>(m_journal);
+        m_auth = std::make_shared<FakeAuth>(m_journal);
+        m_devices = std::make_shared<FakeDevices>(m_journal);
+        m_presence = std::make_shared<FakePresence>(m_journal);
+        m_validation = std::make_shared<FakeValidation>(m_journal);
+        m_engine = std::make_shared<FakeEngine>(m_journal);
+        m_configLocations = {m_dir->filePath(QStringLiteral("app_config.json"))};
+        writeConfig("{\"supabaseUrl\":\"http://127.0.0.1:1\",\"supabaseAnonKey\":\"anon\"}");
+        CurrentCompany::clear();
+        setDemoCompanyPrefix(QStringLiteral("demo-"));
+    }
+    void cleanup()
+    {
+        setDemoCompanyPrefix(std::nullopt);
+        CurrentCompany::clear();
+    }
+
+    void withoutACompanyOnlyTheClientAndTheSyncEngineStart()
+    {
+        const auto [ready, state] = runBootstrap();
+        QCOMPARE(ready, std::optional<bool>(true));
+        QCOMPARE(state, AppBootstrapState::ready);
+        QCOMPARE(*m_journal, QStringList({"init http://127.0.0.1:1", "syncStart"}));
+        QCOMPARE(CurrentCompany::schema(), std::nullopt);
+    }
+
+    void theDemoCompanyIsTreatedAsNoCompany()
+    {
+        AppSettings demo = companySettings(m_store->deviceId());
+        demo.companyId = QStringLiteral("demo-42");
+        m_store->save(demo);
+        const auto [ready, state] = runBootstrap();
+        QCOMPARE(ready, std::optional<bool>(true));
+        QCOMPARE(*m_journal, QStringList({"init http://127.0.0.1:1", "syncStart"}));
+    }
+
+    void aSignedInCompanyRunsEveryStepInOrder()
+    {
+        connectCompany();
+        m_gateway->session = BackendSessionInfo{kNow.addSecs(40)};
+        const auto [ready, state] = runBootstrap();
+        QCOMPARE(ready, std::optional<bool>(true));
+        const QString device = m_store->deviceId();
+        QCOMPARE(*m_journal,
+            QStringList({"init http://127.0.0.1:1", "register u-1 " + device + " Windows",
+                "countOtherDevices", "readStoredSession", "presence", "validation", "syncStart"}));
+        QCOMPARE(CurrentCompany::schema(), std::optional<QString>(QStringLiteral("acme")));
+        QCOMPARE(CurrentCompany::companyId(), std::optional<QString>(QStringLiteral("c-1")));
+    }
+
+    void backendSession_data()
+    {
+        QTest::addColumn<int>("expiresInSeconds"); // -1: no session, 0: no expiry
+        QTest::addColumn<bool>("hasCredentials");
+        QTest::addColumn<bool>("refreshSucceeds");
+        QTest::addColumn<bool>("refreshThrows");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("valid for 40 s") << 40 << true << true << false << QStringList();
+        QTest::newRow("without expiry") << 0 << true << true << false << QStringList();
+        QTest::newRow("expiring in 20 s") << 20 << true << true << false << QStringList({"silentRefresh"});
+        QTest::newRow("no session") << -1 << true << true << false << QStringList({"silentRefresh"});
+        QTest::newRow("no stored credentials")
+            << -1 << false << false << false << QStringList({"silentRefresh", "signOutLocal"});
+        QTest::newRow("refused login")
+            << 20 << true << false << false << QStringList({"silentRefresh", "signOutLocal"});
+        QTest::newRow("refresh error") << 20 << true << false << true << QStringList({"silentRefresh"});
+    }
+    void backendSession()
+    {
+        QFETCH(int, expiresInSeconds);
+        QFETCH(bool, hasCredentials);
+        QFETCH(bool, refreshSucceeds);
+        QFETCH(bool, refreshThrows);
+        QFETCH(QStringList, expected);
+        connectCompany();
+        if (expiresInSeconds >= 0) {
+            m_gateway->session = BackendSessionInfo{
+                expiresInSeconds ? std::optional<QDateTime>(kNow.addSecs(expiresInSeconds)) : std::nullopt};
+        }
+        if (hasCredentials) {
+            m_auth->refresh = refreshSucceeds
+                ? AuthResult::succeeded(UserSession{})
+                : AuthResult::failed(AuthErrorType::invalidCredentials, "refused");
+        }
+        m_auth->throwOnRefresh = refreshThrows;
+        const auto [ready, state] = runBootstrap();
+        // The session check never fails the sequence.
+        QCOMPARE(ready, std::optional<bool>(true));
+        QStringList sessionSteps;
+        for (const QString& step : *m_journal) {
+            if (step == QLatin1String("silentRefresh") || step == QLatin1String("signOutLocal")) {
+                sessionSteps << step;
+            }
+        }
+        QCOMPARE(sessionSteps, expected);
+        QVERIFY(m_journal->indexOf(QStringLiteral("syncStart")) > 0);
+    }
+
+    void deviceSessionNamesTheUser_data()
+    {
+        QTest::addColumn<int>("otherDevices");
+        QTest::addColumn<QString>("fullName");
+        QTest::addColumn<QString>("userName");
+        QTest::newRow("another device") << 1 << "Dana Smith"
+                                        << "Dana Smith - Windows";
+        QTest::newRow("only this device") << 0 << "Dana Smith"
+                                          << "Dana Smith";
+        QTest::newRow("session without a full name") << 2 << ""
+                                                     << "Dana";
+    }
+    void deviceSessionNamesTheUser()
+    {
+        QFETCH(int, otherDevices);
+        QFETCH(QString, fullName);
+        QFETCH(QString, userName);
+        connectCompany();
+        m_devices->others = otherDevices;
+        UserSession session;
+        session.fullName = fullName;
+        m_auth->stored = session;
+        runBootstrap();
+        QCOMPARE(m_store->load().userName, std::optional<QString>(userName));
+    }
+
+    void aFailedCompanyStepStillStartsTheSyncEngine_data()
+    {
+        QTest::addColumn<bool>("devicesFail");
+        QTest::addColumn<bool>("presenceFails");
+        QTest::addColumn<bool>("validationFails");
+        QTest::addColumn<bool>("ready");
+        QTest::newRow("presence join") << false << true << false << false;
+        QTest::newRow("company validation") << false << false << true << false;
+        QTest::newRow("presence and validation") << false << true << true << false;
+        // The device check reports its own failures and never fails the sequence.
+        QTest::newRow("device registration") << true << false << false << true;
+    }
+    void aFailedCompanyStepStillStartsTheSyncEngine()
+    {
+        QFETCH(bool, devicesFail);
+        QFETCH(bool, presenceFails);
+        QFETCH(bool, validationFails);
+        QFETCH(bool, ready);
+        connectCompany();
+        m_devices->fail = devicesFail;
+        m_presence->fail = presenceFails;
+        m_validation->fail = validationFails;
+        const auto [answer, state] = runBootstrap();
+        QCOMPARE(answer, std::optional<bool>(ready));
+        QCOMPARE(state, ready ? AppBootstrapState::ready : AppBootstrapState::error);
+        // Every step after the failing one still ran, the sync engine last.
+        QVERIFY(m_journal->contains(QStringLiteral("presence")));
+        QVERIFY(m_journal->contains(QStringLiteral("validation")));
+        QCOMPARE(m_journal->last(), QStringLiteral("syncStart"));
+    }
+
+    void withoutConfigurationOrClientNothingStarts_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<bool>("clientFails");
+        QTest::newRow("missing file") << QByteArray() << false;
+        QTest::newRow("not json") << QByteArray("supabaseUrl=x") << false;
+        QTest::newRow("an array") << QByteArray("[\"http://127.0.0.1:1\"]") << false;
+        QTest::newRow("key missing") << QByteArray("{\"supabaseUrl\":\"http://127.0.0.1:1\"}") << false;
+        QTest::newRow("key not text")
+            << QByteArray("{\"supabaseUrl\":\"http://127.0.0.1:1\",\"supabaseAnonKey\":7}") << false;
+        QTest::newRow("client refuses")
+            << QByteArray("{\"supabaseUrl\":\"x\",\"supabaseAnonKey\":\"k\"}") << true;
+    }
+    void withoutConfigurationOrClientNothingStarts()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(bool, clientFails);
+        connectCompany();
+        if (config.isEmpty()) {
+            QFile::remove(m_configLocations.first());
+        } else {
+            writeConfig(config);
+        }
+        m_gateway->failInit = clientFails;
+        const auto [ready, state] = runBootstrap();
+        QCOMPARE(ready, std::optional<bool>(false));
+        QCOMPARE(state, AppBootstrapState::error);
+        QVERIFY(!m_journal->contains(QStringLiteral("syncStart")));
+        QVERIFY(!m_journal->contains(QStringLiteral("presence")));
+    }
+
+    void configurationIsTakenFromTheFirstFileFound()
+    {
+        QTemporaryDir other;
+        QFile near(other.filePath(QStringLiteral("app_config.json")));
+        QVERIFY(near.open(QIODevice::WriteOnly));
+        near.write("{\"supabaseUrl\":\"http://127.0.0.1:2\",\"supabaseAnonKey\":\"near\"}");
+        near.close();
+        m_configLocations
+            = {other.filePath(QStringLiteral("missing.json")), near.fileName(), m_configLocations.first()};
+        runBootstrap();
+        QCOMPARE(m_journal->first(), QStringLiteral("init http://127.0.0.1:2"));
+    }
+
+    void theCompiledInConfigurationPointsAtTheLocalStandIn()
+    {
+        const AppConfig config = [] {
+            std::optional<AppConfig> loaded;
+            QCoro::connect(AppConfig::load({QStringLiteral(":/assets/config/app_config.json")}), qApp,
+                [&loaded](AppConfig c) { loaded = c; });
+            return loaded.value_or(AppConfig{});
+        }();
+        QVERIFY(config.supabaseUrl.startsWith(QStringLiteral("http://127.0.0.1:")));
+        QVERIFY(!config.supabaseAnonKey.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppBootstrap)
+#include "tst_appbootstrap.moc"

@@ -1,0 +1,128 @@
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QtTest>
+#include <qcoro/qcorotask.h>
+
+#include "cloud/lookup/PlacesClient.h"
+#include "support/places/PlacesStandIn.h"
+
+class TestPlacesClient : public QObject
+{
+    Q_OBJECT
+
+    QNetworkAccessManager m_network;
+    std::unique_ptr<PlacesStandIn> m_places;
+    std::unique_ptr<PlacesClient> m_client;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_places = std::make_unique<PlacesStandIn>();
+        QVERIFY(m_places->start());
+        m_client = std::make_unique<PlacesClient>(
+            &m_network, OutsideServiceEndpoint{QUrl(m_places->baseUrl()), PlacesStandIn::key, 2000});
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(m_places->violations(), QStringList());
+        m_client.reset();
+        m_places.reset();
+    }
+
+    void autocompleteSendsTheTextAndReadsSuggestions()
+    {
+        m_places->setSuggestions(
+            {{QStringLiteral("12 Oak Street, Springfield, IL 62704, USA"), QStringLiteral("p1")},
+                {QStringLiteral("12 Oak Avenue, Peoria, IL, USA"), QStringLiteral("p2")}});
+        const auto suggestions = QCoro::waitFor(m_client->autocomplete(QStringLiteral("12 Oak")));
+        QVERIFY(suggestions.has_value());
+        QCOMPARE(suggestions->size(), 2);
+        QCOMPARE(suggestions->at(0).description, QStringLiteral("12 Oak Street, Springfield, IL 62704, USA"));
+        QCOMPARE(suggestions->at(1).placeId, std::optional<QString>(QStringLiteral("p2")));
+        const auto requests = m_places->autocompleteRequests();
+        QCOMPARE(requests.size(), 1);
+        const QJsonObject expected{{QStringLiteral("input"), QStringLiteral("12 Oak")}};
+        QCOMPARE(QJsonDocument::fromJson(requests.first().body).object(), expected);
+    }
+
+    void autocompleteWithoutSuggestionsIsAnEmptyList()
+    {
+        const auto suggestions = QCoro::waitFor(m_client->autocomplete(QStringLiteral("zz")));
+        QVERIFY(suggestions.has_value());
+        QVERIFY(suggestions->isEmpty());
+    }
+
+    void autocompleteFailureIsNone()
+    {
+        m_places->server().setHandler([](const LoopbackHttpServer::Request&) {
+            return LoopbackHttpServer::Answer{503, "busy"};
+        });
+        QVERIFY(!QCoro::waitFor(m_client->autocomplete(QStringLiteral("12 Oak"))).has_value());
+    }
+
+    void placeIdIsOnePercentEncodedSegment()
+    {
+        const QString id = QStringLiteral("ab/c d?e&f#g");
+        m_places->setPlace(id, QJsonObject{{QStringLiteral("formattedAddress"), QStringLiteral("X 62704")}});
+        const auto answer = QCoro::waitFor(m_client->placeDetails(id));
+        QVERIFY(answer.has_value());
+        QCOMPARE(answer->value(QLatin1String("formattedAddress")).toString(), QStringLiteral("X 62704"));
+        const auto requests = m_places->detailsRequests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().rawPath, QByteArray("/v1/places/ab%2Fc%20d%3Fe%26f%23g"));
+    }
+
+    void detailsFailures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("dropSocket");
+        QTest::newRow("not found") << 404 << QByteArray("{}") << false;
+        QTest::newRow("server error") << 500 << QByteArray("{}") << false;
+        QTest::newRow("malformed body") << 200 << QByteArray("{\"addressComponents\": [") << false;
+        QTest::newRow("a list, not an object") << 200 << QByteArray("[]") << false;
+        QTest::newRow("connection dropped") << 200 << QByteArray() << true;
+    }
+    void detailsFailures()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, dropSocket);
+        m_places->scriptDetails(QStringLiteral("p1"), {status, body, 0, false, dropSocket});
+        QVERIFY(!QCoro::waitFor(m_client->placeDetails(QStringLiteral("p1"))).has_value());
+    }
+
+    void detailsTimeOutFromSettings()
+    {
+        m_client = std::make_unique<PlacesClient>(
+            &m_network, OutsideServiceEndpoint{QUrl(m_places->baseUrl()), PlacesStandIn::key, 100});
+        m_places->scriptDetails(QStringLiteral("slow"), {200, "{}", 0, true, false});
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!QCoro::waitFor(m_client->placeDetails(QStringLiteral("slow"))).has_value());
+        QVERIFY(timer.elapsed() < 1500);
+    }
+
+    void coordinatesRequest()
+    {
+        QVERIFY(QCoro::waitFor(m_client->placeHasLocation(QStringLiteral("p1"))));
+        m_places->setHasLocation(false);
+        QVERIFY(!QCoro::waitFor(m_client->placeHasLocation(QStringLiteral("p1"))));
+        const auto& requests = m_places->requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.first().rawQuery, QByteArray("fields=*"));
+        QCOMPARE(requests.first().header("x-goog-api-key"), QByteArray(PlacesStandIn::key));
+    }
+
+    void noKeyNoRequest()
+    {
+        PlacesClient unconfigured(&m_network, OutsideServiceEndpoint{QUrl(m_places->baseUrl()), {}, 0});
+        QVERIFY(!QCoro::waitFor(unconfigured.autocomplete(QStringLiteral("12 Oak"))).has_value());
+        QVERIFY(m_places->requests().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlacesClient)
+#include "tst_placesclient.moc"

@@ -1,0 +1,311 @@
+#include <QCoroTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "core/providers/FutureProvider.h"
+#include "core/providers/NotifierProvider.h"
+#include "core/providers/Provider.h"
+#include "core/providers/ProviderFamily.h"
+#include "core/providers/StreamProvider.h"
+
+namespace {
+
+int g_counterBuilds = 0;
+
+class CounterNotifier : public Notifier<int>
+{
+public:
+    int build() override
+    {
+        ++g_counterBuilds;
+        return 0;
+    }
+    void set(int value) { setState(value); }
+};
+
+const NotifierProvider<CounterNotifier> counterProvider("counterProvider", ProviderLifetime::AutoDispose);
+
+int g_doubledBuilds = 0;
+const Provider<int> doubledProvider("doubledProvider", ProviderLifetime::AutoDispose, [](Ref& ref) {
+    ++g_doubledBuilds;
+    return ref.watch(counterProvider) * 2;
+});
+const Provider<int> plusOneProvider("plusOneProvider", ProviderLifetime::AutoDispose,
+    [](Ref& ref) { return ref.watch(counterProvider) + 1; });
+int g_sumBuilds = 0;
+// Sees the counter through two paths.
+const Provider<int> sumProvider("sumProvider", ProviderLifetime::AutoDispose, [](Ref& ref) {
+    ++g_sumBuilds;
+    return ref.watch(doubledProvider) + ref.watch(plusOneProvider);
+});
+
+int g_disposals = 0;
+int g_resourceBuilds = 0;
+const Provider<int> resourceProvider("resourceProvider", ProviderLifetime::AutoDispose, [](Ref& ref) {
+    ++g_resourceBuilds;
+    ref.onDispose([] { ++g_disposals; });
+    return 7;
+});
+const Provider<int> resourceUserProvider("resourceUserProvider", ProviderLifetime::AutoDispose,
+    [](Ref& ref) { return ref.watch(resourceProvider) + 1; });
+
+int g_keptDisposals = 0;
+const Provider<int> keptProvider("keptProvider", ProviderLifetime::Kept, [](Ref& ref) {
+    ref.onDispose([] { ++g_keptDisposals; });
+    return 1;
+});
+
+struct AreaArgs
+{
+    QString areaId;
+    bool isCloud = false;
+    QString projectId;
+    bool operator==(const AreaArgs&) const = default;
+    QString toString() const
+    {
+        return areaId + QLatin1Char(',') + (isCloud ? QStringLiteral("true") : QStringLiteral("false"))
+            + QLatin1Char(',') + projectId;
+    }
+};
+
+struct Controller
+{
+    AreaArgs args;
+    int disposed = 0;
+};
+
+int g_controllerDisposals = 0;
+const ProviderFamily<std::shared_ptr<Controller>, AreaArgs> controllerFamily(
+    "areaDetailControllerProvider", ProviderLifetime::AutoDispose, [](Ref& ref, const AreaArgs& args) {
+        auto controller = std::make_shared<Controller>(Controller{args});
+        ref.onDispose([controller] {
+            ++controller->disposed;
+            ++g_controllerDisposals;
+        });
+        return controller;
+    });
+
+const FutureProvider<int> answerProvider(
+    "answerProvider", ProviderLifetime::AutoDispose, [](Ref&) -> QCoro::Task<int> {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(1);
+        co_await timer;
+        co_return 42;
+    });
+const FutureProvider<int> failingProvider(
+    "failingProvider", ProviderLifetime::AutoDispose, [](Ref&) -> QCoro::Task<int> {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(1);
+        co_await timer;
+        throw std::runtime_error("config missing");
+    });
+
+StreamController<QString>& statusSource()
+{
+    static StreamController<QString> source;
+    return source;
+}
+const StreamProvider<QString> statusProvider(
+    "statusProvider", ProviderLifetime::AutoDispose, [](Ref&) { return statusSource().stream(); });
+
+} // namespace
+
+class TestProviderContainer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        g_counterBuilds = g_doubledBuilds = g_sumBuilds = g_disposals = g_resourceBuilds = 0;
+        g_keptDisposals = g_controllerDisposals = 0;
+    }
+
+    void autoDisposeRunsDisposeCallbacksOnceWhenTheLastListenerGoes()
+    {
+        ProviderContainer container;
+        auto first = container.listen(resourceProvider, nullptr, [](const int&) {});
+        auto second = container.listen(resourceProvider, nullptr, [](const int&) {});
+        first.close();
+        container.disposeUnused();
+        QCOMPARE(g_disposals, 0);
+        QVERIFY(container.isAlive(resourceProvider));
+
+        second.close();
+        second.close();
+        QCoreApplication::processEvents();
+        QCOMPARE(g_disposals, 1);
+        QVERIFY(!container.isAlive(resourceProvider));
+
+        // The next use creates it again.
+        QCOMPARE(container.read(resourceProvider), 7);
+        QCOMPARE(g_resourceBuilds, 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(g_disposals, 2);
+    }
+
+    void autoDisposeFollowsDependencies()
+    {
+        ProviderContainer container;
+        {
+            auto sub = container.listen(resourceUserProvider, nullptr, [](const int&) {});
+            QCOMPARE(container.read(resourceUserProvider), 8);
+            container.disposeUnused();
+            QVERIFY(container.isAlive(resourceProvider));
+        }
+        container.disposeUnused();
+        QVERIFY(!container.isAlive(resourceUserProvider));
+        QVERIFY(!container.isAlive(resourceProvider));
+        QCOMPARE(g_disposals, 1);
+    }
+
+    void destroyingTheContextEndsTheListener()
+    {
+        ProviderContainer container;
+        auto context = std::make_unique<QObject>();
+        int calls = 0;
+        auto sub = container.listen(counterProvider, context.get(), [&](const int&) { ++calls; });
+        container.notifier(counterProvider).set(1);
+        context.reset();
+        container.disposeUnused();
+        QVERIFY(!container.isAlive(counterProvider));
+        QCOMPARE(calls, 1);
+        sub.close(); // harmless after the context went
+    }
+
+    void keptProvidersLiveAsLongAsTheContainer()
+    {
+        {
+            ProviderContainer container;
+            container.read(keptProvider);
+            container.disposeUnused();
+            QVERIFY(container.isAlive(keptProvider));
+            QCOMPARE(g_keptDisposals, 0);
+        }
+        QCOMPARE(g_keptDisposals, 1);
+    }
+
+    void notifierChangeReachesEachWatcherOnce()
+    {
+        ProviderContainer container;
+        QList<int> seen;
+        QList<int> sums;
+        auto direct = container.listen(counterProvider, nullptr, [&](const int& v) { seen << v; });
+        auto derived = container.listen(sumProvider, nullptr, [&](const int& v) { sums << v; });
+        QCOMPARE(container.read(sumProvider), 1);
+        QCOMPARE(g_sumBuilds, 1);
+
+        container.notifier(counterProvider).set(5);
+        QCOMPARE(seen, QList<int>({5}));
+        // 2*5 + 5+1: one rebuild although the change arrives through two providers.
+        QCOMPARE(sums, QList<int>({16}));
+        QCOMPARE(g_sumBuilds, 2);
+        QCOMPARE(g_doubledBuilds, 2);
+
+        // The same state again tells nobody.
+        container.notifier(counterProvider).set(5);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(g_sumBuilds, 2);
+        QCOMPARE(g_counterBuilds, 1);
+    }
+
+    void fireImmediatelyGivesTheCurrentValue()
+    {
+        ProviderContainer container;
+        QList<int> seen;
+        auto sub = container.listen(
+            doubledProvider, nullptr, [&](const int& v) { seen << v; }, ListenMode::FireImmediately);
+        container.notifier(counterProvider).set(3);
+        QCOMPARE(seen, QList<int>({0, 6}));
+    }
+
+    void notifierStateIsLostWithTheProvider()
+    {
+        ProviderContainer container;
+        container.notifier(counterProvider).set(9);
+        QCOMPARE(container.read(counterProvider), 9);
+        container.disposeUnused();
+        QCOMPARE(container.read(counterProvider), 0);
+        QCOMPARE(g_counterBuilds, 2);
+    }
+
+    void familiesCompareArgumentsByValue()
+    {
+        ProviderContainer container;
+        const auto& member = controllerFamily({QStringLiteral("a1"), false, QStringLiteral("p1")});
+        auto sub = container.listen(member, nullptr, [](const std::shared_ptr<Controller>&) {});
+        auto first = container.read(controllerFamily({QStringLiteral("a1"), false, QStringLiteral("p1")}));
+        auto again = container.read(controllerFamily({QStringLiteral("a1"), false, QStringLiteral("p1")}));
+        auto cloud = container.read(controllerFamily({QStringLiteral("a1"), true, QStringLiteral("p1")}));
+        QCOMPARE(first.get(), again.get());
+        QVERIFY(first.get() != cloud.get());
+        QCOMPARE(&member, &controllerFamily({QStringLiteral("a1"), false, QStringLiteral("p1")}));
+        QCOMPARE(member.name(), QStringLiteral("areaDetailControllerProvider(a1,false,p1)"));
+
+        // The unwatched cloud member goes at once; the watched one when its screen lets go.
+        container.disposeUnused();
+        QCOMPARE(cloud->disposed, 1);
+        QCOMPARE(first->disposed, 0);
+        sub.close();
+        container.disposeUnused();
+        QCOMPARE(first->disposed, 1);
+        QCOMPARE(g_controllerDisposals, 2);
+    }
+
+    void futureProviderGoesFromLoadingToDataOrError()
+    {
+        ProviderContainer container;
+        QList<AsyncValue<int>> answers;
+        auto ok = container.listen(
+            answerProvider, nullptr, [&](const AsyncValue<int>& v) { answers << v; },
+            ListenMode::FireImmediately);
+        QVERIFY(answers.first().isLoading());
+        QTRY_COMPARE(answers.size(), 2);
+        QCOMPARE(answers.last().value(), std::optional<int>(42));
+
+        AsyncValue<int> failed = AsyncValue<int>::loading();
+        auto bad = container.listen(failingProvider, nullptr, [&](const AsyncValue<int>& v) { failed = v; });
+        QTRY_VERIFY(failed.hasError());
+        QCOMPARE(failed.error(), QStringLiteral("config missing"));
+    }
+
+    void futureResultAfterDisposalIsDropped()
+    {
+        ProviderContainer container;
+        QVERIFY(container.read(answerProvider).isLoading());
+        container.disposeUnused();
+        QVERIFY(!container.isAlive(answerProvider));
+        QTest::qWait(20); // the timer of the dropped run fires into nothing
+        QVERIFY(!container.isAlive(answerProvider));
+    }
+
+    void streamProviderKeepsTheLatestEvent()
+    {
+        ProviderContainer container;
+        QList<QString> seen;
+        auto sub = container.listen(statusProvider, nullptr, [&](const AsyncValue<QString>& v) {
+            seen << (v.hasError() ? QStringLiteral("error:") + v.error() : v.value().value_or(QString()));
+        });
+        QVERIFY(container.read(statusProvider).isLoading());
+        statusSource().add(QStringLiteral("syncing"));
+        statusSource().addError(QStringLiteral("offline"));
+        statusSource().add(QStringLiteral("idle"));
+        QCOMPARE(seen, QStringList({"syncing", "error:offline", "idle"}));
+        sub.close();
+        container.disposeUnused();
+        QVERIFY(!statusSource().hasListeners());
+    }
+
+    void overridesReplaceTheBody()
+    {
+        ProviderContainer container({resourceProvider.overrideWithValue(99)});
+        QCOMPARE(container.read(resourceUserProvider), 100);
+        QCOMPARE(g_resourceBuilds, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProviderContainer)
+#include "tst_providercontainer.moc"

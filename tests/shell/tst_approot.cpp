@@ -1,0 +1,112 @@
+#include <QLabel>
+#include <QTest>
+
+#include "app/AppBootstrap.h"
+#include "ui/theme/AppFonts.h"
+#include "shell/AppRoot.h"
+#include "shell/AppRouteTable.h"
+#include "ui/theme/AppTheme.h"
+
+namespace {
+
+// Readiness held open until the test answers: a value, or a failure of the computation itself.
+struct Gate
+{
+    std::shared_ptr<RouteResult> result = std::make_shared<RouteResult>();
+};
+
+ProviderOverride gatedReadiness(std::shared_ptr<Gate> gate)
+{
+    return appReadyProvider.overrideWith([gate](Ref&) -> QCoro::Task<bool> {
+        const QVariant answer = co_await gate->result;
+        if (answer.toString() == QLatin1String("throw")) {
+            throw std::runtime_error("provider failed");
+        }
+        co_return answer.toBool();
+    });
+}
+
+} // namespace
+
+class TestAppRoot : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppFonts::registerFonts();
+        AppTheme::apply(buildAppTheme());
+    }
+
+    void theApplicationViewOpensAtHomeWhateverTheBootstrapGave_data()
+    {
+        QTest::addColumn<bool>("ready");
+        QTest::newRow("bootstrap succeeded") << true;
+        QTest::newRow("bootstrap failed") << false;
+    }
+    void theApplicationViewOpensAtHomeWhateverTheBootstrapGave()
+    {
+        QFETCH(bool, ready);
+        auto gate = std::make_shared<Gate>();
+        ProviderContainer providers({gatedReadiness(gate)});
+        AppRoot root(providers, AppRoutes::appRouteTable());
+        root.resize(1280, 800);
+        root.show();
+        QCOMPARE(root.stage(), AppRoot::Stage::loading);
+        QCOMPARE(root.currentPage()->objectName(), QStringLiteral("loading_page"));
+        QCOMPARE(root.windowTitle(), QString());
+
+        gate->result->complete(ready);
+        QTRY_COMPARE(root.stage(), AppRoot::Stage::app);
+        QCOMPARE(root.windowTitle(), QStringLiteral("VORDA"));
+        QVERIFY(root.navigator());
+        QCOMPARE(root.navigator()->currentLocation(), QStringLiteral("/"));
+        QVERIFY(root.navigator()->currentPage()->isVisible());
+        // The orientation rule runs after the view has been drawn.
+        QTRY_COMPARE(root.orientationRuleRuns(), 1);
+    }
+
+    void aFailingReadinessShowsTheErrorPageForGood()
+    {
+        auto gate = std::make_shared<Gate>();
+        ProviderContainer providers({gatedReadiness(gate)});
+        AppRoot root(providers, AppRoutes::appRouteTable());
+        root.resize(800, 600);
+        root.show();
+        gate->result->complete(QStringLiteral("throw"));
+        QTRY_COMPARE(root.stage(), AppRoot::Stage::initError);
+        QCOMPARE(root.currentPage()->objectName(), QStringLiteral("init_error_page"));
+        QCOMPARE(root.currentPage()->findChild<QLabel*>(QStringLiteral("init_error_text"))->text(),
+            QStringLiteral("Failed to initialize app"));
+        QVERIFY(!root.navigator());
+        QCOMPARE(root.orientationRuleRuns(), 0);
+    }
+
+    void placeholderScreensShowTheirTitleAndGoBack()
+    {
+        auto gate = std::make_shared<Gate>();
+        ProviderContainer providers({gatedReadiness(gate)});
+        AppRoot root(providers, AppRoutes::appRouteTable());
+        root.resize(800, 600);
+        root.show();
+        gate->result->complete(true);
+        QTRY_VERIFY(root.navigator());
+        Navigator* navigator = root.navigator();
+        // The first page is the home screen, which has nothing to go back to.
+        QVERIFY(!navigator->canPop());
+
+        navigator->pushPage(
+            AppRoutes::poleLocation(QStringLiteral("p1"), QStringLiteral("a1"), std::nullopt, true));
+        QWidget* page = navigator->currentPage();
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("placeholder_title"))->text(),
+            QStringLiteral("New Pole"));
+        auto* back = page->findChild<QWidget*>(QStringLiteral("app_bar_back"));
+        QVERIFY(back->isVisible());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(navigator->depth(), 1);
+    }
+};
+
+QTEST_MAIN(TestAppRoot)
+#include "tst_approot.moc"

@@ -1,0 +1,206 @@
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "ui/overlays/Overlays.h"
+#include "ui/overlays/SnackBarHost.h"
+
+namespace {
+
+QWidget* content(int height = 120)
+{
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("content"));
+    auto* layout = new QVBoxLayout(w);
+    // Wants the height but can do with less, like a scrolling form.
+    layout->addItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Preferred));
+    auto* ok = new QPushButton(QStringLiteral("OK"), w);
+    ok->setObjectName(QStringLiteral("ok"));
+    QObject::connect(ok, &QPushButton::clicked, w, [w] { dismissWithTrue(w); });
+    layout->addWidget(ok);
+    return w;
+}
+
+QCoro::Task<> record(QCoro::Task<QVariant> task, QList<QVariant>* results)
+{
+    *results << co_await std::move(task);
+}
+
+} // namespace
+
+class TestOverlays : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(800, 600);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup()
+    {
+        setModalResponder({});
+        m_window.reset();
+    }
+
+    void dialogAnswersWithWhatItsContentCloses_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("dismissible");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("button") << "button" << true << QVariant(true) << true;
+        QTest::newRow("barrier tap") << "barrier" << true << QVariant() << true;
+        QTest::newRow("escape") << "escape" << true << QVariant() << true;
+        QTest::newRow("back button") << "back" << true << QVariant() << true;
+        QTest::newRow("barrier of a fixed dialog") << "barrier" << false << QVariant() << false;
+        QTest::newRow("escape on a fixed dialog") << "escape" << false << QVariant() << false;
+    }
+    void dialogAnswersWithWhatItsContentCloses()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, dismissible);
+        QFETCH(QVariant, expected);
+        QFETCH(bool, closes);
+        QList<QVariant> results;
+        DialogOptions options;
+        options.barrierDismissible = dismissible;
+        options.transitionMs = 0;
+        record(showDialog(m_window.get(), content(), options), &results);
+        auto routes = ModalRoute::openRoutes(m_window.get());
+        QCOMPARE(routes.size(), 1);
+        ModalRoute* route = routes.first();
+        QVERIFY(route->content()->isVisible());
+        QCOMPARE(route->content()->geometry().left(), 800 - 1 - route->content()->geometry().right());
+
+        if (how == QLatin1String("button")) {
+            QTest::mouseClick(
+                route->content()->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        } else if (how == QLatin1String("barrier")) {
+            QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(5, 5));
+        } else if (how == QLatin1String("escape")) {
+            QTest::keyClick(route->content()->findChild<QPushButton*>(QStringLiteral("ok")), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(route, Qt::BackButton, {}, QPoint(5, 5));
+        }
+        if (!closes) {
+            QTest::qWait(20);
+            QVERIFY(results.isEmpty());
+            QCOMPARE(ModalRoute::openRoutes(m_window.get()).size(), 1);
+            route->close();
+            QTRY_COMPARE(results.size(), 1);
+            return;
+        }
+        QTRY_COMPARE(results.size(), 1);
+        QCOMPARE(results.first(), expected);
+        QTRY_VERIFY(m_window->findChildren<ModalRoute*>().isEmpty());
+    }
+
+    void pressingOnTheContentDoesNotCloseIt()
+    {
+        DialogOptions options;
+        options.transitionMs = 0;
+        ModalRoute* route = openDialog(m_window.get(), content(), options);
+        const QPoint inside = route->content()->geometry().topLeft() + QPoint(2, 2);
+        QTest::mouseClick(route, Qt::LeftButton, {}, inside);
+        QVERIFY(!route->isClosing());
+    }
+
+    void bottomSheetsSitAtTheBottomWithinTheirShare()
+    {
+        BottomSheetOptions options;
+        options.enterMs = 0;
+        options.exitMs = 0;
+        ModalRoute* plain = openBottomSheet(m_window.get(), content(500), options);
+        QCOMPARE(plain->content()->geometry().bottom(), 599);
+        QVERIFY(plain->content()->height() <= 600 * 9 / 16);
+        plain->close();
+
+        options.isScrollControlled = true;
+        options.isDismissible = false;
+        ModalRoute* tall = openBottomSheet(m_window.get(), content(500), options);
+        QVERIFY(tall->content()->height() >= 500);
+        QTest::mouseClick(tall, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!tall->isClosing());
+    }
+
+    void draggingASheetDownFarEnoughClosesIt()
+    {
+        BottomSheetOptions options;
+        options.enterMs = 0;
+        options.exitMs = 0;
+        ModalRoute* sheet = openBottomSheet(m_window.get(), content(300), options);
+        const QPoint start = sheet->content()->geometry().topLeft() + QPoint(200, 5);
+        QTest::mousePress(sheet, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(0, 40)),
+            sheet->mapToGlobal(QPointF(start + QPoint(0, 40))), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(sheet, &move);
+        QTest::mouseRelease(sheet, Qt::LeftButton, {}, start + QPoint(0, 40));
+        QVERIFY2(!sheet->isClosing(), "a short drag springs back");
+
+        QTest::mousePress(sheet, Qt::LeftButton, {}, start);
+        QMouseEvent far(QEvent::MouseMove, QPointF(start + QPoint(0, 200)),
+            sheet->mapToGlobal(QPointF(start + QPoint(0, 200))), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(sheet, &far);
+        QTest::mouseRelease(sheet, Qt::LeftButton, {}, start + QPoint(0, 200));
+        QVERIFY(sheet->isClosing());
+    }
+
+    void theResponderAnswersInsteadOfTheUser()
+    {
+        QStringList seen;
+        setModalResponder([&seen](QWidget* c) -> std::optional<QVariant> {
+            seen << c->objectName();
+            return QVariant(QStringLiteral("answered"));
+        });
+        QList<QVariant> results;
+        record(showDialog(m_window.get(), content()), &results);
+        QTRY_COMPARE(results.size(), 1);
+        QCOMPARE(results.first().toString(), QStringLiteral("answered"));
+        QCOMPARE(seen, QStringList({"content"}));
+    }
+
+    void snackBarsShowOneAtATimeForTheirDuration()
+    {
+        SnackBarOptions quick;
+        quick.durationMs = 30;
+        showSnackBar(m_window.get(), QStringLiteral("<b>First</b>"), quick);
+        showSnackBar(m_window.get(), QStringLiteral("Second"), quick);
+        SnackBarHost* host = SnackBarHost::of(m_window.get());
+        QCOMPARE(host->currentText(), QStringLiteral("<b>First</b>"));
+        auto* label = host->current()->findChild<QLabel*>(QStringLiteral("snack_bar_text"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(host->queued(), 1);
+        // Floating: inset from the sides and the bottom.
+        const QRect bar = host->current()->geometry();
+        QCOMPARE(bar.left(), 15);
+        QCOMPARE(bar.bottom(), 600 - 10 - 1);
+        QTRY_COMPARE(host->currentText(), QStringLiteral("Second"));
+        QTRY_VERIFY(!host->current());
+    }
+
+    void snackBarActionRunsAndCloses()
+    {
+        int runs = 0;
+        SnackBarOptions withAction;
+        withAction.actionLabel = QStringLiteral("Undo");
+        withAction.onAction = [&runs] { ++runs; };
+        showSnackBar(m_window.get(), QStringLiteral("Saved"), withAction);
+        SnackBarHost* host = SnackBarHost::of(m_window.get());
+        QTest::mouseClick(
+            host->current()->findChild<QPushButton*>(QStringLiteral("snack_bar_action")), Qt::LeftButton);
+        QCOMPARE(runs, 1);
+        QVERIFY(!host->current());
+    }
+};
+
+QTEST_MAIN(TestOverlays)
+#include "tst_overlays.moc"

@@ -1,0 +1,50 @@
+#include <QtTest>
+
+#include "ui/widgets/PlainLabel.h"
+
+// Clamped labels in layouts: the height a layout asks for follows the text, the width and the font.
+class TestPlainLabel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void heightFollowsTextWidthAndFont()
+    {
+        PlainLabel label(QStringLiteral("Depot"));
+        label.setMaxLines(2);
+        const int line = QFontMetrics(label.font()).lineSpacing();
+        QCOMPARE(label.heightForWidth(400), line);
+
+        const QString longName = QStringLiteral("Riverside Plaza Garage and the Parking Decks of the Harbor");
+        label.setText(longName);
+        QCOMPARE(label.heightForWidth(120), 2 * line);
+        QCOMPARE(label.heightForWidth(2000), line);
+
+        // Asked again at the same width after a change: measured again, not remembered.
+        label.setText(QStringLiteral("Depot"));
+        QCOMPARE(label.heightForWidth(120), line);
+        QFont bigger = label.font();
+        bigger.setPixelSize(40);
+        label.setFont(bigger);
+        QCOMPARE(label.heightForWidth(120), QFontMetrics(bigger).lineSpacing());
+    }
+
+    void shownTextIsCutOnItsLastLine()
+    {
+        PlainLabel label(QStringLiteral("Riverside Plaza Garage and the Parking Decks of the Harbor"));
+        label.setMaxLines(2);
+        label.resize(120, 100);
+        label.show(); // a hidden widget hears of its size only when shown
+        const QStringList lines = label.shownText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        QCOMPARE(
+            label.fullText(), QStringLiteral("Riverside Plaza Garage and the Parking Decks of the Harbor"));
+
+        label.resize(2000, 100);
+        QCOMPARE(label.shownText(), label.fullText());
+    }
+};
+
+QTEST_MAIN(TestPlainLabel)
+#include "tst_plainlabel.moc"

@@ -1,0 +1,257 @@
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/PhosphorIcon.h"
+#include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/PressScaleButton.h"
+#include "ui/widgets/ThousandsSeparatorInputFormatter.h"
+#include "ui/overlays/Overlays.h"
+
+namespace {
+
+QCoro::Task<> ask(QWidget* from, QString name, QString kind, std::optional<QString> subtitle,
+    std::optional<char32_t> icon, std::optional<bool>* answer)
+{
+    *answer = co_await showDeleteConfirmation(from, name, kind, subtitle, icon);
+}
+
+} // namespace
+
+class TestSharedComponents : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+
+    DeleteConfirmationDialog* openConfirmation(const QString& name, const QString& kind,
+        std::optional<QString> subtitle, std::optional<char32_t> icon, std::optional<bool>* answer)
+    {
+        ask(m_window.get(), name, kind, subtitle, icon, answer);
+        ModalRoute* route = ModalRoute::openRoutes(m_window.get()).value(0);
+        if (!route) {
+            return nullptr;
+        }
+        // Straight to the resting dialog.
+        if (!QTest::qWaitFor([route] { return route->content()->isVisible(); }, 1000)) {
+            return nullptr;
+        }
+        return qobject_cast<DeleteConfirmationDialog*>(route->content());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppFonts::registerFonts();
+        AppTheme::apply(buildAppTheme());
+    }
+    void init()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(480, 800);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() { m_window.reset(); }
+
+    void deleteConfirmationTitleAndIcon_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("givenIcon"); // 0: none given
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("project") << "project" << 0 << "Delete project?" << 0xE102;
+        QTest::newRow("area") << "area" << 0 << "Delete area?" << 0xE31A;
+        QTest::newRow("area in capitals") << "AREA" << 0 << "Delete AREA?" << 0xE31A;
+        QTest::newRow("fixture") << "fixture" << 0 << "Delete fixture?" << 0xE638;
+        QTest::newRow("pole") << "pole" << 0 << "Delete pole?" << 0xE542;
+        QTest::newRow("template") << "template" << 0 << "Delete template?" << 0xE23A;
+        QTest::newRow("photo") << "photo" << 0 << "Delete photo?" << 0xE2CA;
+        QTest::newRow("audit takes the default") << "audit" << 0 << "Delete audit?" << 0xE4A6;
+        QTest::newRow("part of a word is no match") << "poles" << 0 << "Delete poles?" << 0xE4A6;
+        QTest::newRow("panel photo with its icon") << "Photo" << 0xE2CA << "Delete Photo?" << 0xE2CA;
+    }
+    void deleteConfirmationTitleAndIcon()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, givenIcon);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        std::optional<bool> answer;
+        auto* dialog = openConfirmation(QStringLiteral("North lot"), kind, std::nullopt,
+            givenIcon ? std::optional<char32_t>(static_cast<char32_t>(givenIcon)) : std::nullopt, &answer);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("delete_confirmation_title"))->text(), title);
+        auto* glyph = dialog->findChild<PhosphorIcon*>(QStringLiteral("delete_confirmation_icon"));
+        QCOMPARE(glyph->codePoint(), static_cast<char32_t>(icon));
+        QCOMPARE(glyph->font().family(), AppFonts::icon);
+    }
+
+    void deleteConfirmationAnswers_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("delete") << "delete" << true;
+        QTest::newRow("cancel") << "cancel" << false;
+        QTest::newRow("barrier tap") << "barrier" << false;
+        QTest::newRow("escape") << "escape" << false;
+    }
+    void deleteConfirmationAnswers()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, expected);
+        std::optional<bool> answer;
+        auto* dialog = openConfirmation(
+            QStringLiteral("Pole 4"), QStringLiteral("pole"), std::nullopt, std::nullopt, &answer);
+        QVERIFY(dialog);
+        ModalRoute* route = ModalRoute::of(dialog);
+        if (how == QLatin1String("delete")) {
+            QTest::mouseClick(
+                dialog->findChild<QAbstractButton*>(QStringLiteral("delete_confirmation_delete")),
+                Qt::LeftButton);
+        } else if (how == QLatin1String("cancel")) {
+            QTest::mouseClick(
+                dialog->findChild<QAbstractButton*>(QStringLiteral("delete_confirmation_cancel")),
+                Qt::LeftButton);
+        } else if (how == QLatin1String("barrier")) {
+            QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(3, 3));
+        } else {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, expected);
+    }
+
+    void longNamesAreCutAndNoSubtitleLeavesNoLine()
+    {
+        std::optional<bool> answer;
+        const QString name
+            = QStringLiteral("Exterior lighting of the north parking structure, levels one to four, "
+                             "including the ramps, stair towers and the bus shelter by the entrance");
+        auto* dialog = openConfirmation(name, QStringLiteral("area"), std::nullopt, std::nullopt, &answer);
+        QVERIFY(dialog);
+        auto* label = dialog->findChild<PlainLabel*>(QStringLiteral("delete_confirmation_name"));
+        QCOMPARE(label->fullText(), name);
+        QVERIFY(label->shownText().endsWith(QChar(0x2026)));
+        QCOMPARE(label->shownText().count(QLatin1Char('\n')), 1);
+        QVERIFY(!dialog->findChild<QLabel*>(QStringLiteral("delete_confirmation_subtitle")));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+
+        std::optional<bool> second;
+        ModalRoute::of(dialog)->close();
+        auto* withSubtitle = openConfirmation(QStringLiteral("<b>Lobby</b>"), QStringLiteral("area"),
+            QStringLiteral("Floor 1"), std::nullopt, &second);
+        QTRY_VERIFY(withSubtitle);
+        QCOMPARE(withSubtitle->findChild<QLabel*>(QStringLiteral("delete_confirmation_subtitle"))->text(),
+            QStringLiteral("Floor 1"));
+        QCOMPARE(withSubtitle->findChild<QLabel*>(QStringLiteral("delete_confirmation_name"))->textFormat(),
+            Qt::PlainText);
+    }
+
+    void thousandsSeparator_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("caret"); // -1: the value comes back as typed
+        QTest::newRow("letters in between") << "12a345"
+                                            << "12,345" << 6;
+        QTest::newRow("already grouped") << "1,234,567"
+                                         << "1,234,567" << 9;
+        QTest::newRow("one more digit") << "12,3456"
+                                        << "123,456" << 7;
+        QTest::newRow("short") << "999"
+                               << "999" << 3;
+        QTest::newRow("leading zeros") << "007"
+                                       << "7" << 1;
+        QTest::newRow("no digits") << "abc"
+                                   << "" << -2;
+        QTest::newRow("emptied") << ""
+                                 << "" << -1;
+        QTest::newRow("too large") << "99999999999999999999"
+                                   << "99999999999999999999" << -1;
+    }
+    void thousandsSeparator()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, caret);
+        const EditingValue before{QStringLiteral("12,34"), 5, 5};
+        const EditingValue in{typed, 2, 2, 0, 1};
+        const EditingValue out = ThousandsSeparatorInputFormatter::formatEditUpdate(before, in);
+        QCOMPARE(out.text, shown);
+        if (caret == -1) {
+            QCOMPARE(out, in);
+        } else if (caret == -2) {
+            QCOMPARE(out, EditingValue{});
+        } else {
+            QCOMPARE(out.selectionBase, caret);
+            QCOMPARE(out.selectionExtent, caret);
+            QCOMPARE(out.composingStart, -1);
+        }
+    }
+
+    void thousandsSeparatorInALineEdit()
+    {
+        QLineEdit edit(m_window.get());
+        ThousandsSeparatorInputFormatter::attach(&edit);
+        edit.show();
+        edit.setFocus();
+        QTest::keyClicks(&edit, QStringLiteral("1234567"));
+        QCOMPARE(edit.text(), QStringLiteral("1,234,567"));
+        QCOMPARE(edit.cursorPosition(), 9);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.text(), QStringLiteral("123,456"));
+    }
+
+    void fadeInContentIgnoresClicksUntilItsFirstFrame()
+    {
+        auto* button = new QPushButton(QStringLiteral("Open"));
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        auto* fade = new FadeInOnMount(button, m_window.get(), 10);
+        fade->setGeometry(0, 0, 200, 100);
+        fade->show();
+        // Shown but not yet drawn: a click at the button's place reaches nothing.
+        const QPoint onButton = button->mapTo(m_window.get(), button->rect().center());
+        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, onButton);
+        QVERIFY(!fade->isRevealed());
+        QCOMPARE(clicks, 0);
+        QTRY_VERIFY(fade->isRevealed());
+        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, onButton);
+        QCOMPARE(clicks, 1);
+        QTRY_VERIFY(!button->graphicsEffect());
+    }
+
+    void pressScaleShrinksAndActsOnRelease()
+    {
+        auto* child = new QLabel(QStringLiteral("photo"));
+        child->setFixedSize(120, 90);
+        int actions = 0;
+        auto* tile = new PressScaleButton(
+            child, [&actions] { ++actions; }, m_window.get());
+        tile->move(20, 20);
+        tile->show();
+        QTest::mousePress(tile, Qt::LeftButton, {}, QPoint(60, 45));
+        QTRY_COMPARE(tile->currentScale(), 0.96);
+        QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(60, 45));
+        QCOMPARE(actions, 1);
+        QTRY_COMPARE(tile->currentScale(), 1.0);
+
+        // Dragged off the tile: it springs back and nothing happens.
+        QTest::mousePress(tile, Qt::LeftButton, {}, QPoint(60, 45));
+        QMouseEvent away(QEvent::MouseMove, QPointF(300, 300), tile->mapToGlobal(QPointF(300, 300)),
+            Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(tile, &away);
+        QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(300, 300));
+        QCOMPARE(actions, 1);
+        QTRY_COMPARE(tile->currentScale(), 1.0);
+    }
+};
+
+QTEST_MAIN(TestSharedComponents)
+#include "tst_sharedcomponents.moc"
