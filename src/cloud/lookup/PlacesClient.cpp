@@ -7,7 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
-#include <qcoro/qcoronetworkreply.h>
+#include <QCoroNetworkReply>
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <qcoro/qcoronetworkreply.h>
+#include <QCoroNetworkReply>
 
 #include <memory>
 #include <stdexcept>

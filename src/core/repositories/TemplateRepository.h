@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <qcoro/qcorotask.h>
+#include <QCoroTask>
 
 #include <array>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
+#include <QCoroTask>
 
 #include <functional>
 #include <optional>

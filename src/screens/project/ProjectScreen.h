@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 #include <QPointer>
-#include <qcoro/qcorotask.h>
+#include <QCoroTask>
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
+#include <QCoroTask>
 
 #include "ui/overlays/Overlays.h"
 

@@ -2,7 +2,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QtTest>
-#include <qcoro/qcorotask.h>
+#include <QCoroTask>
 
 #include "cloud/lookup/PlacesClient.h"
 #include "support/places/PlacesStandIn.h"

@@ -1,4 +1,4 @@
-#include <QCoro/QCoroTask>
+#include <QCoroTask>
 #include <QTest>
 
 #include "core/repositories/ProjectRepository.h"

@@ -1,5 +1,5 @@
 #include <QtTest>
-#include <qcoro/qcorotask.h>
+#include <QCoroTask>
 
 #include "core/state/CoreProviders.h"
 #include "core/state/ProjectDetailController.h"
