@@ -30,7 +30,7 @@
 #include "ui/widgets/BoxButton.h"
 #include "screens/home/CardCache.h"
 #include "screens/home/CompanyAccessBanner.h"
-#include "screens/home/HomeAsync.h"
+#include "core/tasks/Detached.h"
 #include "screens/home/HomeHeader.h"
 #include "screens/home/HomeListsView.h"
 #include "ui/theme/HomeStyle.h"
@@ -205,7 +205,7 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
         QStringLiteral("New Audit"), Icon::plus, {gold, gold, page, 16, 15, 600, 20, 14}, nullptr);
     newAuditButton->setObjectName(QStringLiteral("home_new_audit"));
     connect(newAuditButton, &TintedBox::tapped, this,
-        [this] { runDetached(createAudit(), "[Home] New audit failed:"); });
+        [this] { runDetached(createAudit(), lcHome, "[Home] New audit failed:"); });
     m_newAudit = new FadeInOnMount(newAuditButton, this);
     m_newAudit->hide();
 
@@ -218,7 +218,7 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
     reload->setContext(Qt::WidgetWithChildrenShortcut);
     connect(
-        reload, &QShortcut::activated, this, [this] { runDetached(refresh(), "[Home] Refresh failed:"); });
+        reload, &QShortcut::activated, this, [this] { runDetached(refresh(), lcHome, "[Home] Refresh failed:"); });
 
     watch(projectsProvider, [this](const ProjectsState& state) {
         m_projects = state;
@@ -229,7 +229,7 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
         scheduleRebuild();
         // Also after a login through the banner or a failed start: the first signed-in settings start it.
         if (m_firstFrameDone && !state.isLoading && state.isConfigured() && !m_liveStarted) {
-            runDetached(initLive(), "[Home] Live start failed:");
+            runDetached(initLive(), lcHome, "[Home] Live start failed:");
         }
     });
     watch(cloudAuditsProvider, [this](const TeamAuditsState& state) {
@@ -299,7 +299,7 @@ void HomeScreen::startWhenConfigured()
     }
     // Still loading: the settings listener starts it when the signed-in settings arrive.
     if (!m_settings.isLoading && m_settings.isConfigured()) {
-        runDetached(initLive(), "[Home] Live start failed:");
+        runDetached(initLive(), lcHome, "[Home] Live start failed:");
     }
 }
 
@@ -356,9 +356,9 @@ void HomeScreen::onTeamAuditsChanged(const QList<CloudAudit>& audits)
 
 void HomeScreen::onAllowedProjectsChanged(const QSet<QString>& ids)
 {
-    runDetached(providers().notifier(settingsProvider).updateAllowedProjectIds(ids),
+    runDetached(providers().notifier(settingsProvider).updateAllowedProjectIds(ids), lcHome, 
         "[Home] Saving the allowed projects failed:");
-    runDetached(providers().notifier(projectsProvider).reload(), "[Home] Reload failed:");
+    runDetached(providers().notifier(projectsProvider).reload(), lcHome, "[Home] Reload failed:");
 }
 
 void HomeScreen::keepSubscription(StreamSubscription subscription)
@@ -403,9 +403,9 @@ QCoro::Task<> HomeScreen::openSettings()
     if (!self) {
         co_return;
     }
-    runDetached(providers().notifier(projectsProvider).reload(), "[Home] Reload failed:");
-    runDetached(providers().notifier(settingsProvider).reload(), "[Home] Settings reload failed:");
-    runDetached(initLive(), "[Home] Live start failed:");
+    runDetached(providers().notifier(projectsProvider).reload(), lcHome, "[Home] Reload failed:");
+    runDetached(providers().notifier(settingsProvider).reload(), lcHome, "[Home] Settings reload failed:");
+    runDetached(initLive(), lcHome, "[Home] Live start failed:");
 }
 
 QCoro::Task<> HomeScreen::goToSettings()
@@ -415,8 +415,8 @@ QCoro::Task<> HomeScreen::goToSettings()
     if (!self) {
         co_return;
     }
-    runDetached(providers().notifier(settingsProvider).reload(), "[Home] Settings reload failed:");
-    runDetached(initLive(), "[Home] Live start failed:");
+    runDetached(providers().notifier(settingsProvider).reload(), lcHome, "[Home] Settings reload failed:");
+    runDetached(initLive(), lcHome, "[Home] Live start failed:");
 }
 
 void HomeScreen::loadLastOpenedAudit()
@@ -455,9 +455,9 @@ QCoro::Task<> HomeScreen::openAudit(QString id, bool isCloud, QString name)
     if (!self) {
         co_return;
     }
-    runDetached(providers().notifier(projectsProvider).reload(), "[Home] Reload failed:");
+    runDetached(providers().notifier(projectsProvider).reload(), lcHome, "[Home] Reload failed:");
     if (isCloud) {
-        runDetached(providers().notifier(cloudAuditsProvider).load(), "[Home] Team reload failed:");
+        runDetached(providers().notifier(cloudAuditsProvider).load(), lcHome, "[Home] Team reload failed:");
     }
     rebuildContinueCard();
 }
@@ -550,7 +550,7 @@ QCoro::Task<> HomeScreen::createAudit()
                         open->setBusy(false);
                     }
                 }
-            }(self, formGuard),
+            }(self, formGuard), lcHome, 
             "[Home] Saving the new audit failed:");
     });
     co_await route->result();
@@ -669,15 +669,15 @@ void HomeScreen::rebuild()
                              m_settings.isConfigured(), m_othersOnline, m_syncStatus},
             m_syncSpin, m_page);
     connect(header, &HomeHeader::settingsRequested, this,
-        [this] { runDetached(openSettings(), "[Home] Settings failed:"); });
+        [this] { runDetached(openSettings(), lcHome, "[Home] Settings failed:"); });
     connect(header, &HomeHeader::refreshRequested, this,
-        [this] { runDetached(refresh(), "[Home] Refresh failed:"); });
+        [this] { runDetached(refresh(), lcHome, "[Home] Refresh failed:"); });
     connect(header, &HomeHeader::onlineChipTapped, this,
-        [this] { runDetached(showTeamOnlineSheet(), "[Home] Team online failed:"); });
+        [this] { runDetached(showTeamOnlineSheet(), lcHome, "[Home] Team online failed:"); });
     connect(header, &HomeHeader::limitedAccessChipTapped, this,
-        [this] { runDetached(showLimitedAccessSheet(), "[Home] Limited access failed:"); });
+        [this] { runDetached(showLimitedAccessSheet(), lcHome, "[Home] Limited access failed:"); });
     connect(header, &HomeHeader::syncRetryRequested, this,
-        [this] { runDetached(providers().read(syncControllerProvider)->syncNow(), "[Home] Sync failed:"); });
+        [this] { runDetached(providers().read(syncControllerProvider)->syncNow(), lcHome, "[Home] Sync failed:"); });
     static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(0, header);
     m_header = header;
 
@@ -687,7 +687,7 @@ void HomeScreen::rebuild()
         auto* banner = new CompanyAccessBanner(
             invalid ? LockReason::companyInvalid : LockReason::disconnected, m_page);
         connect(banner, &CompanyAccessBanner::actionRequested, this,
-            [this] { runDetached(push(AppRoutes::settings), "[Home] Settings failed:"); });
+            [this] { runDetached(push(AppRoutes::settings), lcHome, "[Home] Settings failed:"); });
         static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(1, banner);
         m_banner = banner;
     }
@@ -755,7 +755,7 @@ QWidget* HomeScreen::buildContinueCard()
     close->setToolTip(QStringLiteral("Dismiss"));
     row->addWidget(close);
     connect(open, &TintedBox::tapped, this, [this, remembered] {
-        runDetached(openAudit(remembered.id, remembered.isCloud, remembered.name),
+        runDetached(openAudit(remembered.id, remembered.isCloud, remembered.name), lcHome, 
             "[Home] Opening the audit failed:");
     });
     connect(close, &TintedBox::tapped, this, [this] { dismissContinueCard(); });
@@ -789,18 +789,18 @@ void HomeScreen::rebuildLists()
     auto* lists = new HomeListsView(std::move(input), m_scroll->widget());
     connect(lists, &HomeListsView::openAuditRequested, this,
         [this](const QString& id, bool isCloud, const QString& name) {
-            runDetached(openAudit(id, isCloud, name), "[Home] Opening the audit failed:");
+            runDetached(openAudit(id, isCloud, name), lcHome, "[Home] Opening the audit failed:");
         });
     connect(lists, &HomeListsView::deleteAuditRequested, this,
-        [this](const Project& audit) { runDetached(confirmDeleteAudit(audit), "[Home] Delete failed:"); });
+        [this](const Project& audit) { runDetached(confirmDeleteAudit(audit), lcHome, "[Home] Delete failed:"); });
     connect(lists, &HomeListsView::startCollaborationRequested, this, [this](const Project& audit) {
-        runDetached(startCollaboration(audit), "[Home] Starting the session failed:");
+        runDetached(startCollaboration(audit), lcHome, "[Home] Starting the session failed:");
     });
     connect(lists, &HomeListsView::endCollaborationRequested, this, [this](const Project& audit) {
-        runDetached(confirmEndCollaboration(audit), "[Home] Ending the session failed:");
+        runDetached(confirmEndCollaboration(audit), lcHome, "[Home] Ending the session failed:");
     });
     connect(lists, &HomeListsView::teamAuditDetailsRequested, this, [this](const CloudAudit& audit) {
-        runDetached(openTeamAuditDetails(audit), "[Home] Team audit details failed:");
+        runDetached(openTeamAuditDetails(audit), lcHome, "[Home] Team audit details failed:");
     });
     connect(lists, &HomeListsView::statusGroupToggled, this, [this](HomeListsView::StatusGroup group) {
         bool& flag
@@ -812,7 +812,7 @@ void HomeScreen::rebuildLists()
         providers().notifier(cloudAuditsProvider).toggleGroupCollapsed(name);
     });
     connect(lists, &HomeListsView::goToSettingsRequested, this,
-        [this] { runDetached(goToSettings(), "[Home] Settings failed:"); });
+        [this] { runDetached(goToSettings(), lcHome, "[Home] Settings failed:"); });
     const int index = m_content->indexOf(m_continueCard ? m_continueCard.data() : m_searchBar) + 1;
     // Not signed in, the login panel fills what is left of the height.
     m_content->insertWidget(index, lists, m_settings.isConfigured() ? 0 : 1);

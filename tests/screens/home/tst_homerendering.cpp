@@ -8,7 +8,8 @@
 #include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/collaboration/LiveSessionSheet.h"
-#include "screens/home/HomeAsync.h"
+#include "core/tasks/Detached.h"
+#include "support/TestLog.h"
 #include "screens/home/HomeScreen.h"
 #include "support/home/HomeFixture.h"
 
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QTRY_VERIFY(home->liveStarted());
         fixture.settle();
 
-        runDetached(home->openTeamAuditDetails(audit), "test");
+        runDetached(home->openTeamAuditDetails(audit), lcTest, "test");
         QTRY_COMPARE(ModalRoute::openRoutes(fixture.window.get()).size(), 1);
         ModalRoute* route = ModalRoute::openRoutes(fixture.window.get()).first();
         QSignalSpy opened(route, &ModalRoute::opened);
@@ -210,22 +211,22 @@ private Q_SLOTS:
         fixture.settle();
 
         if (dialog == "team_online") {
-            runDetached(home->showTeamOnlineSheet(), "test");
+            runDetached(home->showTeamOnlineSheet(), lcTest, "test");
         } else if (dialog == "limited_access") {
-            runDetached(home->showLimitedAccessSheet(), "test");
+            runDetached(home->showLimitedAccessSheet(), lcTest, "test");
         } else if (dialog == "prepaid_notice") {
-            runDetached(home->createAudit(), "test");
+            runDetached(home->createAudit(), lcTest, "test");
         } else if (dialog == "collaboration_started") {
-            runDetached(home->startCollaboration(audit), "test");
+            runDetached(home->startCollaboration(audit), lcTest, "test");
         } else if (dialog == "end_collaboration") {
-            runDetached(home->confirmEndCollaboration(audit), "test");
+            runDetached(home->confirmEndCollaboration(audit), lcTest, "test");
         } else {
             const QString ownDevice = fixture.store->load().deviceId;
             auto* sheet = new LiveSessionSheet(
                 {{{"Carla Diaz", "dev-carla"}, {"Ana Lopez", ownDevice}}, ownDevice, true, true}, nullptr);
             DialogOptions options;
             options.maxWidth = 420;
-            runDetached(showDialog(home, sheet, options), "test");
+            runDetached(showDialog(home, sheet, options), lcTest, "test");
         }
         QTRY_COMPARE(ModalRoute::openRoutes(fixture.window.get()).size(), 1);
         ModalRoute* route = ModalRoute::openRoutes(fixture.window.get()).first();

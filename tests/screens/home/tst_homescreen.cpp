@@ -14,7 +14,8 @@
 #include "cloud/backend/SupabaseClient.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
-#include "screens/home/HomeAsync.h"
+#include "core/tasks/Detached.h"
+#include "support/TestLog.h"
 #include "screens/home/HomeScreen.h"
 #include "screens/home/MyAuditCard.h"
 #include "ui/widgets/TintedBox.h"
@@ -401,7 +402,7 @@ private Q_SLOTS:
         Modals modals;
         modals.answer = [](QWidget*) { return std::nullopt; };
         HomeScreen* home = fixture.open();
-        runDetached(home->createAudit(), "test");
+        runDetached(home->createAudit(), lcTest, "test");
         QTRY_VERIFY(modals.last);
         QPointer<QWidget> form = modals.last;
         form->findChild<QLineEdit*>("new_audit_name")->setText("Riverside Garage");

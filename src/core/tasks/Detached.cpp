@@ -1,0 +1,10 @@
+#include "core/tasks/Detached.h"
+
+namespace detail {
+
+void logDetachedFailure(LogCategory category, const char* what, const char* reason)
+{
+    qCWarning(category) << what << reason;
+}
+
+} // namespace detail

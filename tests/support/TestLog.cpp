@@ -1,0 +1,3 @@
+#include "support/TestLog.h"
+
+Q_LOGGING_CATEGORY(lcTest, "vorda.test")
