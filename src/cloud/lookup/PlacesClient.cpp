@@ -29,7 +29,7 @@ int statusOf(QNetworkReply* reply)
 } // namespace
 
 PlacesClient::PlacesClient(QNetworkAccessManager* network, OutsideServiceEndpoint endpoint, QObject* parent)
-    : QObject(parent)
+    : PlaceLookup(parent)
     , m_network(network)
     , m_endpoint(std::move(endpoint))
 { }

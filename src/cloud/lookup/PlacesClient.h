@@ -10,21 +10,14 @@
 #include <optional>
 
 #include "cloud/lookup/OutsideServiceSettings.h"
+#include "core/lookup/PlaceLookup.h"
 
 class QNetworkAccessManager;
 class QNetworkRequest;
 
-struct PlaceSuggestion
-{
-    QString description;
-    std::optional<QString> placeId;
-};
-
-Q_DECLARE_METATYPE(PlaceSuggestion)
-
 // The Places service's autocomplete and place-details calls. Failures are never raised: an answer
 // that cannot be used comes back as none, and the form keeps what it has.
-class PlacesClient : public QObject
+class PlacesClient : public PlaceLookup
 {
     Q_OBJECT
 
@@ -35,9 +28,8 @@ public:
 
     // None when the call failed; an empty list when the service had no suggestions.
     QCoro::Task<std::optional<QList<PlaceSuggestion>>> autocomplete(QString input);
-    // The address components and formatted address of a place; none unless the answer is a 200 with a
-    // JSON object.
-    QCoro::Task<std::optional<QJsonObject>> placeDetails(QString placeId);
+    // None unless the answer is a 200 with a JSON object.
+    QCoro::Task<std::optional<QJsonObject>> placeDetails(QString placeId) override;
     // Whether the service knows the place's coordinates (the completion field's second step).
     QCoro::Task<bool> placeHasLocation(QString placeId);
 

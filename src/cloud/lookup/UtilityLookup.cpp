@@ -80,13 +80,6 @@ QStringList readUtilities(const QByteArray& body)
 
 } // namespace
 
-QString utilityLocationKey(
-    const QString& postalCode, const std::optional<QString>& city, const std::optional<QString>& state)
-{
-    return postalCode.trimmed().left(5) + QLatin1Char('-') + orEmpty(city) + QLatin1Char('-')
-        + orEmpty(state);
-}
-
 QString utilityLocationText(
     const QString& zip5, const std::optional<QString>& city, const std::optional<QString>& state)
 {
@@ -105,7 +98,7 @@ QString utilityPrompt(const QString& locationText)
 }
 
 UtilityLookup::UtilityLookup(QNetworkAccessManager* network, OutsideServiceEndpoint endpoint, QObject* parent)
-    : QObject(parent)
+    : UtilityCompanyLookup(parent)
     , m_network(network)
     , m_endpoint(std::move(endpoint))
 { }

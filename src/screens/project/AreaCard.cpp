@@ -9,7 +9,7 @@
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "screens/project/AreaCardActionButton.h"
-#include "screens/project/ProjectIcons.h"
+#include "ui/theme/ProjectIcons.h"
 #include "screens/project/ProjectTexts.h"
 
 namespace {

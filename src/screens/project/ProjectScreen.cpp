@@ -38,9 +38,9 @@
 #include "ui/collaboration/LiveSessionSheet.h"
 #include "ui/widgets/TintedBox.h"
 #include "screens/project/AreaCard.h"
-#include "screens/project/FlowLayout.h"
-#include "screens/project/ProjectFormSheet.h"
-#include "screens/project/ProjectIcons.h"
+#include "ui/widgets/FlowLayout.h"
+#include "ui/projectform/ProjectFormSheet.h"
+#include "ui/theme/ProjectIcons.h"
 #include "screens/project/ProjectTexts.h"
 #include "screens/project/QuickAreaForm.h"
 

@@ -13,7 +13,7 @@
 #include "ui/widgets/PlainLabel.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/widgets/TintedBox.h"
-#include "screens/project/ProjectIcons.h"
+#include "ui/theme/ProjectIcons.h"
 #include "screens/project/ProjectTexts.h"
 
 namespace {

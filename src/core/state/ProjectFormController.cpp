@@ -1,12 +1,12 @@
-#include "screens/project/ProjectFormController.h"
+#include "core/state/ProjectFormController.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
 
 #include "core/settings/SettingsStore.h"
 #include "core/state/AuditOwnership.h"
-#include "cloud/lookup/AddressParsing.h"
-#include "cloud/lookup/UtilityLookup.h"
+#include "core/lookup/AddressParsing.h"
+#include "core/lookup/UtilityCompanyLookup.h"
 
 Q_LOGGING_CATEGORY(lcProjectForm, "vorda.projectform")
 
@@ -27,14 +27,14 @@ QString listText(const QStringList& list)
 } // namespace
 
 ProjectFormController::ProjectFormController(
-    QPointer<PlacesClient> places, QPointer<UtilityLookup> utilities, QObject* parent)
+    QPointer<PlaceLookup> places, QPointer<UtilityCompanyLookup> utilities, QObject* parent)
     : QObject(parent)
     , m_places(std::move(places))
     , m_utilities(std::move(utilities))
 { }
 
-ProjectFormController::ProjectFormController(QPointer<PlacesClient> places, QPointer<UtilityLookup> utilities,
-    std::optional<Project> project, QDateTime now, QObject* parent)
+ProjectFormController::ProjectFormController(QPointer<PlaceLookup> places,
+    QPointer<UtilityCompanyLookup> utilities, std::optional<Project> project, QDateTime now, QObject* parent)
     : ProjectFormController(std::move(places), std::move(utilities), parent)
 {
     m_project = std::move(project);

@@ -1,4 +1,4 @@
-#include "screens/project/FlowLayout.h"
+#include "ui/widgets/FlowLayout.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "screens/project/AddressSearchField.h"
+#include "ui/projectform/AddressSearchField.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "screens/project/SuggestionList.h"
+#include "ui/projectform/SuggestionList.h"
 
 namespace {
 

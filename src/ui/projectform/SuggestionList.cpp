@@ -1,4 +1,4 @@
-#include "screens/project/SuggestionList.h"
+#include "ui/projectform/SuggestionList.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 
 #include "cloud/lookup/PlacesClient.h"
 #include "cloud/lookup/UtilityLookup.h"
-#include "screens/project/ProjectFormController.h"
+#include "core/state/ProjectFormController.h"
 #include "support/chat/ChatStandIn.h"
 #include "support/places/PlacesStandIn.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "model/Project.h"
-#include "screens/project/AddressSearchField.h"
+#include "ui/projectform/AddressSearchField.h"
 
 class InlineSpinner;
 class PhosphorIcon;

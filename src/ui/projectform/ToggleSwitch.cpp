@@ -1,4 +1,4 @@
-#include "screens/project/ToggleSwitch.h"
+#include "ui/projectform/ToggleSwitch.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "screens/project/ProjectFormSheet.h"
+#include "ui/projectform/ProjectFormSheet.h"
 
 #include <QCalendarWidget>
 #include <QGraphicsOpacityEffect>
@@ -30,11 +30,11 @@
 #include "ui/overlays/Overlays.h"
 #include "core/providers/ProviderContainer.h"
 #include "ui/widgets/TintedBox.h"
-#include "screens/project/FlowLayout.h"
-#include "screens/project/ProjectFormController.h"
-#include "screens/project/ProjectIcons.h"
-#include "screens/project/SuggestionList.h"
-#include "screens/project/ToggleSwitch.h"
+#include "ui/widgets/FlowLayout.h"
+#include "core/state/ProjectFormController.h"
+#include "ui/theme/ProjectIcons.h"
+#include "ui/projectform/SuggestionList.h"
+#include "ui/projectform/ToggleSwitch.h"
 
 using FormField = ProjectFormController::Field;
 
@@ -67,7 +67,7 @@ ProjectFormSheet::ProjectFormSheet(
     , m_services(std::move(services))
     , m_options(std::move(options))
     , m_controller(new ProjectFormController(
-          m_services.places, m_services.utilities, std::move(project), m_options.clock(), this))
+          m_services.places.data(), m_services.utilities.data(), std::move(project), m_options.clock(), this))
 {
     setObjectName(QStringLiteral("project_form_sheet"));
     setAttribute(Qt::WA_StyledBackground, true);

@@ -1,4 +1,4 @@
-#include "cloud/lookup/AddressParsing.h"
+#include "core/lookup/AddressParsing.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "screens/project/AddressSearchField.h"
+#include "ui/projectform/AddressSearchField.h"
 #include "support/places/PlacesStandIn.h"
 
 class TestAddressSearchField : public QObject

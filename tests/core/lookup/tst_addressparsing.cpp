@@ -3,7 +3,7 @@
 #include <QJsonObject>
 #include <QtTest>
 
-#include "cloud/lookup/AddressParsing.h"
+#include "core/lookup/AddressParsing.h"
 
 using Opt = std::optional<QString>;
 Q_DECLARE_METATYPE(Opt)

@@ -6,7 +6,7 @@
 
 #include "core/settings/SettingsStore.h"
 #include "cloud/lookup/UtilityLookup.h"
-#include "screens/project/ProjectFormController.h"
+#include "core/state/ProjectFormController.h"
 #include "support/chat/ChatStandIn.h"
 
 using FormField = ProjectFormController::Field;

@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "model/Project.h"
-#include "cloud/lookup/PlacesClient.h"
+#include "core/lookup/PlaceLookup.h"
 
 class SettingsStore;
-class UtilityLookup;
+class UtilityCompanyLookup;
 
 // The state and rules of the audit form, apart from its widgets: the texts, the address completion
 // that fills them and the utility lookup that suggests utility companies. The sheet shows what this
@@ -46,9 +46,9 @@ public:
     };
 
     ProjectFormController(
-        QPointer<PlacesClient> places, QPointer<UtilityLookup> utilities, QObject* parent = nullptr);
+        QPointer<PlaceLookup> places, QPointer<UtilityCompanyLookup> utilities, QObject* parent = nullptr);
     // The form for a new audit (no project) or for editing one; `now` is when the sheet opened.
-    ProjectFormController(QPointer<PlacesClient> places, QPointer<UtilityLookup> utilities,
+    ProjectFormController(QPointer<PlaceLookup> places, QPointer<UtilityCompanyLookup> utilities,
         std::optional<Project> project, QDateTime now, QObject* parent = nullptr);
 
     // The sheet's opening steps: the owner defaults, then the lookup for a stored postal code.
@@ -113,8 +113,8 @@ private:
     std::optional<QString> trimmedOrNone(Field field) const;
     bool isOwnerOfEditedAudit() const;
 
-    QPointer<PlacesClient> m_places;
-    QPointer<UtilityLookup> m_utilities;
+    QPointer<PlaceLookup> m_places;
+    QPointer<UtilityCompanyLookup> m_utilities;
     std::array<QString, fieldCount> m_texts;
     bool m_nameHasText = false;
 
