@@ -1,5 +1,6 @@
 #include "support/FakeAuditCloudClient.h"
 
+#include <QCoroTimer>
 #include <QJsonValue>
 
 #include <algorithm>
@@ -27,8 +28,18 @@ std::optional<CloudError> FakeAuditCloudClient::nextFailure(const QString& call)
     return error;
 }
 
+QCoro::Task<> FakeAuditCloudClient::answerLater()
+{
+    if (answerDelay.count() > 0) {
+        QCoro::Task<> waiting = QCoro::sleepFor(answerDelay);
+        co_await waiting;
+    }
+}
+
 QCoro::Task<CloudReply> FakeAuditCloudClient::select(CloudQuery query)
 {
+    QCoro::Task<> later = answerLater();
+    co_await later;
     if (auto error = nextFailure(QStringLiteral("select ") + query.table))
         co_return CloudReply::failure(*error);
     QList<QJsonObject> rows;
@@ -65,6 +76,8 @@ QCoro::Task<CloudReply> FakeAuditCloudClient::select(CloudQuery query)
 
 QCoro::Task<CloudReply> FakeAuditCloudClient::upsert(QString table, QJsonObject row, QString onConflict)
 {
+    QCoro::Task<> later = answerLater();
+    co_await later;
     if (auto error = nextFailure(QStringLiteral("upsert ") + table))
         co_return CloudReply::failure(*error);
     QList<QJsonObject>& rows = tables[table];
@@ -82,6 +95,8 @@ QCoro::Task<CloudReply> FakeAuditCloudClient::upsert(QString table, QJsonObject 
 QCoro::Task<CloudReply> FakeAuditCloudClient::update(
     QString table, QList<CloudFilter> filters, QJsonObject values)
 {
+    QCoro::Task<> later = answerLater();
+    co_await later;
     if (auto error = nextFailure(QStringLiteral("update ") + table))
         co_return CloudReply::failure(*error);
     for (QJsonObject& row : tables[table]) {
@@ -95,6 +110,8 @@ QCoro::Task<CloudReply> FakeAuditCloudClient::update(
 
 QCoro::Task<CloudReply> FakeAuditCloudClient::remove(QString table, QList<CloudFilter> filters)
 {
+    QCoro::Task<> later = answerLater();
+    co_await later;
     if (auto error = nextFailure(QStringLiteral("remove ") + table))
         co_return CloudReply::failure(*error);
     tables[table].removeIf([&](const QJsonObject& row) { return matches(row, filters); });

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <deque>
 
 #include "core/repositories/AuditCloudClient.h"
@@ -20,6 +21,8 @@ public:
     // Answers for the next calls, oldest first: an error fails the call, none lets it succeed, and so
     // does an empty queue.
     std::deque<std::optional<CloudError>> failures;
+    // Each table call answers after this long, as a slow network would; zero answers at once.
+    std::chrono::milliseconds answerDelay{0};
     bool sessionAvailable = true;
     int ensureSessionCalls = 0;
     QStringList calls;
@@ -32,4 +35,5 @@ public:
 
 private:
     std::optional<CloudError> nextFailure(const QString& call);
+    QCoro::Task<> answerLater();
 };

@@ -16,6 +16,7 @@
 #include "core/state/AuditListProviders.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/LastOpenedAuditStore.h"
+#include "core/state/services/LivePause.h"
 #include "core/state/services/LiveSyncService.h"
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/ServiceProviders.h"
@@ -56,23 +57,6 @@ void retire(QPointer<QWidget> widget)
         widget->deleteLater();
     }
 }
-
-// Pauses live sync for as long as a sheet or dialog of the home screen is open, whatever way it ends.
-class LivePause
-{
-public:
-    explicit LivePause(std::shared_ptr<LiveSyncService> live)
-        : m_live(std::move(live))
-    {
-        m_live->pause();
-    }
-    ~LivePause() { m_live->resume(); }
-    LivePause(const LivePause&) = delete;
-    LivePause& operator=(const LivePause&) = delete;
-
-private:
-    std::shared_ptr<LiveSyncService> m_live;
-};
 
 DialogOptions panelDialog(int transitionMs = 200)
 {

@@ -19,6 +19,7 @@
 #include "core/repositories/ProjectRepository.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
+#include "core/state/LiveSessionService.h"
 #include "core/state/ProjectDetailController.h"
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/ServiceProviders.h"
@@ -944,17 +945,11 @@ QCoro::Task<> ProjectScreen::startLiveSession()
     if (!m_state.project)
         co_return;
     try {
-        // The company scope is read the way its provider reads it, without waiting on the provider.
-        const std::optional<CloudScope> scope = loadCloudScope(*providers().read(settingsStoreProvider));
-        if (!scope)
-            co_return;
-        const std::shared_ptr<ProjectRepository> repository = providers().read(projectRepositoryProvider);
-        QCoro::Task<std::optional<QString>> starting = repository->startCollaboration(*scope, m_projectId);
+        QCoro::Task<std::optional<QString>> starting
+            = providers().read(liveSessionServiceProvider)->start(m_projectId);
         const std::optional<QString> sessionId = co_await starting;
         if (!self || !sessionId || !m_state.project)
             co_return;
-        repository->updateProject(
-            m_state.project->copyWith({.isCollaborationActive = true, .activeCollaborationId = *sessionId}));
         co_await refreshAreas();
         if (!self || !m_state.project)
             co_return;
@@ -975,25 +970,10 @@ QCoro::Task<> ProjectScreen::endCollaboration()
         const bool confirmed = co_await asking;
         if (!self || !confirmed)
             co_return;
-        const std::optional<CloudScope> scope = loadCloudScope(*providers().read(settingsStoreProvider));
-        if (!scope)
+        // The user asked for the end: it goes on if the screen closes meanwhile.
+        QCoro::Task<bool> ending = providers().read(liveSessionServiceProvider)->end(m_projectId);
+        if (!co_await ending)
             co_return;
-        const std::shared_ptr<ProjectRepository> repository = providers().read(projectRepositoryProvider);
-        DatabaseService* database = providers().read(localDbProvider);
-        const bool hadProject = m_state.project.has_value();
-        // The user asked for the end: it goes on if the screen closes meanwhile, so only locals from here.
-        const QString projectId = m_projectId;
-        QCoro::Task<void> pulling = repository->pullAuditFromCloud(*scope, projectId);
-        co_await pulling;
-        QCoro::Task<void> ending = repository->endCollaboration(*scope, projectId);
-        co_await ending;
-        // Saved from the row just pulled, not from the screen's older copy, and without the session id,
-        // so the queued upsert neither undoes the pull nor brings the closed session back.
-        if (hadProject) {
-            if (const std::optional<Project> stored = database->projectById(projectId))
-                repository->updateProject(stored->copyWith(
-                    {.isCollaborationActive = false, .activeCollaborationId = std::nullopt}));
-        }
         if (!self)
             co_return;
         co_await refreshAreas();

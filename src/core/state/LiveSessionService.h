@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/providers/Provider.h"
+#include "core/settings/CloudScope.h"
+
+class DatabaseService;
+class ProjectRepository;
+
+// Opens and closes an audit's live session for every screen that offers it: the cloud row first, then
+// the local audit, so that the next queued upsert carries the same flags as the cloud.
+//   auto sessions = providers.read(liveSessionServiceProvider);
+//   auto starting = sessions->start(auditId);
+//   if (co_await starting) { ... }
+class LiveSessionService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The company scope of the signed-in device, read when a session starts or ends.
+    using ScopeSource = std::function<std::optional<CloudScope>()>;
+
+    LiveSessionService(ScopeSource scope, std::shared_ptr<ProjectRepository> projects,
+        DatabaseService& database, QObject* parent = nullptr);
+
+    // The new session id; none without a company scope or when the cloud refused, and nothing changes
+    // then. Once the cloud has opened the session the local audit is marked even if the caller has
+    // gone meanwhile: left unmarked, its next upsert would close the session behind the team's back.
+    QCoro::Task<std::optional<QString>> start(QString projectId);
+    // Takes over the team's cloud rows (local changes still queued are kept), closes the session on the
+    // cloud row and marks the local audit; false without a company scope. Also goes on when the caller
+    // has gone, for the same reason.
+    QCoro::Task<bool> end(QString projectId);
+
+Q_SIGNALS:
+    // The local audit now carries the session's flags.
+    void sessionChanged(const QString& projectId, bool active);
+
+private:
+    ScopeSource m_scope;
+    std::shared_ptr<ProjectRepository> m_projects;
+    DatabaseService& m_database;
+};
+
+extern const Provider<std::shared_ptr<LiveSessionService>> liveSessionServiceProvider;
