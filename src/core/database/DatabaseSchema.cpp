@@ -363,7 +363,7 @@ const AddedColumn kAddedColumns[] = {
     {29, "photo_upload_queue", "isLinked", "INTEGER DEFAULT 0"},
 };
 
-const char* const kStep26Indexes[] = {
+const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_areas_projectId ON areas (projectId)",
     "CREATE INDEX IF NOT EXISTS idx_fixtures_areaId ON fixtures (areaId)",
     "CREATE INDEX IF NOT EXISTS idx_fixtures_poleId ON fixtures (poleId)",
@@ -373,6 +373,12 @@ const char* const kStep26Indexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_pole_templates_projectId ON pole_templates (projectId)",
     "CREATE INDEX IF NOT EXISTS idx_sync_queue_recordId ON sync_queue (tableName, recordId)",
 };
+
+void createIndexes(Database& db)
+{
+    for (const char* sql : kIndexes)
+        db.exec(QString::fromLatin1(sql));
+}
 
 const SchemaTable& tableNamed(const QString& name)
 {
@@ -454,6 +460,9 @@ void create(Database& db)
 {
     for (const SchemaTable& t : kTables)
         db.exec(createStatement(t, false));
+    // A new file gets the indexes an upgraded one has: without them an area's delete scans the sync
+    // queue once per removed record.
+    createIndexes(db);
 }
 
 void runMigrations(Database& db, int oldVersion, int newVersion)
@@ -482,8 +491,7 @@ void migrateToVersion(Database& db, int version)
         createTable(db, "sync_queue");
         return;
     case 26:
-        for (const char* sql : kStep26Indexes)
-            db.exec(QString::fromLatin1(sql));
+        createIndexes(db);
         return;
     default:
         break;

@@ -15,7 +15,8 @@ inline constexpr int kVersion = 29;
 // The ten tables of a current database, in the order a new file creates them.
 QStringList tableNames();
 
-// Creates the ten tables of a new file (sync_queue without projectId, which the open adds).
+// Creates the ten tables of a new file (sync_queue without projectId, which the open adds) and the
+// indexes that upgrading from an older file adds.
 void create(Database& db);
 // Runs every step from oldVersion + 1 to newVersion, in order.
 void runMigrations(Database& db, int oldVersion, int newVersion);

@@ -71,15 +71,16 @@ QStringList columnsOf(Database& db, const QString& table)
     return names;
 }
 
+// The indexes that the program creates (not SQLite's own for keys), as sqlite_master records them.
 QStringList namedIndexes(Database& db)
 {
-    QStringList names;
-    Statement stmt = db.prepare(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+    QStringList entries;
+    Statement stmt = db.prepare(QStringLiteral(
+        "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
     while (stmt.step())
-        names << stmt.text(0);
-    names.sort();
-    return names;
+        entries << stmt.text(0) + u' ' + stmt.text(1) + u' ' + stmt.text(2);
+    entries.sort();
+    return entries;
 }
 
 QVariant scalar(Database& db, const QString& sql)
@@ -93,6 +94,15 @@ void downgradeFile(const QString& path, int version)
 {
     auto db = Database::open(path);
     db->exec(QStringLiteral("PRAGMA foreign_keys = OFF; BEGIN"));
+    if (version < 26) {
+        QStringList indexes;
+        Statement stmt = db->prepare(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+        while (stmt.step())
+            indexes << stmt.text(0);
+        for (const QString& name : indexes)
+            db->exec(QStringLiteral("DROP INDEX %1").arg(name));
+    }
     for (const char* line : kStepColumns) {
         QStringList parts = QString::fromLatin1(line).split(u' ');
         const int step = parts.takeFirst().toInt();
@@ -173,7 +183,7 @@ private Q_SLOTS:
         Database& db = service.database();
         QCOMPARE(db.userVersion(), 29);
         QCOMPARE(columnsOf(db, table).size(), columns);
-        QVERIFY(namedIndexes(db).isEmpty());
+        QCOMPARE(namedIndexes(db).size(), 8);
         QCOMPARE(scalar(db,
                      QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
                                     "LIKE 'sqlite_%'"))
@@ -210,8 +220,10 @@ private Q_SLOTS:
         QFETCH(int, version);
         const QString path = freshFile();
         QMap<QString, QSet<QString>> current;
+        QStringList currentIndexes;
         {
             auto db = Database::open(path);
+            currentIndexes = namedIndexes(*db);
             for (const QString& table : DatabaseSchema::tableNames()) {
                 const QStringList columns = columnsOf(*db, table);
                 current.insert(table, QSet<QString>(columns.begin(), columns.end()));
@@ -229,8 +241,9 @@ private Q_SLOTS:
         for (const char* table : {"projects", "areas", "poles", "fixtures"})
             QCOMPARE(
                 scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 1);
-        // Indexes exist only where step 26 ran.
-        QCOMPARE(namedIndexes(db).size(), version < 26 ? 8 : 0);
+        // A new file and an upgraded one have the same indexes, whether step 26 ran or the file was
+        // made with them.
+        QCOMPARE(namedIndexes(db), currentIndexes);
     }
 
     void upgradeGivesExistingRowsTheStepDefaults_data()
