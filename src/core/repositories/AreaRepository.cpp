@@ -68,16 +68,14 @@ void AreaRepository::deleteArea(const QString& areaId)
     if (!area)
         return;
     const QString projectId = area->projectId;
-    QStringList poleIds;
-    QStringList floodIds;
-    QStringList fixtureIds;
-    for (const Pole& pole : service.polesOfArea(areaId)) {
-        poleIds << pole.id;
-        for (const PoleFlood& flood : service.floodsOfPole(pole.id))
-            floodIds << flood.id;
-    }
-    for (const Fixture& fixture : service.fixturesOfArea(areaId))
-        fixtureIds << fixture.id;
+    const QStringList poleIds = RecordWrites::idsOf(service,
+        QStringLiteral("SELECT id FROM poles WHERE areaId = ? ORDER BY createdAt DESC"), areaId);
+    const QStringList floodIds = RecordWrites::idsOf(service,
+        QStringLiteral("SELECT pole_floods.id FROM pole_floods JOIN poles ON poles.id = pole_floods.poleId "
+                       "WHERE poles.areaId = ? ORDER BY poles.createdAt DESC, pole_floods.createdAt ASC"),
+        areaId);
+    const QStringList fixtureIds = RecordWrites::idsOf(service,
+        QStringLiteral("SELECT id FROM fixtures WHERE areaId = ? ORDER BY createdAt DESC"), areaId);
 
     Database& db = service.database();
     Transaction transaction(db);

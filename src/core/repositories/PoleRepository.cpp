@@ -59,7 +59,8 @@ void PoleRepository::deletePole(const QString& poleId)
     DatabaseService& service = m_queue.databaseService();
     Database& db = service.database();
     const std::optional<Pole> pole = service.poleById(poleId);
-    const QList<PoleFlood> floods = service.floodsOfPole(poleId);
+    const QStringList floodIds = RecordWrites::idsOf(service,
+        QStringLiteral("SELECT id FROM pole_floods WHERE poleId = ? ORDER BY createdAt ASC"), poleId);
     const std::optional<QString> projectId
         = pole ? RecordWrites::projectIdOfArea(service, pole->areaId) : std::nullopt;
     QList<QPair<QString, std::optional<QString>>> unassigned;
@@ -78,8 +79,8 @@ void PoleRepository::deletePole(const QString& poleId)
     DatabaseService::deleteRowById(db, kPoles, poleId);
     for (const auto& [fixtureId, fixtureProjectId] : unassigned)
         m_queue.enqueue(SyncTable::fixtures, fixtureId, SyncOperation::upsert, fixtureProjectId);
-    for (const PoleFlood& flood : floods)
-        m_queue.enqueue(SyncTable::poleFloods, flood.id, SyncOperation::remove, projectId);
+    for (const QString& floodId : floodIds)
+        m_queue.enqueue(SyncTable::poleFloods, floodId, SyncOperation::remove, projectId);
     m_queue.enqueue(SyncTable::poles, poleId, SyncOperation::remove, projectId);
     transaction.commit();
 }

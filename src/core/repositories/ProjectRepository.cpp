@@ -129,20 +129,21 @@ void ProjectRepository::markComplete(const QString& projectId)
 void ProjectRepository::deleteProject(const QString& projectId)
 {
     DatabaseService& service = m_queue.databaseService();
-    QStringList areaIds;
-    QStringList poleIds;
-    QStringList floodIds;
-    QStringList fixtureIds;
-    for (const Area& area : service.areasOfProject(projectId)) {
-        areaIds << area.id;
-        for (const Pole& pole : service.polesOfArea(area.id)) {
-            poleIds << pole.id;
-            for (const PoleFlood& flood : service.floodsOfPole(pole.id))
-                floodIds << flood.id;
-        }
-        for (const Fixture& fixture : service.fixturesOfArea(area.id))
-            fixtureIds << fixture.id;
-    }
+    const QStringList areaIds = RecordWrites::idsOf(service,
+        QStringLiteral("SELECT id FROM areas WHERE projectId = ? ORDER BY createdAt ASC"), projectId);
+    const QStringList poleIds = RecordWrites::idsOf(service,
+        QStringLiteral("SELECT poles.id FROM poles JOIN areas ON areas.id = poles.areaId "
+                       "WHERE areas.projectId = ? ORDER BY areas.createdAt ASC, poles.createdAt DESC"),
+        projectId);
+    const QStringList floodIds = RecordWrites::idsOf(service,
+        QStringLiteral("SELECT pole_floods.id FROM pole_floods JOIN poles ON poles.id = pole_floods.poleId "
+                       "JOIN areas ON areas.id = poles.areaId WHERE areas.projectId = ? "
+                       "ORDER BY areas.createdAt ASC, poles.createdAt DESC, pole_floods.createdAt ASC"),
+        projectId);
+    const QStringList fixtureIds = RecordWrites::idsOf(service,
+        QStringLiteral("SELECT fixtures.id FROM fixtures JOIN areas ON areas.id = fixtures.areaId "
+                       "WHERE areas.projectId = ? ORDER BY areas.createdAt ASC, fixtures.createdAt DESC"),
+        projectId);
 
     Transaction transaction(service.database());
     deleteProjectRow(projectId);

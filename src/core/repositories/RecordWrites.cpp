@@ -21,4 +21,14 @@ std::optional<QString> projectIdOfArea(DatabaseService& service, const QString& 
     return stmt.optionalText(0);
 }
 
+QStringList idsOf(DatabaseService& service, const QString& sql, const QString& value)
+{
+    Statement stmt = service.database().prepare(sql);
+    stmt.bind(1, value);
+    QStringList ids;
+    while (stmt.step())
+        ids << stmt.text(0);
+    return ids;
+}
+
 } // namespace RecordWrites

@@ -132,6 +132,24 @@ private Q_SLOTS:
             QCOMPARE(f->count(QLatin1String(table)), 0);
     }
 
+    // A row that cannot be read as a record goes with its area or audit all the same, and the cloud
+    // hears of it: its delete entry is never left out.
+    void deletesReachRowsThatCannotBeRead()
+    {
+        seedAudit();
+        f->db().exec(QStringLiteral("UPDATE poles SET quantity = 'two' WHERE id = 'pl2';"
+                                    "UPDATE pole_floods SET updatedAt = 'later' WHERE id = 'fl1';"
+                                    "UPDATE fixtures SET fixtureType = 99 WHERE id = 'f2'"));
+        areas->deleteArea(QStringLiteral("a1"));
+        projects->deleteProject(QStringLiteral("p1"));
+        QCOMPARE(f->entries(),
+            (QStringList{"pole_floods delete fl1 p1", "pole_floods delete fl2 p1", "poles delete pl2 p1",
+                "poles delete pl1 p1", "areas delete a1 p1", "fixtures delete f3 p1", "fixtures delete f2 p1",
+                "fixtures delete f1 p1", "areas delete a2 p1", "projects delete p1 p1"}));
+        for (const char* table : {"areas", "poles", "pole_floods", "fixtures"})
+            QCOMPARE(f->count(QLatin1String(table)), 0);
+    }
+
     void firstAreaStartsADraftAudit_data()
     {
         QTest::addColumn<int>("before");
