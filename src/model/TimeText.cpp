@@ -1,6 +1,7 @@
 #include "model/TimeText.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -64,6 +65,21 @@ int digits(const QChar* at, int count)
     return value;
 }
 
+// A wall-clock time that the local zone skips (the hour lost when clocks go forward) is read as the
+// platforms read it: with the offset in force before the change, so it lands that far past the gap
+// (02:30 in a one-hour gap reads as 03:30). Any other local time is taken as it stands.
+QDateTime localTime(const QDate& date, const QTime& time)
+{
+    QDateTime local(date, time, Qt::LocalTime);
+    if (local.isValid() || !date.isValid() || !time.isValid())
+        return local;
+    const qint64 asUtc = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    // No zone changes its offset twice within a day, so a day earlier the old offset is in force.
+    constexpr qint64 day = 24 * 3600 * 1000;
+    const int before = QDateTime::fromMSecsSinceEpoch(asUtc - day, Qt::LocalTime).offsetFromUtc();
+    return QDateTime::fromMSecsSinceEpoch(asUtc - qint64(before) * 1000, Qt::LocalTime);
+}
+
 // The form this system writes itself, read without the general ISO parser: rows are read by the
 // thousand and the general parser dominates the cost of a load. Anything else goes the long way.
 std::optional<QDateTime> parseOwnForm(const QString& text)
@@ -87,7 +103,33 @@ std::optional<QDateTime> parseOwnForm(const QString& text)
     // 24:00 and leap seconds are left to the general parser, which knows its own rules for them.
     if (!date.isValid() || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    return QDateTime(date, QTime(hour, minute, second, msec), size == 24 ? Qt::UTC : Qt::LocalTime);
+    const QTime time(hour, minute, second, msec);
+    return size == 24 ? QDateTime(date, time, Qt::UTC) : localTime(date, time);
+}
+
+// Any other ISO-8601 date-time (a space for the T too, as other writers use it). The general parser
+// alone also takes a bare date and offsets such as "+2", which are not date-times, so the shape is
+// checked first.
+std::optional<QDateTime> parseOtherForm(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral(
+        "^[0-9]{4}-[0-9]{2}-[0-9]{2}[Tt ][0-9]{2}(?::[0-9]{2}(?::[0-9]{2}(?:[.,][0-9]+)?)?)?"
+        "([Zz]|[+-][0-9]{2}(?::?[0-9]{2})?)?$"));
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid() && match.capturedLength(1) == 0) {
+        // Invalid as a local time only when the zone skips it: read the wall clock, then place it.
+        const QDateTime wall = QDateTime::fromString(text + u'Z', Qt::ISODateWithMs);
+        if (wall.isValid())
+            time = localTime(wall.date(), wall.time());
+    }
+    if (!time.isValid())
+        return std::nullopt;
+    if (time.timeSpec() != Qt::LocalTime && time.timeSpec() != Qt::UTC)
+        time = time.toUTC();
+    return time;
 }
 
 } // namespace
@@ -154,12 +196,7 @@ std::optional<QDateTime> parseTime(const QString& text)
         }
         return own;
     }
-    QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!time.isValid())
-        return std::nullopt;
-    if (time.timeSpec() != Qt::LocalTime && time.timeSpec() != Qt::UTC)
-        time = time.toUTC();
-    return time;
+    return parseOtherForm(text);
 }
 
 bool sameTime(const QDateTime& a, const QDateTime& b)

@@ -9,6 +9,37 @@
 #include "model/Result.h"
 #include "model/TimeText.h"
 
+namespace {
+
+// Runs the local-time conversions of its lifetime in another zone.
+class ZoneScope
+{
+public:
+    explicit ZoneScope(const QByteArray& zone)
+        : m_wasSet(qEnvironmentVariableIsSet("TZ"))
+        , m_before(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (m_wasSet)
+            qputenv("TZ", m_before);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    ZoneScope(const ZoneScope&) = delete;
+    ZoneScope& operator=(const ZoneScope&) = delete;
+
+private:
+    bool m_wasSet;
+    QByteArray m_before;
+};
+
+} // namespace
+
 class TestRowConventions : public QObject
 {
     Q_OBJECT
@@ -27,6 +58,10 @@ private Q_SLOTS:
     void timeTextIsWrittenInOneForm();
     void timeTextReadsAnyIsoForm_data();
     void timeTextReadsAnyIsoForm();
+    void textsThatAreNotDateTimesFail_data();
+    void textsThatAreNotDateTimesFail();
+    void localTimesInAClockChangeGapReadPastIt_data();
+    void localTimesInAClockChangeGapReadPastIt();
     void writtenFormReadsLikeTheIsoParser_data();
     void writtenFormReadsLikeTheIsoParser();
     void keptLocalTimesReadLikeTheIsoParser_data() { writtenFormReadsLikeTheIsoParser_data(); }
@@ -178,6 +213,76 @@ void TestRowConventions::timeTextReadsAnyIsoForm_data()
     QTest::newRow("no fraction") << "2026-01-02T03:04:05Z" << utc.addMSecs(-123);
     QTest::newRow("local") << "2026-01-02T03:04:05.123" << QDateTime(utc.date(), utc.time(), Qt::LocalTime);
     QTest::newRow("written form") << formatTime(utc) << utc;
+    QTest::newRow("offset hours only") << "2026-01-02T05:04:05.123+02" << utc;
+    QTest::newRow("offset without colon") << "2026-01-02T00:04:05.123-0300" << utc;
+    QTest::newRow("comma fraction") << "2026-01-02T03:04:05,123Z" << utc;
+    QTest::newRow("minutes only") << "2026-01-02T03:04Z" << utc.addMSecs(-5123);
+}
+
+void TestRowConventions::textsThatAreNotDateTimesFail_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("date alone") << "2024-03-05";
+    QTest::newRow("date and T") << "2024-03-05T";
+    QTest::newRow("one-digit offset") << "2024-03-05T01:00:00+2";
+    QTest::newRow("offset with one minute digit") << "2024-03-05T01:00:00+02:0";
+    QTest::newRow("time alone") << "01:00:00";
+    QTest::newRow("one-digit month") << "2024-3-05T01:00:00";
+    QTest::newRow("trailing text") << "2024-03-05T01:00:00Zjunk";
+    QTest::newRow("blank around") << " 2024-03-05T01:00:00Z";
+    QTest::newRow("fraction without digits") << "2024-03-05T01:00:00.Z";
+    QTest::newRow("day 32") << "2024-03-32T01:00:00";
+    QTest::newRow("hour 25") << "2024-03-05T25:00:00";
+    QTest::newRow("empty") << "";
+}
+
+void TestRowConventions::textsThatAreNotDateTimesFail()
+{
+    QFETCH(QString, text);
+    const std::optional<QDateTime> read = parseTime(text);
+    QVERIFY2(!read, qPrintable(read ? formatTime(*read) : QString()));
+}
+
+// The wall-clock times that a zone skips when its clocks go forward arrive from teammates in other
+// zones; they read as the same wall time moved forward by the gap, never as no time.
+void TestRowConventions::localTimesInAClockChangeGapReadPastIt_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("instant");
+    const auto utc = [](int month, int day, int hour, int minute, int msec = 0) {
+        return QDateTime(QDate(2024, month, day), QTime(hour, minute, 0, msec), Qt::UTC);
+    };
+    QTest::newRow("written form") << QByteArray("America/New_York") << "2024-03-10T02:30:00.000"
+                                  << utc(3, 10, 7, 30);
+    QTest::newRow("start of the gap") << QByteArray("America/New_York") << "2024-03-10T02:00:00.000"
+                                      << utc(3, 10, 7, 0);
+    QTest::newRow("without fraction") << QByteArray("America/New_York") << "2024-03-10T02:30:00"
+                                      << utc(3, 10, 7, 30);
+    QTest::newRow("six fraction digits") << QByteArray("America/New_York") << "2024-03-10T02:30:00.250000"
+                                         << utc(3, 10, 7, 30, 250);
+    QTest::newRow("half-hour gap") << QByteArray("Australia/Lord_Howe") << "2024-10-06T02:15:00.000"
+                                   << utc(10, 5, 15, 45);
+}
+
+void TestRowConventions::localTimesInAClockChangeGapReadPastIt()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, text);
+    QFETCH(QDateTime, instant);
+    const ZoneScope scope(zone);
+    if (QDateTime(instant.date(), QTime(12, 0), Qt::UTC).toLocalTime().offsetFromUtc() == 0)
+        QSKIP("no zone data here");
+    // Once converted, and once kept and reused.
+    const LocalTimeReuse reuse;
+    LocalTimeReuse::forget();
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::optional<QDateTime> read = parseTime(text);
+        QVERIFY(read);
+        QCOMPARE(read->timeSpec(), Qt::LocalTime);
+        QCOMPARE(read->toMSecsSinceEpoch(), instant.toMSecsSinceEpoch());
+        QVERIFY(read->isDaylightTime());
+    }
 }
 
 void TestRowConventions::timeTextReadsAnyIsoForm()
@@ -208,7 +313,6 @@ void TestRowConventions::writtenFormReadsLikeTheIsoParser_data()
     QTest::newRow("letter in a field") << "2026-01-0xT03:04:05.123Z";
     QTest::newRow("space for T") << "2026-01-02 03:04:05.123Z";
     QTest::newRow("other suffix") << "2026-01-02T03:04:05.123+";
-    QTest::newRow("spring-forward gap, local") << "2026-03-08T02:30:00.000";
     QTest::newRow("fall-back overlap, local") << "2026-11-01T01:30:00.000";
 }
 
