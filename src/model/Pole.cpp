@@ -384,9 +384,12 @@ Pole Pole::copyAsNew() const
 QString Pole::shortCode() const
 {
     QStringList parts{QStringLiteral("P"), enumCode(material)};
-    // A height that is no finite number has no whole-feet form and is left out like a missing one.
-    if (height && std::isfinite(*height))
-        parts.append(QString::number(static_cast<long long>(std::trunc(*height))) + QStringLiteral("ft"));
+    // A height with no whole-feet form in the integer range (not a number, infinite, or beyond 2^63) is
+    // left out like a missing one; casting it would be undefined.
+    constexpr double integerLimit = 9223372036854775808.0;
+    const double feet = height ? std::trunc(*height) : 0.0;
+    if (height && std::isfinite(feet) && feet >= -integerLimit && feet < integerLimit)
+        parts.append(QString::number(static_cast<long long>(feet)) + QStringLiteral("ft"));
     parts.append(QString::number(headsPerPole) + QLatin1Char('H'));
     parts.append(enumCode(headTechnology));
     return parts.join(QLatin1Char('-'));
