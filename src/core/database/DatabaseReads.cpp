@@ -1,5 +1,6 @@
 // The typed reads of DatabaseService: one statement each, every value bound.
 #include "core/database/Database.h"
+#include "core/database/DatabaseLog.h"
 #include "core/database/DatabaseService.h"
 #include "core/database/Statement.h"
 #include "model/Area.h"
@@ -8,6 +9,7 @@
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
 #include "model/Project.h"
+#include "model/RowError.h"
 #include "model/TimeText.h"
 
 namespace {
@@ -20,17 +22,37 @@ template <class Record> Record readCurrent(const Statement& stmt, QList<LocalVal
     return Record::fromRow(LocalRow(Record::localColumns(), values));
 }
 
+QString idOf(const QStringList& columns, const QList<LocalValue>& values)
+{
+    const qsizetype at = columns.indexOf(QStringLiteral("id"));
+    return at >= 0 && at < values.size() ? values.at(at).text : QString();
+}
+
 // Records are large (a pole is over a kilobyte): moving them while the list grows cost more than
 // the reads themselves, so callers count the rows first and the list is allocated once.
-template <class Record> QList<Record> readAll(Statement& stmt, qsizetype expected)
+// One row that cannot be read must not hide the others: it is left out, logged and counted.
+template <class Record>
+QList<Record> readAll(Statement& stmt, qsizetype expected, const char16_t* table, int* unreadable)
 {
     QList<Record> records;
     records.reserve(expected);
     QList<LocalValue> values;
+    int skipped = 0;
     // One check of the zone for the whole read (see LocalTimeReuse).
     const LocalTimeReuse times;
-    while (stmt.step())
-        records.append(readCurrent<Record>(stmt, values));
+    while (stmt.step()) {
+        try {
+            records.append(readCurrent<Record>(stmt, values));
+        } catch (const RowError& error) {
+            ++skipped;
+            qCWarning(lcDatabase).noquote()
+                << QStringLiteral("[DatabaseService] Left out a row that cannot be read: %1 %2, column %3: %4")
+                       .arg(QStringView(table), idOf(Record::localColumns(), values), error.column(),
+                           error.reason());
+        }
+    }
+    if (unreadable)
+        *unreadable += skipped;
     return records;
 }
 
@@ -95,11 +117,11 @@ template <class Record> QString columnsOf(const char16_t* table)
 
 } // namespace
 
-QList<Project> DatabaseService::allProjects()
+QList<Project> DatabaseService::allProjects(int* unreadable)
 {
     Statement stmt
         = database().prepare(columnsOf<Project>(u"projects") + QStringLiteral("ORDER BY updatedAt DESC"));
-    return readAll<Project>(stmt, countRows(database(), u"projects"));
+    return readAll<Project>(stmt, countRows(database(), u"projects"), u"projects", unreadable);
 }
 
 std::optional<Project> DatabaseService::projectById(const QString& id)
@@ -116,28 +138,30 @@ std::optional<Area> DatabaseService::areaById(const QString& id)
     return readFirst<Area>(stmt);
 }
 
-QList<Area> DatabaseService::areasOfProject(const QString& projectId)
+QList<Area> DatabaseService::areasOfProject(const QString& projectId, int* unreadable)
 {
     Statement stmt = database().prepare(
         columnsOf<Area>(u"areas") + QStringLiteral("WHERE projectId = ? ORDER BY createdAt ASC"));
     stmt.bind(1, projectId);
-    return readAll<Area>(stmt, countRows(database(), u"areas", u"projectId", projectId));
+    return readAll<Area>(
+        stmt, countRows(database(), u"areas", u"projectId", projectId), u"areas", unreadable);
 }
 
-QList<Pole> DatabaseService::polesOfArea(const QString& areaId)
+QList<Pole> DatabaseService::polesOfArea(const QString& areaId, int* unreadable)
 {
     Statement stmt = database().prepare(
         columnsOf<Pole>(u"poles") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC"));
     stmt.bind(1, areaId);
-    return readAll<Pole>(stmt, countRows(database(), u"poles", u"areaId", areaId));
+    return readAll<Pole>(stmt, countRows(database(), u"poles", u"areaId", areaId), u"poles", unreadable);
 }
 
-QList<Fixture> DatabaseService::fixturesOfArea(const QString& areaId)
+QList<Fixture> DatabaseService::fixturesOfArea(const QString& areaId, int* unreadable)
 {
     Statement stmt = database().prepare(
         columnsOf<Fixture>(u"fixtures") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC"));
     stmt.bind(1, areaId);
-    return readAll<Fixture>(stmt, countRows(database(), u"fixtures", u"areaId", areaId));
+    return readAll<Fixture>(
+        stmt, countRows(database(), u"fixtures", u"areaId", areaId), u"fixtures", unreadable);
 }
 
 std::optional<Pole> DatabaseService::poleById(const QString& id)
@@ -162,12 +186,13 @@ std::optional<PoleFlood> DatabaseService::poleFloodById(const QString& id)
     return readFirst<PoleFlood>(stmt);
 }
 
-QList<PoleFlood> DatabaseService::floodsOfPole(const QString& poleId)
+QList<PoleFlood> DatabaseService::floodsOfPole(const QString& poleId, int* unreadable)
 {
     Statement stmt = database().prepare(
         columnsOf<PoleFlood>(u"pole_floods") + QStringLiteral("WHERE poleId = ? ORDER BY createdAt ASC"));
     stmt.bind(1, poleId);
-    return readAll<PoleFlood>(stmt, countRows(database(), u"pole_floods", u"poleId", poleId));
+    return readAll<PoleFlood>(
+        stmt, countRows(database(), u"pole_floods", u"poleId", poleId), u"pole_floods", unreadable);
 }
 
 qint64 DatabaseService::poleQuantityOfArea(const QString& areaId)

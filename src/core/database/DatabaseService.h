@@ -53,17 +53,19 @@ public:
     static std::optional<QString> pendingSyncEntryQuery(
         Database& db, const QString& tableName, const QString& recordId);
 
-    // Typed reads. Rows become records through the records' strict local readers, which throw RowError.
-    QList<Project> allProjects();
+    // Typed reads. Rows become records through the records' strict local readers: a read of one record
+    // throws RowError when its row cannot be read; a list read leaves such rows out, logs each one and,
+    // when `unreadable` is given, adds their number to it.
+    QList<Project> allProjects(int* unreadable = nullptr);
     std::optional<Project> projectById(const QString& id);
     std::optional<Area> areaById(const QString& id);
-    QList<Area> areasOfProject(const QString& projectId);
-    QList<Pole> polesOfArea(const QString& areaId);
-    QList<Fixture> fixturesOfArea(const QString& areaId);
+    QList<Area> areasOfProject(const QString& projectId, int* unreadable = nullptr);
+    QList<Pole> polesOfArea(const QString& areaId, int* unreadable = nullptr);
+    QList<Fixture> fixturesOfArea(const QString& areaId, int* unreadable = nullptr);
     std::optional<Pole> poleById(const QString& id);
     std::optional<Fixture> fixtureById(const QString& id);
     std::optional<PoleFlood> poleFloodById(const QString& id);
-    QList<PoleFlood> floodsOfPole(const QString& poleId);
+    QList<PoleFlood> floodsOfPole(const QString& poleId, int* unreadable = nullptr);
     qint64 poleQuantityOfArea(const QString& areaId);
     qint64 fixtureQuantityOfArea(const QString& areaId);
     std::optional<QString> lastRoomNameOfArea(const QString& areaId);

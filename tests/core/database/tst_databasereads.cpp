@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QTest>
 
 #include "core/repositories/RepositoryFixture.h"
@@ -160,11 +161,7 @@ private Q_SLOTS:
         row[QStringLiteral("createdAt")] = created;
         row[QStringLiteral("updatedAt")] = updated;
         DatabaseService::insertRow(f->db(), QStringLiteral("poles"), row);
-        // A local time inside a spring-forward gap is no time at all, on its own or in a row.
-        if (!parseTime(created) || !parseTime(updated)) {
-            QVERIFY_THROWS_EXCEPTION(RowError, f->service.polesOfArea(QStringLiteral("a1")));
-            return;
-        }
+        // A local time inside a spring-forward gap reads too, on its own or in a row.
         const QList<Pole> read = f->service.polesOfArea(QStringLiteral("a1"));
         QCOMPARE(read.size(), 1);
         const auto check = [](const QDateTime& time, const QString& text) {
@@ -173,14 +170,17 @@ private Q_SLOTS:
                 qPrintable(formatTime(time) + QLatin1String(" vs ") + formatTime(alone)));
             QCOMPARE(time.timeSpec(), alone.timeSpec());
             QCOMPARE(time.isDaylightTime(), alone.isDaylightTime());
-            QCOMPARE(
-                time.toMSecsSinceEpoch(), QDateTime::fromString(text, Qt::ISODateWithMs).toMSecsSinceEpoch());
+            // The general parser knows no time in a gap; everywhere else the instants agree.
+            const QDateTime general = QDateTime::fromString(text, Qt::ISODateWithMs);
+            if (general.isValid())
+                QCOMPARE(time.toMSecsSinceEpoch(), general.toMSecsSinceEpoch());
         };
         check(read.first().createdAt, created);
         check(read.first().updatedAt, updated);
     }
 
-    // A stored value the reader cannot take ends the read with the column's name, as a row map did.
+    // A stored value the reader cannot take fails the read of that record with the column's name; a
+    // list leaves the row out, says so in the log with table, id and column, and keeps the others.
     void badStoredValueNamesItsColumn_data()
     {
         QTest::addColumn<QString>("update");
@@ -207,12 +207,44 @@ private Q_SLOTS:
         add(RepositoryFixture::pole(QStringLiteral("pl2"), QStringLiteral("a1")));
         f->db().exec(QStringLiteral("UPDATE poles SET %1 WHERE id = 'pl1'").arg(update));
         try {
-            f->service.polesOfArea(QStringLiteral("a1"));
+            f->service.poleById(QStringLiteral("pl1"));
             QFAIL("read a row it cannot take");
         } catch (const RowError& error) {
             QCOMPARE(error.column(), column);
         }
-        QCOMPARE(f->service.poleById(QStringLiteral("pl2"))->id, QStringLiteral("pl2"));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("^\\[DatabaseService\\] Left out a row that cannot be read: "
+                                              "poles pl1, column %1: ")
+                                   .arg(column)));
+        int unreadable = 0;
+        const QList<Pole> read = f->service.polesOfArea(QStringLiteral("a1"), &unreadable);
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.first().id, QStringLiteral("pl2"));
+        QCOMPARE(unreadable, 1);
+    }
+
+    // Every list read keeps what it can read and counts the rest, in one sum across reads.
+    void listReadsCountWhatTheyLeaveOut()
+    {
+        add(RepositoryFixture::pole(QStringLiteral("pl1"), QStringLiteral("a1")));
+        DatabaseService::insertRow(f->db(), QStringLiteral("pole_floods"),
+            RepositoryFixture::flood(QStringLiteral("fl1"), QStringLiteral("pl1")).toMap());
+        add(RepositoryFixture::fixture(QStringLiteral("f1"), QStringLiteral("a1")));
+        f->db().exec(QStringLiteral("UPDATE projects SET status = 9; UPDATE areas SET areaType = 9 WHERE id = "
+                                    "'a2'; UPDATE pole_floods SET technology = 99; UPDATE fixtures SET "
+                                    "createdAt = '2024-03-05'"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("projects p1, column status")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("areas a2, column areaType")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("pole_floods fl1, column technology")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("fixtures f1, column createdAt")));
+        int unreadable = 0;
+        QVERIFY(f->service.allProjects(&unreadable).isEmpty());
+        QCOMPARE(f->service.areasOfProject(QStringLiteral("p1"), &unreadable).size(), 1);
+        QVERIFY(f->service.floodsOfPole(QStringLiteral("pl1"), &unreadable).isEmpty());
+        QVERIFY(f->service.fixturesOfArea(QStringLiteral("a1"), &unreadable).isEmpty());
+        QCOMPARE(f->service.polesOfArea(QStringLiteral("a1"), &unreadable).size(), 1);
+        QCOMPARE(unreadable, 4);
     }
 
     void newerFileColumnsAreIgnored()
