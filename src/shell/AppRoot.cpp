@@ -7,13 +7,14 @@
 #include <QWindow>
 
 #include "app/AppBootstrap.h"
+#include "app/StartUp.h"
+#include "ui/router/Navigator.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
-#include "app/StartUp.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/widgets/CircularProgressIndicator.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
-#include "ui/router/Navigator.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ QWidget* buildInitErrorPage(QWidget* parent)
     auto* layout = new QVBoxLayout(page);
     layout->addStretch(1);
     // The bold set's warning circle stands for the toolkit's error-outline icon.
-    auto* icon = new PhosphorIcon(PhosphorIcons::warningCircle, 48, 0xFFF44336, page);
+    auto* icon = new PhosphorIcon(AppIcons::warningCircle, 48, 0xFFF44336, page);
     icon->setObjectName(QStringLiteral("init_error_icon"));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addSpacing(16);

@@ -4,10 +4,11 @@
 #include <QTest>
 
 #include "app/AppBootstrap.h"
-#include "ui/theme/AppColors.h"
-#include "ui/theme/AppFonts.h"
 #include "shell/AppRoot.h"
 #include "shell/AppRouteTable.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/widgets/PhosphorIcon.h"
 
 // The root view in a process that has not registered the fonts, as the program starts: the first
@@ -52,8 +53,7 @@ ProviderOverride recordingReadiness(std::shared_ptr<StartRecord> record, PaintWa
             record->onScreen = (*window)->grab().toImage();
         }
         record->sansFamily = QFontInfo(QFont(AppFonts::sans)).family();
-        record->iconGlyphPresent
-            = QFontMetrics(QFont(AppFonts::icon)).inFontUcs4(PhosphorIcons::warningCircle);
+        record->iconGlyphPresent = QFontMetrics(QFont(AppFonts::icon)).inFontUcs4(AppIcons::warningCircle);
         return readyAtOnce();
     });
 }

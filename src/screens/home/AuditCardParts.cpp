@@ -4,37 +4,38 @@
 #include <QLabel>
 #include <QStringList>
 
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/widgets/BoxButton.h"
-#include "ui/theme/HomeStyle.h"
+#include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
-
-using namespace HomeStyle;
 
 namespace AuditCardParts {
 
-QChar buildingIcon(BuildingType type)
+char32_t buildingIcon(BuildingType type)
 {
     switch (type) {
     case BuildingType::singleFamily:
-        return Icon::house;
+        return AppIcons::house;
     case BuildingType::multiFamily:
-        return Icon::buildings;
+        return AppIcons::buildings;
     case BuildingType::parkingLot:
-        return Icon::warehouse;
+        return AppIcons::warehouse;
     case BuildingType::hospitality:
     case BuildingType::healthcare:
     case BuildingType::educational:
-        return Icon::building;
+        return AppIcons::building;
     case BuildingType::retail:
-        return Icon::storefront;
+        return AppIcons::storefront;
     case BuildingType::commercialOffice:
-        return Icon::briefcase;
+        return AppIcons::briefcase;
     case BuildingType::industrial:
-        return Icon::factory;
+        return AppIcons::factory;
     case BuildingType::other:
         break;
     }
-    return Icon::buildings;
+    return AppIcons::buildings;
 }
 
 QColor statusColor(AuditStatus status)
@@ -43,42 +44,42 @@ QColor statusColor(AuditStatus status)
     case AuditStatus::draft:
         return QColor(0x61, 0x61, 0x61);
     case AuditStatus::inProgress:
-        return inProgressAmber;
+        return AppColors::statusInProgress;
     case AuditStatus::completed:
-        return live;
+        return AppColors::live;
     }
-    return metaText;
+    return AppColors::textHint;
 }
 
-QChar statusIcon(AuditStatus status)
+char32_t statusIcon(AuditStatus status)
 {
     switch (status) {
     case AuditStatus::draft:
-        return Icon::edit;
+        return AppIcons::edit;
     case AuditStatus::inProgress:
-        return Icon::refresh;
+        return AppIcons::refresh;
     case AuditStatus::completed:
-        return Icon::checkCircle;
+        return AppIcons::checkCircle;
     }
-    return Icon::circle;
+    return AppIcons::circle;
 }
 
-QWidget* buildingTile(
-    BuildingType type, QChar badgeGlyph, const QColor& badgeColor, const QColor& badgeFill, QWidget* parent)
+QWidget* buildingTile(BuildingType type, char32_t badgeGlyph, const QColor& badgeColor,
+    const QColor& badgeFill, QWidget* parent)
 {
     auto* holder = new QWidget(parent);
     holder->setFixedSize(52, 52);
-    auto* tile = new TintedBox(withAlpha(gold, 0.10), Qt::transparent, 12, holder);
+    auto* tile = new TintedBox(AppColors::withAlpha(AppColors::gold, 0.10), Qt::transparent, 12, holder);
     tile->setGeometry(0, 0, 48, 48);
-    QLabel* glyph = icon(buildingIcon(type), 24, gold, tile);
+    QLabel* glyph = makeGlyphLabel(buildingIcon(type), 24, AppColors::gold, tile);
     glyph->setGeometry(0, 0, 48, 48);
 
-    auto* dot = new TintedBox(page, cardSurface, 8, holder);
+    auto* dot = new TintedBox(AppColors::background, AppColors::surface, 8, holder);
     dot->setBorderWidth(2);
     dot->setGeometry(36, 36, 16, 16);
     auto* inner = new TintedBox(badgeFill, Qt::transparent, 6, dot);
     inner->setGeometry(2, 2, 12, 12);
-    QLabel* badge = icon(badgeGlyph, 9, badgeColor, inner);
+    QLabel* badge = makeGlyphLabel(badgeGlyph, 9, badgeColor, inner);
     badge->setGeometry(0, 0, 12, 12);
     return holder;
 }
@@ -86,20 +87,21 @@ QWidget* buildingTile(
 QWidget* statusChip(AuditStatus status, QWidget* parent)
 {
     const QColor colour = statusColor(status);
-    auto* chip = new TintedBox(withAlpha(colour, 0.12), Qt::transparent, 4, parent);
+    auto* chip = new TintedBox(AppColors::withAlpha(colour, 0.12), Qt::transparent, 4, parent);
     chip->setObjectName(QStringLiteral("status_chip"));
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(8, 3, 8, 3);
-    row->addWidget(label(enumLabel(status), textFont(11, 600), colour, chip));
+    row->addWidget(makePlainLabel(enumLabel(status), AppFonts::sansFont(11, 600), colour, chip));
     chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return chip;
 }
 
-TintedBox* actionButton(QChar glyph, const QString& text, bool destructive, QWidget* parent)
+TintedBox* actionButton(char32_t glyph, const QString& text, bool destructive, QWidget* parent)
 {
     const BoxButtonStyle style = destructive
-        ? BoxButtonStyle{withAlpha(errorRed, 0.10), Qt::transparent, errorRed, 20, 13, 500, 16, 10}
-        : BoxButtonStyle{raisedSurface, Qt::transparent, secondaryText, 20, 13, 500, 16, 10};
+        ? BoxButtonStyle{AppColors::withAlpha(AppColors::error, 0.10), Qt::transparent, AppColors::error, 20,
+            13, 500, 16, 10}
+        : BoxButtonStyle{AppColors::card, Qt::transparent, AppColors::textSecondary, 20, 13, 500, 16, 10};
     TintedBox* button = makeBoxButton(text, glyph, style, parent);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QChar>
 #include <QColor>
 #include <QString>
 
@@ -12,17 +11,17 @@ class TintedBox;
 // Pieces shared by the two audit cards and the details sheet.
 namespace AuditCardParts {
 
-QChar buildingIcon(BuildingType type);
+char32_t buildingIcon(BuildingType type);
 QColor statusColor(AuditStatus status);
-QChar statusIcon(AuditStatus status);
+char32_t statusIcon(AuditStatus status);
 
 // The 48 x 48 building tile with a small badge on its corner.
-QWidget* buildingTile(
-    BuildingType type, QChar badgeGlyph, const QColor& badgeColor, const QColor& badgeFill, QWidget* parent);
+QWidget* buildingTile(BuildingType type, char32_t badgeGlyph, const QColor& badgeColor,
+    const QColor& badgeFill, QWidget* parent);
 // The status label in the status colour on that colour at 12 %.
 QWidget* statusChip(AuditStatus status, QWidget* parent);
 // "Edit" and "Delete" of the own card: grey, or red when destructive.
-TintedBox* actionButton(QChar glyph, const QString& label, bool destructive, QWidget* parent);
+TintedBox* actionButton(char32_t glyph, const QString& label, bool destructive, QWidget* parent);
 
 // The pieces present, joined with " · ": an empty but present piece stays in as an empty text.
 QString joinPieces(std::initializer_list<std::optional<QString>> pieces);

@@ -4,20 +4,21 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "ui/widgets/AppLogo.h"
-#include "ui/widgets/BoxButton.h"
-#include "ui/theme/HomeStyle.h"
 #include "screens/home/HomeTexts.h"
 #include "screens/home/SyncStatusIndicator.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/widgets/AppLogo.h"
+#include "ui/widgets/BoxButton.h"
+#include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
-
-using namespace HomeStyle;
 
 namespace {
 TintedBox* chip(
     const QColor& colour, QWidget* lead, const QString& content, const QString& tooltip, QWidget* parent)
 {
-    auto* box = new TintedBox(withAlpha(colour, 0.15), Qt::transparent, 14, parent);
+    auto* box = new TintedBox(AppColors::withAlpha(colour, 0.15), Qt::transparent, 14, parent);
     box->setTappable(true);
     box->setToolTip(tooltip);
     auto* row = new QHBoxLayout(box);
@@ -25,7 +26,7 @@ TintedBox* chip(
     row->setSpacing(6);
     lead->setParent(box);
     row->addWidget(lead);
-    row->addWidget(label(content, textFont(12, 600), colour, box));
+    row->addWidget(makePlainLabel(content, AppFonts::sansFont(12, 600), colour, box));
     return box;
 }
 
@@ -33,7 +34,7 @@ TintedBox* chip(
 class HeaderIconButton : public TintedBox
 {
 public:
-    HeaderIconButton(QChar glyph, const QString& tooltip, bool dot, QWidget* parent)
+    HeaderIconButton(char32_t glyph, const QString& tooltip, bool dot, QWidget* parent)
         : TintedBox(Qt::transparent, Qt::transparent, 18, parent)
         , m_glyph(glyph)
         , m_dot(dot)
@@ -50,18 +51,18 @@ protected:
         TintedBox::paintEvent(event);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(secondaryText);
-        painter.setFont(iconFont(20));
-        painter.drawText(rect(), Qt::AlignCenter, QString(m_glyph));
+        painter.setPen(AppColors::textSecondary);
+        painter.setFont(AppFonts::iconFont(20));
+        painter.drawText(rect(), Qt::AlignCenter, AppFonts::iconText(m_glyph));
         if (m_dot) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(warningOrange);
+            painter.setBrush(QColor(AppColors::warning));
             painter.drawEllipse(QRectF(width() - 12, 4, 8, 8));
         }
     }
 
 private:
-    QChar m_glyph;
+    char32_t m_glyph;
     bool m_dot;
 };
 } // namespace
@@ -78,26 +79,30 @@ HomeHeader::HomeHeader(const Input& input, QVariantAnimation* spin, QWidget* par
     row->addSpacing(4);
     auto* title = new QHBoxLayout;
     title->setSpacing(6);
-    QLabel* product = label(QStringLiteral("VORDA"), textFont(26, 700), text, this);
+    QLabel* product
+        = makePlainLabel(QStringLiteral("VORDA"), AppFonts::sansFont(26, 700), AppColors::textPrimary, this);
     product->setObjectName(QStringLiteral("home_title"));
     title->addWidget(product, 0, Qt::AlignBaseline);
-    title->addWidget(
-        label(QStringLiteral("by KELTO"), textFont(13, 500), secondaryText, this), 0, Qt::AlignBaseline);
+    title->addWidget(makePlainLabel(QStringLiteral("by KELTO"), AppFonts::sansFont(13, 500),
+                         AppColors::textSecondary, this),
+        0, Qt::AlignBaseline);
     row->addLayout(title);
     row->addStretch();
 
     if (input.isConfigured && !input.hasFullAccess) {
-        TintedBox* limited = chip(warningOrange, icon(Icon::lock, 13, warningOrange, nullptr),
-            QStringLiteral("Limited"), HomeTexts::limitedAccessTooltip(input.allowedProjectCount), this);
+        TintedBox* limited
+            = chip(AppColors::warning, makeGlyphLabel(AppIcons::lock, 13, AppColors::warning, nullptr),
+                QStringLiteral("Limited"), HomeTexts::limitedAccessTooltip(input.allowedProjectCount), this);
         limited->setObjectName(QStringLiteral("limited_access_chip"));
         row->addWidget(limited, 0, Qt::AlignVCenter);
         connect(limited, &TintedBox::tapped, this, &HomeHeader::limitedAccessChipTapped);
     }
     if (input.isConfigured && input.othersOnline > 0) {
-        auto* dot = new TintedBox(live, Qt::transparent, 4, nullptr);
+        auto* dot = new TintedBox(AppColors::live, Qt::transparent, 4, nullptr);
         dot->setFixedSize(8, 8);
-        TintedBox* online = chip(live, dot, QString::number(input.othersOnline) + QStringLiteral(" online"),
-            HomeTexts::teamMembersOnline(input.othersOnline), this);
+        TintedBox* online
+            = chip(AppColors::live, dot, QString::number(input.othersOnline) + QStringLiteral(" online"),
+                HomeTexts::teamMembersOnline(input.othersOnline), this);
         online->setObjectName(QStringLiteral("online_chip"));
         row->addWidget(online, 0, Qt::AlignVCenter);
         connect(online, &TintedBox::tapped, this, &HomeHeader::onlineChipTapped);
@@ -107,12 +112,12 @@ HomeHeader::HomeHeader(const Input& input, QVariantAnimation* spin, QWidget* par
         row->addWidget(sync);
         connect(sync, &SyncStatusIndicator::retryRequested, this, &HomeHeader::syncRetryRequested);
     }
-    auto* refresh = new HeaderIconButton(Icon::refresh, QStringLiteral("Refresh (F5)"), false, this);
+    auto* refresh = new HeaderIconButton(AppIcons::refresh, QStringLiteral("Refresh (F5)"), false, this);
     refresh->setObjectName(QStringLiteral("home_refresh"));
     row->addWidget(refresh);
     connect(refresh, &TintedBox::tapped, this, &HomeHeader::refreshRequested);
     auto* settings
-        = new HeaderIconButton(Icon::settings, QStringLiteral("Settings"), !input.isConfigured, this);
+        = new HeaderIconButton(AppIcons::settings, QStringLiteral("Settings"), !input.isConfigured, this);
     settings->setObjectName(QStringLiteral("home_settings"));
     row->addWidget(settings);
     connect(settings, &TintedBox::tapped, this, &HomeHeader::settingsRequested);

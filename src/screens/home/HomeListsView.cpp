@@ -5,36 +5,38 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/widgets/InlineSpinner.h"
-#include "ui/widgets/BoxButton.h"
 #include "screens/home/CardCache.h"
 #include "screens/home/CreatorGroups.h"
-#include "ui/theme/HomeStyle.h"
 #include "screens/home/HomeTexts.h"
 #include "screens/home/InitialAvatar.h"
 #include "screens/home/LazyCardList.h"
 #include "screens/home/MyAuditCard.h"
 #include "screens/home/SearchMatch.h"
 #include "screens/home/TeamAuditCard.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/widgets/BoxButton.h"
+#include "ui/widgets/EmptyMessage.h"
+#include "ui/widgets/InlineSpinner.h"
+#include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
-
-using namespace HomeStyle;
 
 namespace {
 QWidget* countChip(int count, const QColor& colour, QWidget* parent)
 {
-    auto* chip = new TintedBox(withAlpha(colour, 0.15), Qt::transparent, 8, parent);
+    auto* chip = new TintedBox(AppColors::withAlpha(colour, 0.15), Qt::transparent, 8, parent);
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(8, 2, 8, 2);
-    row->addWidget(label(QString::number(count), monoFont(12, 600), colour, chip));
+    row->addWidget(makePlainLabel(QString::number(count), AppFonts::monoFont(12, 600), colour, chip));
     chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return chip;
 }
 
 QWidget* caret(bool collapsed, const QColor& collapsedColour, QWidget* parent)
 {
-    return icon(
-        collapsed ? Icon::caretDown : Icon::caretUp, 16, collapsed ? collapsedColour : secondaryText, parent);
+    return makeGlyphLabel(collapsed ? AppIcons::caretDown : AppIcons::caretUp, 16,
+        collapsed ? collapsedColour : AppColors::textSecondary, parent);
 }
 } // namespace
 
@@ -87,16 +89,17 @@ void HomeListsView::buildLists(QVBoxLayout* column)
             (project.status == AuditStatus::completed ? completed : inProgress).append(project);
         }
         if (!inProgress.isEmpty()) {
-            column->addWidget(statusGroupHeader(QStringLiteral("In Progress"), inProgressAmber,
-                Icon::clipboard, static_cast<int>(inProgress.size()), m_input.inProgressCollapsed,
+            column->addWidget(statusGroupHeader(QStringLiteral("In Progress"), AppColors::statusInProgress,
+                AppIcons::clipboard, static_cast<int>(inProgress.size()), m_input.inProgressCollapsed,
                 StatusGroup::inProgress));
             if (!m_input.inProgressCollapsed) {
                 column->addWidget(ownCards(inProgress));
             }
         }
         if (!completed.isEmpty()) {
-            column->addWidget(statusGroupHeader(QStringLiteral("Completed"), live, Icon::checkCircle,
-                static_cast<int>(completed.size()), m_input.completedCollapsed, StatusGroup::completed));
+            column->addWidget(
+                statusGroupHeader(QStringLiteral("Completed"), AppColors::live, AppIcons::checkCircle,
+                    static_cast<int>(completed.size()), m_input.completedCollapsed, StatusGroup::completed));
             if (!m_input.completedCollapsed) {
                 column->addWidget(ownCards(completed));
             }
@@ -142,7 +145,7 @@ void HomeListsView::buildSearchResults(QVBoxLayout* column)
         auto* inner = new QVBoxLayout(empty);
         inner->setContentsMargins(24, 48, 24, 24);
         inner->setSpacing(8);
-        addEmptyMessage(inner, Icon::search, 40, HomeTexts::noResultsFor(m_input.searchQuery), 16,
+        addEmptyMessage(inner, AppIcons::search, 40, HomeTexts::noResultsFor(m_input.searchQuery), 16,
             QStringLiteral("Try a different search term"), 14, empty)
             ->setObjectName(QStringLiteral("search_no_results"));
         column->addWidget(empty);
@@ -150,13 +153,14 @@ void HomeListsView::buildSearchResults(QVBoxLayout* column)
         return;
     }
     if (!own.isEmpty()) {
-        column->addWidget(smallHeader(QStringLiteral("My Audits"), static_cast<int>(own.size()), gold));
+        column->addWidget(
+            smallHeader(QStringLiteral("My Audits"), static_cast<int>(own.size()), AppColors::gold));
         column->addWidget(ownCards(own));
     }
     if (!team.isEmpty()) {
         column->addSpacing(8);
         column->addWidget(
-            smallHeader(QStringLiteral("Team Audits"), static_cast<int>(team.size()), creatorBlue));
+            smallHeader(QStringLiteral("Team Audits"), static_cast<int>(team.size()), AppColors::teamBlue));
         column->addWidget(teamCards(team, true));
     }
     column->addStretch();
@@ -170,7 +174,7 @@ void HomeListsView::buildEmptyState(QVBoxLayout* column)
     inner->setSpacing(8);
     if (m_input.isConfigured) {
         inner->setContentsMargins(24, 40, 24, 24);
-        addEmptyMessage(inner, Icon::clipboard, 44, QStringLiteral("No Local Audits"), 18,
+        addEmptyMessage(inner, AppIcons::clipboard, 44, QStringLiteral("No Local Audits"), 18,
             QStringLiteral("Tap + to create your first audit"), 14, empty);
         column->addWidget(empty);
         return;
@@ -178,24 +182,26 @@ void HomeListsView::buildEmptyState(QVBoxLayout* column)
     // Not signed in: the panel fills the height that is left and sits in its middle.
     inner->setContentsMargins(24, 24, 24, 24);
     inner->addStretch();
-    auto* panel = new TintedBox(withAlpha(warningOrange, 0.08), withAlpha(warningOrange, 0.3), 16, empty);
+    auto* panel = new TintedBox(AppColors::withAlpha(AppColors::warning, 0.08),
+        AppColors::withAlpha(AppColors::warning, 0.3), 16, empty);
     panel->setObjectName(QStringLiteral("login_required_panel"));
     panel->setMaximumWidth(440);
     auto* panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(28, 28, 28, 28);
     panelColumn->setSpacing(10);
-    panelColumn->addWidget(icon(Icon::warning, 40, warningOrange, panel));
-    QLabel* title = label(QStringLiteral("Company Login Required"), textFont(18, 600), warningOrange, panel);
+    panelColumn->addWidget(makeGlyphLabel(AppIcons::warning, 40, AppColors::warning, panel));
+    QLabel* title = makePlainLabel(
+        QStringLiteral("Company Login Required"), AppFonts::sansFont(18, 600), AppColors::warning, panel);
     title->setAlignment(Qt::AlignCenter);
     panelColumn->addWidget(title);
-    QLabel* message = label(
-        QStringLiteral("Please login with a company code to continue"), textFont(14), secondaryText, panel);
+    QLabel* message = makePlainLabel(QStringLiteral("Please login with a company code to continue"),
+        AppFonts::sansFont(14), AppColors::textSecondary, panel);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     panelColumn->addWidget(message);
     panelColumn->addSpacing(8);
-    TintedBox* button = makeBoxButton(QStringLiteral("Go to Settings"), Icon::settings,
-        {warningOrange, warningOrange, page, 8, 14, 600, 20, 12}, panel);
+    TintedBox* button = makeBoxButton(QStringLiteral("Go to Settings"), AppIcons::settings,
+        {AppColors::warning, AppColors::warning, AppColors::background, 8, 14, 600, 20, 12}, panel);
     button->setObjectName(QStringLiteral("go_to_settings"));
     panelColumn->addWidget(button, 0, Qt::AlignHCenter);
     connect(button, &TintedBox::tapped, this, &HomeListsView::goToSettingsRequested);
@@ -217,14 +223,15 @@ QWidget* HomeListsView::myAuditsHeader(int count)
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(2, 6, 2, 0);
     row->setSpacing(10);
-    row->addWidget(label(QStringLiteral("My Audits"), textFont(18, 600), text, header));
-    row->addWidget(countChip(count, gold, header));
+    row->addWidget(makePlainLabel(
+        QStringLiteral("My Audits"), AppFonts::sansFont(18, 600), AppColors::textPrimary, header));
+    row->addWidget(countChip(count, AppColors::gold, header));
     row->addStretch();
     return header;
 }
 
 QWidget* HomeListsView::statusGroupHeader(
-    const QString& title, const QColor& colour, QChar glyph, int count, bool collapsed, StatusGroup group)
+    const QString& title, const QColor& colour, char32_t glyph, int count, bool collapsed, StatusGroup group)
 {
     auto* header = new TintedBox(Qt::transparent, Qt::transparent, 10, this);
     header->setObjectName(group == StatusGroup::inProgress ? QStringLiteral("group_in_progress")
@@ -234,16 +241,17 @@ QWidget* HomeListsView::statusGroupHeader(
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(4, 6, 8, 6);
     row->setSpacing(12);
-    auto* box = new TintedBox(withAlpha(colour, 0.15), Qt::transparent, 8, header);
+    auto* box = new TintedBox(AppColors::withAlpha(colour, 0.15), Qt::transparent, 8, header);
     box->setFixedSize(34, 34);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(0, 0, 0, 0);
-    boxLayout->addWidget(icon(glyph, 17, colour, box));
+    boxLayout->addWidget(makeGlyphLabel(glyph, 17, colour, box));
     row->addWidget(box);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(label(title, textFont(15, 600), text, header));
-    QLabel* counted = label(HomeTexts::auditCount(count), monoFont(12), secondaryText, header);
+    texts->addWidget(makePlainLabel(title, AppFonts::sansFont(15, 600), AppColors::textPrimary, header));
+    QLabel* counted = makePlainLabel(
+        HomeTexts::auditCount(count), AppFonts::monoFont(12), AppColors::textSecondary, header);
     counted->setObjectName(QStringLiteral("group_count"));
     texts->addWidget(counted);
     row->addLayout(texts, 1);
@@ -259,18 +267,20 @@ QWidget* HomeListsView::teamAuditsHeader()
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(2, 6, 2, 0);
     row->setSpacing(10);
-    row->addWidget(icon(Icon::team, 20, creatorBlue, header));
-    row->addWidget(label(QStringLiteral("Team Audits"), textFont(18, 600), text, header));
-    row->addWidget(countChip(static_cast<int>(m_input.teamAudits.size()), creatorBlue, header));
+    row->addWidget(makeGlyphLabel(AppIcons::team, 20, AppColors::teamBlue, header));
+    row->addWidget(makePlainLabel(
+        QStringLiteral("Team Audits"), AppFonts::sansFont(18, 600), AppColors::textPrimary, header));
+    row->addWidget(countChip(static_cast<int>(m_input.teamAudits.size()), AppColors::teamBlue, header));
     if (m_input.liveAuditCount > 0) {
-        auto* badge = new TintedBox(withAlpha(live, 0.15), Qt::transparent, 8, header);
+        auto* badge = new TintedBox(AppColors::withAlpha(AppColors::live, 0.15), Qt::transparent, 8, header);
         badge->setObjectName(QStringLiteral("active_audits_badge"));
         auto* badgeRow = new QHBoxLayout(badge);
         badgeRow->setContentsMargins(8, 2, 8, 2);
         badgeRow->setSpacing(4);
-        badgeRow->addWidget(icon(Icon::broadcast, 11, live, badge));
-        badgeRow->addWidget(label(QString::number(m_input.liveAuditCount) + QStringLiteral(" active"),
-            textFont(11, 600), live, badge));
+        badgeRow->addWidget(makeGlyphLabel(AppIcons::broadcast, 11, AppColors::live, badge));
+        badgeRow->addWidget(
+            makePlainLabel(QString::number(m_input.liveAuditCount) + QStringLiteral(" active"),
+                AppFonts::sansFont(11, 600), AppColors::live, badge));
         row->addWidget(badge);
     }
     row->addStretch();
@@ -294,14 +304,15 @@ QWidget* HomeListsView::creatorGroupHeader(const QString& creator, int count, bo
     row->addWidget(new InitialAvatar(creator, 28, header));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    QLabel* name = label(creator, textFont(14, 600), text, header);
+    QLabel* name = makePlainLabel(creator, AppFonts::sansFont(14, 600), AppColors::textPrimary, header);
     name->setObjectName(QStringLiteral("creator_name"));
     texts->addWidget(name);
-    QLabel* counted = label(HomeTexts::auditCount(count), monoFont(12), secondaryText, header);
+    QLabel* counted = makePlainLabel(
+        HomeTexts::auditCount(count), AppFonts::monoFont(12), AppColors::textSecondary, header);
     counted->setObjectName(QStringLiteral("group_count"));
     texts->addWidget(counted);
     row->addLayout(texts, 1);
-    row->addWidget(caret(collapsed, gold, header));
+    row->addWidget(caret(collapsed, AppColors::gold, header));
     connect(header, &TintedBox::tapped, this, [this, creator] { Q_EMIT creatorGroupToggled(creator); });
     return header;
 }
@@ -312,12 +323,13 @@ QWidget* HomeListsView::smallHeader(const QString& title, int count, const QColo
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(2, 4, 2, 0);
     row->setSpacing(8);
-    QLabel* titleLabel = label(title.toUpper(), textFont(11, 500), secondaryText, header);
+    QLabel* titleLabel
+        = makePlainLabel(title.toUpper(), AppFonts::sansFont(11, 500), AppColors::textSecondary, header);
     QFont spaced = titleLabel->font();
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
     titleLabel->setFont(spaced);
     row->addWidget(titleLabel);
-    row->addWidget(label(QString::number(count), monoFont(12, 600), colour, header));
+    row->addWidget(makePlainLabel(QString::number(count), AppFonts::monoFont(12, 600), colour, header));
     row->addStretch();
     return header;
 }

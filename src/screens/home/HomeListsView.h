@@ -64,7 +64,7 @@ private:
     void buildSearchResults(QVBoxLayout* column);
     void buildEmptyState(QVBoxLayout* column);
     QWidget* myAuditsHeader(int count);
-    QWidget* statusGroupHeader(const QString& title, const QColor& colour, QChar glyph, int count,
+    QWidget* statusGroupHeader(const QString& title, const QColor& colour, char32_t glyph, int count,
         bool collapsed, StatusGroup group);
     QWidget* teamAuditsHeader();
     QWidget* creatorGroupHeader(const QString& creator, int count, bool collapsed);

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "ui/router/AppRoutes.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/state/AuditListProviders.h"
 #include "core/state/CoreProviders.h"
@@ -21,31 +20,32 @@
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/ServiceProviders.h"
 #include "core/state/services/SyncController.h"
-#include "ui/widgets/DeleteConfirmationDialog.h"
-#include "ui/widgets/FadeInOnMount.h"
-#include "ui/widgets/PlainLabel.h"
-#include "ui/widgets/PulsingLogo.h"
+#include "core/tasks/Detached.h"
 #include "model/CompanyBillingInfo.h"
-#include "ui/overlays/Overlays.h"
-#include "ui/collaboration/CollaborationDialogs.h"
-#include "ui/widgets/BoxButton.h"
 #include "screens/home/CardCache.h"
 #include "screens/home/CompanyAccessBanner.h"
-#include "core/tasks/Detached.h"
 #include "screens/home/HomeHeader.h"
 #include "screens/home/HomeListsView.h"
-#include "ui/theme/HomeStyle.h"
 #include "screens/home/LimitedAccessSheet.h"
 #include "screens/home/NewAuditForm.h"
 #include "screens/home/PrepaidCheck.h"
 #include "screens/home/PrepaidCreditsNoticeDialog.h"
 #include "screens/home/TeamAuditDetailsSheet.h"
 #include "screens/home/TeamOnlineDialog.h"
+#include "ui/collaboration/CollaborationDialogs.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/widgets/BoxButton.h"
+#include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/PulsingLogo.h"
 #include "ui/widgets/TintedBox.h"
 
 Q_LOGGING_CATEGORY(lcHome, "vorda.home")
-
-using namespace HomeStyle;
 
 namespace {
 // Rebuilds can start inside a tap on the widget being replaced, so old widgets go at the next turn.
@@ -81,7 +81,7 @@ int sheetWidth(const QSize& window)
 
 QWidget* sheetPanel(QWidget* content, const QSize& window)
 {
-    auto* panel = new TintedBox(raisedSurface, border, 20, nullptr);
+    auto* panel = new TintedBox(AppColors::card, AppColors::border, 20, nullptr);
     panel->setTopCornersOnly(true);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 8, 0, 0);
@@ -103,7 +103,7 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     setObjectName(QStringLiteral("home_screen"));
     setAutoFillBackground(true);
     QPalette background = palette();
-    background.setColor(QPalette::Window, page);
+    background.setColor(QPalette::Window, AppColors::background);
     setPalette(background);
 
     m_syncSpin->setStartValue(0.0);
@@ -142,13 +142,13 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &HomeScreen::fillVisibleCards);
 
     // The search field stays while the lists below it are rebuilt, so typing is never interrupted.
-    m_searchBar = new TintedBox(cardSurface, border, 8, content);
+    m_searchBar = new TintedBox(AppColors::surface, AppColors::border, 8, content);
     m_searchBar->setBorderWidth(1);
     m_searchBar->setMaximumWidth(900);
     auto* searchRow = new QHBoxLayout(m_searchBar);
     searchRow->setContentsMargins(14, 4, 6, 4);
     searchRow->setSpacing(8);
-    searchRow->addWidget(icon(Icon::search, 16, metaText, m_searchBar));
+    searchRow->addWidget(makeGlyphLabel(AppIcons::search, 16, AppColors::textHint, m_searchBar));
     m_search = new QLineEdit(m_searchBar);
     m_search->setObjectName(QStringLiteral("home_search"));
     m_search->setPlaceholderText(QStringLiteral("Search audits..."));
@@ -156,16 +156,16 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     // The box around it is the field's frame; the theme's own frame would draw a second one inside.
     m_search->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; font-size: 15px; }"));
-    m_search->setFont(textFont(15));
+    m_search->setFont(AppFonts::sansFont(15));
     m_search->setMinimumHeight(38);
     QPalette searchPalette = m_search->palette();
     searchPalette.setColor(QPalette::Base, Qt::transparent);
-    searchPalette.setColor(QPalette::Text, text);
-    searchPalette.setColor(QPalette::PlaceholderText, metaText);
+    searchPalette.setColor(QPalette::Text, AppColors::textPrimary);
+    searchPalette.setColor(QPalette::PlaceholderText, AppColors::textHint);
     m_search->setPalette(searchPalette);
     searchRow->addWidget(m_search, 1);
-    m_searchClear = makeBoxButton(QString(), Icon::close,
-        {Qt::transparent, Qt::transparent, secondaryText, 14, 14, 400, 8, 6}, m_searchBar);
+    m_searchClear = makeBoxButton(QString(), AppIcons::close,
+        {Qt::transparent, Qt::transparent, AppColors::textSecondary, 14, 14, 400, 8, 6}, m_searchBar);
     m_searchClear->setObjectName(QStringLiteral("home_search_clear"));
     m_searchClear->setToolTip(QStringLiteral("Clear search"));
     m_searchClear->hide();
@@ -185,8 +185,8 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     m_content->addStretch();
     m_content->addSpacing(100); // the last card scrolls clear of the New Audit button
 
-    auto* newAuditButton = makeBoxButton(
-        QStringLiteral("New Audit"), Icon::plus, {gold, gold, page, 16, 15, 600, 20, 14}, nullptr);
+    auto* newAuditButton = makeBoxButton(QStringLiteral("New Audit"), AppIcons::plus,
+        {AppColors::gold, AppColors::gold, AppColors::background, 16, 15, 600, 20, 14}, nullptr);
     newAuditButton->setObjectName(QStringLiteral("home_new_audit"));
     connect(newAuditButton, &TintedBox::tapped, this,
         [this] { runDetached(createAudit(), lcHome, "[Home] New audit failed:"); });
@@ -711,7 +711,8 @@ QWidget* HomeScreen::buildContinueCard()
     if (!present) {
         return nullptr;
     }
-    auto* card = new TintedBox(withAlpha(gold, 0.08), withAlpha(gold, 0.3), 12, m_scroll->widget());
+    auto* card = new TintedBox(AppColors::withAlpha(AppColors::gold, 0.08),
+        AppColors::withAlpha(AppColors::gold, 0.3), 12, m_scroll->widget());
     card->setObjectName(QStringLiteral("continue_card"));
     card->setBorderWidth(1);
     card->setMaximumWidth(600);
@@ -726,15 +727,16 @@ QWidget* HomeScreen::buildContinueCard()
     openRow->setSpacing(10);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(QStringLiteral("Continue where you left off"), textFont(12), secondaryText, open));
-    PlainLabel* name = label(remembered.name, textFont(16, 600), gold, open, 2);
+    texts->addWidget(makePlainLabel(QStringLiteral("Continue where you left off"), AppFonts::sansFont(12),
+        AppColors::textSecondary, open));
+    PlainLabel* name = makePlainLabel(remembered.name, AppFonts::sansFont(16, 600), AppColors::gold, open, 2);
     name->setObjectName(QStringLiteral("continue_name"));
     texts->addWidget(name);
     openRow->addLayout(texts, 1);
-    openRow->addWidget(icon(Icon::arrowRight, 18, gold, open));
+    openRow->addWidget(makeGlyphLabel(AppIcons::arrowRight, 18, AppColors::gold, open));
     row->addWidget(open, 1);
-    auto* close = makeBoxButton(
-        QString(), Icon::close, {Qt::transparent, Qt::transparent, secondaryText, 14, 14, 400, 8, 8}, card);
+    auto* close = makeBoxButton(QString(), AppIcons::close,
+        {Qt::transparent, Qt::transparent, AppColors::textSecondary, 14, 14, 400, 8, 8}, card);
     close->setObjectName(QStringLiteral("continue_close"));
     close->setToolTip(QStringLiteral("Dismiss"));
     row->addWidget(close);

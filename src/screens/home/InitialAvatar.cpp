@@ -2,8 +2,9 @@
 
 #include <QPainter>
 
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
 #include "ui/widgets/AvatarPalette.h"
-#include "ui/theme/HomeStyle.h"
 
 InitialAvatar::InitialAvatar(const QString& name, int size, QWidget* parent)
     : QWidget(parent)
@@ -27,10 +28,10 @@ void InitialAvatar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(HomeStyle::withAlpha(color(), 0.2));
+    painter.setBrush(AppColors::withAlpha(color(), 0.2));
     painter.drawEllipse(rect());
     painter.setPen(color());
-    QFont letterFont = HomeStyle::textFont(11, 700);
+    QFont letterFont = AppFonts::sansFont(11, 700);
     letterFont.setPixelSize(std::max(8, qRound(width() * 0.4)));
     painter.setFont(letterFont);
     painter.drawText(rect(), Qt::AlignCenter, letter());

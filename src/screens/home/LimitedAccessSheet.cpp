@@ -4,10 +4,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/theme/HomeStyle.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
-
-using namespace HomeStyle;
 
 LimitedAccessSheet::LimitedAccessSheet(int allowedProjects, QWidget* parent)
     : QWidget(parent)
@@ -19,34 +20,37 @@ LimitedAccessSheet::LimitedAccessSheet(int allowedProjects, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(icon(Icon::lock, 26, warningOrange, this), 0, Qt::AlignTop);
+    header->addWidget(makeGlyphLabel(AppIcons::lock, 26, AppColors::warning, this), 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(label(QStringLiteral("Limited Access"), textFont(18, 600), text, this));
-    titles->addWidget(label(
-        QStringLiteral("Your account has restricted project access"), textFont(13), secondaryText, this));
+    titles->addWidget(makePlainLabel(
+        QStringLiteral("Limited Access"), AppFonts::sansFont(18, 600), AppColors::textPrimary, this));
+    titles->addWidget(makePlainLabel(QStringLiteral("Your account has restricted project access"),
+        AppFonts::sansFont(13), AppColors::textSecondary, this));
     header->addLayout(titles, 1);
     column->addLayout(header);
 
     // Inset on the sheet, as the framed boxes of the dialogs are.
-    auto* card = new TintedBox(cardSurface, border, 12, this);
+    auto* card = new TintedBox(AppColors::surface, AppColors::border, 12, this);
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(16, 14, 16, 14);
     cardColumn->setSpacing(10);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(icon(Icon::folderOpen, 18, gold, card));
-    row->addWidget(label(QStringLiteral("Accessible Projects"), textFont(14, 600), text, card));
+    row->addWidget(makeGlyphLabel(AppIcons::folderOpen, 18, AppColors::gold, card));
+    row->addWidget(makePlainLabel(
+        QStringLiteral("Accessible Projects"), AppFonts::sansFont(14, 600), AppColors::textPrimary, card));
     row->addStretch();
-    QLabel* count = label(QString::number(allowedProjects), monoFont(16, 600), gold, card);
+    QLabel* count = makePlainLabel(
+        QString::number(allowedProjects), AppFonts::monoFont(16, 600), AppColors::gold, card);
     count->setObjectName(QStringLiteral("accessible_count"));
     row->addWidget(count);
     cardColumn->addLayout(row);
     QLabel* explanation
-        = label(QStringLiteral("You can only view and edit projects that have been specifically "
-                               "assigned to you. Contact your company administrator if you need "
-                               "access to additional projects."),
-            textFont(13), secondaryText, card);
+        = makePlainLabel(QStringLiteral("You can only view and edit projects that have been specifically "
+                                        "assigned to you. Contact your company administrator if you need "
+                                        "access to additional projects."),
+            AppFonts::sansFont(13), AppColors::textSecondary, card);
     explanation->setWordWrap(true);
     cardColumn->addWidget(explanation);
     column->addWidget(card);

@@ -5,20 +5,21 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/widgets/BoxButton.h"
-#include "ui/theme/HomeStyle.h"
+#include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
-
-using namespace HomeStyle;
 
 namespace {
 QLineEdit* field(const QString& name, const QString& placeholder, QVBoxLayout* column, QWidget* parent)
 {
-    column->addWidget(label(name, textFont(12, 500), secondaryText, parent));
+    column->addWidget(makePlainLabel(name, AppFonts::sansFont(12, 500), AppColors::textSecondary, parent));
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("new_audit_") + name.toLower());
     edit->setPlaceholderText(placeholder);
-    edit->setFont(textFont(15));
+    edit->setFont(AppFonts::sansFont(15));
     edit->setMinimumHeight(42);
     column->addWidget(edit);
     column->addSpacing(6);
@@ -33,12 +34,13 @@ NewAuditForm::NewAuditForm(QWidget* parent)
     setMaximumWidth(460);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new TintedBox(raisedSurface, border, 16, this);
+    auto* panel = new TintedBox(AppColors::card, AppColors::border, 16, this);
     outer->addWidget(panel);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(4);
-    column->addWidget(label(QStringLiteral("New Audit"), textFont(18, 600), text, panel));
+    column->addWidget(makePlainLabel(
+        QStringLiteral("New Audit"), AppFonts::sansFont(18, 600), AppColors::textPrimary, panel));
     column->addSpacing(12);
     m_name = field(QStringLiteral("Name"), QStringLiteral("Audit name"), column, panel);
     m_address = field(QStringLiteral("Address"), QStringLiteral("Street and number"), column, panel);
@@ -47,11 +49,11 @@ NewAuditForm::NewAuditForm(QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    TintedBox* cancel = makeBoxButton(QStringLiteral("Cancel"), QChar(),
-        {QColor(0x2A, 0x2A, 0x2A), border, text, 10, 15, 600, 16, 12}, panel);
+    TintedBox* cancel = makeBoxButton(QStringLiteral("Cancel"), AppIcons::none,
+        {QColor(0x2A, 0x2A, 0x2A), AppColors::border, AppColors::textPrimary, 10, 15, 600, 16, 12}, panel);
     cancel->setObjectName(QStringLiteral("new_audit_cancel"));
-    TintedBox* create
-        = makeBoxButton(QStringLiteral("Create"), QChar(), {gold, gold, page, 10, 15, 600, 16, 12}, panel);
+    TintedBox* create = makeBoxButton(QStringLiteral("Create"), AppIcons::none,
+        {AppColors::gold, AppColors::gold, AppColors::background, 10, 15, 600, 16, 12}, panel);
     create->setObjectName(QStringLiteral("new_audit_create"));
     m_create = create;
     buttons->addWidget(cancel, 1);

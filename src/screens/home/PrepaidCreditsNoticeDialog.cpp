@@ -4,20 +4,24 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/widgets/BoxButton.h"
-#include "ui/theme/HomeStyle.h"
 #include "screens/home/HomeTexts.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/widgets/BoxButton.h"
+#include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
 
 namespace {
 // Primary is tinted with the gold accent; secondary is dark grey with a light label.
 TintedBox* prepaidNoticeButton(const QString& label, bool primary, QWidget* parent)
 {
-    using namespace HomeStyle;
     const BoxButtonStyle style = primary
-        ? BoxButtonStyle{withAlpha(gold, 0.15), withAlpha(gold, 0.5), gold, 12, 15, 600, 16, 14}
-        : BoxButtonStyle{QColor(0x2A, 0x2A, 0x2A), border, text, 12, 15, 600, 16, 14};
-    TintedBox* button = makeBoxButton(label, QChar(), style, parent);
+        ? BoxButtonStyle{AppColors::withAlpha(AppColors::gold, 0.15),
+            AppColors::withAlpha(AppColors::gold, 0.5), AppColors::gold, 12, 15, 600, 16, 14}
+        : BoxButtonStyle{
+            QColor(0x2A, 0x2A, 0x2A), AppColors::border, AppColors::textPrimary, 12, 15, 600, 16, 14};
+    TintedBox* button = makeBoxButton(label, AppIcons::none, style, parent);
     button->setObjectName(primary ? QStringLiteral("prepaid_continue") : QStringLiteral("prepaid_cancel"));
     return button;
 }
@@ -26,62 +30,65 @@ TintedBox* prepaidNoticeButton(const QString& label, bool primary, QWidget* pare
 PrepaidCreditsNoticeDialog::PrepaidCreditsNoticeDialog(double auditRate, QWidget* parent)
     : QWidget(parent)
 {
-    using namespace HomeStyle;
     setObjectName(QStringLiteral("prepaid_credits_notice"));
     setMaximumWidth(420);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new TintedBox(raisedSurface, border, 16, this);
+    auto* panel = new TintedBox(AppColors::card, AppColors::border, 16, this);
     outer->addWidget(panel);
 
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 28, 24, 24);
     column->setSpacing(0);
 
-    auto* badge = new TintedBox(withAlpha(warningOrange, 0.15), withAlpha(warningOrange, 0.3), 28, panel);
+    auto* badge = new TintedBox(AppColors::withAlpha(AppColors::warning, 0.15),
+        AppColors::withAlpha(AppColors::warning, 0.3), 28, panel);
     badge->setFixedSize(56, 56);
     auto* badgeLayout = new QVBoxLayout(badge);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
-    badgeLayout->addWidget(icon(Icon::warning, 28, warningOrange, badge));
+    badgeLayout->addWidget(makeGlyphLabel(AppIcons::warning, 28, AppColors::warning, badge));
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(16);
 
-    QLabel* title = label(QStringLiteral("Prepaid Credits Exhausted"), textFont(18, 600), text, panel);
+    QLabel* title = makePlainLabel(QStringLiteral("Prepaid Credits Exhausted"), AppFonts::sansFont(18, 600),
+        AppColors::textPrimary, panel);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addSpacing(6);
-    QLabel* subtitle
-        = label(QStringLiteral("Overflow billing will apply"), textFont(14), secondaryText, panel);
+    QLabel* subtitle = makePlainLabel(QStringLiteral("Overflow billing will apply"), AppFonts::sansFont(14),
+        AppColors::textSecondary, panel);
     subtitle->setAlignment(Qt::AlignCenter);
     column->addWidget(subtitle);
     column->addSpacing(20);
 
-    auto* frame = new TintedBox(cardSurface, border, 12, panel);
+    auto* frame = new TintedBox(AppColors::surface, AppColors::border, 12, panel);
     auto* frameColumn = new QVBoxLayout(frame);
     frameColumn->setContentsMargins(16, 16, 16, 16);
     frameColumn->setSpacing(12);
     auto* infoRow = new QHBoxLayout;
     infoRow->setSpacing(10);
-    infoRow->addWidget(icon(Icon::info, 18, warningOrange, frame), 0, Qt::AlignTop);
-    QLabel* info
-        = label(QStringLiteral("Your prepaid audit credits have been used up."), textFont(14), text, frame);
+    infoRow->addWidget(makeGlyphLabel(AppIcons::info, 18, AppColors::warning, frame), 0, Qt::AlignTop);
+    QLabel* info = makePlainLabel(QStringLiteral("Your prepaid audit credits have been used up."),
+        AppFonts::sansFont(14), AppColors::textPrimary, frame);
     info->setWordWrap(true);
     infoRow->addWidget(info, 1);
     frameColumn->addLayout(infoRow);
 
-    auto* rateBox = new TintedBox(raisedSurface, border, 8, frame);
+    auto* rateBox = new TintedBox(AppColors::card, AppColors::border, 8, frame);
     auto* rateRow = new QHBoxLayout(rateBox);
     rateRow->setContentsMargins(14, 12, 14, 12);
-    rateRow->addWidget(label(QStringLiteral("Overage rate per audit"), textFont(13), secondaryText, rateBox));
+    rateRow->addWidget(makePlainLabel(
+        QStringLiteral("Overage rate per audit"), AppFonts::sansFont(13), AppColors::textSecondary, rateBox));
     rateRow->addStretch();
-    QLabel* rate = label(HomeTexts::overageRate(auditRate), monoFont(16, 600), warningOrange, rateBox);
+    QLabel* rate = makePlainLabel(
+        HomeTexts::overageRate(auditRate), AppFonts::monoFont(16, 600), AppColors::warning, rateBox);
     rate->setObjectName(QStringLiteral("prepaid_rate"));
     rateRow->addWidget(rate);
     frameColumn->addWidget(rateBox);
 
-    QLabel* billed = label(
+    QLabel* billed = makePlainLabel(
         QStringLiteral("This audit will be billed at the standard overage rate on your next invoice."),
-        textFont(12), secondaryText, frame);
+        AppFonts::sansFont(12), AppColors::textSecondary, frame);
     billed->setWordWrap(true);
     billed->setAlignment(Qt::AlignCenter);
     frameColumn->addWidget(billed);

@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
-#include "ui/theme/HomeStyle.h"
-
-using namespace HomeStyle;
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
 
 SyncStatusIndicator::SyncStatusIndicator(SyncStatus status, QVariantAnimation* spin, QWidget* parent)
     : QWidget(parent)
@@ -47,31 +47,31 @@ QColor SyncStatusIndicator::colorFor(SyncStatus status)
     switch (status) {
     case SyncStatus::idle:
     case SyncStatus::success:
-        return live;
+        return AppColors::live;
     case SyncStatus::syncing:
-        return gold;
+        return AppColors::gold;
     case SyncStatus::error:
-        return errorRed;
+        return AppColors::error;
     case SyncStatus::offline:
-        return warningOrange;
+        return AppColors::warning;
     }
-    return secondaryText;
+    return AppColors::textSecondary;
 }
 
-QChar SyncStatusIndicator::glyphFor(SyncStatus status)
+char32_t SyncStatusIndicator::glyphFor(SyncStatus status)
 {
     switch (status) {
     case SyncStatus::idle:
     case SyncStatus::success:
-        return Icon::cloudCheck;
+        return AppIcons::cloudCheck;
     case SyncStatus::syncing:
-        return Icon::cloudSyncing;
+        return AppIcons::cloudSyncing;
     case SyncStatus::error:
-        return Icon::cloudError;
+        return AppIcons::cloudError;
     case SyncStatus::offline:
-        return Icon::cloudOffline;
+        return AppIcons::cloudOffline;
     }
-    return Icon::cloudCheck;
+    return AppIcons::cloudCheck;
 }
 
 void SyncStatusIndicator::paintEvent(QPaintEvent*)
@@ -84,8 +84,8 @@ void SyncStatusIndicator::paintEvent(QPaintEvent*)
         painter.translate(-width() / 2.0, -height() / 2.0);
     }
     painter.setPen(colorFor(m_status));
-    painter.setFont(iconFont(20));
-    painter.drawText(rect(), Qt::AlignCenter, QString(glyphFor(m_status)));
+    painter.setFont(AppFonts::iconFont(20));
+    painter.drawText(rect(), Qt::AlignCenter, AppFonts::iconText(glyphFor(m_status)));
 }
 
 void SyncStatusIndicator::mouseReleaseEvent(QMouseEvent* event)

@@ -18,7 +18,7 @@ public:
 
     static QString tooltipFor(SyncStatus status);
     static QColor colorFor(SyncStatus status);
-    static QChar glyphFor(SyncStatus status);
+    static char32_t glyphFor(SyncStatus status);
 
     QSize sizeHint() const override { return {36, 36}; }
 

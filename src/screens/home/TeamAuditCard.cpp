@@ -4,15 +4,16 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/widgets/PlainLabel.h"
 #include "screens/home/AuditCardParts.h"
-#include "ui/theme/HomeStyle.h"
 #include "screens/home/ViewerAvatarStack.h"
-
-using namespace HomeStyle;
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/widgets/PlainLabel.h"
 
 TeamAuditCard::TeamAuditCard(const Input& input, QWidget* parent)
-    : TintedBox(cardSurface, isLive(input.audit) ? withAlpha(live, 0.5) : border, 10, parent)
+    : TintedBox(AppColors::surface,
+        isLive(input.audit) ? AppColors::withAlpha(AppColors::live, 0.5) : AppColors::border, 10, parent)
 {
     const CloudAudit& audit = input.audit;
     setObjectName(QStringLiteral("team_audit_card"));
@@ -25,24 +26,26 @@ TeamAuditCard::TeamAuditCard(const Input& input, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(AuditCardParts::buildingTile(
-                          audit.buildingType, Icon::team, creatorBlue, withAlpha(creatorBlue, 0.2), this),
+    header->addWidget(AuditCardParts::buildingTile(audit.buildingType, AppIcons::team, AppColors::teamBlue,
+                          AppColors::withAlpha(AppColors::teamBlue, 0.2), this),
         0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    PlainLabel* name = label(audit.name, textFont(16, 600), text, this, 2);
+    PlainLabel* name
+        = makePlainLabel(audit.name, AppFonts::sansFont(16, 600), AppColors::textPrimary, this, 2);
     name->setObjectName(QStringLiteral("audit_name"));
     texts->addWidget(name);
-    PlainLabel* details = label(
+    PlainLabel* details = makePlainLabel(
         AuditCardParts::joinPieces({enumLabel(audit.buildingType), audit.locationText(), audit.clientName}),
-        textFont(12), secondaryText, this, 2);
+        AppFonts::sansFont(12), AppColors::textSecondary, this, 2);
     details->setObjectName(QStringLiteral("audit_details"));
     texts->addWidget(details);
     if (isLive(audit)) {
         auto* liveRow = new QHBoxLayout;
         liveRow->setSpacing(5);
-        liveRow->addWidget(icon(Icon::broadcast, 12, live, this));
-        QLabel* liveText = label(QStringLiteral("Collaboration active"), textFont(12, 600), live, this);
+        liveRow->addWidget(makeGlyphLabel(AppIcons::broadcast, 12, AppColors::live, this));
+        QLabel* liveText = makePlainLabel(
+            QStringLiteral("Collaboration active"), AppFonts::sansFont(12, 600), AppColors::live, this);
         liveText->setObjectName(QStringLiteral("audit_live"));
         liveRow->addWidget(liveText);
         liveRow->addStretch();
@@ -56,19 +59,22 @@ TeamAuditCard::TeamAuditCard(const Input& input, QWidget* parent)
         auto* bottom = new QHBoxLayout;
         bottom->setSpacing(8);
         if (input.showCreator) {
-            auto* chip = new TintedBox(withAlpha(creatorBlue, 0.10), Qt::transparent, 12, this);
+            auto* chip
+                = new TintedBox(AppColors::withAlpha(AppColors::teamBlue, 0.10), Qt::transparent, 12, this);
             chip->setObjectName(QStringLiteral("creator_chip"));
             auto* chipRow = new QHBoxLayout(chip);
             chipRow->setContentsMargins(10, 4, 10, 4);
             chipRow->setSpacing(5);
-            chipRow->addWidget(icon(Icon::person, 12, creatorBlue, chip));
-            chipRow->addWidget(label(audit.creatorName, textFont(12, 600), creatorBlue, chip));
+            chipRow->addWidget(makeGlyphLabel(AppIcons::person, 12, AppColors::teamBlue, chip));
+            chipRow->addWidget(
+                makePlainLabel(audit.creatorName, AppFonts::sansFont(12, 600), AppColors::teamBlue, chip));
             bottom->addWidget(chip);
         }
         bottom->addStretch();
         if (!input.viewerNames.isEmpty()) {
             bottom->addWidget(new ViewerAvatarStack(input.viewerNames, this));
-            bottom->addWidget(label(QStringLiteral("Active now"), textFont(12, 500), live, this));
+            bottom->addWidget(makePlainLabel(
+                QStringLiteral("Active now"), AppFonts::sansFont(12, 500), AppColors::live, this));
         }
         column->addLayout(bottom);
     }

@@ -7,14 +7,15 @@
 
 #include <array>
 
-#include "ui/widgets/PlainLabel.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/widgets/AvatarPalette.h"
 #include "ui/widgets/BoxButton.h"
-#include "ui/theme/HomeStyle.h"
+#include "ui/widgets/EmptyMessage.h"
+#include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PresenceParts.h"
 #include "ui/widgets/TintedBox.h"
-
-using namespace HomeStyle;
 
 QColor TeamOnlineDialog::rowColor(int position)
 {
@@ -30,7 +31,7 @@ TeamOnlineDialog::TeamOnlineDialog(const QList<Member>& members, QWidget* parent
     setMaximumWidth(400);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new TintedBox(raisedSurface, border, 12, this);
+    auto* panel = new TintedBox(AppColors::card, AppColors::border, 12, this);
     outer->addWidget(panel);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(20, 20, 20, 20);
@@ -38,8 +39,9 @@ TeamOnlineDialog::TeamOnlineDialog(const QList<Member>& members, QWidget* parent
 
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(icon(Icon::team, 22, live, panel));
-    header->addWidget(label(QStringLiteral("Team Online"), textFont(18, 600), text, panel));
+    header->addWidget(makeGlyphLabel(AppIcons::team, 22, AppColors::live, panel));
+    header->addWidget(makePlainLabel(
+        QStringLiteral("Team Online"), AppFonts::sansFont(18, 600), AppColors::textPrimary, panel));
     header->addStretch();
     header->addWidget(liveCountPill(members.size(), QStringLiteral("team_online_count"), panel));
     column->addLayout(header);
@@ -48,7 +50,7 @@ TeamOnlineDialog::TeamOnlineDialog(const QList<Member>& members, QWidget* parent
         auto* empty = new QVBoxLayout;
         empty->setSpacing(6);
         empty->addSpacing(12);
-        addEmptyMessage(empty, Icon::team, 36, QStringLiteral("No team members online"), 15,
+        addEmptyMessage(empty, AppIcons::team, 36, QStringLiteral("No team members online"), 15,
             QStringLiteral("You're the only one here right now"), 13, panel);
         empty->addSpacing(12);
         column->addLayout(empty);
@@ -65,20 +67,21 @@ TeamOnlineDialog::TeamOnlineDialog(const QList<Member>& members, QWidget* parent
                 new OnlineAvatar(AvatarPalette::initialLetter(member.name), rowColor(i), {38, 15, 11}, list));
             auto* texts = new QVBoxLayout;
             texts->setSpacing(2);
-            PlainLabel* name = label(member.name, textFont(14, 600), text, list, 1);
+            PlainLabel* name
+                = makePlainLabel(member.name, AppFonts::sansFont(14, 600), AppColors::textPrimary, list, 1);
             name->setObjectName(QStringLiteral("member_name"));
             texts->addWidget(name);
-            texts->addWidget(
-                label(member.viewingAudit ? QStringLiteral("Viewing an audit") : QStringLiteral("Online"),
-                    textFont(12), live, list));
+            texts->addWidget(makePlainLabel(
+                member.viewingAudit ? QStringLiteral("Viewing an audit") : QStringLiteral("Online"),
+                AppFonts::sansFont(12), AppColors::live, list));
             row->addLayout(texts, 1);
             rows->addLayout(row);
         }
         column->addWidget(peopleScrollArea(list, static_cast<int>(members.size()) * 50, panel));
     }
 
-    TintedBox* dismiss = makeBoxButton(QStringLiteral("Dismiss"), QChar(),
-        {QColor(0x2A, 0x2A, 0x2A), border, text, 10, 14, 600, 16, 12}, panel);
+    TintedBox* dismiss = makeBoxButton(QStringLiteral("Dismiss"), AppIcons::none,
+        {QColor(0x2A, 0x2A, 0x2A), AppColors::border, AppColors::textPrimary, 10, 14, 600, 16, 12}, panel);
     dismiss->setObjectName(QStringLiteral("team_online_dismiss"));
     column->addWidget(dismiss);
     connect(dismiss, &TintedBox::tapped, this, &TeamOnlineDialog::finished);

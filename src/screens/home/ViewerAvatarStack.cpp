@@ -2,9 +2,10 @@
 
 #include <QPainter>
 
-#include "ui/widgets/AvatarPalette.h"
-#include "ui/theme/HomeStyle.h"
 #include "screens/home/ViewerBubbles.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/widgets/AvatarPalette.h"
 
 namespace {
 constexpr int kBubble = 24;
@@ -15,11 +16,11 @@ void drawBubble(
     QPainter& painter, int x, const QColor& fill, const QColor& ink, const QString& text, int pixelSize)
 {
     const QRectF circle(x + 1, 1, kBubble - 2, kBubble - 2);
-    painter.setPen(QPen(HomeStyle::cardSurface, 2));
+    painter.setPen(QPen(QColor(AppColors::surface), 2));
     painter.setBrush(fill);
     painter.drawEllipse(circle);
     painter.setPen(ink);
-    painter.setFont(HomeStyle::textFont(pixelSize, 700));
+    painter.setFont(AppFonts::sansFont(pixelSize, 700));
     painter.drawText(circle, Qt::AlignCenter, text);
 }
 } // namespace
@@ -59,11 +60,11 @@ void ViewerAvatarStack::paintEvent(QPaintEvent*)
     const ViewerBubbles plan = ViewerBubbles::forViewers(static_cast<int>(m_names.size()));
     for (int j = 0; j < plan.bubbles; ++j) {
         const QColor colour = AvatarPalette::avatarColor(m_names.at(j));
-        drawBubble(painter, j * kStep, HomeStyle::withAlpha(colour, 0.2), colour,
+        drawBubble(painter, j * kStep, AppColors::withAlpha(colour, 0.2), colour,
             AvatarPalette::bubbleLetter(m_names.at(j)), 10);
     }
     if (plan.overflow > 0) {
-        drawBubble(painter, plan.bubbles * kStep, HomeStyle::raisedSurface, HomeStyle::secondaryText,
+        drawBubble(painter, plan.bubbles * kStep, AppColors::card, AppColors::textSecondary,
             QStringLiteral("+%1").arg(plan.overflow), 9);
     }
 }

@@ -4,12 +4,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "screens/project/AreaCardActionButton.h"
+#include "screens/project/ProjectTexts.h"
 #include "ui/theme/AppColors.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "screens/project/AreaCardActionButton.h"
-#include "ui/theme/ProjectIcons.h"
 #include "screens/project/ProjectTexts.h"
 
 namespace {
@@ -49,7 +51,7 @@ AreaCard::AreaCard(const Area& area, qint64 fixtureCount, qint64 poleCount, bool
     tile->setFixedSize(40, 40);
     auto* tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
-    tileLayout->addWidget(new PhosphorIcon(ProjectIcons::areaType(area.areaType), 20, AppColors::gold, tile));
+    tileLayout->addWidget(new PhosphorIcon(AppIcons::areaType(area.areaType), 20, AppColors::gold, tile));
     top->addWidget(tile, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
@@ -77,15 +79,14 @@ AreaCard::AreaCard(const Area& area, qint64 fixtureCount, qint64 poleCount, bool
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    auto* open = isReadOnly
-        ? new AreaCardActionButton(ProjectIcons::eye, QStringLiteral("View"), false, this)
-        : new AreaCardActionButton(ProjectIcons::edit, QStringLiteral("Edit"), false, this);
+    auto* open = isReadOnly ? new AreaCardActionButton(AppIcons::eye, QStringLiteral("View"), false, this)
+                            : new AreaCardActionButton(AppIcons::edit, QStringLiteral("Edit"), false, this);
     open->setObjectName(QStringLiteral("area_card_open"));
     connect(open, &TintedBox::tapped, this, &AreaCard::openRequested);
     buttons->addWidget(open);
     m_actions.append(open);
     if (!isReadOnly) {
-        auto* remove = new AreaCardActionButton(ProjectIcons::trash, QStringLiteral("Delete"), true, this);
+        auto* remove = new AreaCardActionButton(AppIcons::trash, QStringLiteral("Delete"), true, this);
         remove->setObjectName(QStringLiteral("area_card_delete"));
         connect(remove, &TintedBox::tapped, this, &AreaCard::deleteRequested);
         buttons->addWidget(remove);

@@ -10,11 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "cloud/lookup/LookupProviders.h"
 #include "cloud/photos/PhotoUploadQueue.h"
-#include "ui/theme/AppColors.h"
-#include "ui/theme/AppFonts.h"
-#include "ui/router/AppRoutes.h"
-#include "ui/theme/AppTextStyles.h"
 #include "core/database/DatabaseService.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/settings/SettingsStore.h"
@@ -24,26 +21,29 @@
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/ServiceProviders.h"
 #include "core/state/services/SyncEngine.h"
-#include "ui/widgets/DeleteConfirmationDialog.h"
-#include "ui/widgets/FadeInOnMount.h"
-#include "ui/widgets/PhosphorIcon.h"
-#include "ui/widgets/PlainLabel.h"
-#include "ui/widgets/PulsingLogo.h"
 #include "model/EnumTable.h"
 #include "model/Labels.h"
-#include "cloud/lookup/LookupProviders.h"
-#include "ui/overlays/Overlays.h"
+#include "screens/project/AreaCard.h"
+#include "screens/project/ProjectTexts.h"
+#include "screens/project/QuickAreaForm.h"
 #include "ui/collaboration/CollaborationBanner.h"
 #include "ui/collaboration/CollaborationPrompts.h"
 #include "ui/collaboration/LiveBadge.h"
 #include "ui/collaboration/LiveSessionSheet.h"
-#include "ui/widgets/TintedBox.h"
-#include "screens/project/AreaCard.h"
-#include "ui/widgets/FlowLayout.h"
+#include "ui/overlays/Overlays.h"
 #include "ui/projectform/ProjectFormSheet.h"
-#include "ui/theme/ProjectIcons.h"
-#include "screens/project/ProjectTexts.h"
-#include "screens/project/QuickAreaForm.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/PhosphorIcon.h"
+#include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/PulsingLogo.h"
+#include "ui/widgets/TintedBox.h"
 
 Q_LOGGING_CATEGORY(lcProjectScreen, "vorda.projectscreen")
 
@@ -422,8 +422,8 @@ QWidget* ProjectScreen::buildAppBar()
     connect(back, &QToolButton::clicked, this, [this] { onBack(); });
     row->addWidget(back);
     if (m_isCloud) {
-        auto* cloud = new PhosphorIcon(
-            ProjectIcons::cloud, 18, project.isCollaborationActive ? green : teamBlue, bar);
+        auto* cloud
+            = new PhosphorIcon(AppIcons::cloud, 18, project.isCollaborationActive ? green : teamBlue, bar);
         cloud->setObjectName(QStringLiteral("project_cloud_icon"));
         row->addWidget(cloud);
         row->addSpacing(8);
@@ -436,11 +436,11 @@ QWidget* ProjectScreen::buildAppBar()
     row->addWidget(title, 1);
     if (showLiveBadge())
         row->addWidget(buildLiveBadge());
-    auto* edit = textButton(ProjectIcons::edit, QStringLiteral("Edit Audit"), bar);
+    auto* edit = textButton(AppIcons::edit, QStringLiteral("Edit Audit"), bar);
     edit->setObjectName(QStringLiteral("project_edit"));
     connect(edit, &QToolButton::clicked, this, [this] { editProject(); });
     row->addWidget(edit);
-    auto* templates = textButton(ProjectIcons::templates, QStringLiteral("Templates"), bar);
+    auto* templates = textButton(AppIcons::templates, QStringLiteral("Templates"), bar);
     templates->setObjectName(QStringLiteral("project_templates"));
     connect(templates, &QToolButton::clicked, this, [this] { openTemplates(); });
     row->addWidget(templates);
@@ -490,8 +490,7 @@ QWidget* ProjectScreen::buildProjectCard()
     auto* statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(8, 4, 10, 4);
     statusRow->setSpacing(5);
-    statusRow->addWidget(
-        new PhosphorIcon(ProjectIcons::auditStatus(project.status), 12, statusColor, status));
+    statusRow->addWidget(new PhosphorIcon(AppIcons::auditStatus(project.status), 12, statusColor, status));
     auto* statusLabel = new PlainLabel(enumLabel(project.status),
         AppTextStyles::meta().withSize(11).withWeight(600).withColor(statusColor), status);
     statusLabel->setObjectName(QStringLiteral("project_status_label"));
@@ -503,7 +502,7 @@ QWidget* ProjectScreen::buildProjectCard()
     typeRow->setContentsMargins(8, 4, 10, 4);
     typeRow->setSpacing(5);
     typeRow->addWidget(
-        new PhosphorIcon(ProjectIcons::buildingType(project.buildingType), 12, AppColors::gold, type));
+        new PhosphorIcon(AppIcons::buildingType(project.buildingType), 12, AppColors::gold, type));
     typeRow->addWidget(new PlainLabel(enumLabel(project.buildingType),
         AppTextStyles::meta().withSize(11).withWeight(600).withColor(AppColors::gold), type));
     chips->addWidget(type);
@@ -515,7 +514,7 @@ QWidget* ProjectScreen::buildProjectCard()
         location->setHorizontalSpacing(8);
         location->setVerticalSpacing(2);
         location->addWidget(
-            new PhosphorIcon(ProjectIcons::mapPin, 15, AppColors::textSecondary, card), 0, 0, Qt::AlignTop);
+            new PhosphorIcon(AppIcons::mapPin, 15, AppColors::textSecondary, card), 0, 0, Qt::AlignTop);
         int row = 0;
         if (project.address) {
             auto* address = new PlainLabel(
@@ -548,20 +547,20 @@ QWidget* ProjectScreen::buildProjectCard()
         auto* flow = new FlowLayout(16, 8, details);
         const TextStyle style = AppTextStyles::optionLabel();
         if (project.buildingSqFt)
-            flow->addWidget(iconText(ProjectIcons::ruler,
+            flow->addWidget(iconText(AppIcons::ruler,
                 ProjectTexts::compactNumber(*project.buildingSqFt) + QStringLiteral(" sq ft"), style,
                 AppColors::textSecondary, details));
         if (project.utilityCompany)
             flow->addWidget(iconText(
-                ProjectIcons::lightning, *project.utilityCompany, style, AppColors::textSecondary, details));
+                AppIcons::lightning, *project.utilityCompany, style, AppColors::textSecondary, details));
         if (project.clientName)
             flow->addWidget(
-                iconText(ProjectIcons::user, *project.clientName, style, AppColors::textSecondary, details));
+                iconText(AppIcons::person, *project.clientName, style, AppColors::textSecondary, details));
         column->addWidget(details);
     }
 
     if (project.status == AuditStatus::completed && project.completedAt) {
-        auto* done = iconText(ProjectIcons::checkCircle,
+        auto* done = iconText(AppIcons::checkCircle,
             QStringLiteral("Completed ")
                 + ProjectTexts::relativeDate(*project.completedAt, m_options.clock()),
             AppTextStyles::optionLabel().withColor(green).withWeight(500), green, card);
@@ -617,7 +616,7 @@ QWidget* ProjectScreen::buildEmptyAreas()
     auto* tile = new TintedBox(AppColors::withAlpha(AppColors::gold, 0.10), Qt::transparent, 16, empty);
     tile->setFixedSize(64, 64);
     auto* tileLayout = new QHBoxLayout(tile);
-    tileLayout->addWidget(new PhosphorIcon(ProjectIcons::squares, 28, AppColors::gold, tile));
+    tileLayout->addWidget(new PhosphorIcon(AppIcons::squares, 28, AppColors::gold, tile));
     column->addWidget(tile, 0, Qt::AlignHCenter);
     column->addSpacing(12);
     auto* title = new PlainLabel(QStringLiteral("No Areas Yet"), AppTextStyles::sectionTitle(), empty);
@@ -646,8 +645,8 @@ QWidget* ProjectScreen::buildFloatingActions()
         button->setProperty("variant", "fab");
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumHeight(52);
-        button->setIcon(phosphorGlyphIcon(
-            add ? ProjectIcons::plus : ProjectIcons::check, 18, 17, AppColors::background, 2));
+        button->setIcon(
+            phosphorGlyphIcon(add ? AppIcons::plus : AppIcons::check, 18, 17, AppColors::background, 2));
         button->setIconSize(QSize(18, 18));
         QFont font(AppFonts::sans);
         font.setPixelSize(15);
@@ -777,7 +776,7 @@ QWidget* ProjectScreen::buildCompleteDialog(bool changes)
         auto* tile = new TintedBox(AppColors::withAlpha(green, 0.15), Qt::transparent, 10, box);
         tile->setFixedSize(40, 40);
         auto* tileLayout = new QHBoxLayout(tile);
-        tileLayout->addWidget(new PhosphorIcon(ProjectIcons::check, 20, green, tile));
+        tileLayout->addWidget(new PhosphorIcon(AppIcons::check, 20, green, tile));
         row->addWidget(tile);
         auto* texts = new QVBoxLayout;
         auto* name = new PlainLabel(m_state.project->name, AppTextStyles::sectionTitle(), box);

@@ -7,14 +7,13 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "screens/project/ProjectTexts.h"
+#include "ui/overlays/Overlays.h"
 #include "ui/theme/AppColors.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/PhosphorIcon.h"
-#include "ui/widgets/PlainLabel.h"
-#include "ui/overlays/Overlays.h"
 #include "ui/widgets/TintedBox.h"
-#include "ui/theme/ProjectIcons.h"
-#include "screens/project/ProjectTexts.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ QuickAreaForm::QuickAreaForm(QString projectId, std::optional<QString> projectNa
         auto* row = new QHBoxLayout(chip);
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(6);
-        auto* icon = new PhosphorIcon(ProjectIcons::areaType(type), 14, AppColors::textSecondary, chip);
+        auto* icon = new PhosphorIcon(AppIcons::areaType(type), 14, AppColors::textSecondary, chip);
         icon->setObjectName(QStringLiteral("icon"));
         row->addWidget(icon);
         auto* label = fixedLabel(type == AreaType::electricalPanel ? QStringLiteral("Electrical Panel")

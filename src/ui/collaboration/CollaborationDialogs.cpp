@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/widgets/PlainLabel.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/widgets/BoxButton.h"
-#include "ui/theme/HomeStyle.h"
+#include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
-
-using namespace HomeStyle;
 
 namespace {
 QVBoxLayout* dialogPanel(QWidget* dialog)
@@ -17,7 +17,7 @@ QVBoxLayout* dialogPanel(QWidget* dialog)
     dialog->setMaximumWidth(420);
     auto* outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new TintedBox(raisedSurface, border, 16, dialog);
+    auto* panel = new TintedBox(AppColors::card, AppColors::border, 16, dialog);
     outer->addWidget(panel);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 28, 24, 24);
@@ -31,9 +31,9 @@ QWidget* centredTitle(const QString& title, const QString& line, QWidget* parent
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    QLabel* titleLabel = label(title, textFont(18, 600), text, block);
+    QLabel* titleLabel = makePlainLabel(title, AppFonts::sansFont(18, 600), AppColors::textPrimary, block);
     titleLabel->setAlignment(Qt::AlignCenter);
-    QLabel* lineLabel = label(line, textFont(14), secondaryText, block);
+    QLabel* lineLabel = makePlainLabel(line, AppFonts::sansFont(14), AppColors::textSecondary, block);
     lineLabel->setAlignment(Qt::AlignCenter);
     lineLabel->setWordWrap(true);
     column->addWidget(titleLabel);
@@ -42,25 +42,25 @@ QWidget* centredTitle(const QString& title, const QString& line, QWidget* parent
 }
 
 // A box naming the audit with an icon in front and a coloured line under the name.
-QWidget* auditBox(QChar glyph, const QColor& iconColor, const QString& name, const QString& line,
+QWidget* auditBox(char32_t glyph, const QColor& iconColor, const QString& name, const QString& line,
     const QColor& lineColor, int lineMaxLines, QWidget* parent)
 {
-    auto* box = new TintedBox(cardSurface, border, 12, parent);
+    auto* box = new TintedBox(AppColors::surface, AppColors::border, 12, parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(12);
-    auto* tile = new TintedBox(withAlpha(iconColor, 0.12), Qt::transparent, 10, box);
+    auto* tile = new TintedBox(AppColors::withAlpha(iconColor, 0.12), Qt::transparent, 10, box);
     tile->setFixedSize(40, 40);
     auto* tileLayout = new QVBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
-    tileLayout->addWidget(icon(glyph, 20, iconColor, tile));
+    tileLayout->addWidget(makeGlyphLabel(glyph, 20, iconColor, tile));
     row->addWidget(tile, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    PlainLabel* nameLabel = label(name, textFont(15, 600), text, box, 2);
+    PlainLabel* nameLabel = makePlainLabel(name, AppFonts::sansFont(15, 600), AppColors::textPrimary, box, 2);
     nameLabel->setObjectName(QStringLiteral("audit_name"));
     texts->addWidget(nameLabel);
-    PlainLabel* lineLabel = label(line, textFont(12, 500), lineColor, box, lineMaxLines);
+    PlainLabel* lineLabel = makePlainLabel(line, AppFonts::sansFont(12, 500), lineColor, box, lineMaxLines);
     texts->addWidget(lineLabel);
     row->addLayout(texts, 1);
     return box;
@@ -74,22 +74,23 @@ CollaborationStartedDialog::CollaborationStartedDialog(const QString& auditName,
     QVBoxLayout* column = dialogPanel(this);
     QWidget* panel = column->parentWidget();
 
-    auto* badge = new TintedBox(withAlpha(live, 0.15), withAlpha(live, 0.3), 28, panel);
+    auto* badge = new TintedBox(
+        AppColors::withAlpha(AppColors::live, 0.15), AppColors::withAlpha(AppColors::live, 0.3), 28, panel);
     badge->setFixedSize(56, 56);
     auto* badgeLayout = new QVBoxLayout(badge);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
-    badgeLayout->addWidget(icon(Icon::broadcast, 28, live, badge));
+    badgeLayout->addWidget(makeGlyphLabel(AppIcons::broadcast, 28, AppColors::live, badge));
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(16);
     column->addWidget(centredTitle(QStringLiteral("Collaboration Started"),
         QStringLiteral("Your team can now collaborate in real-time"), panel));
     column->addSpacing(20);
-    column->addWidget(auditBox(
-        Icon::clipboard, gold, auditName, QStringLiteral("Live session is now active"), live, 1, panel));
+    column->addWidget(auditBox(AppIcons::clipboard, AppColors::gold, auditName,
+        QStringLiteral("Live session is now active"), AppColors::live, 1, panel));
     column->addSpacing(24);
 
-    TintedBox* gotIt = makeBoxButton(QStringLiteral("Got it"), QChar(),
-        {live, live, QColor(0xFF, 0xFF, 0xFF), 12, 15, 600, 16, 14}, panel);
+    TintedBox* gotIt = makeBoxButton(QStringLiteral("Got it"), AppIcons::none,
+        {AppColors::live, AppColors::live, QColor(0xFF, 0xFF, 0xFF), 12, 15, 600, 16, 14}, panel);
     gotIt->setObjectName(QStringLiteral("collaboration_started_ok"));
     column->addWidget(gotIt);
     connect(gotIt, &TintedBox::tapped, this, &CollaborationStartedDialog::finished);
@@ -106,17 +107,19 @@ EndCollaborationDialog::EndCollaborationDialog(const QString& auditName, QWidget
         QStringLiteral("End Collaboration?"), QStringLiteral("This will stop the live session"), panel));
     column->addSpacing(20);
     const QString name = auditName.isEmpty() ? QStringLiteral("this audit") : auditName;
-    column->addWidget(auditBox(Icon::warning, warningOrange, name,
-        QStringLiteral("Team members will no longer see live updates"), secondaryText, 2, panel));
+    column->addWidget(auditBox(AppIcons::warning, AppColors::warning, name,
+        QStringLiteral("Team members will no longer see live updates"), AppColors::textSecondary, 2, panel));
     column->addSpacing(24);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    TintedBox* cancel = makeBoxButton(QStringLiteral("Cancel"), QChar(),
-        {QColor(0x2A, 0x2A, 0x2A), border, text, 12, 15, 600, 16, 14}, panel);
+    TintedBox* cancel = makeBoxButton(QStringLiteral("Cancel"), AppIcons::none,
+        {QColor(0x2A, 0x2A, 0x2A), AppColors::border, AppColors::textPrimary, 12, 15, 600, 16, 14}, panel);
     cancel->setObjectName(QStringLiteral("end_collaboration_cancel"));
-    TintedBox* end = makeBoxButton(QStringLiteral("End Session"), QChar(),
-        {withAlpha(errorRed, 0.15), withAlpha(errorRed, 0.5), errorRed, 12, 15, 600, 16, 14}, panel);
+    TintedBox* end = makeBoxButton(QStringLiteral("End Session"), AppIcons::none,
+        {AppColors::withAlpha(AppColors::error, 0.15), AppColors::withAlpha(AppColors::error, 0.5),
+            AppColors::error, 12, 15, 600, 16, 14},
+        panel);
     end->setObjectName(QStringLiteral("end_collaboration_confirm"));
     buttons->addWidget(cancel, 1);
     buttons->addWidget(end, 1);

@@ -4,10 +4,9 @@
 #include <QPainter>
 
 #include "ui/collaboration/LiveViewerStack.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
 #include "ui/widgets/AvatarPalette.h"
-#include "ui/theme/HomeStyle.h"
-
-using namespace HomeStyle;
 
 namespace {
 constexpr int kPadding = 8;
@@ -51,7 +50,7 @@ QStringList LiveBadge::shownTexts() const
 
 QSize LiveBadge::sizeHint() const
 {
-    QFont word = textFont(10, 700);
+    QFont word = AppFonts::sansFont(10, 700);
     word.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     return {kPadding + drawnStackWidth(static_cast<int>(m_names.size())) + kGap
             + QFontMetrics(word).horizontalAdvance(QStringLiteral("LIVE")) + kPadding,
@@ -63,8 +62,8 @@ void LiveBadge::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF chip = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(withAlpha(live, 0.4), 1));
-    painter.setBrush(withAlpha(live, 0.15));
+    painter.setPen(QPen(AppColors::withAlpha(AppColors::live, 0.4), 1));
+    painter.setBrush(AppColors::withAlpha(AppColors::live, 0.15));
     painter.drawRoundedRect(chip, 14, 14);
 
     const int top = (height() - LiveViewerStack::kAvatarSize) / 2;
@@ -73,17 +72,17 @@ void LiveBadge::paintEvent(QPaintEvent*)
         const bool more = i == LiveViewerStack::kMaxAvatars;
         const QRectF circle(kPadding + i * LiveViewerStack::kStep, top, LiveViewerStack::kAvatarSize,
             LiveViewerStack::kAvatarSize);
-        painter.setPen(QPen(page, 2));
+        painter.setPen(QPen(QColor(AppColors::background), 2));
         painter.setBrush(more ? QColor(0x61, 0x61, 0x61) : LiveViewerStack::positionColor(i));
         painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
         painter.setPen(QColor(0xFF, 0xFF, 0xFF));
-        painter.setFont(textFont(more ? 8 : 9, 700));
+        painter.setFont(AppFonts::sansFont(more ? 8 : 9, 700));
         painter.drawText(circle, Qt::AlignCenter, texts.at(i));
     }
-    QFont word = textFont(10, 700);
+    QFont word = AppFonts::sansFont(10, 700);
     word.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     painter.setFont(word);
-    painter.setPen(live);
+    painter.setPen(AppColors::live);
     painter.drawText(
         QRectF(kPadding + drawnStackWidth(static_cast<int>(m_names.size())) + kGap, 0, width(), height()),
         Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("LIVE"));

@@ -5,15 +5,15 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "ui/widgets/PlainLabel.h"
 #include "ui/collaboration/LiveViewerStack.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/widgets/AvatarPalette.h"
 #include "ui/widgets/BoxButton.h"
-#include "ui/theme/HomeStyle.h"
+#include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PresenceParts.h"
 #include "ui/widgets/TintedBox.h"
-
-using namespace HomeStyle;
 
 LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
     : QWidget(parent)
@@ -22,7 +22,7 @@ LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
     setMaximumWidth(420);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new TintedBox(raisedSurface, border, 16, this);
+    auto* panel = new TintedBox(AppColors::card, AppColors::border, 16, this);
     outer->addWidget(panel);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(20, 20, 20, 20);
@@ -30,10 +30,10 @@ LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(icon(Icon::broadcast, 22, live, panel));
-    QLabel* title
-        = label(input.sessionActive ? QStringLiteral("Live Session") : QStringLiteral("Viewing This Audit"),
-            textFont(18, 600), text, panel);
+    header->addWidget(makeGlyphLabel(AppIcons::broadcast, 22, AppColors::live, panel));
+    QLabel* title = makePlainLabel(
+        input.sessionActive ? QStringLiteral("Live Session") : QStringLiteral("Viewing This Audit"),
+        AppFonts::sansFont(18, 600), AppColors::textPrimary, panel);
     title->setObjectName(QStringLiteral("live_sheet_title"));
     header->addWidget(title);
     header->addStretch();
@@ -54,25 +54,28 @@ LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
         texts->setSpacing(3);
         auto* nameRow = new QHBoxLayout;
         nameRow->setSpacing(8);
-        PlainLabel* name = label(viewer.userName, textFont(15, 600), text, list, 1);
+        PlainLabel* name
+            = makePlainLabel(viewer.userName, AppFonts::sansFont(15, 600), AppColors::textPrimary, list, 1);
         name->setObjectName(QStringLiteral("viewer_name"));
         nameRow->addWidget(name);
         if (viewer.deviceId && *viewer.deviceId == input.thisDeviceId) {
-            auto* you = new TintedBox(withAlpha(gold, 0.15), Qt::transparent, 6, list);
+            auto* you = new TintedBox(AppColors::withAlpha(AppColors::gold, 0.15), Qt::transparent, 6, list);
             you->setObjectName(QStringLiteral("viewer_you"));
             auto* youRow = new QHBoxLayout(you);
             youRow->setContentsMargins(7, 2, 7, 2);
-            youRow->addWidget(label(QStringLiteral("You"), textFont(11, 700), gold, you));
+            youRow->addWidget(
+                makePlainLabel(QStringLiteral("You"), AppFonts::sansFont(11, 700), AppColors::gold, you));
             nameRow->addWidget(you);
         }
         nameRow->addStretch(1);
         texts->addLayout(nameRow);
         auto* status = new QHBoxLayout;
         status->setSpacing(5);
-        status->addWidget(icon(input.sessionActive ? Icon::edit : Icon::eye, 12, live, list));
         status->addWidget(
-            label(input.sessionActive ? QStringLiteral("Editing live") : QStringLiteral("Viewing this audit"),
-                textFont(12), live, list));
+            makeGlyphLabel(input.sessionActive ? AppIcons::edit : AppIcons::eye, 12, AppColors::live, list));
+        status->addWidget(makePlainLabel(
+            input.sessionActive ? QStringLiteral("Editing live") : QStringLiteral("Viewing this audit"),
+            AppFonts::sansFont(12), AppColors::live, list));
         status->addStretch();
         texts->addLayout(status);
         row->addLayout(texts, 1);
@@ -89,8 +92,8 @@ LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
     }
 
     if (input.sessionActive && input.isOwner) {
-        TintedBox* end = makeBoxButton(QStringLiteral("End Live Session"), Icon::stop,
-            {Qt::transparent, errorRed, errorRed, 10, 14, 600, 16, 12}, panel);
+        TintedBox* end = makeBoxButton(QStringLiteral("End Live Session"), AppIcons::stop,
+            {Qt::transparent, AppColors::error, AppColors::error, 10, 14, 600, 16, 12}, panel);
         end->setObjectName(QStringLiteral("live_sheet_end"));
         end->setBorderWidth(1);
         column->addWidget(end);
@@ -99,8 +102,8 @@ LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
             Q_EMIT endSessionRequested();
         });
     }
-    TintedBox* dismiss = makeBoxButton(QStringLiteral("Dismiss"), QChar(),
-        {Qt::transparent, QColor(0x61, 0x61, 0x61), secondaryText, 10, 14, 600, 16, 12}, panel);
+    TintedBox* dismiss = makeBoxButton(QStringLiteral("Dismiss"), AppIcons::none,
+        {Qt::transparent, QColor(0x61, 0x61, 0x61), AppColors::textSecondary, 10, 14, 600, 16, 12}, panel);
     dismiss->setObjectName(QStringLiteral("live_sheet_dismiss"));
     dismiss->setBorderWidth(1);
     column->addWidget(dismiss);

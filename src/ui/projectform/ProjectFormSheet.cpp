@@ -17,24 +17,24 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "cloud/lookup/LookupProviders.h"
+#include "core/providers/ProviderContainer.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/ProjectFormController.h"
+#include "model/EnumTable.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/projectform/SuggestionList.h"
+#include "ui/projectform/ToggleSwitch.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
-#include "core/state/CoreProviders.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/InlineSpinner.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/ThousandsSeparatorInputFormatter.h"
-#include "model/EnumTable.h"
-#include "cloud/lookup/LookupProviders.h"
-#include "ui/overlays/Overlays.h"
-#include "core/providers/ProviderContainer.h"
 #include "ui/widgets/TintedBox.h"
-#include "ui/widgets/FlowLayout.h"
-#include "core/state/ProjectFormController.h"
-#include "ui/theme/ProjectIcons.h"
-#include "ui/projectform/SuggestionList.h"
-#include "ui/projectform/ToggleSwitch.h"
 
 using FormField = ProjectFormController::Field;
 
@@ -95,7 +95,7 @@ ProjectFormSheet::ProjectFormSheet(
             .arg(QColor(AppColors::gold).name(), QColor(amber).name()));
     auto* tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
-    tileLayout->addWidget(new PhosphorIcon(ProjectIcons::buildings, 18, AppColors::background, tile));
+    tileLayout->addWidget(new PhosphorIcon(AppIcons::buildings, 18, AppColors::background, tile));
     headerRow->addWidget(tile);
     auto* title
         = plainLabel(m_controller->isEditing() ? QStringLiteral("Edit Project") : QStringLiteral("New Audit"),
@@ -111,7 +111,7 @@ ProjectFormSheet::ProjectFormSheet(
         f.setPixelSize(18);
         return f;
     }());
-    close->setText(AppFonts::iconText(ProjectIcons::close));
+    close->setText(AppFonts::iconText(AppIcons::close));
     close->setToolTip(QStringLiteral("Close"));
     close->setStyleSheet(
         QStringLiteral("QToolButton { color: %1; border: none; padding: 8px; border-radius: 8px; }"
@@ -181,18 +181,17 @@ QWidget* ProjectFormSheet::buildForm()
     layout->setSpacing(10);
 
     // LOCATION
-    layout->addWidget(sectionHeader(ProjectIcons::mapPin, QStringLiteral("Location"), form));
+    layout->addWidget(sectionHeader(AppIcons::mapPin, QStringLiteral("Location"), form));
     m_address = new AddressSearchField(m_services.places, m_options.address, form);
     AppTextStyles::input().applyTo(m_address->lineEdit());
     m_address->lineEdit()->addAction(
-        phosphorGlyphIcon(ProjectIcons::mapPin, 18, 16, AppColors::textSecondary),
-        QLineEdit::LeadingPosition);
+        phosphorGlyphIcon(AppIcons::mapPin, 18, 16, AppColors::textSecondary), QLineEdit::LeadingPosition);
     m_address->clearButton()->setFont([] {
         QFont f(AppFonts::icon);
         f.setPixelSize(14);
         return f;
     }());
-    m_address->clearButton()->setText(AppFonts::iconText(ProjectIcons::close));
+    m_address->clearButton()->setText(AppFonts::iconText(AppIcons::close));
     m_address->clearButton()->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }")
                                                 .arg(QColor(AppColors::textSecondary).name()));
     connect(m_address, &AddressSearchField::textEdited, this,
@@ -227,7 +226,7 @@ QWidget* ProjectFormSheet::buildForm()
     layout->addSpacing(10);
 
     // PROJECT NAME
-    layout->addWidget(sectionHeader(ProjectIcons::tag, QStringLiteral("Project name"), form));
+    layout->addWidget(sectionHeader(AppIcons::tag, QStringLiteral("Project name"), form));
     m_name = textField(QStringLiteral("project_form_name"), QStringLiteral("Site / building name..."), form);
     bindField(m_name, static_cast<int>(FormField::Name));
     m_nameClear = new QToolButton(m_name);
@@ -235,7 +234,7 @@ QWidget* ProjectFormSheet::buildForm()
     m_nameClear->setCursor(Qt::PointingHandCursor);
     m_nameClear->setFocusPolicy(Qt::NoFocus);
     m_nameClear->setFont(m_address->clearButton()->font());
-    m_nameClear->setText(AppFonts::iconText(ProjectIcons::close));
+    m_nameClear->setText(AppFonts::iconText(AppIcons::close));
     m_nameClear->setStyleSheet(m_address->clearButton()->styleSheet());
     m_nameClear->setFixedSize(22, 22);
     m_name->setTextMargins(0, 0, 28, 0);
@@ -249,7 +248,7 @@ QWidget* ProjectFormSheet::buildForm()
     layout->addSpacing(10);
 
     // BUILDING TYPE
-    layout->addWidget(sectionHeader(ProjectIcons::buildings, QStringLiteral("Building type"), form));
+    layout->addWidget(sectionHeader(AppIcons::buildings, QStringLiteral("Building type"), form));
     auto* chips = new QWidget(form);
     auto* flow = new FlowLayout(8, 8, chips);
     for (const auto& entry : EnumTable<BuildingType>::entries) {
@@ -260,7 +259,7 @@ QWidget* ProjectFormSheet::buildForm()
         chipRow->setContentsMargins(12, 8, 14, 8);
         chipRow->setSpacing(6);
         auto* icon
-            = new PhosphorIcon(ProjectIcons::buildingType(entry.value), 14, AppColors::textSecondary, chip);
+            = new PhosphorIcon(AppIcons::buildingType(entry.value), 14, AppColors::textSecondary, chip);
         icon->setObjectName(QStringLiteral("icon"));
         chipRow->addWidget(icon);
         auto* text
@@ -298,7 +297,7 @@ QWidget* ProjectFormSheet::buildForm()
     m_utility->setTextMargins(0, 0, 30, 0);
     m_utilitySpinner = new InlineSpinner(14, 2, m_utility);
     m_utilitySpinner->setObjectName(QStringLiteral("project_form_utility_spinner"));
-    m_utilityCaret = new PhosphorIcon(ProjectIcons::caretDown, 14, AppColors::textSecondary, m_utility);
+    m_utilityCaret = new PhosphorIcon(AppIcons::caretDown, 14, AppColors::textSecondary, m_utility);
     m_utilityCaret->setObjectName(QStringLiteral("project_form_utility_caret"));
     m_utility->installEventFilter(this);
     m_utilitySuggestions = new SuggestionList(m_utility,
@@ -316,14 +315,14 @@ QWidget* ProjectFormSheet::buildForm()
     layout->addSpacing(10);
 
     // AUDIT DATE
-    layout->addWidget(sectionHeader(ProjectIcons::calendar, QStringLiteral("Audit date"), form));
+    layout->addWidget(sectionHeader(AppIcons::calendar, QStringLiteral("Audit date"), form));
     auto* dateBox = new TintedBox(QColor(AppColors::surface), QColor(AppColors::border), 8, form);
     dateBox->setObjectName(QStringLiteral("project_form_date"));
     dateBox->setTappable(true);
     auto* dateRow = new QHBoxLayout(dateBox);
     dateRow->setContentsMargins(16, 13, 16, 13);
     dateRow->setSpacing(10);
-    dateRow->addWidget(new PhosphorIcon(ProjectIcons::calendar, 18, AppColors::gold, dateBox));
+    dateRow->addWidget(new PhosphorIcon(AppIcons::calendar, 18, AppColors::gold, dateBox));
     m_dateText = plainLabel(QString(), AppTextStyles::input(), dateBox);
     m_dateText->setObjectName(QStringLiteral("project_form_date_text"));
     dateRow->addWidget(m_dateText);
@@ -336,7 +335,7 @@ QWidget* ProjectFormSheet::buildForm()
     m_todayChip = today;
     dateRow->addWidget(today);
     dateRow->addStretch(1);
-    dateRow->addWidget(new PhosphorIcon(ProjectIcons::caretDown, 14, AppColors::textSecondary, dateBox));
+    dateRow->addWidget(new PhosphorIcon(AppIcons::caretDown, 14, AppColors::textSecondary, dateBox));
     connect(dateBox, &TintedBox::tapped, this, [this] { pickAuditDate(); });
     layout->addWidget(dateBox);
     layout->addSpacing(6);
@@ -348,7 +347,7 @@ QWidget* ProjectFormSheet::buildForm()
     auto* toggleRow = new QHBoxLayout(toggle);
     toggleRow->setContentsMargins(2, 6, 2, 6);
     toggleRow->setSpacing(6);
-    m_detailsCaret = new PhosphorIcon(ProjectIcons::caretDown, 14, AppColors::gold, toggle);
+    m_detailsCaret = new PhosphorIcon(AppIcons::caretDown, 14, AppColors::gold, toggle);
     toggleRow->addWidget(m_detailsCaret);
     m_detailsLead = plainLabel(QString(),
         AppTextStyles::optionLabel().withSize(13).withColor(AppColors::gold).withWeight(500), toggle);
@@ -366,13 +365,13 @@ QWidget* ProjectFormSheet::buildForm()
     auto* details = new QVBoxLayout(m_details);
     details->setContentsMargins(0, 4, 0, 0);
     details->setSpacing(10);
-    details->addWidget(sectionHeader(ProjectIcons::user, QStringLiteral("Client"), m_details));
+    details->addWidget(sectionHeader(AppIcons::person, QStringLiteral("Client"), m_details));
     auto* client
         = textField(QStringLiteral("project_form_client"), QStringLiteral("Client name..."), m_details);
     bindField(client, static_cast<int>(FormField::ClientName));
     details->addWidget(client);
     details->addSpacing(6);
-    details->addWidget(sectionHeader(ProjectIcons::notes, QStringLiteral("Notes"), m_details));
+    details->addWidget(sectionHeader(AppIcons::notes, QStringLiteral("Notes"), m_details));
     m_notes = new QPlainTextEdit(m_details);
     m_notes->setObjectName(QStringLiteral("project_form_notes"));
     m_notes->setPlaceholderText(QStringLiteral("Burn hours, control systems..."));
@@ -403,7 +402,7 @@ QWidget* ProjectFormSheet::buildBottomBar()
     auto* teamLayout = new QHBoxLayout(m_teamRow);
     teamLayout->setContentsMargins(14, 10, 12, 10);
     teamLayout->setSpacing(10);
-    m_teamIcon = new PhosphorIcon(ProjectIcons::lock, 16, AppColors::textSecondary, m_teamRow);
+    m_teamIcon = new PhosphorIcon(AppIcons::lockSimple, 16, AppColors::textSecondary, m_teamRow);
     teamLayout->addWidget(m_teamIcon);
     m_teamText = plainLabel(QString(), AppTextStyles::optionLabel().withSize(13), m_teamRow);
     m_teamText->setObjectName(QStringLiteral("project_form_team_text"));
@@ -420,7 +419,7 @@ QWidget* ProjectFormSheet::buildBottomBar()
     m_save->setText(
         m_controller->isEditing() ? QStringLiteral("Save Changes") : QStringLiteral("Create Audit"));
     m_save->setIcon(phosphorGlyphIcon(
-        m_controller->isEditing() ? ProjectIcons::check : ProjectIcons::plus, 18, 16, AppColors::background));
+        m_controller->isEditing() ? AppIcons::check : AppIcons::plus, 18, 16, AppColors::background));
     m_save->setMinimumHeight(48);
     connect(m_save, &QPushButton::clicked, this, &ProjectFormSheet::save);
     layout->addWidget(m_save);
@@ -455,7 +454,7 @@ void ProjectFormSheet::refresh()
     m_todayChip->setVisible(m_controller->isToday(m_options.clock()));
 
     const bool expanded = m_controller->detailsExpanded();
-    m_detailsCaret->setCodePoint(expanded ? ProjectIcons::caretUp : ProjectIcons::caretDown);
+    m_detailsCaret->setCodePoint(expanded ? AppIcons::caretUp : AppIcons::caretDown);
     const QString toggleText = m_controller->detailsToggleText();
     if (expanded) {
         m_detailsLead->setText(toggleText);
@@ -470,7 +469,7 @@ void ProjectFormSheet::refresh()
     m_teamRow->setVisible(m_controller->showsTeamEditing());
     m_teamRow->setColors(team ? AppColors::withAlpha(teamBlue, 0.10) : QColor(AppColors::surface),
         team ? AppColors::withAlpha(teamBlue, 0.30) : QColor(AppColors::border));
-    m_teamIcon->setCodePoint(team ? ProjectIcons::team : ProjectIcons::lock);
+    m_teamIcon->setCodePoint(team ? AppIcons::team : AppIcons::lockSimple);
     m_teamIcon->setColor(team ? teamBlue : AppColors::textSecondary);
     m_teamText->setText(team ? QStringLiteral("Team can edit this audit")
                              : QStringLiteral("Audit locked (only you can edit)"));

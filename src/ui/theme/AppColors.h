@@ -26,9 +26,21 @@ inline constexpr QRgb statusDraft = 0xFF616161;
 inline constexpr QRgb statusInProgress = 0xFFE89830;
 inline constexpr QRgb statusCompleted = 0xFF4CAF50;
 
+// Colours with a meaning of their own.
+inline constexpr QRgb live = 0xFF4CAF50; // live sessions, people online
+inline constexpr QRgb teamBlue = 0xFF64B5F6; // team audits and their creators
+inline constexpr QRgb warning = 0xFFFFA726; // notices that need the user: sign in, limited access, credits
+
 inline QColor withAlpha(QRgb rgb, qreal opacity)
 {
     QColor c(rgb);
+    c.setAlphaF(static_cast<float>(opacity));
+    return c;
+}
+
+inline QColor withAlpha(const QColor& color, qreal opacity)
+{
+    QColor c = color;
     c.setAlphaF(static_cast<float>(opacity));
     return c;
 }

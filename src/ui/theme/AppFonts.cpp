@@ -59,4 +59,29 @@ QString iconText(char32_t codePoint)
     return QString::fromUcs4(&codePoint, 1);
 }
 
+namespace {
+QFont sizedFont(const QString& family, int pixelSize, int weight)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+} // namespace
+
+QFont sansFont(int pixelSize, int weight)
+{
+    return sizedFont(sans, pixelSize, weight);
+}
+
+QFont monoFont(int pixelSize, int weight)
+{
+    return sizedFont(mono, pixelSize, weight);
+}
+
+QFont iconFont(int pixelSize)
+{
+    return sizedFont(icon, pixelSize, 400);
+}
+
 } // namespace AppFonts

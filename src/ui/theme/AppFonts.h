@@ -4,6 +4,7 @@
 //   QFont(AppFonts::sans), QFont(AppFonts::mono), and AppFonts::icon for the bold icon set, whose
 //   glyphs are addressed by code point: AppFonts::iconText(0xE4A6) is the trash icon.
 
+#include <QFont>
 #include <QString>
 
 namespace AppFonts {
@@ -19,5 +20,10 @@ inline const QString icon = QStringLiteral("PhosphorBold");
 bool registerFonts();
 
 QString iconText(char32_t codePoint);
+
+// A family at a pixel size and weight (400, 500, 600, 700).
+QFont sansFont(int pixelSize, int weight = 400);
+QFont monoFont(int pixelSize, int weight = 400);
+QFont iconFont(int pixelSize);
 
 } // namespace AppFonts

@@ -5,11 +5,12 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "ui/router/Navigator.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/PhosphorIcon.h"
-#include "ui/router/Navigator.h"
 
 AppBar::AppBar(const QString& title, QWidget* parent)
     : QWidget(parent)
@@ -30,7 +31,7 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     QFont iconFont(AppFonts::icon);
     iconFont.setPixelSize(20);
     m_back->setFont(iconFont);
-    m_back->setText(AppFonts::iconText(PhosphorIcons::arrowLeft));
+    m_back->setText(AppFonts::iconText(AppIcons::arrowLeft));
     m_back->setFixedSize(40, 40);
     m_back->setStyleSheet(
         QStringLiteral("QToolButton { color: %1; border: none; padding: 0; background: transparent; }"

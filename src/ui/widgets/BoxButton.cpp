@@ -3,10 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "ui/theme/HomeStyle.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
 
-TintedBox* makeBoxButton(const QString& label, QChar icon, const BoxButtonStyle& style, QWidget* parent)
+TintedBox* makeBoxButton(const QString& label, char32_t icon, const BoxButtonStyle& style, QWidget* parent)
 {
     auto* box = new TintedBox(style.fill, style.border, style.radius, parent);
     box->setTappable(true);
@@ -16,11 +18,11 @@ TintedBox* makeBoxButton(const QString& label, QChar icon, const BoxButtonStyle&
     row->setContentsMargins(style.paddingX, style.paddingY, style.paddingX, style.paddingY);
     row->setSpacing(6);
     row->addStretch();
-    if (!icon.isNull()) {
-        row->addWidget(HomeStyle::icon(icon, style.fontSize + 2, style.foreground, box));
+    if (icon != AppIcons::none) {
+        row->addWidget(makeGlyphLabel(icon, style.fontSize + 2, style.foreground, box));
     }
     QLabel* text
-        = HomeStyle::label(label, HomeStyle::textFont(style.fontSize, style.weight), style.foreground, box);
+        = makePlainLabel(label, AppFonts::sansFont(style.fontSize, style.weight), style.foreground, box);
     text->setObjectName(QStringLiteral("label"));
     row->addWidget(text);
     row->addStretch();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QChar>
 #include <QColor>
 #include <QString>
 
@@ -21,4 +20,4 @@ struct BoxButtonStyle
     int paddingY = 10;
 };
 
-TintedBox* makeBoxButton(const QString& label, QChar icon, const BoxButtonStyle& style, QWidget* parent);
+TintedBox* makeBoxButton(const QString& label, char32_t icon, const BoxButtonStyle& style, QWidget* parent);

@@ -1,16 +1,17 @@
 #include "ui/widgets/DeleteConfirmationDialog.h"
 
-#include "ui/theme/AppColors.h"
-#include "ui/theme/AppFonts.h"
-#include "ui/widgets/DialogActionButton.h"
-#include "ui/widgets/PhosphorIcon.h"
-#include "ui/widgets/PlainLabel.h"
-#include "ui/overlays/Overlays.h"
-
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include "ui/overlays/Overlays.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/widgets/DialogActionButton.h"
+#include "ui/widgets/PhosphorIcon.h"
+#include "ui/widgets/PlainLabel.h"
 
 namespace {
 
@@ -67,24 +68,24 @@ char32_t DeleteConfirmationDialog::iconForKind(const QString& kind)
 {
     const QString k = kind.toLower();
     if (k == QLatin1String("project")) {
-        return PhosphorIcons::buildings;
+        return AppIcons::buildings;
     }
     if (k == QLatin1String("area")) {
-        return PhosphorIcons::mapTrifold;
+        return AppIcons::mapTrifold;
     }
     if (k == QLatin1String("fixture")) {
-        return PhosphorIcons::lamp;
+        return AppIcons::lamp;
     }
     if (k == QLatin1String("pole")) {
-        return PhosphorIcons::columnsPlusRight;
+        return AppIcons::columnsPlusRight;
     }
     if (k == QLatin1String("template")) {
-        return PhosphorIcons::fileText;
+        return AppIcons::templates;
     }
     if (k == QLatin1String("photo")) {
-        return PhosphorIcons::image;
+        return AppIcons::image;
     }
-    return PhosphorIcons::trash;
+    return AppIcons::trash;
 }
 
 DeleteConfirmationDialog::DeleteConfirmationDialog(const QString& itemName, const QString& kind,

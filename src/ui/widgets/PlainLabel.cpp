@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QTextLayout>
 
+#include "ui/theme/AppFonts.h"
+
 PlainLabel::PlainLabel(const QString& text, QWidget* parent)
     : QLabel(parent)
 {
@@ -132,4 +134,25 @@ void PlainLabel::elide()
     if (shown != text()) {
         QLabel::setText(shown);
     }
+}
+
+PlainLabel* makePlainLabel(
+    const QString& content, const QFont& font, const QColor& color, QWidget* parent, int maxLines)
+{
+    auto* result = new PlainLabel(content, parent);
+    result->setFont(font);
+    if (maxLines > 0) {
+        result->setMaxLines(maxLines);
+    }
+    QPalette palette = result->palette();
+    palette.setColor(QPalette::WindowText, color);
+    result->setPalette(palette);
+    return result;
+}
+
+PlainLabel* makeGlyphLabel(char32_t glyph, int size, const QColor& color, QWidget* parent)
+{
+    PlainLabel* result = makePlainLabel(AppFonts::iconText(glyph), AppFonts::iconFont(size), color, parent);
+    result->setAlignment(Qt::AlignCenter);
+    return result;
 }

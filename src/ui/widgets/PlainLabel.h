@@ -47,3 +47,10 @@ private:
     // line breaking at any width they fit in.
     mutable int m_textAdvance = -1;
 };
+
+// A plain label in a font and colour. maxLines > 0 wraps it over at most that many lines, the last one
+// cut with an ellipsis.
+PlainLabel* makePlainLabel(
+    const QString& content, const QFont& font, const QColor& color, QWidget* parent, int maxLines = 0);
+// A centred label showing one glyph of the icon font (AppIcons).
+PlainLabel* makeGlyphLabel(char32_t glyph, int size, const QColor& color, QWidget* parent);

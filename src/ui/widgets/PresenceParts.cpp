@@ -5,11 +5,10 @@
 #include <QPainter>
 #include <QScrollArea>
 
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
 #include "ui/widgets/PlainLabel.h"
-#include "ui/theme/HomeStyle.h"
 #include "ui/widgets/TintedBox.h"
-
-using namespace HomeStyle;
 
 OnlineAvatar::OnlineAvatar(const QString& letter, const QColor& colour, Metrics metrics, QWidget* parent)
     : QWidget(parent)
@@ -30,24 +29,25 @@ void OnlineAvatar::paintEvent(QPaintEvent*)
     painter.setBrush(m_colour);
     painter.drawEllipse(circle);
     painter.setPen(QColor(0xFF, 0xFF, 0xFF));
-    painter.setFont(textFont(m_metrics.letterSize, 700));
+    painter.setFont(AppFonts::sansFont(m_metrics.letterSize, 700));
     painter.drawText(circle, Qt::AlignCenter, m_letter);
-    painter.setPen(QPen(raisedSurface, 2));
-    painter.setBrush(live);
+    painter.setPen(QPen(QColor(AppColors::card), 2));
+    painter.setBrush(QColor(AppColors::live));
     const qreal dotStart = m_metrics.diameter - m_metrics.dotSize;
     painter.drawEllipse(QRectF(dotStart, dotStart, m_metrics.dotSize, m_metrics.dotSize));
 }
 
 TintedBox* liveCountPill(qsizetype count, const QString& countName, QWidget* parent)
 {
-    auto* pill = new TintedBox(withAlpha(live, 0.15), Qt::transparent, 10, parent);
+    auto* pill = new TintedBox(AppColors::withAlpha(AppColors::live, 0.15), Qt::transparent, 10, parent);
     auto* row = new QHBoxLayout(pill);
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(5);
-    auto* dot = new TintedBox(live, Qt::transparent, 3, pill);
+    auto* dot = new TintedBox(AppColors::live, Qt::transparent, 3, pill);
     dot->setFixedSize(6, 6);
     row->addWidget(dot);
-    QLabel* number = label(QString::number(count), monoFont(12, 600), live, pill);
+    QLabel* number
+        = makePlainLabel(QString::number(count), AppFonts::monoFont(12, 600), AppColors::live, pill);
     number->setObjectName(countName);
     row->addWidget(number);
     return pill;
