@@ -15,6 +15,8 @@
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/ServiceProviders.h"
 #include "core/state/services/SyncEngine.h"
+#include "support/services/FakePresenceService.h"
+#include "support/services/FakeSyncEngine.h"
 
 namespace {
 
@@ -94,24 +96,6 @@ public:
     bool fail = false;
 };
 
-class FakePresence : public UnconfiguredPresenceService
-{
-public:
-    explicit FakePresence(Journal j)
-        : journal(std::move(j))
-    { }
-    QCoro::Task<void> start() override
-    {
-        *journal << QStringLiteral("presence");
-        if (fail) {
-            throw std::runtime_error("Supabase not initialized. Call init() first.");
-        }
-        co_return;
-    }
-    Journal journal;
-    bool fail = false;
-};
-
 class FakeValidation : public CompanyValidationController
 {
 public:
@@ -127,16 +111,6 @@ public:
     }
     Journal journal;
     bool fail = false;
-};
-
-class FakeEngine : public UnconfiguredSyncEngine
-{
-public:
-    explicit FakeEngine(Journal j)
-        : journal(std::move(j))
-    { }
-    void start() override { *journal << QStringLiteral("syncStart"); }
-    Journal journal;
 };
 
 const QDateTime kNow = QDateTime(QDate(2026, 12, 16), QTime(3, 0), Qt::UTC);
@@ -168,9 +142,9 @@ class TestAppBootstrap : public QObject
     std::shared_ptr<FakeGateway> m_gateway;
     std::shared_ptr<FakeAuth> m_auth;
     std::shared_ptr<FakeDevices> m_devices;
-    std::shared_ptr<FakePresence> m_presence;
+    std::shared_ptr<FakePresenceService> m_presence;
     std::shared_ptr<FakeValidation> m_validation;
-    std::shared_ptr<FakeEngine> m_engine;
+    std::shared_ptr<FakeSyncEngine> m_engine;
     QStringList m_configLocations;
 
     void writeConfig(const QByteArray& text)
@@ -230,9 +204,11 @@ private Q_SLOTS:
         m_gateway = std::make_shared<FakeGateway>(m_journal);
         m_auth = std::make_shared<FakeAuth>(m_journal);
         m_devices = std::make_shared<FakeDevices>(m_journal);
-        m_presence = std::make_shared<FakePresence>(m_journal);
+        m_presence = std::make_shared<FakePresenceService>();
+        m_presence->onStart = [journal = m_journal] { *journal << QStringLiteral("presence"); };
         m_validation = std::make_shared<FakeValidation>(m_journal);
-        m_engine = std::make_shared<FakeEngine>(m_journal);
+        m_engine = std::make_shared<FakeSyncEngine>();
+        m_engine->onStart = [journal = m_journal] { *journal << QStringLiteral("syncStart"); };
         m_configLocations = {m_dir->filePath(QStringLiteral("app_config.json"))};
         writeConfig("{\"supabaseUrl\":\"http://127.0.0.1:1\",\"supabaseAnonKey\":\"anon\"}");
         CurrentCompany::clear();
@@ -371,7 +347,7 @@ private Q_SLOTS:
         QFETCH(bool, ready);
         connectCompany();
         m_devices->fail = devicesFail;
-        m_presence->fail = presenceFails;
+        m_presence->failStarts = presenceFails ? 1 : 0;
         m_validation->fail = validationFails;
         const auto [answer, state] = runBootstrap();
         QCOMPARE(answer, std::optional<bool>(ready));

@@ -36,7 +36,7 @@ void PhotoUploadQueue::enqueue(const QString& areaId, const QString& assetId, co
     if (inserted == 0)
         return;
     m_pendingCount = pendingCount();
-    m_pendingCountChanges.add(m_pendingCount);
+    Q_EMIT pendingCountStream(m_pendingCount);
     if (m_options.startBackgroundUpload)
         m_options.startBackgroundUpload();
 }

@@ -1,19 +1,21 @@
 #pragma once
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 
 #include "core/providers/Provider.h"
-#include "core/providers/Stream.h"
 
 class DatabaseService;
 
 // The photos that still have to reach cloud storage, one row of photo_upload_queue per file. Saving a
 // record enters its photo paths here; the photo pass uploads them and links them into the cloud rows.
-class PhotoUploadQueue
+class PhotoUploadQueue : public QObject
 {
+    Q_OBJECT
+
 public:
     struct Options
     {
@@ -34,13 +36,15 @@ public:
     int pendingCount();
     // The count as last read; a new value is published after every new row.
     int lastPendingCount() const { return m_pendingCount; }
-    Stream<int> pendingCountStream() const { return m_pendingCountChanges.stream(); }
+
+Q_SIGNALS:
+    void pendingCountStream(int count);
+
 
 private:
     DatabaseService& m_service;
     Options m_options;
     int m_pendingCount = 0;
-    StreamController<int> m_pendingCountChanges;
 };
 
 extern const Provider<std::shared_ptr<PhotoUploadQueue>> photoUploadQueueProvider;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The value of a future or stream provider as its listeners see it: loading, data or error.
+// The value of a future or signal provider as its listeners see it: loading, data or error.
 //
 //   const AsyncValue<bool>& ready = ...;
 //   if (ready.isLoading()) ... else if (ready.hasError()) ready.error() else *ready.value()

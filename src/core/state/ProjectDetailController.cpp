@@ -150,26 +150,28 @@ void ProjectDetailController::listenLiveSync(std::function<void(Update)> onChang
     if (!m_deps.liveSync || m_disposed)
         return;
     const AreasLiveSync& areas = m_deps.liveSync->areasSync();
-    m_projectSubscription = m_deps.liveSync->projectSync().projectStream().listen(
-        nullptr, [onChange](const std::optional<Project>& project) {
+    m_liveContext = std::make_unique<QObject>();
+    QObject* context = m_liveContext.get();
+    QObject::connect(&m_deps.liveSync->projectSync(), &ProjectLiveSync::projectStream, context,
+        [onChange](const std::optional<Project>& project) {
             // A live value of none never clears the audit on screen.
             if (!project)
                 return;
             onChange([project](const ProjectDetailState& s) { return s.copyWith({.project = project}); });
         });
-    m_areasSubscription = areas.areasStream().listen(nullptr, [onChange](const QList<Area>& list) {
+    QObject::connect(&areas, &AreasLiveSync::areasStream, context, [onChange](const QList<Area>& list) {
         onChange([list](const ProjectDetailState& s) { return s.copyWith({.areas = list}); });
     });
-    m_fixtureCountsSubscription
-        = areas.fixtureCountsStream().listen(nullptr, [onChange](const QHash<QString, int>& counts) {
-              onChange([counts = widened(counts)](
-                           const ProjectDetailState& s) { return s.copyWith({.fixtureCounts = counts}); });
-          });
-    m_poleCountsSubscription
-        = areas.poleCountsStream().listen(nullptr, [onChange](const QHash<QString, int>& counts) {
-              onChange([counts = widened(counts)](
-                           const ProjectDetailState& s) { return s.copyWith({.poleCounts = counts}); });
-          });
+    QObject::connect(&areas, &AreasLiveSync::fixtureCountsStream, context,
+        [onChange](const QHash<QString, int>& counts) {
+            onChange([counts = widened(counts)](
+                         const ProjectDetailState& s) { return s.copyWith({.fixtureCounts = counts}); });
+        });
+    QObject::connect(&areas, &AreasLiveSync::poleCountsStream, context,
+        [onChange](const QHash<QString, int>& counts) {
+            onChange([counts = widened(counts)](
+                         const ProjectDetailState& s) { return s.copyWith({.poleCounts = counts}); });
+        });
 }
 
 void ProjectDetailController::pauseLiveSync()
@@ -189,10 +191,7 @@ void ProjectDetailController::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    m_projectSubscription.cancel();
-    m_areasSubscription.cancel();
-    m_fixtureCountsSubscription.cancel();
-    m_poleCountsSubscription.cancel();
+    m_liveContext.reset();
     if (m_isCloud && m_deps.presence && m_deps.presence->collaborationState().currentProjectId == m_projectId)
         setViewedProject(std::nullopt);
     if (m_deps.liveSync)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QCoroTask>
 
@@ -9,7 +10,6 @@
 
 #include "core/state/ProjectDetailState.h"
 #include "core/providers/ProviderFamily.h"
-#include "core/providers/Stream.h"
 
 class AreaRepository;
 class DatabaseService;
@@ -63,10 +63,8 @@ private:
     QString m_projectId;
     bool m_isCloud;
     Dependencies m_deps;
-    StreamSubscription m_projectSubscription;
-    StreamSubscription m_areasSubscription;
-    StreamSubscription m_fixtureCountsSubscription;
-    StreamSubscription m_poleCountsSubscription;
+    // The context of the live-sync connections: resetting it ends them all.
+    std::unique_ptr<QObject> m_liveContext;
     bool m_disposed = false;
 };
 

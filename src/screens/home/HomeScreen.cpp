@@ -306,15 +306,15 @@ QCoro::Task<> HomeScreen::initLive()
         if (!self) {
             co_return;
         }
-        m_teamAuditsSubscription = live->teamAuditsStream().listen(
-            this, [this](const QList<CloudAudit>& audits) { onTeamAuditsChanged(audits); });
+        m_teamAuditsSubscription = connect(live.get(), &LiveSyncService::teamAuditsStream, this,
+            [this](const QList<CloudAudit>& audits) { onTeamAuditsChanged(audits); });
         if (settings.settings && settings.settings->companyUserId) {
             co_await presence->subscribeAccessChanges(*settings.settings->companyUserId);
             if (!self) {
                 co_return;
             }
-            keepSubscription(presence->accessibleProjectIdsStream().listen(
-                this, [this](const QSet<QString>& ids) { onAllowedProjectsChanged(ids); }));
+            keepSubscription(connect(presence.get(), &PresenceService::accessibleProjectIdsStream, this,
+                [this](const QSet<QString>& ids) { onAllowedProjectsChanged(ids); }));
         }
         const QList<CloudAudit> current = live->teamAudits();
         if (!current.isEmpty()) {
@@ -345,16 +345,16 @@ void HomeScreen::onAllowedProjectsChanged(const QSet<QString>& ids)
     runDetached(providers().notifier(projectsProvider).reload(), lcHome, "[Home] Reload failed:");
 }
 
-void HomeScreen::keepSubscription(StreamSubscription subscription)
+void HomeScreen::keepSubscription(QMetaObject::Connection connection)
 {
-    m_keptSubscriptions.push_back(std::move(subscription));
+    m_keptSubscriptions.push_back(connection);
 }
 
 void HomeScreen::cancelLiveSubscriptions()
 {
-    m_teamAuditsSubscription.cancel();
-    for (StreamSubscription& subscription : m_keptSubscriptions) {
-        subscription.cancel();
+    disconnect(m_teamAuditsSubscription);
+    for (const QMetaObject::Connection& connection : m_keptSubscriptions) {
+        disconnect(connection);
     }
     m_keptSubscriptions.clear();
 }

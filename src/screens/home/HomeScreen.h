@@ -12,7 +12,6 @@
 #include "core/state/TeamAuditsState.h"
 #include "core/state/services/CollaborationState.h"
 #include "model/SessionEnums.h"
-#include "core/providers/Stream.h"
 #include "ui/router/Screen.h"
 
 class CardCache;
@@ -73,7 +72,7 @@ private:
     void fillVisibleCards();
     void placeNewAuditButton();
     void onSyncStatusChanged(SyncStatus status);
-    void keepSubscription(StreamSubscription subscription);
+    void keepSubscription(QMetaObject::Connection connection);
     void cancelLiveSubscriptions();
     QWidget* buildContinueCard();
 
@@ -96,8 +95,8 @@ private:
     bool m_liveStarted = false;
     bool m_firstFrameDone = false;
     bool m_rebuildPending = false;
-    StreamSubscription m_teamAuditsSubscription;
-    std::vector<StreamSubscription> m_keptSubscriptions;
+    QMetaObject::Connection m_teamAuditsSubscription;
+    std::vector<QMetaObject::Connection> m_keptSubscriptions;
 
     // Views.
     QVariantAnimation* m_syncSpin;

@@ -107,7 +107,7 @@ ProjectScreen::ProjectScreen(
 
 ProjectScreen::~ProjectScreen()
 {
-    m_collaborationSubscription.cancel();
+    disconnect(m_collaborationSubscription);
     disposeControllerOnce();
 }
 
@@ -120,11 +120,9 @@ QWidget* ProjectScreen::build(const ScreenContext& context)
 QCoro::Task<> ProjectScreen::load()
 {
     QPointer<ProjectScreen> self(this);
-    m_collaborationSubscription
-        = providers()
-              .read(presenceServiceProvider)
-              ->collaborationStream()
-              .listen(this, [this](const CollaborationState& state) { onCollaborationState(state); });
+    m_collaborationSubscription = connect(providers().read(presenceServiceProvider).get(),
+        &PresenceService::collaborationStream, this,
+        [this](const CollaborationState& state) { onCollaborationState(state); });
     // Listened to, not only read, so that the controller lives while this screen does.
     watch(projectDetailControllerProvider({m_isCloud, m_projectId}),
         [this](const std::shared_ptr<ProjectDetailController>& controller) {

@@ -10,7 +10,6 @@
 
 #include "core/state/ProjectDetailState.h"
 #include "core/state/services/CollaborationState.h"
-#include "core/providers/Stream.h"
 #include "ui/router/Screen.h"
 
 class ProjectDetailController;
@@ -104,7 +103,7 @@ private:
     std::shared_ptr<ProjectDetailController> m_controller;
     bool m_controllerDisposed = false;
     QList<Collaborator> m_collaborators;
-    StreamSubscription m_collaborationSubscription;
+    QMetaObject::Connection m_collaborationSubscription;
     std::optional<QString> m_loadError;
 
     QVBoxLayout* m_root = nullptr;

@@ -53,8 +53,8 @@ private Q_SLOTS:
     void aNewPathGetsOneRowWithItsOwner()
     {
         QList<int> published;
-        const StreamSubscription sub
-            = m_queue->pendingCountStream().listen(this, [&published](const int& n) { published << n; });
+        connect(m_queue.get(), &PhotoUploadQueue::pendingCountStream, this,
+            [&published](int n) { published << n; });
         m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("fx-1"), QStringLiteral("fixture_photo"),
             QStringLiteral("/photos/Site/Lobby/a.jpg"), QStringLiteral("audit-1"));
 

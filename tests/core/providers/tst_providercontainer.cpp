@@ -7,7 +7,7 @@
 #include "core/providers/NotifierProvider.h"
 #include "core/providers/Provider.h"
 #include "core/providers/ProviderFamily.h"
-#include "core/providers/StreamProvider.h"
+#include "core/providers/SignalProvider.h"
 
 namespace {
 
@@ -103,13 +103,24 @@ const FutureProvider<int> failingProvider(
         throw std::runtime_error("config missing");
     });
 
-StreamController<QString>& statusSource()
+class StatusSource : public QObject
 {
-    static StreamController<QString> source;
+    Q_OBJECT
+
+public:
+    bool isListenedTo() const { return isSignalConnected(QMetaMethod::fromSignal(&StatusSource::status)); }
+
+Q_SIGNALS:
+    void status(const QString& text);
+};
+
+std::shared_ptr<StatusSource> statusSource()
+{
+    static const auto source = std::make_shared<StatusSource>();
     return source;
 }
-const StreamProvider<QString> statusProvider(
-    "statusProvider", ProviderLifetime::AutoDispose, [](Ref&) { return statusSource().stream(); });
+const SignalProvider<QString> statusProvider("statusProvider", ProviderLifetime::AutoDispose,
+    [](Ref&) { return signalOf(statusSource(), &StatusSource::status); });
 
 } // namespace
 
@@ -282,21 +293,23 @@ private Q_SLOTS:
         QVERIFY(!container.isAlive(answerProvider));
     }
 
-    void streamProviderKeepsTheLatestEvent()
+    void signalProviderKeepsTheLatestValue()
     {
         ProviderContainer container;
         QList<QString> seen;
-        auto sub = container.listen(statusProvider, nullptr, [&](const AsyncValue<QString>& v) {
-            seen << (v.hasError() ? QStringLiteral("error:") + v.error() : v.value().value_or(QString()));
-        });
+        auto sub = container.listen(statusProvider, nullptr,
+            [&](const AsyncValue<QString>& v) { seen << v.value().value_or(QString()); });
         QVERIFY(container.read(statusProvider).isLoading());
-        statusSource().add(QStringLiteral("syncing"));
-        statusSource().addError(QStringLiteral("offline"));
-        statusSource().add(QStringLiteral("idle"));
-        QCOMPARE(seen, QStringList({"syncing", "error:offline", "idle"}));
+        QVERIFY(statusSource()->isListenedTo());
+        Q_EMIT statusSource()->status(QStringLiteral("syncing"));
+        Q_EMIT statusSource()->status(QStringLiteral("idle"));
+        QCOMPARE(seen, QStringList({"syncing", "idle"}));
+        QCOMPARE(container.read(statusProvider).value(), std::optional<QString>("idle"));
+        // Once the value is dropped, nothing is connected to the signal any more.
         sub.close();
         container.disposeUnused();
-        QVERIFY(!statusSource().hasListeners());
+        QVERIFY(!container.isAlive(statusProvider));
+        QVERIFY(!statusSource()->isListenedTo());
     }
 
     void overridesReplaceTheBody()

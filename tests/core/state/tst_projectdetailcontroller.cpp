@@ -6,7 +6,8 @@
 #include "core/state/services/ServiceProviders.h"
 #include "core/providers/ProviderContainer.h"
 #include "support/project/AuditFixture.h"
-#include "support/project/FakeLiveSyncService.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakePresenceService.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ class TestProjectDetailController : public QObject
     Q_OBJECT
 
     std::unique_ptr<AuditFixture> m_fx;
-    std::shared_ptr<AuditLiveSyncFake> m_live;
-    std::shared_ptr<AuditPresenceFake> m_presence;
+    std::shared_ptr<FakeLiveSyncService> m_live;
+    std::shared_ptr<FakePresenceService> m_presence;
 
     std::unique_ptr<ProjectDetailController> controller(
         bool isCloud, const QString& id = QStringLiteral("audit-1"))
@@ -54,8 +55,8 @@ private Q_SLOTS:
     {
         m_fx = std::make_unique<AuditFixture>();
         m_fx->signIn();
-        m_live = std::make_shared<AuditLiveSyncFake>();
-        m_presence = std::make_shared<AuditPresenceFake>();
+        m_live = std::make_shared<FakeLiveSyncService>();
+        m_presence = std::make_shared<FakePresenceService>();
     }
 
     void localAuditComesFromTheDatabase()
@@ -164,17 +165,17 @@ private Q_SLOTS:
         auto c = controller(false);
         ProjectDetailState state = QCoro::waitFor(c->build());
         c->listenLiveSync([&state](ProjectDetailController::Update change) { state = change(state); });
-        m_live->project.stream.add(std::nullopt);
+        Q_EMIT m_live->project.projectStream(std::nullopt);
         QCOMPARE(state.project->name, QStringLiteral("Main Street Plaza"));
         Project renamed = *state.project;
         renamed.name = QStringLiteral("Renamed elsewhere");
-        m_live->project.stream.add(renamed);
+        Q_EMIT m_live->project.projectStream(renamed);
         QCOMPARE(state.project->name, QStringLiteral("Renamed elsewhere"));
         QCOMPARE(state.areas.size(), 3);
-        m_live->areas.listStream.add({cloudArea(QStringLiteral("c1"), QStringLiteral("Only"))});
+        Q_EMIT m_live->areas.areasStream({cloudArea(QStringLiteral("c1"), QStringLiteral("Only"))});
         QCOMPARE(state.areas.size(), 1);
-        m_live->areas.fixturesStream.add({{QStringLiteral("c1"), 3}});
-        m_live->areas.polesStream.add({{QStringLiteral("c1"), 4}});
+        Q_EMIT m_live->areas.fixtureCountsStream({{QStringLiteral("c1"), 3}});
+        Q_EMIT m_live->areas.poleCountsStream({{QStringLiteral("c1"), 4}});
         QCOMPARE(state.fixtureCounts.value(QStringLiteral("c1")), 3);
         QCOMPARE(state.poleCounts.value(QStringLiteral("c1")), 4);
     }
@@ -205,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(c->isDisposed());
         QCOMPARE(m_live->leaveProjectCalls, 1);
         QTEST(int(m_presence->setCurrentProjectCalls.size() - callsBefore), "presenceClears");
-        m_live->areas.listStream.add({});
+        Q_EMIT m_live->areas.areasStream({});
         QCOMPARE(updates, 0);
     }
 

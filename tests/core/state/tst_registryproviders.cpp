@@ -8,17 +8,11 @@
 #include "core/state/CoreProviders.h"
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/ServiceProviders.h"
+#include "support/services/FakePresenceService.h"
 
 // The derived providers of the register that combine the settings with presence and the team list,
 // seen through a container on a real settings store.
 namespace {
-
-class ScriptedPresence : public UnconfiguredPresenceService
-{
-public:
-    Stream<CollaborationState> collaborationStream() const override { return states.stream(); }
-    mutable StreamController<CollaborationState> states;
-};
 
 Collaborator online(const QString& name, const QString& device, std::optional<QString> project)
 {
@@ -39,7 +33,7 @@ struct Registry
 {
     QTemporaryDir dir;
     std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<ScriptedPresence> presence = std::make_shared<ScriptedPresence>();
+    std::shared_ptr<FakePresenceService> presence = std::make_shared<FakePresenceService>();
     std::unique_ptr<ProviderContainer> providers;
 
     explicit Registry(const std::optional<AppSettings>& stored)
@@ -124,14 +118,14 @@ private Q_SLOTS:
 
         CollaborationState alone;
         alone.onlineUsers = {online("Me", "dev-1", "p1")};
-        registry.presence->states.add(alone);
+        Q_EMIT registry.presence->collaborationStream(alone);
         QCOMPARE(others, 0);
         QCOMPARE(byAudit.value("p1").size(), 1);
 
         CollaborationState team;
         team.onlineUsers = {
             online("Me", "dev-1", "p1"), online("Dana", "dev-2", "p1"), online("Sam", "dev-3", std::nullopt)};
-        registry.presence->states.add(team);
+        Q_EMIT registry.presence->collaborationStream(team);
         QCOMPARE(others, 2);
         QCOMPARE(byAudit.value("p1").size(), 2);
         QCOMPARE(byAudit.size(), 1);

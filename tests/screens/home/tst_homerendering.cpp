@@ -78,7 +78,7 @@ private Q_SLOTS:
             HomeFixture::teamAudit("t-3", "Stadium Concourse", "Dan Wu", AuditStatus::completed)};
         HomeScreen* home = fixture.open({900, 1500});
         QVERIFY(home);
-        fixture.presence->setOnline(
+        fixture.presence->publish(
             {{"Carla Diaz", "dev-carla", "t-1"}, {"Dan Wu", "dev-dan", std::nullopt}});
         QTRY_VERIFY(home->liveStarted());
         fixture.settle();
@@ -133,7 +133,7 @@ private Q_SLOTS:
         audit.clientName = "Northwind Logistics";
         fixture.live->current = {audit};
         HomeScreen* home = fixture.open({900, 1100});
-        fixture.presence->setOnline({{"Carla Diaz", "dev-carla", "t-1"}, {"Dan Wu", "dev-dan", "t-1"}});
+        fixture.presence->publish({{"Carla Diaz", "dev-carla", "t-1"}, {"Dan Wu", "dev-dan", "t-1"}});
         QTRY_VERIFY(home->liveStarted());
         fixture.settle();
 
@@ -205,7 +205,7 @@ private Q_SLOTS:
         fixture.cloud->tables["companies"] = {QJsonObject{
             {"id", "c-acme"}, {"billing_mode", "prepaid"}, {"prepaid_credits", 0}, {"audit_rate", 49.6}}};
         HomeScreen* home = fixture.open({900, 1000});
-        fixture.presence->setOnline(
+        fixture.presence->publish(
             {{"Carla Diaz", "dev-carla", "t-1"}, {"Dan Wu", "dev-dan", std::nullopt}});
         QTRY_VERIFY(home->liveStarted());
         fixture.settle();

@@ -185,7 +185,7 @@ private Q_SLOTS:
         fixture.addAudit("Hidden", AuditStatus::inProgress);
         fixture.open();
         QTRY_COMPARE(fixture.presence->accessSubscriptions, QStringList{"u-ana"});
-        fixture.presence->access.add({kept.id});
+        fixture.presence->publishAccess({kept.id});
         QTRY_COMPARE(fixture.store->load().allowedProjectIds, QSet<QString>{kept.id});
         QTRY_VERIFY(visible(fixture.window.get(), "limited_access_chip"));
         QTRY_COMPARE(fixture.window->findChildren<MyAuditCard*>().size(), 1);

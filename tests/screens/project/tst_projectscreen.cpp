@@ -34,7 +34,9 @@
 #include "screens/project/ProjectScreen.h"
 #include "screens/project/QuickAreaForm.h"
 #include "support/project/AuditFixture.h"
-#include "support/project/FakeLiveSyncService.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakePresenceService.h"
+#include "support/services/FakeSyncEngine.h"
 
 namespace {
 
@@ -76,9 +78,9 @@ class TestProjectScreen : public QObject
     Q_OBJECT
 
     std::unique_ptr<AuditFixture> m_fx;
-    std::shared_ptr<AuditLiveSyncFake> m_live;
-    std::shared_ptr<AuditPresenceFake> m_presence;
-    std::shared_ptr<AuditSyncEngineFake> m_engine;
+    std::shared_ptr<FakeLiveSyncService> m_live;
+    std::shared_ptr<FakePresenceService> m_presence;
+    std::shared_ptr<FakeSyncEngine> m_engine;
     std::shared_ptr<PhotoUploadQueue> m_photos;
     QStringList m_log;
     std::unique_ptr<ProviderContainer> m_providers;
@@ -195,9 +197,9 @@ private Q_SLOTS:
     {
         m_fx = std::make_unique<AuditFixture>();
         m_fx->signIn();
-        m_live = std::make_shared<AuditLiveSyncFake>();
-        m_presence = std::make_shared<AuditPresenceFake>();
-        m_engine = std::make_shared<AuditSyncEngineFake>();
+        m_live = std::make_shared<FakeLiveSyncService>();
+        m_presence = std::make_shared<FakePresenceService>();
+        m_engine = std::make_shared<FakeSyncEngine>();
         m_log.clear();
         m_live->log = &m_log;
         m_engine->log = &m_log;
@@ -374,8 +376,8 @@ private Q_SLOTS:
         QCOMPARE(m_fx->syncEntries(), QStringList{QStringLiteral("projects:upsert:audit-1")});
         // A local audit without a session is not pushed at once.
         QCOMPARE(m_engine->runs, 0);
-        QCOMPARE(m_live->pauseCalls, 1);
-        QCOMPARE(m_live->resumeCalls, 1);
+        QCOMPARE(m_live->pauses, 1);
+        QCOMPARE(m_live->resumes, 1);
     }
 
     void cancelledCompletionWritesNothing()
@@ -385,7 +387,7 @@ private Q_SLOTS:
         answerWith([](QWidget*) { return QVariant(false); });
         QCoro::waitFor(screen->confirmComplete());
         QCOMPARE(screen->state().project->status, AuditStatus::inProgress);
-        QCOMPARE(m_live->resumeCalls, 1);
+        QCOMPARE(m_live->resumes, 1);
     }
 
     void completeChangesDialog()
@@ -479,8 +481,8 @@ private Q_SLOTS:
         QCOMPARE(screen->state().project->status, AuditStatus::inProgress);
         QVERIFY(visibleTexts(screen).contains(QStringLiteral("1 area")));
         QVERIFY(visibleTexts(screen).contains(QStringLiteral("Warehouse Floor")));
-        QCOMPARE(m_live->pauseCalls, 1);
-        QCOMPARE(m_live->resumeCalls, 1);
+        QCOMPARE(m_live->pauses, 1);
+        QCOMPARE(m_live->resumes, 1);
     }
 
     void readOnlyTeamAuditRefuses_data()
@@ -605,8 +607,8 @@ private Q_SLOTS:
         QCOMPARE(screen->state().project->name, QStringLiteral("Plaza East"));
         QCOMPARE(screen->state().project->summaryNotes, std::optional<QString>());
         QVERIFY(visibleTexts(screen).contains(QStringLiteral("Plaza East")));
-        QCOMPARE(m_live->pauseCalls, 1);
-        QCOMPARE(m_live->resumeCalls, 1);
+        QCOMPARE(m_live->pauses, 1);
+        QCOMPARE(m_live->resumes, 1);
     }
 
     void addAreaQueuesItsPanelPhotos()
@@ -861,7 +863,7 @@ private Q_SLOTS:
         int pausesWhileOpen = -1;
         answerWith([this, &pausesWhileOpen](QWidget* content) -> std::optional<QVariant> {
             if (qobject_cast<LiveSessionSheet*>(content)) {
-                pausesWhileOpen = m_live->pauseCalls - m_live->resumeCalls;
+                pausesWhileOpen = m_live->pauses - m_live->resumes;
                 content->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/live_session_sheet_")
                     + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_').remove(u',')
                     + QStringLiteral(".png"));
@@ -877,7 +879,7 @@ private Q_SLOTS:
         QCOMPARE(texts.count(QStringLiteral("You")), 1);
         QCOMPARE(sheet->findChild<QWidget*>(QStringLiteral("live_sheet_end")) != nullptr, offersEnd);
         QCOMPARE(pausesWhileOpen, 1);
-        QCOMPARE(m_live->pauseCalls, m_live->resumeCalls);
+        QCOMPARE(m_live->pauses, m_live->resumes);
     }
 
     void endFromTheSheetAsksFirst()
@@ -899,7 +901,7 @@ private Q_SLOTS:
         QCOMPARE(m_answered.size(), 2);
         QVERIFY(qobject_cast<EndCollaborationDialog*>(m_answered.at(1)));
         QVERIFY(!m_fx->database.projectById(QStringLiteral("audit-1"))->isCollaborationActive);
-        QCOMPARE(m_live->pauseCalls, m_live->resumeCalls);
+        QCOMPARE(m_live->pauses, m_live->resumes);
     }
 };
 

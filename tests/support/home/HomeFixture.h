@@ -13,7 +13,8 @@
 #include "core/providers/ProviderContainer.h"
 #include "ui/router/Navigator.h"
 #include "support/FakeAuditCloudClient.h"
-#include "support/home/HomeFakes.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakePresenceService.h"
 
 class HomeScreen;
 

@@ -1,44 +1,44 @@
 #pragma once
 
 // Presence: who of the company is online and which audit each views, and this user's project-access
-// changes (presenceServiceProvider; its state stream is collaborationProvider).
+// changes (presenceServiceProvider; its state as a provider is collaborationProvider).
 //   co_await ref.read(presenceServiceProvider)->start();
-//   m_sub = presence->accessibleProjectIdsStream().listen(this, [this](const QSet<QString>& ids) { ... });
+//   connect(presence.get(), &PresenceService::accessibleProjectIdsStream, this, &HomeScreen::applyAccess);
 
 #include <QCoroTask>
+#include <QObject>
 #include <QSet>
 
 #include "core/state/services/CollaborationState.h"
-#include "core/providers/Stream.h"
 
-class PresenceService
+class PresenceService : public QObject
 {
-public:
-    virtual ~PresenceService() = default;
+    Q_OBJECT
 
+public:
     // Joins the company's presence once; a failure reaches the caller and a later call tries again.
     virtual QCoro::Task<void> start() = 0;
     virtual QCoro::Task<void> setCurrentProject(std::optional<QString> projectId) = 0;
     virtual QCoro::Task<void> subscribeAccessChanges(QString companyUserId) = 0;
 
-    virtual Stream<QSet<QString>> accessibleProjectIdsStream() const = 0;
-    virtual Stream<CollaborationState> collaborationStream() const = 0;
     virtual CollaborationState collaborationState() const = 0;
+
+Q_SIGNALS:
+    void accessibleProjectIdsStream(const QSet<QString>& projectIds);
+    void collaborationStream(const CollaborationState& state);
 };
 
 // Nobody online, nothing joined: what an unconfigured device sees.
 class UnconfiguredPresenceService : public PresenceService
 {
+    Q_OBJECT
+
 public:
     QCoro::Task<void> start() override;
     QCoro::Task<void> setCurrentProject(std::optional<QString> projectId) override;
     QCoro::Task<void> subscribeAccessChanges(QString companyUserId) override;
-    Stream<QSet<QString>> accessibleProjectIdsStream() const override { return m_access.stream(); }
-    Stream<CollaborationState> collaborationStream() const override { return m_state.stream(); }
     CollaborationState collaborationState() const override { return m_current; }
 
 private:
-    StreamController<QSet<QString>> m_access;
-    StreamController<CollaborationState> m_state;
     CollaborationState m_current;
 };

@@ -35,8 +35,8 @@ const Provider<std::shared_ptr<CompanyValidationController>> companyValidationCo
 const Provider<std::shared_ptr<SyncEngine>> syncEngineProvider("syncEngineProvider", Kept,
     [](Ref&) -> std::shared_ptr<SyncEngine> { return std::make_shared<UnconfiguredSyncEngine>(); });
 
-const StreamProvider<SyncStatus> syncStatusProvider(
-    "syncStatusProvider", AD, [](Ref& ref) { return ref.watch(syncEngineProvider)->statusStream(); });
+const SignalProvider<SyncStatus> syncStatusProvider("syncStatusProvider", AD,
+    [](Ref& ref) { return signalOf(ref.watch(syncEngineProvider), &SyncEngine::statusStream); });
 
 const Provider<SyncStatus> currentSyncStatusProvider("currentSyncStatusProvider", AD, [](Ref& ref) {
     const AsyncValue<SyncStatus> latest = ref.watch(syncStatusProvider);
@@ -54,8 +54,8 @@ const Provider<std::shared_ptr<SyncController>> syncControllerProvider(
 const Provider<std::shared_ptr<LiveSyncService>> liveSyncProvider("liveSyncProvider", Kept,
     [](Ref&) -> std::shared_ptr<LiveSyncService> { return std::make_shared<UnconfiguredLiveSyncService>(); });
 
-const StreamProvider<CollaborationState> collaborationProvider("collaborationProvider", AD,
-    [](Ref& ref) { return ref.watch(presenceServiceProvider)->collaborationStream(); });
+const SignalProvider<CollaborationState> collaborationProvider("collaborationProvider", AD,
+    [](Ref& ref) { return signalOf(ref.watch(presenceServiceProvider), &PresenceService::collaborationStream); });
 
 const Provider<QList<Collaborator>> onlineCollaboratorsProvider(
     "onlineCollaboratorsProvider", AD, [](Ref& ref) {

@@ -12,7 +12,7 @@
 #include "core/state/services/CollaborationState.h"
 #include "model/SessionEnums.h"
 #include "core/providers/Provider.h"
-#include "core/providers/StreamProvider.h"
+#include "core/providers/SignalProvider.h"
 
 class AuthService;
 class CompanyValidationController;
@@ -27,13 +27,13 @@ extern const Provider<std::shared_ptr<DeviceSessionService>> deviceSessionServic
 extern const Provider<std::shared_ptr<PresenceService>> presenceServiceProvider;
 extern const Provider<std::shared_ptr<CompanyValidationController>> companyValidationControllerProvider;
 extern const Provider<std::shared_ptr<SyncEngine>> syncEngineProvider;
-extern const StreamProvider<SyncStatus> syncStatusProvider;
-// The latest status event, or the engine's own status while none has arrived or after an error.
+extern const SignalProvider<SyncStatus> syncStatusProvider;
+// The latest status event, or the engine's own status while none has arrived.
 extern const Provider<SyncStatus> currentSyncStatusProvider;
 extern const Provider<std::shared_ptr<SyncController>> syncControllerProvider;
 extern const Provider<std::shared_ptr<LiveSyncService>> liveSyncProvider;
-extern const StreamProvider<CollaborationState> collaborationProvider;
-// The online collaborators of the latest state; empty while loading or after an error.
+extern const SignalProvider<CollaborationState> collaborationProvider;
+// The online collaborators of the latest state; empty until presence publishes one.
 extern const Provider<QList<Collaborator>> onlineCollaboratorsProvider;
 
 // Per audit id, the online collaborators viewing it, in list order; those without an audit are left out.

@@ -1,0 +1,35 @@
+#include "support/services/FakePresenceService.h"
+
+#include <stdexcept>
+
+QCoro::Task<void> FakePresenceService::start()
+{
+    ++starts;
+    if (onStart)
+        onStart();
+    if (failStarts > 0) {
+        --failStarts;
+        throw std::runtime_error("Supabase not initialized. Call init() first.");
+    }
+    co_return;
+}
+
+QCoro::Task<void> FakePresenceService::setCurrentProject(std::optional<QString> projectId)
+{
+    setCurrentProjectCalls.append(projectId);
+    current.currentProjectId = projectId;
+    co_return;
+}
+
+QCoro::Task<void> FakePresenceService::subscribeAccessChanges(QString companyUserId)
+{
+    accessSubscriptions.append(companyUserId);
+    co_return;
+}
+
+void FakePresenceService::publish(const QList<Collaborator>& online)
+{
+    current.onlineUsers = online;
+    current.isConnected = true;
+    Q_EMIT collaborationStream(current);
+}
