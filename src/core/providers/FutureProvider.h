@@ -13,7 +13,7 @@
 #include <exception>
 
 #include "core/providers/AsyncValue.h"
-#include "core/providers/ProviderContainer.h"
+#include "core/providers/ProviderKind.h"
 
 template <typename T> class FutureElement : public ValueElement<AsyncValue<T>>
 {
@@ -54,29 +54,11 @@ private:
     std::shared_ptr<int> m_run;
 };
 
-template <typename T> class FutureProvider : public ProviderBase
+template <typename T>
+class FutureProvider
+    : public ProviderKind<FutureProvider<T>, FutureElement<T>, std::function<QCoro::Task<T>(Ref&)>>
 {
 public:
     using Value = AsyncValue<T>;
-    using Element = FutureElement<T>;
-    using Create = std::function<QCoro::Task<T>(Ref&)>;
-
-    FutureProvider(QString name, ProviderLifetime lifetime, Create create)
-        : ProviderBase(std::move(name), lifetime)
-        , m_create(std::move(create))
-    { }
-
-    std::unique_ptr<ProviderElementBase> createElement(
-        ProviderContainer& container, const ProviderBase& identity) const override
-    {
-        return std::make_unique<Element>(container, identity, m_create);
-    }
-
-    ProviderOverride overrideWith(Create create) const
-    {
-        return {this, std::make_shared<FutureProvider>(name(), lifetime(), std::move(create))};
-    }
-
-private:
-    Create m_create;
+    using ProviderKind<FutureProvider<T>, FutureElement<T>, std::function<QCoro::Task<T>(Ref&)>>::ProviderKind;
 };

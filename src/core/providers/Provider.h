@@ -6,7 +6,7 @@
 //       [](Ref& ref) { return countOthers(ref.watch(onlineCollaboratorsProvider),
 //       ref.watch(settingsProvider)); });
 
-#include "core/providers/ProviderContainer.h"
+#include "core/providers/ProviderKind.h"
 
 template <typename T> class PlainElement : public ValueElement<T>
 {
@@ -23,33 +23,15 @@ private:
     std::function<T(Ref&)> m_create;
 };
 
-template <typename T> class Provider : public ProviderBase
+template <typename T>
+class Provider : public ProviderKind<Provider<T>, PlainElement<T>, std::function<T(Ref&)>>
 {
 public:
     using Value = T;
-    using Element = PlainElement<T>;
-    using Create = std::function<T(Ref&)>;
+    using ProviderKind<Provider<T>, PlainElement<T>, std::function<T(Ref&)>>::ProviderKind;
 
-    Provider(QString name, ProviderLifetime lifetime, Create create)
-        : ProviderBase(std::move(name), lifetime)
-        , m_create(std::move(create))
-    { }
-
-    std::unique_ptr<ProviderElementBase> createElement(
-        ProviderContainer& container, const ProviderBase& identity) const override
-    {
-        return std::make_unique<Element>(container, identity, m_create);
-    }
-
-    ProviderOverride overrideWith(Create create) const
-    {
-        return {this, std::make_shared<Provider>(name(), lifetime(), std::move(create))};
-    }
     ProviderOverride overrideWithValue(T value) const
     {
-        return overrideWith([value](Ref&) { return value; });
+        return this->overrideWith([value](Ref&) { return value; });
     }
-
-private:
-    Create m_create;
 };

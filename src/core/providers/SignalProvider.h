@@ -13,7 +13,7 @@
 #include <type_traits>
 
 #include "core/providers/AsyncValue.h"
-#include "core/providers/ProviderContainer.h"
+#include "core/providers/ProviderKind.h"
 
 // Connects a listener, with the given context object, to one signal.
 template <typename T>
@@ -52,29 +52,11 @@ private:
     std::unique_ptr<QObject> m_context;
 };
 
-template <typename T> class SignalProvider : public ProviderBase
+template <typename T>
+class SignalProvider
+    : public ProviderKind<SignalProvider<T>, SignalElement<T>, std::function<SignalSource<T>(Ref&)>>
 {
 public:
     using Value = AsyncValue<T>;
-    using Element = SignalElement<T>;
-    using Create = std::function<SignalSource<T>(Ref&)>;
-
-    SignalProvider(QString name, ProviderLifetime lifetime, Create create)
-        : ProviderBase(std::move(name), lifetime)
-        , m_create(std::move(create))
-    { }
-
-    std::unique_ptr<ProviderElementBase> createElement(
-        ProviderContainer& container, const ProviderBase& identity) const override
-    {
-        return std::make_unique<Element>(container, identity, m_create);
-    }
-
-    ProviderOverride overrideWith(Create create) const
-    {
-        return {this, std::make_shared<SignalProvider>(name(), lifetime(), std::move(create))};
-    }
-
-private:
-    Create m_create;
+    using ProviderKind<SignalProvider<T>, SignalElement<T>, std::function<SignalSource<T>(Ref&)>>::ProviderKind;
 };
