@@ -18,6 +18,9 @@ std::unique_ptr<Database> Database::open(const QString& path)
         throw DatabaseError(rc, extended, message);
     }
     sqlite3_extended_result_codes(db, 1);
+    // Another process holding the file for a moment (a backup, a second instance starting) is waited
+    // for, instead of failing the open and every write at once.
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     return std::unique_ptr<Database>(new Database(db, path));
 }
 

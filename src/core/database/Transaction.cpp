@@ -6,8 +6,12 @@
 
 Transaction::Transaction(Database& db)
     : m_db(db)
-    , m_name("sp" + QByteArray::number(db.nextSavepoint()))
 {
+    if (!m_db.inTransaction()) {
+        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return;
+    }
+    m_name = "sp" + QByteArray::number(db.nextSavepoint());
     m_db.exec(QStringLiteral("SAVEPOINT ") + QString::fromLatin1(m_name));
 }
 
@@ -16,6 +20,12 @@ Transaction::~Transaction()
     if (m_done)
         return;
     try {
+        if (m_name.isEmpty()) {
+            // A failed statement may already have ended it.
+            if (m_db.inTransaction())
+                m_db.exec(QStringLiteral("ROLLBACK"));
+            return;
+        }
         const QString name = QString::fromLatin1(m_name);
         m_db.exec(QStringLiteral("ROLLBACK TO ") + name);
         m_db.exec(QStringLiteral("RELEASE ") + name);
@@ -26,6 +36,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_db.exec(QStringLiteral("RELEASE ") + QString::fromLatin1(m_name));
+    m_db.exec(m_name.isEmpty() ? QStringLiteral("COMMIT")
+                               : QStringLiteral("RELEASE ") + QString::fromLatin1(m_name));
     m_done = true;
 }

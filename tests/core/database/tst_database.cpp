@@ -1,7 +1,11 @@
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <future>
 #include <sqlite3.h>
+#include <thread>
 
 #include "core/database/Database.h"
 #include "core/database/DatabaseError.h"
@@ -87,6 +91,47 @@ private Q_SLOTS:
             inner.commit();
         }
         QCOMPARE(count(), 1);
+    }
+
+    // Another process holding the file (a backup tool, a second instance) is waited for: the write
+    // goes through once the other lock is gone, in a transaction and outside one.
+    void writesWaitForAnotherConnectionsLock_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("transaction") << true;
+        QTest::newRow("single statement") << false;
+    }
+
+    void writesWaitForAnotherConnectionsLock()
+    {
+        QFETCH(bool, inTransaction);
+        const QString path = m_dir.filePath(QStringLiteral("t.db"));
+        std::promise<void> locked;
+        std::thread other([&] {
+            auto db = Database::open(path);
+            db->exec(QStringLiteral("BEGIN EXCLUSIVE; INSERT INTO t (id) VALUES ('other')"));
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            db->exec(QStringLiteral("COMMIT"));
+        });
+        locked.get_future().wait();
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            if (inTransaction) {
+                Transaction transaction(*m_db);
+                m_db->exec(QStringLiteral("INSERT INTO t (id) VALUES ('mine')"));
+                transaction.commit();
+            } else {
+                m_db->exec(QStringLiteral("INSERT INTO t (id) VALUES ('mine')"));
+            }
+        } catch (const DatabaseError& error) {
+            other.join();
+            QFAIL(error.what());
+        }
+        other.join();
+        QVERIFY(waited.elapsed() >= 200);
+        QCOMPARE(count(), 2);
     }
 
     void badSqlIsAnError()
