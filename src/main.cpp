@@ -1,19 +1,22 @@
 #include <QApplication>
 #include <QCoroTask>
+#include <QMessageBox>
 
 #include <memory>
 
 #include "app/AppComposition.h"
-#include "shell/AppRoot.h"
-#include "shell/AppRouteTable.h"
-#include "ui/theme/AppTheme.h"
-#include "shell/FirstFrameProbe.h"
+#include "app/InstanceLock.h"
 #include "app/StartUp.h"
+#include "core/database/DatabaseService.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/services/AuthService.h"
 #include "core/state/services/ServiceProviders.h"
 #include "model/TimeText.h"
+#include "shell/AppRoot.h"
+#include "shell/AppRouteTable.h"
+#include "shell/FirstFrameProbe.h"
+#include "ui/theme/AppTheme.h"
 
 int main(int argc, char* argv[])
 {
@@ -22,6 +25,15 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("VORDA"));
     QApplication::setOrganizationName(QStringLiteral("VORDA"));
     QApplication::setApplicationVersion(QStringLiteral(VORDA_VERSION));
+
+    // A second instance on the same data says so and leaves, rather than racing the first one's writes.
+    InstanceLock instanceLock(DatabaseService::defaultOptions().directory);
+    if (instanceLock.tryLock() == InstanceLock::Outcome::otherInstance) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("VORDA"), instanceLock.otherInstanceMessage());
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return 1;
+    }
 
     // The fonts are registered by the root view once its first frame is on screen.
     AppTheme::apply(buildAppTheme());
