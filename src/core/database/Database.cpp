@@ -4,7 +4,7 @@
 
 #include "core/database/DatabaseError.h"
 
-std::unique_ptr<Database> Database::open(const QString& path)
+std::unique_ptr<Database> Database::open(const QString& path, int busyTimeoutMs)
 {
     sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();

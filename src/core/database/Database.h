@@ -16,11 +16,11 @@ struct sqlite3_stmt;
 class Database
 {
 public:
-    // How long a statement waits for another connection's lock before it fails.
-    static constexpr int busyTimeoutMs = 5000;
+    // How long a statement waits for another connection's lock before it fails, unless told otherwise.
+    static constexpr int defaultBusyTimeoutMs = 5000;
 
     // Opens (creating when missing) the file at path; throws DatabaseError.
-    static std::unique_ptr<Database> open(const QString& path);
+    static std::unique_ptr<Database> open(const QString& path, int busyTimeoutMs = defaultBusyTimeoutMs);
 
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

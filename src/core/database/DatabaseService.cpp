@@ -74,7 +74,7 @@ bool copyFile(const QString& from, const QString& to, QString* error)
 DatabaseService::Options DatabaseService::defaultOptions()
 {
     const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return {QDir(appData).filePath(QStringLiteral("databases")), appData};
+    return {QDir(appData).filePath(QStringLiteral("databases")), appData, Database::defaultBusyTimeoutMs};
 }
 
 DatabaseService& DatabaseService::shared()
@@ -119,7 +119,7 @@ std::unique_ptr<Database> DatabaseService::openDatabaseFile()
     }
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
 
-    std::unique_ptr<Database> db = Database::open(target);
+    std::unique_ptr<Database> db = Database::open(target, m_options.busyTimeoutMs);
     db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     {
         Transaction transaction(*db);

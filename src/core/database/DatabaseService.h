@@ -25,6 +25,7 @@ public:
     {
         QString directory; // the "databases" folder
         QString legacyDirectory; // where older versions kept vorda.db
+        int busyTimeoutMs = 5000; // how long a write waits for another process's lock
     };
 
     static Options defaultOptions();

@@ -78,14 +78,17 @@ QCoro::Task<ProjectDetailState> ProjectDetailController::build()
 ProjectDetailState ProjectDetailController::loadFromDatabase(ProjectDetailState state)
 {
     const std::optional<Project> project = m_deps.database->projectById(m_projectId);
-    const QList<Area> areas = m_deps.database->areasOfProject(m_projectId);
+    int unreadable = 0;
+    const QList<Area> areas = m_deps.database->areasOfProject(m_projectId, &unreadable);
     QHash<QString, qint64> fixtures;
     QHash<QString, qint64> poles;
     for (const Area& area : areas) {
         fixtures.insert(area.id, m_deps.database->fixtureQuantityOfArea(area.id));
         poles.insert(area.id, m_deps.database->poleQuantityOfArea(area.id));
     }
-    return state.copyWith({project, areas, fixtures, poles, false});
+    ProjectDetailState loaded = state.copyWith({project, areas, fixtures, poles, false});
+    loaded.unreadableAreas = unreadable;
+    return loaded;
 }
 
 QCoro::Task<ProjectDetailState> ProjectDetailController::refresh(ProjectDetailState state)

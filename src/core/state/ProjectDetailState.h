@@ -21,6 +21,8 @@ struct ProjectDetailState
     std::optional<QString> deviceTag;
     std::optional<QString> companyUserId;
     bool isCloud = false;
+    // Areas of the stored audit left out because their rows cannot be read.
+    int unreadableAreas = 0;
 
     struct Changes
     {

@@ -1,8 +1,10 @@
 #include "core/state/ProjectsNotifier.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include "core/database/DatabaseError.h"
 #include "core/database/DatabaseService.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/state/AuditListProviders.h"
@@ -10,6 +12,55 @@
 #include "core/state/LiveSessionService.h"
 
 Q_LOGGING_CATEGORY(lcProjectsState, "vorda.state.projects")
+
+namespace {
+
+// SQLite's primary result codes, without its header in this layer.
+enum SqliteCode {
+    permission = 3,
+    busy = 5,
+    locked = 6,
+    readOnly = 8,
+    ioError = 10,
+    corrupt = 11,
+    full = 13,
+    cannotOpen = 14,
+    notADatabase = 26,
+};
+
+// The file is never replaced or repaired by the program, so the text can promise that it is kept.
+QString failureText(int code, const QString& path)
+{
+    QString what;
+    switch (code) {
+    case busy:
+    case locked:
+        what = QStringLiteral("The audits on this device are in use by another program, which did not "
+                              "let go of them in time.");
+        break;
+    case corrupt:
+    case notADatabase:
+        what = QStringLiteral("The audit database on this device is damaged and cannot be read.");
+        break;
+    case permission:
+    case readOnly:
+    case cannotOpen:
+        what = QStringLiteral("The audit database on this device cannot be opened.");
+        break;
+    case full:
+        what = QStringLiteral("The device's disk is full, so the audit database cannot be opened.");
+        break;
+    case ioError:
+    default:
+        what = QStringLiteral("The audit database on this device could not be read.");
+        break;
+    }
+    return what
+        + QStringLiteral(" Nothing has been deleted: the file is kept as it is, at\n%1")
+              .arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace
 
 ProjectsState ProjectsNotifier::build()
 {
@@ -23,12 +74,17 @@ ProjectsState ProjectsNotifier::build()
 
 QCoro::Task<> ProjectsNotifier::reload()
 {
+    DatabaseService* database = ref().read(localDbProvider);
     try {
-        auto database = ref().read(localDbProvider);
-        setState(ProjectsState{database->allProjects(), false, std::nullopt});
+        ProjectsState loaded{{}, false, std::nullopt};
+        loaded.projects = database->allProjects(&loaded.unreadableCount);
+        setState(std::move(loaded));
+    } catch (const DatabaseError& error) {
+        qCWarning(lcProjectsState) << "Audits could not be read:" << error.what();
+        setState(ProjectsState{{}, false, failureText(error.code(), database->databasePath())});
     } catch (const std::exception& error) {
         qCWarning(lcProjectsState) << "Audits could not be read:" << error.what();
-        setState(ProjectsState{{}, false, QString::fromUtf8(error.what())});
+        setState(ProjectsState{{}, false, failureText(0, database->databasePath())});
     }
     co_return;
 }

@@ -12,7 +12,8 @@ class ProjectsNotifier : public Notifier<ProjectsState>
 public:
     ProjectsState build() override;
 
-    // Never fails: a failed read empties the list and records the failure's text.
+    // Never fails: a failed read empties the list and says in `error` what happened; a retry is another
+    // reload, which opens the database again. Audits whose rows cannot be read are left out and counted.
     QCoro::Task<> reload();
     // Repository failures (the owner guard, a database error) reach the caller; no reload then.
     QCoro::Task<> createProject(Project project);

@@ -1,10 +1,11 @@
-#include <QtTest>
 #include <QCoroTask>
+#include <QtTest>
 
+#include "core/database/Database.h"
+#include "core/providers/ProviderContainer.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/ProjectDetailController.h"
 #include "core/state/services/ServiceProviders.h"
-#include "core/providers/ProviderContainer.h"
 #include "support/project/AuditFixture.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
@@ -95,6 +96,19 @@ private Q_SLOTS:
         QVERIFY(state.areas.isEmpty());
         QVERIFY(state.fixtureCounts.isEmpty());
         QVERIFY(state.poleCounts.isEmpty());
+    }
+
+    // An area whose row cannot be read is left out and counted; the others and their counts stay.
+    void unreadableAreaIsCountedNotFatal()
+    {
+        m_fx->seedAudit();
+        m_fx->database.database().exec(
+            QStringLiteral("UPDATE areas SET areaType = 9 WHERE id = '%1'").arg(m_fx->interiorId));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("areas .*, column areaType")));
+        const ProjectDetailState state = QCoro::waitFor(controller(false)->build());
+        QCOMPARE(state.areas.size(), 2);
+        QCOMPARE(state.unreadableAreas, 1);
+        QCOMPARE(state.poleCounts.value(m_fx->exteriorId), 6);
     }
 
     void unknownAuditLoadsWithoutAProject()
