@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "core/state/HomeScreenState.h"
 #include "model/CloudAudit.h"
 #include "model/Project.h"
 
@@ -37,7 +38,7 @@ public:
         CardCache* cards = nullptr; // cards kept from earlier lists; none: every card is made new
     };
 
-    enum class StatusGroup { inProgress, completed };
+    using StatusGroup = HomeScreenState::StatusGroup;
 
     HomeListsView(Input input, QWidget* parent);
 

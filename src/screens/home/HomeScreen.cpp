@@ -14,6 +14,7 @@
 #include "core/repositories/ProjectRepository.h"
 #include "core/state/AuditListProviders.h"
 #include "core/state/CoreProviders.h"
+#include "core/state/HomeScreenState.h"
 #include "core/state/LastOpenedAuditStore.h"
 #include "core/state/services/LivePause.h"
 #include "core/state/services/LiveSyncService.h"
@@ -27,13 +28,12 @@
 #include "screens/home/HomeHeader.h"
 #include "screens/home/HomeListsView.h"
 #include "screens/home/LimitedAccessSheet.h"
-#include "screens/home/NewAuditForm.h"
-#include "screens/home/PrepaidCheck.h"
 #include "screens/home/PrepaidCreditsNoticeDialog.h"
 #include "screens/home/TeamAuditDetailsSheet.h"
 #include "screens/home/TeamOnlineDialog.h"
-#include "ui/collaboration/CollaborationDialogs.h"
+#include "ui/collaboration/CollaborationPrompts.h"
 #include "ui/overlays/Overlays.h"
+#include "ui/projectform/ProjectFormSheet.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
@@ -56,18 +56,6 @@ void retire(QPointer<QWidget> widget)
         widget->setParent(nullptr);
         widget->deleteLater();
     }
-}
-
-DialogOptions panelDialog(int transitionMs = 200)
-{
-    DialogOptions options;
-    options.barrierColor = QColor(0, 0, 0, 178);
-    options.transitionMs = transitionMs;
-    options.transition = scaleFadeDialogTransition;
-    options.horizontalMargin = 24;
-    options.maxWidth = 420;
-    options.drawSurface = false;
-    return options;
 }
 
 // Sheets from the bottom: a fixed width that follows the window's shape.
@@ -97,6 +85,7 @@ QWidget* sheetPanel(QWidget* content, const QSize& window)
 
 HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     : Screen(context, parent)
+    , m_state(new HomeScreenState(providers(), *this, this))
     , m_syncSpin(new QVariantAnimation(this))
     , m_cards(new CardCache(this))
 {
@@ -171,12 +160,13 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     m_searchClear->hide();
     searchRow->addWidget(m_searchClear);
     m_content->addWidget(m_searchBar);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& typed) {
-        m_searchQuery = typed.trimmed();
-        m_searchClear->setVisible(!m_searchQuery.isEmpty());
+    connect(m_search, &QLineEdit::textChanged, m_state, &HomeScreenState::setSearchQuery);
+    connect(m_state, &HomeScreenState::listStateChanged, this, [this] {
+        m_searchClear->setVisible(!m_state->searchQuery().isEmpty());
         rebuildContinueCard();
         rebuildLists();
     });
+    connect(m_state, &HomeScreenState::lastOpenedChanged, this, &HomeScreen::rebuildContinueCard);
     connect(m_searchClear, &TintedBox::tapped, this, [this] {
         m_search->clear();
         m_search->setFocus();
@@ -189,7 +179,7 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
         {AppColors::gold, AppColors::gold, AppColors::background, 16, 15, 600, 20, 14}, nullptr);
     newAuditButton->setObjectName(QStringLiteral("home_new_audit"));
     connect(newAuditButton, &TintedBox::tapped, this,
-        [this] { runDetached(createAudit(), lcHome, "[Home] New audit failed:"); });
+        [this] { runDetached(m_state->createAudit(), lcHome, "[Home] New audit failed:"); });
     m_newAudit = new FadeInOnMount(newAuditButton, this);
     m_newAudit->hide();
 
@@ -202,7 +192,7 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
     reload->setContext(Qt::WidgetWithChildrenShortcut);
     connect(
-        reload, &QShortcut::activated, this, [this] { runDetached(refresh(), lcHome, "[Home] Refresh failed:"); });
+        reload, &QShortcut::activated, this, [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
 
     watch(projectsProvider, [this](const ProjectsState& state) {
         m_projects = state;
@@ -211,10 +201,6 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     watch(settingsProvider, [this](const SettingsState& state) {
         m_settings = state;
         scheduleRebuild();
-        // Also after a login through the banner or a failed start: the first signed-in settings start it.
-        if (m_firstFrameDone && !state.isLoading && state.isConfigured() && !m_liveStarted) {
-            runDetached(initLive(), lcHome, "[Home] Live start failed:");
-        }
     });
     watch(cloudAuditsProvider, [this](const TeamAuditsState& state) {
         m_team = state;
@@ -248,15 +234,16 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     rebuild();
 }
 
-HomeScreen::~HomeScreen()
+HomeScreen::~HomeScreen() = default;
+
+bool HomeScreen::liveStarted() const
 {
-    cancelLiveSubscriptions();
+    return m_state->liveStarted();
 }
 
 bool HomeScreen::isBlocked() const
 {
-    const bool invalid = m_settings.settings && m_settings.settings->companyInvalid;
-    return !m_settings.isConfigured() || invalid;
+    return HomeScreenState::isBlocked(m_settings);
 }
 
 void HomeScreen::showEvent(QShowEvent* event)
@@ -271,92 +258,8 @@ void HomeScreen::showEvent(QShowEvent* event)
             return;
         }
         m_firstFrameDone = true;
-        startWhenConfigured();
-        loadLastOpenedAudit();
+        m_state->firstFrame();
     });
-}
-
-void HomeScreen::startWhenConfigured()
-{
-    if (m_liveStarted) {
-        return;
-    }
-    // Still loading: the settings listener starts it when the signed-in settings arrive.
-    if (!m_settings.isLoading && m_settings.isConfigured()) {
-        runDetached(initLive(), lcHome, "[Home] Live start failed:");
-    }
-}
-
-QCoro::Task<> HomeScreen::initLive()
-{
-    if (m_liveStarted) {
-        co_return;
-    }
-    m_liveStarted = true;
-    QPointer<HomeScreen> self(this);
-    const SettingsState settings = providers().read(settingsProvider);
-    auto live = providers().read(liveSyncProvider);
-    auto presence = providers().read(presenceServiceProvider);
-    try {
-        co_await presence->start();
-        if (!self) {
-            co_return;
-        }
-        co_await live->startTeamAudits();
-        if (!self) {
-            co_return;
-        }
-        m_teamAuditsSubscription = connect(live.get(), &LiveSyncService::teamAuditsStream, this,
-            [this](const QList<CloudAudit>& audits) { onTeamAuditsChanged(audits); });
-        if (settings.settings && settings.settings->companyUserId) {
-            co_await presence->subscribeAccessChanges(*settings.settings->companyUserId);
-            if (!self) {
-                co_return;
-            }
-            keepSubscription(connect(presence.get(), &PresenceService::accessibleProjectIdsStream, this,
-                [this](const QSet<QString>& ids) { onAllowedProjectsChanged(ids); }));
-        }
-        const QList<CloudAudit> current = live->teamAudits();
-        if (!current.isEmpty()) {
-            providers().notifier(cloudAuditsProvider).applyCloudAudits(current);
-        } else {
-            co_await providers().notifier(cloudAuditsProvider).load();
-        }
-    } catch (const std::exception& error) {
-        qCWarning(lcHome) << "[Home] Starting presence and the team feed failed:" << error.what();
-        if (!self) {
-            co_return;
-        }
-        // Tried again with the next signed-in settings rather than never in this run.
-        cancelLiveSubscriptions();
-        m_liveStarted = false;
-    }
-}
-
-void HomeScreen::onTeamAuditsChanged(const QList<CloudAudit>& audits)
-{
-    providers().notifier(cloudAuditsProvider).applyCloudAudits(audits);
-}
-
-void HomeScreen::onAllowedProjectsChanged(const QSet<QString>& ids)
-{
-    runDetached(providers().notifier(settingsProvider).updateAllowedProjectIds(ids), lcHome, 
-        "[Home] Saving the allowed projects failed:");
-    runDetached(providers().notifier(projectsProvider).reload(), lcHome, "[Home] Reload failed:");
-}
-
-void HomeScreen::keepSubscription(QMetaObject::Connection connection)
-{
-    m_keptSubscriptions.push_back(connection);
-}
-
-void HomeScreen::cancelLiveSubscriptions()
-{
-    disconnect(m_teamAuditsSubscription);
-    for (const QMetaObject::Connection& connection : m_keptSubscriptions) {
-        disconnect(connection);
-    }
-    m_keptSubscriptions.clear();
 }
 
 void HomeScreen::onSyncStatusChanged(SyncStatus status)
@@ -372,207 +275,77 @@ void HomeScreen::onSyncStatusChanged(SyncStatus status)
     }
 }
 
-QCoro::Task<> HomeScreen::refresh()
-{
-    auto projects = providers().notifier(projectsProvider).reload();
-    auto team = providers().notifier(cloudAuditsProvider).load();
-    co_await std::move(projects);
-    co_await std::move(team);
-}
-
 QCoro::Task<> HomeScreen::openSettings()
 {
     QPointer<HomeScreen> self(this);
-    co_await push(AppRoutes::settings);
-    if (!self) {
-        co_return;
+    auto pushing = push(AppRoutes::settings);
+    co_await pushing;
+    if (self) {
+        m_state->settingsClosed(true);
     }
-    runDetached(providers().notifier(projectsProvider).reload(), lcHome, "[Home] Reload failed:");
-    runDetached(providers().notifier(settingsProvider).reload(), lcHome, "[Home] Settings reload failed:");
-    runDetached(initLive(), lcHome, "[Home] Live start failed:");
 }
 
 QCoro::Task<> HomeScreen::goToSettings()
 {
     QPointer<HomeScreen> self(this);
-    co_await push(AppRoutes::settings);
-    if (!self) {
-        co_return;
+    auto pushing = push(AppRoutes::settings);
+    co_await pushing;
+    if (self) {
+        m_state->settingsClosed(false);
     }
-    runDetached(providers().notifier(settingsProvider).reload(), lcHome, "[Home] Settings reload failed:");
-    runDetached(initLive(), lcHome, "[Home] Live start failed:");
-}
-
-void HomeScreen::loadLastOpenedAudit()
-{
-    const auto remembered = providers().read(lastOpenedAuditStoreProvider)->read();
-    if (remembered) {
-        m_lastOpened = remembered;
-        rebuildContinueCard();
-    }
-}
-
-void HomeScreen::dismissContinueCard()
-{
-    auto store = providers().read(lastOpenedAuditStoreProvider);
-    store->clear();
-    store->setContinueCardDismissed();
-    m_lastOpened.reset();
-    rebuildContinueCard();
 }
 
 QCoro::Task<> HomeScreen::openAudit(QString id, bool isCloud, QString name)
 {
     QPointer<HomeScreen> self(this);
-    auto store = providers().read(lastOpenedAuditStoreProvider);
-    if (m_lastOpened && m_lastOpened->id == id && m_lastOpened->isCloud == isCloud) {
-        store->setContinueCardDismissed();
-        m_lastOpened.reset();
-        rebuildContinueCard();
-    }
-    store->save({id, name, isCloud});
-    if (!self) {
-        co_return;
-    }
-    m_lastOpened = LastOpenedAudit{id, name, isCloud};
-    co_await push(AppRoutes::projectLocation(id, isCloud));
-    if (!self) {
-        co_return;
-    }
-    runDetached(providers().notifier(projectsProvider).reload(), lcHome, "[Home] Reload failed:");
-    if (isCloud) {
-        runDetached(providers().notifier(cloudAuditsProvider).load(), lcHome, "[Home] Team reload failed:");
-    }
-    rebuildContinueCard();
-}
-
-QCoro::Task<> HomeScreen::confirmDeleteAudit(Project audit)
-{
-    QPointer<HomeScreen> self(this);
-    bool confirmed = false;
-    {
-        LivePause pause(providers().read(liveSyncProvider));
-        confirmed = co_await showDeleteConfirmation(this, audit.name, QStringLiteral("audit"),
-            QStringLiteral("All areas and fixtures will also be deleted"));
-    }
-    if (confirmed && self) {
-        co_await providers().notifier(projectsProvider).deleteProject(audit.id);
+    m_state->auditOpening(id, isCloud, name);
+    auto pushing = push(AppRoutes::projectLocation(id, isCloud));
+    co_await pushing;
+    if (self) {
+        m_state->auditClosed(isCloud);
     }
 }
 
-QCoro::Task<> HomeScreen::createAudit()
+QCoro::Task<bool> HomeScreen::confirmOverage(double auditRate)
 {
-    QPointer<HomeScreen> self(this);
-    LivePause pause(providers().read(liveSyncProvider));
-    const SettingsState settings = providers().read(settingsProvider);
-    const std::optional<QString> companyId = settings.settings ? settings.settings->companyId : std::nullopt;
-    if (companyId && !settings.settings->isDemoCompany()) {
-        const auto billing
-            = co_await providers().read(projectRepositoryProvider)->fetchCompanyBillingInfo(*companyId);
-        if (!self) {
-            co_return;
-        }
-        if (billing && isPrepaidExhausted(*billing)) {
-            auto* notice = new PrepaidCreditsNoticeDialog(billing->auditRate, nullptr);
-            connect(notice, &PrepaidCreditsNoticeDialog::finished, notice,
-                [notice](bool proceed) { dismissRoute(notice, proceed); });
-            const QVariant answer = co_await showDialog(this, notice, panelDialog());
-            if (!self || !answer.toBool()) {
-                co_return;
-            }
-        }
-    }
-
-    auto* form = new NewAuditForm(nullptr);
-    QPointer<NewAuditForm> formGuard(form);
-    DialogOptions options = panelDialog();
-    options.maxWidth = 460;
-    options.barrierDismissible = false;
-    ModalRoute* route = openDialog(this, form, options);
-    connect(form, &NewAuditForm::cancelled, form, [form] { dismissRoute(form, false); });
-    connect(form, &NewAuditForm::submitted, form, [self, formGuard] {
-        runDetached(
-            [](QPointer<HomeScreen> screen, QPointer<NewAuditForm> open) -> QCoro::Task<> {
-                if (!screen || !open) {
-                    co_return;
-                }
-                open->setBusy(true);
-                // The owner fields come from the settings; wait for them rather than save an owner-less
-                // audit.
-                SettingsState current = screen->providers().read(settingsProvider);
-                if (current.isLoading) {
-                    co_await screen->providers().notifier(settingsProvider).load();
-                    if (!screen || !open) {
-                        co_return;
-                    }
-                    current = screen->providers().read(settingsProvider);
-                }
-                std::optional<Project> draft = open->draft();
-                if (!draft) {
-                    open->setBusy(false);
-                    co_return;
-                }
-                if (current.settings) {
-                    draft = draft->copyWith({.deviceId = current.settings->deviceTag(),
-                        .creatorName = current.settings->userName,
-                        .creatorUserId = current.settings->companyUserId});
-                }
-                try {
-                    co_await screen->providers().notifier(projectsProvider).createProject(*draft);
-                    if (open) {
-                        dismissRoute(open, true);
-                    }
-                } catch (const std::exception& error) {
-                    qCWarning(lcHome) << "[Home] New audit refused:" << error.what();
-                    if (screen) {
-                        showSnackBar(screen,
-                            current.settings && current.settings->userName
-                                ? QStringLiteral("The audit could not be saved. Please try again.")
-                                : QStringLiteral("Sign in with a company account before creating an audit."));
-                    }
-                    if (open) {
-                        open->setBusy(false);
-                    }
-                }
-            }(self, formGuard), lcHome, 
-            "[Home] Saving the new audit failed:");
-    });
-    co_await route->result();
+    auto* notice = new PrepaidCreditsNoticeDialog(auditRate, nullptr);
+    connect(notice, &PrepaidCreditsNoticeDialog::finished, notice,
+        [notice](bool proceed) { dismissRoute(notice, proceed); });
+    auto showing = showDialog(this, notice, panelDialogOptions());
+    const QVariant answer = co_await showing;
+    co_return answer.toBool();
 }
 
-QCoro::Task<> HomeScreen::startCollaboration(Project audit)
+QCoro::Task<std::optional<Project>> HomeScreen::newAuditForm(StoreAudit store)
 {
-    QPointer<HomeScreen> self(this);
-    const bool started = co_await providers().notifier(projectsProvider).startCollaboration(audit.id);
-    if (!self) {
-        co_return;
-    }
-    if (!started) {
-        showSnackBar(
-            this, QStringLiteral("Could not start the live session. Check the connection and try again."));
-        co_return;
-    }
-    auto* dialog = new CollaborationStartedDialog(audit.name, nullptr);
-    connect(dialog, &CollaborationStartedDialog::finished, dialog, [dialog] { dismissRoute(dialog); });
-    co_await showDialog(this, dialog, panelDialog());
+    return showProjectFormSheet(this, projectFormServices(providers()), std::nullopt, std::move(store));
 }
 
-QCoro::Task<> HomeScreen::confirmEndCollaboration(Project audit)
+QCoro::Task<bool> HomeScreen::confirmDelete(Project audit)
 {
-    QPointer<HomeScreen> self(this);
-    auto* dialog = new EndCollaborationDialog(audit.name, nullptr);
-    connect(
-        dialog, &EndCollaborationDialog::finished, dialog, [dialog](bool end) { dismissRoute(dialog, end); });
-    const QVariant answer = co_await showDialog(this, dialog, panelDialog());
-    if (self && answer.toBool()) {
-        co_await providers().notifier(projectsProvider).endCollaboration(audit.id);
-    }
+    return showDeleteConfirmation(
+        this, audit.name, QStringLiteral("audit"), QStringLiteral("All areas and fixtures will also be deleted"));
+}
+
+QCoro::Task<bool> HomeScreen::confirmEndSession(Project audit)
+{
+    return askEndCollaboration(this, audit.name);
+}
+
+QCoro::Task<> HomeScreen::sessionStarted(Project audit)
+{
+    return showCollaborationStartedDialog(this, audit.name);
+}
+
+void HomeScreen::showMessage(const QString& text)
+{
+    showSnackBar(this, text);
 }
 
 QCoro::Task<> HomeScreen::openTeamAuditDetails(CloudAudit audit)
 {
     QPointer<HomeScreen> self(this);
-    LivePause pause(providers().read(liveSyncProvider));
+    const LivePause pause = m_state->pauseLive();
     const auto viewers = collaboratorsByAudit(providers().read(onlineCollaboratorsProvider)).value(audit.id);
     QStringList names;
     for (const Collaborator& viewer : viewers) {
@@ -601,10 +374,11 @@ QCoro::Task<> HomeScreen::showTeamOnlineSheet()
             members.append({collaborator.userName, collaborator.projectId.has_value()});
         }
     }
-    LivePause pause(providers().read(liveSyncProvider));
+    const LivePause pause = m_state->pauseLive();
     auto* dialog = new TeamOnlineDialog(members, nullptr);
     connect(dialog, &TeamOnlineDialog::finished, dialog, [dialog] { dismissRoute(dialog); });
-    DialogOptions options = panelDialog(250);
+    DialogOptions options = panelDialogOptions();
+    options.transitionMs = 250;
     options.maxWidth = 400;
     options.barrierDismissible = false;
     options.transition = [](qreal value) {
@@ -616,7 +390,7 @@ QCoro::Task<> HomeScreen::showTeamOnlineSheet()
 
 QCoro::Task<> HomeScreen::showLimitedAccessSheet()
 {
-    LivePause pause(providers().read(liveSyncProvider));
+    const LivePause pause = m_state->pauseLive();
     const SettingsState settings = providers().read(settingsProvider);
     auto* sheet = new LimitedAccessSheet(static_cast<int>(settings.allowedProjectIds().size()), nullptr);
     BottomSheetOptions options;
@@ -655,7 +429,7 @@ void HomeScreen::rebuild()
     connect(header, &HomeHeader::settingsRequested, this,
         [this] { runDetached(openSettings(), lcHome, "[Home] Settings failed:"); });
     connect(header, &HomeHeader::refreshRequested, this,
-        [this] { runDetached(refresh(), lcHome, "[Home] Refresh failed:"); });
+        [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
     connect(header, &HomeHeader::onlineChipTapped, this,
         [this] { runDetached(showTeamOnlineSheet(), lcHome, "[Home] Team online failed:"); });
     connect(header, &HomeHeader::limitedAccessChipTapped, this,
@@ -685,9 +459,8 @@ void HomeScreen::rebuild()
 void HomeScreen::rebuildContinueCard()
 {
     retire(m_continueCard);
-    auto store = providers().read(lastOpenedAuditStoreProvider);
-    if (!m_settings.isConfigured() || !m_lastOpened || !m_searchQuery.isEmpty()
-        || store->continueCardDismissed()) {
+    if (!m_settings.isConfigured() || !m_state->lastOpenedAudit() || !m_state->searchQuery().isEmpty()
+        || m_state->continueCardDismissed()) {
         return;
     }
     QWidget* card = buildContinueCard();
@@ -699,7 +472,7 @@ void HomeScreen::rebuildContinueCard()
 
 QWidget* HomeScreen::buildContinueCard()
 {
-    const LastOpenedAudit remembered = *m_lastOpened;
+    const LastOpenedAudit remembered = *m_state->lastOpenedAudit();
     bool present = false;
     if (remembered.isCloud) {
         present = std::any_of(m_visibleTeam.begin(), m_visibleTeam.end(),
@@ -744,7 +517,7 @@ QWidget* HomeScreen::buildContinueCard()
         runDetached(openAudit(remembered.id, remembered.isCloud, remembered.name), lcHome, 
             "[Home] Opening the audit failed:");
     });
-    connect(close, &TintedBox::tapped, this, [this] { dismissContinueCard(); });
+    connect(close, &TintedBox::tapped, m_state, &HomeScreenState::dismissContinueCard);
     return card;
 }
 
@@ -767,9 +540,9 @@ void HomeScreen::rebuildLists()
     input.teamLoading = m_team.isLoading;
     input.isConfigured = m_settings.isConfigured();
     input.isBlocked = isBlocked();
-    input.searchQuery = m_searchQuery;
-    input.inProgressCollapsed = m_inProgressCollapsed;
-    input.completedCollapsed = m_completedCollapsed;
+    input.searchQuery = m_state->searchQuery();
+    input.inProgressCollapsed = m_state->isCollapsed(HomeScreenState::StatusGroup::inProgress);
+    input.completedCollapsed = m_state->isCollapsed(HomeScreenState::StatusGroup::completed);
     input.cards = m_cards;
 
     auto* lists = new HomeListsView(std::move(input), m_scroll->widget());
@@ -778,22 +551,17 @@ void HomeScreen::rebuildLists()
             runDetached(openAudit(id, isCloud, name), lcHome, "[Home] Opening the audit failed:");
         });
     connect(lists, &HomeListsView::deleteAuditRequested, this,
-        [this](const Project& audit) { runDetached(confirmDeleteAudit(audit), lcHome, "[Home] Delete failed:"); });
+        [this](const Project& audit) { runDetached(m_state->confirmDeleteAudit(audit), lcHome, "[Home] Delete failed:"); });
     connect(lists, &HomeListsView::startCollaborationRequested, this, [this](const Project& audit) {
-        runDetached(startCollaboration(audit), lcHome, "[Home] Starting the session failed:");
+        runDetached(m_state->startCollaboration(audit), lcHome, "[Home] Starting the session failed:");
     });
     connect(lists, &HomeListsView::endCollaborationRequested, this, [this](const Project& audit) {
-        runDetached(confirmEndCollaboration(audit), lcHome, "[Home] Ending the session failed:");
+        runDetached(m_state->confirmEndCollaboration(audit), lcHome, "[Home] Ending the session failed:");
     });
     connect(lists, &HomeListsView::teamAuditDetailsRequested, this, [this](const CloudAudit& audit) {
         runDetached(openTeamAuditDetails(audit), lcHome, "[Home] Team audit details failed:");
     });
-    connect(lists, &HomeListsView::statusGroupToggled, this, [this](HomeListsView::StatusGroup group) {
-        bool& flag
-            = group == HomeListsView::StatusGroup::inProgress ? m_inProgressCollapsed : m_completedCollapsed;
-        flag = !flag;
-        rebuildLists();
-    });
+    connect(lists, &HomeListsView::statusGroupToggled, m_state, &HomeScreenState::toggleStatusGroup);
     connect(lists, &HomeListsView::creatorGroupToggled, this, [this](const QString& name) {
         providers().notifier(cloudAuditsProvider).toggleGroupCollapsed(name);
     });

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/settings/SettingsState.h"
-#include "core/state/LastOpenedAudit.h"
+#include "core/state/HomePrompts.h"
 #include "core/state/ProjectsState.h"
 #include "core/state/TeamAuditsState.h"
 #include "core/state/services/CollaborationState.h"
@@ -15,6 +15,7 @@
 #include "ui/router/Screen.h"
 
 class CardCache;
+class HomeScreenState;
 class HomeListsView;
 class QLineEdit;
 class QScrollArea;
@@ -23,9 +24,9 @@ class QVariantAnimation;
 class TintedBox;
 
 // The first screen: the user's audits by status, the team's audits by creator, search, the continue
-// card, New Audit, and the header with access, team-online and sync chips. It also starts presence
-// and the team-audit feed once the device is signed in.
-class HomeScreen : public Screen
+// card, New Audit, and the header with access, team-online and sync chips. Its flows live in
+// HomeScreenState; the screen answers that state's questions with its dialogs and sheets.
+class HomeScreen : public Screen, private HomePrompts
 {
     Q_OBJECT
 
@@ -33,29 +34,17 @@ public:
     explicit HomeScreen(const ScreenContext& context, QWidget* parent = nullptr);
     ~HomeScreen() override;
 
-    // The start sequence; runs once per screen, and again after a failed or skipped start when the
-    // next signed-in settings arrive.
-    QCoro::Task<> initLive();
-    // Reloads own and team audits together (F5, the refresh button).
-    QCoro::Task<> refresh();
+    HomeScreenState* state() const { return m_state; }
+
     QCoro::Task<> openSettings();
     QCoro::Task<> goToSettings();
     QCoro::Task<> openAudit(QString id, bool isCloud, QString name);
-    QCoro::Task<> confirmDeleteAudit(Project audit);
-    QCoro::Task<> createAudit();
-    QCoro::Task<> startCollaboration(Project audit);
-    QCoro::Task<> confirmEndCollaboration(Project audit);
     QCoro::Task<> openTeamAuditDetails(CloudAudit audit);
     QCoro::Task<> showTeamOnlineSheet();
     QCoro::Task<> showLimitedAccessSheet();
-    void dismissContinueCard();
-    void onAllowedProjectsChanged(const QSet<QString>& ids);
-    void onTeamAuditsChanged(const QList<CloudAudit>& audits);
 
-    bool liveStarted() const { return m_liveStarted; }
+    bool liveStarted() const;
     bool isBlocked() const;
-    QString searchQuery() const { return m_searchQuery; }
-    const std::optional<LastOpenedAudit>& lastOpenedAudit() const { return m_lastOpened; }
     QVariantAnimation* syncSpin() const { return m_syncSpin; }
 
 protected:
@@ -63,8 +52,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void startWhenConfigured();
-    void loadLastOpenedAudit();
+    QCoro::Task<bool> confirmOverage(double auditRate) override;
+    QCoro::Task<std::optional<Project>> newAuditForm(StoreAudit store) override;
+    QCoro::Task<bool> confirmDelete(Project audit) override;
+    QCoro::Task<bool> confirmEndSession(Project audit) override;
+    QCoro::Task<> sessionStarted(Project audit) override;
+    void showMessage(const QString& text) override;
+
     void scheduleRebuild();
     void rebuild();
     void rebuildLists();
@@ -72,8 +66,6 @@ private:
     void fillVisibleCards();
     void placeNewAuditButton();
     void onSyncStatusChanged(SyncStatus status);
-    void keepSubscription(QMetaObject::Connection connection);
-    void cancelLiveSubscriptions();
     QWidget* buildContinueCard();
 
     // Watched values.
@@ -87,16 +79,9 @@ private:
     int m_othersOnline = 0;
     SyncStatus m_syncStatus = SyncStatus::idle;
 
-    // Screen state.
-    QString m_searchQuery;
-    bool m_inProgressCollapsed = false;
-    bool m_completedCollapsed = true;
-    std::optional<LastOpenedAudit> m_lastOpened;
-    bool m_liveStarted = false;
+    HomeScreenState* m_state;
     bool m_firstFrameDone = false;
     bool m_rebuildPending = false;
-    QMetaObject::Connection m_teamAuditsSubscription;
-    std::vector<QMetaObject::Connection> m_keptSubscriptions;
 
     // Views.
     QVariantAnimation* m_syncSpin;

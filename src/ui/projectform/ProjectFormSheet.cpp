@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 
 #include "cloud/lookup/LookupProviders.h"
 #include "core/providers/ProviderContainer.h"
+#include "core/tasks/Detached.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/ProjectFormController.h"
 #include "model/EnumTable.h"
@@ -37,6 +39,7 @@
 #include "ui/widgets/TintedBox.h"
 
 using FormField = ProjectFormController::Field;
+Q_LOGGING_CATEGORY(lcProjectFormSheet, "vorda.projectform")
 
 namespace {
 
@@ -704,8 +707,29 @@ void ProjectFormSheet::save()
     const std::optional<Project> project = m_controller->save(m_options.clock());
     if (!project)
         return;
+    if (m_options.store) {
+        runDetached(storeAndClose(*project), lcProjectFormSheet, "[BottomSheet] Storing the audit failed:");
+        return;
+    }
     Q_EMIT saved(*project);
     dismissRoute(this, QVariant::fromValue(*project));
+}
+
+QCoro::Task<> ProjectFormSheet::storeAndClose(Project project)
+{
+    QPointer<ProjectFormSheet> self(this);
+    // One audit per tap: a second tap while the first is stored would create it twice.
+    m_save->setEnabled(false);
+    auto storing = m_options.store(project);
+    const bool stored = co_await storing;
+    if (!self) {
+        co_return;
+    }
+    m_save->setEnabled(true);
+    if (stored) {
+        Q_EMIT saved(project);
+        dismissRoute(this, QVariant::fromValue(project));
+    }
 }
 
 void ProjectFormSheet::closeWithoutResult()
@@ -730,20 +754,22 @@ int ProjectFormSheet::sheetMinHeight(const QSize& window)
     return qRound(window.height() * (landscape ? 0.60 : 0.75));
 }
 
-QCoro::Task<std::optional<Project>> showProjectFormSheet(
-    QWidget* from, ProjectFormSheet::Services services, std::optional<Project> project)
+QCoro::Task<std::optional<Project>> showProjectFormSheet(QWidget* from, ProjectFormSheet::Services services,
+    std::optional<Project> project, std::function<QCoro::Task<bool>(Project)> store)
 {
-    auto* sheet = new ProjectFormSheet(std::move(services), std::move(project));
+    ProjectFormSheet::Options options;
+    options.store = std::move(store);
+    auto* sheet = new ProjectFormSheet(std::move(services), std::move(project), std::move(options));
     const QSize window = from->window()->size();
     const QSize size = ProjectFormSheet::sheetWidthAndMaxHeight(window);
     sheet->setFixedWidth(size.width());
     sheet->setMinimumHeight(ProjectFormSheet::sheetMinHeight(window));
     sheet->setMaximumHeight(size.height());
-    BottomSheetOptions options;
-    options.isDismissible = false;
-    options.enableDrag = false;
-    options.isScrollControlled = true;
-    const QVariant result = co_await showBottomSheet(from, sheet, options);
+    BottomSheetOptions sheetOptions;
+    sheetOptions.isDismissible = false;
+    sheetOptions.enableDrag = false;
+    sheetOptions.isScrollControlled = true;
+    const QVariant result = co_await showBottomSheet(from, sheet, sheetOptions);
     if (!result.canConvert<Project>())
         co_return std::nullopt;
     co_return result.value<Project>();

@@ -49,6 +49,9 @@ public:
         // at once.
         int chipLookMs = 150;
         int detailsFadeMs = 200;
+        // Keeps the saved record before the sheet closes; when it answers false the sheet stays open
+        // with what was typed. None: the sheet closes with the record for the caller to store.
+        std::function<QCoro::Task<bool>(Project)> store;
     };
 
     ProjectFormSheet(
@@ -84,6 +87,7 @@ private:
     QCoro::Task<> pickAuditDate();
     void toggleDetails();
     void save();
+    QCoro::Task<> storeAndClose(Project project);
     void closeWithoutResult();
 
     Services m_services;
@@ -135,5 +139,6 @@ class ProviderContainer;
 ProjectFormSheet::Services projectFormServices(ProviderContainer& providers);
 
 // Shows the sheet over the caller's window; returns the saved record, or none when it was closed.
-QCoro::Task<std::optional<Project>> showProjectFormSheet(
-    QWidget* from, ProjectFormSheet::Services services, std::optional<Project> project);
+// With `store`, the sheet closes only once the record has been kept (see Options::store).
+QCoro::Task<std::optional<Project>> showProjectFormSheet(QWidget* from, ProjectFormSheet::Services services,
+    std::optional<Project> project, std::function<QCoro::Task<bool>(Project)> store = {});

@@ -8,6 +8,7 @@
 #include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/collaboration/LiveSessionSheet.h"
+#include "core/state/HomeScreenState.h"
 #include "core/tasks/Detached.h"
 #include "support/TestLog.h"
 #include "screens/home/HomeScreen.h"
@@ -215,11 +216,11 @@ private Q_SLOTS:
         } else if (dialog == "limited_access") {
             runDetached(home->showLimitedAccessSheet(), lcTest, "test");
         } else if (dialog == "prepaid_notice") {
-            runDetached(home->createAudit(), lcTest, "test");
+            runDetached(home->state()->createAudit(), lcTest, "test");
         } else if (dialog == "collaboration_started") {
-            runDetached(home->startCollaboration(audit), lcTest, "test");
+            runDetached(home->state()->startCollaboration(audit), lcTest, "test");
         } else if (dialog == "end_collaboration") {
-            runDetached(home->confirmEndCollaboration(audit), lcTest, "test");
+            runDetached(home->state()->confirmEndCollaboration(audit), lcTest, "test");
         } else {
             const QString ownDevice = fixture.store->load().deviceId;
             auto* sheet = new LiveSessionSheet(

@@ -14,6 +14,7 @@
 #include "cloud/backend/SupabaseClient.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
+#include "core/state/HomeScreenState.h"
 #include "core/tasks/Detached.h"
 #include "support/TestLog.h"
 #include "screens/home/HomeScreen.h"
@@ -325,13 +326,13 @@ private Q_SLOTS:
         QTest::newRow("prepaid, credits empty")
             << false << "prepaid" << QJsonValue() << QStringList{"prepaid_credits_notice"} << false;
         QTest::newRow("prepaid, one left")
-            << false << "prepaid" << QJsonValue(1) << QStringList{"new_audit_form"} << false;
-        QTest::newRow("usage") << false << "usage" << QJsonValue(0) << QStringList{"new_audit_form"} << false;
+            << false << "prepaid" << QJsonValue(1) << QStringList{"project_form_sheet"} << false;
+        QTest::newRow("usage") << false << "usage" << QJsonValue(0) << QStringList{"project_form_sheet"} << false;
         // A failed read (or a missing row) is no reason to keep the auditor from working.
         QTest::newRow("billing unreadable")
-            << false << "prepaid" << QJsonValue(0) << QStringList{"new_audit_form"} << true;
+            << false << "prepaid" << QJsonValue(0) << QStringList{"project_form_sheet"} << true;
         QTest::newRow("demo company")
-            << true << "prepaid" << QJsonValue(0) << QStringList{"new_audit_form"} << false;
+            << true << "prepaid" << QJsonValue(0) << QStringList{"project_form_sheet"} << false;
     }
     void prepaidNotice()
     {
@@ -365,7 +366,7 @@ private Q_SLOTS:
         if (readFails) {
             backend.standIn.failNextRequests(1, 503, {}, "/rest/v1/companies");
         }
-        QCoro::waitFor(home->createAudit());
+        QCoro::waitFor(home->state()->createAudit());
         QCOMPARE(modals.opened, dialogs);
         QCOMPARE(backend.billingReads() - readsBefore, demo ? 0 : 1);
         if (dialogs.first() == "prepaid_credits_notice") {
@@ -388,8 +389,8 @@ private Q_SLOTS:
                                                                      : std::optional<QVariant>(false);
         };
         HomeScreen* home = fixture.open();
-        QCoro::waitFor(home->createAudit());
-        QCOMPARE(modals.opened, (QStringList{"prepaid_credits_notice", "new_audit_form"}));
+        QCoro::waitFor(home->state()->createAudit());
+        QCOMPARE(modals.opened, (QStringList{"prepaid_credits_notice", "project_form_sheet"}));
     }
 
     void refusedNewAuditKeepsWhatWasTyped()
@@ -402,20 +403,34 @@ private Q_SLOTS:
         Modals modals;
         modals.answer = [](QWidget*) { return std::nullopt; };
         HomeScreen* home = fixture.open();
-        runDetached(home->createAudit(), lcTest, "test");
+        bool ended = false;
+        runDetached(home->state()->createAudit(), lcTest, "test", [&ended] { ended = true; });
         QTRY_VERIFY(modals.last);
         QPointer<QWidget> form = modals.last;
-        form->findChild<QLineEdit*>("new_audit_name")->setText("Riverside Garage");
-        tap(form->findChild<QWidget*>("new_audit_create"));
+        QCOMPARE(form->objectName(), QString("project_form_sheet"));
+        QTest::keyClicks(form->findChild<QLineEdit*>("project_form_name"), "Riverside Garage");
+        QTest::mouseClick(form->findChild<QWidget*>("project_form_save"), Qt::LeftButton);
         QTRY_COMPARE(snackText(fixture.window.get()),
             QString("Sign in with a company account before creating an audit."));
-        QVERIFY(form);
-        QCOMPARE(form->findChild<QLineEdit*>("new_audit_name")->text(), QString("Riverside Garage"));
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(form->findChild<QLineEdit*>("project_form_name")->text(), QString("Riverside Garage"));
+        QVERIFY(form->findChild<QWidget*>("project_form_save")->isEnabled());
         QVERIFY(fixture.database->allProjects().isEmpty());
+        QVERIFY(!ended);
+        QCOMPARE(fixture.live->resumes, fixture.live->pauses - 1);
 
-        // With the user name in place the same form saves, with the owner fields of the settings.
+        // With the user name in place the same form saves, with the owner fields of the settings, once
+        // it is opened again (the form reads who creates it when it opens).
         fixture.saveSettings(fixture.signedIn());
-        tap(form->findChild<QWidget*>("new_audit_create"));
+        QTest::mouseClick(form->findChild<QWidget*>("project_form_close"), Qt::LeftButton);
+        QTRY_VERIFY(ended);
+        QCOMPARE(fixture.live->resumes, fixture.live->pauses);
+        modals.last = nullptr;
+        runDetached(home->state()->createAudit(), lcTest, "test");
+        QTRY_VERIFY(modals.last);
+        form = modals.last;
+        QTest::keyClicks(form->findChild<QLineEdit*>("project_form_name"), "Riverside Garage");
+        QTest::mouseClick(form->findChild<QWidget*>("project_form_save"), Qt::LeftButton);
         QTRY_COMPARE(fixture.database->allProjects().size(), 1);
         const Project saved = fixture.database->allProjects().first();
         QCOMPARE(saved.name, QString("Riverside Garage"));

@@ -17,7 +17,6 @@
 HomeFixture::HomeFixture()
 {
     QStandardPaths::setTestModeEnabled(true);
-    AppFonts::registerFonts();
     database = std::make_unique<DatabaseService>(DatabaseService::Options{m_dir.filePath("databases"), {}});
     store = std::make_unique<SettingsStore>(
         std::make_unique<QSettings>(preferencesFile(), QSettings::IniFormat));
@@ -80,7 +79,7 @@ CloudAudit HomeFixture::teamAudit(
     return audit;
 }
 
-HomeScreen* HomeFixture::open(QSize size)
+ProviderContainer& HomeFixture::makeProviders()
 {
     providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         settingsStoreProvider.overrideWithValue(store.get()),
@@ -91,6 +90,13 @@ HomeScreen* HomeFixture::open(QSize size)
         presenceServiceProvider.overrideWithValue(presence),
         lastOpenedAuditStoreProvider.overrideWithValue(lastOpened),
     });
+    return *providers;
+}
+
+HomeScreen* HomeFixture::open(QSize size)
+{
+    AppFonts::registerFonts();
+    makeProviders();
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);

@@ -35,6 +35,8 @@ public:
     static CloudAudit teamAudit(const QString& id, const QString& name, const QString& creator,
         AuditStatus status = AuditStatus::inProgress);
 
+    // The application's providers over this fixture's database, settings and fakes, without a screen.
+    ProviderContainer& makeProviders();
     // Opens the navigator on "/" and runs the event loop until the home screen has loaded.
     HomeScreen* open(QSize size = {900, 1400});
     // A new run of the program: the preferences stay, the run's flags do not.

@@ -1,0 +1,329 @@
+#include "core/state/HomeScreenState.h"
+
+#include <QLoggingCategory>
+
+#include "core/repositories/ProjectRepository.h"
+#include "core/settings/SettingsState.h"
+#include "core/state/AuditListProviders.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/HomePrompts.h"
+#include "core/state/LastOpenedAuditStore.h"
+#include "core/state/ProjectsNotifier.h"
+#include "core/state/SettingsNotifier.h"
+#include "core/state/TeamAuditsNotifier.h"
+#include "core/state/services/LiveSyncService.h"
+#include "core/state/services/PresenceService.h"
+#include "core/state/services/ServiceProviders.h"
+#include "core/tasks/Detached.h"
+#include "model/CompanyBillingInfo.h"
+
+Q_LOGGING_CATEGORY(lcHomeState, "vorda.home")
+
+HomeScreenState::HomeScreenState(ProviderContainer& providers, HomePrompts& prompts, QObject* parent)
+    : QObject(parent)
+    , m_providers(providers)
+    , m_prompts(prompts)
+{
+    m_settingsSubscription = m_providers.listen(
+        settingsProvider, this, [this](const SettingsState& state) { onSettings(state); });
+}
+
+HomeScreenState::~HomeScreenState()
+{
+    cancelLiveSubscriptions();
+}
+
+bool HomeScreenState::isBlocked(const SettingsState& settings)
+{
+    const bool invalid = settings.settings && settings.settings->companyInvalid;
+    return !settings.isConfigured() || invalid;
+}
+
+bool HomeScreenState::continueCardDismissed() const
+{
+    return m_providers.read(lastOpenedAuditStoreProvider)->continueCardDismissed();
+}
+
+void HomeScreenState::setSearchQuery(const QString& typed)
+{
+    const QString query = typed.trimmed();
+    if (query == m_searchQuery) {
+        return;
+    }
+    m_searchQuery = query;
+    Q_EMIT listStateChanged();
+}
+
+bool HomeScreenState::isCollapsed(StatusGroup group) const
+{
+    return group == StatusGroup::inProgress ? m_inProgressCollapsed : m_completedCollapsed;
+}
+
+void HomeScreenState::toggleStatusGroup(StatusGroup group)
+{
+    bool& flag = group == StatusGroup::inProgress ? m_inProgressCollapsed : m_completedCollapsed;
+    flag = !flag;
+    Q_EMIT listStateChanged();
+}
+
+void HomeScreenState::firstFrame()
+{
+    if (m_firstFrameDone) {
+        return;
+    }
+    m_firstFrameDone = true;
+    const SettingsState settings = m_providers.read(settingsProvider);
+    // Still loading: the settings listener starts it when the signed-in settings arrive.
+    if (!m_liveStarted && !settings.isLoading && settings.isConfigured()) {
+        runDetached(initLive(), lcHomeState, "[Home] Live start failed:");
+    }
+    const auto remembered = m_providers.read(lastOpenedAuditStoreProvider)->read();
+    if (remembered) {
+        m_lastOpened = remembered;
+        Q_EMIT lastOpenedChanged();
+    }
+}
+
+void HomeScreenState::onSettings(const SettingsState& state)
+{
+    // Also after a login through the banner or a failed start: the first signed-in settings start it.
+    if (m_firstFrameDone && !state.isLoading && state.isConfigured() && !m_liveStarted) {
+        runDetached(initLive(), lcHomeState, "[Home] Live start failed:");
+    }
+}
+
+void HomeScreenState::setLiveStarted(bool started)
+{
+    if (m_liveStarted != started) {
+        m_liveStarted = started;
+        Q_EMIT liveStartedChanged(started);
+    }
+}
+
+QCoro::Task<> HomeScreenState::initLive()
+{
+    if (m_liveStarted) {
+        co_return;
+    }
+    setLiveStarted(true);
+    QPointer<HomeScreenState> self(this);
+    const SettingsState settings = m_providers.read(settingsProvider);
+    auto live = m_providers.read(liveSyncProvider);
+    auto presence = m_providers.read(presenceServiceProvider);
+    try {
+        auto starting = presence->start();
+        co_await starting;
+        if (!self) {
+            co_return;
+        }
+        auto feed = live->startTeamAudits();
+        co_await feed;
+        if (!self) {
+            co_return;
+        }
+        m_teamAuditsSubscription = connect(live.get(), &LiveSyncService::teamAuditsStream, this,
+            [this](const QList<CloudAudit>& audits) { onTeamAuditsChanged(audits); });
+        if (settings.settings && settings.settings->companyUserId) {
+            auto access = presence->subscribeAccessChanges(*settings.settings->companyUserId);
+            co_await access;
+            if (!self) {
+                co_return;
+            }
+            m_keptSubscriptions.push_back(connect(presence.get(), &PresenceService::accessibleProjectIdsStream,
+                this, [this](const QSet<QString>& ids) { onAllowedProjectsChanged(ids); }));
+        }
+        const QList<CloudAudit> current = live->teamAudits();
+        if (!current.isEmpty()) {
+            m_providers.notifier(cloudAuditsProvider).applyCloudAudits(current);
+        } else {
+            auto loading = m_providers.notifier(cloudAuditsProvider).load();
+            co_await loading;
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcHomeState) << "[Home] Starting presence and the team feed failed:" << error.what();
+        if (!self) {
+            co_return;
+        }
+        // Tried again with the next signed-in settings rather than never in this run.
+        cancelLiveSubscriptions();
+        setLiveStarted(false);
+    }
+}
+
+void HomeScreenState::onTeamAuditsChanged(const QList<CloudAudit>& audits)
+{
+    m_providers.notifier(cloudAuditsProvider).applyCloudAudits(audits);
+}
+
+void HomeScreenState::onAllowedProjectsChanged(const QSet<QString>& ids)
+{
+    runDetached(m_providers.notifier(settingsProvider).updateAllowedProjectIds(ids), lcHomeState,
+        "[Home] Saving the allowed projects failed:");
+    runDetached(m_providers.notifier(projectsProvider).reload(), lcHomeState, "[Home] Reload failed:");
+}
+
+void HomeScreenState::cancelLiveSubscriptions()
+{
+    disconnect(m_teamAuditsSubscription);
+    for (const QMetaObject::Connection& connection : m_keptSubscriptions) {
+        disconnect(connection);
+    }
+    m_keptSubscriptions.clear();
+}
+
+QCoro::Task<> HomeScreenState::refresh()
+{
+    auto projects = m_providers.notifier(projectsProvider).reload();
+    auto team = m_providers.notifier(cloudAuditsProvider).load();
+    co_await projects;
+    co_await team;
+}
+
+void HomeScreenState::settingsClosed(bool reloadProjects)
+{
+    if (reloadProjects) {
+        runDetached(m_providers.notifier(projectsProvider).reload(), lcHomeState, "[Home] Reload failed:");
+    }
+    runDetached(
+        m_providers.notifier(settingsProvider).reload(), lcHomeState, "[Home] Settings reload failed:");
+    runDetached(initLive(), lcHomeState, "[Home] Live start failed:");
+}
+
+void HomeScreenState::auditOpening(const QString& id, bool isCloud, const QString& name)
+{
+    auto store = m_providers.read(lastOpenedAuditStoreProvider);
+    // Opened by another way than the card: the card has done its job.
+    if (m_lastOpened && m_lastOpened->id == id && m_lastOpened->isCloud == isCloud) {
+        store->setContinueCardDismissed();
+    }
+    const LastOpenedAudit opened{id, name, isCloud};
+    store->save(opened);
+    m_lastOpened = opened;
+    Q_EMIT lastOpenedChanged();
+}
+
+void HomeScreenState::auditClosed(bool isCloud)
+{
+    runDetached(m_providers.notifier(projectsProvider).reload(), lcHomeState, "[Home] Reload failed:");
+    if (isCloud) {
+        runDetached(
+            m_providers.notifier(cloudAuditsProvider).load(), lcHomeState, "[Home] Team reload failed:");
+    }
+    Q_EMIT lastOpenedChanged();
+}
+
+void HomeScreenState::dismissContinueCard()
+{
+    auto store = m_providers.read(lastOpenedAuditStoreProvider);
+    store->clear();
+    store->setContinueCardDismissed();
+    m_lastOpened.reset();
+    Q_EMIT lastOpenedChanged();
+}
+
+LivePause HomeScreenState::pauseLive()
+{
+    return LivePause(m_providers.read(liveSyncProvider));
+}
+
+QCoro::Task<> HomeScreenState::createAudit()
+{
+    QPointer<HomeScreenState> self(this);
+    // The whole flow, billing read and form included, sees no live change under it.
+    LivePause pause(m_providers.read(liveSyncProvider));
+    SettingsState settings = m_providers.read(settingsProvider);
+    if (settings.isLoading) {
+        // Read before the company is known, the billing check would be skipped.
+        auto loading = m_providers.notifier(settingsProvider).load();
+        co_await loading;
+        if (!self) {
+            co_return;
+        }
+        settings = m_providers.read(settingsProvider);
+    }
+    const std::optional<QString> companyId = settings.settings ? settings.settings->companyId : std::nullopt;
+    if (companyId && !settings.settings->isDemoCompany()) {
+        auto reading = m_providers.read(projectRepositoryProvider)->fetchCompanyBillingInfo(*companyId);
+        const std::optional<CompanyBillingInfo> billing = co_await reading;
+        if (!self) {
+            co_return;
+        }
+        if (billing && billing->isPrepaidExhausted()) {
+            auto asking = m_prompts.confirmOverage(billing->auditRate);
+            const bool proceed = co_await asking;
+            if (!self || !proceed) {
+                co_return;
+            }
+        }
+    }
+    auto form = m_prompts.newAuditForm([self](Project audit) -> QCoro::Task<bool> {
+        if (!self) {
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        }
+        return self->storeNewAudit(std::move(audit));
+    });
+    co_await form;
+}
+
+QCoro::Task<bool> HomeScreenState::storeNewAudit(Project audit)
+{
+    QPointer<HomeScreenState> self(this);
+    const SettingsState settings = m_providers.read(settingsProvider);
+    try {
+        auto creating = m_providers.notifier(projectsProvider).createProject(std::move(audit));
+        co_await creating;
+        co_return true;
+    } catch (const std::exception& error) {
+        qCWarning(lcHomeState) << "[Home] New audit refused:" << error.what();
+    }
+    if (self) {
+        // Said plainly, and the form stays open, so nothing typed is lost.
+        m_prompts.showMessage(settings.settings && settings.settings->userName
+                ? QStringLiteral("The audit could not be saved. Please try again.")
+                : QStringLiteral("Sign in with a company account before creating an audit."));
+    }
+    co_return false;
+}
+
+QCoro::Task<> HomeScreenState::confirmDeleteAudit(Project audit)
+{
+    QPointer<HomeScreenState> self(this);
+    bool confirmed = false;
+    {
+        LivePause pause(m_providers.read(liveSyncProvider));
+        auto asking = m_prompts.confirmDelete(audit);
+        confirmed = co_await asking;
+    }
+    if (confirmed && self) {
+        auto deleting = m_providers.notifier(projectsProvider).deleteProject(audit.id);
+        co_await deleting;
+    }
+}
+
+QCoro::Task<> HomeScreenState::startCollaboration(Project audit)
+{
+    QPointer<HomeScreenState> self(this);
+    auto starting = m_providers.notifier(projectsProvider).startCollaboration(audit.id);
+    const bool started = co_await starting;
+    if (!self) {
+        co_return;
+    }
+    if (!started) {
+        m_prompts.showMessage(
+            QStringLiteral("Could not start the live session. Check the connection and try again."));
+        co_return;
+    }
+    auto telling = m_prompts.sessionStarted(audit);
+    co_await telling;
+}
+
+QCoro::Task<> HomeScreenState::confirmEndCollaboration(Project audit)
+{
+    QPointer<HomeScreenState> self(this);
+    auto asking = m_prompts.confirmEndSession(audit);
+    const bool end = co_await asking;
+    if (self && end) {
+        auto ending = m_providers.notifier(projectsProvider).endCollaboration(audit.id);
+        co_await ending;
+    }
+}

@@ -1,0 +1,265 @@
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <QtTest>
+
+#include "core/settings/AppSettings.h"
+#include "core/state/AuditListProviders.h"
+#include "core/state/HomePrompts.h"
+#include "core/state/HomeScreenState.h"
+#include "support/home/HomeFixture.h"
+
+namespace {
+// Answers the flows' questions from a script and records what was asked.
+class ScriptedPrompts : public HomePrompts
+{
+public:
+    QStringList asked;
+    QStringList messages;
+    bool overage = true;
+    bool confirm = true;
+    // What the auditor saves in the new-audit form, in turn; the form closes once a save is kept, or
+    // when the list runs out.
+    QList<Project> typed;
+    QList<bool> storeAnswers;
+    bool formFails = false;
+
+    QCoro::Task<bool> confirmOverage(double auditRate) override
+    {
+        asked << QStringLiteral("overage %1").arg(auditRate);
+        co_return overage;
+    }
+    QCoro::Task<std::optional<Project>> newAuditForm(StoreAudit store) override
+    {
+        asked << QStringLiteral("form");
+        if (formFails) {
+            throw std::runtime_error("the form broke");
+        }
+        for (const Project& project : std::as_const(typed)) {
+            auto storing = store(project);
+            const bool kept = co_await storing;
+            storeAnswers << kept;
+            if (kept) {
+                co_return project;
+            }
+        }
+        co_return std::nullopt;
+    }
+    QCoro::Task<bool> confirmDelete(Project audit) override
+    {
+        asked << "delete " + audit.name;
+        co_return confirm;
+    }
+    QCoro::Task<bool> confirmEndSession(Project audit) override
+    {
+        asked << "end " + audit.name;
+        co_return confirm;
+    }
+    QCoro::Task<> sessionStarted(Project audit) override
+    {
+        asked << "started " + audit.name;
+        co_return;
+    }
+    void showMessage(const QString& text) override { messages << text; }
+};
+
+// The providers with the stored settings read, as they are once the home screen shows.
+ProviderContainer& loadedProviders(HomeFixture& fixture)
+{
+    ProviderContainer& providers = fixture.makeProviders();
+    QCoro::waitFor(providers.notifier(settingsProvider).load());
+    return providers;
+}
+
+Project draft(const QString& name)
+{
+    Project project;
+    project.name = name;
+    return project;
+}
+
+Project owned(const AppSettings& settings, const QString& name)
+{
+    return draft(name).copyWith({.deviceId = settings.deviceTag(),
+        .creatorName = settings.userName,
+        .creatorUserId = settings.companyUserId});
+}
+} // namespace
+
+// The home screen's flows without a screen: the questions they ask, what they store, and that live
+// sync is paused for exactly as long as a flow runs.
+class TestHomeScreenState : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newAuditAsksAboutBillingOnlyWhenPrepaidIsUsedUp_data()
+    {
+        QTest::addColumn<QString>("companyId");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("credits");
+        QTest::addColumn<bool>("goOn");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<int>("billingReads");
+        QTest::newRow("prepaid, none left, cancel")
+            << "c-acme"
+            << "prepaid" << 0 << false << QStringList{"overage 49.6"} << 1;
+        QTest::newRow("prepaid, none left, continue")
+            << "c-acme"
+            << "prepaid" << 0 << true << QStringList{"overage 49.6", "form"} << 1;
+        QTest::newRow("prepaid, one left") << "c-acme"
+                                           << "prepaid" << 1 << true << QStringList{"form"} << 1;
+        QTest::newRow("usage") << "c-acme"
+                               << "usage" << 0 << true << QStringList{"form"} << 1;
+        QTest::newRow("demo company") << "demo-acme"
+                                      << "prepaid" << 0 << true << QStringList{"form"} << 0;
+        QTest::newRow("no company") << ""
+                                    << "prepaid" << 0 << true << QStringList{"form"} << 0;
+    }
+    void newAuditAsksAboutBillingOnlyWhenPrepaidIsUsedUp()
+    {
+        QFETCH(QString, companyId);
+        QFETCH(QString, mode);
+        QFETCH(int, credits);
+        QFETCH(bool, goOn);
+        QFETCH(QStringList, asked);
+        QFETCH(int, billingReads);
+        setDemoCompanyPrefix(QStringLiteral("demo-"));
+        auto resetPrefix = qScopeGuard([] { setDemoCompanyPrefix(std::nullopt); });
+        HomeFixture fixture;
+        AppSettings settings = fixture.signedIn();
+        settings.companyId = companyId.isEmpty() ? std::nullopt : std::optional(companyId);
+        fixture.saveSettings(settings);
+        QList<QJsonObject> companies;
+        for (const QString id : {"c-acme", "demo-acme"}) {
+            companies.append(
+                {{"id", id}, {"billing_mode", mode}, {"prepaid_credits", credits}, {"audit_rate", 49.6}});
+        }
+        fixture.cloud->tables["companies"] = companies;
+        ScriptedPrompts prompts;
+        prompts.overage = goOn;
+        // The settings are still being read: the flow waits for them rather than skip the billing check.
+        HomeScreenState state(fixture.makeProviders(), prompts);
+        QCoro::waitFor(state.createAudit());
+        QCOMPARE(prompts.asked, asked);
+        QCOMPARE(fixture.cloud->calls.filter("companies").size(), billingReads);
+        QCOMPARE(fixture.live->pauses, 1);
+        QCOMPARE(fixture.live->resumes, 1);
+    }
+
+    void newAuditIsStoredFromTheFormAndARefusalKeepsTheFormOpen()
+    {
+        HomeFixture fixture;
+        const AppSettings settings = fixture.signedIn();
+        fixture.saveSettings(settings);
+        ScriptedPrompts prompts;
+        // First an audit without owner (refused by the owner guard), then the same one with its owner.
+        prompts.typed = {draft("Riverside Garage"), owned(settings, "Riverside Garage")};
+        ProviderContainer& providers = loadedProviders(fixture);
+        HomeScreenState state(providers, prompts);
+        QCoro::waitFor(state.createAudit());
+        QCOMPARE(prompts.storeAnswers, (QList<bool>{false, true}));
+        QCOMPARE(prompts.messages, QStringList{"The audit could not be saved. Please try again."});
+        const QList<Project> stored = fixture.database->allProjects();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().creatorName, settings.userName);
+        // The list shows it without a refresh.
+        QCOMPARE(providers.read(projectsProvider).projects.size(), 1);
+        QCOMPARE(fixture.live->pauses, 1);
+        QCOMPARE(fixture.live->resumes, 1);
+    }
+
+    void liveSyncResumesWhenTheFormFails()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        ScriptedPrompts prompts;
+        prompts.formFails = true;
+        HomeScreenState state(loadedProviders(fixture), prompts);
+        bool failed = false;
+        QCoro::waitFor([](QCoro::Task<> flow, bool& thrown) -> QCoro::Task<> {
+            try {
+                co_await flow;
+            } catch (const std::runtime_error&) {
+                thrown = true;
+            }
+        }(state.createAudit(), failed));
+        // The failure goes on to the caller.
+        QVERIFY(failed);
+        QCOMPARE(fixture.live->pauses, 1);
+        QCOMPARE(fixture.live->resumes, 1);
+        QVERIFY(fixture.database->allProjects().isEmpty());
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("declined") << false;
+        QTest::newRow("confirmed") << true;
+    }
+    void deleteAsksFirst()
+    {
+        QFETCH(bool, confirm);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        const Project depot = fixture.addAudit("Depot", AuditStatus::inProgress);
+        ScriptedPrompts prompts;
+        prompts.confirm = confirm;
+        ProviderContainer& providers = loadedProviders(fixture);
+        HomeScreenState state(providers, prompts);
+        QCoro::waitFor(providers.notifier(projectsProvider).reload());
+        QCoro::waitFor(state.confirmDeleteAudit(depot));
+        QCOMPARE(prompts.asked, QStringList{"delete Depot"});
+        QCOMPARE(fixture.database->allProjects().isEmpty(), confirm);
+        QCOMPARE(providers.read(projectsProvider).projects.isEmpty(), confirm);
+        // Live sync pauses only while the question is open.
+        QCOMPARE(fixture.live->pauses, 1);
+        QCOMPARE(fixture.live->resumes, 1);
+    }
+
+    void refusedSessionStartIsSaidAndNotCelebrated()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        const Project depot = fixture.addAudit("Depot", AuditStatus::inProgress, {.allowTeamEditing = true});
+        fixture.cloud->tables["acme_projects"] = {QJsonObject{{"id", depot.id}}};
+        ScriptedPrompts prompts;
+        ProviderContainer& providers = loadedProviders(fixture);
+        HomeScreenState state(providers, prompts);
+        QCoro::waitFor(providers.notifier(projectsProvider).reload());
+        fixture.cloud->failures.push_back(CloudError{500, "XX000", "boom", {}, true});
+        QCoro::waitFor(state.startCollaboration(depot));
+        QVERIFY(prompts.asked.isEmpty());
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY(prompts.messages.first().startsWith("Could not start the live session"));
+        QCoro::waitFor(state.startCollaboration(depot));
+        QCOMPARE(prompts.asked, QStringList{"started Depot"});
+        QVERIFY(fixture.database->projectById(depot.id)->isCollaborationActive);
+    }
+
+    void theRememberedAuditFollowsOpeningAndDismissing()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        fixture.lastOpened->save({"p-1", "Depot", false});
+        ScriptedPrompts prompts;
+        HomeScreenState state(loadedProviders(fixture), prompts);
+        QSignalSpy changed(&state, &HomeScreenState::lastOpenedChanged);
+        QVERIFY(!state.lastOpenedAudit());
+        state.firstFrame();
+        QCOMPARE(state.lastOpenedAudit(), std::optional(LastOpenedAudit{"p-1", "Depot", false}));
+        // Opening another audit remembers it; the card stays offered.
+        state.auditOpening("t-9", true, "Harbor");
+        QCOMPARE(fixture.lastOpened->read(), std::optional(LastOpenedAudit{"t-9", "Harbor", true}));
+        QVERIFY(!state.continueCardDismissed());
+        // Opening the remembered one again puts the card away for this run.
+        state.auditOpening("t-9", true, "Harbor");
+        QVERIFY(state.continueCardDismissed());
+        state.dismissContinueCard();
+        QVERIFY(!state.lastOpenedAudit());
+        QVERIFY(!fixture.lastOpened->read());
+        QCOMPARE(changed.size(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHomeScreenState)
+#include "tst_homescreenstate.moc"
