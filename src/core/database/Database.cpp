@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "core/database/DatabaseError.h"
+#include "core/database/FaultInjector.h"
 
 std::unique_ptr<Database> Database::open(const QString& path, int busyTimeoutMs)
 {
@@ -43,8 +44,15 @@ void Database::raise(int rc) const
     throw DatabaseError(rc & 0xff, sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
 }
 
+void Database::failIfInjected()
+{
+    if (m_faults && m_faults->nextCallFails())
+        throw DatabaseError(SQLITE_IOERR, SQLITE_IOERR, QStringLiteral("disk I/O error (injected)"));
+}
+
 void Database::exec(const QString& sql)
 {
+    failIfInjected();
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_exec(m_db, text.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)

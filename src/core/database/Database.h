@@ -8,6 +8,7 @@
 
 #include "core/database/Statement.h"
 
+class FaultInjector;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -39,15 +40,21 @@ public:
     // Throws a DatabaseError built from the connection's last error.
     [[noreturn]] void raise(int rc) const;
 
+    // Tests only: every exec and step asks the injector first. Not owned; null to stop.
+    void setFaultInjector(FaultInjector* faults) { m_faults = faults; }
+
 private:
     friend class Statement;
     friend class Transaction;
     Database(sqlite3* db, QString path);
     void giveBack(const QString& sql, sqlite3_stmt* stmt);
     int nextSavepoint() { return ++m_savepoints; }
+    // Throws the error a failing disk gives when the injector says this call fails.
+    void failIfInjected();
 
     sqlite3* m_db;
     QString m_path;
     QHash<QString, std::vector<sqlite3_stmt*>> m_cache;
     int m_savepoints = 0;
+    FaultInjector* m_faults = nullptr;
 };

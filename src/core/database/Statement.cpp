@@ -93,6 +93,13 @@ Statement& Statement::bindValue(int index, const QVariant& value)
 
 bool Statement::step()
 {
+    try {
+        m_db->failIfInjected();
+    } catch (const DatabaseError&) {
+        // As after a real failure, the statement goes back to the cache clean.
+        sqlite3_reset(m_stmt);
+        throw;
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
