@@ -27,6 +27,9 @@ Collaborator online(const QString& name, std::optional<QString> device, std::opt
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<Collaborator>)
+Q_DECLARE_METATYPE(QList<ConnectivityResult>)
+
 class TestServiceProviders : public QObject
 {
     Q_OBJECT
@@ -118,9 +121,6 @@ private Q_SLOTS:
         QCOMPARE(*answer, online);
     }
 };
-
-Q_DECLARE_METATYPE(QList<Collaborator>)
-Q_DECLARE_METATYPE(QList<ConnectivityResult>)
 
 QTEST_GUILESS_MAIN(TestServiceProviders)
 #include "tst_serviceproviders.moc"
