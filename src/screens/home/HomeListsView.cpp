@@ -79,8 +79,18 @@ void HomeListsView::buildLists(QVBoxLayout* column)
     const QList<Project>& own = m_input.ownAudits;
     if (m_input.isConfigured) {
         column->addWidget(myAuditsHeader(static_cast<int>(own.size())));
+        if (m_input.unreadableCount > 0) {
+            QLabel* note = makePlainLabel(HomeTexts::unreadableAudits(m_input.unreadableCount),
+                AppFonts::sansFont(13), AppColors::warning, this);
+            note->setObjectName(QStringLiteral("unreadable_audits_note"));
+            note->setWordWrap(true);
+            column->addWidget(note);
+        }
     }
-    if (own.isEmpty()) {
+    if (m_input.isConfigured && m_input.loadError) {
+        // Not an empty device: the audits are there and could not be read.
+        column->addWidget(loadFailurePanel());
+    } else if (own.isEmpty()) {
         buildEmptyState(column);
     } else {
         QList<Project> inProgress;
@@ -214,6 +224,36 @@ void HomeListsView::buildEmptyState(QVBoxLayout* column)
     inner->addLayout(centred);
     inner->addStretch();
     column->addWidget(empty, 1);
+}
+
+QWidget* HomeListsView::loadFailurePanel()
+{
+    auto* panel = new TintedBox(
+        AppColors::withAlpha(AppColors::error, 0.08), AppColors::withAlpha(AppColors::error, 0.3), 16, this);
+    panel->setObjectName(QStringLiteral("load_failure_panel"));
+    auto* panelColumn = new QVBoxLayout(panel);
+    panelColumn->setContentsMargins(24, 22, 24, 22);
+    panelColumn->setSpacing(10);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    titleRow->addWidget(makeGlyphLabel(AppIcons::warning, 24, AppColors::error, panel));
+    titleRow->addWidget(makePlainLabel(QStringLiteral("Your audits could not be read"),
+                            AppFonts::sansFont(16, 600), AppColors::textPrimary, panel),
+        1);
+    panelColumn->addLayout(titleRow);
+    QLabel* message
+        = makePlainLabel(*m_input.loadError, AppFonts::sansFont(14), AppColors::textSecondary, panel);
+    message->setObjectName(QStringLiteral("load_failure_message"));
+    message->setWordWrap(true);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    panelColumn->addWidget(message);
+    panelColumn->addSpacing(4);
+    TintedBox* retry = makeBoxButton(QStringLiteral("Try Again"), AppIcons::refresh,
+        {AppColors::error, AppColors::error, AppColors::background, 8, 14, 600, 20, 12}, panel);
+    retry->setObjectName(QStringLiteral("retry_load"));
+    panelColumn->addWidget(retry, 0, Qt::AlignLeft);
+    connect(retry, &TintedBox::tapped, this, &HomeListsView::retryLoadRequested);
+    return panel;
 }
 
 QWidget* HomeListsView::myAuditsHeader(int count)

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 #include "core/state/HomeScreenState.h"
 #include "model/CloudAudit.h"
 #include "model/Project.h"
@@ -35,6 +37,9 @@ public:
         QString searchQuery; // trimmed; empty: no search
         bool inProgressCollapsed = false;
         bool completedCollapsed = true;
+        // The local audits could not be read at all: what happened and where the kept file is.
+        std::optional<QString> loadError;
+        int unreadableCount = 0; // own audits left out because they cannot be read
         CardCache* cards = nullptr; // cards kept from earlier lists; none: every card is made new
     };
 
@@ -59,11 +64,13 @@ Q_SIGNALS:
     void statusGroupToggled(HomeListsView::StatusGroup group);
     void creatorGroupToggled(const QString& creatorName);
     void goToSettingsRequested();
+    void retryLoadRequested();
 
 private:
     void buildLists(QVBoxLayout* column);
     void buildSearchResults(QVBoxLayout* column);
     void buildEmptyState(QVBoxLayout* column);
+    QWidget* loadFailurePanel();
     QWidget* myAuditsHeader(int count);
     QWidget* statusGroupHeader(const QString& title, const QColor& colour, char32_t glyph, int count,
         bool collapsed, StatusGroup group);

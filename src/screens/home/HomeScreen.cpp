@@ -543,6 +543,8 @@ void HomeScreen::rebuildLists()
     input.searchQuery = m_state->searchQuery();
     input.inProgressCollapsed = m_state->isCollapsed(HomeScreenState::StatusGroup::inProgress);
     input.completedCollapsed = m_state->isCollapsed(HomeScreenState::StatusGroup::completed);
+    input.loadError = m_projects.error;
+    input.unreadableCount = m_projects.unreadableCount;
     input.cards = m_cards;
 
     auto* lists = new HomeListsView(std::move(input), m_scroll->widget());
@@ -567,6 +569,8 @@ void HomeScreen::rebuildLists()
     });
     connect(lists, &HomeListsView::goToSettingsRequested, this,
         [this] { runDetached(goToSettings(), lcHome, "[Home] Settings failed:"); });
+    connect(lists, &HomeListsView::retryLoadRequested, this,
+        [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
     const int index = m_content->indexOf(m_continueCard ? m_continueCard.data() : m_searchBar) + 1;
     // Not signed in, the login panel fills what is left of the height.
     m_content->insertWidget(index, lists, m_settings.isConfigured() ? 0 : 1);

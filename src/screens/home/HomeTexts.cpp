@@ -37,6 +37,12 @@ QString noResultsFor(const QString& trimmedQuery)
     return QStringLiteral("No results for \"") + trimmedQuery + QLatin1Char('"');
 }
 
+QString unreadableAudits(int count)
+{
+    return count == 1 ? QStringLiteral("1 audit could not be read and is not shown.")
+                      : QStringLiteral("%1 audits could not be read and are not shown.").arg(count);
+}
+
 QString overageRate(double rate)
 {
     return QLatin1Char('$') + QString::number(std::round(rate), 'f', 0);

@@ -15,6 +15,8 @@ QString teamMembersOnline(int count);
 QString limitedAccessTooltip(int allowedProjects);
 // The empty search result: No results for "<query as typed>".
 QString noResultsFor(const QString& trimmedQuery);
+// Above the own audits when some could not be read: "1 audit could not be read and is not shown."
+QString unreadableAudits(int count);
 // The overage rate of the prepaid notice, without decimals: 49.6 reads "$50".
 QString overageRate(double rate);
 

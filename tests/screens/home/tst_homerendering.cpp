@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "ui/theme/AppTheme.h"
+#include "core/database/Database.h"
 #include "core/state/AuditListProviders.h"
 #include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
@@ -265,6 +266,61 @@ private Q_SLOTS:
         const QStringList texts = visibleTexts(fixture.window.get());
         QVERIFY(texts.contains("No results for \"Harbor <b>Yard</b>\""));
         QVERIFY(texts.contains("Try a different search term"));
+    }
+
+    // A database that cannot be read is not an empty device: the screen says what happened and where
+    // the kept file is, and Try Again reads it again once it can be read.
+    void databaseThatCannotBeRead()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        const QString path = fixture.database->databasePath();
+        QDir().mkpath(QFileInfo(path).path());
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("not a database ").repeated(100));
+        }
+        fixture.open({900, 700});
+        QVERIFY(newAuditButtonAtRest(fixture.window.get()));
+        saved(fixture.window.get(), "home_database_unreadable.png");
+        QStringList texts = visibleTexts(fixture.window.get());
+        QVERIFY(!texts.contains("No Local Audits"));
+        QVERIFY(texts.contains("Your audits could not be read"));
+        auto* message = fixture.window->findChild<QLabel*>(QStringLiteral("load_failure_message"));
+        QVERIFY(message);
+        QCOMPARE(message->textFormat(), Qt::PlainText);
+        QVERIFY(message->text().contains("damaged"));
+        QVERIFY(message->text().contains(QDir::toNativeSeparators(path)));
+        auto* retry = fixture.window->findChild<QWidget*>(QStringLiteral("retry_load"));
+        QVERIFY(retry);
+        QCOMPARE(QFile(path).size(), qint64(1500));
+
+        // Put right outside the program; the next try reads it.
+        QFile::remove(path);
+        retry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(retry, Qt::Key_Space);
+        fixture.settle();
+        texts = visibleTexts(fixture.window.get());
+        QVERIFY(texts.contains("No Local Audits"));
+        QVERIFY(!texts.contains("Your audits could not be read"));
+    }
+
+    void someAuditsCannotBeRead()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        fixture.addAudit("North Depot", AuditStatus::inProgress);
+        const Project broken = fixture.addAudit("Harbor Yard", AuditStatus::inProgress);
+        fixture.database->database().exec(
+            QStringLiteral("UPDATE projects SET status = 7 WHERE id = '%1'").arg(broken.id));
+        fixture.open({900, 700});
+        QVERIFY(newAuditButtonAtRest(fixture.window.get()));
+        saved(fixture.window.get(), "home_audit_unreadable.png");
+        const QStringList texts = visibleTexts(fixture.window.get());
+        QVERIFY(texts.contains("North Depot"));
+        QVERIFY(!texts.contains("Harbor Yard"));
+        QVERIFY(texts.contains("1 audit could not be read and is not shown."));
     }
 
     void notSignedIn_data()
