@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "cloud/lookup/LookupProviders.h"
-#include "cloud/photos/PhotoUploadQueue.h"
+#include "core/repositories/PhotoUploadQueue.h"
 #include "core/database/DatabaseService.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/settings/SettingsStore.h"

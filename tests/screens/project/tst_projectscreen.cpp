@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "cloud/photos/PhotoUploadQueue.h"
+#include "core/repositories/PhotoUploadQueue.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/theme/AppTheme.h"

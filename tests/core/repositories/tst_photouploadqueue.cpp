@@ -1,7 +1,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "cloud/photos/PhotoUploadQueue.h"
+#include "core/repositories/PhotoUploadQueue.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseService.h"
 #include "core/database/Statement.h"

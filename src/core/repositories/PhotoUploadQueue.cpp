@@ -1,4 +1,4 @@
-#include "cloud/photos/PhotoUploadQueue.h"
+#include "core/repositories/PhotoUploadQueue.h"
 
 #include "core/database/Database.h"
 #include "core/database/DatabaseService.h"
