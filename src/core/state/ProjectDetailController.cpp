@@ -2,15 +2,20 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcProjectDetail, "vorda.projectdetail")
-
 #include "core/database/DatabaseService.h"
 #include "core/repositories/AreaRepository.h"
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/repositories/ProjectRepository.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
+#include "core/state/LiveSessionService.h"
 #include "core/state/services/LiveSyncService.h"
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/ServiceProviders.h"
+#include "core/state/services/SyncEngine.h"
+#include "core/tasks/Detached.h"
+
+Q_LOGGING_CATEGORY(lcProjectDetail, "vorda.projectdetail")
 
 namespace {
 
@@ -37,9 +42,13 @@ const ProviderFamily<std::shared_ptr<ProjectDetailController>, ProjectDetailArgs
             ProjectDetailController::Dependencies deps;
             deps.database = ref.read(localDbProvider);
             deps.areas = ref.read(areaRepositoryProvider);
+            deps.projects = ref.read(projectRepositoryProvider);
             deps.settings = ref.read(settingsStoreProvider);
             deps.liveSync = ref.read(liveSyncProvider);
             deps.presence = ref.read(presenceServiceProvider);
+            deps.syncEngine = ref.read(syncEngineProvider);
+            deps.photos = ref.read(photoUploadQueueProvider);
+            deps.sessions = ref.read(liveSessionServiceProvider);
             auto controller
                 = std::make_shared<ProjectDetailController>(args.projectId, args.isCloud, std::move(deps));
             ref.onDispose([controller] { controller->dispose(); });
@@ -50,9 +59,34 @@ ProjectDetailController::ProjectDetailController(QString projectId, bool isCloud
     : m_projectId(std::move(projectId))
     , m_isCloud(isCloud)
     , m_deps(std::move(dependencies))
-{ }
+{
+    m_state.isCloud = m_isCloud;
+}
 
 ProjectDetailController::~ProjectDetailController() = default;
+
+bool ProjectDetailController::isShared() const
+{
+    return m_isCloud || (m_state.project && m_state.project->isCollaborationActive);
+}
+
+void ProjectDetailController::setState(ProjectDetailState state)
+{
+    m_state = std::move(state);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ProjectDetailController::load()
+{
+    // An audit left and opened again before its controller went is loaded afresh.
+    m_disposed = false;
+    listenLiveSync();
+    QCoro::Task<ProjectDetailState> building = build();
+    ProjectDetailState first = co_await building;
+    if (m_disposed)
+        co_return;
+    setState(std::move(first));
+}
 
 QCoro::Task<ProjectDetailState> ProjectDetailController::build()
 {
@@ -75,7 +109,7 @@ QCoro::Task<ProjectDetailState> ProjectDetailController::build()
     co_return state;
 }
 
-ProjectDetailState ProjectDetailController::loadFromDatabase(ProjectDetailState state)
+ProjectDetailState ProjectDetailController::loadFromDatabase(ProjectDetailState state) const
 {
     const std::optional<Project> project = m_deps.database->projectById(m_projectId);
     int unreadable = 0;
@@ -91,18 +125,26 @@ ProjectDetailState ProjectDetailController::loadFromDatabase(ProjectDetailState 
     return loaded;
 }
 
-QCoro::Task<ProjectDetailState> ProjectDetailController::refresh(ProjectDetailState state)
+QCoro::Task<> ProjectDetailController::refresh()
 {
-    const bool shared = m_isCloud || (state.project && state.project->isCollaborationActive);
-    if (!shared)
-        co_return loadFromDatabase(state);
+    if (m_disposed)
+        co_return;
+    ProjectDetailState state = m_state;
+    if (!isShared()) {
+        setState(loadFromDatabase(std::move(state)));
+        co_return;
+    }
     // Under live sync the counts are those of the cloud rows, as the live handlers compute them.
-    if (m_deps.liveSync)
-        co_await m_deps.liveSync->syncAll();
+    if (m_deps.liveSync) {
+        QCoro::Task<void> pulling = m_deps.liveSync->syncAll();
+        co_await pulling;
+    }
+    if (m_disposed)
+        co_return;
     const bool loading = state.isLoading;
-    state = withLiveValues(state);
+    state = withLiveValues(std::move(state));
     state.isLoading = loading;
-    co_return state;
+    setState(std::move(state));
 }
 
 ProjectDetailState ProjectDetailController::withLiveValues(ProjectDetailState state) const
@@ -118,8 +160,10 @@ ProjectDetailState ProjectDetailController::withLiveValues(ProjectDetailState st
 
 QCoro::Task<> ProjectDetailController::startLiveSync()
 {
-    if (m_deps.liveSync)
-        co_await m_deps.liveSync->enterProject(m_projectId);
+    if (m_deps.liveSync) {
+        QCoro::Task<void> entering = m_deps.liveSync->enterProject(m_projectId);
+        co_await entering;
+    }
     // Shown to the team as viewing this audit; not awaited.
     setViewedProject(m_projectId);
 }
@@ -128,65 +172,95 @@ void ProjectDetailController::setViewedProject(std::optional<QString> projectId)
 {
     if (!m_deps.presence)
         return;
-    // Started and left to finish on its own; a failure of presence never reaches the screen.
-    [](std::shared_ptr<PresenceService> presence, std::optional<QString> id) -> QCoro::Task<> {
-        try {
-            co_await presence->setCurrentProject(id);
-        } catch (const std::exception& error) {
-            qCWarning(lcProjectDetail) << "[ProjectDetail] Presence update failed:" << error.what();
-        }
-    }(m_deps.presence, std::move(projectId));
+    // A failure of presence never reaches the screen.
+    runDetached(m_deps.presence->setCurrentProject(std::move(projectId)), lcProjectDetail,
+        "[ProjectDetail] Presence update failed:");
 }
 
-void ProjectDetailController::addArea(const Area& area)
+QCoro::Task<> ProjectDetailController::pushAndRefresh()
+{
+    if (m_disposed)
+        co_return;
+    if (isShared() && m_deps.syncEngine) {
+        QCoro::Task<bool> pushing = m_deps.syncEngine->syncNow();
+        co_await pushing;
+    }
+    co_await refresh();
+}
+
+QCoro::Task<> ProjectDetailController::addArea(Area area)
 {
     m_deps.areas->createArea(area);
+    // Only the panel photos of a new area are queued here; its other photos belong to its editors.
+    if (m_deps.photos) {
+        for (const QString& path : area.panelPhotoUrls)
+            m_deps.photos->enqueue(area.id, area.id, QStringLiteral("panel"), path, m_projectId);
+    }
+    co_await pushAndRefresh();
 }
 
-void ProjectDetailController::deleteArea(const QString& areaId)
+QCoro::Task<> ProjectDetailController::deleteArea(QString areaId)
 {
     m_deps.areas->deleteArea(areaId);
+    co_await pushAndRefresh();
 }
 
-void ProjectDetailController::listenLiveSync(std::function<void(Update)> onChange)
+QCoro::Task<> ProjectDetailController::complete()
+{
+    m_deps.projects->markComplete(m_projectId);
+    co_await pushAndRefresh();
+}
+
+QCoro::Task<> ProjectDetailController::saveProject(Project edited)
+{
+    m_deps.projects->updateProject(edited);
+    co_await pushAndRefresh();
+}
+
+QCoro::Task<bool> ProjectDetailController::startLiveSession()
+{
+    if (!m_state.project || !m_deps.sessions)
+        co_return false;
+    QCoro::Task<std::optional<QString>> starting = m_deps.sessions->start(m_projectId);
+    const std::optional<QString> sessionId = co_await starting;
+    if (!sessionId)
+        co_return false;
+    co_await refresh();
+    co_return true;
+}
+
+QCoro::Task<> ProjectDetailController::endLiveSession()
+{
+    if (!m_deps.sessions)
+        co_return;
+    // The user asked for the end: it goes on when the screen closes meanwhile.
+    QCoro::Task<bool> ending = m_deps.sessions->end(m_projectId);
+    if (!co_await ending)
+        co_return;
+    co_await refresh();
+}
+
+void ProjectDetailController::listenLiveSync()
 {
     if (!m_deps.liveSync || m_disposed)
         return;
     const AreasLiveSync& areas = m_deps.liveSync->areasSync();
     m_liveContext = std::make_unique<QObject>();
     QObject* context = m_liveContext.get();
-    QObject::connect(&m_deps.liveSync->projectSync(), &ProjectLiveSync::projectStream, context,
-        [onChange](const std::optional<Project>& project) {
+    connect(&m_deps.liveSync->projectSync(), &ProjectLiveSync::projectStream, context,
+        [this](const std::optional<Project>& project) {
             // A live value of none never clears the audit on screen.
-            if (!project)
-                return;
-            onChange([project](const ProjectDetailState& s) { return s.copyWith({.project = project}); });
+            if (project)
+                setState(m_state.copyWith({.project = project}));
         });
-    QObject::connect(&areas, &AreasLiveSync::areasStream, context, [onChange](const QList<Area>& list) {
-        onChange([list](const ProjectDetailState& s) { return s.copyWith({.areas = list}); });
+    connect(&areas, &AreasLiveSync::areasStream, context,
+        [this](const QList<Area>& list) { setState(m_state.copyWith({.areas = list})); });
+    connect(&areas, &AreasLiveSync::fixtureCountsStream, context, [this](const QHash<QString, int>& counts) {
+        setState(m_state.copyWith({.fixtureCounts = widened(counts)}));
     });
-    QObject::connect(&areas, &AreasLiveSync::fixtureCountsStream, context,
-        [onChange](const QHash<QString, int>& counts) {
-            onChange([counts = widened(counts)](
-                         const ProjectDetailState& s) { return s.copyWith({.fixtureCounts = counts}); });
-        });
-    QObject::connect(&areas, &AreasLiveSync::poleCountsStream, context,
-        [onChange](const QHash<QString, int>& counts) {
-            onChange([counts = widened(counts)](
-                         const ProjectDetailState& s) { return s.copyWith({.poleCounts = counts}); });
-        });
-}
-
-void ProjectDetailController::pauseLiveSync()
-{
-    if (m_deps.liveSync)
-        m_deps.liveSync->pause();
-}
-
-void ProjectDetailController::resumeLiveSync()
-{
-    if (m_deps.liveSync)
-        m_deps.liveSync->resume();
+    connect(&areas, &AreasLiveSync::poleCountsStream, context, [this](const QHash<QString, int>& counts) {
+        setState(m_state.copyWith({.poleCounts = widened(counts)}));
+    });
 }
 
 void ProjectDetailController::dispose()

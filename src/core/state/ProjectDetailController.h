@@ -4,65 +4,95 @@
 #include <QString>
 #include <QCoroTask>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/state/ProjectDetailState.h"
+#include "core/state/services/LivePause.h"
 #include "core/providers/ProviderFamily.h"
 
 class AreaRepository;
 class DatabaseService;
+class LiveSessionService;
 class LiveSyncService;
+class PhotoUploadQueue;
 class PresenceService;
+class ProjectRepository;
 class SettingsStore;
+class SyncEngine;
 
-// Loads one audit for the audit screen: from the local database for an audit of this device, through
-// live sync for an audit opened from the team list or under a live session. It keeps no state of its
-// own; the screen holds the current ProjectDetailState and applies the updates handed to it.
-class ProjectDetailController
+// One audit for the audit screen, and every flow that changes it: adding and deleting areas, completing
+// and editing the audit, starting and ending a live session. It holds the current ProjectDetailState
+// and says `changed` whenever that is replaced (a load, a refresh, a live update). The audit of this
+// device comes from the local database; an audit from the team list or under a live session comes
+// through live sync. Writes go local first with their queue entries; a shared audit is then pushed at
+// once, and the state is read again. Failures of writes, the push and the reload reach the caller.
+class ProjectDetailController : public QObject
 {
+    Q_OBJECT
+
 public:
     struct Dependencies
     {
         DatabaseService* database = nullptr;
         std::shared_ptr<AreaRepository> areas;
+        std::shared_ptr<ProjectRepository> projects;
         SettingsStore* settings = nullptr;
-        std::shared_ptr<LiveSyncService> liveSync;
+        std::shared_ptr<LiveSyncService> liveSync; // required
         std::shared_ptr<PresenceService> presence;
+        std::shared_ptr<SyncEngine> syncEngine;
+        std::shared_ptr<PhotoUploadQueue> photos;
+        std::shared_ptr<LiveSessionService> sessions;
     };
 
-    using Update = std::function<ProjectDetailState(const ProjectDetailState&)>;
-
     ProjectDetailController(QString projectId, bool isCloud, Dependencies dependencies);
-    ~ProjectDetailController();
-    ProjectDetailController(const ProjectDetailController&) = delete;
-    ProjectDetailController& operator=(const ProjectDetailController&) = delete;
+    ~ProjectDetailController() override;
 
     const QString& projectId() const { return m_projectId; }
     bool isCloud() const { return m_isCloud; }
     bool isDisposed() const { return m_disposed; }
+    const ProjectDetailState& state() const { return m_state; }
+    // A team audit, or one under a live session: its changes are pushed at once.
+    bool isShared() const;
 
-    QCoro::Task<ProjectDetailState> build();
-    QCoro::Task<ProjectDetailState> refresh(ProjectDetailState state);
-    ProjectDetailState loadFromDatabase(ProjectDetailState state);
-    QCoro::Task<> startLiveSync();
+    // The first load; live updates are applied from then on, also after an earlier dispose. Throws when
+    // the audit cannot be read.
+    QCoro::Task<> load();
+    // Reads the audit again: from the database, or through live sync for a shared audit.
+    QCoro::Task<> refresh();
 
-    void addArea(const Area& area);
-    void deleteArea(const QString& areaId);
+    // The area with its queue entries, then its panel photos queued for upload.
+    QCoro::Task<> addArea(Area area);
+    QCoro::Task<> deleteArea(QString areaId);
+    QCoro::Task<> complete();
+    QCoro::Task<> saveProject(Project edited);
+    // True when the cloud opened a session and the audit now holds it; false without a company or
+    // when the cloud refused.
+    QCoro::Task<bool> startLiveSession();
+    // Takes over the cloud row, closes the session and stores the audit without it.
+    QCoro::Task<> endLiveSession();
 
-    void listenLiveSync(std::function<void(Update)> onChange);
-    void pauseLiveSync();
-    void resumeLiveSync();
+    // Held while a sheet or dialog is open: live sync publishes nothing to the screens meanwhile.
+    LivePause pauseLive() const { return LivePause(m_deps.liveSync); }
     void dispose();
 
+Q_SIGNALS:
+    void changed();
+
 private:
+    ProjectDetailState loadFromDatabase(ProjectDetailState state) const;
     ProjectDetailState withLiveValues(ProjectDetailState state) const;
+    QCoro::Task<ProjectDetailState> build();
+    QCoro::Task<> startLiveSync();
+    void listenLiveSync();
     void setViewedProject(std::optional<QString> projectId);
+    void setState(ProjectDetailState state);
+    QCoro::Task<> pushAndRefresh();
 
     QString m_projectId;
     bool m_isCloud;
     Dependencies m_deps;
+    ProjectDetailState m_state;
     // The context of the live-sync connections: resetting it ends them all.
     std::unique_ptr<QObject> m_liveContext;
     bool m_disposed = false;

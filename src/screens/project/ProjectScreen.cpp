@@ -6,44 +6,43 @@
 #include <QLoggingCategory>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QApplication>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "cloud/lookup/LookupProviders.h"
-#include "core/repositories/PhotoUploadQueue.h"
-#include "core/database/DatabaseService.h"
-#include "core/repositories/ProjectRepository.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTextStyles.h"
+#include "ui/projectform/ProjectFormSheet.h"
+#include "ui/widgets/FlowLayout.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
-#include "core/state/LiveSessionService.h"
 #include "core/state/ProjectDetailController.h"
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/ServiceProviders.h"
-#include "core/state/services/SyncEngine.h"
+#include "core/tasks/Detached.h"
+#include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/KeyedList.h"
+#include "ui/widgets/PhosphorIcon.h"
+#include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/PulsingLogo.h"
 #include "model/EnumTable.h"
 #include "model/Labels.h"
-#include "screens/project/AreaCard.h"
-#include "screens/project/ProjectTexts.h"
-#include "screens/project/QuickAreaForm.h"
+#include "cloud/lookup/LookupProviders.h"
+#include "ui/overlays/Overlays.h"
 #include "ui/collaboration/CollaborationBanner.h"
 #include "ui/collaboration/CollaborationPrompts.h"
 #include "ui/collaboration/LiveBadge.h"
 #include "ui/collaboration/LiveSessionSheet.h"
-#include "ui/overlays/Overlays.h"
-#include "ui/projectform/ProjectFormSheet.h"
-#include "ui/router/AppRoutes.h"
-#include "ui/theme/AppColors.h"
-#include "ui/theme/AppFonts.h"
-#include "ui/theme/AppIcons.h"
-#include "ui/theme/AppTextStyles.h"
-#include "ui/widgets/DeleteConfirmationDialog.h"
-#include "ui/widgets/FadeInOnMount.h"
-#include "ui/widgets/FlowLayout.h"
-#include "ui/widgets/PhosphorIcon.h"
-#include "ui/widgets/PlainLabel.h"
-#include "ui/widgets/PulsingLogo.h"
 #include "ui/widgets/TintedBox.h"
+#include "screens/project/AreaCard.h"
+#include "screens/project/ProjectTexts.h"
+#include "screens/project/QuickAreaForm.h"
 
 Q_LOGGING_CATEGORY(lcProjectScreen, "vorda.projectscreen")
 
@@ -83,6 +82,39 @@ QWidget* iconText(char32_t icon, const QString& text, const TextStyle& style, QR
     return item;
 }
 
+// Puts `fresh` where `old` was in `layout` (or at `index` when there was none) and gives the focus
+// back to the widget of the same name when it was inside `old`, so a redrawn part keeps the keyboard.
+QWidget* replaceKeepingFocus(QBoxLayout* layout, int index, QWidget* old, QWidget* fresh)
+{
+    QString focusName;
+    if (QWidget* focused = QApplication::focusWidget(); old && focused && (old == focused || old->isAncestorOf(focused)))
+        focusName = focused->objectName();
+    if (old) {
+        if (fresh)
+            layout->replaceWidget(old, fresh);
+        else
+            layout->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    } else if (fresh) {
+        layout->insertWidget(index, fresh);
+    }
+    if (fresh)
+        fresh->show();
+    if (fresh && !focusName.isEmpty()) {
+        QWidget* target = fresh->objectName() == focusName ? fresh : fresh->findChild<QWidget*>(focusName);
+        if (target)
+            target->setFocus(Qt::OtherFocusReason);
+    }
+    return fresh;
+}
+
+const ProjectDetailState& emptyState()
+{
+    static const ProjectDetailState state;
+    return state;
+}
+
 } // namespace
 
 ProjectScreen::ProjectScreen(const ScreenContext& context, QString projectId, bool isCloud, QWidget* parent)
@@ -102,7 +134,7 @@ ProjectScreen::ProjectScreen(
     m_root->setContentsMargins(0, 0, 0, 0);
     m_root->setSpacing(0);
     render();
-    load();
+    start(load(), "[ProjectScreen] Loading the audit failed:");
 }
 
 ProjectScreen::~ProjectScreen()
@@ -115,6 +147,16 @@ QWidget* ProjectScreen::build(const ScreenContext& context)
 {
     const AppRoutes::ProjectArgs args = AppRoutes::projectArgs(context.route);
     return new ProjectScreen(context, args.projectId, args.isCloud);
+}
+
+const ProjectDetailState& ProjectScreen::state() const
+{
+    return m_controller ? m_controller->state() : emptyState();
+}
+
+void ProjectScreen::start(QCoro::Task<> task, const char* what)
+{
+    runDetached(std::move(task), lcProjectScreen, what);
 }
 
 QCoro::Task<> ProjectScreen::load()
@@ -130,15 +172,10 @@ QCoro::Task<> ProjectScreen::load()
                 m_controller = controller;
         });
     const std::shared_ptr<ProjectDetailController> controller = m_controller;
-    controller->listenLiveSync([self](ProjectDetailController::Update change) {
-        if (self)
-            self->applyControllerUpdate(change);
-    });
+    connect(controller.get(), &ProjectDetailController::changed, this, &ProjectScreen::onControllerChanged);
     try {
-        ProjectDetailState first = co_await controller->build();
-        if (!self)
-            co_return;
-        setState(std::move(first));
+        QCoro::Task<> loading = controller->load();
+        co_await loading;
     } catch (const std::exception& error) {
         // A failed first load shows what happened and a way back, never an endless loading view.
         qCWarning(lcProjectScreen) << "[ProjectScreen] Loading the audit failed:" << error.what();
@@ -149,17 +186,10 @@ QCoro::Task<> ProjectScreen::load()
     }
 }
 
-void ProjectScreen::setState(ProjectDetailState state)
+void ProjectScreen::onControllerChanged()
 {
-    m_state = std::move(state);
     render();
     Q_EMIT stateChanged();
-}
-
-void ProjectScreen::applyControllerUpdate(
-    const std::function<ProjectDetailState(const ProjectDetailState&)>& change)
-{
-    setState(change(m_state));
 }
 
 void ProjectScreen::onCollaborationState(const CollaborationState& state)
@@ -187,25 +217,18 @@ void ProjectScreen::onCollaborationState(const CollaborationState& state)
 
 QCoro::Task<> ProjectScreen::refreshAreas()
 {
-    QPointer<ProjectScreen> self(this);
-    if (!m_controller || m_controllerDisposed)
-        co_return;
     const std::shared_ptr<ProjectDetailController> controller = m_controller;
-    try {
-        ProjectDetailState next = co_await controller->refresh(m_state);
-        if (!self)
-            co_return;
-        setState(std::move(next));
-    } catch (const std::exception& error) {
-        // The previous state stays on screen.
-        qCWarning(lcProjectScreen) << "[ProjectScreen] Refresh failed:" << error.what();
-    }
+    if (!controller || m_controllerDisposed)
+        co_return;
+    // A failed refresh leaves the previous state on screen.
+    QCoro::Task<> refreshing = controller->refresh();
+    co_await refreshing;
 }
 
 void ProjectScreen::onLifecycleResumed()
 {
-    if (m_isCloud || (m_state.project && m_state.project->isCollaborationActive))
-        refreshAreas();
+    if (m_isCloud || (state().project && state().project->isCollaborationActive))
+        start(refreshAreas(), "[ProjectScreen] Refresh failed:");
 }
 
 QCoro::Task<> ProjectScreen::clearPresenceMarker()
@@ -247,7 +270,8 @@ QCoro::Task<> ProjectScreen::onBack()
 QCoro::Task<> ProjectScreen::openArea(Area area)
 {
     QPointer<ProjectScreen> self(this);
-    co_await push(AppRoutes::areaLocation(m_projectId, area.id, m_isCloud));
+    QCoro::Task<QVariant> opened = push(AppRoutes::areaLocation(m_projectId, area.id, m_isCloud));
+    co_await opened;
     if (!self)
         co_return;
     co_await refreshAreas();
@@ -261,7 +285,7 @@ QCoro::Task<> ProjectScreen::openTemplates()
 void ProjectScreen::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F5) {
-        refreshAreas();
+        start(refreshAreas(), "[ProjectScreen] Refresh failed:");
         return;
     }
     Screen::keyPressEvent(event);
@@ -280,10 +304,10 @@ bool ProjectScreen::eventFilter(QObject* watched, QEvent* event)
 
 QStringList ProjectScreen::floatingActionLabels() const
 {
-    if (!m_state.project || m_state.isLoading || isReadOnly())
+    if (!state().project || state().isLoading || isReadOnly())
         return {};
-    const bool changed = m_state.changedAfterCompletion();
-    if ((m_state.project->status == AuditStatus::inProgress || changed) && !m_state.areas.isEmpty())
+    const bool changed = state().changedAfterCompletion();
+    if ((state().project->status == AuditStatus::inProgress || changed) && !state().areas.isEmpty())
         return {changed ? QStringLiteral("Complete Changes") : QStringLiteral("Complete"),
             QStringLiteral("Add Area")};
     return {QStringLiteral("Add Area")};
@@ -293,51 +317,49 @@ QStringList ProjectScreen::floatingActionLabels() const
 
 void ProjectScreen::render()
 {
-    if (m_page) {
-        m_root->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
+    const ProjectDetailState& shown = state();
+    PageKind kind = PageKind::audit;
+    QString message;
+    if (m_loadError) {
+        kind = PageKind::message;
+        message = *m_loadError;
+    } else if (shown.isLoading) {
+        kind = PageKind::loading;
+    } else if (!shown.project) {
+        kind = PageKind::message;
+        message = QStringLiteral("Project not found");
     }
-    QWidget* page = nullptr;
-    if (m_loadError)
-        page = buildMessagePage(*m_loadError, true);
-    else if (m_state.isLoading)
-        page = loadingLogoView(this);
-    else if (!m_state.project)
-        page = buildMessagePage(QStringLiteral("Project not found"), true);
-    else {
-        page = new QWidget(this);
-        auto* column = new QVBoxLayout(page);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        column->addWidget(buildAppBar());
-        auto* body = new QWidget(page);
-        auto* bodyLayout = new QVBoxLayout(body);
-        bodyLayout->setContentsMargins(16, 8, 16, 0);
-        bodyLayout->setSpacing(12);
-        if (showCollaborationBanner())
-            bodyLayout->addWidget(buildCollaborationBanner());
-        bodyLayout->addWidget(buildProjectCard());
-        auto* header = new QHBoxLayout;
-        header->addWidget(new PlainLabel(QStringLiteral("Areas"), AppTextStyles::sectionTitle(), body));
-        header->addStretch(1);
-        auto* count = new PlainLabel(ProjectTexts::countOf(m_state.areas.size(), QStringLiteral("area")),
-            AppTextStyles::caption(), body);
-        count->setObjectName(QStringLiteral("project_area_count"));
-        header->addWidget(count);
-        bodyLayout->addLayout(header);
-        bodyLayout->addWidget(m_state.areas.isEmpty() ? buildEmptyAreas() : buildAreaList(), 1);
-        column->addWidget(body, 1);
+    if (kind != m_pageKind || message != m_message) {
+        if (m_page) {
+            m_root->removeWidget(m_page);
+            m_page->hide();
+            m_page->deleteLater();
+        }
+        QWidget* page = nullptr;
+        if (kind == PageKind::message)
+            page = buildMessagePage(message, true);
+        else if (kind == PageKind::loading)
+            page = loadingLogoView(this);
+        else
+            page = buildAuditPage();
+        if (page->objectName().isEmpty())
+            page->setObjectName(QStringLiteral("project_page"));
+        m_root->addWidget(page);
+        page->show();
+        m_page = page;
+        m_pageKind = kind;
+        m_message = message;
     }
-    page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("project_page") : page->objectName());
-    m_root->addWidget(page);
-    page->show();
-    m_page = page;
+    if (kind == PageKind::audit)
+        updateAuditPage();
 
     const QStringList actions = floatingActionLabels();
     const QString form = actions.join(QLatin1Char('|'));
     if (form != m_floatingForm || !m_floating) {
         const bool first = m_floatingForm.isNull() && !actions.isEmpty();
+        QString focusName;
+        if (QWidget* focused = QApplication::focusWidget(); m_floating && focused && m_floating->isAncestorOf(focused))
+            focusName = focused->objectName();
         if (m_floating)
             m_floating->deleteLater();
         m_floatingForm = form;
@@ -356,10 +378,96 @@ void ProjectScreen::render()
         }
         m_floating->setParent(this);
         m_floating->show();
+        if (!focusName.isEmpty()) {
+            if (auto* target = m_floating->findChild<QWidget*>(focusName))
+                target->setFocus(Qt::OtherFocusReason);
+        }
     }
     placeFloatingActions();
     if (m_floating)
         m_floating->raise();
+}
+
+// The frame of the audit page; its parts are filled in by updateAuditPage.
+QWidget* ProjectScreen::buildAuditPage()
+{
+    auto* page = new QWidget(this);
+    m_pageColumn = new QVBoxLayout(page);
+    m_pageColumn->setContentsMargins(0, 0, 0, 0);
+    m_pageColumn->setSpacing(0);
+    auto* body = new QWidget(page);
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(16, 8, 16, 0);
+    m_body->setSpacing(12);
+    auto* header = new QHBoxLayout;
+    header->addWidget(new PlainLabel(QStringLiteral("Areas"), AppTextStyles::sectionTitle(), body));
+    header->addStretch(1);
+    m_areaCount = new PlainLabel(QString(), AppTextStyles::caption(), body);
+    m_areaCount->setObjectName(QStringLiteral("project_area_count"));
+    header->addWidget(m_areaCount);
+    m_body->addLayout(header);
+    m_areaStack = new QStackedWidget(body);
+    m_areaStack->addWidget(buildEmptyAreas());
+    m_areaStack->addWidget(buildAreaList());
+    m_body->addWidget(m_areaStack, 1);
+    m_pageColumn->addWidget(body, 1);
+    m_appBar = nullptr;
+    m_banner = nullptr;
+    m_card = nullptr;
+    m_appBarShown.clear();
+    m_bannerShown.clear();
+    m_cardShown.reset();
+    return page;
+}
+
+void ProjectScreen::updateAuditPage()
+{
+    const ProjectDetailState& shown = state();
+    const Project& project = *shown.project;
+
+    QStringList viewers;
+    for (const Collaborator& viewer : m_collaborators)
+        viewers << viewer.userName;
+    const QString appBar = QStringList{project.name, QString::number(project.isCollaborationActive),
+        QString::number(showLiveBadge()), viewers.join(u'\n')}
+                               .join(u'\t');
+    if (appBar != m_appBarShown || !m_appBar) {
+        m_appBar = replaceKeepingFocus(m_pageColumn, 0, m_appBar, buildAppBar());
+        m_appBarShown = appBar;
+    }
+
+    const QString banner = showCollaborationBanner()
+        ? QStringList{QString::number(project.isCollaborationActive), QString::number(project.allowTeamEditing),
+              QString::number(shown.isOwner()), project.creatorName.value_or(QString())}
+              .join(u'\t')
+        : QString();
+    if (banner != m_bannerShown || (!banner.isEmpty() && !m_banner)) {
+        m_banner = replaceKeepingFocus(m_body, 0, m_banner, banner.isEmpty() ? nullptr : buildCollaborationBanner());
+        m_bannerShown = banner;
+    }
+
+    // The completion line reads relative to today, so a new day redraws it too.
+    const QDate today = m_options.clock().date();
+    if (!m_card || m_cardShown != project || m_cardDay != today) {
+        m_card = replaceKeepingFocus(m_body, m_banner ? 1 : 0, m_card, buildProjectCard());
+        m_cardShown = project;
+        m_cardDay = today;
+    }
+
+    m_areaCount->setText(ProjectTexts::countOf(shown.areas.size(), QStringLiteral("area")));
+    updateAreaList();
+}
+
+void ProjectScreen::updateAreaList()
+{
+    const ProjectDetailState& shown = state();
+    QStringList ids;
+    ids.reserve(shown.areas.size());
+    for (const Area& area : shown.areas)
+        ids.append(area.id);
+    // The list first comes into view, so that it can make the rows in view at once.
+    m_areaStack->setCurrentIndex(ids.isEmpty() ? 0 : 1);
+    m_areaList->setKeys(ids);
 }
 
 QWidget* ProjectScreen::buildMessagePage(const QString& text, bool withBackButton)
@@ -382,7 +490,7 @@ QWidget* ProjectScreen::buildMessagePage(const QString& text, bool withBackButto
         back->setAutoRaise(true);
         back->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 8px; }")
                                 .arg(QColor(AppColors::textPrimary).name()));
-        connect(back, &QToolButton::clicked, this, [this] { onBack(); });
+        connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[ProjectScreen] Leaving the audit failed:"); });
         row->addWidget(back);
         row->addStretch(1);
         column->addWidget(bar);
@@ -398,7 +506,7 @@ QWidget* ProjectScreen::buildMessagePage(const QString& text, bool withBackButto
 
 QWidget* ProjectScreen::buildAppBar()
 {
-    const Project& project = *m_state.project;
+    const Project& project = *state().project;
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("project_app_bar"));
     auto* row = new QHBoxLayout(bar);
@@ -417,11 +525,11 @@ QWidget* ProjectScreen::buildAppBar()
         QStringLiteral("QToolButton { color: %1; border: none; padding: 8px; border-radius: 8px; }"
                        "QToolButton:hover { background: %2; }")
             .arg(QColor(AppColors::textPrimary).name(), QColor(AppColors::border).name()));
-    connect(back, &QToolButton::clicked, this, [this] { onBack(); });
+    connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[ProjectScreen] Leaving the audit failed:"); });
     row->addWidget(back);
     if (m_isCloud) {
-        auto* cloud
-            = new PhosphorIcon(AppIcons::cloud, 18, project.isCollaborationActive ? green : teamBlue, bar);
+        auto* cloud = new PhosphorIcon(
+            AppIcons::cloud, 18, project.isCollaborationActive ? green : teamBlue, bar);
         cloud->setObjectName(QStringLiteral("project_cloud_icon"));
         row->addWidget(cloud);
         row->addSpacing(8);
@@ -436,27 +544,27 @@ QWidget* ProjectScreen::buildAppBar()
         row->addWidget(buildLiveBadge());
     auto* edit = textButton(AppIcons::edit, QStringLiteral("Edit Audit"), bar);
     edit->setObjectName(QStringLiteral("project_edit"));
-    connect(edit, &QToolButton::clicked, this, [this] { editProject(); });
+    connect(edit, &QToolButton::clicked, this, [this] { start(editProject(), "[ProjectScreen] Editing the audit failed:"); });
     row->addWidget(edit);
     auto* templates = textButton(AppIcons::templates, QStringLiteral("Templates"), bar);
     templates->setObjectName(QStringLiteral("project_templates"));
-    connect(templates, &QToolButton::clicked, this, [this] { openTemplates(); });
+    connect(templates, &QToolButton::clicked, this, [this] { start(openTemplates(), "[ProjectScreen] Opening the templates failed:"); });
     row->addWidget(templates);
     return bar;
 }
 
 QWidget* ProjectScreen::buildCollaborationBanner()
 {
-    const Project& project = *m_state.project;
+    const Project& project = *state().project;
     auto* banner = new CollaborationBanner({.isTeamAudit = m_isCloud,
                                                .hasProject = true,
                                                .sessionActive = project.isCollaborationActive,
                                                .allowTeamEditing = project.allowTeamEditing,
-                                               .isOwner = m_state.isOwner(),
+                                               .isOwner = state().isOwner(),
                                                .creatorName = project.creatorName},
         this);
-    connect(banner, &CollaborationBanner::startRequested, this, [this] { startLiveSession(); });
-    connect(banner, &CollaborationBanner::endRequested, this, [this] { endCollaboration(); });
+    connect(banner, &CollaborationBanner::startRequested, this, [this] { start(startLiveSession(), "[ProjectScreen] Starting the live session failed:"); });
+    connect(banner, &CollaborationBanner::endRequested, this, [this] { start(endCollaboration(), "[ProjectScreen] Ending the live session failed:"); });
     return banner;
 }
 
@@ -467,13 +575,13 @@ QWidget* ProjectScreen::buildLiveBadge()
         names << viewer.userName;
     auto* badge = new LiveBadge(names, this);
     badge->setCursor(Qt::PointingHandCursor);
-    connect(badge, &LiveBadge::tapped, this, [this] { showLiveSessionSheet(); });
+    connect(badge, &LiveBadge::tapped, this, [this] { start(showLiveSessionSheet(), "[ProjectScreen] Live session sheet failed:"); });
     return badge;
 }
 
 QWidget* ProjectScreen::buildProjectCard()
 {
-    const Project& project = *m_state.project;
+    const Project& project = *state().project;
     auto* card = new TintedBox(QColor(AppColors::surface), QColor(AppColors::border), 12, this);
     card->setObjectName(QStringLiteral("project_card"));
     auto* column = new QVBoxLayout(card);
@@ -488,7 +596,8 @@ QWidget* ProjectScreen::buildProjectCard()
     auto* statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(8, 4, 10, 4);
     statusRow->setSpacing(5);
-    statusRow->addWidget(new PhosphorIcon(AppIcons::auditStatus(project.status), 12, statusColor, status));
+    statusRow->addWidget(
+        new PhosphorIcon(AppIcons::auditStatus(project.status), 12, statusColor, status));
     auto* statusLabel = new PlainLabel(enumLabel(project.status),
         AppTextStyles::meta().withSize(11).withWeight(600).withColor(statusColor), status);
     statusLabel->setObjectName(QStringLiteral("project_status_label"));
@@ -586,23 +695,49 @@ QWidget* ProjectScreen::buildAreaList()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 100);
-    column->setSpacing(8);
-    const bool readOnly = isReadOnly();
-    for (const Area& area : m_state.areas) {
-        auto* card = new AreaCard(area, m_state.fixtureCounts.value(area.id, 0),
-            m_state.poleCounts.value(area.id, 0), readOnly, content);
-        connect(card, &AreaCard::openRequested, this, [this, area] { openArea(area); });
-        connect(card, &AreaCard::deleteRequested, this, [this, area] { deleteArea(area); });
-        column->addWidget(card);
-    }
-    column->addStretch(1);
-    scroll->setWidget(content);
+    auto* list = new KeyedList(
+        {.make = [this](const QString& id, QWidget* parent) { return makeAreaCard(id, parent); },
+            .update =
+                [this](QWidget* row, const QString& id) {
+                    const ProjectDetailState& shown = state();
+                    for (const Area& area : shown.areas) {
+                        if (area.id == id) {
+                            static_cast<AreaCard*>(row)->setValues(area, shown.fixtureCounts.value(id, 0),
+                                shown.poleCounts.value(id, 0), isReadOnly());
+                            return;
+                        }
+                    }
+                },
+            .spacing = 8,
+            .bottomMargin = 100},
+        scroll);
+    list->setObjectName(QStringLiteral("project_area_rows"));
+    scroll->setWidget(list);
     scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    m_areaScroll = scroll;
+    m_areaList = list;
     return scroll;
+}
+
+QWidget* ProjectScreen::makeAreaCard(const QString& areaId, QWidget* parent)
+{
+    const ProjectDetailState& shown = state();
+    Area area;
+    for (const Area& candidate : shown.areas) {
+        if (candidate.id == areaId) {
+            area = candidate;
+            break;
+        }
+    }
+    auto* card = new AreaCard(area, shown.fixtureCounts.value(areaId, 0), shown.poleCounts.value(areaId, 0),
+        isReadOnly(), parent);
+    // The card's current area at the time of the click: a live change may have renamed it since.
+    connect(card, &AreaCard::openRequested, this,
+        [this, card] { start(openArea(card->area()), "[ProjectScreen] Opening the area failed:"); });
+    connect(card, &AreaCard::deleteRequested, this,
+        [this, card] { start(deleteArea(card->area()), "[ProjectScreen] Deleting the area failed:"); });
+    return card;
 }
 
 QWidget* ProjectScreen::buildEmptyAreas()
@@ -643,8 +778,8 @@ QWidget* ProjectScreen::buildFloatingActions()
         button->setProperty("variant", "fab");
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumHeight(52);
-        button->setIcon(
-            phosphorGlyphIcon(add ? AppIcons::plus : AppIcons::check, 18, 17, AppColors::background, 2));
+        button->setIcon(phosphorGlyphIcon(
+            add ? AppIcons::plus : AppIcons::check, 18, 17, AppColors::background, 2));
         button->setIconSize(QSize(18, 18));
         QFont font(AppFonts::sans);
         font.setPixelSize(15);
@@ -658,9 +793,9 @@ QWidget* ProjectScreen::buildFloatingActions()
                 .arg(QColor(fill).name(), QColor(AppColors::background).name(),
                     QColor(fill).lighter(110).name()));
         if (add)
-            connect(button, &QPushButton::clicked, this, [this] { addArea(); });
+            connect(button, &QPushButton::clicked, this, [this] { start(addArea(), "[ProjectScreen] Adding the area failed:"); });
         else
-            connect(button, &QPushButton::clicked, this, [this] { confirmComplete(); });
+            connect(button, &QPushButton::clicked, this, [this] { start(confirmComplete(), "[ProjectScreen] Completing the audit failed:"); });
         column->addWidget(button);
     }
     return box;
@@ -685,12 +820,7 @@ void ProjectScreen::placeFloatingActions()
 QString ProjectScreen::ownerName() const
 {
     return ProjectTexts::ownerName(
-        m_state.project ? m_state.project->creatorName.value_or(QString()) : QString());
-}
-
-bool ProjectScreen::isShared() const
-{
-    return m_isCloud || (m_state.project && m_state.project->isCollaborationActive);
+        state().project ? state().project->creatorName.value_or(QString()) : QString());
 }
 
 void ProjectScreen::refuse(const QString& text)
@@ -698,13 +828,6 @@ void ProjectScreen::refuse(const QString& text)
     SnackBarOptions options;
     options.durationMs = 4000;
     showSnackBar(this, text, options);
-}
-
-QCoro::Task<> ProjectScreen::pushAfterChange()
-{
-    if (!isShared())
-        co_return;
-    co_await providers().read(syncEngineProvider)->syncNow();
 }
 
 QCoro::Task<> ProjectScreen::addArea()
@@ -715,34 +838,20 @@ QCoro::Task<> ProjectScreen::addArea()
         co_return;
     }
     const std::shared_ptr<ProjectDetailController> controller = m_controller;
-    if (controller)
-        controller->pauseLiveSync();
-    std::optional<Area> area;
-    try {
-        // Named first: a temporary handed straight to a coroutine is not safe with this compiler.
-        const std::optional<QString> projectName
-            = m_state.project ? std::optional<QString>(m_state.project->name) : std::nullopt;
-        area = co_await showQuickAreaForm(this, m_projectId, projectName);
-    } catch (const std::exception& error) {
-        qCWarning(lcProjectScreen) << "[ProjectScreen] Area form failed:" << error.what();
-    }
-    if (controller)
-        controller->resumeLiveSync();
-    if (!self || !area || !controller)
+    if (!controller)
         co_return;
-    try {
-        controller->addArea(*area);
-        // Only the panel photos of a new area are queued here; its other photos belong to its editors.
-        const std::shared_ptr<PhotoUploadQueue> photos = providers().read(photoUploadQueueProvider);
-        for (const QString& path : area->panelPhotoUrls)
-            photos->enqueue(area->id, area->id, QStringLiteral("panel"), path, m_projectId);
-        co_await pushAfterChange();
-        if (!self)
-            co_return;
-        co_await refreshAreas();
-    } catch (const std::exception& error) {
-        qCWarning(lcProjectScreen) << "[ProjectScreen] Adding the area failed:" << error.what();
+    std::optional<Area> area;
+    {
+        const LivePause pause = controller->pauseLive();
+        const std::optional<QString> projectName
+            = state().project ? std::optional<QString>(state().project->name) : std::nullopt;
+        QCoro::Task<std::optional<Area>> form = showQuickAreaForm(this, m_projectId, projectName);
+        area = co_await form;
     }
+    if (!self || !area)
+        co_return;
+    QCoro::Task<> adding = controller->addArea(*area);
+    co_await adding;
 }
 
 QWidget* ProjectScreen::buildCompleteDialog(bool changes)
@@ -766,7 +875,7 @@ QWidget* ProjectScreen::buildCompleteDialog(bool changes)
     message->setWordWrap(true);
     column->addWidget(message);
     column->addSpacing(18);
-    if (m_state.project) {
+    if (state().project) {
         auto* box = new TintedBox(QColor(AppColors::surface), QColor(AppColors::border), 12, dialog);
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(14, 12, 14, 12);
@@ -777,11 +886,11 @@ QWidget* ProjectScreen::buildCompleteDialog(bool changes)
         tileLayout->addWidget(new PhosphorIcon(AppIcons::check, 20, green, tile));
         row->addWidget(tile);
         auto* texts = new QVBoxLayout;
-        auto* name = new PlainLabel(m_state.project->name, AppTextStyles::sectionTitle(), box);
+        auto* name = new PlainLabel(state().project->name, AppTextStyles::sectionTitle(), box);
         name->setWordWrap(true);
         name->setMaxLines(2);
         texts->addWidget(name);
-        texts->addWidget(new PlainLabel(ProjectTexts::countOf(m_state.areas.size(), QStringLiteral("area")),
+        texts->addWidget(new PlainLabel(ProjectTexts::countOf(state().areas.size(), QStringLiteral("area")),
             AppTextStyles::optionLabel(), box));
         row->addLayout(texts, 1);
         column->addWidget(box);
@@ -812,38 +921,29 @@ QWidget* ProjectScreen::buildCompleteDialog(bool changes)
 QCoro::Task<> ProjectScreen::confirmComplete()
 {
     QPointer<ProjectScreen> self(this);
-    const bool changes = m_state.changedAfterCompletion();
     const std::shared_ptr<ProjectDetailController> controller = m_controller;
-    if (controller)
-        controller->pauseLiveSync();
-    QVariant answer;
-    try {
+    if (!controller)
+        co_return;
+    bool confirmed = false;
+    {
+        const LivePause pause = controller->pauseLive();
         DialogOptions options = panelDialogOptions();
         options.drawSurface = true;
-        QCoro::Task<QVariant> shown = showDialog(this, buildCompleteDialog(changes), options);
-        answer = co_await shown;
-    } catch (const std::exception& error) {
-        qCWarning(lcProjectScreen) << "[ProjectScreen] Complete dialog failed:" << error.what();
+        QCoro::Task<QVariant> shown = showDialog(this, buildCompleteDialog(state().changedAfterCompletion()), options);
+        confirmed = co_await shown == QVariant(true);
     }
-    if (controller)
-        controller->resumeLiveSync();
-    if (!self || answer != QVariant(true))
+    if (!self || !confirmed)
         co_return;
     co_await completeAudit();
 }
 
 QCoro::Task<> ProjectScreen::completeAudit()
 {
-    QPointer<ProjectScreen> self(this);
-    try {
-        providers().read(projectRepositoryProvider)->markComplete(m_projectId);
-        co_await pushAfterChange();
-        if (!self)
-            co_return;
-        co_await refreshAreas();
-    } catch (const std::exception& error) {
-        qCWarning(lcProjectScreen) << "[ProjectScreen] Completing the audit failed:" << error.what();
-    }
+    const std::shared_ptr<ProjectDetailController> controller = m_controller;
+    if (!controller)
+        co_return;
+    QCoro::Task<> completing = controller->complete();
+    co_await completing;
 }
 
 QCoro::Task<> ProjectScreen::deleteArea(Area area)
@@ -853,138 +953,114 @@ QCoro::Task<> ProjectScreen::deleteArea(Area area)
         refuse(ProjectTexts::deleteAreaRefusal(ownerName()));
         co_return;
     }
+    const std::shared_ptr<ProjectDetailController> controller = m_controller;
+    if (!controller)
+        co_return;
     qint64 count = 0;
     QString kind;
     if (area.areaType == AreaType::exterior) {
-        count = m_state.poleCounts.value(area.id, 0);
+        count = state().poleCounts.value(area.id, 0);
         kind = QStringLiteral("pole");
     } else if (area.areaType == AreaType::interior) {
-        count = m_state.fixtureCounts.value(area.id, 0);
+        count = state().fixtureCounts.value(area.id, 0);
         kind = QStringLiteral("fixture");
     }
     const QString note = ProjectTexts::deleteNote(count, kind);
-    const std::shared_ptr<ProjectDetailController> controller = m_controller;
-    if (controller)
-        controller->pauseLiveSync();
     bool confirmed = false;
-    try {
+    {
+        const LivePause pause = controller->pauseLive();
         const std::optional<QString> subtitle = note.isEmpty() ? std::nullopt : std::optional<QString>(note);
-        confirmed = co_await showDeleteConfirmation(this, area.name, QStringLiteral("area"), subtitle);
-    } catch (const std::exception& error) {
-        qCWarning(lcProjectScreen) << "[ProjectScreen] Delete confirmation failed:" << error.what();
+        QCoro::Task<bool> asking = showDeleteConfirmation(this, area.name, QStringLiteral("area"), subtitle);
+        confirmed = co_await asking;
     }
-    if (controller)
-        controller->resumeLiveSync();
-    if (!self || !confirmed || !controller)
+    if (!self || !confirmed)
         co_return;
-    try {
-        controller->deleteArea(area.id);
-        co_await pushAfterChange();
-        if (!self)
-            co_return;
-        co_await refreshAreas();
-    } catch (const std::exception& error) {
-        qCWarning(lcProjectScreen) << "[ProjectScreen] Deleting the area failed:" << error.what();
-    }
+    QCoro::Task<> deleting = controller->deleteArea(area.id);
+    co_await deleting;
 }
 
 QCoro::Task<> ProjectScreen::editProject()
 {
     QPointer<ProjectScreen> self(this);
-    if (!m_state.project)
+    if (!state().project)
         co_return;
     if (m_isCloud && !canEditProject()) {
-        refuse(m_state.project->allowTeamEditing ? ProjectTexts::editRefusal(ownerName())
+        refuse(state().project->allowTeamEditing ? ProjectTexts::editRefusal(ownerName())
                                                  : ProjectTexts::ownerOnlyEditRefusal());
         co_return;
     }
     const std::shared_ptr<ProjectDetailController> controller = m_controller;
-    if (controller)
-        controller->pauseLiveSync();
-    try {
-        const std::optional<Project> edited
-            = co_await showProjectFormSheet(this, projectFormServices(providers()), m_state.project);
-        if (self && edited) {
-            providers().read(projectRepositoryProvider)->updateProject(*edited);
-            co_await pushAfterChange();
-            if (self)
-                co_await refreshAreas();
-        }
-    } catch (const std::exception& error) {
-        qCWarning(lcProjectScreen) << "[ProjectScreen] Editing the audit failed:" << error.what();
-    }
-    // Resumed only after the update, the push and the reload, also when one of them failed.
-    if (controller)
-        controller->resumeLiveSync();
+    if (!controller)
+        co_return;
+    // Held over the save, the push and the reload too, also when one of them fails.
+    const LivePause pause = controller->pauseLive();
+    QCoro::Task<std::optional<Project>> form
+        = showProjectFormSheet(this, projectFormServices(providers()), state().project);
+    const std::optional<Project> edited = co_await form;
+    if (!self || !edited)
+        co_return;
+    QCoro::Task<> saving = controller->saveProject(*edited);
+    co_await saving;
 }
 
 // ----- live sessions -----
 
 bool ProjectScreen::showCollaborationBanner() const
 {
-    if (!m_state.project)
+    if (!state().project)
         return false;
     CollaborationBanner::Input input;
     input.isTeamAudit = m_isCloud;
     input.hasProject = true;
-    input.sessionActive = m_state.project->isCollaborationActive;
+    input.sessionActive = state().project->isCollaborationActive;
     return CollaborationBanner::isShown(input);
 }
 
 bool ProjectScreen::showLiveBadge() const
 {
-    return isShared() && !m_collaborators.isEmpty();
+    return m_controller && m_controller->isShared() && !m_collaborators.isEmpty();
 }
 
 QCoro::Task<> ProjectScreen::startLiveSession()
 {
     QPointer<ProjectScreen> self(this);
-    if (!m_state.project)
+    const std::shared_ptr<ProjectDetailController> controller = m_controller;
+    if (!controller || !state().project)
         co_return;
-    try {
-        QCoro::Task<std::optional<QString>> starting
-            = providers().read(liveSessionServiceProvider)->start(m_projectId);
-        const std::optional<QString> sessionId = co_await starting;
-        if (!self || !sessionId || !m_state.project)
-            co_return;
-        co_await refreshAreas();
-        if (!self || !m_state.project)
-            co_return;
-        const QString name = m_state.project->name;
-        QCoro::Task<> told = showCollaborationStartedDialog(this, name);
-        co_await told;
-    } catch (const std::exception& error) {
-        qCWarning(lcProjectScreen) << "[ProjectScreen] Starting the live session failed:" << error.what();
-    }
+    QCoro::Task<bool> starting = controller->startLiveSession();
+    const bool started = co_await starting;
+    if (!self || !started || !state().project)
+        co_return;
+    const QString name = state().project->name;
+    QCoro::Task<> told = showCollaborationStartedDialog(this, name);
+    co_await told;
 }
 
 QCoro::Task<> ProjectScreen::endCollaboration()
 {
     QPointer<ProjectScreen> self(this);
-    try {
-        const QString name = m_state.project ? m_state.project->name : QString();
-        QCoro::Task<bool> asking = askEndCollaboration(this, name);
-        const bool confirmed = co_await asking;
-        if (!self || !confirmed)
-            co_return;
-        // The user asked for the end: it goes on if the screen closes meanwhile.
-        QCoro::Task<bool> ending = providers().read(liveSessionServiceProvider)->end(m_projectId);
-        if (!co_await ending)
-            co_return;
-        if (!self)
-            co_return;
-        co_await refreshAreas();
-    } catch (const std::exception& error) {
-        qCWarning(lcProjectScreen) << "[ProjectScreen] Ending the live session failed:" << error.what();
-    }
+    const std::shared_ptr<ProjectDetailController> controller = m_controller;
+    if (!controller)
+        co_return;
+    const QString name = state().project ? state().project->name : QString();
+    QCoro::Task<bool> asking = askEndCollaboration(this, name);
+    const bool confirmed = co_await asking;
+    if (!self || !confirmed)
+        co_return;
+    // The user asked for the end: it goes on if the screen closes meanwhile.
+    QCoro::Task<> ending = controller->endLiveSession();
+    co_await ending;
 }
 
 QCoro::Task<> ProjectScreen::showLiveSessionSheet()
 {
     QPointer<ProjectScreen> self(this);
+    const std::shared_ptr<ProjectDetailController> controller = m_controller;
+    if (!controller)
+        co_return;
     LiveSessionSheet::Input input;
-    input.sessionActive = m_state.project && m_state.project->isCollaborationActive;
-    input.isOwner = m_state.isOwner();
+    input.sessionActive = state().project && state().project->isCollaborationActive;
+    input.isOwner = state().isOwner();
     // From the store: the settings provider may not have finished its own first read yet.
     input.thisDeviceId = providers().read(settingsStoreProvider)->load().deviceId;
     for (const Collaborator& viewer : m_collaborators)
@@ -994,19 +1070,13 @@ QCoro::Task<> ProjectScreen::showLiveSessionSheet()
     auto endChosen = std::make_shared<bool>(false);
     connect(sheet, &LiveSessionSheet::dismissRequested, sheet, [sheet] { dismissRoute(sheet); });
     connect(sheet, &LiveSessionSheet::endSessionRequested, sheet, [endChosen] { *endChosen = true; });
-    const std::shared_ptr<ProjectDetailController> controller = m_controller;
-    if (controller)
-        controller->pauseLiveSync();
-    try {
+    {
+        const LivePause pause = controller->pauseLive();
         DialogOptions options = panelDialogOptions();
         options.barrierDismissible = false;
         QCoro::Task<QVariant> shown = showDialog(this, sheet, options);
         co_await shown;
-    } catch (const std::exception& error) {
-        qCWarning(lcProjectScreen) << "[ProjectScreen] Live session sheet failed:" << error.what();
     }
-    if (controller)
-        controller->resumeLiveSync();
     if (self && *endChosen)
         co_await endCollaboration();
 }

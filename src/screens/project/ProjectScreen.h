@@ -12,14 +12,18 @@
 #include "core/state/services/CollaborationState.h"
 #include "ui/router/Screen.h"
 
+class KeyedList;
+class PlainLabel;
 class ProjectDetailController;
 class QScrollArea;
-class QStackedLayout;
+class QStackedWidget;
 class QVBoxLayout;
 
 // The audit screen: the audit's card, its areas, and the actions that add areas, complete the audit
-// and edit its details. It shows what the audit's ProjectDetailController produces and keeps nothing
-// of its own beyond that state and the people viewing the audit.
+// and edit its details. It shows what the audit's ProjectDetailController publishes, asks for what a
+// flow needs (a sheet, a confirmation) and hands the rest to the controller. It keeps nothing of its
+// own beyond the people viewing the audit. A change updates the parts it touches: the area list keeps
+// its rows, its scroll position and the keyboard focus.
 class ProjectScreen : public Screen
 {
     Q_OBJECT
@@ -37,10 +41,10 @@ public:
 
     static QWidget* build(const ScreenContext& context);
 
-    const ProjectDetailState& state() const { return m_state; }
+    const ProjectDetailState& state() const;
     const QList<Collaborator>& collaborators() const { return m_collaborators; }
-    bool isReadOnly() const { return m_state.isReadOnly(); }
-    bool canEditProject() const { return m_state.canEditProject(); }
+    bool isReadOnly() const { return state().isReadOnly(); }
+    bool canEditProject() const { return state().canEditProject(); }
     // "Complete Changes" and "Add Area", "Complete" and "Add Area", "Add Area" alone, or nothing.
     QStringList floatingActionLabels() const;
 
@@ -73,23 +77,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class PageKind { none, loading, message, audit };
+
     QCoro::Task<> load();
-    void applyControllerUpdate(const std::function<ProjectDetailState(const ProjectDetailState&)>& change);
+    void onControllerChanged();
     void onCollaborationState(const CollaborationState& state);
     void disposeControllerOnce();
     QCoro::Task<> clearPresenceMarker();
     QString ownerName() const;
-    bool isShared() const;
-    QCoro::Task<> pushAfterChange();
     void refuse(const QString& text);
-    void setState(ProjectDetailState state);
+    // Starts a task nobody awaits (a click, a key, a timer), logged when it fails.
+    void start(QCoro::Task<> task, const char* what);
 
     void render();
+    QWidget* buildAuditPage();
+    void updateAuditPage();
+    void updateAreaList();
     QWidget* buildAppBar();
     QWidget* buildCollaborationBanner();
     QWidget* buildLiveBadge();
     QWidget* buildProjectCard();
     QWidget* buildAreaList();
+    QWidget* makeAreaCard(const QString& areaId, QWidget* parent);
     QWidget* buildEmptyAreas();
     QWidget* buildFloatingActions();
     QWidget* buildCompleteDialog(bool changes);
@@ -99,7 +108,6 @@ private:
     QString m_projectId;
     bool m_isCloud;
     Options m_options;
-    ProjectDetailState m_state;
     std::shared_ptr<ProjectDetailController> m_controller;
     bool m_controllerDisposed = false;
     QList<Collaborator> m_collaborators;
@@ -108,6 +116,22 @@ private:
 
     QVBoxLayout* m_root = nullptr;
     QPointer<QWidget> m_page;
+    PageKind m_pageKind = PageKind::none;
+    QString m_message;
+    // The parts of the audit page, each replaced only when what it shows has changed.
+    QVBoxLayout* m_pageColumn = nullptr;
+    QVBoxLayout* m_body = nullptr;
+    QPointer<QWidget> m_appBar;
+    QPointer<QWidget> m_banner;
+    QPointer<QWidget> m_card;
+    QString m_appBarShown;
+    QString m_bannerShown;
+    std::optional<Project> m_cardShown;
+    QDate m_cardDay;
+    QPointer<PlainLabel> m_areaCount;
+    QPointer<QStackedWidget> m_areaStack;
+    QPointer<QScrollArea> m_areaScroll;
+    QPointer<KeyedList> m_areaList;
     QPointer<QWidget> m_floating;
     QString m_floatingForm;
 };

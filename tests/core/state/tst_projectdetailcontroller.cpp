@@ -1,14 +1,20 @@
-#include <QCoroTask>
+#include <QSignalSpy>
 #include <QtTest>
+#include <QCoroTask>
 
 #include "core/database/Database.h"
-#include "core/providers/ProviderContainer.h"
+#include "core/database/Statement.h"
+#include "core/repositories/PhotoUploadQueue.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/ProjectDetailController.h"
 #include "core/state/services/ServiceProviders.h"
+#include "core/providers/ProviderContainer.h"
 #include "support/project/AuditFixture.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
+#include "support/services/FakeSyncEngine.h"
+#include "core/state/LiveSessionService.h"
+#include "core/settings/SettingsStore.h"
 
 namespace {
 
@@ -16,6 +22,14 @@ Area cloudArea(const QString& id, const QString& name)
 {
     return Area{
         .id = id, .projectId = QStringLiteral("audit-1"), .name = name, .areaType = AreaType::exterior};
+}
+
+QStringList areaNames(const ProjectDetailState& state)
+{
+    QStringList names;
+    for (const Area& area : state.areas)
+        names << area.name;
+    return names;
 }
 
 } // namespace
@@ -27,6 +41,9 @@ class TestProjectDetailController : public QObject
     std::unique_ptr<AuditFixture> m_fx;
     std::shared_ptr<FakeLiveSyncService> m_live;
     std::shared_ptr<FakePresenceService> m_presence;
+    std::shared_ptr<FakeSyncEngine> m_engine;
+    std::shared_ptr<PhotoUploadQueue> m_photos;
+    QStringList m_log;
 
     std::unique_ptr<ProjectDetailController> controller(
         bool isCloud, const QString& id = QStringLiteral("audit-1"))
@@ -34,10 +51,22 @@ class TestProjectDetailController : public QObject
         ProjectDetailController::Dependencies deps;
         deps.database = &m_fx->database;
         deps.areas = m_fx->areas;
+        deps.projects = m_fx->projects;
         deps.settings = &m_fx->settings;
         deps.liveSync = m_live;
         deps.presence = m_presence;
+        deps.syncEngine = m_engine;
+        deps.photos = m_photos;
+        deps.sessions = std::make_shared<LiveSessionService>(
+            [this] { return loadCloudScope(m_fx->settings); }, m_fx->projects, m_fx->database);
         return std::make_unique<ProjectDetailController>(id, isCloud, deps);
+    }
+
+    std::unique_ptr<ProjectDetailController> loaded(bool isCloud)
+    {
+        auto c = controller(isCloud);
+        QCoro::waitFor(c->load());
+        return c;
     }
 
     // A cloud audit as the live handlers hold it after entering.
@@ -51,6 +80,40 @@ class TestProjectDetailController : public QObject
         m_live->areas.fixtures = {};
     }
 
+    // The seeded audit as a team audit of Sam's, open to team edits under a live session; live sync hands
+    // out the stored rows at each pull, as the cloud would after a push.
+    void shareWithTheTeam()
+    {
+        Project p = *m_fx->database.projectById(QStringLiteral("audit-1"));
+        p.deviceId = QStringLiteral("Sam_dev9");
+        p.creatorName = QStringLiteral("Sam");
+        p.allowTeamEditing = true;
+        p.isCollaborationActive = true;
+        m_fx->projects->updateProjectRow(p);
+        m_live->onEnter = [this] {
+            m_live->project.value = m_fx->database.projectById(QStringLiteral("audit-1"));
+            m_live->areas.list = m_fx->database.areasOfProject(QStringLiteral("audit-1"));
+        };
+        m_live->onSyncAll = m_live->onEnter;
+    }
+
+    // The audit's cloud row as the cloud holds it, and no local change waiting to be pushed.
+    void putAuditInTheCloud(const std::function<void(Project&)>& change = {})
+    {
+        Project cloud = *m_fx->database.projectById(QStringLiteral("audit-1"));
+        if (change)
+            change(cloud);
+        m_fx->cloud->tables[QStringLiteral("acme_projects")] = {cloud.toCloudRow(
+            cloud.deviceId.value_or(QString()), cloud.creatorName.value_or(QString()), cloud.creatorUserId)};
+        clearQueue();
+    }
+
+    void clearQueue()
+    {
+        for (const SyncQueueEntry& entry : m_fx->queue.pending())
+            m_fx->queue.remove(entry.id);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -58,19 +121,31 @@ private Q_SLOTS:
         m_fx->signIn();
         m_live = std::make_shared<FakeLiveSyncService>();
         m_presence = std::make_shared<FakePresenceService>();
+        m_engine = std::make_shared<FakeSyncEngine>();
+        m_photos = std::make_shared<PhotoUploadQueue>(m_fx->database);
+        m_log.clear();
+        m_live->log = &m_log;
+        m_engine->log = &m_log;
+    }
+
+    void cleanup()
+    {
+        m_photos.reset();
+        m_fx.reset();
     }
 
     void localAuditComesFromTheDatabase()
     {
         m_fx->seedAudit();
         auto c = controller(false);
-        const ProjectDetailState state = QCoro::waitFor(c->build());
+        QVERIFY(c->state().isLoading);
+        QSignalSpy changed(c.get(), &ProjectDetailController::changed);
+        QCoro::waitFor(c->load());
+        QCOMPARE(changed.size(), 1);
+        const ProjectDetailState& state = c->state();
         QVERIFY(!state.isLoading);
         QCOMPARE(state.project->name, QStringLiteral("Main Street Plaza"));
-        QStringList names;
-        for (const Area& area : state.areas)
-            names << area.name;
-        QCOMPARE(names,
+        QCOMPARE(areaNames(state),
             (QStringList{QStringLiteral("Lobby and Offices"), QStringLiteral("North Parking Lot"),
                 QStringLiteral("Main Electrical Room")}));
         QCOMPARE(state.fixtureCounts.value(m_fx->interiorId), 12);
@@ -91,11 +166,12 @@ private Q_SLOTS:
         p.deviceId = QStringLiteral("Dana_dev1");
         p.creatorName = QStringLiteral("Dana");
         m_fx->projects->createProject(p);
-        const ProjectDetailState state = QCoro::waitFor(controller(false, p.id)->build());
-        QVERIFY(state.project);
-        QVERIFY(state.areas.isEmpty());
-        QVERIFY(state.fixtureCounts.isEmpty());
-        QVERIFY(state.poleCounts.isEmpty());
+        auto c = controller(false, p.id);
+        QCoro::waitFor(c->load());
+        QVERIFY(c->state().project);
+        QVERIFY(c->state().areas.isEmpty());
+        QVERIFY(c->state().fixtureCounts.isEmpty());
+        QVERIFY(c->state().poleCounts.isEmpty());
     }
 
     // An area whose row cannot be read is left out and counted; the others and their counts stay.
@@ -105,28 +181,27 @@ private Q_SLOTS:
         m_fx->database.database().exec(
             QStringLiteral("UPDATE areas SET areaType = 9 WHERE id = '%1'").arg(m_fx->interiorId));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("areas .*, column areaType")));
-        const ProjectDetailState state = QCoro::waitFor(controller(false)->build());
-        QCOMPARE(state.areas.size(), 2);
-        QCOMPARE(state.unreadableAreas, 1);
-        QCOMPARE(state.poleCounts.value(m_fx->exteriorId), 6);
+        auto c = loaded(false);
+        QCOMPARE(c->state().areas.size(), 2);
+        QCOMPARE(c->state().unreadableAreas, 1);
+        QCOMPARE(c->state().poleCounts.value(m_fx->exteriorId), 6);
     }
 
     void unknownAuditLoadsWithoutAProject()
     {
-        const ProjectDetailState state
-            = QCoro::waitFor(controller(false, QStringLiteral("missing"))->build());
-        QVERIFY(!state.project);
-        QVERIFY(!state.isLoading);
+        auto c = controller(false, QStringLiteral("missing"));
+        QCoro::waitFor(c->load());
+        QVERIFY(!c->state().project);
+        QVERIFY(!c->state().isLoading);
     }
 
     void localRefreshReadsTheDatabaseOnly()
     {
         m_fx->seedAudit();
-        auto c = controller(false);
-        ProjectDetailState state = QCoro::waitFor(c->build());
+        auto c = loaded(false);
         m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("Roof"), AreaType::exterior);
-        state = QCoro::waitFor(c->refresh(state));
-        QCOMPARE(state.areas.size(), 4);
+        QCoro::waitFor(c->refresh());
+        QCOMPARE(c->state().areas.size(), 4);
         QCOMPARE(m_live->syncAllCalls, 0);
         QVERIFY(m_live->enteredProjects.isEmpty());
     }
@@ -136,28 +211,27 @@ private Q_SLOTS:
         Project p = m_fx->seedAudit();
         p.isCollaborationActive = true;
         m_fx->projects->updateProject(p);
-        auto c = controller(false);
-        ProjectDetailState state = QCoro::waitFor(c->build());
+        auto c = loaded(false);
         // Read from the database first, then live sync started.
-        QCOMPARE(state.areas.size(), 3);
+        QCOMPARE(c->state().areas.size(), 3);
         QCOMPARE(m_live->enteredProjects, QStringList{QStringLiteral("audit-1")});
         QCOMPARE(m_presence->setCurrentProjectCalls.size(), 1);
         QCOMPARE(
             m_presence->setCurrentProjectCalls.first(), std::optional<QString>(QStringLiteral("audit-1")));
         m_live->onSyncAll = [this] { fillHandlers(); };
-        state = QCoro::waitFor(c->refresh(state));
+        QCoro::waitFor(c->refresh());
         QCOMPARE(m_live->syncAllCalls, 1);
-        QCOMPARE(state.areas.size(), 1);
-        QCOMPARE(state.poleCounts.value(QStringLiteral("c1")), 9);
-        QCOMPARE(state.project->name, QStringLiteral("Cloud name"));
+        QCOMPARE(c->state().areas.size(), 1);
+        QCOMPARE(c->state().poleCounts.value(QStringLiteral("c1")), 9);
+        QCOMPARE(c->state().project->name, QStringLiteral("Cloud name"));
     }
 
     void cloudAuditComesFromLiveSync()
     {
         m_fx->seedAudit();
         m_live->onEnter = [this] { fillHandlers(); };
-        auto c = controller(true);
-        const ProjectDetailState state = QCoro::waitFor(c->build());
+        auto c = loaded(true);
+        const ProjectDetailState& state = c->state();
         QVERIFY(state.isCloud);
         QVERIFY(!state.isLoading);
         QCOMPARE(state.project->name, QStringLiteral("Cloud name"));
@@ -168,30 +242,31 @@ private Q_SLOTS:
 
     void cloudAuditWithoutACompanyIsNotFound()
     {
-        const ProjectDetailState state = QCoro::waitFor(controller(true)->build());
-        QVERIFY(!state.project);
-        QVERIFY(!state.isLoading);
+        auto c = loaded(true);
+        QVERIFY(!c->state().project);
+        QVERIFY(!c->state().isLoading);
     }
 
     void liveChangesReplaceTheirPart()
     {
         m_fx->seedAudit();
-        auto c = controller(false);
-        ProjectDetailState state = QCoro::waitFor(c->build());
-        c->listenLiveSync([&state](ProjectDetailController::Update change) { state = change(state); });
+        auto c = loaded(false);
+        QSignalSpy changed(c.get(), &ProjectDetailController::changed);
         Q_EMIT m_live->project.projectStream(std::nullopt);
-        QCOMPARE(state.project->name, QStringLiteral("Main Street Plaza"));
-        Project renamed = *state.project;
+        QCOMPARE(c->state().project->name, QStringLiteral("Main Street Plaza"));
+        QCOMPARE(changed.size(), 0);
+        Project renamed = *c->state().project;
         renamed.name = QStringLiteral("Renamed elsewhere");
         Q_EMIT m_live->project.projectStream(renamed);
-        QCOMPARE(state.project->name, QStringLiteral("Renamed elsewhere"));
-        QCOMPARE(state.areas.size(), 3);
+        QCOMPARE(c->state().project->name, QStringLiteral("Renamed elsewhere"));
+        QCOMPARE(c->state().areas.size(), 3);
         Q_EMIT m_live->areas.areasStream({cloudArea(QStringLiteral("c1"), QStringLiteral("Only"))});
-        QCOMPARE(state.areas.size(), 1);
+        QCOMPARE(c->state().areas.size(), 1);
         Q_EMIT m_live->areas.fixtureCountsStream({{QStringLiteral("c1"), 3}});
         Q_EMIT m_live->areas.poleCountsStream({{QStringLiteral("c1"), 4}});
-        QCOMPARE(state.fixtureCounts.value(QStringLiteral("c1")), 3);
-        QCOMPARE(state.poleCounts.value(QStringLiteral("c1")), 4);
+        QCOMPARE(c->state().fixtureCounts.value(QStringLiteral("c1")), 3);
+        QCOMPARE(c->state().poleCounts.value(QStringLiteral("c1")), 4);
+        QCOMPARE(changed.size(), 4);
     }
 
     void disposeActsOnce_data()
@@ -208,10 +283,8 @@ private Q_SLOTS:
         QFETCH(bool, isCloud);
         QFETCH(bool, presenceShowsThisAudit);
         m_fx->seedAudit();
-        auto c = controller(isCloud);
-        ProjectDetailState state = QCoro::waitFor(c->build());
-        int updates = 0;
-        c->listenLiveSync([&updates](ProjectDetailController::Update) { ++updates; });
+        auto c = loaded(isCloud);
+        QSignalSpy changed(c.get(), &ProjectDetailController::changed);
         m_presence->current.currentProjectId
             = presenceShowsThisAudit ? QStringLiteral("audit-1") : QStringLiteral("other-audit");
         const qsizetype callsBefore = m_presence->setCurrentProjectCalls.size();
@@ -220,34 +293,175 @@ private Q_SLOTS:
         QVERIFY(c->isDisposed());
         QCOMPARE(m_live->leaveProjectCalls, 1);
         QTEST(int(m_presence->setCurrentProjectCalls.size() - callsBefore), "presenceClears");
+        // A closed audit neither takes live values nor pulls again.
         Q_EMIT m_live->areas.areasStream({});
-        QCOMPARE(updates, 0);
+        const int pulls = m_live->syncAllCalls;
+        QCoro::waitFor(c->refresh());
+        QCOMPARE(m_live->syncAllCalls, pulls);
+        QCOMPARE(changed.size(), 0);
     }
 
-    void addAndDeleteLeaveSyncEntries()
+    // Each flow writes locally with its queue entries, pushes a shared audit before reading it again, and
+    // leaves a local audit without a session to the next sync run.
+    void flowsWritePushThenReload_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<bool>("shared");
+        for (const char* flow : {"add", "delete", "complete", "save"}) {
+            QTest::addRow("%s, local audit", flow) << QString::fromLatin1(flow) << false;
+            QTest::addRow("%s, shared audit", flow) << QString::fromLatin1(flow) << true;
+        }
+    }
+    void flowsWritePushThenReload()
+    {
+        QFETCH(QString, flow);
+        QFETCH(bool, shared);
+        m_fx->seedAudit();
+        if (shared)
+            shareWithTheTeam();
+        auto c = loaded(shared);
+        clearQueue();
+        m_log.clear();
+        QSignalSpy changed(c.get(), &ProjectDetailController::changed);
+
+        QString entry;
+        if (flow == QLatin1String("add")) {
+            const Area roof{.projectId = QStringLiteral("audit-1"),
+                .name = QStringLiteral("Roof"),
+                .areaType = AreaType::exterior};
+            QCoro::waitFor(c->addArea(roof));
+            QVERIFY(areaNames(c->state()).contains(QStringLiteral("Roof")));
+            entry = QStringLiteral("areas:upsert:") + roof.id;
+        } else if (flow == QLatin1String("delete")) {
+            QCoro::waitFor(c->deleteArea(m_fx->panelId));
+            QVERIFY(!areaNames(c->state()).contains(QStringLiteral("Main Electrical Room")));
+            QVERIFY(!m_fx->database.areaById(m_fx->panelId));
+            entry = QStringLiteral("areas:delete:") + m_fx->panelId;
+        } else if (flow == QLatin1String("complete")) {
+            QCoro::waitFor(c->complete());
+            QCOMPARE(c->state().project->status, AuditStatus::completed);
+            entry = QStringLiteral("projects:upsert:audit-1");
+        } else {
+            QCoro::waitFor(c->saveProject(c->state().project->copyWith({.name = QStringLiteral("Plaza East")})));
+            QCOMPARE(c->state().project->name, QStringLiteral("Plaza East"));
+            entry = QStringLiteral("projects:upsert:audit-1");
+        }
+        QVERIFY2(m_fx->syncEntries().contains(entry), qPrintable(m_fx->syncEntries().join(u',')));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(m_log,
+            shared ? (QStringList{QStringLiteral("syncEngine.syncNow"), QStringLiteral("liveSync.syncAll")})
+                   : QStringList());
+    }
+
+    void deleteQueuesTheAreasContents()
     {
         m_fx->seedAudit();
-        m_fx->queue.pending();
-        for (const SyncQueueEntry& entry : m_fx->queue.pending())
-            m_fx->queue.remove(entry.id);
-        auto c = controller(false);
-        Area added{.projectId = QStringLiteral("audit-1"),
-            .name = QStringLiteral("Roof"),
-            .areaType = AreaType::exterior};
-        c->addArea(added);
-        QCOMPARE(m_fx->syncEntries(),
-            (QStringList{
-                QStringLiteral("areas:upsert:") + added.id, QStringLiteral("projects:upsert:audit-1")}));
-        for (const SyncQueueEntry& entry : m_fx->queue.pending())
-            m_fx->queue.remove(entry.id);
+        auto c = loaded(false);
+        clearQueue();
         const qsizetype poles = m_fx->database.polesOfArea(m_fx->exteriorId).size();
-        c->deleteArea(m_fx->exteriorId);
+        QCoro::waitFor(c->deleteArea(m_fx->exteriorId));
         const QStringList entries = m_fx->syncEntries();
         QCOMPARE(entries.size(), poles + 2);
         QVERIFY(entries.first().startsWith(QStringLiteral("poles:delete:")));
         QCOMPARE(entries.at(entries.size() - 2), QStringLiteral("areas:delete:") + m_fx->exteriorId);
         QCOMPARE(entries.last(), QStringLiteral("projects:upsert:audit-1"));
-        QVERIFY(!m_fx->database.areaById(m_fx->exteriorId));
+    }
+
+    void addAreaQueuesOnlyItsPanelPhotos()
+    {
+        m_fx->seedAudit();
+        auto c = loaded(false);
+        Area panel{.projectId = QStringLiteral("audit-1"),
+            .name = QStringLiteral("Panel B"),
+            .areaType = AreaType::electricalPanel};
+        panel.panelPhotoUrls = {QStringLiteral("/p/one.jpg"), QStringLiteral("/p/two.jpg")};
+        panel.photoUrls = {QStringLiteral("/p/room.jpg")};
+        QCoro::waitFor(c->addArea(panel));
+        Statement rows = m_fx->database.database().prepare(QStringLiteral(
+            "SELECT localPath, areaId, assetId, assetType, projectId FROM photo_upload_queue ORDER BY id"));
+        QStringList queued;
+        while (rows.step())
+            queued << QStringList{rows.text(0), rows.text(1), rows.text(2), rows.text(3), rows.text(4)}.join(
+                u' ');
+        const QString tail = u' ' + panel.id + u' ' + panel.id + QStringLiteral(" panel audit-1");
+        QCOMPARE(queued, (QStringList{QStringLiteral("/p/one.jpg") + tail, QStringLiteral("/p/two.jpg") + tail}));
+    }
+
+    void failedReloadKeepsTheState()
+    {
+        m_fx->seedAudit();
+        shareWithTheTeam();
+        auto c = loaded(true);
+        const QStringList before = areaNames(c->state());
+        QSignalSpy changed(c.get(), &ProjectDetailController::changed);
+        m_live->onSyncAll = [] { throw std::runtime_error("pull failed"); };
+        bool failed = false;
+        const QString panelId = m_fx->panelId;
+        QCoro::waitFor([&]() -> QCoro::Task<> {
+            try {
+                QCoro::Task<> deleting = c->deleteArea(panelId);
+                co_await deleting;
+            } catch (const std::runtime_error&) {
+                failed = true;
+            }
+        }());
+        QVERIFY(failed);
+        // Written locally and pushed; the screen keeps what it had until a reload succeeds.
+        QVERIFY(!m_fx->database.areaById(m_fx->panelId));
+        QCOMPARE(m_engine->runs, 1);
+        QCOMPARE(areaNames(c->state()), before);
+        QCOMPARE(changed.size(), 0);
+    }
+
+    void startLiveSession_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("cloudRefuses");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("started") << true << false << true;
+        QTest::newRow("the cloud refuses") << true << true << false;
+        QTest::newRow("no company") << false << false << false;
+    }
+    void startLiveSession()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, cloudRefuses);
+        QFETCH(bool, started);
+        m_fx->seedAudit();
+        putAuditInTheCloud();
+        if (!signedIn) {
+            AppSettings settings = m_fx->settings.load();
+            settings.companySchema.reset();
+            m_fx->settings.save(settings);
+        }
+        if (cloudRefuses)
+            m_fx->cloud->failures.push_back(CloudError{500, QStringLiteral("XX000"), QStringLiteral("boom"), {}});
+        auto c = loaded(false);
+        QCOMPARE(QCoro::waitFor(c->startLiveSession()), started);
+        const Project stored = *m_fx->database.projectById(QStringLiteral("audit-1"));
+        QCOMPARE(stored.isCollaborationActive, started);
+        QCOMPARE(c->state().project->isCollaborationActive, started);
+        QCOMPARE(m_fx->syncEntries(),
+            started ? QStringList{QStringLiteral("projects:upsert:audit-1")} : QStringList());
+        if (started)
+            QVERIFY(stored.activeCollaborationId);
+    }
+
+    void endLiveSessionTakesOverTheCloudRow()
+    {
+        Project local = m_fx->seedAudit();
+        local.isCollaborationActive = true;
+        local.activeCollaborationId = QStringLiteral("1765000000000");
+        m_fx->projects->updateProjectRow(local);
+        putAuditInTheCloud([](Project& p) { p.name = QStringLiteral("Main Street Plaza East"); });
+        auto c = loaded(false);
+        QCoro::waitFor(c->endLiveSession());
+        const Project stored = *m_fx->database.projectById(QStringLiteral("audit-1"));
+        QVERIFY(!stored.isCollaborationActive);
+        QCOMPARE(stored.activeCollaborationId, std::optional<QString>());
+        QCOMPARE(stored.name, QStringLiteral("Main Street Plaza East"));
+        QCOMPARE(m_fx->syncEntries(), QStringList{QStringLiteral("projects:upsert:audit-1")});
+        QVERIFY(!c->isShared());
     }
 
     void familyGivesOneControllerPerArgument()
@@ -255,7 +469,8 @@ private Q_SLOTS:
         ProviderContainer container({localDbProvider.overrideWithValue(&m_fx->database),
             settingsStoreProvider.overrideWithValue(&m_fx->settings),
             liveSyncProvider.overrideWithValue(m_live),
-            presenceServiceProvider.overrideWithValue(m_presence)});
+            presenceServiceProvider.overrideWithValue(m_presence),
+            photoUploadQueueProvider.overrideWithValue(m_photos)});
         std::shared_ptr<ProjectDetailController> first;
         auto sub = container.listen(projectDetailControllerProvider({false, QStringLiteral("audit-1")}),
             nullptr, [](const std::shared_ptr<ProjectDetailController>&) {});

@@ -1,0 +1,74 @@
+#pragma once
+
+// A column of rows keyed by id inside a scroll area, for lists that change while they are looked at.
+// setKeys keeps the row of every key that stays and hands it to `update`, moves rows into the new
+// order, and drops the rows of keys that are gone; so a live event or a reload neither moves the
+// scroll position nor takes the keyboard focus away. Rows are made only as they come near the
+// visible part, so a long list opens as fast as a short one.
+//   auto* list = new KeyedList({.make = [](const QString& id, QWidget* p) { return new Card(id, p); },
+//                               .update = [](QWidget* row, const QString& id) { ... }}, scroll);
+//   scroll->setWidget(list);
+//   list->setKeys(ids);
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QScrollArea;
+class QVBoxLayout;
+
+class KeyedList : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        std::function<QWidget*(const QString& key, QWidget* parent)> make;
+        // Brings a made row up to date with its key's current value; it decides itself what changed.
+        std::function<void(QWidget* row, const QString& key)> update;
+        int spacing = 8;
+        // Space kept below the last row.
+        int bottomMargin = 0;
+        // How far beyond the visible part rows are made ahead, in viewport heights.
+        double lookAhead = 1.0;
+    };
+
+    explicit KeyedList(Options options, QWidget* parent = nullptr);
+    ~KeyedList() override;
+
+    void setKeys(const QStringList& keys);
+    const QStringList& keys() const { return m_keys; }
+    // The made row of a key; null when the key is unknown or its row not made yet.
+    QWidget* row(const QString& key) const;
+    int madeCount() const { return m_madeCount; }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Slot
+    {
+        QWidget* box = nullptr;
+        QPointer<QWidget> row;
+    };
+
+    void watchScrollArea();
+    void scheduleFill();
+    void makeRowsInView();
+    void makeRow(const QString& key, Slot& slot);
+    int estimatedRowHeight() const;
+
+    Options m_options;
+    QVBoxLayout* m_layout;
+    QStringList m_keys;
+    QHash<QString, Slot> m_slots;
+    QPointer<QScrollArea> m_scroll;
+    int m_madeCount = 0;
+    int m_rowHeight = 0;
+    bool m_fillScheduled = false;
+};
