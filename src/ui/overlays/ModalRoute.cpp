@@ -1,5 +1,6 @@
 #include "ui/overlays/ModalRoute.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -7,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
+
+#include "ui/router/Navigator.h"
 
 ModalRoute::ModalRoute(QWidget* window, QWidget* content, ModalOptions options)
     : QWidget(window)
@@ -21,6 +24,7 @@ ModalRoute::ModalRoute(QWidget* window, QWidget* content, ModalOptions options)
     window->installEventFilter(this);
     setGeometry(window->rect());
     layoutContent();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocus(now); });
 }
 
 ModalRoute::~ModalRoute()
@@ -29,6 +33,44 @@ ModalRoute::~ModalRoute()
         m_window->removeEventFilter(this);
     }
     // A route torn down with its window answers nobody: whoever waited went with the window.
+}
+
+void ModalRoute::closeWith(QWidget* from)
+{
+    ModalRoute* parent = of(from);
+    if (parent && !parent->isClosing()) {
+        connect(parent, &ModalRoute::closing, this, [this] { close(); });
+        connect(parent, &QObject::destroyed, this, &ModalRoute::dropWithOwner);
+        return;
+    }
+    // Opened from a page, or from a route on its way out: the route lives as long as that page.
+    if (parent) {
+        m_navigator = parent->m_navigator;
+        m_page = parent->m_page;
+    } else if ((m_navigator = Navigator::of(from))) {
+        m_page = m_navigator->pageOf(from);
+    }
+    if (!m_navigator || !m_page) {
+        return;
+    }
+    connect(m_navigator, &Navigator::pagePopped, this, [this](QWidget* page) {
+        if (page == m_page) {
+            close();
+        }
+    });
+    connect(m_page, &QObject::destroyed, this, &ModalRoute::dropWithOwner);
+}
+
+void ModalRoute::dropWithOwner()
+{
+    // What it came from is being torn down, as when its window goes: like the window's own routes it
+    // answers nobody, since whoever waited goes too.
+    m_closing = true;
+    if (m_animation) {
+        m_animation->stop();
+    }
+    hide();
+    deleteLater();
 }
 
 ModalRoute* ModalRoute::of(const QWidget* widget)
@@ -54,6 +96,12 @@ QList<ModalRoute*> ModalRoute::openRoutes(const QWidget* window)
         }
     }
     return routes;
+}
+
+ModalRoute* ModalRoute::topmost(const QWidget* window)
+{
+    const QList<ModalRoute*> routes = openRoutes(window);
+    return routes.isEmpty() ? nullptr : routes.last();
 }
 
 QRect ModalRoute::contentRect() const
@@ -90,6 +138,7 @@ void ModalRoute::layoutContent()
 
 void ModalRoute::open()
 {
+    m_focusBefore = QApplication::focusWidget();
     show();
     raise();
     setFocus(Qt::PopupFocusReason);
@@ -103,7 +152,101 @@ void ModalRoute::close(const QVariant& result)
     }
     m_closing = true;
     m_result->complete(result);
+    Q_EMIT closing();
+    // The focus goes back to where it was, unless a route still open above the page takes it.
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || isAncestorOf(focused)) {
+        if (ModalRoute* below = topmost(m_window)) {
+            below->keepFocus(focused);
+        } else if (m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled()) {
+            m_focusBefore->setFocus(Qt::PopupFocusReason);
+        } else if (m_window) {
+            m_window->setFocus(Qt::PopupFocusReason);
+        }
+    }
     run(false);
+}
+
+QList<QWidget*> ModalRoute::tabStops() const
+{
+    QList<QWidget*> stops;
+    if (!m_content->isVisible()) {
+        return stops;
+    }
+    for (QWidget* w = m_content->nextInFocusChain(); w && w != m_content; w = w->nextInFocusChain()) {
+        if (m_content->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible()
+            && w->isEnabled() && !w->focusProxy()) {
+            stops << w;
+        }
+    }
+    return stops;
+}
+
+bool ModalRoute::focusNextPrevChild(bool next)
+{
+    const QList<QWidget*> stops = tabStops();
+    if (stops.isEmpty()) {
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    const QWidget* focused = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        if (stops[i] == focused || stops[i]->isAncestorOf(focused)) {
+            at = i;
+            break;
+        }
+    }
+    const qsizetype count = stops.size();
+    const qsizetype target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void ModalRoute::focusFirstField()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != m_content && m_content->isAncestorOf(focused)) {
+        return; // the content chose for itself
+    }
+    const QList<QWidget*> stops = tabStops();
+    // A field to type into comes first; a dialog without one starts on its first button.
+    for (QWidget* stop : stops) {
+        if (stop->testAttribute(Qt::WA_InputMethodEnabled)) {
+            stop->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+    }
+    if (!stops.isEmpty()) {
+        stops.first()->setFocus(Qt::PopupFocusReason);
+    } else {
+        m_content->setFocus(Qt::PopupFocusReason);
+    }
+}
+
+void ModalRoute::keepFocus(QWidget* now)
+{
+    if (m_closing || !m_window || !isVisible()) {
+        return;
+    }
+    if (now && isAncestorOf(now)) {
+        m_lastFocus = now;
+        return;
+    }
+    // Other windows (menus, pop-up lists, other top-levels) keep what they take.
+    if ((now && now->window() != m_window) || topmost(m_window) != this) {
+        return;
+    }
+    if (!now && !m_window->isActiveWindow()) {
+        return;
+    }
+    if (m_lastFocus && m_lastFocus->isVisible() && m_lastFocus->isEnabled()) {
+        m_lastFocus->setFocus(Qt::OtherFocusReason);
+    } else if (m_content->isVisible()) {
+        focusFirstField();
+    } else {
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ModalRoute::run(bool forward)
@@ -146,7 +289,7 @@ void ModalRoute::finished(bool forward)
     if (forward) {
         layoutContent();
         m_content->show();
-        m_content->setFocus(Qt::PopupFocusReason);
+        focusFirstField();
         update();
         Q_EMIT opened();
         return;
@@ -260,9 +403,18 @@ void ModalRoute::keyPressEvent(QKeyEvent* event)
 
 bool ModalRoute::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize) {
+    if (watched != m_window) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::Resize) {
         setGeometry(m_window->rect());
         layoutContent();
+    } else if (event->type() == QEvent::KeyPress && topmost(m_window) == this
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // An Escape that reached the window itself still belongs to the topmost route, never to the
+        // page below it.
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -2,6 +2,9 @@
 
 // One dialog or bottom sheet shown above a window's content, with its barrier. Made by the functions
 // of Overlays.h; a content widget closes its route with dismissRoute(this, result).
+// While it is the topmost route of its window it holds the keyboard focus: Tab cycles within it and
+// nothing behind the barrier can take the focus. It opens with the focus in its first field, gives the
+// focus back to where it was when it closes, and closes (dismissed) with the page it was opened from.
 
 #include <QPainter>
 #include <QPixmap>
@@ -13,6 +16,7 @@
 #include "ui/router/RouteResult.h"
 #include "ui/router/TransitionCurves.h"
 
+class Navigator;
 class QVariantAnimation;
 
 enum class ModalPlacement {
@@ -56,13 +60,20 @@ public:
     // Completes the result and plays the exit transition; later calls do nothing.
     void close(const QVariant& result = {});
 
+    // Closes this route (dismissed) when the page or route that `from` lies in goes.
+    void closeWith(QWidget* from);
+
     // The route holding the widget, or nullptr.
     static ModalRoute* of(const QWidget* widget);
     // The routes open above a window, oldest first.
     static QList<ModalRoute*> openRoutes(const QWidget* window);
+    // The newest open route above the window, or nullptr.
+    static ModalRoute* topmost(const QWidget* window);
 
 Q_SIGNALS:
     void opened();
+    // close() was called: the result is set and the exit transition starts.
+    void closing();
     void closed();
 
 protected:
@@ -72,8 +83,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    void keepFocus(QWidget* now);
+    void dropWithOwner();
+    void focusFirstField();
+    // The widgets of the content that Tab reaches, in focus-chain order.
+    QList<QWidget*> tabStops() const;
     void layoutContent();
     QRect contentRect() const;
     void run(bool forward);
@@ -91,4 +108,8 @@ private:
     bool m_pressOnBarrier = false;
     int m_dragStartY = -1;
     int m_dragOffset = 0;
+    QPointer<QWidget> m_lastFocus;
+    QPointer<QWidget> m_focusBefore;
+    QPointer<Navigator> m_navigator;
+    QPointer<QWidget> m_page;
 };

@@ -20,6 +20,7 @@ ModalRoute* openRoute(QWidget* from, QWidget* content, ModalOptions options)
 {
     QWidget* window = from->window();
     auto* route = new ModalRoute(window, content, std::move(options));
+    route->closeWith(from);
     route->open();
     if (responder()) {
         if (auto answer = responder()(content)) {

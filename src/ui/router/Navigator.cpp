@@ -132,6 +132,7 @@ void Navigator::pop(const QVariant& result)
         below->stackUnder(m_leaving->page);
         below->setFocus(Qt::OtherFocusReason);
     }
+    Q_EMIT pagePopped(m_leaving->page);
     m_leaving->result->complete(result);
     Q_EMIT pageChanged();
     animate(*m_leaving, false);
@@ -185,6 +186,12 @@ int Navigator::indexOfPage(const QWidget* widget) const
         }
     }
     return -1;
+}
+
+QWidget* Navigator::pageOf(const QWidget* widget) const
+{
+    const int index = indexOfPage(widget);
+    return index < 0 ? nullptr : m_stack[static_cast<size_t>(index)]->page.data();
 }
 
 Navigator* Navigator::of(const QWidget* widget)

@@ -54,6 +54,8 @@ public:
     bool isAnimating() const;
     // The stack position of the page holding the widget (0 = first page), or -1.
     int indexOfPage(const QWidget* widget) const;
+    // The page holding the widget, or nullptr.
+    QWidget* pageOf(const QWidget* widget) const;
 
     // The navigator a widget is shown in, or nullptr.
     static Navigator* of(const QWidget* widget);
@@ -63,6 +65,8 @@ public:
 
 Q_SIGNALS:
     void pageChanged();
+    // The page has left the stack; it is deleted once its exit transition ends.
+    void pagePopped(QWidget* page);
     // A push or pop transition has ended (also emitted when durations are 0).
     void transitionFinished();
 

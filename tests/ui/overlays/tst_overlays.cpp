@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTest>
@@ -22,6 +24,32 @@ QWidget* content(int height = 120)
     QObject::connect(ok, &QPushButton::clicked, w, [w] { dismissWithTrue(w); });
     layout->addWidget(ok);
     return w;
+}
+
+// A form of named widgets, in this order: "edit:name" is a line edit, anything else a button.
+QWidget* form(const QStringList& parts)
+{
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("form"));
+    auto* layout = new QVBoxLayout(w);
+    for (const QString& part : parts) {
+        QWidget* widget = nullptr;
+        if (part.startsWith(QLatin1String("edit:"))) {
+            widget = new QLineEdit(w);
+            widget->setObjectName(part.mid(5));
+        } else {
+            widget = new QPushButton(part, w);
+            widget->setObjectName(part);
+        }
+        layout->addWidget(widget);
+    }
+    return w;
+}
+
+QString focusedName()
+{
+    QWidget* focused = QApplication::focusWidget();
+    return focused ? focused->objectName() : QStringLiteral("(none)");
 }
 
 QCoro::Task<> record(QCoro::Task<QVariant> task, QList<QVariant>* results)
@@ -49,6 +77,27 @@ private Q_SLOTS:
     {
         setModalResponder({});
         m_window.reset();
+    }
+
+    // The window's own content, behind any barrier: a button that counts its clicks.
+    QPushButton* addBehindButton(int* clicks)
+    {
+        auto* behind = new QPushButton(QStringLiteral("Behind"), m_window.get());
+        behind->setObjectName(QStringLiteral("behind"));
+        behind->setGeometry(10, 10, 120, 40);
+        behind->show();
+        QObject::connect(behind, &QPushButton::clicked, behind, [clicks] { ++*clicks; });
+        m_window->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(m_window.get())); }();
+        behind->setFocus();
+        return behind;
+    }
+
+    void press(Qt::Key key, int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            QTest::keyClick(m_window->windowHandle(), key);
+        }
     }
 
     void dialogAnswersWithWhatItsContentCloses_data()
@@ -166,6 +215,104 @@ private Q_SLOTS:
         QTRY_COMPARE(results.size(), 1);
         QCOMPARE(results.first().toString(), QStringLiteral("answered"));
         QCOMPARE(seen, QStringList({"content"}));
+    }
+
+    void tabCyclesWithinTheTopmostRoute_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QStringList>("visited");
+        QTest::newRow("Tab") << Qt::Key_Tab << QStringList{"cancel", "ok", "name", "cancel", "ok", "name", "cancel"};
+        QTest::newRow("Shift+Tab") << Qt::Key_Backtab
+                                   << QStringList{"ok", "cancel", "name", "ok", "cancel", "name", "ok"};
+    }
+    void tabCyclesWithinTheTopmostRoute()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(QStringList, visited);
+        int behindClicks = 0;
+        addBehindButton(&behindClicks);
+        DialogOptions options;
+        options.transitionMs = 0;
+        ModalRoute* route = openDialog(m_window.get(), form({"edit:name", "cancel", "ok"}), options);
+        QCOMPARE(focusedName(), QStringLiteral("name"));
+        QStringList seen;
+        for (qsizetype i = 0; i < visited.size(); ++i) {
+            press(key);
+            seen << focusedName();
+        }
+        QCOMPARE(seen, visited);
+        QVERIFY(route->isAncestorOf(QApplication::focusWidget()));
+        press(Qt::Key_Space);
+        QCOMPARE(behindClicks, 0);
+    }
+
+    void focusTakenBehindTheBarrierComesBack()
+    {
+        int behindClicks = 0;
+        QPushButton* behind = addBehindButton(&behindClicks);
+        DialogOptions options;
+        options.transitionMs = 0;
+        ModalRoute* route = openDialog(m_window.get(), form({"edit:name", "cancel", "ok"}), options);
+        route->content()->findChild<QPushButton*>(QStringLiteral("ok"))->setFocus(Qt::TabFocusReason);
+        // A page behind that rebuilds and focuses one of its widgets, say.
+        behind->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(focusedName(), QStringLiteral("ok"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Space);
+        QCOMPARE(behindClicks, 0);
+    }
+
+    void routesOpenWithTheFocusOnTheirFirstField_data()
+    {
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<int>("transitionMs");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("a field after a button") << QStringList{"help", "edit:name", "ok"} << 0 << "name";
+        QTest::newRow("the first of two fields") << QStringList{"edit:name", "edit:notes", "ok"} << 0 << "name";
+        QTest::newRow("after the transition") << QStringList{"help", "edit:name"} << 40 << "name";
+        QTest::newRow("no field: the first button") << QStringList{"cancel", "delete"} << 0 << "cancel";
+    }
+    void routesOpenWithTheFocusOnTheirFirstField()
+    {
+        QFETCH(QStringList, parts);
+        QFETCH(int, transitionMs);
+        QFETCH(QString, focused);
+        int behindClicks = 0;
+        addBehindButton(&behindClicks);
+        DialogOptions options;
+        options.transitionMs = transitionMs;
+        ModalRoute* route = openDialog(m_window.get(), form(parts), options);
+        QTRY_COMPARE(focusedName(), focused);
+        QVERIFY(route->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    void escapeClosesOnlyTheTopmostRoute()
+    {
+        int behindClicks = 0;
+        addBehindButton(&behindClicks);
+        QList<QVariant> results;
+        DialogOptions options;
+        options.transitionMs = 0;
+        record(showDialog(m_window.get(), form({"edit:name", "ok"}), options), &results);
+        ModalRoute* first = ModalRoute::openRoutes(m_window.get()).value(0);
+        press(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("ok"));
+        BottomSheetOptions sheet;
+        sheet.enterMs = 0;
+        sheet.exitMs = 0;
+        record(showBottomSheet(first->content(), form({"edit:notes"}), sheet), &results);
+        QCOMPARE(focusedName(), QStringLiteral("notes"));
+
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(results.size(), 1);
+        QCOMPARE(ModalRoute::openRoutes(m_window.get()), QList<ModalRoute*>{first});
+        QCOMPARE(focusedName(), QStringLiteral("ok"));
+
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(results.size(), 2);
+        QVERIFY(ModalRoute::openRoutes(m_window.get()).isEmpty());
+        QCOMPARE(focusedName(), QStringLiteral("behind"));
+        QCOMPARE(behindClicks, 0);
     }
 
     void snackBarsShowOneAtATimeForTheirDuration()

@@ -1,8 +1,11 @@
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "ui/overlays/Overlays.h"
 #include "ui/router/Navigator.h"
@@ -19,6 +22,45 @@ QWidget* labelPage(const QString& text)
     return page;
 }
 
+// A page with a field and a back button, like an audit's page with its app bar.
+QWidget* auditPage()
+{
+    QWidget* page = labelPage(QStringLiteral("audit"));
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(page->findChild<QLineEdit*>(QStringLiteral("edit")));
+    auto* back = new QPushButton(QStringLiteral("Back"), page);
+    back->setObjectName(QStringLiteral("back"));
+    QObject::connect(back, &QPushButton::clicked, page, [page] { dismissRoute(page); });
+    layout->addWidget(back);
+    return page;
+}
+
+QWidget* confirmation()
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    for (const QString& name : {QStringLiteral("cancel"), QStringLiteral("delete")}) {
+        auto* button = new QPushButton(name, content);
+        button->setObjectName(name);
+        QObject::connect(button, &QPushButton::clicked, content,
+            [content, name] { dismissRoute(content, name == QLatin1String("delete")); });
+        layout->addWidget(button);
+    }
+    return content;
+}
+
+DialogOptions instant()
+{
+    DialogOptions options;
+    options.transitionMs = 0;
+    return options;
+}
+
+QCoro::Task<> answer(QCoro::Task<QVariant> task, QList<QVariant>* answers)
+{
+    *answers << co_await std::move(task);
+}
+
 QList<RouteDefinition> routes()
 {
     return {
@@ -26,6 +68,7 @@ QList<RouteDefinition> routes()
             [](const ScreenContext&) { return labelPage(QStringLiteral("home")); }},
         {QStringLiteral("/settings"), RouteTransition::FadeSlide,
             [](const ScreenContext&) { return labelPage(QStringLiteral("settings")); }},
+        {QStringLiteral("/audit"), RouteTransition::Fade, [](const ScreenContext&) { return auditPage(); }},
         {QStringLiteral("/project/:projectId"), RouteTransition::Fade,
             [](const ScreenContext& c) {
                 return labelPage(QStringLiteral("project ") + c.route.pathParameter("projectId"));
@@ -132,6 +175,74 @@ private Q_SLOTS:
         QCOMPARE(m_navigator->depth(), 1);
         QVERIFY(result->isDone());
         QCOMPARE(result->value(), QVariant(false));
+    }
+
+    void aDialogKeepsTheKeysFromThePageUnderIt_data()
+    {
+        QTest::addColumn<int>("tabs"); // negative: Shift+Tab
+        QTest::addColumn<Qt::Key>("then");
+        QTest::newRow("Escape") << 0 << Qt::Key_Escape;
+        QTest::newRow("Tab three times, Escape") << 3 << Qt::Key_Escape;
+        QTest::newRow("Shift+Tab five times, Escape") << -5 << Qt::Key_Escape;
+        QTest::newRow("Tab three times, Space") << 3 << Qt::Key_Space;
+        QTest::newRow("Tab four times, Enter") << 4 << Qt::Key_Return;
+    }
+    void aDialogKeepsTheKeysFromThePageUnderIt()
+    {
+        QFETCH(int, tabs);
+        QFETCH(Qt::Key, then);
+        makeWindow();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_navigator->pushPage(QStringLiteral("/audit"));
+        QWidget* page = m_navigator->currentPage();
+        QList<QVariant> answers;
+        answer(showDialog(page, confirmation(), instant()), &answers);
+        ModalRoute* route = ModalRoute::openRoutes(m_window.get()).value(0);
+        QVERIFY(route);
+        for (int i = 0; i < std::abs(tabs); ++i) {
+            QTest::keyClick(m_window->windowHandle(), tabs > 0 ? Qt::Key_Tab : Qt::Key_Backtab);
+            QVERIFY2(route->isAncestorOf(QApplication::focusWidget()), qPrintable(QString::number(i)));
+        }
+        QTest::keyClick(m_window->windowHandle(), then);
+        QCOMPARE(m_navigator->locations(), QStringList({"/", "/audit"}));
+        if (then == Qt::Key_Escape) {
+            QTRY_COMPARE(answers.size(), 1);
+            QVERIFY(!answers.first().isValid());
+            QVERIFY(ModalRoute::openRoutes(m_window.get()).isEmpty());
+            QVERIFY(page->isAncestorOf(QApplication::focusWidget()));
+        }
+    }
+
+    void aDialogNeverOutlivesItsPage()
+    {
+        makeWindow();
+        m_navigator->pushPage(QStringLiteral("/audit"));
+        QList<QVariant> answers;
+        answer(showDialog(m_navigator->currentPage(), confirmation(), instant()), &answers);
+        // A dialog opened from the dialog goes with the page too.
+        ModalRoute* first = ModalRoute::openRoutes(m_window.get()).value(0);
+        answer(showDialog(first->content(), confirmation(), instant()), &answers);
+        QCOMPARE(ModalRoute::openRoutes(m_window.get()).size(), 2);
+        m_navigator->pop();
+        QVERIFY(ModalRoute::openRoutes(m_window.get()).isEmpty());
+        QTRY_COMPARE(answers.size(), 2);
+        QCOMPARE(answers, QList<QVariant>({QVariant(), QVariant()}));
+    }
+
+    void dialogsOfAPageUnderneathStayWhenAnotherPops()
+    {
+        makeWindow();
+        QList<QVariant> answers;
+        m_navigator->pushPage(QStringLiteral("/audit"));
+        answer(showDialog(m_navigator->currentPage(), confirmation(), instant()), &answers);
+        // A page pushed meanwhile (by a link in the dialog, say) and popped again.
+        m_navigator->pushPage(QStringLiteral("/settings"));
+        m_navigator->pop();
+        QCOMPARE(ModalRoute::openRoutes(m_window.get()).size(), 1);
+        QVERIFY(answers.isEmpty());
+        ModalRoute::openRoutes(m_window.get()).value(0)->close();
+        QTRY_COMPARE(answers.size(), 1);
     }
 
     void transitionFrames_data()
