@@ -406,6 +406,11 @@ QWidget* ProjectScreen::buildAuditPage()
     m_areaCount->setObjectName(QStringLiteral("project_area_count"));
     header->addWidget(m_areaCount);
     m_body->addLayout(header);
+    m_unreadableAreas = makePlainLabel(QString(), AppFonts::sansFont(13), AppColors::warning, body);
+    m_unreadableAreas->setObjectName(QStringLiteral("project_unreadable_areas"));
+    m_unreadableAreas->setWordWrap(true);
+    m_unreadableAreas->hide();
+    m_body->addWidget(m_unreadableAreas);
     m_areaStack = new QStackedWidget(body);
     m_areaStack->addWidget(buildEmptyAreas());
     m_areaStack->addWidget(buildAreaList());
@@ -455,6 +460,8 @@ void ProjectScreen::updateAuditPage()
     }
 
     m_areaCount->setText(ProjectTexts::countOf(shown.areas.size(), QStringLiteral("area")));
+    m_unreadableAreas->setText(ProjectTexts::unreadableAreas(shown.unreadableAreas));
+    m_unreadableAreas->setVisible(shown.unreadableAreas > 0);
     updateAreaList();
 }
 

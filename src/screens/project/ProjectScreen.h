@@ -129,6 +129,7 @@ private:
     std::optional<Project> m_cardShown;
     QDate m_cardDay;
     QPointer<PlainLabel> m_areaCount;
+    QPointer<PlainLabel> m_unreadableAreas;
     QPointer<QStackedWidget> m_areaStack;
     QPointer<QScrollArea> m_areaScroll;
     QPointer<KeyedList> m_areaList;

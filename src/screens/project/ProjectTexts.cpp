@@ -33,6 +33,13 @@ QString countOf(qint64 count, const QString& noun)
     return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
+QString unreadableAreas(qint64 count)
+{
+    return countOf(count, QStringLiteral("area"))
+        + (count == 1 ? QStringLiteral(" could not be read and is not shown.")
+                      : QStringLiteral(" could not be read and are not shown."));
+}
+
 QString deleteNote(qint64 count, const QString& kind)
 {
     if (count < 1)

@@ -16,6 +16,8 @@ QString compactNumber(qint64 n);
 QString relativeDate(const QDateTime& time, const QDateTime& now);
 // "0 areas", "1 area", "3 areas".
 QString countOf(qint64 count, const QString& noun);
+// Under the areas header when some could not be read: "1 area could not be read and is not shown."
+QString unreadableAreas(qint64 count);
 // "1 pole will also be deleted"; empty for a count below 1.
 QString deleteNote(qint64 count, const QString& kind);
 // The creator's name, or "the owner" when none is known.

@@ -269,6 +269,22 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(inAdd).rgb(), QColor(0xFFD4A45A).rgb());
     }
 
+    // An area whose row cannot be read is left out, and the screen says so instead of hiding it.
+    void unreadableAreaIsNamedNotHidden()
+    {
+        m_fx->seedAudit();
+        m_fx->database.database().exec(
+            QStringLiteral("UPDATE areas SET areaType = 9 WHERE id = '%1'").arg(m_fx->panelId));
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        QVERIFY(screen);
+        QVERIFY(waitForFloatingButtons(screen));
+        QVERIFY(savePicture(QStringLiteral("project_screen_unreadable_area.png")));
+        const QStringList texts = visibleTexts(screen);
+        QVERIFY(texts.contains(QStringLiteral("2 areas")));
+        QVERIFY(texts.contains(QStringLiteral("1 area could not be read and is not shown.")));
+        QVERIFY(!texts.contains(QStringLiteral("Main Electrical Room")));
+    }
+
     void rendersTheLiveControls_data()
     {
         QTest::addColumn<bool>("teamAudit");
