@@ -36,6 +36,8 @@ QPushButton:disabled { background: @border; color: @hint; }
 QPushButton[variant="outlined"] { background: transparent; color: @text; border: 1px solid @border; font-weight: 500; }
 QPushButton[variant="text"] { background: transparent; color: @gold; border: none; padding: 8px 16px; font-weight: 500; }
 QPushButton[variant="fab"] { border-radius: 16px; padding: 16px; }
+QPushButton:focus { outline: 2px solid @bg; outline-radius: 5px; }
+QPushButton[variant="text"]:focus, QPushButton[variant="outlined"]:focus { outline: 2px solid @gold; }
 QFrame[card="true"] { background: @card; border: 1px solid @border; border-radius: 8px; }
 QFrame[divider="true"] { background: @divider; border: none; min-height: 1px; max-height: 1px; }
 QMenu { background: @card; color: @text; border: 1px solid @border; border-radius: 8px; padding: 4px;

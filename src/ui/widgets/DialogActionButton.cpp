@@ -59,8 +59,8 @@ void DialogActionButton::paintEvent(QPaintEvent*)
     p.setPen(QPen(edge, 0.5));
     p.drawPath(shape);
     if (hasFocus()) {
-        p.setPen(QPen(AppColors::withAlpha(AppColors::gold, 0.6), 1.0));
-        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 11, 11);
+        p.setPen(QPen(QColor(AppColors::gold), 2.0));
+        p.drawRoundedRect(box.adjusted(1.25, 1.25, -1.25, -1.25), 11, 11);
     }
     p.setPen(label);
     p.setFont(font());

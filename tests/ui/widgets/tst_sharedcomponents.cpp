@@ -1,16 +1,23 @@
 #include <QAbstractButton>
+#include <QDir>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/BoxButton.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/DialogActionButton.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PressScaleButton.h"
 #include "ui/widgets/ThousandsSeparatorInputFormatter.h"
+#include "ui/widgets/TintedBox.h"
 #include "ui/overlays/Overlays.h"
 
 namespace {
@@ -19,6 +26,59 @@ QCoro::Task<> ask(QWidget* from, QString name, QString kind, std::optional<QStri
     std::optional<char32_t> icon, std::optional<bool>* answer)
 {
     *answer = co_await showDeleteConfirmation(from, name, kind, subtitle, icon);
+}
+
+double luminance(const QColor& c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// How many pixels changed between the two pictures by at least 3:1 in contrast: what a focus ring
+// needs to be seen.
+int visiblyChanged(const QImage& before, const QImage& after)
+{
+    int n = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            const double a = luminance(before.pixelColor(x, y));
+            const double b = luminance(after.pixelColor(x, y));
+            if ((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3.0) {
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+
+// The buttons of the shared widgets and the theme, by kind.
+QWidget* makeButton(const QString& kind, QWidget* parent)
+{
+    if (kind == QLatin1String("gold box")) {
+        return makeBoxButton(QStringLiteral("New Audit"), AppIcons::plus,
+            {AppColors::gold, AppColors::gold, AppColors::background, 16, 15, 600, 20, 14}, parent);
+    }
+    if (kind == QLatin1String("dark box")) {
+        return makeBoxButton(QStringLiteral("Dismiss"), AppIcons::none,
+            {QColor(0x2A, 0x2A, 0x2A), AppColors::border, AppColors::textPrimary, 10, 14, 600, 16, 12}, parent);
+    }
+    if (kind == QLatin1String("selected gold chip")) {
+        auto* chip = new TintedBox(AppColors::withAlpha(AppColors::gold, 0.15), AppColors::gold, 8, parent);
+        chip->setTappable(true);
+        auto* row = new QHBoxLayout(chip);
+        row->setContentsMargins(12, 8, 12, 8);
+        row->addWidget(makePlainLabel(QStringLiteral("Interior"), AppFonts::sansFont(13), AppColors::gold, chip));
+        return chip;
+    }
+    if (kind == QLatin1String("gold push button")) {
+        return new QPushButton(QStringLiteral("Add Area"), parent);
+    }
+    if (kind == QLatin1String("text push button")) {
+        auto* button = new QPushButton(QStringLiteral("Cancel"), parent);
+        button->setProperty("variant", "text");
+        return button;
+    }
+    return new DialogActionButton(QStringLiteral("Cancel"), false, parent);
 }
 
 } // namespace
@@ -58,6 +118,46 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
     void cleanup() { m_window.reset(); }
+
+    void aButtonFocusedByKeyboardShowsARingThatStandsOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind :
+            {"gold box", "dark box", "selected gold chip", "gold push button", "text push button", "dialog"}) {
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+        }
+    }
+    void aButtonFocusedByKeyboardShowsARingThatStandsOut()
+    {
+        QFETCH(QString, kind);
+        auto* card = new QWidget(m_window.get());
+        card->setAutoFillBackground(true);
+        QPalette palette = card->palette();
+        palette.setColor(QPalette::Window, AppColors::card);
+        card->setPalette(palette);
+        auto* row = new QHBoxLayout(card);
+        row->setContentsMargins(16, 16, 16, 16);
+        auto* other = new QPushButton(QStringLiteral("Other"), card);
+        row->addWidget(other);
+        QWidget* button = makeButton(kind, card);
+        row->addWidget(button);
+        card->setGeometry(0, 0, 420, 90);
+        card->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        other->setFocus(Qt::TabFocusReason);
+        const QRect where = button->geometry();
+        const QImage before = card->grab(where).toImage();
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+        QVERIFY(button->hasFocus());
+        const QImage after = card->grab(where).toImage();
+        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+        card->grab().save(QDir(QStringLiteral(VORDA_TEST_OUTPUT_DIR))
+                              .filePath(QStringLiteral("focus_ring_%1.png").arg(kind).replace(u' ', u'_')));
+        // At least a line around the button, not a tint only the eye of its maker finds.
+        QVERIFY2(visiblyChanged(before, after) >= where.width() + where.height(),
+            qPrintable(QStringLiteral("%1 of %2 pixels").arg(visiblyChanged(before, after)).arg(where.width() + where.height())));
+    }
 
     void deleteConfirmationTitleAndIcon_data()
     {
