@@ -1,5 +1,6 @@
 // Our backend client against the stand-in: the cost of the client over raw requests, and how long a
-// realtime change takes from the write to the other client's callback.
+// realtime change takes from the write to the other client's callback. The stand-in runs in its own
+// process, as the real service would, so that its work is not counted as the client's.
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -7,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -19,28 +21,64 @@
 #include "cloud/backend/RealtimeChannel.h"
 #include "cloud/backend/RealtimeClient.h"
 #include "cloud/backend/SupabaseClient.h"
-#include "support/BackendStandIn.h"
 #include "support/BackendTestClient.h"
 
 namespace {
 
 constexpr int kUpserts = 1000;
 
+const QString kAnonKey = QStringLiteral("bench-anon-key");
+
+// The stand-in's executable, started with one company and one user; the first line it prints is
+// the address it listens on.
+class StandInProcess
+{
+public:
+    StandInProcess()
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(VORDA_BACKEND_STANDIN),
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--anon-key"), kAnonKey,
+                QStringLiteral("--company"), QStringLiteral("acme:ACME"), QStringLiteral("--user"),
+                QStringLiteral("ann@acme.test:pw")});
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) { }
+        m_url = QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    ~StandInProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    QString url() const { return m_url; }
+
+private:
+    QProcess m_process;
+    QString m_url;
+};
+
+StandInProcess& standIn()
+{
+    static StandInProcess process;
+    return process;
+}
+
+std::shared_ptr<SupabaseClient> signedInClient()
+{
+    auto created = SupabaseClient::create(BackendConfig{standIn().url(), kAnonKey}, fastBackendOptions());
+    if (!created)
+        return nullptr;
+    std::shared_ptr<SupabaseClient> client = created.takeValue();
+    const QString email = QStringLiteral("ann@acme.test");
+    const QString password = QStringLiteral("pw");
+    auto signIn = client->auth().signInWithPassword(email, password);
+    QCoro::waitFor(signIn);
+    return client;
+}
+
 struct Fixture
 {
-    BackendStandIn standIn;
-    std::shared_ptr<SupabaseClient> client;
-
-    Fixture()
-    {
-        standIn.start();
-        const QString company = standIn.addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
-        standIn.addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), company);
-        client = makeStandInClient(standIn);
-        const QString email = QStringLiteral("ann@acme.test");
-        const QString password = QStringLiteral("pw");
-        QCoro::waitFor(client->auth().signInWithPassword(email, password));
-    }
+    std::shared_ptr<SupabaseClient> client = signedInClient();
 };
 
 QJsonObject poleRow(int i)
@@ -56,6 +94,10 @@ QJsonObject poleRow(int i)
 void upsertsThroughClient(benchmark::State& state)
 {
     Fixture fixture;
+    if (!fixture.client) {
+        state.SkipWithError("the stand-in did not start");
+        return;
+    }
     for (auto _ : state) {
         TableQuery table = fixture.client->table(QStringLiteral("acme_poles"));
         for (int i = 0; i < kUpserts; ++i)
@@ -76,12 +118,16 @@ QCoro::Task<int> rawUpsert(QNetworkAccessManager& network, QNetworkRequest reque
 void upsertsRawNetworkManager(benchmark::State& state)
 {
     Fixture fixture;
+    if (!fixture.client) {
+        state.SkipWithError("the stand-in did not start");
+        return;
+    }
     QNetworkAccessManager network;
-    QUrl url = fixture.standIn.url();
+    QUrl url(standIn().url());
     url.setPath(QStringLiteral("/rest/v1/acme_poles"));
     url.setQuery(QStringLiteral("on_conflict=id"));
     QNetworkRequest request(url);
-    request.setRawHeader("apikey", fixture.standIn.anonKey().toUtf8());
+    request.setRawHeader("apikey", kAnonKey.toUtf8());
     request.setRawHeader(
         "Authorization", "Bearer " + fixture.client->auth().currentSession()->accessToken.toUtf8());
     request.setRawHeader("Content-Type", "application/json");
@@ -98,10 +144,11 @@ void upsertsRawNetworkManager(benchmark::State& state)
 void realtimeWriteToOtherClient(benchmark::State& state)
 {
     Fixture fixture;
-    auto other = makeStandInClient(fixture.standIn);
-    const QString email = QStringLiteral("ann@acme.test");
-    const QString password = QStringLiteral("pw");
-    QCoro::waitFor(other->auth().signInWithPassword(email, password));
+    auto other = signedInClient();
+    if (!fixture.client || !other) {
+        state.SkipWithError("the stand-in did not start");
+        return;
+    }
     RealtimeChannel* channel = other->realtime().channel(QStringLiteral("acme_data_bench"));
     PostgresChangesFilter filter;
     filter.table = QStringLiteral("acme_poles");

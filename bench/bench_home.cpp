@@ -1,110 +1,147 @@
-// The home screen of an auditor with 1,000 own audits and 200 team audits: from a reload of the audit
-// list to the painted page, and from one keystroke in the search field to the painted result. The
-// screen runs on a real database and settings store in a temporary folder (see HomeFixture), under
-// the offscreen platform; a frame counts as painted once the whole window has been drawn.
+// The home screen of an auditor with 1,000, 5,000 or 10,000 own audits and 200 team audits: from a
+// reload of the audit list to the painted page, and from one keystroke in the search field to the
+// painted result, with cards the screen has made before (warm) and without (cold). The screen runs on
+// a real database and settings store in a temporary folder (see HomeFixture), under the offscreen
+// platform. A case ends when the window's own paint has drawn the new list with its first cards, as
+// the event loop delivers it; the counters give the median, the 90th percentile and the worst case.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <memory>
+#include <vector>
 
-#include "core/repositories/ProjectRepository.h"
+#include "core/database/Database.h"
+#include "core/database/DatabaseService.h"
+#include "core/database/Statement.h"
 #include "core/state/AuditListProviders.h"
-#include "core/state/CoreProviders.h"
+#include "model/TimeText.h"
 #include "screens/home/HomeListsView.h"
 #include "screens/home/HomeScreen.h"
 #include "screens/home/LazyCardList.h"
+#include "support/home/AuditSeeds.h"
 #include "support/home/HomeFixture.h"
 
 namespace {
 
-constexpr int kOwnAudits = 1000;
 constexpr int kTeamAudits = 200;
 
-// One home screen for all cases: seeding a thousand audits takes far longer than any case.
+int madeCards(const HomeListsView* lists)
+{
+    int made = 0;
+    for (const LazyCardList* column : lists->findChildren<LazyCardList*>()) {
+        made += column->madeCount();
+    }
+    return made;
+}
+
+// Sees the window paint a list view that is not marked as seen and has cards: the new result is on
+// screen once that paint has finished.
+class PaintWatch : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !painted && watched->isWidgetType()) {
+            for (QObject* up = watched; up; up = up->parent()) {
+                if (auto* lists = qobject_cast<HomeListsView*>(up)) {
+                    painted = !lists->property("bench_seen").toBool() && madeCards(lists) > 0;
+                    break;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 class SeededHome
 {
 public:
-    SeededHome();
+    explicit SeededHome(int audits);
+    ~SeededHome() { QCoreApplication::instance()->removeEventFilter(&m_watch); }
 
-    static SeededHome& instance() { return *s_instance; }
-    static inline SeededHome* s_instance = nullptr;
+    // One seeded screen at a time: seeding 10,000 audits takes longer than any case.
+    static SeededHome& forSize(int audits)
+    {
+        if (!s_current || s_current->m_audits != audits) {
+            s_current.reset();
+            s_current = std::make_unique<SeededHome>(audits);
+        }
+        return *s_current;
+    }
+    // Before the application object goes.
+    static void release() { s_current.reset(); }
 
     HomeFixture fixture;
 
     QWidget* window() const { return fixture.window.get(); }
+    QLineEdit* search() const { return window()->findChild<QLineEdit*>(QStringLiteral("home_search")); }
 
-    // The list view now in the page (the one being replaced may still wait for deletion).
-    HomeListsView* currentLists() const
+    // Marks the list views on screen now, so that their successor can be told apart (a new one may
+    // be made at the address of an old one).
+    void markCurrent()
     {
-        HomeListsView* newest = nullptr;
         for (HomeListsView* lists : window()->findChildren<HomeListsView*>()) {
-            if (lists->isVisibleTo(window())) {
-                newest = lists;
-            }
-        }
-        return newest;
-    }
-
-    // Marks the list view on screen now, so that its successor can be told apart (a new one may be
-    // made at the address of the old).
-    HomeListsView* markCurrent() const
-    {
-        HomeListsView* lists = currentLists();
-        if (lists) {
             lists->setProperty("bench_seen", true);
         }
-        return lists;
+        m_watch.painted = false;
     }
 
-    // Runs the event loop until the marked list view has been replaced by one with its first cards
-    // made, then paints the window.
-    bool paintNewLists()
+    // Runs the event loop until the window has painted a new list view with its first cards.
+    bool waitForPaintedLists()
     {
         QElapsedTimer guard;
         guard.start();
-        for (;;) {
+        while (!m_watch.painted) {
             QCoreApplication::processEvents();
-            HomeListsView* now = currentLists();
-            if (now && !now->property("bench_seen").toBool() && madeCards(now) > 0) {
-                break;
-            }
-            if (guard.elapsed() > 10000) {
+            if (guard.elapsed() > 20000) {
                 return false;
             }
         }
-        // The offscreen platform never exposes the window, so repaint() would draw nothing; grab()
-        // draws the whole widget tree as a frame would.
-        window()->grab();
         return true;
     }
 
-    static int madeCards(const HomeListsView* lists)
+    // Every audit saved again, as after a sync: the cards made so far show old input, so the next
+    // result has to make its cards anew.
+    bool staleAllCards()
     {
-        int made = 0;
-        for (const LazyCardList* column : lists->findChildren<LazyCardList*>()) {
-            made += column->madeCount();
-        }
-        return made;
+        Statement touch = fixture.database->database().prepare(
+            QStringLiteral("UPDATE projects SET updatedAt = ?"));
+        touch.bind(1, formatTime(QDateTime::currentDateTime()));
+        touch.run();
+        markCurrent();
+        auto reload = fixture.providers->notifier(projectsProvider).reload();
+        QCoro::waitFor(reload);
+        const bool painted = waitForPaintedLists();
+        fixture.settle(2);
+        return painted;
     }
+
+private:
+    static inline std::unique_ptr<SeededHome> s_current;
+    int m_audits;
+    PaintWatch m_watch;
 };
 
-SeededHome::SeededHome()
+SeededHome::SeededHome(int audits)
+    : m_audits(audits)
 {
-    fixture.saveSettings(fixture.signedIn());
-    const QStringList kinds{"Depot", "Clinic", "Garage", "School", "Parking", "Warehouse", "Arena"};
-    for (int i = 0; i < kOwnAudits; ++i) {
-        const AuditStatus status = i % 3 == 0 ? AuditStatus::completed
-            : i % 3 == 1                      ? AuditStatus::inProgress
-                                              : AuditStatus::draft;
-        fixture.addAudit(QStringLiteral("%1 %2").arg(kinds.at(i % kinds.size())).arg(i), status,
-            {.address = QStringLiteral("%1 Harbor Blvd").arg(100 + i),
-                .city = QStringLiteral("Springfield"),
-                .clientName = QStringLiteral("Client %1").arg(i % 40)});
-    }
+    const AppSettings settings = fixture.signedIn();
+    fixture.saveSettings(settings);
+    AuditSeeds seeds;
+    seeds.count = audits;
+    seeds.deviceTag = settings.deviceTag();
+    seeds.creatorName = settings.userName;
+    seeds.creatorUserId = settings.companyUserId;
+    seeds.writeTo(*fixture.database);
     QList<CloudAudit> team;
     for (int i = 0; i < kTeamAudits; ++i) {
         CloudAudit audit = HomeFixture::teamAudit(QStringLiteral("t-%1").arg(i),
@@ -113,96 +150,175 @@ SeededHome::SeededHome()
         team.append(audit);
     }
     fixture.live->current = team;
+    QCoreApplication::instance()->installEventFilter(&m_watch);
     fixture.open({900, 1400});
     QElapsedTimer guard;
     guard.start();
-    while ((!fixture.home || !fixture.home->liveStarted() || !currentLists()) && guard.elapsed() < 20000) {
+    while ((!fixture.home || !fixture.home->liveStarted() || !window()->findChild<HomeListsView*>())
+        && guard.elapsed() < 30000) {
         QCoreApplication::processEvents();
     }
     fixture.settle();
 }
 
+// Milliseconds of each iteration, reported as median, 90th percentile and worst.
+class Percentiles
+{
+public:
+    void add(qint64 nanoseconds, benchmark::State& state)
+    {
+        const double seconds = static_cast<double>(nanoseconds) / 1e9;
+        m_ms.push_back(seconds * 1e3);
+        state.SetIterationTime(seconds);
+    }
+
+    void report(benchmark::State& state)
+    {
+        if (m_ms.empty()) {
+            return;
+        }
+        std::sort(m_ms.begin(), m_ms.end());
+        const auto at = [this](double fraction) {
+            const auto rank = static_cast<size_t>(std::ceil(fraction * static_cast<double>(m_ms.size())));
+            return m_ms[std::clamp<size_t>(rank, 1, m_ms.size()) - 1];
+        };
+        state.counters["p50_ms"] = at(0.5);
+        state.counters["p90_ms"] = at(0.9);
+        state.counters["max_ms"] = m_ms.back();
+    }
+
+private:
+    std::vector<double> m_ms;
+};
+
 // Each iteration saves one audit again first (outside the timing), as an edit would: a reload that
 // reads what the screen already shows publishes nothing.
-void BM_ReloadToPaintedList(benchmark::State& state)
+void reloadToPaintedList(benchmark::State& state, int audits)
 {
-    SeededHome& home = SeededHome::instance();
-    auto repository = home.fixture.providers->read(projectRepositoryProvider);
-    QList<Project> audits = home.fixture.database->allProjects();
+    SeededHome& home = SeededHome::forSize(audits);
+    Database& db = home.fixture.database->database();
+    Percentiles times;
     int next = 0;
     for (auto _ : state) {
-        Project& edited = audits[next++ % audits.size()];
-        edited.updatedAt = QDateTime::currentDateTime();
-        repository->updateProjectRow(edited);
+        db.prepare(QStringLiteral("UPDATE projects SET updatedAt = ? WHERE id = ?"))
+            .bind(1, formatTime(QDateTime::currentDateTime()))
+            .bind(2, QStringLiteral("seed-%1").arg(next++ % audits))
+            .run();
         home.markCurrent();
         QElapsedTimer clock;
         clock.start();
         auto reload = home.fixture.providers->notifier(projectsProvider).reload();
         QCoro::waitFor(reload);
-        if (!home.paintNewLists()) {
+        if (!home.waitForPaintedLists()) {
             state.SkipWithError("the list was not rebuilt");
             return;
         }
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        times.add(clock.nsecsElapsed(), state);
         home.fixture.settle(2);
     }
+    times.report(state);
 }
 
-// Each iteration types one letter into the search field or takes it away again, so every keystroke
-// changes the result: "Depot 1" and "Depot " in turn.
-void BM_SearchKeystrokeToPaintedResult(benchmark::State& state)
+// One key into the search field, or a backspace, so every keystroke changes the result: "Depot 1"
+// and "Depot " in turn (15 and 143 matches at 1,000 audits).
+qint64 keystroke(SeededHome& home, bool typing)
 {
-    SeededHome& home = SeededHome::instance();
-    auto* search = home.window()->findChild<QLineEdit*>(QStringLiteral("home_search"));
+    QLineEdit* search = home.search();
+    home.markCurrent();
+    QElapsedTimer clock;
+    clock.start();
+    const int key = typing ? Qt::Key_1 : Qt::Key_Backspace;
+    const QString typed = typing ? QStringLiteral("1") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+    QCoreApplication::sendEvent(search, &press);
+    if (!home.waitForPaintedLists()) {
+        return -1;
+    }
+    const qint64 elapsed = clock.nsecsElapsed();
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
+    QCoreApplication::sendEvent(search, &release);
+    home.fixture.settle(2);
+    return elapsed;
+}
+
+// Warm: both results have been shown before, so their cards are kept. Cold: every audit was saved
+// again before the keystroke, so no card of the result is kept.
+void searchKeystrokeToPaintedResult(benchmark::State& state, int audits, bool cold)
+{
+    SeededHome& home = SeededHome::forSize(audits);
+    QLineEdit* search = home.search();
     search->setFocus();
     search->setText(QStringLiteral("Depot "));
     home.fixture.settle();
     bool typing = true;
+    for (int warmUp = 0; warmUp < 2 && !cold; ++warmUp) {
+        keystroke(home, typing);
+        typing = !typing;
+    }
+    Percentiles times;
     for (auto _ : state) {
-        home.markCurrent();
-        QElapsedTimer clock;
-        clock.start();
-        const int key = typing ? Qt::Key_1 : Qt::Key_Backspace;
-        const QString typed = typing ? QStringLiteral("1") : QString();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
-        QCoreApplication::sendEvent(search, &press);
-        if (!home.paintNewLists()) {
+        if (cold) {
+            state.PauseTiming();
+            const bool staled = home.staleAllCards();
+            state.ResumeTiming();
+            if (!staled) {
+                state.SkipWithError("the list was not rebuilt");
+                return;
+            }
+        }
+        const qint64 elapsed = keystroke(home, typing);
+        if (elapsed < 0) {
             state.SkipWithError("the search result was not drawn");
             return;
         }
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
-        QCoreApplication::sendEvent(search, &release);
-        home.fixture.settle(2);
+        times.add(elapsed, state);
         typing = !typing;
     }
+    times.report(state);
     search->clear();
     home.fixture.settle();
 }
 
 } // namespace
 
-BENCHMARK(BM_ReloadToPaintedList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_SearchKeystrokeToPaintedResult)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // Seeding writes a thousand audits one transaction each; on a RAM folder that takes seconds, not
-    // minutes. Reading them back comes from the page cache either way.
+    // The fixture's database lives in a RAM folder, so that seeding and the saves between cases take
+    // no disk flushes. Reading the audits back comes from the page cache either way.
     if (qEnvironmentVariableIsEmpty("TMPDIR")) {
         qputenv("TMPDIR", "/dev/shm");
     }
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    {
-        SeededHome home;
-        SeededHome::s_instance = &home;
-        benchmark::RunSpecifiedBenchmarks();
-        SeededHome::s_instance = nullptr;
+    // Grouped by size, so that each size is seeded once.
+    for (const int audits : {1000, 5000, 10000}) {
+        const auto name = [audits](const char* cases) {
+            return QStringLiteral("%1/%2").arg(QLatin1String(cases)).arg(audits).toStdString();
+        };
+        benchmark::RegisterBenchmark(name("ReloadToPaintedList").c_str(),
+            [audits](benchmark::State& state) { reloadToPaintedList(state, audits); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(30);
+        benchmark::RegisterBenchmark(name("SearchKeystrokeWarm").c_str(),
+            [audits](benchmark::State& state) { searchKeystrokeToPaintedResult(state, audits, false); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(60);
+        benchmark::RegisterBenchmark(name("SearchKeystrokeCold").c_str(),
+            [audits](benchmark::State& state) { searchKeystrokeToPaintedResult(state, audits, true); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(30);
     }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    SeededHome::release();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,16 +1,23 @@
-// Process start to the first painted frame: the application (loading page, then the root view on
-// "/") against a minimal Qt Widgets program that shows one dark window. Both run under the offscreen
-// platform in a private home folder, so no user data is touched. The two programs take turns in one
-// run, so that the load of a shared machine falls on both alike.
+// Process start to a painted frame, against a minimal Qt Widgets program that shows one dark window:
+// the application's first frame (its loading page), and the first frame that shows the home list of
+// an auditor with 1,000 or 10,000 audits, which is what the user waits for. Both programs run under
+// the offscreen platform in a private home folder, so no user data is touched, and they take turns
+// in one run, so that the load of a shared machine falls on both alike.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
+
+#include "core/database/DatabaseService.h"
+#include "core/settings/SettingsStore.h"
+#include "support/home/AuditSeeds.h"
 
 namespace {
 
@@ -20,13 +27,13 @@ QString binary(const QString& relative)
 }
 
 // Seconds from the start of the process to its "first-frame" line, or a negative value without one.
-double firstFrame(const QString& program, const QProcessEnvironment& env)
+double firstFrame(const QString& program, const QProcessEnvironment& env, const QStringList& probe = {})
 {
     QProcess process;
     process.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
-    process.start(program, {QStringLiteral("--first-frame-probe")});
+    process.start(program, QStringList{QStringLiteral("--first-frame-probe")} + probe);
     bool seen = false;
     QByteArray out;
     while (!seen && process.waitForReadyRead(10000)) {
@@ -46,23 +53,45 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// A home folder of its own, as the application finds it under XDG: preferences and the database.
+struct PrivateHome
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    PrivateHome()
+    {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    }
+
+    // The audits of this device's auditor, not signed in to a company, so that start-up needs no network.
+    void seedAudits(int count) const
+    {
+        SettingsStore store(std::make_unique<QSettings>(
+            dir.filePath(QStringLiteral("config/VORDA/VORDA.conf")), QSettings::IniFormat));
+        const QString appData = dir.filePath(QStringLiteral("data/VORDA/VORDA"));
+        DatabaseService database({QDir(appData).filePath(QStringLiteral("databases")), appData});
+        AuditSeeds seeds;
+        seeds.count = count;
+        seeds.deviceTag = store.deviceId();
+        seeds.writeTo(database);
+    }
+};
+
 // Each iteration starts the yardstick and then the application; the iteration's time is the
 // application's, and the counters give both medians and their ratio.
-void BM_VordaRootViewAgainstMinimal(benchmark::State& state)
+void runAgainstMinimal(benchmark::State& state, const PrivateHome& home, const QStringList& probe)
 {
-    QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     const QString minimal = binary(QStringLiteral("bench/minimal_dark_window"));
     const QString vorda = binary(QStringLiteral("src/vorda"));
     std::vector<double> minimalTimes;
     std::vector<double> vordaTimes;
     for (auto _ : state) {
-        const double yardstick = firstFrame(minimal, env);
-        const double application = firstFrame(vorda, env);
+        const double yardstick = firstFrame(minimal, home.env);
+        const double application = firstFrame(vorda, home.env, probe);
         if (yardstick < 0 || application < 0) {
             state.SkipWithError("no first frame reported");
             return;
@@ -78,9 +107,30 @@ void BM_VordaRootViewAgainstMinimal(benchmark::State& state)
     state.counters["ratio"] = v / m;
 }
 
+// The first frame: the loading page, drawn before the bootstrap.
+void BM_VordaRootViewAgainstMinimal(benchmark::State& state)
+{
+    const PrivateHome home;
+    runAgainstMinimal(state, home, {});
+}
+
+// The first frame that draws an audit card of the home list.
+void BM_VordaPaintedHomeAgainstMinimal(benchmark::State& state)
+{
+    PrivateHome home;
+    home.seedAudits(int(state.range(0)));
+    runAgainstMinimal(state, home, {QStringLiteral("--probe-widget"), QStringLiteral("my_audit_card")});
+}
+
 } // namespace
 
 BENCHMARK(BM_VordaRootViewAgainstMinimal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_VordaPaintedHomeAgainstMinimal)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 int main(int argc, char** argv)
 {

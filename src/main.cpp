@@ -53,8 +53,10 @@ int main(int argc, char* argv[])
         co_await restoreSettingsFromSession(*providers.read(authServiceProvider), store);
         root = std::make_unique<AppRoot>(providers, AppRoutes::appRouteTable());
         root->resize(1280, 800);
-        if (QCoreApplication::arguments().contains(QStringLiteral("--first-frame-probe"))) {
-            new FirstFrameProbe(root.get());
+        const QStringList arguments = QCoreApplication::arguments();
+        if (arguments.contains(QStringLiteral("--first-frame-probe"))) {
+            const qsizetype named = arguments.indexOf(QStringLiteral("--probe-widget"));
+            new FirstFrameProbe(root.get(), named > 0 ? arguments.value(named + 1) : QString());
         }
         root->show();
     };

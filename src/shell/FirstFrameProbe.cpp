@@ -7,9 +7,10 @@
 
 #include <cstdio>
 
-FirstFrameProbe::FirstFrameProbe(QWidget* window)
+FirstFrameProbe::FirstFrameProbe(QWidget* window, QString widgetName)
     : QObject(window)
     , m_window(window)
+    , m_widgetName(std::move(widgetName))
 {
     // Any widget of the window painting means the window's first frame is being drawn.
     QCoreApplication::instance()->installEventFilter(this);
@@ -18,7 +19,8 @@ FirstFrameProbe::FirstFrameProbe(QWidget* window)
 bool FirstFrameProbe::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (event->type() == QEvent::Paint && !m_reported && widget && widget->window() == m_window) {
+    if (event->type() == QEvent::Paint && !m_reported && widget && widget->window() == m_window
+        && (m_widgetName.isEmpty() || widget->objectName() == m_widgetName)) {
         m_reported = true;
         // The frame is on screen once this paint has finished.
         QTimer::singleShot(0, this, [] {
