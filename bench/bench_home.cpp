@@ -283,6 +283,8 @@ void searchKeystrokeToPaintedResult(benchmark::State& state, int audits, bool co
 
 int main(int argc, char** argv)
 {
+    // As the application does first thing: without it every local time read stats the zone file.
+    pinLocalTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

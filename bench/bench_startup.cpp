@@ -31,6 +31,8 @@ double firstFrame(const QString& program, const QProcessEnvironment& env, const 
 {
     QProcess process;
     process.setProcessEnvironment(env);
+    // What the programs log (QT_LOGGING_RULES reaches them) shows where their time goes.
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
     process.start(program, QStringList{QStringLiteral("--first-frame-probe")} + probe);
