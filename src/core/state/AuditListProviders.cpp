@@ -1,5 +1,7 @@
 #include "core/state/AuditListProviders.h"
 
+#include <algorithm>
+
 #include "core/state/AuditOwnership.h"
 #include "core/state/services/ServiceProviders.h"
 
@@ -55,17 +57,27 @@ namespace AuditVisibility {
 QList<Project> visibleProjects(const QList<Project>& projects, const SettingsState& settings)
 {
     const bool full = settings.hasFullAccess();
-    QList<Project> visible;
-    for (const Project& project : projects) {
+    const std::optional<QString> deviceTag
+        = settings.settings ? std::optional(settings.settings->deviceTag()) : std::nullopt;
+    const auto isVisible = [&](const Project& project) {
         if (settings.settings
-            && !AuditOwnership::isCreatedBy(
-                project, settings.settings->deviceTag(), settings.settings->companyUserId)) {
-            continue;
+            && !AuditOwnership::isCreatedBy(project, deviceTag, settings.settings->companyUserId)) {
+            return false;
         }
-        if (!full && !settings.canAccessProject(project.id)) {
-            continue;
+        return full || settings.canAccessProject(project.id);
+    };
+    // Usually every audit is visible: the list is then shared, not copied audit by audit.
+    const auto firstHidden = std::find_if_not(projects.cbegin(), projects.cend(), isVisible);
+    if (firstHidden == projects.cend()) {
+        return projects;
+    }
+    QList<Project> visible;
+    visible.reserve(projects.size() - 1);
+    visible.append(projects.cbegin(), firstHidden);
+    for (auto it = std::next(firstHidden); it != projects.cend(); ++it) {
+        if (isVisible(*it)) {
+            visible.append(*it);
         }
-        visible.append(project);
     }
     return visible;
 }
