@@ -18,13 +18,13 @@ QRgb typeColor(AreaType type)
 {
     switch (type) {
     case AreaType::electricalPanel:
-        return 0xFFFFA726;
+        return AppColors::areaPanel;
     case AreaType::exterior:
-        return 0xFF4CAF50;
+        return AppColors::areaExterior;
     case AreaType::interior:
-        return 0xFFE89830;
+        return AppColors::areaInterior;
     }
-    return 0xFFE89830;
+    return AppColors::areaInterior;
 }
 
 } // namespace

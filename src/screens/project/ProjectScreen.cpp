@@ -48,8 +48,6 @@ Q_LOGGING_CATEGORY(lcProjectScreen, "vorda.projectscreen")
 
 namespace {
 
-constexpr QRgb green = 0xFF4CAF50;
-constexpr QRgb teamBlue = 0xFF64B5F6;
 
 QToolButton* textButton(char32_t icon, const QString& label, QWidget* parent)
 {
@@ -536,7 +534,7 @@ QWidget* ProjectScreen::buildAppBar()
     row->addWidget(back);
     if (m_isCloud) {
         auto* cloud = new PhosphorIcon(
-            AppIcons::cloud, 18, project.isCollaborationActive ? green : teamBlue, bar);
+            AppIcons::cloud, 18, project.isCollaborationActive ? AppColors::live : AppColors::teamBlue, bar);
         cloud->setObjectName(QStringLiteral("project_cloud_icon"));
         row->addWidget(cloud);
         row->addSpacing(8);
@@ -677,7 +675,7 @@ QWidget* ProjectScreen::buildProjectCard()
         auto* done = iconText(AppIcons::checkCircle,
             QStringLiteral("Completed ")
                 + ProjectTexts::relativeDate(*project.completedAt, m_options.clock()),
-            AppTextStyles::optionLabel().withColor(green).withWeight(500), green, card);
+            AppTextStyles::optionLabel().withColor(AppColors::statusCompleted).withWeight(500), AppColors::statusCompleted, card);
         done->setObjectName(QStringLiteral("project_completed"));
         column->addWidget(done);
     }
@@ -792,7 +790,7 @@ QWidget* ProjectScreen::buildFloatingActions()
         font.setPixelSize(15);
         font.setWeight(QFont::DemiBold);
         button->setFont(font);
-        const QRgb fill = add ? AppColors::gold : green;
+        const QRgb fill = add ? AppColors::gold : AppColors::statusCompleted;
         button->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
                            " padding: 0 22px; }"
@@ -887,10 +885,10 @@ QWidget* ProjectScreen::buildCompleteDialog(bool changes)
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(14, 12, 14, 12);
         row->setSpacing(12);
-        auto* tile = new TintedBox(AppColors::withAlpha(green, 0.15), Qt::transparent, 10, box);
+        auto* tile = new TintedBox(AppColors::withAlpha(AppColors::statusCompleted, 0.15), Qt::transparent, 10, box);
         tile->setFixedSize(40, 40);
         auto* tileLayout = new QHBoxLayout(tile);
-        tileLayout->addWidget(new PhosphorIcon(AppIcons::check, 20, green, tile));
+        tileLayout->addWidget(new PhosphorIcon(AppIcons::check, 20, AppColors::statusCompleted, tile));
         row->addWidget(tile);
         auto* texts = new QVBoxLayout;
         auto* name = new PlainLabel(state().project->name, AppTextStyles::sectionTitle(), box);
@@ -916,8 +914,8 @@ QWidget* ProjectScreen::buildCompleteDialog(bool changes)
     complete->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 14px; font-weight: 600; }")
-            .arg(AppColors::withAlpha(green, 0.15).name(QColor::HexArgb), QColor(green).name(),
-                AppColors::withAlpha(green, 0.30).name(QColor::HexArgb)));
+            .arg(AppColors::withAlpha(AppColors::statusCompleted, 0.15).name(QColor::HexArgb), QColor(AppColors::statusCompleted).name(),
+                AppColors::withAlpha(AppColors::statusCompleted, 0.30).name(QColor::HexArgb)));
     connect(complete, &QPushButton::clicked, dialog, [dialog] { dismissWithTrue(dialog); });
     buttons->addWidget(cancel, 1);
     buttons->addWidget(complete, 1);

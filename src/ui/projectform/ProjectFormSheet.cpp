@@ -43,8 +43,6 @@ Q_LOGGING_CATEGORY(lcProjectFormSheet, "vorda.projectform")
 
 namespace {
 
-constexpr QRgb teamBlue = 0xFF64B5F6;
-constexpr QRgb amber = 0xFFE89830;
 
 PlainLabel* plainLabel(const QString& text, const TextStyle& style, QWidget* parent)
 {
@@ -95,7 +93,7 @@ ProjectFormSheet::ProjectFormSheet(
     tile->setStyleSheet(
         QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);"
                        " border-radius: 10px;")
-            .arg(QColor(AppColors::gold).name(), QColor(amber).name()));
+            .arg(QColor(AppColors::gold).name(), QColor(AppColors::goldDeep).name()));
     auto* tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
     tileLayout->addWidget(new PhosphorIcon(AppIcons::buildings, 18, AppColors::background, tile));
@@ -410,7 +408,7 @@ QWidget* ProjectFormSheet::buildBottomBar()
     m_teamText = plainLabel(QString(), AppTextStyles::optionLabel().withSize(13), m_teamRow);
     m_teamText->setObjectName(QStringLiteral("project_form_team_text"));
     teamLayout->addWidget(m_teamText, 1);
-    m_teamSwitch = new ToggleSwitch(teamBlue, m_teamRow);
+    m_teamSwitch = new ToggleSwitch(AppColors::teamBlue, m_teamRow);
     m_teamSwitch->setObjectName(QStringLiteral("project_form_team_switch"));
     connect(m_teamSwitch, &ToggleSwitch::toggled, m_controller, &ProjectFormController::setAllowTeamEditing);
     teamLayout->addWidget(m_teamSwitch);
@@ -470,15 +468,15 @@ void ProjectFormSheet::refresh()
 
     const bool team = m_controller->allowTeamEditing();
     m_teamRow->setVisible(m_controller->showsTeamEditing());
-    m_teamRow->setColors(team ? AppColors::withAlpha(teamBlue, 0.10) : QColor(AppColors::surface),
-        team ? AppColors::withAlpha(teamBlue, 0.30) : QColor(AppColors::border));
+    m_teamRow->setColors(team ? AppColors::withAlpha(AppColors::teamBlue, 0.10) : QColor(AppColors::surface),
+        team ? AppColors::withAlpha(AppColors::teamBlue, 0.30) : QColor(AppColors::border));
     m_teamIcon->setCodePoint(team ? AppIcons::team : AppIcons::lockSimple);
-    m_teamIcon->setColor(team ? teamBlue : AppColors::textSecondary);
+    m_teamIcon->setColor(team ? AppColors::teamBlue : AppColors::textSecondary);
     m_teamText->setText(team ? QStringLiteral("Team can edit this audit")
                              : QStringLiteral("Audit locked (only you can edit)"));
     AppTextStyles::optionLabel()
         .withSize(13)
-        .withColor(team ? teamBlue : AppColors::textSecondary)
+        .withColor(team ? AppColors::teamBlue : AppColors::textSecondary)
         .withWeight(team ? 500 : 400)
         .applyTo(m_teamText);
     if (m_teamSwitch->isChecked() != team) {
@@ -556,11 +554,12 @@ QCoro::Task<> ProjectFormSheet::pickAuditDate()
     calendar->setMaximumDate(lastPickableDate());
     calendar->setSelectedDate(pickerStartDate());
     calendar->setStyleSheet(
-        QStringLiteral("QCalendarWidget QWidget { background: #1E1E1E; color: #F5F5F5;"
-                       " alternate-background-color: #1E1E1E; }"
-                       "QCalendarWidget QAbstractItemView:enabled { selection-background-color: #D4A45A;"
-                       " selection-color: #000000; }"
-                       "QCalendarWidget QToolButton { color: #F5F5F5; background: transparent; }"));
+        QStringLiteral("QCalendarWidget QWidget { background: %1; color: %2; alternate-background-color: %1; }"
+                       "QCalendarWidget QAbstractItemView:enabled { selection-background-color: %3;"
+                       " selection-color: %4; }"
+                       "QCalendarWidget QToolButton { color: %2; background: transparent; }")
+            .arg(QColor(AppColors::card).name(), QColor(AppColors::textPrimary).name(),
+                QColor(AppColors::gold).name(), QColor(AppColors::background).name()));
     layout->addWidget(calendar);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -10,6 +10,7 @@ namespace AppColors {
 
 inline constexpr QRgb background = 0xFF0D0D0D; // pages, app bar; text and icons on gold
 inline constexpr QRgb gold = 0xFFD4A45A; // primary accent
+inline constexpr QRgb goldDeep = 0xFFE89830; // the far end of a gold gradient
 inline constexpr QRgb border = 0xFF2A2A2A; // secondary; every hairline border
 inline constexpr QRgb textPrimary = 0xFFF5F5F5;
 inline constexpr QRgb textSecondary = 0xFF9E9E9E;
@@ -30,6 +31,11 @@ inline constexpr QRgb statusCompleted = 0xFF4CAF50;
 inline constexpr QRgb live = 0xFF4CAF50; // live sessions, people online
 inline constexpr QRgb teamBlue = 0xFF64B5F6; // team audits and their creators
 inline constexpr QRgb warning = 0xFFFFA726; // notices that need the user: sign in, limited access, credits
+
+// The kinds of area, on their chips.
+inline constexpr QRgb areaPanel = 0xFFFFA726;
+inline constexpr QRgb areaExterior = 0xFF4CAF50;
+inline constexpr QRgb areaInterior = 0xFFE89830;
 
 inline QColor withAlpha(QRgb rgb, qreal opacity)
 {

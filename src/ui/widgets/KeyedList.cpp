@@ -79,9 +79,9 @@ void KeyedList::setKeys(const QStringList& keys)
         if (next.row)
             next.row->setFocus(Qt::OtherFocusReason);
     }
-    // Rows in view at once, so that what changed is on screen when this returns; the rest after the
-    // next layout pass.
-    makeRowsInView();
+    // The rows in view at once, so that what changed is on screen when this returns; those ahead of
+    // the view after the next layout pass.
+    makeRowsInView(0.0);
     scheduleFill();
 }
 
@@ -135,11 +135,11 @@ void KeyedList::scheduleFill()
     // After the next layout pass, when the boxes have their places.
     QTimer::singleShot(0, this, [this] {
         m_fillScheduled = false;
-        makeRowsInView();
+        makeRowsInView(m_options.lookAhead);
     });
 }
 
-void KeyedList::makeRowsInView()
+void KeyedList::makeRowsInView(double lookAhead)
 {
     watchScrollArea();
     if (!isVisible())
@@ -150,7 +150,7 @@ void KeyedList::makeRowsInView()
         const QWidget* viewport = m_scroll->viewport();
         visible = QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size());
     }
-    const int ahead = int(visible.height() * m_options.lookAhead);
+    const int ahead = int(visible.height() * lookAhead);
     const int top = visible.top() - ahead;
     const int bottom = visible.bottom() + ahead;
     bool madeAny = false;

@@ -59,7 +59,7 @@ private:
 
     void watchScrollArea();
     void scheduleFill();
-    void makeRowsInView();
+    void makeRowsInView(double lookAhead);
     void makeRow(const QString& key, Slot& slot);
     int estimatedRowHeight() const;
 

@@ -1,4 +1,7 @@
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +21,7 @@
 #include "core/state/services/ServiceProviders.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PlainLabel.h"
 #include "cloud/lookup/LookupProviders.h"
 #include "ui/overlays/Overlays.h"
@@ -585,6 +589,91 @@ private Q_SLOTS:
         m_providers->disposeUnused();
         QCOMPARE(m_live->leaveProjectCalls, 1);
         QCOMPARE(m_presence->current.currentProjectId, std::optional<QString>());
+    }
+
+    // A long list scrolled far down stays where it is, with the same cards and the focus where it was,
+    // when a live event, a viewer or a refresh arrives; a changed card is updated in place.
+    void areaListKeepsItsPlace_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("live event") << "live";
+        QTest::newRow("viewer joining") << "viewer";
+        QTest::newRow("refresh") << "refresh";
+    }
+    void areaListKeepsItsPlace()
+    {
+        QFETCH(QString, event);
+        m_fx->seedAudit();
+        for (int i = 0; i < 40; ++i)
+            m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("Area %1").arg(i, 2, 10, QChar(u'0')),
+                AreaType::interior);
+        shareAudit(false, true, true);
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto* scroll = shown<QScrollArea>(screen, QStringLiteral("project_area_list"));
+        QVERIFY(scroll);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 4500);
+        bar->setValue(4500);
+        QWidget* viewport = scroll->viewport();
+        AreaCard* card = nullptr;
+        QTRY_VERIFY((card = [viewport]() -> AreaCard* {
+            for (QWidget* w = viewport->childAt(viewport->width() / 2, viewport->height() / 2); w;
+                 w = w->parentWidget()) {
+                if (auto* found = qobject_cast<AreaCard*>(w))
+                    return found;
+            }
+            return nullptr;
+        }()));
+        auto* remove = card->findChild<QWidget*>(QStringLiteral("area_card_delete"));
+        remove->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), remove);
+        const QString shownId = card->area().id;
+
+        if (event == QLatin1String("live")) {
+            QList<Area> areas = screen->state().areas;
+            for (Area& area : areas) {
+                if (area.id == shownId)
+                    area.name = QStringLiteral("Renamed by a teammate");
+            }
+            Q_EMIT m_live->areas.areasStream(areas);
+        } else if (event == QLatin1String("viewer")) {
+            m_presence->publish(viewers(1));
+            QVERIFY(shown<LiveBadge>(screen));
+        } else {
+            QCoro::waitFor(screen->refreshAreas());
+        }
+        QApplication::processEvents();
+        QCOMPARE(bar->value(), 4500);
+        QCOMPARE(QApplication::focusWidget(), remove);
+        QCOMPARE(screen->findChild<AreaCard*>(QStringLiteral("area_card_") + shownId), card);
+        if (event == QLatin1String("live"))
+            QCOMPARE(card->findChild<PlainLabel*>(QStringLiteral("area_card_name"))->fullText(),
+                QStringLiteral("Renamed by a teammate"));
+    }
+
+    // A large audit opens with the cards of its first screens only; the others are made on the way down.
+    void areaCardsAreMadeAsTheyComeIntoView()
+    {
+        m_fx->seedAudit();
+        QString last;
+        for (int i = 0; i < 197; ++i)
+            last = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("Area %1").arg(i), AreaType::exterior).id;
+        QElapsedTimer opening;
+        opening.start();
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        QApplication::processEvents();
+        qInfo("200 areas shown after %lld ms", opening.elapsed());
+        auto* list = screen->findChild<KeyedList*>();
+        QCOMPARE(list->keys().size(), 200);
+        QVERIFY2(list->madeCount() > 0 && list->madeCount() < 40, qPrintable(QString::number(list->madeCount())));
+        QVERIFY(!list->row(last));
+        auto* bar = shown<QScrollArea>(screen, QStringLiteral("project_area_list"))->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(list->row(last));
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QVERIFY(list->row(last)->isVisible());
     }
 
     void lifecycleResumeReloadsOnlySharedAudits()
