@@ -521,6 +521,11 @@ void addColumnIfMissing(Database& db, const QString& table, const QString& colum
         db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, definition));
 }
 
+void ensureIndexes(Database& db)
+{
+    createIndexes(db);
+}
+
 void ensureSyncQueueTable(Database& db)
 {
     createTable(db, "sync_queue");

@@ -30,5 +30,8 @@ bool hasColumn(const QString& table, const QString& column);
 void addColumnIfMissing(Database& db, const QString& table, const QString& column, const QString& definition);
 // Makes sure sync_queue exists with its projectId column; run after every open.
 void ensureSyncQueueTable(Database& db);
+// Makes sure the indexes exist; run after every open. Files made new at version 26 or later by builds that
+// created none never run step 26, and without them an area's delete scans the sync queue per record.
+void ensureIndexes(Database& db);
 
 } // namespace DatabaseSchema

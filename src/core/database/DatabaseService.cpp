@@ -141,6 +141,7 @@ std::unique_ptr<Database> DatabaseService::openDatabaseFile()
         transaction.commit();
     }
     DatabaseSchema::ensureSyncQueueTable(*db);
+    DatabaseSchema::ensureIndexes(*db);
     return db;
 }
 

@@ -246,6 +246,22 @@ private Q_SLOTS:
         QCOMPARE(namedIndexes(db), currentIndexes);
     }
 
+    void aCurrentFileWithoutIndexesGetsThemOnOpen()
+    {
+        // Earlier builds made new files at the current version without the indexes.
+        const QString path = freshFile();
+        QStringList currentIndexes;
+        {
+            auto db = Database::open(path);
+            currentIndexes = namedIndexes(*db);
+            for (const QString& entry : currentIndexes)
+                db->exec(QStringLiteral("DROP INDEX %1").arg(entry.section(u' ', 0, 0)));
+            QVERIFY(namedIndexes(*db).isEmpty());
+        }
+        DatabaseService service(options());
+        QCOMPARE(namedIndexes(service.database()), currentIndexes);
+    }
+
     void upgradeGivesExistingRowsTheStepDefaults_data()
     {
         QTest::addColumn<QString>("sql");
