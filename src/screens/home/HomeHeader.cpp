@@ -9,7 +9,7 @@
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
-#include "ui/widgets/AppLogo.h"
+#include "ui/widgets/AppWordmark.h"
 #include "ui/widgets/BoxButton.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
@@ -75,18 +75,7 @@ HomeHeader::HomeHeader(const Input& input, QVariantAnimation* spin, QWidget* par
     row->setContentsMargins(20, 14, 16, 10);
     row->setSpacing(8);
 
-    row->addWidget(new AppLogoPicture(50, 50, std::nullopt, this));
-    row->addSpacing(4);
-    auto* title = new QHBoxLayout;
-    title->setSpacing(6);
-    QLabel* product
-        = makePlainLabel(QStringLiteral("VORDA"), AppFonts::sansFont(26, 700), AppColors::textPrimary, this);
-    product->setObjectName(QStringLiteral("home_title"));
-    title->addWidget(product, 0, Qt::AlignBaseline);
-    title->addWidget(makePlainLabel(QStringLiteral("by KELTO"), AppFonts::sansFont(13, 500),
-                         AppColors::textSecondary, this),
-        0, Qt::AlignBaseline);
-    row->addLayout(title);
+    row->addWidget(new AppWordmark(this));
     row->addStretch();
 
     if (input.isConfigured && !input.hasFullAccess) {

@@ -14,6 +14,7 @@
 #include "support/TestLog.h"
 #include "screens/home/HomeScreen.h"
 #include "support/home/HomeFixture.h"
+#include "ui/widgets/PlainLabel.h"
 
 namespace {
 // Every text a person can read on the screen, as drawn.
@@ -330,6 +331,7 @@ private Q_SLOTS:
         QTest::newRow("wide") << 900 << "home_not_signed_in.png";
         // Narrow enough that the message wraps onto a second line.
         QTest::newRow("narrow") << 360 << "home_not_signed_in_narrow.png";
+        QTest::newRow("smallest") << 320 << "home_not_signed_in_smallest.png";
     }
 
     void notSignedIn()
@@ -353,6 +355,12 @@ private Q_SLOTS:
         auto* panel = fixture.window->findChild<QWidget*>(QStringLiteral("login_required_panel"));
         QVERIFY(panel);
         QVERIFY(panel->height() >= panel->heightForWidth(panel->width()));
+        // The name in the header is whole at any width; the byline goes before it would be cut.
+        auto* title = fixture.window->findChild<PlainLabel*>(QStringLiteral("app_wordmark_title"));
+        QVERIFY(title);
+        QCOMPARE(title->shownText(), QStringLiteral("VORDA"));
+        auto* byline = fixture.window->findChild<PlainLabel*>(QStringLiteral("app_wordmark_byline"));
+        QVERIFY(!byline->isVisible() || !byline->geometry().intersects(title->geometry()));
     }
 };
 

@@ -9,6 +9,8 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/AppLogo.h"
+#include "ui/widgets/AppWordmark.h"
 #include "ui/widgets/BoxButton.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/DialogActionButton.h"
@@ -157,6 +159,46 @@ private Q_SLOTS:
         // At least a line around the button, not a tint only the eye of its maker finds.
         QVERIFY2(visiblyChanged(before, after) >= where.width() + where.height(),
             qPrintable(QStringLiteral("%1 of %2 pixels").arg(visiblyChanged(before, after)).arg(where.width() + where.height())));
+    }
+
+    void theWordmarkGivesUpItsPartsBeforeItsName_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("logo");
+        QTest::addColumn<bool>("byline");
+        QTest::newRow("room for all") << 400 << true << true;
+        QTest::newRow("no room for the byline") << 170 << true << false;
+        QTest::newRow("no room for the logo") << 120 << false << false;
+    }
+    void theWordmarkGivesUpItsPartsBeforeItsName()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, logo);
+        QFETCH(bool, byline);
+        auto* host = new QWidget(m_window.get());
+        auto* row = new QHBoxLayout(host);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* wordmark = new AppWordmark(host);
+        row->addWidget(wordmark);
+        row->addStretch();
+        host->setGeometry(0, 0, width, 60);
+        host->show();
+        QCoreApplication::processEvents();
+        auto* title = wordmark->findChild<PlainLabel*>(QStringLiteral("app_wordmark_title"));
+        auto* by = wordmark->findChild<PlainLabel*>(QStringLiteral("app_wordmark_byline"));
+        auto* picture = wordmark->findChild<AppLogoPicture*>();
+        QTRY_COMPARE(by->isVisible(), byline);
+        QCOMPARE(picture->isVisible(), logo);
+        QCOMPARE(title->shownText(), QStringLiteral("VORDA"));
+        QVERIFY(title->width() >= title->sizeHint().width());
+        // A layout never squeezes it below the whole name.
+        QVERIFY(wordmark->minimumSizeHint().width() >= title->sizeHint().width());
+        if (byline) {
+            QVERIFY(!by->geometry().intersects(title->geometry()));
+        }
+        if (logo) {
+            QVERIFY(!picture->geometry().intersects(title->geometry()));
+        }
     }
 
     void deleteConfirmationTitleAndIcon_data()
