@@ -40,8 +40,8 @@ int madeCards(const HomeListsView* lists)
     return made;
 }
 
-// Sees the window paint a list view that is not marked as seen and has cards: the new result is on
-// screen once that paint has finished.
+// Sees the window paint the list view with an input newer than the one marked as seen, and with cards:
+// the new result is on screen once that paint has finished.
 class PaintWatch : public QObject
 {
 public:
@@ -53,7 +53,8 @@ protected:
         if (event->type() == QEvent::Paint && !painted && watched->isWidgetType()) {
             for (QObject* up = watched; up; up = up->parent()) {
                 if (auto* lists = qobject_cast<HomeListsView*>(up)) {
-                    painted = !lists->property("bench_seen").toBool() && madeCards(lists) > 0;
+                    const QVariant seen = lists->property("bench_seen");
+                    painted = (!seen.isValid() || seen.toInt() != lists->generation()) && madeCards(lists) > 0;
                     break;
                 }
             }
@@ -85,12 +86,12 @@ public:
     QWidget* window() const { return fixture.window.get(); }
     QLineEdit* search() const { return window()->findChild<QLineEdit*>(QStringLiteral("home_search")); }
 
-    // Marks the list views on screen now, so that their successor can be told apart (a new one may
-    // be made at the address of an old one).
+    // Notes which input the list view shows now, so that the next one can be told apart: the view stays
+    // for the life of the screen and takes each new input in place.
     void markCurrent()
     {
         for (HomeListsView* lists : window()->findChildren<HomeListsView*>()) {
-            lists->setProperty("bench_seen", true);
+            lists->setProperty("bench_seen", lists->generation());
         }
         m_watch.painted = false;
     }

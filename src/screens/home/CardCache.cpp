@@ -3,19 +3,9 @@
 #include <QSet>
 #include <QWidget>
 
+#include "screens/home/FocusHandover.h"
+
 namespace {
-bool sameOwn(const MyAuditCard::Input& a, const MyAuditCard::Input& b)
-{
-    return a.project == b.project && a.viewerNames == b.viewerNames
-        && a.canStartCollaboration == b.canStartCollaboration
-        && a.canEndCollaboration == b.canEndCollaboration && a.isConfigured == b.isConfigured;
-}
-
-bool sameTeam(const TeamAuditCard::Input& a, const TeamAuditCard::Input& b)
-{
-    return a.audit == b.audit && a.viewerNames == b.viewerNames && a.showCreator == b.showCreator;
-}
-
 // A kept card starts unplaced, as a new one does, so its list does not take its old place for
 // its new one.
 template <typename Card> Card* reuse(Card* card, QWidget* parent)
@@ -28,9 +18,7 @@ template <typename Card> Card* reuse(Card* card, QWidget* parent)
 // A card can go while a tap on it is still being delivered.
 void drop(QWidget* card)
 {
-    if (card) {
-        card->deleteLater();
-    }
+    retireRow(card);
 }
 } // namespace
 
@@ -50,7 +38,7 @@ MyAuditCard* CardCache::takeOwn(const MyAuditCard::Input& input, bool blocked, Q
     if (it == m_own.end() || !it->card || it->card->parentWidget() != m_parking.get()) {
         return nullptr;
     }
-    if (it->blocked != blocked || !sameOwn(it->input, input)) {
+    if (it->blocked != blocked || it->input != input) {
         drop(it->card);
         m_own.erase(it);
         return nullptr;
@@ -64,7 +52,7 @@ TeamAuditCard* CardCache::takeTeam(const TeamAuditCard::Input& input, QWidget* p
     if (it == m_team.end() || !it->card || it->card->parentWidget() != m_parking.get()) {
         return nullptr;
     }
-    if (!sameTeam(it->input, input)) {
+    if (it->input != input) {
         drop(it->card);
         m_team.erase(it);
         return nullptr;
@@ -90,7 +78,43 @@ void CardCache::keepTeam(const TeamAuditCard::Input& input, TeamAuditCard* card)
     entry = {input, card};
 }
 
+void CardCache::parkCard(QObject* lists, QWidget* card)
+{
+    if (card->parentWidget() != m_parking.get()) {
+        // Its taps belonged to the lists that made it; the next lists connect their own.
+        QObject::disconnect(card, nullptr, lists, nullptr);
+        card->setParent(m_parking.get());
+    }
+}
+
 void CardCache::park(QObject* lists, const QList<Project>& own, const QList<CloudAudit>& team)
+{
+    for (const OwnEntry& entry : std::as_const(m_own)) {
+        if (entry.card) {
+            parkCard(lists, entry.card);
+        }
+    }
+    for (const TeamEntry& entry : std::as_const(m_team)) {
+        if (entry.card) {
+            parkCard(lists, entry.card);
+        }
+    }
+    dropUnshown(own, team);
+}
+
+void CardCache::release(QObject* lists, QWidget* card)
+{
+    const auto kept = [card](const auto& entries) {
+        return std::any_of(entries.begin(), entries.end(), [card](const auto& entry) { return entry.card == card; });
+    };
+    if (kept(m_own) || kept(m_team)) {
+        parkCard(lists, card);
+    } else {
+        drop(card);
+    }
+}
+
+void CardCache::dropUnshown(const QList<Project>& own, const QList<CloudAudit>& team)
 {
     QSet<QString> ownIds;
     for (const Project& project : own) {
@@ -100,24 +124,18 @@ void CardCache::park(QObject* lists, const QList<Project>& own, const QList<Clou
     for (const CloudAudit& audit : team) {
         teamIds.insert(audit.id);
     }
-    const auto parkOrDrop = [this, lists](QWidget* card, bool shown) {
-        if (!shown) {
-            drop(card);
-            return false;
-        }
-        if (card->parentWidget() != m_parking.get()) {
-            // Its taps belonged to the lists that made it; the next lists connect their own.
-            QObject::disconnect(card, nullptr, lists, nullptr);
-            card->setParent(m_parking.get());
-        }
-        return true;
-    };
     for (auto it = m_own.begin(); it != m_own.end();) {
-        const bool keep = it->card && parkOrDrop(it->card, ownIds.contains(it.key()));
+        const bool keep = it->card && ownIds.contains(it.key());
+        if (!keep) {
+            drop(it->card);
+        }
         it = keep ? std::next(it) : m_own.erase(it);
     }
     for (auto it = m_team.begin(); it != m_team.end();) {
-        const bool keep = it->card && parkOrDrop(it->card, teamIds.contains(it.key()));
+        const bool keep = it->card && teamIds.contains(it.key());
+        if (!keep) {
+            drop(it->card);
+        }
         it = keep ? std::next(it) : m_team.erase(it);
     }
 }

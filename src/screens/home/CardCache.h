@@ -29,10 +29,17 @@ public:
     // Before `lists` goes: its cards move aside, cut off from it, and the cards of audits no
     // longer shown go.
     void park(QObject* lists, const QList<Project>& own, const QList<CloudAudit>& team);
+    // A card that has left its list: kept aside, cut off from `lists`, when it is the kept card of its
+    // audit; deleted otherwise.
+    void release(QObject* lists, QWidget* card);
+    // The kept cards of audits no longer shown go.
+    void dropUnshown(const QList<Project>& own, const QList<CloudAudit>& team);
 
     int keptCount() const { return static_cast<int>(m_own.size() + m_team.size()); }
 
 private:
+    void parkCard(QObject* lists, QWidget* card);
+
     struct OwnEntry
     {
         MyAuditCard::Input input;

@@ -20,6 +20,8 @@ public:
         bool isConfigured = false;
         int othersOnline = 0;
         SyncStatus syncStatus = SyncStatus::idle;
+
+        bool operator==(const Input&) const = default;
     };
 
     HomeHeader(const Input& input, QVariantAnimation* spin, QWidget* parent);

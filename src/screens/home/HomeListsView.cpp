@@ -7,6 +7,7 @@
 
 #include "screens/home/CardCache.h"
 #include "screens/home/CreatorGroups.h"
+#include "screens/home/FocusHandover.h"
 #include "screens/home/HomeTexts.h"
 #include "screens/home/InitialAvatar.h"
 #include "screens/home/LazyCardList.h"
@@ -42,16 +43,147 @@ QWidget* caret(bool collapsed, const QColor& collapsedColour, QWidget* parent)
 
 HomeListsView::HomeListsView(Input input, QWidget* parent)
     : QWidget(parent)
-    , m_input(std::move(input))
+    , m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("home_lists"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(10);
+    setInput(std::move(input));
+}
+
+void HomeListsView::setInput(Input input)
+{
+    m_input = std::move(input);
+    m_plan.clear();
     if (!m_input.searchQuery.isEmpty()) {
-        buildSearchResults(column);
+        planSearchResults();
     } else {
-        buildLists(column);
+        planLists();
+    }
+    // One repaint for the whole change rather than one for every row that moves.
+    setUpdatesEnabled(false);
+    apply();
+    setUpdatesEnabled(true);
+    if (m_input.cards) {
+        m_input.cards->dropUnshown(m_input.ownAudits, m_input.teamAudits);
+    }
+    ++m_generation;
+}
+
+void HomeListsView::widgetRow(
+    const QString& key, const QString& signature, std::function<QWidget*()> make, int stretch)
+{
+    Row row;
+    row.kind = Row::Kind::widget;
+    row.key = key;
+    row.signature = signature;
+    row.make = std::move(make);
+    row.stretch = stretch;
+    m_plan.push_back(std::move(row));
+}
+
+void HomeListsView::cardRows(
+    const QString& key, QStringList keys, LazyCardList::Factory factory, LazyCardList::Fits fits)
+{
+    Row row;
+    row.kind = Row::Kind::cards;
+    row.key = key;
+    row.cardKeys = std::move(keys);
+    row.factory = std::move(factory);
+    row.fits = std::move(fits);
+    m_plan.push_back(std::move(row));
+}
+
+void HomeListsView::spacingRow(int pixels)
+{
+    Row row;
+    row.kind = Row::Kind::spacing;
+    row.stretch = pixels;
+    m_plan.push_back(std::move(row));
+}
+
+void HomeListsView::stretchRow()
+{
+    Row row;
+    row.kind = Row::Kind::stretch;
+    m_plan.push_back(std::move(row));
+}
+
+void HomeListsView::apply()
+{
+    QSet<QString> planned;
+    for (const Row& row : m_plan) {
+        if (!row.key.isEmpty()) {
+            planned.insert(row.key);
+        }
+    }
+    // Rows that go first: their cards are then free for the lists that take them up.
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (planned.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (auto* list = qobject_cast<LazyCardList*>(it->data())) {
+            list->setRows({}, {}, {});
+        }
+        retireRow(*it);
+        m_signatures.remove(it.key());
+        it = m_rows.erase(it);
+    }
+    m_lists.clear();
+    std::vector<std::pair<QWidget*, int>> placed;
+    std::vector<QWidget*> replaced;
+    for (Row& row : m_plan) {
+        if (row.kind == Row::Kind::spacing || row.kind == Row::Kind::stretch) {
+            placed.emplace_back(nullptr, row.kind == Row::Kind::spacing ? row.stretch : -1);
+            continue;
+        }
+        QWidget* old = m_rows.value(row.key);
+        QWidget* widget = old;
+        if (row.kind == Row::Kind::cards) {
+            auto* list = qobject_cast<LazyCardList*>(old);
+            if (list) {
+                list->setRows(row.cardKeys, row.factory, row.fits);
+            } else {
+                list = new LazyCardList(
+                    row.cardKeys, row.factory, row.fits,
+                    [this](QWidget* card) {
+                        if (m_input.cards) {
+                            m_input.cards->release(this, card);
+                        } else {
+                            retireRow(card);
+                        }
+                    },
+                    this);
+            }
+            m_lists.append(list);
+            widget = list;
+        } else if (!old || m_signatures.value(row.key) != row.signature) {
+            widget = row.make();
+            handOverFocus(old, widget);
+            if (old) {
+                replaced.push_back(old);
+            }
+        }
+        m_rows[row.key] = widget;
+        m_signatures[row.key] = row.signature;
+        placed.emplace_back(widget, row.stretch);
+    }
+    // The column holds the rows in the planned order; a kept row keeps its place until the next pass.
+    while (QLayoutItem* item = m_column->takeAt(0)) {
+        delete item;
+    }
+    for (const auto& [widget, value] : placed) {
+        if (widget) {
+            m_column->addWidget(widget, value);
+        } else if (value < 0) {
+            m_column->addStretch();
+        } else {
+            m_column->addSpacing(value);
+        }
+    }
+    for (QWidget* old : replaced) {
+        retireRow(old);
     }
 }
 
@@ -74,24 +206,31 @@ void HomeListsView::fillTo(int bottom)
     }
 }
 
-void HomeListsView::buildLists(QVBoxLayout* column)
+void HomeListsView::planLists()
 {
     const QList<Project>& own = m_input.ownAudits;
     if (m_input.isConfigured) {
-        column->addWidget(myAuditsHeader(static_cast<int>(own.size())));
+        const int count = static_cast<int>(own.size());
+        widgetRow(QStringLiteral("my_audits_header"), QString::number(count),
+            [this, count] { return myAuditsHeader(count); });
         if (m_input.unreadableCount > 0) {
-            QLabel* note = makePlainLabel(HomeTexts::unreadableAudits(m_input.unreadableCount),
-                AppFonts::sansFont(13), AppColors::warning, this);
-            note->setObjectName(QStringLiteral("unreadable_audits_note"));
-            note->setWordWrap(true);
-            column->addWidget(note);
+            const int unreadable = m_input.unreadableCount;
+            widgetRow(
+                QStringLiteral("unreadable_audits_note"), QString::number(unreadable), [this, unreadable] {
+                    QLabel* note = makePlainLabel(HomeTexts::unreadableAudits(unreadable),
+                        AppFonts::sansFont(13), AppColors::warning, this);
+                    note->setObjectName(QStringLiteral("unreadable_audits_note"));
+                    note->setWordWrap(true);
+                    return note;
+                });
         }
     }
     if (m_input.isConfigured && m_input.loadError) {
         // Not an empty device: the audits are there and could not be read.
-        column->addWidget(loadFailurePanel());
+        widgetRow(
+            QStringLiteral("load_failure_panel"), *m_input.loadError, [this] { return loadFailurePanel(); });
     } else if (own.isEmpty()) {
-        buildEmptyState(column);
+        planEmptyState();
     } else {
         QList<Project> inProgress;
         QList<Project> completed;
@@ -99,42 +238,57 @@ void HomeListsView::buildLists(QVBoxLayout* column)
             (project.status == AuditStatus::completed ? completed : inProgress).append(project);
         }
         if (!inProgress.isEmpty()) {
-            column->addWidget(statusGroupHeader(QStringLiteral("In Progress"), AppColors::statusInProgress,
-                AppIcons::clipboard, static_cast<int>(inProgress.size()), m_input.inProgressCollapsed,
-                StatusGroup::inProgress));
-            if (!m_input.inProgressCollapsed) {
-                column->addWidget(ownCards(inProgress));
+            const int count = static_cast<int>(inProgress.size());
+            const bool collapsed = m_input.inProgressCollapsed;
+            widgetRow(QStringLiteral("group_in_progress"), QStringLiteral("%1 %2").arg(count).arg(collapsed),
+                [this, count, collapsed] {
+                    return statusGroupHeader(QStringLiteral("In Progress"), AppColors::statusInProgress,
+                        AppIcons::clipboard, count, collapsed, StatusGroup::inProgress);
+                });
+            if (!collapsed) {
+                ownCards(QStringLiteral("cards_in_progress"), inProgress);
             }
         }
         if (!completed.isEmpty()) {
-            column->addWidget(
-                statusGroupHeader(QStringLiteral("Completed"), AppColors::live, AppIcons::checkCircle,
-                    static_cast<int>(completed.size()), m_input.completedCollapsed, StatusGroup::completed));
-            if (!m_input.completedCollapsed) {
-                column->addWidget(ownCards(completed));
+            const int count = static_cast<int>(completed.size());
+            const bool collapsed = m_input.completedCollapsed;
+            widgetRow(QStringLiteral("group_completed"), QStringLiteral("%1 %2").arg(count).arg(collapsed),
+                [this, count, collapsed] {
+                    return statusGroupHeader(QStringLiteral("Completed"), AppColors::live,
+                        AppIcons::checkCircle, count, collapsed, StatusGroup::completed);
+                });
+            if (!collapsed) {
+                ownCards(QStringLiteral("cards_completed"), completed);
             }
         }
     }
     if (m_input.isConfigured && !m_input.teamAudits.isEmpty()) {
-        column->addSpacing(14);
-        column->addWidget(teamAuditsHeader());
+        spacingRow(14);
+        widgetRow(QStringLiteral("team_audits_header"),
+            QStringLiteral("%1 %2 %3")
+                .arg(m_input.teamAudits.size())
+                .arg(m_input.liveAuditCount)
+                .arg(m_input.teamLoading),
+            [this] { return teamAuditsHeader(); });
         const auto groups
             = groupByCreator(m_input.teamAudits, [](const CloudAudit& a) { return a.creatorName; });
         for (const auto& group : groups) {
             const bool collapsed = m_input.collapsedCreators.contains(group.creatorName);
-            column->addWidget(
-                creatorGroupHeader(group.creatorName, static_cast<int>(group.audits.size()), collapsed));
+            const int count = static_cast<int>(group.audits.size());
+            const QString creator = group.creatorName;
+            widgetRow(QStringLiteral("creator:") + creator, QStringLiteral("%1 %2").arg(count).arg(collapsed),
+                [this, creator, count, collapsed] { return creatorGroupHeader(creator, count, collapsed); });
             if (!collapsed) {
-                column->addWidget(teamCards(group.audits, false));
+                teamCards(QStringLiteral("cards_creator:") + creator, group.audits, false);
             }
         }
     }
     if (!own.isEmpty() || m_input.isConfigured) {
-        column->addStretch();
+        stretchRow();
     }
 }
 
-void HomeListsView::buildSearchResults(QVBoxLayout* column)
+void HomeListsView::planSearchResults()
 {
     const QString q = m_input.searchQuery.toLower();
     QList<Project> own;
@@ -150,33 +304,47 @@ void HomeListsView::buildSearchResults(QVBoxLayout* column)
         }
     }
     if (own.isEmpty() && team.isEmpty()) {
-        auto* empty = new QWidget(this);
-        empty->setObjectName(QStringLiteral("search_empty"));
-        auto* inner = new QVBoxLayout(empty);
-        inner->setContentsMargins(24, 48, 24, 24);
-        inner->setSpacing(8);
-        addEmptyMessage(inner, AppIcons::search, 40, HomeTexts::noResultsFor(m_input.searchQuery), 16,
-            QStringLiteral("Try a different search term"), 14, empty)
-            ->setObjectName(QStringLiteral("search_no_results"));
-        column->addWidget(empty);
-        column->addStretch();
+        const QString query = m_input.searchQuery;
+        widgetRow(QStringLiteral("search_empty"), query, [this, query] {
+            auto* empty = new QWidget(this);
+            empty->setObjectName(QStringLiteral("search_empty"));
+            auto* inner = new QVBoxLayout(empty);
+            inner->setContentsMargins(24, 48, 24, 24);
+            inner->setSpacing(8);
+            addEmptyMessage(inner, AppIcons::search, 40, HomeTexts::noResultsFor(query), 16,
+                QStringLiteral("Try a different search term"), 14, empty)
+                ->setObjectName(QStringLiteral("search_no_results"));
+            return empty;
+        });
+        stretchRow();
         return;
     }
     if (!own.isEmpty()) {
-        column->addWidget(
-            smallHeader(QStringLiteral("My Audits"), static_cast<int>(own.size()), AppColors::gold));
-        column->addWidget(ownCards(own));
+        const int count = static_cast<int>(own.size());
+        widgetRow(QStringLiteral("search_own_header"), QString::number(count),
+            [this, count] { return smallHeader(QStringLiteral("My Audits"), count, AppColors::gold); });
+        ownCards(QStringLiteral("search_own"), own);
     }
     if (!team.isEmpty()) {
-        column->addSpacing(8);
-        column->addWidget(
-            smallHeader(QStringLiteral("Team Audits"), static_cast<int>(team.size()), AppColors::teamBlue));
-        column->addWidget(teamCards(team, true));
+        spacingRow(8);
+        const int count = static_cast<int>(team.size());
+        widgetRow(QStringLiteral("search_team_header"), QString::number(count),
+            [this, count] { return smallHeader(QStringLiteral("Team Audits"), count, AppColors::teamBlue); });
+        teamCards(QStringLiteral("search_team"), team, true);
     }
-    column->addStretch();
+    stretchRow();
 }
 
-void HomeListsView::buildEmptyState(QVBoxLayout* column)
+void HomeListsView::planEmptyState()
+{
+    const bool configured = m_input.isConfigured;
+    // Not signed in, the panel fills the height that is left and sits in its middle.
+    widgetRow(
+        QStringLiteral("home_empty"), QString::number(configured), [this] { return emptyState(); },
+        configured ? 0 : 1);
+}
+
+QWidget* HomeListsView::emptyState()
 {
     auto* empty = new QWidget(this);
     empty->setObjectName(QStringLiteral("home_empty"));
@@ -186,8 +354,7 @@ void HomeListsView::buildEmptyState(QVBoxLayout* column)
         inner->setContentsMargins(24, 40, 24, 24);
         addEmptyMessage(inner, AppIcons::clipboard, 44, QStringLiteral("No Local Audits"), 18,
             QStringLiteral("Tap + to create your first audit"), 14, empty);
-        column->addWidget(empty);
-        return;
+        return empty;
     }
     // Not signed in: the panel fills the height that is left and sits in its middle.
     inner->setContentsMargins(24, 24, 24, 24);
@@ -223,7 +390,7 @@ void HomeListsView::buildEmptyState(QVBoxLayout* column)
     centred->addStretch();
     inner->addLayout(centred);
     inner->addStretch();
-    column->addWidget(empty, 1);
+    return empty;
 }
 
 QWidget* HomeListsView::loadFailurePanel()
@@ -374,66 +541,81 @@ QWidget* HomeListsView::smallHeader(const QString& title, int count, const QColo
     return header;
 }
 
-LazyCardList* HomeListsView::ownCards(const QList<Project>& audits)
+MyAuditCard::Input HomeListsView::ownInput(const Project& project) const
 {
-    auto* list = new LazyCardList(
-        static_cast<int>(audits.size()),
-        [this, audits](int i, QWidget* parent) -> QWidget* {
-            const Project& project = audits.at(i);
-            MyAuditCard::Input input{project, m_input.viewersByAudit.value(project.id),
-                project.allowTeamEditing, project.isCollaborationActive, m_input.isConfigured};
-            MyAuditCard* card
-                = m_input.cards ? m_input.cards->takeOwn(input, m_input.isBlocked, parent) : nullptr;
-            if (!card) {
-                card = new MyAuditCard(input, parent);
-                if (m_input.isBlocked) {
-                    // Blocked: visible for orientation, but nothing on it reacts.
-                    auto* fade = new QGraphicsOpacityEffect(card);
-                    fade->setOpacity(0.5);
-                    card->setGraphicsEffect(fade);
-                    card->setEnabled(false);
-                }
-                if (m_input.cards) {
-                    m_input.cards->keepOwn(input, m_input.isBlocked, card);
-                }
-            }
-            if (m_input.isBlocked) {
-                return card;
-            }
-            connect(card, &MyAuditCard::openRequested, this,
-                [this, project] { Q_EMIT openAuditRequested(project.id, false, project.name); });
-            connect(card, &MyAuditCard::deleteRequested, this,
-                [this, project] { Q_EMIT deleteAuditRequested(project); });
-            connect(card, &MyAuditCard::startCollaborationRequested, this,
-                [this, project] { Q_EMIT startCollaborationRequested(project); });
-            connect(card, &MyAuditCard::endCollaborationRequested, this,
-                [this, project] { Q_EMIT endCollaborationRequested(project); });
-            return card;
-        },
-        this);
-    m_lists.append(list);
-    return list;
+    return {project, m_input.viewersByAudit.value(project.id), project.allowTeamEditing,
+        project.isCollaborationActive, m_input.isConfigured};
 }
 
-LazyCardList* HomeListsView::teamCards(const QList<CloudAudit>& audits, bool showCreator)
+void HomeListsView::ownCards(const QString& key, const QList<Project>& audits)
 {
-    auto* list = new LazyCardList(
-        static_cast<int>(audits.size()),
-        [this, audits, showCreator](int i, QWidget* parent) -> QWidget* {
-            const CloudAudit& audit = audits.at(i);
-            const TeamAuditCard::Input input{audit, m_input.viewersByAudit.value(audit.id), showCreator};
-            TeamAuditCard* card = m_input.cards ? m_input.cards->takeTeam(input, parent) : nullptr;
-            if (!card) {
-                card = new TeamAuditCard(input, parent);
-                if (m_input.cards) {
-                    m_input.cards->keepTeam(input, card);
-                }
+    QStringList keys;
+    for (const Project& project : audits) {
+        keys << project.id;
+    }
+    const bool blocked = m_input.isBlocked;
+    auto make = [this, audits, blocked](int i, QWidget* parent) -> QWidget* {
+        const Project& project = audits.at(i);
+        const MyAuditCard::Input input = ownInput(project);
+        MyAuditCard* card = m_input.cards ? m_input.cards->takeOwn(input, blocked, parent) : nullptr;
+        if (!card) {
+            card = new MyAuditCard(input, parent);
+            if (blocked) {
+                // Blocked: visible for orientation, but nothing on it reacts.
+                auto* fade = new QGraphicsOpacityEffect(card);
+                fade->setOpacity(0.5);
+                card->setGraphicsEffect(fade);
+                card->setEnabled(false);
             }
-            connect(
-                card, &TintedBox::tapped, this, [this, audit] { Q_EMIT teamAuditDetailsRequested(audit); });
+            if (m_input.cards) {
+                m_input.cards->keepOwn(input, blocked, card);
+            }
+        }
+        if (blocked) {
             return card;
-        },
-        this);
-    m_lists.append(list);
-    return list;
+        }
+        connect(card, &MyAuditCard::openRequested, this,
+            [this, project] { Q_EMIT openAuditRequested(project.id, false, project.name); });
+        connect(card, &MyAuditCard::deleteRequested, this,
+            [this, project] { Q_EMIT deleteAuditRequested(project); });
+        connect(card, &MyAuditCard::startCollaborationRequested, this,
+            [this, project] { Q_EMIT startCollaborationRequested(project); });
+        connect(card, &MyAuditCard::endCollaborationRequested, this,
+            [this, project] { Q_EMIT endCollaborationRequested(project); });
+        return card;
+    };
+    auto fits = [this, audits, blocked](int i, QWidget* made) {
+        const auto* card = qobject_cast<MyAuditCard*>(made);
+        return card && card->input() == ownInput(audits.at(i))
+            && (card->graphicsEffect() != nullptr) == blocked;
+    };
+    cardRows(key, keys, make, fits);
+}
+
+void HomeListsView::teamCards(const QString& key, const QList<CloudAudit>& audits, bool showCreator)
+{
+    QStringList keys;
+    for (const CloudAudit& audit : audits) {
+        keys << audit.id;
+    }
+    auto input = [this, showCreator](const CloudAudit& audit) {
+        return TeamAuditCard::Input{audit, m_input.viewersByAudit.value(audit.id), showCreator};
+    };
+    auto make = [this, audits, input](int i, QWidget* parent) -> QWidget* {
+        const CloudAudit& audit = audits.at(i);
+        TeamAuditCard* card = m_input.cards ? m_input.cards->takeTeam(input(audit), parent) : nullptr;
+        if (!card) {
+            card = new TeamAuditCard(input(audit), parent);
+            if (m_input.cards) {
+                m_input.cards->keepTeam(input(audit), card);
+            }
+        }
+        connect(card, &TintedBox::tapped, this, [this, audit] { Q_EMIT teamAuditDetailsRequested(audit); });
+        return card;
+    };
+    auto fits = [audits, input](int i, QWidget* made) {
+        const auto* card = qobject_cast<TeamAuditCard*>(made);
+        return card && card->input() == input(audits.at(i));
+    };
+    cardRows(key, keys, make, fits);
 }

@@ -2,23 +2,28 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/state/HomeScreenState.h"
 #include "model/CloudAudit.h"
 #include "model/Project.h"
+#include "screens/home/LazyCardList.h"
+#include "screens/home/MyAuditCard.h"
 
 class CardCache;
-class LazyCardList;
 class QVBoxLayout;
 
 // The body of the home screen below the search field and the continue card: My Audits by status,
-// Team Audits by creator, the empty states, or the search results. Built whole from its input;
-// the screen makes a new one whenever what it shows changes, reusing the cards that stay.
+// Team Audits by creator, the empty states, or the search results. One view for the life of the
+// screen: a new input keeps every row and card that still shows the same thing and replaces only
+// the others in place, so a live change does not move the page or the keyboard focus.
 class HomeListsView : public QWidget
 {
     Q_OBJECT
@@ -47,6 +52,10 @@ public:
 
     HomeListsView(Input input, QWidget* parent);
 
+    void setInput(Input input);
+    // Counts the inputs applied, so that a caller can tell that a new one has been shown.
+    int generation() const { return m_generation; }
+
     // Own audits that match a lower-cased query: name, client, address or city.
     static bool matchesProject(const Project& project, const QString& loweredQuery);
     // Team audits: name, creator, client or location.
@@ -67,9 +76,33 @@ Q_SIGNALS:
     void retryLoadRequested();
 
 private:
-    void buildLists(QVBoxLayout* column);
-    void buildSearchResults(QVBoxLayout* column);
-    void buildEmptyState(QVBoxLayout* column);
+    // One planned row of the column: a keyed widget (made again only when its signature changes), a
+    // keyed list of cards, or a gap.
+    struct Row
+    {
+        enum class Kind { widget, cards, spacing, stretch };
+        Kind kind = Kind::widget;
+        QString key;
+        QString signature;
+        std::function<QWidget*()> make;
+        int stretch = 0; // the stretch of a widget, the height of a spacing
+        QStringList cardKeys;
+        LazyCardList::Factory factory;
+        LazyCardList::Fits fits;
+    };
+
+    void planLists();
+    void planSearchResults();
+    void planEmptyState();
+    void widgetRow(
+        const QString& key, const QString& signature, std::function<QWidget*()> make, int stretch = 0);
+    void cardRows(
+        const QString& key, QStringList keys, LazyCardList::Factory factory, LazyCardList::Fits fits);
+    void spacingRow(int pixels);
+    void stretchRow();
+    void apply();
+
+    QWidget* emptyState();
     QWidget* loadFailurePanel();
     QWidget* myAuditsHeader(int count);
     QWidget* statusGroupHeader(const QString& title, const QColor& colour, char32_t glyph, int count,
@@ -77,9 +110,15 @@ private:
     QWidget* teamAuditsHeader();
     QWidget* creatorGroupHeader(const QString& creator, int count, bool collapsed);
     QWidget* smallHeader(const QString& title, int count, const QColor& colour);
-    LazyCardList* ownCards(const QList<Project>& audits);
-    LazyCardList* teamCards(const QList<CloudAudit>& audits, bool showCreator);
+    MyAuditCard::Input ownInput(const Project& project) const;
+    void ownCards(const QString& key, const QList<Project>& audits);
+    void teamCards(const QString& key, const QList<CloudAudit>& audits, bool showCreator);
 
     Input m_input;
+    QVBoxLayout* m_column;
+    std::vector<Row> m_plan;
+    QHash<QString, QPointer<QWidget>> m_rows;
+    QHash<QString, QString> m_signatures;
     QList<LazyCardList*> m_lists;
+    int m_generation = 0;
 };

@@ -25,6 +25,7 @@
 #include "model/CompanyBillingInfo.h"
 #include "screens/home/CardCache.h"
 #include "screens/home/CompanyAccessBanner.h"
+#include "screens/home/FocusHandover.h"
 #include "screens/home/HomeHeader.h"
 #include "screens/home/HomeListsView.h"
 #include "screens/home/LimitedAccessSheet.h"
@@ -421,33 +422,47 @@ void HomeScreen::rebuild()
         return;
     }
 
-    retire(m_header);
-    auto* header
-        = new HomeHeader({static_cast<int>(m_settings.allowedProjectIds().size()), m_settings.hasFullAccess(),
-                             m_settings.isConfigured(), m_othersOnline, m_syncStatus},
-            m_syncSpin, m_page);
-    connect(header, &HomeHeader::settingsRequested, this,
-        [this] { runDetached(openSettings(), lcHome, "[Home] Settings failed:"); });
-    connect(header, &HomeHeader::refreshRequested, this,
-        [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
-    connect(header, &HomeHeader::onlineChipTapped, this,
-        [this] { runDetached(showTeamOnlineSheet(), lcHome, "[Home] Team online failed:"); });
-    connect(header, &HomeHeader::limitedAccessChipTapped, this,
-        [this] { runDetached(showLimitedAccessSheet(), lcHome, "[Home] Limited access failed:"); });
-    connect(header, &HomeHeader::syncRetryRequested, this,
-        [this] { runDetached(providers().read(syncControllerProvider)->syncNow(), lcHome, "[Home] Sync failed:"); });
-    static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(0, header);
-    m_header = header;
+    // Header, banner and continue card are made again only when what they show changes, and a new one
+    // is shown before the old goes: a moment without it would let the page scroll to another place.
+    const HomeHeader::Input headerInput{static_cast<int>(m_settings.allowedProjectIds().size()),
+        m_settings.hasFullAccess(), m_settings.isConfigured(), m_othersOnline, m_syncStatus};
+    if (!m_header || m_headerInput != headerInput) {
+        auto* header = new HomeHeader(headerInput, m_syncSpin, m_page);
+        connect(header, &HomeHeader::settingsRequested, this,
+            [this] { runDetached(openSettings(), lcHome, "[Home] Settings failed:"); });
+        connect(header, &HomeHeader::refreshRequested, this,
+            [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
+        connect(header, &HomeHeader::onlineChipTapped, this,
+            [this] { runDetached(showTeamOnlineSheet(), lcHome, "[Home] Team online failed:"); });
+        connect(header, &HomeHeader::limitedAccessChipTapped, this,
+            [this] { runDetached(showLimitedAccessSheet(), lcHome, "[Home] Limited access failed:"); });
+        connect(header, &HomeHeader::syncRetryRequested, this, [this] {
+            runDetached(providers().read(syncControllerProvider)->syncNow(), lcHome, "[Home] Sync failed:");
+        });
+        static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(0, header);
+        header->show();
+        handOverFocus(m_header, header);
+        retire(m_header);
+        m_header = header;
+        m_headerInput = headerInput;
+    }
 
-    retire(m_banner);
+    std::optional<LockReason> lock;
     if (isBlocked() && !m_visibleProjects.isEmpty()) {
         const bool invalid = m_settings.settings && m_settings.settings->companyInvalid;
-        auto* banner = new CompanyAccessBanner(
-            invalid ? LockReason::companyInvalid : LockReason::disconnected, m_page);
-        connect(banner, &CompanyAccessBanner::actionRequested, this,
-            [this] { runDetached(push(AppRoutes::settings), lcHome, "[Home] Settings failed:"); });
-        static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(1, banner);
-        m_banner = banner;
+        lock = invalid ? LockReason::companyInvalid : LockReason::disconnected;
+    }
+    if (!m_banner || lock != m_bannerReason) {
+        retire(m_banner);
+        m_bannerReason = lock;
+        if (lock) {
+            auto* banner = new CompanyAccessBanner(*lock, m_page);
+            connect(banner, &CompanyAccessBanner::actionRequested, this,
+                [this] { runDetached(push(AppRoutes::settings), lcHome, "[Home] Settings failed:"); });
+            static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(1, banner);
+            banner->show();
+            m_banner = banner;
+        }
     }
 
     m_searchBar->setVisible(m_settings.isConfigured());
@@ -458,32 +473,38 @@ void HomeScreen::rebuild()
 
 void HomeScreen::rebuildContinueCard()
 {
-    retire(m_continueCard);
-    if (!m_settings.isConfigured() || !m_state->lastOpenedAudit() || !m_state->searchQuery().isEmpty()
-        || m_state->continueCardDismissed()) {
+    std::optional<LastOpenedAudit> shown;
+    if (m_settings.isConfigured() && m_state->lastOpenedAudit() && m_state->searchQuery().isEmpty()
+        && !m_state->continueCardDismissed() && isListed(*m_state->lastOpenedAudit())) {
+        shown = m_state->lastOpenedAudit();
+    }
+    if (shown == m_continueShown && (m_continueCard || !shown)) {
         return;
     }
-    QWidget* card = buildContinueCard();
+    QWidget* card = shown ? buildContinueCard() : nullptr;
     if (card) {
         m_content->insertWidget(1, card);
-        m_continueCard = card;
+        card->show();
+        handOverFocus(m_continueCard, card);
     }
+    retire(m_continueCard);
+    m_continueCard = card;
+    m_continueShown = shown;
+}
+
+bool HomeScreen::isListed(const LastOpenedAudit& remembered) const
+{
+    if (remembered.isCloud) {
+        return std::any_of(m_visibleTeam.begin(), m_visibleTeam.end(),
+            [&](const CloudAudit& audit) { return audit.id == remembered.id; });
+    }
+    return std::any_of(m_visibleProjects.begin(), m_visibleProjects.end(),
+        [&](const Project& project) { return project.id == remembered.id; });
 }
 
 QWidget* HomeScreen::buildContinueCard()
 {
     const LastOpenedAudit remembered = *m_state->lastOpenedAudit();
-    bool present = false;
-    if (remembered.isCloud) {
-        present = std::any_of(m_visibleTeam.begin(), m_visibleTeam.end(),
-            [&](const CloudAudit& audit) { return audit.id == remembered.id; });
-    } else {
-        present = std::any_of(m_visibleProjects.begin(), m_visibleProjects.end(),
-            [&](const Project& project) { return project.id == remembered.id; });
-    }
-    if (!present) {
-        return nullptr;
-    }
     auto* card = new TintedBox(AppColors::withAlpha(AppColors::gold, 0.08),
         AppColors::withAlpha(AppColors::gold, 0.3), 12, m_scroll->widget());
     card->setObjectName(QStringLiteral("continue_card"));
@@ -523,10 +544,6 @@ QWidget* HomeScreen::buildContinueCard()
 
 void HomeScreen::rebuildLists()
 {
-    if (m_lists) {
-        m_cards->park(m_lists, m_visibleProjects, m_visibleTeam);
-    }
-    retire(m_lists.data());
     HomeListsView::Input input;
     input.ownAudits = m_visibleProjects;
     input.teamAudits = m_visibleTeam;
@@ -547,6 +564,13 @@ void HomeScreen::rebuildLists()
     input.unreadableCount = m_projects.unreadableCount;
     input.cards = m_cards;
 
+    if (m_lists) {
+        m_lists->setInput(std::move(input));
+        // Not signed in, the login panel fills what is left of the height.
+        m_content->setStretchFactor(m_lists, m_settings.isConfigured() ? 0 : 1);
+        QTimer::singleShot(0, this, &HomeScreen::fillVisibleCards);
+        return;
+    }
     auto* lists = new HomeListsView(std::move(input), m_scroll->widget());
     connect(lists, &HomeListsView::openAuditRequested, this,
         [this](const QString& id, bool isCloud, const QString& name) {

@@ -8,10 +8,13 @@
 
 #include "core/settings/SettingsState.h"
 #include "core/state/HomePrompts.h"
+#include "core/state/LastOpenedAudit.h"
 #include "core/state/ProjectsState.h"
 #include "core/state/TeamAuditsState.h"
 #include "core/state/services/CollaborationState.h"
 #include "model/SessionEnums.h"
+#include "screens/home/CompanyAccessBanner.h"
+#include "screens/home/HomeHeader.h"
 #include "ui/router/Screen.h"
 
 class CardCache;
@@ -67,6 +70,7 @@ private:
     void placeNewAuditButton();
     void onSyncStatusChanged(SyncStatus status);
     QWidget* buildContinueCard();
+    bool isListed(const LastOpenedAudit& remembered) const;
 
     // Watched values.
     ProjectsState m_projects;
@@ -89,13 +93,16 @@ private:
     QWidget* m_loading = nullptr;
     QWidget* m_page = nullptr;
     QPointer<QWidget> m_header;
+    HomeHeader::Input m_headerInput;
     QPointer<QWidget> m_banner;
+    std::optional<LockReason> m_bannerReason;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_content = nullptr;
     TintedBox* m_searchBar = nullptr;
     QLineEdit* m_search = nullptr;
     TintedBox* m_searchClear = nullptr;
     QPointer<QWidget> m_continueCard;
+    std::optional<LastOpenedAudit> m_continueShown;
     QPointer<HomeListsView> m_lists;
     CardCache* m_cards;
     QWidget* m_newAudit = nullptr;

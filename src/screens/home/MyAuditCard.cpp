@@ -47,7 +47,7 @@ TintedBox* sessionBox(const QColor& colour, double fillOpacity, double borderOpa
 
 MyAuditCard::MyAuditCard(const Input& input, QWidget* parent)
     : TintedBox(AppColors::surface, AppColors::border, 10, parent)
-    , m_projectId(input.project.id)
+    , m_input(input)
 {
     const Project& project = input.project;
     setObjectName(QStringLiteral("my_audit_card"));

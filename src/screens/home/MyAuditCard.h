@@ -19,11 +19,14 @@ public:
         bool canStartCollaboration = false; // the audit allows team editing
         bool canEndCollaboration = false; // its session is active
         bool isConfigured = false;
+
+        bool operator==(const Input&) const = default;
     };
 
     MyAuditCard(const Input& input, QWidget* parent);
 
-    const QString& projectId() const { return m_projectId; }
+    const QString& projectId() const { return m_input.project.id; }
+    const Input& input() const { return m_input; }
 
 Q_SIGNALS:
     void openRequested();
@@ -32,5 +35,5 @@ Q_SIGNALS:
     void endCollaborationRequested();
 
 private:
-    QString m_projectId;
+    Input m_input;
 };

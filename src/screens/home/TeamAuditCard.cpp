@@ -14,6 +14,7 @@
 TeamAuditCard::TeamAuditCard(const Input& input, QWidget* parent)
     : TintedBox(AppColors::surface,
         isLive(input.audit) ? AppColors::withAlpha(AppColors::live, 0.5) : AppColors::border, 10, parent)
+    , m_input(input)
 {
     const CloudAudit& audit = input.audit;
     setObjectName(QStringLiteral("team_audit_card"));

@@ -2,11 +2,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "cloud/sync/SupabaseAuditCloudClient.h"
 #include "core/settings/AppSettings.h"
+#include "core/repositories/ProjectRepository.h"
 #include "core/state/AuditListProviders.h"
+#include "core/state/CoreProviders.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/PlainLabel.h"
 #include "cloud/backend/AuthClient.h"
@@ -470,6 +474,82 @@ private Q_SLOTS:
         QCOMPARE(stored->isCollaborationActive, !cloudRefuses);
         if (cloudRefuses) {
             QTRY_VERIFY(snackText(fixture.window.get()).startsWith("Could not start the live session"));
+        }
+    }
+
+    // A long list scrolled to the bottom with the keyboard on a card: live changes and a refresh update
+    // the cards in place, so the page neither jumps nor drops the focus.
+    void listsKeepScrollAndFocusThroughChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("viewer joins the focused audit") << "viewer here";
+        QTest::newRow("viewer joins another audit") << "viewer there";
+        QTest::newRow("another audit in view changes") << "rename";
+        QTest::newRow("refresh") << "refresh";
+    }
+    void listsKeepScrollAndFocusThroughChanges()
+    {
+        QFETCH(QString, change);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        for (int i = 0; i < 60; ++i) {
+            fixture.addAudit(QStringLiteral("Site %1").arg(i, 2, 10, QLatin1Char('0')), AuditStatus::inProgress);
+        }
+        HomeScreen* home = fixture.open({900, 1000});
+        QTRY_VERIFY(home->liveStarted());
+        auto* bar = home->findChild<QScrollArea*>("home_scroll")->verticalScrollBar();
+        // Cards are made as the page scrolls, so the bottom moves until the last one is made.
+        for (int i = 0; i < 30 && (i == 0 || bar->value() < bar->maximum()); ++i) {
+            bar->setValue(bar->maximum());
+            fixture.settle(4);
+        }
+        const int scrolled = bar->value();
+        QVERIFY(scrolled > 3000);
+        QCOMPARE(scrolled, bar->maximum());
+
+        QWidget* viewport = home->findChild<QScrollArea*>("home_scroll")->viewport();
+        const auto cardAt = [&](int y) {
+            QWidget* hit = viewport->childAt(viewport->width() / 2, y);
+            while (hit && !qobject_cast<MyAuditCard*>(hit)) {
+                hit = hit->parentWidget();
+            }
+            return qobject_cast<MyAuditCard*>(hit);
+        };
+        MyAuditCard* focused = cardAt(viewport->height() / 2);
+        MyAuditCard* other = cardAt(viewport->height() / 4);
+        QVERIFY(focused && other && focused != other);
+        const QString focusedId = focused->projectId();
+        focused->findChild<QWidget*>("audit_delete")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(fixture.window->focusWidget()->objectName(), QString("audit_delete"));
+
+        if (change == "viewer here" || change == "viewer there") {
+            fixture.presence->publish(
+                {{"Carla Diaz", "dev-carla", change == "viewer here" ? focusedId : other->projectId()}});
+        } else if (change == "rename") {
+            Project renamed = *fixture.database->projectById(other->projectId());
+            renamed.name += " (north)";
+            fixture.providers->read(projectRepositoryProvider)->updateProjectRow(renamed);
+            QCoro::waitFor(fixture.providers->notifier(projectsProvider).reload());
+        } else {
+            QCoro::waitFor(home->state()->refresh());
+        }
+        fixture.settle();
+
+        QCOMPARE(bar->value(), scrolled);
+        QWidget* now = fixture.window->focusWidget();
+        QVERIFY(now);
+        QCOMPARE(now->objectName(), QString("audit_delete"));
+        QVERIFY(now->isVisible());
+        auto* card = qobject_cast<MyAuditCard*>(now->parentWidget());
+        QVERIFY(card);
+        QCOMPARE(card->projectId(), focusedId);
+        // The card that keeps the focus shows what changed.
+        if (change == "viewer here") {
+            QStringList texts;
+            for (const QLabel* label : card->findChildren<QLabel*>()) {
+                texts << label->text();
+            }
+            QVERIFY2(texts.contains("Viewing: Carla Diaz"), qPrintable(texts.join(" | ")));
         }
     }
 
