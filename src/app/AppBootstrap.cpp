@@ -4,9 +4,9 @@
 
 #include "app/ClientBackendGateway.h"
 #include "app/VersionService.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
-#include "core/state/CurrentCompany.h"
 #include "core/state/services/AuthService.h"
 #include "core/state/services/CompanyValidationController.h"
 #include "core/state/services/DeviceSessionService.h"
@@ -60,9 +60,10 @@ QCoro::Task<void> AppBootstrapController::run()
     std::optional<QString> failure;
     if (settings.isConfigured() && settings.companySchema && !settings.isDemoCompany()) {
         co_await checkBackendSession();
-        CurrentCompany::setSchema(settings.companySchema);
+        CurrentCompany* company = m_container.read(currentCompanyProvider);
+        company->setSchema(settings.companySchema);
         if (settings.companyId) {
-            CurrentCompany::setCompanyId(settings.companyId);
+            company->setCompanyId(settings.companyId);
         }
         co_await checkDeviceSession(*store, settings);
         try {

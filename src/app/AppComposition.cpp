@@ -1,6 +1,9 @@
 #include "app/AppComposition.h"
 
 #include "cloud/sync/SupabaseAuditCloudClient.h"
+#include "core/database/DatabaseService.h"
+#include "core/settings/CurrentCompany.h"
+#include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/services/AuthService.h"
 #include "core/state/services/ServiceProviders.h"
@@ -22,7 +25,14 @@ QCoro::Task<> refreshSession(std::shared_ptr<AuthService> auth)
 
 std::vector<ProviderOverride> applicationOverrides()
 {
+    // Held by the overrides, so they outlive every value of the container that refers to them.
+    auto store = std::make_shared<SettingsStore>();
+    auto database = std::make_shared<DatabaseService>(DatabaseService::defaultOptions());
+    auto company = std::make_shared<CurrentCompany>();
     return {
+        settingsStoreProvider.overrideWith([store](Ref&) { return store.get(); }),
+        localDbProvider.overrideWith([database](Ref&) { return database.get(); }),
+        currentCompanyProvider.overrideWith([company](Ref&) { return company.get(); }),
         auditCloudClientProvider.overrideWith([](Ref& ref) -> std::shared_ptr<AuditCloudClient> {
             auto auth = ref.read(authServiceProvider);
             return std::make_shared<SupabaseAuditCloudClient>([auth]() { return refreshSession(auth); });

@@ -8,7 +8,7 @@
 #include "app/StartUp.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
-#include "core/state/CurrentCompany.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/state/services/AuthService.h"
 #include "core/state/services/CompanyValidationController.h"
 #include "core/state/services/DeviceSessionService.h"
@@ -138,6 +138,7 @@ class TestAppBootstrap : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<CurrentCompany> m_company;
     Journal m_journal;
     std::shared_ptr<FakeGateway> m_gateway;
     std::shared_ptr<FakeAuth> m_auth;
@@ -158,6 +159,7 @@ class TestAppBootstrap : public QObject
     {
         std::vector<ProviderOverride> overrides{
             settingsStoreProvider.overrideWithValue(m_store.get()),
+            currentCompanyProvider.overrideWithValue(m_company.get()),
             appConfigLocationsProvider.overrideWithValue(m_configLocations),
             backendGatewayProvider.overrideWithValue(m_gateway),
             authServiceProvider.overrideWithValue(m_auth),
@@ -211,13 +213,12 @@ private Q_SLOTS:
         m_engine->onStart = [journal = m_journal] { *journal << QStringLiteral("syncStart"); };
         m_configLocations = {m_dir->filePath(QStringLiteral("app_config.json"))};
         writeConfig("{\"supabaseUrl\":\"http://127.0.0.1:1\",\"supabaseAnonKey\":\"anon\"}");
-        CurrentCompany::clear();
+        m_company = std::make_unique<CurrentCompany>();
         setDemoCompanyPrefix(QStringLiteral("demo-"));
     }
     void cleanup()
     {
         setDemoCompanyPrefix(std::nullopt);
-        CurrentCompany::clear();
     }
 
     void withoutACompanyOnlyTheClientAndTheSyncEngineStart()
@@ -226,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(ready, std::optional<bool>(true));
         QCOMPARE(state, AppBootstrapState::ready);
         QCOMPARE(*m_journal, QStringList({"init http://127.0.0.1:1", "syncStart"}));
-        QCOMPARE(CurrentCompany::schema(), std::nullopt);
+        QCOMPARE(m_company->schema(), std::nullopt);
     }
 
     void theDemoCompanyIsTreatedAsNoCompany()
@@ -249,8 +250,8 @@ private Q_SLOTS:
         QCOMPARE(*m_journal,
             QStringList({"init http://127.0.0.1:1", "register u-1 " + device + " Windows",
                 "countOtherDevices", "readStoredSession", "presence", "validation", "syncStart"}));
-        QCOMPARE(CurrentCompany::schema(), std::optional<QString>(QStringLiteral("acme")));
-        QCOMPARE(CurrentCompany::companyId(), std::optional<QString>(QStringLiteral("c-1")));
+        QCOMPARE(m_company->schema(), std::optional<QString>(QStringLiteral("acme")));
+        QCOMPARE(m_company->companyId(), std::optional<QString>(QStringLiteral("c-1")));
     }
 
     void backendSession_data()

@@ -89,7 +89,7 @@ private Q_SLOTS:
             = earlier(s->deviceId(), true, QStringLiteral("c-old"), QStringLiteral("a@x.test"));
         s->save(before);
         int saves = 0;
-        s->setOnSettingsChanged([&saves](const AppSettings&) { ++saves; });
+        QObject::connect(s.get(), &SettingsStore::settingsChanged, s.get(), [&saves] { ++saves; });
         StoredSession auth;
         run(auth, *s);
         QCOMPARE(saves, 0);
@@ -101,7 +101,7 @@ private Q_SLOTS:
         auto s = store();
         s->save(earlier(s->deviceId(), true, QStringLiteral("c-1"), QStringLiteral("dana@acme.test")));
         int saves = 0;
-        s->setOnSettingsChanged([&saves](const AppSettings&) { ++saves; });
+        QObject::connect(s.get(), &SettingsStore::settingsChanged, s.get(), [&saves] { ++saves; });
         StoredSession auth;
         auth.session
             = session(QStringLiteral("c-1"), QStringLiteral("dana@acme.test"), QStringLiteral("Dana"));

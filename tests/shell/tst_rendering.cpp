@@ -2,9 +2,15 @@
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/AppBootstrap.h"
+#include "core/database/DatabaseService.h"
+#include "core/settings/CurrentCompany.h"
+#include "core/settings/SettingsStore.h"
+#include "core/state/CoreProviders.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "shell/AppRoot.h"
@@ -115,8 +121,16 @@ private Q_SLOTS:
 
     void applicationViewOnAnAudit()
     {
+        QTemporaryDir dir;
+        SettingsStore store(
+            std::make_unique<QSettings>(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat));
+        DatabaseService database(
+            {dir.filePath(QStringLiteral("databases")), dir.filePath(QStringLiteral("legacy"))});
+        CurrentCompany company;
         ProviderContainer providers(
-            {appReadyProvider.overrideWith([](Ref&) -> QCoro::Task<bool> { co_return false; })});
+            {appReadyProvider.overrideWith([](Ref&) -> QCoro::Task<bool> { co_return false; }),
+                settingsStoreProvider.overrideWithValue(&store), localDbProvider.overrideWithValue(&database),
+                currentCompanyProvider.overrideWithValue(&company)});
         AppRoot root(providers, AppRoutes::appRouteTable());
         root.resize(800, 600);
         root.show();

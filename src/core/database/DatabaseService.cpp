@@ -77,12 +77,6 @@ DatabaseService::Options DatabaseService::defaultOptions()
     return {QDir(appData).filePath(QStringLiteral("databases")), appData, Database::defaultBusyTimeoutMs};
 }
 
-DatabaseService& DatabaseService::shared()
-{
-    static DatabaseService service(defaultOptions());
-    return service;
-}
-
 DatabaseService::DatabaseService(Options options)
     : m_options(std::move(options))
 { }

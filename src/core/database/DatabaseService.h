@@ -17,7 +17,8 @@ struct Project;
 
 // Owns the application's one SQLite connection: where the file lives, the one-time move of an older
 // file, opening with foreign keys on, creating or upgrading the layout, and the row helpers that the
-// repositories share. Tests make their own instance on a temporary folder; the application uses shared().
+// repositories share. Tests make their own instance on a temporary folder; the application's lives in
+// its provider container.
 class DatabaseService
 {
 public:
@@ -29,7 +30,6 @@ public:
     };
 
     static Options defaultOptions();
-    static DatabaseService& shared();
 
     explicit DatabaseService(Options options);
     DatabaseService(const DatabaseService&) = delete;

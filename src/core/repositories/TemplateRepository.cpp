@@ -7,6 +7,7 @@
 #include "core/database/Statement.h"
 #include "core/repositories/RecordWrites.h"
 #include "core/settings/CloudScope.h"
+#include "core/settings/CurrentCompany.h"
 #include "model/RecordId.h"
 #include "model/TimeText.h"
 
@@ -44,10 +45,10 @@ QList<CloudFilter> idIs(const QString& id)
 } // namespace
 
 TemplateRepository::TemplateRepository(
-    DatabaseService& service, AuditCloudClient* cloud, SchemaSource currentSchema)
+    DatabaseService& service, AuditCloudClient* cloud, const CurrentCompany& company)
     : m_service(service)
     , m_cloud(cloud)
-    , m_currentSchema(std::move(currentSchema))
+    , m_company(company)
 { }
 
 void TemplateRepository::insertLocal(const QString& table, const QString& dataColumn,
@@ -83,7 +84,7 @@ void TemplateRepository::deleteLocalFixtureTemplate(const QString& id)
 
 QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloud(QString table)
 {
-    const std::optional<QString> schema = m_currentSchema ? m_currentSchema() : std::nullopt;
+    const std::optional<QString> schema = m_company.schema();
     if (!m_cloud || !schema || schema->isEmpty())
         co_return QList<QJsonObject>();
     CloudScope scope;

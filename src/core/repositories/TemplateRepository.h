@@ -6,11 +6,11 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <functional>
 #include <optional>
 
 #include "core/repositories/AuditCloudClient.h"
 
+class CurrentCompany;
 class DatabaseService;
 struct CloudScope;
 
@@ -19,10 +19,8 @@ struct CloudScope;
 class TemplateRepository
 {
 public:
-    // The company schema of the signed-in company, or none; names the tables of the global reads.
-    using SchemaSource = std::function<std::optional<QString>()>;
-
-    TemplateRepository(DatabaseService& service, AuditCloudClient* cloud, SchemaSource currentSchema);
+    // The signed-in company's schema names the tables of the global reads. Keeps a reference to company.
+    TemplateRepository(DatabaseService& service, AuditCloudClient* cloud, const CurrentCompany& company);
 
     void insertLocalPoleTemplate(const QString& projectId, const QString& name, const QString& poleData);
     void insertLocalFixtureTemplate(
@@ -57,5 +55,5 @@ private:
 
     DatabaseService& m_service;
     AuditCloudClient* m_cloud;
-    SchemaSource m_currentSchema;
+    const CurrentCompany& m_company;
 };

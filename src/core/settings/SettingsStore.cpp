@@ -16,12 +16,6 @@ const QString kDeviceIdKey = QStringLiteral("device_id");
 
 } // namespace
 
-SettingsStore& SettingsStore::shared()
-{
-    static SettingsStore store;
-    return store;
-}
-
 SettingsStore::SettingsStore(std::unique_ptr<QSettings> preferences)
     : m_preferences(preferences ? std::move(preferences) : defaultPreferences())
 { }
@@ -63,8 +57,7 @@ void SettingsStore::save(const AppSettings& settings)
 {
     write(kSettingsKey, QString::fromUtf8(settings.toJsonText()));
     m_cache = settings;
-    if (m_listener)
-        m_listener(settings);
+    Q_EMIT settingsChanged(settings);
 }
 
 QString SettingsStore::deviceId()

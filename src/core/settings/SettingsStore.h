@@ -1,26 +1,23 @@
 #pragma once
 
+#include <QObject>
+#include <QSettings>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/settings/AppSettings.h"
 #include "core/settings/CloudScope.h"
 
-class QSettings;
-
 // Keeps the company connection settings and this installation's device id in the preferences store.
-// Hands out one cached value, writes every change as JSON text and tells one listener about each save.
-// The application uses shared(); tests give their own preferences file.
-class SettingsStore
+// Hands out one cached value, writes every change as JSON text and says settingsChanged after each save.
+// The application's one store lives in its provider container; tests give their own preferences file.
+class SettingsStore : public QObject
 {
+    Q_OBJECT
+
 public:
-    using Listener = std::function<void(const AppSettings&)>;
-
-    static SettingsStore& shared();
-
     // Without a preferences handle the store uses the application's default preferences.
     explicit SettingsStore(std::unique_ptr<QSettings> preferences = {});
 
@@ -33,21 +30,20 @@ public:
     // The cached settings, read once. Throws RowError for stored text that is not a settings object;
     // nothing is cached then, so the next load reads again.
     AppSettings load();
-    // Writes, caches and tells the listener. Throws std::runtime_error when the write fails, before
+    // Writes, caches and says settingsChanged. Throws std::runtime_error when the write fails, before
     // the cache changes.
     void save(const AppSettings& settings);
     // 16 characters of a new version-4 UUID, made and stored on first use.
     QString deviceId();
 
-    // Replaces any earlier listener.
-    void setOnSettingsChanged(Listener listener) { m_listener = std::move(listener); }
+Q_SIGNALS:
+    void settingsChanged(const AppSettings& settings);
 
 private:
     void write(const QString& key, const QString& value);
 
     std::unique_ptr<QSettings> m_preferences;
     std::optional<AppSettings> m_cache;
-    Listener m_listener;
 };
 
 // The company scope of the stored settings when they are configured and name both company id and

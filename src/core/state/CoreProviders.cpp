@@ -1,5 +1,7 @@
 #include "core/state/CoreProviders.h"
 
+#include <stdexcept>
+
 #include "core/database/DatabaseService.h"
 #include "core/repositories/AreaRepository.h"
 #include "core/repositories/AuditCloudClient.h"
@@ -9,9 +11,9 @@
 #include "core/repositories/ProjectRepository.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/TemplateRepository.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/ConnectivityMonitor.h"
-#include "core/state/CurrentCompany.h"
 
 namespace {
 
@@ -26,11 +28,16 @@ template <typename R> std::shared_ptr<R> holdingQueue(std::shared_ptr<SyncQueue>
 
 } // namespace
 
-const Provider<SettingsStore*> settingsStoreProvider(
-    "settingsStoreProvider", AD, [](Ref&) { return &SettingsStore::shared(); });
+const Provider<SettingsStore*> settingsStoreProvider("settingsStoreProvider", AD,
+    [](Ref&) -> SettingsStore* { throw std::logic_error("no settings store: the composition supplies it"); });
 
-const Provider<DatabaseService*> localDbProvider(
-    "localDbProvider", AD, [](Ref&) { return &DatabaseService::shared(); });
+const Provider<DatabaseService*> localDbProvider("localDbProvider", AD,
+    [](Ref&) -> DatabaseService* { throw std::logic_error("no database: the composition supplies it"); });
+
+const Provider<CurrentCompany*> currentCompanyProvider(
+    "currentCompanyProvider", AD, [](Ref&) -> CurrentCompany* {
+        throw std::logic_error("no current company: the composition supplies it");
+    });
 
 const Provider<std::shared_ptr<SyncQueue>> syncQueueProvider("syncQueueProvider", AD,
     [](Ref& ref) { return std::make_shared<SyncQueue>(*ref.watch(localDbProvider)); });
@@ -75,7 +82,7 @@ const Provider<std::shared_ptr<TemplateRepository>> templateRepositoryProvider(
     "templateRepositoryProvider", AD, [](Ref& ref) {
         auto cloud = ref.watch(auditCloudClientProvider);
         auto* repository = new TemplateRepository(
-            *ref.read(localDbProvider), cloud.get(), [] { return CurrentCompany::schema(); });
+            *ref.read(localDbProvider), cloud.get(), *ref.watch(currentCompanyProvider));
         return std::shared_ptr<TemplateRepository>(repository, [cloud](TemplateRepository* r) { delete r; });
     });
 

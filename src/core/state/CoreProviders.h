@@ -16,6 +16,7 @@
 class AuditCloudClient;
 class AreaRepository;
 class ConnectivityMonitor;
+class CurrentCompany;
 class DatabaseService;
 class FixtureRepository;
 class PoleFloodRepository;
@@ -25,8 +26,12 @@ class SettingsStore;
 class SyncQueue;
 class TemplateRepository;
 
+// The one settings store, database service and current company of the application: the composition
+// makes them and its overrides keep them for as long as the container lives; tests supply their own.
+// Read without one, they throw std::logic_error.
 extern const Provider<SettingsStore*> settingsStoreProvider;
 extern const Provider<DatabaseService*> localDbProvider;
+extern const Provider<CurrentCompany*> currentCompanyProvider;
 extern const Provider<std::shared_ptr<SyncQueue>> syncQueueProvider;
 // Empty until the application view supplies the client of the cloud layer.
 extern const Provider<std::shared_ptr<AuditCloudClient>> auditCloudClientProvider;

@@ -34,11 +34,10 @@ QCoro::Task<> SettingsNotifier::load()
     auto store = ref().read(settingsStoreProvider);
     const AppSettings settings = store->load();
     setState(SettingsState{settings, false});
-    store->setOnSettingsChanged([this, alive = aliveToken()](const AppSettings& saved) {
-        if (!alive.expired()) {
-            applySaved(saved);
-        }
-    });
+    // One connection, however often the settings are loaded again.
+    QObject::disconnect(m_saved);
+    m_saved = QObject::connect(store, &SettingsStore::settingsChanged, &m_listening,
+        [this](const AppSettings& saved) { applySaved(saved); });
     co_return;
 }
 

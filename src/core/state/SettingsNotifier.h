@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QObject>
 #include <QSet>
 #include <QString>
 
@@ -20,4 +21,9 @@ public:
     void applySaved(const AppSettings& settings);
     // Saves the ids as the settings' allowed projects, then puts them into the state.
     QCoro::Task<> updateAllowedProjectIds(QSet<QString> ids);
+
+private:
+    // Ends the store's connection with the notifier.
+    QObject m_listening;
+    QMetaObject::Connection m_saved;
 };

@@ -9,6 +9,7 @@
 #include "core/repositories/ProjectRepository.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/TemplateRepository.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/CloudScope.h"
 #include "model/CompanyBillingInfo.h"
 #include "cloud/backend/AuthClient.h"
@@ -196,8 +197,9 @@ private Q_SLOTS:
     void templateUploadDropsCreatorColumnTheTableLacks()
     {
         QVERIFY(signIn());
-        TemplateRepository templates(
-            *m_database, m_cloud.get(), [] { return std::optional<QString>(QStringLiteral("acme")); });
+        CurrentCompany company;
+        company.setSchema(QStringLiteral("acme"));
+        TemplateRepository templates(*m_database, m_cloud.get(), company);
         const QString table = m_scope.tableName(CloudTable::poleTemplates);
 
         // A table with the column keeps the uploader.

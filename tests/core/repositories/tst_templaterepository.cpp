@@ -4,6 +4,7 @@
 #include "core/database/DatabaseError.h"
 #include "core/repositories/RepositoryFixture.h"
 #include "core/repositories/TemplateRepository.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/CloudScope.h"
 #include "support/FakeAuditCloudClient.h"
 
@@ -26,7 +27,7 @@ class TestTemplateRepository : public QObject
 private:
     std::unique_ptr<RepositoryFixture> f;
     FakeAuditCloudClient cloud;
-    std::optional<QString> schema;
+    CurrentCompany company;
     std::unique_ptr<TemplateRepository> templates;
 
 private Q_SLOTS:
@@ -34,8 +35,8 @@ private Q_SLOTS:
     {
         f = std::make_unique<RepositoryFixture>();
         cloud = FakeAuditCloudClient();
-        schema = QStringLiteral("acme");
-        templates = std::make_unique<TemplateRepository>(f->service, &cloud, [this]() { return schema; });
+        company.setSchema(QStringLiteral("acme"));
+        templates = std::make_unique<TemplateRepository>(f->service, &cloud, company);
         DatabaseService::insertRow(
             f->db(), QStringLiteral("projects"), RepositoryFixture::project(QStringLiteral("p1")).toMap());
     }
@@ -92,9 +93,10 @@ private Q_SLOTS:
 
         cloud.failures.push_back(refusal(QStringLiteral("boom")));
         QVERIFY(QCoro::waitFor(templates->fetchCloudPoleTemplates()).isEmpty());
-        schema.reset();
+        company.clear();
         QVERIFY(QCoro::waitFor(templates->fetchCloudPoleTemplates()).isEmpty());
-        TemplateRepository unconfigured(f->service, nullptr, [this]() { return QStringLiteral("acme"); });
+        company.setSchema(QStringLiteral("acme"));
+        TemplateRepository unconfigured(f->service, nullptr, company);
         QVERIFY(QCoro::waitFor(unconfigured.fetchCloudFixtureTemplates()).isEmpty());
     }
 

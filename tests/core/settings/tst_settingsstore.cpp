@@ -65,15 +65,19 @@ private Q_SLOTS:
         QVERIFY(s.isConnected);
     }
 
-    void saveWritesCachesAndTellsTheListenerOnce()
+    void saveWritesCachesAndTellsEveryListenerOnce()
     {
         SettingsStore store(prefs());
         QList<AppSettings> heard;
-        store.setOnSettingsChanged([&](const AppSettings& s) { heard << s; });
+        QList<AppSettings> heardToo;
+        QObject::connect(
+            &store, &SettingsStore::settingsChanged, &store, [&](const AppSettings& s) { heard << s; });
+        QObject::connect(
+            &store, &SettingsStore::settingsChanged, &store, [&](const AppSettings& s) { heardToo << s; });
         const AppSettings saved = store.load().copyWith({.companyCode = QStringLiteral("ACME")});
         store.save(saved);
-        QCOMPARE(heard.size(), 1);
-        QCOMPARE(heard.first(), saved);
+        QCOMPARE(heard, QList<AppSettings>{saved});
+        QCOMPARE(heardToo, QList<AppSettings>{saved});
 
         // The cache answers without reading the preferences again.
         prefs()->setValue(QStringLiteral("app_settings"), QStringLiteral("not json"));

@@ -104,6 +104,24 @@ private Q_SLOTS:
         QCOMPARE(deviceId, std::optional<QString>("Sam_dev-1"));
     }
 
+    void everyListenerOfTheStoreFollowsASave()
+    {
+        Registry registry(settingsOf(QStringLiteral("Dana"), QStringLiteral("dev-1")));
+        ProviderContainer other({settingsStoreProvider.overrideWithValue(registry.store.get()),
+            presenceServiceProvider.overrideWithValue(registry.presence)});
+        std::optional<QString> first;
+        std::optional<QString> second;
+        auto sub = registry.follow(deviceIdProvider, &first);
+        auto otherSub = other.listen(
+            deviceIdProvider, nullptr, [&second](const std::optional<QString>& v) { second = v; },
+            ListenMode::FireImmediately);
+        QTRY_COMPARE(first, std::optional<QString>("Dana_dev-1"));
+        QTRY_COMPARE(second, std::optional<QString>("Dana_dev-1"));
+        registry.store->save(settingsOf(QStringLiteral("Sam"), QStringLiteral("dev-1")));
+        QCOMPARE(first, std::optional<QString>("Sam_dev-1"));
+        QCOMPARE(second, std::optional<QString>("Sam_dev-1"));
+    }
+
     void otherUsersAreCountedByDeviceIdWhileTheTagCarriesTheName()
     {
         // The user's name makes the tag differ from the device id that presence reports.
