@@ -77,6 +77,8 @@ QWidget* iconText(char32_t icon, const QString& text, const TextStyle& style, QR
     row->setSpacing(6);
     row->addWidget(new PhosphorIcon(icon, 14, iconColor, item));
     row->addWidget(new PlainLabel(text, style, item));
+    // The text follows the icon; the room left over stays at the end of the line.
+    row->addStretch(1);
     return item;
 }
 
@@ -539,8 +541,7 @@ QWidget* ProjectScreen::buildAppBar()
         row->addWidget(cloud);
         row->addSpacing(8);
     }
-    auto* title
-        = new PlainLabel(project.name, AppTextStyles::sectionTitle().withSize(18).withWeight(600), bar);
+    auto* title = new PlainLabel(project.name, AppTextStyles::sectionTitle(), bar);
     title->setObjectName(QStringLiteral("project_title"));
     title->setMaxLines(1);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -13,6 +13,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/PhosphorIcon.h"
+#include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
 
 namespace {
@@ -41,8 +42,14 @@ QuickAreaForm::QuickAreaForm(QString projectId, std::optional<QString> projectNa
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(12);
     layout->addWidget(fixedLabel(QStringLiteral("New Area"), AppTextStyles::title(), this));
-    if (projectName)
-        layout->addWidget(fixedLabel(*projectName, AppTextStyles::bodySecondary(), this));
+    if (projectName) {
+        // Another user's name for the audit can be of any length: one line, cut with an ellipsis.
+        auto* audit = new PlainLabel(*projectName, AppTextStyles::bodySecondary(), this);
+        audit->setObjectName(QStringLiteral("area_form_project"));
+        audit->setMaxLines(1);
+        audit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        layout->addWidget(audit);
+    }
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("area_form_name"));

@@ -148,7 +148,9 @@ void KeyedList::makeRowsInView(double lookAhead)
     QRect visible = rect();
     if (m_scroll) {
         const QWidget* viewport = m_scroll->viewport();
-        visible = QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size());
+        // Before its first layout pass the viewport has no height yet; the window's bounds what it will get.
+        const int height = std::max(viewport->height(), viewport->window()->height());
+        visible = QRect(mapFrom(viewport, QPoint(0, 0)), QSize(viewport->width(), height));
     }
     const int ahead = int(visible.height() * lookAhead);
     const int top = visible.top() - ahead;
@@ -173,9 +175,13 @@ void KeyedList::makeRowsInView(double lookAhead)
 
 bool KeyedList::event(QEvent* event)
 {
+    const bool result = QWidget::event(event);
+    // Shown: the rows in view before the first frame is drawn.
+    if (event->type() == QEvent::Show)
+        makeRowsInView(0.0);
     if (event->type() == QEvent::Show || event->type() == QEvent::Resize || event->type() == QEvent::ParentChange)
         scheduleFill();
-    return QWidget::event(event);
+    return result;
 }
 
 bool KeyedList::eventFilter(QObject* watched, QEvent* event)

@@ -129,8 +129,10 @@ void PlainLabel::elide()
     }
     const QFontMetrics fm(font());
     const int available = std::max(1, contentsRect().width());
-    const QString shown = m_maxLines == 1 ? fm.elidedText(m_fullText, Qt::ElideRight, available)
-                                          : layoutLines(available).join(QLatin1Char('\n'));
+    // One line means one: a line feed in a name is drawn as a space.
+    const QString shown = m_maxLines == 1
+        ? fm.elidedText(QString(m_fullText).replace(QLatin1Char('\n'), QLatin1Char(' ')), Qt::ElideRight, available)
+        : layoutLines(available).join(QLatin1Char('\n'));
     if (shown != text()) {
         QLabel::setText(shown);
     }

@@ -22,6 +22,7 @@
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/KeyedList.h"
+#include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "cloud/lookup/LookupProviders.h"
 #include "ui/overlays/Overlays.h"
@@ -674,6 +675,63 @@ private Q_SLOTS:
         QTRY_VERIFY(list->row(last));
         QTRY_COMPARE(bar->value(), bar->maximum());
         QVERIFY(list->row(last)->isVisible());
+    }
+
+    // The check icon and then the text, both at the start of the line.
+    void completionLineIsIconThenText()
+    {
+        m_fx->seedAudit(AuditStatus::completed);
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        auto* line = shown<QWidget>(screen, QStringLiteral("project_completed"));
+        QVERIFY(line);
+        auto* icon = line->findChild<PhosphorIcon*>();
+        auto* text = line->findChild<PlainLabel*>();
+        QCOMPARE(text->fullText(), QStringLiteral("Completed today"));
+        QVERIFY(icon->geometry().left() <= 2);
+        QVERIFY2(text->geometry().left() - icon->geometry().right() <= 10,
+            qPrintable(QStringLiteral("icon ends at %1, text starts at %2")
+                           .arg(icon->geometry().right())
+                           .arg(text->geometry().left())));
+        QVERIFY(text->width() <= text->sizeHint().width() + 2);
+    }
+
+    // The audit's name in the app bar: one line in the section title's style, cut with an ellipsis.
+    void titleIsOneLineCutWithAnEllipsis()
+    {
+        Project p = m_fx->seedAudit();
+        p.name = QStringLiteral("Main Street Plaza\nEast Wing, Parking Structure and Loading Docks, Building "
+                                "Four of the Riverside Campus");
+        m_fx->projects->updateProject(p);
+        m_window->resize(700, 600);
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        auto* title = shown<PlainLabel>(screen, QStringLiteral("project_title"));
+        QVERIFY(title);
+        QCOMPARE(title->font().pixelSize(), 16);
+        QCOMPARE(title->font().weight(), QFont::Medium);
+        QTRY_VERIFY(title->shownText().endsWith(QChar(0x2026)));
+        QVERIFY(!title->shownText().contains(u'\n'));
+        QVERIFY(title->shownText().startsWith(QStringLiteral("Main Street Plaza East")));
+        QVERIFY(waitForFloatingButtons(screen));
+        QVERIFY(savePicture(QStringLiteral("project_screen_long_title.png")));
+    }
+
+    // New Area names the audit on one line, cut with an ellipsis rather than mid-word.
+    void newAreaCutsALongAuditNameWithAnEllipsis()
+    {
+        const QString name = QStringLiteral("Riverside Campus Building Four, Parking Structure and Loading Docks");
+        QuickAreaForm form(QStringLiteral("audit-1"), name);
+        // As narrow as its other contents allow: the name must not widen it.
+        const int width = std::max(360, form.minimumSizeHint().width());
+        form.resize(width, form.sizeHint().height());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* audit = form.findChild<PlainLabel*>(QStringLiteral("area_form_project"));
+        QVERIFY(audit);
+        QCOMPARE(form.width(), width);
+        QVERIFY(audit->shownText().endsWith(QChar(0x2026)));
+        QVERIFY(name.startsWith(audit->shownText().chopped(1)));
+        QVERIFY(audit->geometry().right() < form.width());
+        form.grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/new_area_long_audit_name.png"));
     }
 
     void lifecycleResumeReloadsOnlySharedAudits()
