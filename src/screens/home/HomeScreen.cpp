@@ -41,6 +41,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/BoxButton.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PulsingLogo.h"
@@ -57,30 +58,6 @@ void retire(QPointer<QWidget> widget)
         widget->setParent(nullptr);
         widget->deleteLater();
     }
-}
-
-// Sheets from the bottom: a fixed width that follows the window's shape.
-int sheetWidth(const QSize& window)
-{
-    if (window.width() > window.height()) {
-        return window.width() > 1200 ? 640 : window.width() * 3 / 4;
-    }
-    return window.width() > 600 ? 500 : window.width();
-}
-
-QWidget* sheetPanel(QWidget* content, const QSize& window)
-{
-    auto* panel = new TintedBox(AppColors::card, AppColors::border, 20, nullptr);
-    panel->setTopCornersOnly(true);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 8, 0, 0);
-    auto* handle = new TintedBox(QColor(0x42, 0x42, 0x42), Qt::transparent, 2, panel);
-    handle->setFixedSize(36, 4);
-    layout->addWidget(handle, 0, Qt::AlignHCenter);
-    content->setParent(panel);
-    layout->addWidget(content);
-    panel->setFixedWidth(sheetWidth(window));
-    return panel;
 }
 } // namespace
 
@@ -353,7 +330,7 @@ QCoro::Task<> HomeScreen::openTeamAuditDetails(CloudAudit audit)
         names << viewer.userName;
     }
     auto* details = new TeamAuditDetailsSheet(audit, names, audit.allowTeamEditing, nullptr);
-    QWidget* panel = sheetPanel(details, window()->size());
+    QWidget* panel = makeSheetPanel(details, window()->size());
     auto open = std::make_shared<bool>(false);
     connect(details, &TeamAuditDetailsSheet::closeRequested, panel, [panel] { dismissRoute(panel); });
     connect(details, &TeamAuditDetailsSheet::openRequested, panel, [open] { *open = true; });
@@ -397,7 +374,7 @@ QCoro::Task<> HomeScreen::showLimitedAccessSheet()
     BottomSheetOptions options;
     options.isScrollControlled = true;
     options.backgroundColor = Qt::transparent;
-    co_await showBottomSheet(this, sheetPanel(sheet, window()->size()), options);
+    co_await showBottomSheet(this, makeSheetPanel(sheet, window()->size()), options);
 }
 
 void HomeScreen::scheduleRebuild()

@@ -9,56 +9,21 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/BoxButton.h"
+#include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
-
-namespace {
-// Primary is tinted with the gold accent; secondary is dark grey with a light label.
-TintedBox* prepaidNoticeButton(const QString& label, bool primary, QWidget* parent)
-{
-    const BoxButtonStyle style = primary
-        ? BoxButtonStyle{AppColors::withAlpha(AppColors::gold, 0.15),
-            AppColors::withAlpha(AppColors::gold, 0.5), AppColors::gold, 12, 15, 600, 16, 14}
-        : BoxButtonStyle{
-            QColor(0x2A, 0x2A, 0x2A), AppColors::border, AppColors::textPrimary, 12, 15, 600, 16, 14};
-    TintedBox* button = makeBoxButton(label, AppIcons::none, style, parent);
-    button->setObjectName(primary ? QStringLiteral("prepaid_continue") : QStringLiteral("prepaid_cancel"));
-    return button;
-}
-} // namespace
 
 PrepaidCreditsNoticeDialog::PrepaidCreditsNoticeDialog(double auditRate, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("prepaid_credits_notice"));
-    setMaximumWidth(420);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new TintedBox(AppColors::card, AppColors::border, 16, this);
-    outer->addWidget(panel);
+    QVBoxLayout* column = makeDialogPanel(this);
+    QWidget* panel = column->parentWidget();
 
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(24, 28, 24, 24);
-    column->setSpacing(0);
-
-    auto* badge = new TintedBox(AppColors::withAlpha(AppColors::warning, 0.15),
-        AppColors::withAlpha(AppColors::warning, 0.3), 28, panel);
-    badge->setFixedSize(56, 56);
-    auto* badgeLayout = new QVBoxLayout(badge);
-    badgeLayout->setContentsMargins(0, 0, 0, 0);
-    badgeLayout->addWidget(makeGlyphLabel(AppIcons::warning, 28, AppColors::warning, badge));
-    column->addWidget(badge, 0, Qt::AlignHCenter);
+    column->addWidget(makeDialogBadge(AppIcons::warning, AppColors::warning, panel), 0, Qt::AlignHCenter);
     column->addSpacing(16);
-
-    QLabel* title = makePlainLabel(QStringLiteral("Prepaid Credits Exhausted"), AppFonts::sansFont(18, 600),
-        AppColors::textPrimary, panel);
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    column->addSpacing(6);
-    QLabel* subtitle = makePlainLabel(QStringLiteral("Overflow billing will apply"), AppFonts::sansFont(14),
-        AppColors::textSecondary, panel);
-    subtitle->setAlignment(Qt::AlignCenter);
-    column->addWidget(subtitle);
+    addDialogTitle(
+        column, QStringLiteral("Prepaid Credits Exhausted"), QStringLiteral("Overflow billing will apply"), panel);
     column->addSpacing(20);
 
     auto* frame = new TintedBox(AppColors::surface, AppColors::border, 12, panel);
@@ -95,14 +60,9 @@ PrepaidCreditsNoticeDialog::PrepaidCreditsNoticeDialog(double auditRate, QWidget
     column->addWidget(frame);
     column->addSpacing(24);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    TintedBox* cancel = prepaidNoticeButton(QStringLiteral("Cancel"), false, panel);
-    TintedBox* proceed = prepaidNoticeButton(QStringLiteral("Continue"), true, panel);
-    buttons->addWidget(cancel, 1);
-    buttons->addWidget(proceed, 1);
-    column->addLayout(buttons);
-
-    connect(cancel, &TintedBox::tapped, this, [this] { Q_EMIT finished(false); });
-    connect(proceed, &TintedBox::tapped, this, [this] { Q_EMIT finished(true); });
+    const ConfirmButtons buttons = addConfirmActions(column,
+        {QStringLiteral("Cancel"), QStringLiteral("prepaid_cancel")},
+        {QStringLiteral("Continue"), QStringLiteral("prepaid_continue")}, AppColors::gold, panel);
+    connect(buttons.decline, &TintedBox::tapped, this, [this] { Q_EMIT finished(false); });
+    connect(buttons.confirm, &TintedBox::tapped, this, [this] { Q_EMIT finished(true); });
 }

@@ -12,6 +12,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/AvatarPalette.h"
 #include "ui/widgets/BoxButton.h"
+#include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/EmptyMessage.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PresenceParts.h"
@@ -28,21 +29,11 @@ TeamOnlineDialog::TeamOnlineDialog(const QList<Member>& members, QWidget* parent
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("team_online_dialog"));
-    setMaximumWidth(400);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new TintedBox(AppColors::card, AppColors::border, 12, this);
-    outer->addWidget(panel);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(14);
+    QVBoxLayout* column = makeDialogPanel(
+        this, {.maxWidth = 400, .radius = 12, .margins = {20, 20, 20, 20}, .spacing = 14});
+    QWidget* panel = column->parentWidget();
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    header->addWidget(makeGlyphLabel(AppIcons::team, 22, AppColors::live, panel));
-    header->addWidget(makePlainLabel(
-        QStringLiteral("Team Online"), AppFonts::sansFont(18, 600), AppColors::textPrimary, panel));
-    header->addStretch();
+    QHBoxLayout* header = makeDialogHeader(AppIcons::team, QStringLiteral("Team Online"), panel);
     header->addWidget(liveCountPill(members.size(), QStringLiteral("team_online_count"), panel));
     column->addLayout(header);
 

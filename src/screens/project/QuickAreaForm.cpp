@@ -12,6 +12,7 @@
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
@@ -34,10 +35,7 @@ QuickAreaForm::QuickAreaForm(QString projectId, std::optional<QString> projectNa
     , m_projectId(std::move(projectId))
 {
     setObjectName(QStringLiteral("quick_area_form"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#quick_area_form { background: %1; border-top-left-radius: 16px;"
-                                 " border-top-right-radius: 16px; }")
-                      .arg(QColor(AppColors::card).name()));
+    setSheetBackground(this, 16);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(12);

@@ -11,6 +11,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/AvatarPalette.h"
 #include "ui/widgets/BoxButton.h"
+#include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PresenceParts.h"
 #include "ui/widgets/TintedBox.h"
@@ -19,24 +20,13 @@ LiveSessionSheet::LiveSessionSheet(const Input& input, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("live_session_sheet"));
-    setMaximumWidth(420);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new TintedBox(AppColors::card, AppColors::border, 16, this);
-    outer->addWidget(panel);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(14);
+    QVBoxLayout* column
+        = makeDialogPanel(this, {.maxWidth = 420, .radius = 16, .margins = {20, 20, 20, 20}, .spacing = 14});
+    QWidget* panel = column->parentWidget();
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    header->addWidget(makeGlyphLabel(AppIcons::broadcast, 22, AppColors::live, panel));
-    QLabel* title = makePlainLabel(
-        input.sessionActive ? QStringLiteral("Live Session") : QStringLiteral("Viewing This Audit"),
-        AppFonts::sansFont(18, 600), AppColors::textPrimary, panel);
-    title->setObjectName(QStringLiteral("live_sheet_title"));
-    header->addWidget(title);
-    header->addStretch();
+    QHBoxLayout* header = makeDialogHeader(AppIcons::broadcast,
+        input.sessionActive ? QStringLiteral("Live Session") : QStringLiteral("Viewing This Audit"), panel,
+        QStringLiteral("live_sheet_title"));
     header->addWidget(liveCountPill(input.viewers.size(), QStringLiteral("live_sheet_count"), panel));
     column->addLayout(header);
 

@@ -32,6 +32,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/InlineSpinner.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
@@ -71,18 +72,13 @@ ProjectFormSheet::ProjectFormSheet(
           m_services.places.data(), m_services.utilities.data(), std::move(project), m_options.clock(), this))
 {
     setObjectName(QStringLiteral("project_form_sheet"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#project_form_sheet { background: %1; border-top-left-radius: 20px;"
-                                 " border-top-right-radius: 20px; }")
-                      .arg(QColor(AppColors::card).name()));
+    setSheetBackground(this, 20);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 10, 0, 0);
     root->setSpacing(0);
 
-    auto* handle = new TintedBox(QColor(AppColors::textHint), Qt::transparent, 2, this);
-    handle->setFixedSize(36, 4);
-    root->addWidget(handle, 0, Qt::AlignHCenter);
+    root->addWidget(makeSheetHandle(QColor(AppColors::textHint), this), 0, Qt::AlignHCenter);
 
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);

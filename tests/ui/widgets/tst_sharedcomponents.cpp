@@ -14,6 +14,7 @@
 #include "ui/widgets/BoxButton.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/DialogActionButton.h"
+#include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
@@ -392,6 +393,30 @@ private Q_SLOTS:
         QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(300, 300));
         QCOMPARE(actions, 1);
         QTRY_COMPARE(tile->currentScale(), 1.0);
+    }
+
+    // A sheet is as wide as the window's shape allows, and its panel takes the content.
+    void sheetPanelWidthFollowsWindowShape_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide landscape") << QSize(1400, 900) << 640;
+        QTest::newRow("landscape at 1200") << QSize(1200, 800) << 900;
+        QTest::newRow("landscape") << QSize(1000, 700) << 750;
+        QTest::newRow("square is portrait") << QSize(700, 700) << 500;
+        QTest::newRow("portrait") << QSize(800, 1200) << 500;
+        QTest::newRow("narrow portrait") << QSize(400, 800) << 400;
+    }
+
+    void sheetPanelWidthFollowsWindowShape()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, width);
+        auto* content = new QWidget;
+        const std::unique_ptr<QWidget> panel(makeSheetPanel(content, window));
+        QCOMPARE(panel->minimumWidth(), width);
+        QCOMPARE(panel->maximumWidth(), width);
+        QCOMPARE(content->parentWidget(), panel.get());
     }
 };
 
