@@ -144,7 +144,6 @@ void KeyedList::makeRowsInView(double lookAhead)
     watchScrollArea();
     if (!isVisible())
         return;
-    m_layout->activate();
     QRect visible = rect();
     if (m_scroll) {
         const QWidget* viewport = m_scroll->viewport();
@@ -155,18 +154,20 @@ void KeyedList::makeRowsInView(double lookAhead)
     const int ahead = int(visible.height() * lookAhead);
     const int top = visible.top() - ahead;
     const int bottom = visible.bottom() + ahead;
+    // Places are counted from the rows' own heights: before a layout pass the boxes' geometry is stale.
     bool madeAny = false;
+    int y = 0;
     for (const QString& key : std::as_const(m_keys)) {
         Slot& slot = m_slots[key];
-        const QRect box = slot.box->geometry();
-        if (box.bottom() < top)
-            continue;
-        if (box.top() > bottom)
+        if (y > bottom)
             break;
-        if (!slot.row) {
+        int height = slot.row ? slot.box->sizeHint().height() : estimatedRowHeight();
+        if (y + height >= top && !slot.row) {
             makeRow(key, slot);
+            height = slot.box->sizeHint().height();
             madeAny = true;
         }
+        y += height + m_layout->spacing();
     }
     // Made rows may be shorter than the guess, which brings further boxes into view.
     if (madeAny)
