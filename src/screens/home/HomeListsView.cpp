@@ -18,6 +18,7 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/BoxButton.h"
+#include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/EmptyMessage.h"
 #include "ui/widgets/InlineSpinner.h"
 #include "ui/widgets/PlainLabel.h"
@@ -448,12 +449,8 @@ QWidget* HomeListsView::statusGroupHeader(
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(4, 6, 8, 6);
     row->setSpacing(12);
-    auto* box = new TintedBox(AppColors::withAlpha(colour, 0.15), Qt::transparent, 8, header);
-    box->setFixedSize(34, 34);
-    auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(0, 0, 0, 0);
-    boxLayout->addWidget(makeGlyphLabel(glyph, 17, colour, box));
-    row->addWidget(box);
+    row->addWidget(
+        makeIconTile(glyph, colour, AppColors::withAlpha(colour, 0.15), Qt::transparent, 34, 8, header));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addWidget(makePlainLabel(title, AppFonts::sansFont(15, 600), AppColors::textPrimary, header));
