@@ -202,8 +202,10 @@ void ProjectFormController::setText(Field field, const QString& text)
     m_texts.at(static_cast<size_t>(field)) = text;
 }
 
-void ProjectFormController::userEdited(Field field, const QString& text)
+void ProjectFormController::userEdited(Field field, const QString& typed)
 {
+    // A state is a postal abbreviation: stored in capitals whatever the keyboard gave.
+    const QString text = field == Field::State ? typed.toUpper() : typed;
     setText(field, text);
     switch (field) {
     case Field::Name:

@@ -377,7 +377,7 @@ QWidget* ProjectFormSheet::buildForm()
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
         if (m_notes->toPlainText() != m_controller->text(FormField::SummaryNotes)) {
             m_controller->userEdited(FormField::SummaryNotes, m_notes->toPlainText());
-            m_detailsTail->setText(m_controller->detailsToggleText().mid(15));
+            showDetailsToggle();
         }
     });
     details->addWidget(m_notes);
@@ -452,14 +452,7 @@ void ProjectFormSheet::refresh()
 
     const bool expanded = m_controller->detailsExpanded();
     m_detailsCaret->setCodePoint(expanded ? AppIcons::caretUp : AppIcons::caretDown);
-    const QString toggleText = m_controller->detailsToggleText();
-    if (expanded) {
-        m_detailsLead->setText(toggleText);
-        m_detailsTail->clear();
-    } else {
-        m_detailsLead->setText(QStringLiteral("Add client name"));
-        m_detailsTail->setText(toggleText.mid(QStringLiteral("Add client name").size()));
-    }
+    showDetailsToggle();
     showDetails(expanded);
 
     const bool team = m_controller->allowTeamEditing();
@@ -724,6 +717,19 @@ QCoro::Task<> ProjectFormSheet::storeAndClose(Project project)
     if (stored) {
         Q_EMIT saved(project);
         dismissRoute(this, QVariant::fromValue(project));
+    }
+}
+
+void ProjectFormSheet::showDetailsToggle()
+{
+    // The lead is gold and the tail grey; expanded, the lead alone says what the toggle does.
+    const QString toggleText = m_controller->detailsToggleText();
+    if (m_controller->detailsExpanded()) {
+        m_detailsLead->setText(toggleText);
+        m_detailsTail->clear();
+    } else {
+        m_detailsLead->setText(QStringLiteral("Add client name"));
+        m_detailsTail->setText(toggleText.mid(QStringLiteral("Add client name").size()));
     }
 }
 

@@ -86,6 +86,7 @@ private:
     void openUtilitySuggestions();
     QCoro::Task<> pickAuditDate();
     void toggleDetails();
+    void showDetailsToggle();
     void save();
     QCoro::Task<> storeAndClose(Project project);
     void closeWithoutResult();

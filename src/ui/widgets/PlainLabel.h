@@ -23,6 +23,8 @@ public:
     QString shownText() const;
     QString fullText() const { return m_fullText; }
     void setText(const QString& text);
+    // QLabel's own clear() would leave the text this label draws.
+    void clear() { setText(QString()); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

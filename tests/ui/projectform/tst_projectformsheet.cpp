@@ -2,23 +2,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "cloud/lookup/UtilityLookup.h"
+#include "core/state/ProjectFormController.h"
+#include "support/chat/ChatStandIn.h"
+#include "support/places/PlacesStandIn.h"
+#include "support/project/AuditFixture.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/projectform/ProjectFormSheet.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/InlineSpinner.h"
 #include "ui/widgets/PlainLabel.h"
-#include "cloud/lookup/UtilityLookup.h"
-#include "ui/overlays/Overlays.h"
 #include "ui/widgets/TintedBox.h"
-#include "core/state/ProjectFormController.h"
-#include "ui/projectform/ProjectFormSheet.h"
-#include "support/chat/ChatStandIn.h"
-#include "support/places/PlacesStandIn.h"
-#include "support/project/AuditFixture.h"
 
 namespace {
 
@@ -187,6 +188,46 @@ private Q_SLOTS:
         QCOMPARE(size->text(), QStringLiteral("12,500"));
         QCOMPARE(
             sheet->controller()->text(ProjectFormController::Field::SquareFeet), QStringLiteral("12,500"));
+    }
+
+    // What is typed in lower case is kept in capitals, in the field, the form and the saved audit.
+    void stateIsStoredInCapitals()
+    {
+        ProjectFormSheet* sheet = openSheet(std::nullopt);
+        QSignalSpy saved(sheet, &ProjectFormSheet::saved);
+        QTest::keyClicks(
+            sheet->findChild<QLineEdit*>(QStringLiteral("project_form_name")), QStringLiteral("Depot"));
+        auto* state = sheet->findChild<QLineEdit*>(QStringLiteral("project_form_state"));
+        QTest::keyClicks(state, QStringLiteral("il"));
+        QCOMPARE(state->text(), QStringLiteral("IL"));
+        QCOMPARE(sheet->controller()->text(ProjectFormController::Field::State), QStringLiteral("IL"));
+        QTest::mouseClick(
+            sheet->findChild<QPushButton*>(QStringLiteral("project_form_save")), Qt::LeftButton);
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().first().value<Project>().state, std::optional<QString>(QStringLiteral("IL")));
+    }
+
+    // Expanded, the toggle reads "Hide additional details" and nothing else, also after typing in the
+    // block and after the sheet is laid out again; collapsed, it says what was added.
+    void detailsToggleTextFollowsTheBlock()
+    {
+        ProjectFormSheet* sheet = openSheet(std::nullopt);
+        auto* toggle = sheet->findChild<QWidget*>(QStringLiteral("project_form_details_toggle"));
+        auto* lead = sheet->findChild<PlainLabel*>(QStringLiteral("project_form_details_lead"));
+        auto* tail = sheet->findChild<PlainLabel*>(QStringLiteral("project_form_details_tail"));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QTest::keyClicks(
+            sheet->findChild<QLineEdit*>(QStringLiteral("project_form_client")), QStringLiteral("ACME"));
+        QTest::keyClicks(
+            sheet->findChild<QPlainTextEdit*>(QStringLiteral("project_form_notes")), QStringLiteral("LED"));
+        m_window->resize(m_window->width() - 40, m_window->height());
+        QTest::qWait(20);
+        QCOMPARE(lead->fullText(), QStringLiteral("Hide additional details"));
+        QCOMPARE(tail->fullText(), QString());
+        QCOMPARE(tail->text(), QString());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(lead->fullText() + tail->fullText(),
+            QStringLiteral("Add client name · Client name added · Notes added"));
     }
 
     void detailsToggleOpensClientAndNotes()
