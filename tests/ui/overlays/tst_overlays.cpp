@@ -319,8 +319,11 @@ private Q_SLOTS:
     {
         SnackBarOptions quick;
         quick.durationMs = 30;
+        // Long enough that a loaded machine's polling still sees it between the first and the end.
+        SnackBarOptions longer;
+        longer.durationMs = 1000;
         showSnackBar(m_window.get(), QStringLiteral("<b>First</b>"), quick);
-        showSnackBar(m_window.get(), QStringLiteral("Second"), quick);
+        showSnackBar(m_window.get(), QStringLiteral("Second"), longer);
         SnackBarHost* host = SnackBarHost::of(m_window.get());
         QCOMPARE(host->currentText(), QStringLiteral("<b>First</b>"));
         auto* label = host->current()->findChild<QLabel*>(QStringLiteral("snack_bar_text"));
