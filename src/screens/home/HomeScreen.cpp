@@ -164,6 +164,8 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     auto* find = new QShortcut(QKeySequence::Find, this);
     find->setContext(Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, [this] {
+        // Scrolled down a long list, the field would take the keys out of sight.
+        m_scroll->ensureWidgetVisible(m_searchBar, 0, 0);
         m_search->setFocus();
         m_search->selectAll();
     });

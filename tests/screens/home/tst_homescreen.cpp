@@ -543,6 +543,13 @@ private Q_SLOTS:
         auto* card = qobject_cast<MyAuditCard*>(now->parentWidget());
         QVERIFY(card);
         QCOMPARE(card->projectId(), focusedId);
+
+        // Ctrl+F from down the list brings the search field into view with the keys in it.
+        QTest::keySequence(fixture.window.get(), QKeySequence::Find);
+        QTRY_COMPARE(fixture.window->focusWidget()->objectName(), QString("home_search"));
+        QWidget* field = fixture.window->focusWidget();
+        const int top = field->mapTo(viewport, QPoint(0, 0)).y();
+        QVERIFY2(top >= 0 && top + field->height() <= viewport->height(), qPrintable(QString::number(top)));
         // The card that keeps the focus shows what changed.
         if (change == "viewer here") {
             QStringList texts;
