@@ -3,6 +3,7 @@
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -25,6 +26,17 @@ QSize DialogActionButton::sizeHint() const
 {
     const QFontMetrics fm(font());
     return {fm.horizontalAdvance(text()) + 32, fm.height() + 32};
+}
+
+void DialogActionButton::keyPressEvent(QKeyEvent* event)
+{
+    // Enter answers the dialog with the focused button, as Space does and as the boxes' buttons do.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void DialogActionButton::enterEvent(QEnterEvent* event)

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScrollArea>
@@ -473,6 +474,44 @@ private Q_SLOTS:
         QCOMPARE(screen->state().areas.size(), 2);
         QVERIFY(!m_fx->database.areaById(id));
         QVERIFY(visibleTexts(screen).contains(QStringLiteral("2 areas")));
+    }
+
+    // By keyboard: the audit stays open under its "Delete area?" dialog whatever keys reach it, and
+    // the dialog's own Delete still deletes.
+    void deleteAreaByKeyboard_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<Qt::Key>("then");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("Tab three times, Escape") << 3 << Qt::Key_Escape << false;
+        QTest::newRow("Tab once, Space on Delete") << 1 << Qt::Key_Space << true;
+        QTest::newRow("Tab twice, Enter on Cancel") << 2 << Qt::Key_Return << false;
+    }
+    void deleteAreaByKeyboard()
+    {
+        QFETCH(int, tabs);
+        QFETCH(Qt::Key, then);
+        QFETCH(bool, deleted);
+        m_fx->seedAudit();
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        QVERIFY(screen);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        const Area area = *m_fx->database.areaById(m_fx->exteriorId);
+        auto task = screen->deleteArea(area);
+        // Once the dialog has faded in, with the focus on its first button.
+        QTRY_VERIFY(!ModalRoute::openRoutes(m_window.get()).isEmpty()
+            && ModalRoute::openRoutes(m_window.get()).first()->content()->isAncestorOf(
+                QApplication::focusWidget()));
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+        QTest::keyClick(m_window->windowHandle(), then);
+        QTRY_VERIFY(task.isReady());
+        QCOMPARE(m_navigator->depth(), 2);
+        QCOMPARE(m_navigator->currentPage(), screen);
+        QTRY_VERIFY(ModalRoute::openRoutes(m_window.get()).isEmpty());
+        QCOMPARE(!m_fx->database.areaById(m_fx->exteriorId), deleted);
+        QCOMPARE(screen->state().areas.size(), deleted ? 2 : 3);
     }
 
     void addAreaStoresTheNewArea()
