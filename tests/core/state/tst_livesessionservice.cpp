@@ -4,7 +4,7 @@
 
 #include "core/repositories/SyncQueue.h"
 #include "core/state/LiveSessionService.h"
-#include "support/project/AuditFixture.h"
+#include "support/AuditFixture.h"
 
 using namespace std::chrono_literals;
 

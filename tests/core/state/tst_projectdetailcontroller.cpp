@@ -9,7 +9,7 @@
 #include "core/state/ProjectDetailController.h"
 #include "core/state/services/ServiceProviders.h"
 #include "core/providers/ProviderContainer.h"
-#include "support/project/AuditFixture.h"
+#include "support/AuditFixture.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"

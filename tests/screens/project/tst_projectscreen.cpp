@@ -39,7 +39,7 @@
 #include "ui/projectform/ProjectFormSheet.h"
 #include "screens/project/ProjectScreen.h"
 #include "screens/project/QuickAreaForm.h"
-#include "support/project/AuditFixture.h"
+#include "support/AuditFixture.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"

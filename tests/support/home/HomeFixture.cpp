@@ -17,9 +17,6 @@
 HomeFixture::HomeFixture()
 {
     QStandardPaths::setTestModeEnabled(true);
-    database = std::make_unique<DatabaseService>(DatabaseService::Options{m_dir.filePath("databases"), {}});
-    store = std::make_unique<SettingsStore>(
-        std::make_unique<QSettings>(preferencesFile(), QSettings::IniFormat));
     lastOpened = std::make_shared<LastOpenedAuditStore>(
         std::make_unique<QSettings>(preferencesFile(), QSettings::IniFormat));
 }
@@ -82,8 +79,8 @@ CloudAudit HomeFixture::teamAudit(
 ProviderContainer& HomeFixture::makeProviders()
 {
     providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-        settingsStoreProvider.overrideWithValue(store.get()),
-        localDbProvider.overrideWithValue(database.get()),
+        settingsStoreProvider.overrideWithValue(store),
+        localDbProvider.overrideWithValue(database),
         auditCloudClientProvider.overrideWithValue(
             cloudClient ? cloudClient : std::shared_ptr<AuditCloudClient>(cloud)),
         liveSyncProvider.overrideWithValue(live),

@@ -12,6 +12,7 @@
 #include "model/Project.h"
 #include "core/providers/ProviderContainer.h"
 #include "ui/router/Navigator.h"
+#include "support/AuditFixture.h"
 #include "support/FakeAuditCloudClient.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
@@ -45,12 +46,14 @@ public:
     // The settings store of this fixture's preferences, as another part of the program would see it.
     QString preferencesFile() const { return m_dir.filePath(QStringLiteral("prefs.ini")); }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<DatabaseService> database;
-    std::unique_ptr<SettingsStore> store;
+    // The one local store of the tests: the temporary folder, database, preferences and repositories.
+    AuditFixture local;
+    QTemporaryDir& m_dir = local.dir;
+    DatabaseService* database = &local.database;
+    SettingsStore* store = &local.settings;
     std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
     std::shared_ptr<FakePresenceService> presence = std::make_shared<FakePresenceService>();
-    std::shared_ptr<FakeAuditCloudClient> cloud = std::make_shared<FakeAuditCloudClient>();
+    std::shared_ptr<FakeAuditCloudClient> cloud = local.cloud;
     // When set before open(), the screen reaches the cloud tables through this client instead of the fake.
     std::shared_ptr<AuditCloudClient> cloudClient;
     std::shared_ptr<LastOpenedAuditStore> lastOpened;

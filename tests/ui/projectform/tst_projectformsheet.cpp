@@ -11,7 +11,7 @@
 #include "core/state/ProjectFormController.h"
 #include "support/chat/ChatStandIn.h"
 #include "support/places/PlacesStandIn.h"
-#include "support/project/AuditFixture.h"
+#include "support/AuditFixture.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/projectform/ProjectFormSheet.h"
 #include "ui/theme/AppColors.h"

@@ -1,4 +1,4 @@
-#include "support/project/AuditFixture.h"
+#include "support/AuditFixture.h"
 
 #include "model/Fixture.h"
 #include "model/Pole.h"
