@@ -23,6 +23,12 @@ PlainLabel::PlainLabel(const QString& text, const TextStyle& style, QWidget* par
 void PlainLabel::setText(const QString& text)
 {
     m_fullText = text;
+    // Text layouts break lines only at line separators; a bare line feed would be laid out inside
+    // one line and then drawn as two, over whatever lies below the label.
+    m_layoutText = QString(text)
+                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                       .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                       .replace(QLatin1Char('\n'), QChar::LineSeparator);
     m_hfwWidth = -1;
     m_textAdvance = -1;
     elide();
@@ -97,12 +103,12 @@ QStringList PlainLabel::layoutLines(int available) const
 {
     const QFontMetrics fm(font());
     if (m_textAdvance < 0) {
-        m_textAdvance = fm.horizontalAdvance(m_fullText);
+        m_textAdvance = fm.horizontalAdvance(m_layoutText);
     }
-    if (m_textAdvance <= available && !m_fullText.contains(QLatin1Char('\n'))) {
-        return {m_fullText.trimmed()};
+    if (m_textAdvance <= available && !m_layoutText.contains(QChar::LineSeparator)) {
+        return {m_layoutText.trimmed()};
     }
-    QTextLayout layout(m_fullText, font());
+    QTextLayout layout(m_layoutText, font());
     layout.beginLayout();
     QStringList lines;
     while (true) {
@@ -112,10 +118,10 @@ QStringList PlainLabel::layoutLines(int available) const
         }
         line.setLineWidth(available);
         if (lines.size() + 1 == m_maxLines) {
-            lines << fm.elidedText(m_fullText.mid(line.textStart()).simplified(), Qt::ElideRight, available);
+            lines << fm.elidedText(m_layoutText.mid(line.textStart()).simplified(), Qt::ElideRight, available);
             break;
         }
-        lines << m_fullText.mid(line.textStart(), line.textLength()).trimmed();
+        lines << m_layoutText.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
     return lines;
@@ -131,7 +137,7 @@ void PlainLabel::elide()
     const int available = std::max(1, contentsRect().width());
     // One line means one: a line feed in a name is drawn as a space.
     const QString shown = m_maxLines == 1
-        ? fm.elidedText(QString(m_fullText).replace(QLatin1Char('\n'), QLatin1Char(' ')), Qt::ElideRight, available)
+        ? fm.elidedText(QString(m_layoutText).replace(QChar::LineSeparator, QLatin1Char(' ')), Qt::ElideRight, available)
         : layoutLines(available).join(QLatin1Char('\n'));
     if (shown != text()) {
         QLabel::setText(shown);

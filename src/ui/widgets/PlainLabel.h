@@ -40,6 +40,7 @@ private:
     QStringList layoutLines(int available) const;
 
     QString m_fullText;
+    QString m_layoutText;
     int m_maxLines = 0;
     // Layouts ask for the height at the same width many times over; a text layout each time made
     // long lists of cards slow to lay out.

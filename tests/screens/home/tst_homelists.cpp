@@ -282,6 +282,31 @@ private Q_SLOTS:
         }
     }
 
+    // Names and clients typed with line feeds (here or on a teammate's device) stay inside the lines
+    // their card keeps for them instead of being drawn over the line below.
+    void lineFeedsStayInsideTheirCard()
+    {
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        input.ownAudits = {own(QStringLiteral("Depot\nNorth\nYard"), AuditStatus::inProgress,
+            QStringLiteral("Acme\nWest\r\nSouth"))};
+        input.teamAudits = {team(QStringLiteral("Harbor\nDecks\nEast"), QStringLiteral("Ana"),
+            QStringLiteral("Port\nAuthority\nWest"))};
+        Shown shown(input);
+        const QList<QWidget*> cards = {shown.view->findChild<MyAuditCard*>(), shown.view->findChild<TeamAuditCard*>()};
+        for (QWidget* card : cards) {
+            QVERIFY(card);
+            for (const char* name : {"audit_name", "audit_details"}) {
+                auto* label = card->findChild<PlainLabel*>(name);
+                QVERIFY2(label, name);
+                const int lines = static_cast<int>(label->shownText().count(QLatin1Char('\n'))) + 1;
+                QVERIFY2(lines <= 2, qPrintable(label->shownText()));
+                QVERIFY2(label->height() >= lines * QFontMetrics(label->font()).lineSpacing(),
+                    qPrintable(QStringLiteral("%1: %2 lines in %3 px").arg(name).arg(lines).arg(label->height())));
+            }
+        }
+    }
+
     void blockedCardsIgnoreTaps()
     {
         HomeListsView::Input input;

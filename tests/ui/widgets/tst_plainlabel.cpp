@@ -44,6 +44,38 @@ private Q_SLOTS:
         label.resize(2000, 100);
         QCOMPARE(label.shownText(), label.fullText());
     }
+
+    // Names typed on other devices carry line feeds; a clamped label never draws more lines than
+    // the height it asked its layout for.
+    void lineFeedsStayWithinTheLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("two lines in two") << QStringLiteral("Depot\nNorth") << 2
+                                          << QStringList{QStringLiteral("Depot"), QStringLiteral("North")};
+        QTest::newRow("three lines in two") << QStringLiteral("Depot\nNorth\nYard") << 2
+                                            << QStringList{QStringLiteral("Depot"), QStringLiteral("North Yard")};
+        QTest::newRow("carriage returns") << QStringLiteral("Depot\r\nNorth\rYard") << 2
+                                          << QStringList{QStringLiteral("Depot"), QStringLiteral("North Yard")};
+        QTest::newRow("one line") << QStringLiteral("Depot\nNorth") << 1 << QStringList{QStringLiteral("Depot North")};
+    }
+    void lineFeedsStayWithinTheLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, maxLines);
+        QFETCH(QStringList, shown);
+        PlainLabel label(text);
+        label.setMaxLines(maxLines);
+        label.resize(2000, 200);
+        label.show();
+        QCOMPARE(label.shownText().split(QLatin1Char('\n')), shown);
+        if (maxLines > 1) {
+            const int line = QFontMetrics(label.font()).lineSpacing();
+            QCOMPARE(label.heightForWidth(2000), line * static_cast<int>(shown.size()));
+        }
+        QCOMPARE(label.fullText(), text);
+    }
 };
 
 QTEST_MAIN(TestPlainLabel)
