@@ -422,6 +422,7 @@ void HomeScreen::rebuild()
         header->show();
         handOverFocus(m_header, header);
         retire(m_header);
+        m_tabOrderStale = true;
         m_header = header;
         m_headerInput = headerInput;
     }
@@ -441,6 +442,7 @@ void HomeScreen::rebuild()
             static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(1, banner);
             banner->show();
             m_banner = banner;
+            m_tabOrderStale = true;
         }
     }
 
@@ -448,6 +450,39 @@ void HomeScreen::rebuild()
     rebuildContinueCard();
     rebuildLists();
     placeNewAuditButton();
+    if (m_tabOrderStale) {
+        orderTabChain();
+    }
+}
+
+void HomeScreen::orderTabChain()
+{
+    // Qt orders Tab by when widgets were made, so a header made after the lists came after the last
+    // card. Tab follows the page from the top instead; inside each part the order stays as it was.
+    m_tabOrderStale = false;
+    const QList<QWidget*> parts = {m_header, m_banner, m_searchBar, m_continueCard, m_lists, m_newAudit};
+    QList<QList<QWidget*>> stops(parts.size());
+    QWidget* start = window();
+    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus)) {
+            continue;
+        }
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (parts[i] && (parts[i] == w || parts[i]->isAncestorOf(w))) {
+                stops[i] << w;
+                break;
+            }
+        }
+    }
+    QWidget* previous = nullptr;
+    for (const QList<QWidget*>& part : stops) {
+        for (QWidget* w : part) {
+            if (previous) {
+                QWidget::setTabOrder(previous, w);
+            }
+            previous = w;
+        }
+    }
 }
 
 void HomeScreen::rebuildContinueCard()
@@ -465,6 +500,7 @@ void HomeScreen::rebuildContinueCard()
         m_content->insertWidget(1, card);
         card->show();
         handOverFocus(m_continueCard, card);
+        m_tabOrderStale = true;
     }
     retire(m_continueCard);
     m_continueCard = card;

@@ -68,6 +68,7 @@ private:
     void rebuildContinueCard();
     void fillVisibleCards();
     void placeNewAuditButton();
+    void orderTabChain();
     void onSyncStatusChanged(SyncStatus status);
     QWidget* buildContinueCard();
     bool isListed(const LastOpenedAudit& remembered) const;
@@ -104,6 +105,8 @@ private:
     QPointer<QWidget> m_continueCard;
     std::optional<LastOpenedAudit> m_continueShown;
     QPointer<HomeListsView> m_lists;
+    // Set when a part of the page was made again, which puts its keys at the end of the Tab order.
+    bool m_tabOrderStale = true;
     CardCache* m_cards;
     QWidget* m_newAudit = nullptr;
 };

@@ -560,6 +560,49 @@ private Q_SLOTS:
         }
     }
 
+    // Tab walks the page from the top: the header (made again as its chips change), then the search,
+    // the continue card and the lists.
+    void tabFollowsThePageFromTheTop()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        const Project depot = fixture.addAudit(QStringLiteral("Depot"), AuditStatus::inProgress);
+        fixture.addAudit(QStringLiteral("Harbor"), AuditStatus::inProgress);
+        fixture.lastOpened->save({depot.id, depot.name, false});
+        HomeScreen* home = fixture.open({900, 1000});
+        QTRY_VERIFY(home->liveStarted());
+        fixture.presence->publish({{"Carla Diaz", "dev-carla", QString()}}); // a new header
+        fixture.settle();
+
+        const QStringList parts = {"home_header", "home_search", "continue_card", "my_audit_card"};
+        const auto partOf = [&](QWidget* w) -> qsizetype {
+            for (; w && w != home; w = w->parentWidget()) {
+                const qsizetype found = parts.indexOf(w->objectName());
+                if (found >= 0) {
+                    return found;
+                }
+            }
+            return -1;
+        };
+        QWidget* search = home->findChild<QWidget*>("home_search");
+        search->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(fixture.window->focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(parts.value(partOf(fixture.window->focusWidget())), QString("home_header"));
+
+        // From the header's first key to the last card's.
+        QList<qsizetype> walked;
+        for (int i = 0; i < 40 && !(walked.contains(3) && walked.last() != 3); ++i) {
+            walked << partOf(fixture.window->focusWidget());
+            QTest::keyClick(fixture.window->focusWidget(), Qt::Key_Tab);
+        }
+        while (!walked.isEmpty() && walked.last() != 3) {
+            walked.removeLast();
+        }
+        walked.removeAll(-1);
+        QVERIFY2(std::is_sorted(walked.begin(), walked.end()), qPrintable(QString::number(walked.size())));
+        QVERIFY(walked.contains(1) && walked.contains(2) && walked.contains(3));
+    }
+
     void deleteAsksAndPausesLiveSync()
     {
         HomeFixture fixture;
