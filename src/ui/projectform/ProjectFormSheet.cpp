@@ -1,6 +1,7 @@
 #include "ui/projectform/ProjectFormSheet.h"
 
 #include <QCalendarWidget>
+#include <QTextCharFormat>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -549,6 +550,21 @@ QCoro::Task<> ProjectFormSheet::pickAuditDate()
                        "QCalendarWidget QToolButton { color: %2; background: transparent; }")
             .arg(QColor(AppColors::card).name(), QColor(AppColors::textPrimary).name(),
                 QColor(AppColors::gold).name(), QColor(AppColors::background).name()));
+    // The platform style draws weekends red and the month arrows in its own colours.
+    const QTextCharFormat dayFormat = calendar->weekdayTextFormat(Qt::Monday);
+    for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
+        calendar->setWeekdayTextFormat(day, dayFormat);
+    }
+    QTextCharFormat headerFormat = calendar->headerTextFormat();
+    headerFormat.setForeground(QColor(AppColors::textSecondary));
+    calendar->setHeaderTextFormat(headerFormat);
+    const std::pair<const char*, char32_t> arrows[] = {
+        {"qt_calendar_prevmonth", AppIcons::caretLeft}, {"qt_calendar_nextmonth", AppIcons::caretRight}};
+    for (const auto& [name, glyph] : arrows) {
+        if (auto* arrow = calendar->findChild<QToolButton*>(QLatin1String(name))) {
+            arrow->setIcon(phosphorGlyphIcon(glyph, 20, 16, QColor(AppColors::textPrimary).rgba(), devicePixelRatioF()));
+        }
+    }
     layout->addWidget(calendar);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -330,6 +330,31 @@ private Q_SLOTS:
         QVERIFY(visibleTexts(sheet).contains(QStringLiteral("Nov 3, 2026")));
     }
 
+    // The picker in the theme's colours: no red weekends, no month arrows in the platform's green.
+    void datePickerIsDrawnInTheTheme()
+    {
+        ProjectFormSheet* sheet = openSheet(m_fx->seedAudit());
+        QImage drawn;
+        setModalResponder([&drawn](QWidget* picker) -> std::optional<QVariant> {
+            picker->resize(360, 340);
+            drawn = picker->grab().toImage();
+            return QVariant();
+        });
+        QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("project_form_date")), Qt::LeftButton);
+        QTRY_VERIFY(!drawn.isNull());
+        QVERIFY(drawn.save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/project_form_date_picker.png")));
+        int loud = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                const bool red = c.red() > 160 && c.green() < 90 && c.blue() < 90;
+                const bool green = c.green() > 120 && c.red() < 90 && c.blue() < 90;
+                loud += red || green ? 1 : 0;
+            }
+        }
+        QCOMPARE(loud, 0);
+    }
+
     void sheetSize_data()
     {
         QTest::addColumn<QSize>("window");
