@@ -3,6 +3,7 @@
 #include "core/database/Database.h"
 #include "core/database/DatabaseService.h"
 #include "core/database/Statement.h"
+#include "core/database/Transaction.h"
 #include "core/state/CoreProviders.h"
 #include "model/TimeText.h"
 
@@ -35,19 +36,103 @@ void PhotoUploadQueue::enqueue(const QString& areaId, const QString& assetId, co
               .run();
     if (inserted == 0)
         return;
-    m_pendingCount = pendingCount();
-    Q_EMIT pendingCountStream(m_pendingCount);
+    publishPendingCount();
     if (m_options.startBackgroundUpload)
         m_options.startBackgroundUpload();
+}
+
+namespace {
+
+// Uploaded rows wait for their link without limit; rows not yet uploaded get three attempts.
+const char* const kPendingWhere = "(cloudUrl IS NOT NULL AND cloudUrl != '' AND isLinked = 0) OR "
+                                  "((cloudUrl IS NULL OR cloudUrl = '') AND retryCount < 3)";
+
+} // namespace
+
+QList<PhotoUploadEntry> PhotoUploadQueue::pending()
+{
+    Statement stmt = m_service.database().prepare(
+        QStringLiteral("SELECT id, localPath, projectId, areaId, assetId, assetType, cloudUrl FROM "
+                       "photo_upload_queue WHERE %1 ORDER BY createdAt ASC, id ASC")
+            .arg(QLatin1String(kPendingWhere)));
+    QList<PhotoUploadEntry> entries;
+    while (stmt.step()) {
+        entries.append(PhotoUploadEntry{stmt.integer(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.text(4),
+            stmt.text(5), stmt.optionalText(6)});
+    }
+    return entries;
 }
 
 int PhotoUploadQueue::pendingCount()
 {
     Statement stmt = m_service.database().prepare(
-        QStringLiteral("SELECT COUNT(*) FROM photo_upload_queue WHERE "
-                       "(cloudUrl IS NOT NULL AND cloudUrl != '' AND isLinked = 0) OR "
-                       "((cloudUrl IS NULL OR cloudUrl = '') AND retryCount < 3)"));
+        QStringLiteral("SELECT COUNT(*) FROM photo_upload_queue WHERE %1").arg(QLatin1String(kPendingWhere)));
     return stmt.step() ? int(stmt.integer(0)) : 0;
+}
+
+void PhotoUploadQueue::incrementRetry(qint64 id)
+{
+    m_service.database()
+        .prepare(QStringLiteral(
+            "UPDATE photo_upload_queue SET retryCount = COALESCE(retryCount, 0) + 1 WHERE id = ?"))
+        .bind(1, id)
+        .run();
+    publishPendingCount();
+}
+
+void PhotoUploadQueue::setCloudUrl(qint64 id, const QString& storagePath)
+{
+    m_service.database()
+        .prepare(QStringLiteral("UPDATE photo_upload_queue SET cloudUrl = ?, isLinked = 0 WHERE id = ?"))
+        .bind(1, storagePath)
+        .bind(2, id)
+        .run();
+    publishPendingCount();
+}
+
+void PhotoUploadQueue::markLinked(qint64 id)
+{
+    m_service.database()
+        .prepare(QStringLiteral("UPDATE photo_upload_queue SET isLinked = 1 WHERE id = ?"))
+        .bind(1, id)
+        .run();
+    publishPendingCount();
+}
+
+std::optional<QString> PhotoUploadQueue::cloudUrlOf(const QString& localPath)
+{
+    Statement stmt = m_service.database().prepare(
+        QStringLiteral("SELECT cloudUrl FROM photo_upload_queue WHERE localPath = ?"));
+    stmt.bind(1, localPath);
+    if (!stmt.step())
+        return std::nullopt;
+    const std::optional<QString> url = stmt.optionalText(0);
+    if (!url || url->trimmed().isEmpty())
+        return std::nullopt;
+    return url->trimmed();
+}
+
+void PhotoUploadQueue::removePaths(const QStringList& localPaths)
+{
+    if (localPaths.isEmpty())
+        return;
+    int removed = 0;
+    Transaction transaction(m_service.database());
+    for (const QString& path : localPaths) {
+        removed += m_service.database()
+                       .prepare(QStringLiteral("DELETE FROM photo_upload_queue WHERE localPath = ?"))
+                       .bind(1, path)
+                       .run();
+    }
+    transaction.commit();
+    if (removed > 0)
+        publishPendingCount();
+}
+
+void PhotoUploadQueue::publishPendingCount()
+{
+    m_pendingCount = pendingCount();
+    Q_EMIT pendingCountStream(m_pendingCount);
 }
 
 // The photo pass that uploads the queue comes with photo sync; until then nothing is started.

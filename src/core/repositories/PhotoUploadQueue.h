@@ -4,11 +4,29 @@
 #include <QObject>
 #include <QString>
 
+#include <QList>
+
 #include <functional>
+#include <optional>
 
 #include "core/providers/Provider.h"
 
 class DatabaseService;
+class Statement;
+
+// One queue row as the photo pass reads it.
+struct PhotoUploadEntry
+{
+    qint64 id = 0;
+    QString localPath;
+    QString projectId;
+    QString areaId;
+    QString assetId;
+    QString assetType;
+    std::optional<QString> cloudUrl;
+
+    friend bool operator==(const PhotoUploadEntry&, const PhotoUploadEntry&) = default;
+};
 
 // The photos that still have to reach cloud storage, one row of photo_upload_queue per file. Saving a
 // record enters its photo paths here; the photo pass uploads them and links them into the cloud rows.
@@ -32,16 +50,32 @@ public:
     void enqueue(const QString& areaId, const QString& assetId, const QString& assetType,
         const QString& localPath, const QString& projectId);
 
-    // Rows still to upload, or uploaded but not yet linked into their cloud row.
+    // Rows still to upload (fewer than three failed attempts), or uploaded but not yet linked into their
+    // cloud row (retried for linking without limit); oldest first.
+    QList<PhotoUploadEntry> pending();
     int pendingCount();
-    // The count as last read; a new value is published after every new row.
+
+    // The photo pass's steps, each on one row by id. An id that no longer exists changes nothing.
+    void incrementRetry(qint64 id);
+    // The row is uploaded: it keeps the storage path and waits to be linked.
+    void setCloudUrl(qint64 id, const QString& storagePath);
+    void markLinked(qint64 id);
+
+    // The storage path of the uploaded copy of a local file, when it has one.
+    std::optional<QString> cloudUrlOf(const QString& localPath);
+
+    // Drops the rows of photos the auditor removed, so that the photo pass cannot put them back into the
+    // cloud row. Paths without a row are ignored.
+    void removePaths(const QStringList& localPaths);
+    // The count as last read; a new value is published after every change of the rows.
     int lastPendingCount() const { return m_pendingCount; }
 
 Q_SIGNALS:
     void pendingCountStream(int count);
 
-
 private:
+    void publishPendingCount();
+
     DatabaseService& m_service;
     Options m_options;
     int m_pendingCount = 0;

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "core/repositories/PhotoUploadQueue.h"
+#include "core/photos/PhotoFiles.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseService.h"
 #include "core/database/Statement.h"
@@ -127,6 +128,116 @@ private Q_SLOTS:
             QStringLiteral("UPDATE photo_upload_queue SET cloudUrl = ?, retryCount = ?, isLinked = ?"));
         update.bindValue(1, cloudUrl).bind(2, retryCount).bind(3, isLinked).run();
         QCOMPARE(m_queue->pendingCount(), pending ? 1 : 0);
+    }
+
+    void pendingRowsComeOldestFirstWithTheirFields()
+    {
+        const QStringList paths{QStringLiteral("/p/b.jpg"), QStringLiteral("/p/a.jpg"), QStringLiteral("/p/c.jpg")};
+        // Entered out of id order on purpose: the time decides.
+        m_clock = m_clock.addSecs(20);
+        m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("fx-1"), QStringLiteral("fixture"), paths[0],
+            QStringLiteral("audit-1"));
+        m_clock = m_clock.addSecs(-10);
+        m_queue->enqueue(QStringLiteral("area-2"), QStringLiteral("pole-1"), QStringLiteral("pole_lamp"), paths[1],
+            QStringLiteral("audit-2"));
+        m_clock = m_clock.addSecs(30);
+        m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("area-1"), QStringLiteral("panel"), paths[2],
+            QStringLiteral("audit-1"));
+
+        const QList<PhotoUploadEntry> entries = m_queue->pending();
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries[0].localPath, paths[1]);
+        QCOMPARE(entries[1].localPath, paths[0]);
+        QCOMPARE(entries[2].localPath, paths[2]);
+        const PhotoUploadEntry& first = entries[0];
+        QCOMPARE(first.areaId, QStringLiteral("area-2"));
+        QCOMPARE(first.assetId, QStringLiteral("pole-1"));
+        QCOMPARE(first.assetType, QStringLiteral("pole_lamp"));
+        QCOMPARE(first.projectId, QStringLiteral("audit-2"));
+        QCOMPARE(first.cloudUrl, std::nullopt);
+        QVERIFY(first.id != entries[1].id);
+    }
+
+    // A row goes new -> uploaded -> linked through the pass's steps; three failed uploads retire it.
+    void theStepsOfThePhotoPass()
+    {
+        m_queue->enqueue(QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("panel"),
+            QStringLiteral("/p/one.jpg"), QStringLiteral("audit-1"));
+        m_queue->enqueue(QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("panel"),
+            QStringLiteral("/p/two.jpg"), QStringLiteral("audit-1"));
+        QList<int> published;
+        connect(m_queue.get(), &PhotoUploadQueue::pendingCountStream, this, [&published](int n) { published << n; });
+        const QList<PhotoUploadEntry> entries = m_queue->pending();
+        const qint64 one = entries[0].id;
+        const qint64 two = entries[1].id;
+
+        for (int i = 0; i < 3; ++i)
+            m_queue->incrementRetry(one);
+        QCOMPARE(m_queue->pending().size(), 1);
+        QCOMPARE(rows().first().value("retryCount").toInt(), 3);
+
+        m_queue->setCloudUrl(two, QStringLiteral("acme/audit-1/a/panel/a/two.jpg"));
+        m_queue->incrementRetry(two); // a second upload of an uploaded file fails; the link still waits
+        QCOMPARE(m_queue->pending().size(), 1);
+        QCOMPARE(m_queue->pending().first().cloudUrl, std::optional<QString>(QStringLiteral("acme/audit-1/a/panel/a/two.jpg")));
+        QCOMPARE(m_queue->cloudUrlOf(QStringLiteral("/p/two.jpg")),
+            std::optional<QString>(QStringLiteral("acme/audit-1/a/panel/a/two.jpg")));
+        QCOMPARE(m_queue->cloudUrlOf(QStringLiteral("/p/one.jpg")), std::nullopt);
+        QCOMPARE(m_queue->cloudUrlOf(QStringLiteral("/p/none.jpg")), std::nullopt);
+
+        m_queue->markLinked(two);
+        QCOMPARE(m_queue->pending().size(), 0);
+        QCOMPARE(m_queue->lastPendingCount(), 0);
+        QCOMPARE(rows().size(), 2); // linked and retired rows stay
+        QCOMPARE(published, (QList<int>{2, 2, 1, 1, 1, 0}));
+
+        // A new storage path makes a linked row wait for its link again.
+        m_queue->setCloudUrl(two, QStringLiteral("acme/other.jpg"));
+        QCOMPARE(m_queue->pendingCount(), 1);
+    }
+
+    void stepsOnAnUnknownRowChangeNothing()
+    {
+        m_queue->enqueue(QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("panel"),
+            QStringLiteral("/p/one.jpg"), QStringLiteral("audit-1"));
+        const QList<QVariantMap> before = rows();
+        const qint64 missing = before.first().value("id").toLongLong() + 100;
+        m_queue->incrementRetry(missing);
+        m_queue->setCloudUrl(missing, QStringLiteral("x/y.jpg"));
+        m_queue->markLinked(missing);
+        QCOMPARE(rows(), before);
+    }
+
+    void removedPhotosLeaveTheQueue()
+    {
+        for (const char* name : {"/p/1.jpg", "/p/2.jpg", "/p/3.jpg"})
+            m_queue->enqueue(QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("panel"),
+                QString::fromLatin1(name), QStringLiteral("audit-1"));
+        m_queue->removePaths({QStringLiteral("/p/1.jpg"), QStringLiteral("/p/3.jpg"), QStringLiteral("/p/never.jpg")});
+        QCOMPARE(rows().size(), 1);
+        QCOMPARE(rows().first().value("localPath").toString(), QStringLiteral("/p/2.jpg"));
+        QCOMPARE(m_queue->lastPendingCount(), 1);
+    }
+
+    void aPickOfTwentyFilesQueuesTwentyRows()
+    {
+        QTemporaryDir documents;
+        PhotoFiles files(PhotoFiles::Options{documents.path(), [] { return qint64(1765877415250); }});
+        const QString source = documents.filePath(QStringLiteral("pick.jpg"));
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\xFF\xD8\xFF\xE0 a picture"));
+        file.close();
+        for (int i = 1; i <= 20; ++i) {
+            const Result<QString> saved = files.saveAuditPhoto(QStringLiteral("Panel A"), QStringLiteral("PANEL"), i,
+                QStringLiteral("Site 1"), QStringLiteral("Panel"), source);
+            QVERIFY(saved.ok());
+            m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("area-1"), QStringLiteral("panel"), *saved,
+                QStringLiteral("audit-1"));
+        }
+        QCOMPARE(rows().size(), 20);
+        QCOMPARE(m_queue->pendingCount(), 20);
+        QCOMPARE(m_starts, 20);
     }
 };
 
