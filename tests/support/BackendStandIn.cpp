@@ -315,6 +315,7 @@ std::optional<Caller> BackendStandIn::callerForToken(const QString& token, QStri
     Caller caller;
     caller.signedIn = true;
     caller.userId = claims->value(QLatin1String("sub")).toString();
+    caller.expiresAt = claims->value(QLatin1String("exp")).toInteger();
     if (!m_usersById.contains(caller.userId)) {
         *problem = QStringLiteral("invalid JWT: unknown user");
         return std::nullopt;

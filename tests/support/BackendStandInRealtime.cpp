@@ -89,7 +89,40 @@ bool truthy(const QJsonValue& value, bool fallback)
 
 BackendStandInRealtime::BackendStandInRealtime(BackendStandIn* owner)
     : m_owner(owner)
-{ }
+{
+    // Polled rather than timed per token, so that a moved clock (advanceClock) counts at once.
+    m_expiryCheck.setInterval(50);
+    connect(&m_expiryCheck, &QTimer::timeout, this, &BackendStandInRealtime::closeExpiredChannels);
+    m_expiryCheck.start();
+}
+
+void BackendStandInRealtime::shutDown(Connection* connection, const QString& topic, const QString& message)
+{
+    auto joined = connection->topics.constFind(topic);
+    if (joined == connection->topics.constEnd())
+        return;
+    const QString joinRef = joined->joinRef;
+    send(connection, joinRef, QJsonValue(), topic, QStringLiteral("system"),
+        QJsonObject{{QStringLiteral("extension"), QStringLiteral("system")},
+            {QStringLiteral("status"), QStringLiteral("error")}, {QStringLiteral("message"), message},
+            {QStringLiteral("channel"), topic.mid(9)}});
+    leave(connection, topic);
+    send(connection, joinRef, joinRef, topic, QStringLiteral("phx_close"), {});
+}
+
+void BackendStandInRealtime::closeExpiredChannels()
+{
+    const qint64 now = m_owner->now();
+    const QList<Connection*> connections = m_connections;
+    for (Connection* connection : connections) {
+        QList<QPair<QString, qint64>> expired;
+        for (auto joined = connection->topics.cbegin(); joined != connection->topics.cend(); ++joined)
+            if (joined->caller.expiresAt > 0 && joined->caller.expiresAt <= now)
+                expired.append({joined.key(), joined->caller.expiresAt});
+        for (const auto& [topic, expiresAt] : expired)
+            shutDown(connection, topic, QStringLiteral("Token has expired %1 seconds ago").arg(now - expiresAt));
+    }
+}
 
 BackendStandInRealtime::~BackendStandInRealtime()
 {
@@ -225,6 +258,10 @@ void BackendStandInRealtime::onMessage(Connection* connection, const QString& te
         const QString token = payload.value(QLatin1String("access_token")).toString();
         if (auto caller = m_owner->callerForToken(token, &problem))
             joined->caller = *caller;
+        else if (problem.contains(QLatin1String("expired")))
+            shutDown(connection, topic, QStringLiteral("Token has expired 0 seconds ago"));
+        else
+            shutDown(connection, topic, QStringLiteral("Received an invalid access token from client: ") + problem);
     } else if (event == QLatin1String("broadcast")) {
         reply(connection, currentJoinRef, ref, topic, true, {});
     }
@@ -396,9 +433,11 @@ void BackendStandInRealtime::publish(const standin::RowChange& change)
     // A filter is checked against the new row, or the old one (its key only) for a delete.
     const QJsonObject& row = change.type == QLatin1String("DELETE") ? change.oldRecord : change.record;
 
+    // The row rules are not applied to deletes: every subscriber of the table hears of them.
+    const bool isDelete = change.type == QLatin1String("DELETE");
     for (Connection* connection : std::as_const(m_connections)) {
         for (auto joined = connection->topics.cbegin(); joined != connection->topics.cend(); ++joined) {
-            if (!mayRead(joined->caller, change.table))
+            if (!m_owner->tables().table(change.table) || (!isDelete && !mayRead(joined->caller, change.table)))
                 continue;
             QJsonArray ids;
             for (const Binding& binding : joined->bindings) {

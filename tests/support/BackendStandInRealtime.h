@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -69,9 +70,14 @@ private:
     void track(Connection* connection, const QString& topic, const std::optional<QJsonObject>& meta);
     void presenceDiff(const QString& topic, const QJsonObject& joins, const QJsonObject& leaves);
     bool mayRead(const standin::Caller& caller, const QString& table) const;
+    // As the real service does: a channel whose token has run out, or that was handed a token that
+    // is not valid, gets a system error and is closed by the server.
+    void shutDown(Connection* connection, const QString& topic, const QString& message);
+    void closeExpiredChannels();
 
     BackendStandIn* m_owner;
     QList<Connection*> m_connections;
     qint64 m_nextBindingId = 1;
     int m_refuseJoins = 0;
+    QTimer m_expiryCheck;
 };

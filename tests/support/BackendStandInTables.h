@@ -25,6 +25,7 @@ struct Caller
     QString companyUserId;
     QString schema; // the caller's company schema; empty when the caller belongs to none
     bool isAdmin = false;
+    qint64 expiresAt = 0; // the token's expiry, seconds since the epoch; 0 for the public key
 };
 
 struct RestAnswer

@@ -3,10 +3,14 @@
 #include <QCoroSignal>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QUrlQuery>
 
 #include "cloud/backend/SupabaseClient.h"
+#include "core/tasks/Detached.h"
+
+Q_LOGGING_CATEGORY(lcAuthClient, "vorda.backend.auth")
 
 BackendError authErrorFromAnswer(int status, const QByteArray& body, const QString& networkText)
 {
@@ -39,7 +43,11 @@ BackendError authErrorFromAnswer(int status, const QByteArray& body, const QStri
 
 AuthClient::AuthClient(SupabaseClient* client)
     : m_client(client)
-{ }
+{
+    m_refreshTimer.setSingleShot(true);
+    connect(&m_refreshTimer, &QTimer::timeout, this,
+        [this] { runDetached(refreshOnTimer(), lcAuthClient, "[Auth] Timed session refresh failed:"); });
+}
 
 QString AuthClient::bearerToken() const
 {
@@ -49,7 +57,40 @@ QString AuthClient::bearerToken() const
 void AuthClient::setCurrent(std::optional<AuthSession> session)
 {
     m_session = std::move(session);
+    scheduleRefresh();
     Q_EMIT sessionChanged(m_session);
+}
+
+void AuthClient::scheduleRefresh(std::optional<std::chrono::milliseconds> delay)
+{
+    m_refreshTimer.stop();
+    const auto& options = m_client->options();
+    if (!options.autoRefreshToken || !m_session || !m_session->expiresAt.isValid())
+        return;
+    if (!delay) {
+        const qint64 left = options.clock().msecsTo(m_session->expiresAt);
+        // A lifetime shorter than twice the margin is refreshed halfway, not at once and again and again.
+        const qint64 lead = std::min<qint64>(qint64(options.refreshMarginSeconds) * 1000, left / 2);
+        delay = std::chrono::milliseconds(std::max<qint64>(0, left - lead));
+    }
+    m_refreshTimer.start(*delay);
+}
+
+QCoro::Task<> AuthClient::refreshOnTimer()
+{
+    // A refresh already under way sets the next timer when it ends.
+    if (!m_session || m_refreshing)
+        co_return;
+    QPointer<AuthClient> self(this);
+    const QString token = m_session->refreshToken;
+    auto refresh = refreshSession(token);
+    auto result = co_await refresh;
+    if (!self || result)
+        co_return;
+    qCInfo(lcAuthClient) << "[Auth] Timed session refresh failed:" << result.error().message;
+    // Without an answer the session may still be good: try again. A refusal has ended it already.
+    if (m_session && m_session->refreshToken == token)
+        scheduleRefresh(m_client->options().refreshRetryDelay);
 }
 
 QCoro::Task<BackendResult<AuthSession>> AuthClient::requestToken(

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <optional>
 
@@ -46,12 +47,15 @@ Q_SIGNALS:
     void refreshFinished();
 
 private:
+    void scheduleRefresh(std::optional<std::chrono::milliseconds> delay = std::nullopt);
+    QCoro::Task<> refreshOnTimer();
     QCoro::Task<BackendResult<AuthSession>> requestToken(const QString& grantType, const QJsonObject& body);
     void setCurrent(std::optional<AuthSession> session);
 
     SupabaseClient* m_client;
     std::optional<AuthSession> m_session;
     bool m_refreshing = false;
+    QTimer m_refreshTimer;
 };
 
 BackendError authErrorFromAnswer(int status, const QByteArray& body, const QString& networkText);

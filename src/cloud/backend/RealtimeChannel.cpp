@@ -6,10 +6,16 @@
 #include <QPointer>
 
 #include "cloud/backend/RealtimeClient.h"
+#include "core/tasks/Detached.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcRealtime)
 
 namespace {
+
+bool saysTokenExpired(const QString& message)
+{
+    return message.contains(QLatin1String("Token has expired"));
+}
 
 QJsonObject presenceMessage(QLatin1String event, const std::optional<QJsonObject>& payload)
 {
@@ -84,11 +90,12 @@ void RealtimeChannel::sendJoin()
                 {QString::fromUtf8("key"), m_options.presenceKey}, {QString::fromUtf8("enabled"), presence}}},
         {QString::fromUtf8("postgres_changes"), changes}, {QString::fromUtf8("private"), false}};
     m_joinRef = m_client->makeRef();
+    m_token = m_client->accessToken();
+    m_tokenExpired = false;
     setState(State::Joining);
     m_presence.reset();
     m_client->push(topic(), QString::fromUtf8("phx_join"),
-        QJsonObject{{QString::fromUtf8("config"), config},
-            {QString::fromUtf8("access_token"), m_client->accessToken()}},
+        QJsonObject{{QString::fromUtf8("config"), config}, {QString::fromUtf8("access_token"), m_token}},
         m_joinRef, m_joinRef);
     m_joinTimer.start(m_client->timings().pushTimeout);
 }
@@ -102,6 +109,19 @@ void RealtimeChannel::scheduleRejoin()
                                       : delays[std::min<size_t>(m_rejoinAttempts, delays.size() - 1)];
     ++m_rejoinAttempts;
     m_rejoinTimer.start(delay);
+}
+
+QCoro::Task<> RealtimeChannel::rejoinWithFreshToken()
+{
+    QPointer<RealtimeChannel> self(this);
+    auto refresh = m_client->renewRejectedToken(m_token);
+    const bool renewed = co_await refresh;
+    if (!self || !m_wanted || m_state != State::Errored)
+        co_return;
+    if (renewed && m_client->isConnected())
+        sendJoin();
+    else
+        scheduleRejoin();
 }
 
 void RealtimeChannel::socketOpened()
@@ -156,8 +176,11 @@ void RealtimeChannel::handleMessage(const QString& event, const QJsonObject& pay
         if (m_presence.syncDiff(payload, onJoin, onLeave))
             Q_EMIT presenceSynced();
     } else if (event == QLatin1String("system")) {
-        if (payload.value(QLatin1String("status")).toString() == QLatin1String("error"))
-            Q_EMIT statusChanged(Status::ChannelError, payload.value(QLatin1String("message")).toString());
+        if (payload.value(QLatin1String("status")).toString() == QLatin1String("error")) {
+            const QString message = payload.value(QLatin1String("message")).toString();
+            m_tokenExpired = saysTokenExpired(message);
+            Q_EMIT statusChanged(Status::ChannelError, message);
+        }
     } else if (event == QLatin1String("phx_error")) {
         if (m_state == State::Joined || m_state == State::Joining) {
             setState(State::Errored);
@@ -170,6 +193,13 @@ void RealtimeChannel::handleMessage(const QString& event, const QJsonObject& pay
             return;
         m_joinTimer.stop();
         m_rejoinTimer.stop();
+        if (m_wanted && m_tokenExpired && m_state != State::Leaving) {
+            // The server ends a channel whose token ran out; a live session's channel comes back.
+            qCInfo(lcRealtime) << "token expired, rejoining:" << m_name;
+            setState(State::Errored);
+            runDetached(rejoinWithFreshToken(), lcRealtime, "[Realtime] Rejoin after token expiry failed:");
+            return;
+        }
         m_wanted = false;
         setState(State::Closed);
         Q_EMIT statusChanged(Status::Closed, QString());
@@ -185,7 +215,10 @@ void RealtimeChannel::handleJoinReply(const QJsonObject& payload)
         qCInfo(lcRealtime) << "join refused:" << m_name << reason;
         setState(State::Errored);
         Q_EMIT statusChanged(Status::ChannelError, reason);
-        scheduleRejoin();
+        if (saysTokenExpired(reason))
+            runDetached(rejoinWithFreshToken(), lcRealtime, "[Realtime] Rejoin after token expiry failed:");
+        else
+            scheduleRejoin();
         return;
     }
     const QJsonArray answered = response.value(QLatin1String("postgres_changes")).toArray();

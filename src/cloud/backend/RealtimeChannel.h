@@ -75,6 +75,7 @@ private:
 
     void sendJoin();
     void scheduleRejoin();
+    QCoro::Task<> rejoinWithFreshToken();
     void handleMessage(const QString& event, const QJsonObject& payload, const QString& ref);
     void handleJoinReply(const QJsonObject& payload);
     void handleChange(const QJsonObject& payload);
@@ -89,6 +90,8 @@ private:
     State m_state = State::Closed;
     bool m_wanted = false; // subscribed by the program and not left since
     QString m_joinRef;
+    QString m_token; // the access token the server holds for this channel
+    bool m_tokenExpired = false; // the server said so; its close that follows is not final
     QTimer m_joinTimer;
     QTimer m_rejoinTimer;
     int m_rejoinAttempts = 0;

@@ -39,6 +39,16 @@ QString RealtimeClient::accessToken() const
     return m_client->auth().bearerToken();
 }
 
+QCoro::Task<bool> RealtimeClient::renewRejectedToken(const QString& rejected)
+{
+    QPointer<RealtimeClient> self(this);
+    if (accessToken() == rejected) {
+        auto refresh = m_client->auth().refreshAfterRejection(rejected);
+        co_await refresh;
+    }
+    co_return self && accessToken() != rejected;
+}
+
 RealtimeChannel* RealtimeClient::channel(const QString& name, const RealtimeChannelOptions& options)
 {
     m_channels.removeIf([](const QPointer<RealtimeChannel>& channel) { return channel.isNull(); });
@@ -172,11 +182,18 @@ void RealtimeClient::onHeartbeatDue()
 
 void RealtimeClient::onAccessTokenChanged()
 {
+    // A join still under way holds the old token too; the server takes the new one after the join.
+    // Channels that are not on the server join with the current token when they do.
     const QString token = accessToken();
-    for (const auto& channel : channels())
-        if (channel->state() == RealtimeChannel::State::Joined)
-            push(channel->topic(), QStringLiteral("access_token"),
-                QJsonObject{{QStringLiteral("access_token"), token}}, makeRef(), channel->m_joinRef);
+    for (const auto& channel : channels()) {
+        const auto state = channel->state();
+        if ((state != RealtimeChannel::State::Joined && state != RealtimeChannel::State::Joining)
+            || channel->m_token == token)
+            continue;
+        if (push(channel->topic(), QStringLiteral("access_token"),
+                QJsonObject{{QStringLiteral("access_token"), token}}, makeRef(), channel->m_joinRef))
+            channel->m_token = token;
+    }
 }
 
 void RealtimeClient::onTextMessage(const QString& text)

@@ -46,6 +46,8 @@ private:
     bool push(const QString& topic, const QString& event, const QJsonObject& payload, const QString& ref,
         const QString& joinRef);
     QString accessToken() const;
+    // A fresh session when `rejected` is still the current token; whether the token is another now.
+    QCoro::Task<bool> renewRejectedToken(const QString& rejected);
     const RealtimeOptions& timings() const;
 
     void onConnected();

@@ -22,6 +22,11 @@ struct SupabaseClientOptions
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
     // A session with less than this left is refreshed before the next call.
     int refreshMarginSeconds = 30;
+    // A signed-in session is also refreshed on a timer ahead of its expiry, so that realtime channels,
+    // which make no calls of their own, always hold a live token.
+    bool autoRefreshToken = true;
+    // After a refresh that failed for want of an answer, the timer tries again this much later.
+    std::chrono::milliseconds refreshRetryDelay{5000};
     std::chrono::milliseconds requestTimeout{30000};
     RealtimeOptions realtime;
 };

@@ -264,6 +264,58 @@ private Q_SLOTS:
         QVERIFY(received.changes.isEmpty());
     }
 
+    // Three token lifetimes pass under a joined channel, either refreshed ahead of expiry by the timer
+    // (tokens of two seconds) or let run out, so that the server closes the channel for it each time.
+    void channelOutlivesItsTokens_data()
+    {
+        QTest::addColumn<bool>("refreshedAhead");
+        QTest::newRow("refreshed ahead of expiry") << true;
+        QTest::newRow("closed by the server and rejoined") << false;
+    }
+
+    void channelOutlivesItsTokens()
+    {
+        QFETCH(bool, refreshedAhead);
+        BackendStandIn::Options standInOptions;
+        standInOptions.accessTokenLifetimeSeconds = refreshedAhead ? 2 : 3600;
+        BackendStandIn standIn(standInOptions);
+        QVERIFY(standIn.start());
+        const QString company = standIn.addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
+        standIn.addUser(QStringLiteral("cid@acme.test"), QStringLiteral("pw"), company);
+        SupabaseClientOptions options = fastBackendOptions();
+        options.autoRefreshToken = refreshedAhead;
+        auto client = makeStandInClient(standIn, options);
+        QVERIFY(QCoro::waitFor(client->auth().signInWithPassword(QStringLiteral("cid@acme.test"), QStringLiteral("pw")))
+                    .ok());
+
+        Received received;
+        RealtimeChannel* channel = subscribedChannel(*client, QStringLiteral("acme_projects_realtime"),
+            {on(QStringLiteral("acme_projects"))}, &received);
+        QVERIFY(channel);
+        QSignalSpy status(channel, &RealtimeChannel::statusChanged);
+        const int refreshesBefore = standIn.requestCount(QStringLiteral("/auth/v1/token"));
+        for (int lifetime = 0; lifetime < 3; ++lifetime) {
+            if (refreshedAhead) {
+                QTest::qWait(2000);
+            } else {
+                standIn.advanceClock(3600);
+                QTRY_VERIFY(!status.isEmpty());
+                QTRY_COMPARE(channel->state(), RealtimeChannel::State::Joined);
+                QCOMPARE(status.first().at(1).toString().left(17), QStringLiteral("Token has expired"));
+                QCOMPARE(status.last().at(0).value<RealtimeChannel::Status>(), RealtimeChannel::Status::Subscribed);
+                status.clear();
+            }
+            auto write = client->table(QStringLiteral("acme_projects"))
+                             .upsert(QJsonObject{{"id", QStringLiteral("p%1").arg(lifetime)}, {"name", "A"}});
+            QVERIFY(QCoro::waitFor(std::move(write)).ok());
+            QTRY_COMPARE(received.changes.size(), lifetime + 1);
+        }
+        QVERIFY(standIn.requestCount(QStringLiteral("/auth/v1/token")) >= refreshesBefore + 3);
+        if (refreshedAhead)
+            QVERIFY2(status.isEmpty(), "a channel whose token is refreshed in time is never closed");
+        QCOMPARE(channel->state(), RealtimeChannel::State::Joined);
+    }
+
     void presenceShowsBothAndForgetsWhoLeaves()
     {
         RealtimeChannel* annChannel = presenceChannel(*m_ann, QStringLiteral("acme_presence"));

@@ -12,10 +12,10 @@ const { createClient } = require('@supabase/supabase-js');
 
 const KEY = 'local-stand-in-anon-key';
 
-function startStandIn(executable) {
+function startStandIn(executable, extra = []) {
   const child = spawn(executable, [
     '--port', '0', '--anon-key', KEY,
-    '--company', 'acme:ACME', '--user', 'ann@acme.test:pw', '--user', 'bob@acme.test:pw',
+    '--company', 'acme:ACME', '--user', 'ann@acme.test:pw', '--user', 'bob@acme.test:pw', ...extra,
   ], { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     const lines = readline.createInterface({ input: child.stdout });
@@ -45,6 +45,14 @@ function waitFor(what, predicate, timeoutMs = 5000) {
       }
     }, 10);
   });
+}
+
+// The subscribe callback's statuses and the channel's system messages, in order of arrival.
+function watched(channel) {
+  const seen = { statuses: [], system: [] };
+  channel.on('system', {}, (payload) => seen.system.push(payload));
+  channel.subscribe((status) => seen.statuses.push(status));
+  return seen;
 }
 
 function subscribed(channel) {
@@ -160,6 +168,53 @@ async function main() {
       const deletion = await waitFor('the delete', () => received.find((c) => c.eventType === 'DELETE'));
       assert.deepEqual(deletion.old, { id: 'p9' });
       await bob.removeChannel(channel);
+    });
+
+    await step('a delete reaches a subscriber that the row rules keep from its rows', async () => {
+      const carl = client(url); // not signed in
+      const received = [];
+      const channel = carl.channel('acme_projects_anon')
+        .on('postgres_changes', { event: '*', schema: 'public', table: 'acme_projects' }, (change) => received.push(change));
+      await subscribed(channel);
+      assert.equal((await ann.from('acme_projects').upsert({ id: 'p10', name: 'Hidden' })).error, null);
+      assert.equal((await ann.from('acme_projects').delete().eq('id', 'p10')).error, null);
+      await waitFor('the delete', () => received.length > 0);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      assert.deepEqual(received.map((c) => c.eventType), ['DELETE']);
+      assert.deepEqual(received[0].old, { id: 'p10' });
+      await carl.removeAllChannels();
+    });
+
+    await step('a channel handed a bad token is shut down by the server', async () => {
+      const dave = client(url);
+      assert.equal((await dave.auth.signInWithPassword({ email: 'bob@acme.test', password: 'pw' })).error, null);
+      const channel = dave.channel('acme_projects_badtoken')
+        .on('postgres_changes', { event: '*', schema: 'public', table: 'acme_projects' }, () => {});
+      const seen = watched(channel);
+      await waitFor('subscribed', () => seen.statuses.includes('SUBSCRIBED'));
+      await dave.realtime.setAuth('not-a-token');
+      await waitFor('closed', () => seen.statuses.includes('CLOSED'));
+      assert.equal(seen.system.at(-1).status, 'error');
+      assert.match(seen.system.at(-1).message, /invalid access token/);
+      await dave.removeAllChannels();
+    });
+
+    await step('a channel whose token runs out is shut down by the server', async () => {
+      const shortLived = await startStandIn(process.argv[2], ['--token-lifetime', '2']);
+      const eve = client(shortLived.url);
+      try {
+        assert.equal((await eve.auth.signInWithPassword({ email: 'ann@acme.test', password: 'pw' })).error, null);
+        const channel = eve.channel('acme_projects_realtime')
+          .on('postgres_changes', { event: '*', schema: 'public', table: 'acme_projects' }, () => {});
+        const seen = watched(channel);
+        await waitFor('subscribed', () => seen.statuses.includes('SUBSCRIBED'));
+        await waitFor('closed', () => seen.statuses.includes('CLOSED'), 8000);
+        const expired = seen.system.find((m) => m.status === 'error');
+        assert.match(expired.message, /^Token has expired \d+ seconds ago$/);
+      } finally {
+        await eve.removeAllChannels();
+        shortLived.child.kill();
+      }
     });
 
     await step('presence sees the other client and its leave', async () => {
