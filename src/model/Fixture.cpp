@@ -258,10 +258,12 @@ Fixture Fixture::copyWith(const std::optional<QDateTime>& newUpdatedAt,
     return f;
 }
 
-Fixture Fixture::copyAsNew() const
+Fixture Fixture::copyAsNew(const std::optional<QString>& newAreaId) const
 {
     Fixture f = *this;
     renewIdentity(f);
+    if (newAreaId)
+        f.areaId = *newAreaId;
     f.poleId.reset();
     f.photoUrls.clear();
     f.fixturePhotoUrl.reset();

@@ -85,8 +85,9 @@ struct Fixture
     // clearPoleId is set (whatever poleId says); every other field is kept.
     Fixture copyWith(const std::optional<QDateTime>& newUpdatedAt = std::nullopt,
         const std::optional<QString>& newPoleId = std::nullopt, bool clearPoleId = false) const;
-    // A duplicate for the same area: new id and times, on no pole, no photos and no part numbers.
-    Fixture copyAsNew() const;
+    // A duplicate, in the given area or else the same one: new id and times, on no pole, no photos and
+    // no part numbers.
+    Fixture copyAsNew(const std::optional<QString>& newAreaId = std::nullopt) const;
 
     // Lamp-technology code, type code, lamps with "L", colour code, joined with "-"; e.g. LED-2x4-2L-40K.
     QString shortCode() const;

@@ -364,10 +364,12 @@ Pole Pole::copyWith(const std::optional<QDateTime>& newUpdatedAt) const
     return p;
 }
 
-Pole Pole::copyAsNew() const
+Pole Pole::copyAsNew(const std::optional<QString>& newAreaId) const
 {
     Pole p = *this;
     renewIdentity(p);
+    if (newAreaId)
+        p.areaId = *newAreaId;
     p.photoUrls.clear();
     p.polePhotoUrl.reset();
     p.lampPhotoUrl.reset();

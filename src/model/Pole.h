@@ -109,8 +109,8 @@ struct Pole
 
     // Every field kept but `updatedAt`, which becomes the given time or now.
     Pole copyWith(const std::optional<QDateTime>& newUpdatedAt = std::nullopt) const;
-    // A duplicate for the same area: new id and times, no photos and no part numbers.
-    Pole copyAsNew() const;
+    // A duplicate, in the given area or else the same one: new id and times, no photos and no part numbers.
+    Pole copyAsNew(const std::optional<QString>& newAreaId = std::nullopt) const;
 
     // "P", material code, whole feet of the height with "ft" (left out without a height), heads with
     // "H", head-technology code, joined with "-"; e.g. P-AL-25ft-2H-LED.

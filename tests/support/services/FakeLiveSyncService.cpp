@@ -20,8 +20,11 @@ QCoro::Task<void> FakeLiveSyncService::enterProject(QString projectId)
     co_return;
 }
 
-QCoro::Task<void> FakeLiveSyncService::enterArea(QString, QString)
+QCoro::Task<void> FakeLiveSyncService::enterArea(QString projectId, QString areaId)
 {
+    enteredAreas.append(projectId + QLatin1Char('/') + areaId);
+    if (onEnterArea)
+        onEnterArea();
     co_return;
 }
 

@@ -60,6 +60,8 @@ public:
     AreaDetailFake areaDetail;
     QList<CloudAudit> current;
     QStringList enteredProjects;
+    // "projectId/areaId" of each enterArea.
+    QStringList enteredAreas;
     int pauses = 0;
     int resumes = 0;
     int syncAllCalls = 0;
@@ -71,6 +73,8 @@ public:
     // Runs inside enterProject and syncAll, as the handlers' writes would.
     std::function<void()> onEnter;
     std::function<void()> onSyncAll;
+    // Runs inside enterArea, as the area handler's writes would.
+    std::function<void()> onEnterArea;
 
 private:
     bool m_paused = false;

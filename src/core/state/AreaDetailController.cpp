@@ -1,0 +1,434 @@
+#include "core/state/AreaDetailController.h"
+
+#include <QJsonDocument>
+#include <QLoggingCategory>
+
+#include <stdexcept>
+
+#include "core/database/DatabaseService.h"
+#include "core/repositories/AreaRepository.h"
+#include "core/repositories/FixtureRepository.h"
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/repositories/PoleRepository.h"
+#include "core/repositories/TemplateRepository.h"
+#include "core/settings/SettingsStore.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/services/LiveSyncService.h"
+#include "core/state/services/ServiceProviders.h"
+#include "core/state/services/SyncEngine.h"
+#include "core/tasks/Detached.h"
+
+Q_LOGGING_CATEGORY(lcAreaDetail, "vorda.areadetail")
+
+namespace {
+
+QString compactJson(const QVariantMap& row)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(row)).toJson(QJsonDocument::Compact));
+}
+
+QVariantMap recordRow(const QString& data)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw std::runtime_error("the template's data is not a JSON object");
+    return document.object().toVariantMap();
+}
+
+// Keeps the list newest first: a record not yet listed goes before the first older one.
+template <typename Record> void placeInList(QList<Record>& list, const Record& record)
+{
+    for (Record& listed : list) {
+        if (listed.id == record.id) {
+            listed = record;
+            return;
+        }
+    }
+    qsizetype at = 0;
+    while (at < list.size() && list.at(at).createdAt > record.createdAt)
+        ++at;
+    list.insert(at, record);
+}
+
+template <typename Record> bool removeFromList(QList<Record>& list, const QString& id)
+{
+    return list.removeIf([&id](const Record& listed) { return listed.id == id; }) > 0;
+}
+
+TemplateChoice choiceOf(const QVariantMap& row, bool isPole, bool isGlobal)
+{
+    return {row.value(QStringLiteral("name")).toString(), AreaDetailController::templateData(row, isPole),
+        isGlobal};
+}
+
+} // namespace
+
+QString AreaDetailArgs::toString() const
+{
+    return QStringLiteral("areaId: %1, isCloud: %2, projectId: %3")
+        .arg(areaId, isCloud ? QStringLiteral("true") : QStringLiteral("false"), projectId);
+}
+
+const ProviderFamily<std::shared_ptr<AreaDetailController>, AreaDetailArgs> areaDetailControllerProvider(
+    QStringLiteral("areaDetailControllerProvider"), ProviderLifetime::AutoDispose,
+    [](Ref& ref, const AreaDetailArgs& args) {
+        AreaDetailController::Dependencies deps;
+        deps.database = ref.read(localDbProvider);
+        deps.areas = ref.read(areaRepositoryProvider);
+        deps.poles = ref.read(poleRepositoryProvider);
+        deps.fixtures = ref.read(fixtureRepositoryProvider);
+        deps.templates = ref.read(templateRepositoryProvider);
+        deps.settings = ref.read(settingsStoreProvider);
+        deps.liveSync = ref.read(liveSyncProvider);
+        deps.syncEngine = ref.read(syncEngineProvider);
+        deps.photos = ref.read(photoUploadQueueProvider);
+        auto controller = std::make_shared<AreaDetailController>(
+            args.projectId, args.areaId, args.isCloud, std::move(deps));
+        ref.onDispose([controller] { controller->dispose(); });
+        return controller;
+    });
+
+AreaDetailController::AreaDetailController(
+    QString projectId, QString areaId, bool isCloud, Dependencies dependencies)
+    : m_projectId(std::move(projectId))
+    , m_areaId(std::move(areaId))
+    , m_isCloud(isCloud)
+    , m_deps(std::move(dependencies))
+{
+    m_state.isCloud = m_isCloud;
+}
+
+AreaDetailController::~AreaDetailController() = default;
+
+bool AreaDetailController::isShared() const
+{
+    return m_isCloud || (m_state.project && m_state.project->isCollaborationActive);
+}
+
+void AreaDetailController::setState(AreaDetailState state)
+{
+    m_state = std::move(state);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AreaDetailController::load()
+{
+    m_disposed = false;
+    listenLiveSync();
+    QCoro::Task<AreaDetailState> building = build();
+    AreaDetailState first = co_await building;
+    if (m_disposed)
+        co_return;
+    setState(std::move(first));
+}
+
+QCoro::Task<AreaDetailState> AreaDetailController::build()
+{
+    AreaDetailState state;
+    state.isCloud = m_isCloud;
+    if (m_deps.settings) {
+        const AppSettings settings = m_deps.settings->load();
+        state.deviceTag = settings.deviceTag();
+        state.companyUserId = settings.companyUserId;
+    }
+    if (!m_isCloud) {
+        state = loadFromDatabase(state);
+        if (state.project && state.project->isCollaborationActive) {
+            co_await enterLiveSync();
+            // The rows the area handler has just written.
+            state = loadFromDatabase(state);
+        }
+        co_return state;
+    }
+    co_await enterLiveSync();
+    state = withLiveValues(state);
+    state.isLoading = false;
+    co_return state;
+}
+
+AreaDetailState AreaDetailController::loadFromDatabase(AreaDetailState state) const
+{
+    const std::optional<Project> project = m_deps.database->projectById(m_projectId);
+    const std::optional<Area> area = m_deps.database->areaById(m_areaId);
+    QList<Fixture> fixtures = m_deps.database->fixturesOfArea(m_areaId);
+    QList<Pole> poles = m_deps.database->polesOfArea(m_areaId);
+    return state.copyWith({area, project, std::move(fixtures), std::move(poles), false});
+}
+
+AreaDetailState AreaDetailController::withLiveValues(AreaDetailState state) const
+{
+    const AreaDetailLiveSync& live = m_deps.liveSync->areaDetailSync();
+    state.area = live.area();
+    state.fixtures = live.fixtures();
+    state.poles = live.poles();
+    // The audit decides who may edit: the stored row, else the one live sync holds.
+    std::optional<Project> project = m_deps.database->projectById(m_projectId);
+    if (!project)
+        project = m_deps.liveSync->projectSync().project();
+    if (project && project->id == m_projectId)
+        state.project = project;
+    return state;
+}
+
+QCoro::Task<> AreaDetailController::enterLiveSync()
+{
+    QCoro::Task<void> entering = m_deps.liveSync->enterArea(m_projectId, m_areaId);
+    co_await entering;
+}
+
+QCoro::Task<> AreaDetailController::refresh()
+{
+    if (m_disposed)
+        co_return;
+    AreaDetailState state = m_state;
+    if (!m_isCloud) {
+        setState(loadFromDatabase(std::move(state)));
+        // Under a live session the cloud pass runs on; its changes arrive as live updates.
+        if (m_state.project && m_state.project->isCollaborationActive)
+            runDetached(m_deps.liveSync->syncAll(), lcAreaDetail, "[AreaDetail] Live refresh failed:");
+        co_return;
+    }
+    QCoro::Task<void> pulling = m_deps.liveSync->syncAll();
+    co_await pulling;
+    if (m_disposed)
+        co_return;
+    const bool loading = m_state.isLoading;
+    state = withLiveValues(m_state);
+    state.isLoading = loading;
+    setState(std::move(state));
+}
+
+void AreaDetailController::listenLiveSync()
+{
+    if (m_disposed)
+        return;
+    const AreaDetailLiveSync& live = m_deps.liveSync->areaDetailSync();
+    m_liveContext = std::make_unique<QObject>();
+    QObject* context = m_liveContext.get();
+    connect(&live, &AreaDetailLiveSync::areaStream, context, [this](const std::optional<Area>& area) {
+        // An area deleted in the cloud never clears the one on screen.
+        if (area)
+            setState(m_state.copyWith({.area = area}));
+    });
+    connect(&live, &AreaDetailLiveSync::fixturesStream, context, [this](const QList<Fixture>& list) {
+        if (m_isCloud)
+            setState(m_state.copyWith({.fixtures = list}));
+        else
+            reloadFixtures();
+    });
+    connect(&live, &AreaDetailLiveSync::polesStream, context, [this](const QList<Pole>& list) {
+        if (m_isCloud)
+            setState(m_state.copyWith({.poles = list}));
+        else
+            reloadPoles();
+    });
+}
+
+void AreaDetailController::reloadPoles()
+{
+    if (m_disposed)
+        return;
+    setState(m_state.copyWith({.poles = m_deps.database->polesOfArea(m_areaId)}));
+}
+
+void AreaDetailController::reloadFixtures()
+{
+    if (m_disposed)
+        return;
+    setState(m_state.copyWith({.fixtures = m_deps.database->fixturesOfArea(m_areaId)}));
+}
+
+QCoro::Task<> AreaDetailController::pushAndRefresh()
+{
+    if (m_disposed)
+        co_return;
+    if (isShared() && m_deps.syncEngine) {
+        QCoro::Task<bool> pushing = m_deps.syncEngine->syncNow();
+        co_await pushing;
+    }
+    co_await refresh();
+}
+
+QCoro::Task<> AreaDetailController::deletePole(QString poleId)
+{
+    m_deps.poles->deletePole(poleId);
+    co_await pushAndRefresh();
+}
+
+QCoro::Task<> AreaDetailController::deleteFixture(QString fixtureId)
+{
+    m_deps.fixtures->deleteFixture(fixtureId);
+    co_await pushAndRefresh();
+}
+
+QCoro::Task<QString> AreaDetailController::copyPole(Pole pole)
+{
+    const Pole copy = pole.copyAsNew(m_areaId);
+    m_deps.poles->insertPole(copy);
+    co_await pushAndRefresh();
+    co_return copy.id;
+}
+
+QCoro::Task<QString> AreaDetailController::copyFixture(Fixture fixture)
+{
+    const Fixture copy = fixture.copyAsNew(m_areaId);
+    m_deps.fixtures->insertFixture(copy);
+    co_await pushAndRefresh();
+    co_return copy.id;
+}
+
+QString AreaDetailController::templateName(const Pole& pole)
+{
+    const QString height = pole.height ? QString::number(*pole.height, 'f', 0) : QString();
+    return Pole::materialLabel(pole.material) + QLatin1Char(' ') + height + QStringLiteral("ft ")
+        + QString::number(pole.headsPerPole) + QLatin1Char('H');
+}
+
+QString AreaDetailController::templateName(const Fixture& fixture)
+{
+    return fixture.displayTitle();
+}
+
+QString AreaDetailController::savePoleAsTemplate(const Pole& pole)
+{
+    Pole data = pole;
+    data.photoUrls.clear();
+    data.polePhotoUrl.reset();
+    data.lampPhotoUrl.reset();
+    data.headFixturePhotoUrl.reset();
+    const QString name = templateName(pole);
+    m_deps.templates->insertLocalPoleTemplate(m_projectId, name, compactJson(data.toMap()));
+    return name;
+}
+
+QString AreaDetailController::saveFixtureAsTemplate(const Fixture& fixture)
+{
+    Fixture data = fixture;
+    data.photoUrls.clear();
+    data.fixturePhotoUrl.reset();
+    data.lampPhotoUrl.reset();
+    const QString name = templateName(fixture);
+    m_deps.templates->insertLocalFixtureTemplate(m_projectId, name, compactJson(data.toMap()));
+    return name;
+}
+
+QString AreaDetailController::templateData(const QVariantMap& row, bool isPole)
+{
+    const QString cloudKey = isPole ? QStringLiteral("pole_data") : QStringLiteral("fixture_data");
+    const QString localKey = isPole ? QStringLiteral("poleData") : QStringLiteral("fixtureData");
+    const QVariant value = row.contains(cloudKey) ? row.value(cloudKey) : row.value(localKey);
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+QCoro::Task<TemplateChoices> AreaDetailController::templates(bool isPole)
+{
+    TemplateChoices choices;
+    const QList<QVariantMap> local = isPole ? m_deps.database->poleTemplatesOfProject(m_projectId)
+                                            : m_deps.database->fixtureTemplatesOfProject(m_projectId);
+    for (const QVariantMap& row : local)
+        choices.local.append(choiceOf(row, isPole, false));
+    if (m_deps.templates && m_deps.settings && m_deps.settings->load().isConfigured()) {
+        QCoro::Task<QList<QJsonObject>> fetching = isPole ? m_deps.templates->fetchCloudPoleTemplates()
+                                                          : m_deps.templates->fetchCloudFixtureTemplates();
+        const QList<QJsonObject> global = co_await fetching;
+        for (const QJsonObject& row : global)
+            choices.global.append(choiceOf(row.toVariantMap(), isPole, true));
+    }
+    co_return choices;
+}
+
+QCoro::Task<TemplateChoices> AreaDetailController::poleTemplates()
+{
+    return templates(true);
+}
+
+QCoro::Task<TemplateChoices> AreaDetailController::fixtureTemplates()
+{
+    return templates(false);
+}
+
+QCoro::Task<QString> AreaDetailController::createPoleFromTemplate(QString data)
+{
+    const Pole pole = Pole::fromMap(recordRow(data)).copyAsNew(m_areaId);
+    m_deps.poles->insertPole(pole);
+    co_await pushAndRefresh();
+    co_return pole.id;
+}
+
+QCoro::Task<QString> AreaDetailController::createFixtureFromTemplate(QString data)
+{
+    const Fixture fixture = Fixture::fromMap(recordRow(data)).copyAsNew(m_areaId);
+    m_deps.fixtures->insertFixture(fixture);
+    co_await pushAndRefresh();
+    co_return fixture.id;
+}
+
+QCoro::Task<> AreaDetailController::saveArea(Area edited)
+{
+    const QStringList before = m_state.area ? m_state.area->panelPhotoUrls : QStringList();
+    m_deps.areas->saveArea(edited);
+    if (m_deps.photos) {
+        for (const QString& path : edited.panelPhotoUrls) {
+            if (!before.contains(path))
+                m_deps.photos->enqueue(edited.id, edited.id, QStringLiteral("panel"), path, m_projectId);
+        }
+    }
+    co_await pushAndRefresh();
+}
+
+void AreaDetailController::applyLivePole(const Pole& pole)
+{
+    if (m_disposed)
+        return;
+    QList<Pole> poles = m_state.poles;
+    if (pole.areaId == m_areaId)
+        placeInList(poles, pole);
+    else if (!removeFromList(poles, pole.id))
+        return;
+    setState(m_state.copyWith({.poles = std::move(poles)}));
+}
+
+void AreaDetailController::applyLiveFixture(const Fixture& fixture)
+{
+    if (m_disposed)
+        return;
+    QList<Fixture> fixtures = m_state.fixtures;
+    if (fixture.areaId == m_areaId)
+        placeInList(fixtures, fixture);
+    else if (!removeFromList(fixtures, fixture.id))
+        return;
+    setState(m_state.copyWith({.fixtures = std::move(fixtures)}));
+}
+
+void AreaDetailController::applyLiveArea(const Area& area)
+{
+    if (m_disposed || area.id != m_areaId)
+        return;
+    setState(m_state.copyWith({.area = area}));
+}
+
+void AreaDetailController::removeLivePole(const QString& poleId)
+{
+    QList<Pole> poles = m_state.poles;
+    if (m_disposed || !removeFromList(poles, poleId))
+        return;
+    setState(m_state.copyWith({.poles = std::move(poles)}));
+}
+
+void AreaDetailController::removeLiveFixture(const QString& fixtureId)
+{
+    QList<Fixture> fixtures = m_state.fixtures;
+    if (m_disposed || !removeFromList(fixtures, fixtureId))
+        return;
+    setState(m_state.copyWith({.fixtures = std::move(fixtures)}));
+}
+
+void AreaDetailController::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    m_liveContext.reset();
+    m_deps.liveSync->leaveArea();
+}

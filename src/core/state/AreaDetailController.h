@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QCoroTask>
+
+#include <memory>
+
+#include "core/providers/ProviderFamily.h"
+#include "core/state/AreaDetailState.h"
+#include "core/state/services/LivePause.h"
+
+class AreaRepository;
+class DatabaseService;
+class FixtureRepository;
+class LiveSyncService;
+class PhotoUploadQueue;
+class PoleRepository;
+class SettingsStore;
+class SyncEngine;
+class TemplateRepository;
+
+// A saved pole or fixture as a picker offers it: its name and the JSON text of its record's local row.
+struct TemplateChoice
+{
+    QString name;
+    QString data;
+    bool isGlobal = false;
+};
+
+struct TemplateChoices
+{
+    QList<TemplateChoice> local;
+    QList<TemplateChoice> global;
+
+    bool isEmpty() const { return local.isEmpty() && global.isEmpty(); }
+    qsizetype size() const { return local.size() + global.size(); }
+};
+
+// One area for the area screen, and every flow that changes it: its poles and fixtures opened, copied,
+// deleted, saved as templates and made from templates, and the area itself edited. It holds the current
+// AreaDetailState and says `changed` whenever that is replaced. An audit of this device is read from
+// the local database; a team audit comes through live sync. Every write goes local first with its
+// queue entries; a shared audit is then pushed at once, and the state is read again. Failures of the
+// writes, the push and the reload reach the caller.
+class AreaDetailController : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Dependencies
+    {
+        DatabaseService* database = nullptr;
+        std::shared_ptr<AreaRepository> areas;
+        std::shared_ptr<PoleRepository> poles;
+        std::shared_ptr<FixtureRepository> fixtures;
+        std::shared_ptr<TemplateRepository> templates;
+        SettingsStore* settings = nullptr;
+        std::shared_ptr<LiveSyncService> liveSync; // required
+        std::shared_ptr<SyncEngine> syncEngine;
+        std::shared_ptr<PhotoUploadQueue> photos;
+    };
+
+    AreaDetailController(QString projectId, QString areaId, bool isCloud, Dependencies dependencies);
+    ~AreaDetailController() override;
+
+    const QString& projectId() const { return m_projectId; }
+    const QString& areaId() const { return m_areaId; }
+    bool isCloud() const { return m_isCloud; }
+    bool isDisposed() const { return m_disposed; }
+    const AreaDetailState& state() const { return m_state; }
+    // A team audit, or one under a live session: its changes are pushed at once.
+    bool isShared() const;
+
+    // The first load; live updates are applied from then on. Throws when the area cannot be read.
+    QCoro::Task<> load();
+    // Reads the area again: from the database, or through live sync for a team audit.
+    QCoro::Task<> refresh();
+
+    QCoro::Task<> deletePole(QString poleId);
+    QCoro::Task<> deleteFixture(QString fixtureId);
+    // The copy is placed first; its id is returned.
+    QCoro::Task<QString> copyPole(Pole pole);
+    QCoro::Task<QString> copyFixture(Fixture fixture);
+
+    // A local template of this audit; returns its name. Photos stay out of it, since a template may
+    // later be shared with the company and a local photo path means nothing on another device.
+    QString savePoleAsTemplate(const Pole& pole);
+    QString saveFixtureAsTemplate(const Fixture& fixture);
+    static QString templateName(const Pole& pole);
+    static QString templateName(const Fixture& fixture);
+
+    // This audit's templates, newest first, and the company's when the device is signed in to one.
+    QCoro::Task<TemplateChoices> poleTemplates();
+    QCoro::Task<TemplateChoices> fixtureTemplates();
+    // A new record in this area from a template's data; returns its id. Throws std::runtime_error for
+    // data that is not a JSON object, and RowError for an object that is not a record.
+    QCoro::Task<QString> createPoleFromTemplate(QString data);
+    QCoro::Task<QString> createFixtureFromTemplate(QString data);
+    // The data of a template row: the cloud key when present, else the local one; empty when neither
+    // holds text.
+    static QString templateData(const QVariantMap& row, bool isPole);
+
+    // Saves the edited area and queues for upload the panel photos it did not have before.
+    QCoro::Task<> saveArea(Area edited);
+
+    // Live changes, applied in place: a changed record keeps its place in its list, a new one joins in
+    // the list's order (newest first), a removed one leaves; nothing else on screen is replaced.
+    void applyLivePole(const Pole& pole);
+    void applyLiveFixture(const Fixture& fixture);
+    void applyLiveArea(const Area& area);
+    void removeLivePole(const QString& poleId);
+    void removeLiveFixture(const QString& fixtureId);
+
+    // Held while a sheet or dialog is open: live sync publishes nothing to the screens meanwhile.
+    LivePause pauseLive() const { return LivePause(m_deps.liveSync); }
+    void dispose();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    AreaDetailState loadFromDatabase(AreaDetailState state) const;
+    AreaDetailState withLiveValues(AreaDetailState state) const;
+    QCoro::Task<AreaDetailState> build();
+    QCoro::Task<> enterLiveSync();
+    void listenLiveSync();
+    void reloadPoles();
+    void reloadFixtures();
+    void setState(AreaDetailState state);
+    QCoro::Task<> pushAndRefresh();
+    QCoro::Task<TemplateChoices> templates(bool isPole);
+
+    QString m_projectId;
+    QString m_areaId;
+    bool m_isCloud;
+    Dependencies m_deps;
+    AreaDetailState m_state;
+    // The context of the live-sync connections: resetting it ends them all.
+    std::unique_ptr<QObject> m_liveContext;
+    bool m_disposed = false;
+};
+
+// The family argument: one controller per area and cloud flag.
+struct AreaDetailArgs
+{
+    QString areaId;
+    bool isCloud = false;
+    QString projectId;
+
+    bool operator==(const AreaDetailArgs&) const = default;
+    QString toString() const;
+};
+
+extern const ProviderFamily<std::shared_ptr<AreaDetailController>, AreaDetailArgs>
+    areaDetailControllerProvider;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "model/Area.h"
+#include "model/Fixture.h"
+#include "model/Pole.h"
+#include "model/Project.h"
+
+// One tile of an area's summary row: a quantity-weighted total with its label and unit.
+struct AreaStat
+{
+    QString label;
+    qint64 value = 0;
+    QString unit;
+
+    bool operator==(const AreaStat&) const = default;
+};
+
+// What the area screen shows: the area, its audit, its fixtures and poles (newest first). Replaced whole;
+// the copy changes the first five fields but never clears the area or the audit.
+struct AreaDetailState
+{
+    std::optional<Area> area;
+    std::optional<Project> project;
+    QList<Fixture> fixtures;
+    QList<Pole> poles;
+    bool isLoading = true;
+    std::optional<QString> deviceTag;
+    std::optional<QString> companyUserId;
+    bool isCloud = false;
+
+    struct Changes
+    {
+        std::optional<Area> area{};
+        std::optional<Project> project{};
+        std::optional<QList<Fixture>> fixtures{};
+        std::optional<QList<Pole>> poles{};
+        std::optional<bool> isLoading{};
+    };
+    AreaDetailState copyWith(Changes changes) const;
+
+    // A local audit may always be edited. A team audit only when its owner is known: by its owner, or by
+    // anyone while a live session runs on an audit open to team edits. A team audit whose row or owner
+    // is unknown is read-only.
+    bool canEditAreaDetail() const;
+    bool isReadOnly() const { return isCloud && !canEditAreaDetail(); }
+
+    // The three tiles of the summary row for the area's type, over every record of the lists.
+    QList<AreaStat> summary() const;
+};

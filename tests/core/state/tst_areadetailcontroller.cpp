@@ -1,0 +1,559 @@
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QtTest>
+#include <QCoroTask>
+
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/repositories/TemplateRepository.h"
+#include "core/settings/CurrentCompany.h"
+#include "core/state/AreaDetailController.h"
+#include "model/RowError.h"
+#include "support/AuditFixture.h"
+#include "support/model/ModelSamples.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakeSyncEngine.h"
+
+namespace {
+
+Pole pole(const QString& areaId, const QString& name, int quantity, int heads, int floods,
+    const QDateTime& createdAt)
+{
+    Pole p{.areaId = areaId, .spaceName = name, .height = 25.0, .headsPerPole = heads, .quantity = quantity};
+    p.floodsPerPole = floods;
+    p.createdAt = createdAt;
+    return p;
+}
+
+Fixture fixture(const QString& areaId, int quantity, std::optional<double> wattage, int lamps = 2)
+{
+    return Fixture{.areaId = areaId,
+        .roomName = QStringLiteral("Office"),
+        .quantity = quantity,
+        .lampsPerFixture = lamps,
+        .wattage = wattage};
+}
+
+QStringList names(const QList<Pole>& poles)
+{
+    QStringList out;
+    for (const Pole& p : poles)
+        out << p.spaceName;
+    return out;
+}
+
+// What a task failed with: "row" for an unreadable record, "other" for any other failure, "" when it
+// did not fail. Awaited inside a coroutine, since waitFor does not hand a failure on.
+QCoro::Task<QString> failureOf(QCoro::Task<QString> task)
+{
+    try {
+        co_await task;
+    } catch (const RowError&) {
+        co_return QStringLiteral("row");
+    } catch (const std::exception&) {
+        co_return QStringLiteral("other");
+    }
+    co_return QString();
+}
+
+// Later than anything the fixture seeds.
+QDateTime at(int minute)
+{
+    return QDateTime::currentDateTime().addDays(1).addSecs(minute * 60);
+}
+
+} // namespace
+
+// The area screen's controller over a real database: loading local and team areas, the row actions
+// with their queue entries and pushes, templates, the area's own edits and live changes.
+class TestAreaDetailController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AuditFixture> m_fx;
+    std::shared_ptr<FakeLiveSyncService> m_live;
+    std::shared_ptr<FakeSyncEngine> m_engine;
+    std::shared_ptr<PhotoUploadQueue> m_photos;
+    CurrentCompany m_company;
+    std::shared_ptr<TemplateRepository> m_templates;
+
+    std::unique_ptr<AreaDetailController> controller(bool isCloud, const QString& areaId)
+    {
+        AreaDetailController::Dependencies deps;
+        deps.database = &m_fx->database;
+        deps.areas = m_fx->areas;
+        deps.poles = std::shared_ptr<PoleRepository>(&m_fx->poles, [](PoleRepository*) {});
+        deps.fixtures = std::shared_ptr<FixtureRepository>(&m_fx->fixtures, [](FixtureRepository*) {});
+        deps.templates = m_templates;
+        deps.settings = &m_fx->settings;
+        deps.liveSync = m_live;
+        deps.syncEngine = m_engine;
+        deps.photos = m_photos;
+        return std::make_unique<AreaDetailController>(QStringLiteral("audit-1"), areaId, isCloud, deps);
+    }
+
+    std::unique_ptr<AreaDetailController> loaded(bool isCloud, const QString& areaId)
+    {
+        auto c = controller(isCloud, areaId);
+        QCoro::waitFor(c->load());
+        return c;
+    }
+
+    void setSession(bool active, const QString& owner = QString())
+    {
+        Project p = *m_fx->database.projectById(QStringLiteral("audit-1"));
+        p.isCollaborationActive = active;
+        p.allowTeamEditing = true;
+        if (!owner.isEmpty()) {
+            p.deviceId = owner + QStringLiteral("_dev9");
+            p.creatorUserId = QStringLiteral("cu-9");
+            p.creatorName = owner;
+        }
+        m_fx->projects->updateProjectRow(p);
+    }
+
+    void clearQueue()
+    {
+        for (const SyncQueueEntry& entry : m_fx->queue.pending())
+            m_fx->queue.remove(entry.id);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fx = std::make_unique<AuditFixture>();
+        m_fx->signIn();
+        m_fx->seedAudit();
+        m_live = std::make_shared<FakeLiveSyncService>();
+        m_engine = std::make_shared<FakeSyncEngine>();
+        m_photos = std::make_shared<PhotoUploadQueue>(m_fx->database);
+        m_company.setSchema(QStringLiteral("acme"));
+        m_templates = std::make_shared<TemplateRepository>(m_fx->database, m_fx->cloud.get(), m_company);
+    }
+
+    void cleanup()
+    {
+        m_templates.reset();
+        m_photos.reset();
+        m_fx.reset();
+    }
+
+    void localAuditWithoutSessionReadsOnlyTheDatabase()
+    {
+        m_fx->poles.insertPole(pole(m_fx->exteriorId, QStringLiteral("Older"), 1, 1, 0, at(1)));
+        m_fx->poles.insertPole(pole(m_fx->exteriorId, QStringLiteral("Newer"), 1, 1, 0, at(2)));
+        auto c = controller(false, m_fx->exteriorId);
+        QVERIFY(c->state().isLoading);
+        QSignalSpy changed(c.get(), &AreaDetailController::changed);
+        QCoro::waitFor(c->load());
+        QCOMPARE(changed.count(), 1);
+        const AreaDetailState& s = c->state();
+        QVERIFY(!s.isLoading);
+        QCOMPARE(s.area->name, QStringLiteral("North Parking Lot"));
+        QCOMPARE(s.project->name, QStringLiteral("Main Street Plaza"));
+        QCOMPARE(s.deviceTag, m_fx->settings.load().deviceTag());
+        QCOMPARE(s.companyUserId, QStringLiteral("cu-1"));
+        QCOMPARE(names(s.poles).mid(0, 2), (QStringList{"Newer", "Older"}));
+        QVERIFY(m_live->enteredAreas.isEmpty());
+        QCoro::waitFor(c->refresh());
+        QCOMPARE(m_live->syncAllCalls, 0);
+    }
+
+    void localAuditUnderSessionEntersTheAreaAndReadsAgain()
+    {
+        setSession(true);
+        m_live->onEnterArea = [this] {
+            m_fx->poles.insertPole(pole(m_fx->exteriorId, QStringLiteral("From the team"), 1, 1, 0, at(5)));
+        };
+        auto c = loaded(false, m_fx->exteriorId);
+        QCOMPARE(m_live->enteredAreas, QStringList{QStringLiteral("audit-1/") + m_fx->exteriorId});
+        QCOMPARE(c->state().poles.first().spaceName, QStringLiteral("From the team"));
+        // The refresh shows the database at once; the cloud pass runs on behind it.
+        QCoro::waitFor(c->refresh());
+        QCOMPARE(m_live->syncAllCalls, 1);
+    }
+
+    void teamAreaComesThroughLiveSync()
+    {
+        m_live->areaDetail.value = Area{.id = QStringLiteral("a9"), .projectId = QStringLiteral("audit-1"),
+            .name = QStringLiteral("Cloud lot"), .areaType = AreaType::exterior};
+        m_live->areaDetail.poleList = {pole(QStringLiteral("a9"), QStringLiteral("Cloud pole"), 2, 1, 0, at(1))};
+        auto c = loaded(true, QStringLiteral("a9"));
+        QCOMPARE(c->state().area->name, QStringLiteral("Cloud lot"));
+        QCOMPARE(names(c->state().poles), QStringList{QStringLiteral("Cloud pole")});
+        // The audit is read for a team area too: it decides who may edit.
+        QCOMPARE(c->state().project->id, QStringLiteral("audit-1"));
+        QVERIFY(c->state().isCloud);
+
+        m_live->areaDetail.poleList.clear();
+        QCoro::waitFor(c->refresh());
+        QCOMPARE(m_live->syncAllCalls, 1);
+        QVERIFY(c->state().poles.isEmpty());
+    }
+
+    void teamAreaWithoutCompanyEndsEmpty()
+    {
+        m_fx->projects->deleteProject(QStringLiteral("audit-1"));
+        auto c = loaded(true, QStringLiteral("a9"));
+        QVERIFY(!c->state().area);
+        QVERIFY(!c->state().project);
+        QVERIFY(c->state().poles.isEmpty() && c->state().fixtures.isEmpty());
+        QVERIFY(!c->state().isLoading);
+        QVERIFY(c->state().isReadOnly());
+    }
+
+    void liveUpdates()
+    {
+        auto c = loaded(false, m_fx->exteriorId);
+        const QString name = c->state().area->name;
+        Q_EMIT m_live->areaDetail.areaStream(std::nullopt);
+        QCOMPARE(c->state().area->name, name);
+
+        // For an audit of this device the streamed list is only a sign: the database is what shows.
+        m_fx->poles.insertPole(pole(m_fx->exteriorId, QStringLiteral("Stored"), 1, 1, 0, at(9)));
+        Q_EMIT m_live->areaDetail.polesStream({pole(m_fx->exteriorId, QStringLiteral("Streamed"), 1, 1, 0, at(9))});
+        QCOMPARE(c->state().poles.first().spaceName, QStringLiteral("Stored"));
+
+        auto team = loaded(true, m_fx->exteriorId);
+        Q_EMIT m_live->areaDetail.polesStream({pole(m_fx->exteriorId, QStringLiteral("Streamed"), 1, 1, 0, at(9))});
+        QCOMPARE(names(team->state().poles), QStringList{QStringLiteral("Streamed")});
+    }
+
+    void liveChangesApplyInPlace()
+    {
+        auto c = loaded(false, m_fx->exteriorId);
+        QList<Pole> listed;
+        for (int i = 0; i < 3; ++i)
+            listed << pole(m_fx->exteriorId, QStringLiteral("P%1").arg(i), 1, 1, 0, at(30 - i));
+        for (const Pole& p : listed)
+            c->applyLivePole(p);
+        const QStringList before = names(c->state().poles);
+        QCOMPARE(before.mid(0, 3), (QStringList{"P0", "P1", "P2"}));
+
+        Pole renamed = listed.at(1);
+        renamed.spaceName = QStringLiteral("P1 renamed");
+        c->applyLivePole(renamed);
+        QCOMPARE(names(c->state().poles).at(1), QStringLiteral("P1 renamed"));
+        QCOMPARE(c->state().poles.size(), before.size());
+
+        Pole between = pole(m_fx->exteriorId, QStringLiteral("Between"), 1, 1, 0, at(29).addSecs(-30));
+        c->applyLivePole(between);
+        QCOMPARE(names(c->state().poles).mid(0, 4), (QStringList{"P0", "P1 renamed", "Between", "P2"}));
+
+        Pole moved = listed.at(0);
+        moved.areaId = QStringLiteral("elsewhere");
+        c->applyLivePole(moved);
+        QCOMPARE(names(c->state().poles).first(), QStringLiteral("P1 renamed"));
+        c->removeLivePole(between.id);
+        QVERIFY(!names(c->state().poles).contains(QStringLiteral("Between")));
+
+        QSignalSpy changed(c.get(), &AreaDetailController::changed);
+        c->removeLivePole(QStringLiteral("unknown"));
+        c->applyLiveArea(Area{.id = QStringLiteral("other"), .name = QStringLiteral("Other")});
+        QCOMPARE(changed.count(), 0);
+
+        Fixture f = fixture(m_fx->exteriorId, 1, 10.0);
+        c->applyLiveFixture(f);
+        QCOMPARE(c->state().fixtures.first().id, f.id);
+        c->removeLiveFixture(f.id);
+        QVERIFY(c->state().fixtures.isEmpty());
+    }
+
+    void disposeLeavesOnceAndStopsUpdates()
+    {
+        auto c = loaded(false, m_fx->exteriorId);
+        c->dispose();
+        c->dispose();
+        QCOMPARE(m_live->leaveAreaCalls, 1);
+        QSignalSpy changed(c.get(), &AreaDetailController::changed);
+        Q_EMIT m_live->areaDetail.polesStream({});
+        c->applyLivePole(pole(m_fx->exteriorId, QStringLiteral("Late"), 1, 1, 0, at(1)));
+        QCoro::waitFor(c->refresh());
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void editRights_data()
+    {
+        QTest::addColumn<bool>("isCloud");
+        QTest::addColumn<bool>("hasProject");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<bool>("session");
+        QTest::addColumn<bool>("canEdit");
+        // "me": this user's audit; "" : an audit whose owner is unknown; a name: someone else's.
+        QTest::newRow("local audit without row") << false << false << "" << false << true;
+        QTest::newRow("local audit of another owner") << false << true << "Sam" << false << true;
+        QTest::newRow("team audit without row") << true << false << "" << false << false;
+        QTest::newRow("team audit without owner") << true << true << "" << true << false;
+        QTest::newRow("team audit of mine") << true << true << "me" << false << true;
+        QTest::newRow("team audit of Sam, no session") << true << true << "Sam" << false << false;
+        QTest::newRow("team audit of Sam, live session") << true << true << "Sam" << true << true;
+    }
+
+    void editRights()
+    {
+        QFETCH(bool, isCloud);
+        QFETCH(bool, hasProject);
+        QFETCH(QString, owner);
+        QFETCH(bool, session);
+        QFETCH(bool, canEdit);
+        AreaDetailState s;
+        s.isCloud = isCloud;
+        s.deviceTag = QStringLiteral("Dana_dev1");
+        s.companyUserId = QStringLiteral("cu-1");
+        if (hasProject) {
+            Project p;
+            p.allowTeamEditing = true;
+            p.isCollaborationActive = session;
+            if (owner == QLatin1String("me")) {
+                p.deviceId = QStringLiteral("Dana_dev1");
+                p.creatorUserId = QStringLiteral("cu-1");
+            } else if (!owner.isEmpty()) {
+                p.deviceId = owner + QStringLiteral("_dev9");
+                p.creatorUserId = QStringLiteral("cu-9");
+            }
+            s.project = p;
+        }
+        QCOMPARE(s.canEditAreaDetail(), canEdit);
+        QCOMPARE(s.isReadOnly(), isCloud && !canEdit);
+    }
+
+    void summaryTotals_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QList<AreaStat>>("expected");
+        using L = QList<AreaStat>;
+        QTest::newRow("exterior, 3 poles of 2 with 2 heads and 1 flood")
+            << "exterior" << L{{"Fixtures", 0, ""}, {"Poles", 6, ""}, {"Heads/Floods", 18, ""}};
+        QTest::newRow("interior, 16.5 W once") << "w16.5" << L{{"Fixtures", 1, ""}, {"Lamps", 2, ""}, {"Watts", 17, "W"}};
+        QTest::newRow("interior, 0.4 W") << "w0.4" << L{{"Fixtures", 1, ""}, {"Lamps", 2, ""}, {"Watts", 0, "W"}};
+        QTest::newRow("interior, no wattages") << "none" << L{{"Fixtures", 1, ""}, {"Lamps", 2, ""}, {"Watts", 0, ""}};
+        QTest::newRow("interior, quantity 0 counts nothing")
+            << "zero" << L{{"Fixtures", 3, ""}, {"Lamps", 6, ""}, {"Watts", 30, "W"}};
+        QTest::newRow("interior, halves away from zero") << "half" << L{{"Fixtures", 1, ""}, {"Lamps", 2, ""}, {"Watts", 3, "W"}};
+    }
+
+    void summaryTotals()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QList<AreaStat>, expected);
+        AreaDetailState s;
+        s.area = Area{.areaType = kind == QLatin1String("exterior") ? AreaType::exterior : AreaType::interior};
+        if (kind == QLatin1String("exterior")) {
+            for (int i = 0; i < 3; ++i)
+                s.poles << pole(QStringLiteral("a"), QStringLiteral("P"), 2, 2, 1, at(i));
+        } else if (kind == QLatin1String("w16.5")) {
+            s.fixtures << fixture(QStringLiteral("a"), 1, 16.5);
+        } else if (kind == QLatin1String("w0.4")) {
+            s.fixtures << fixture(QStringLiteral("a"), 1, 0.4);
+        } else if (kind == QLatin1String("none")) {
+            s.fixtures << fixture(QStringLiteral("a"), 1, std::nullopt);
+        } else if (kind == QLatin1String("zero")) {
+            s.fixtures << fixture(QStringLiteral("a"), 3, 10.0) << fixture(QStringLiteral("a"), 0, 500.0, 4);
+        } else if (kind == QLatin1String("half")) {
+            s.fixtures << fixture(QStringLiteral("a"), 1, 2.5);
+        }
+        QCOMPARE(s.summary(), expected);
+    }
+
+    void rowActionsEnqueueAndPushOnlyWhenShared_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("isCloud");
+        QTest::addColumn<bool>("session");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("pushes");
+        for (const char* action : {"delete pole", "delete fixture", "copy pole", "copy fixture",
+                 "pole from template", "fixture from template"}) {
+            const QString a = QString::fromLatin1(action);
+            const QString entry = (a.contains(QLatin1String("pole")) ? QStringLiteral("poles:")
+                                                                     : QStringLiteral("fixtures:"))
+                + (a.startsWith(QLatin1String("delete")) ? QStringLiteral("delete") : QStringLiteral("upsert"));
+            QTest::addRow("%s, local audit", action) << a << false << false << entry << 0;
+            QTest::addRow("%s, local audit under a session", action) << a << false << true << entry << 1;
+            QTest::addRow("%s, team audit", action) << a << true << false << entry << 1;
+        }
+    }
+
+    void rowActionsEnqueueAndPushOnlyWhenShared()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, isCloud);
+        QFETCH(bool, session);
+        QFETCH(QString, entry);
+        QFETCH(int, pushes);
+        const bool onPoles = action.contains(QLatin1String("pole"));
+        const QString areaId = onPoles ? m_fx->exteriorId : m_fx->interiorId;
+        if (session)
+            setSession(true);
+        if (isCloud) {
+            m_live->areaDetail.value = m_fx->database.areaById(areaId);
+            m_live->areaDetail.poleList = m_fx->database.polesOfArea(areaId);
+            m_live->areaDetail.fixtureList = m_fx->database.fixturesOfArea(areaId);
+        }
+        auto c = loaded(isCloud, areaId);
+        clearQueue();
+        QString recordId;
+        if (action == QLatin1String("delete pole")) {
+            recordId = c->state().poles.first().id;
+            QCoro::waitFor(c->deletePole(recordId));
+        } else if (action == QLatin1String("delete fixture")) {
+            recordId = c->state().fixtures.first().id;
+            QCoro::waitFor(c->deleteFixture(recordId));
+        } else if (action == QLatin1String("copy pole")) {
+            recordId = QCoro::waitFor(c->copyPole(c->state().poles.first()));
+        } else if (action == QLatin1String("copy fixture")) {
+            recordId = QCoro::waitFor(c->copyFixture(c->state().fixtures.first()));
+        } else if (action == QLatin1String("pole from template")) {
+            recordId = QCoro::waitFor(c->createPoleFromTemplate(
+                QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(samples::fullPole().toMap())).toJson())));
+        } else {
+            recordId = QCoro::waitFor(c->createFixtureFromTemplate(QString::fromUtf8(
+                QJsonDocument(QJsonObject::fromVariantMap(samples::fullFixture().toMap())).toJson())));
+        }
+        QVERIFY(m_fx->syncEntries().contains(entry + QLatin1Char(':') + recordId));
+        QCOMPARE(m_engine->runs, pushes);
+    }
+
+    void copyIsANewRecordFirstInTheList()
+    {
+        const Area lot = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("South lot"), AreaType::exterior);
+        Pole original = samples::fullPole();
+        original.areaId = lot.id;
+        m_fx->poles.insertPole(original);
+        auto c = loaded(false, lot.id);
+        const QString id = QCoro::waitFor(c->copyPole(c->state().poles.first()));
+        const Pole copy = c->state().poles.first();
+        QCOMPARE(copy.id, id);
+        QVERIFY(id != original.id);
+        QCOMPARE(copy.spaceName, original.spaceName);
+        QVERIFY(copy.photoUrls.isEmpty() && !copy.polePhotoUrl && !copy.polePartNumber);
+
+        const Area room = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("Back room"), AreaType::interior);
+        Fixture assigned = samples::fullFixture();
+        assigned.areaId = room.id;
+        m_fx->fixtures.insertFixture(assigned);
+        auto interior = loaded(false, room.id);
+        QCoro::waitFor(interior->copyFixture(assigned));
+        QVERIFY(!interior->state().fixtures.first().poleId);
+        QCOMPARE(interior->state().fixtures.first().roomName, assigned.roomName);
+    }
+
+    void templateNames_data()
+    {
+        QTest::addColumn<std::optional<double>>("height");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("25 ft") << std::optional<double>(25.0) << "Aluminum 25ft 2H";
+        QTest::newRow("no height") << std::optional<double>() << "Aluminum ft 2H";
+        QTest::newRow("24.6 ft") << std::optional<double>(24.6) << "Aluminum 25ft 2H";
+    }
+
+    void templateNames()
+    {
+        QFETCH(std::optional<double>, height);
+        QFETCH(QString, name);
+        Pole p{.material = PoleMaterial::aluminum, .height = height, .headsPerPole = 2};
+        QCOMPARE(AreaDetailController::templateName(p), name);
+    }
+
+    void savedTemplateCreatesARecordInThisArea()
+    {
+        Pole original = samples::fullPole();
+        original.areaId = m_fx->exteriorId;
+        original.shape = PoleShape::square;
+        original.width = 6.0;
+        auto c = loaded(false, m_fx->exteriorId);
+        clearQueue();
+        const QString name = c->savePoleAsTemplate(original);
+        QCOMPARE(name, AreaDetailController::templateName(original));
+        // Local templates stay on the device: no queue entry.
+        QVERIFY(m_fx->syncEntries().isEmpty());
+        const TemplateChoices choices = QCoro::waitFor(c->poleTemplates());
+        QCOMPARE(choices.local.size(), 1);
+        QCOMPARE(choices.local.first().name, name);
+        const Pole stored = Pole::fromMap(
+            QJsonDocument::fromJson(choices.local.first().data.toUtf8()).object().toVariantMap());
+        QVERIFY(stored.photoUrls.isEmpty() && !stored.polePhotoUrl && !stored.lampPhotoUrl
+            && !stored.headFixturePhotoUrl);
+        QCOMPARE(stored.polePartNumber, original.polePartNumber);
+
+        // Made from another area's template, the pole lands here.
+        auto other = loaded(false, m_fx->panelId);
+        const QString id = QCoro::waitFor(other->createPoleFromTemplate(choices.local.first().data));
+        const Pole made = other->state().poles.first();
+        QCOMPARE(made.id, id);
+        QCOMPARE(made.areaId, m_fx->panelId);
+        QVERIFY(made.id != original.id);
+        QCOMPARE(made.shape, PoleShape::square);
+        QCOMPARE(made.width, 6.0);
+        QVERIFY(!made.polePartNumber);
+
+        Fixture assigned = samples::fullFixture();
+        assigned.areaId = m_fx->interiorId;
+        assigned.lampTechnology = LampTechnology::other;
+        assigned.customLampTechnology = QStringLiteral("Induction");
+        auto interior = loaded(false, m_fx->interiorId);
+        QCOMPARE(interior->saveFixtureAsTemplate(assigned), assigned.displayTitle());
+        const TemplateChoices fixtures = QCoro::waitFor(interior->fixtureTemplates());
+        QCoro::waitFor(interior->createFixtureFromTemplate(fixtures.local.first().data));
+        const Fixture fromTemplate = interior->state().fixtures.first();
+        QVERIFY(!fromTemplate.poleId);
+        QCOMPARE(fromTemplate.customLampTechnology, QStringLiteral("Induction"));
+        QVERIFY(fromTemplate.photoUrls.isEmpty() && !fromTemplate.fixturePhotoUrl);
+    }
+
+    void templateDataAndBadData()
+    {
+        const QVariantMap both{{QStringLiteral("fixture_data"), QStringLiteral("{\"a\":1}")},
+            {QStringLiteral("fixtureData"), QStringLiteral("{\"b\":2}")}};
+        QCOMPARE(AreaDetailController::templateData(both, false), QStringLiteral("{\"a\":1}"));
+        QCOMPARE(AreaDetailController::templateData({{QStringLiteral("poleData"), QStringLiteral("x")}}, true),
+            QStringLiteral("x"));
+        QVERIFY(AreaDetailController::templateData({{QStringLiteral("pole_data"), 5}}, true).isEmpty());
+
+        auto c = loaded(false, m_fx->exteriorId);
+        clearQueue();
+        const qsizetype before = c->state().poles.size();
+        for (const QString& data : {QString(), QStringLiteral("not json"), QStringLiteral("[1,2]")})
+            QCOMPARE(QCoro::waitFor(failureOf(c->createPoleFromTemplate(data))), QStringLiteral("other"));
+        QCOMPARE(QCoro::waitFor(failureOf(c->createPoleFromTemplate(QStringLiteral("{\"quantity\":\"many\"}")))),
+            QStringLiteral("row"));
+        QCOMPARE(c->state().poles.size(), before);
+        QVERIFY(m_fx->syncEntries().isEmpty());
+    }
+
+    void globalTemplatesOnlyWhenSignedIn()
+    {
+        QJsonObject row{{QStringLiteral("id"), QStringLiteral("g1")}, {QStringLiteral("name"), QStringLiteral("Company pole")},
+            {QStringLiteral("pole_data"), QStringLiteral("{}")}, {QStringLiteral("created_at"), QStringLiteral("2026-12-01T00:00:00Z")}};
+        m_fx->cloud->tables[QStringLiteral("acme_pole_templates")] = {row};
+        auto c = loaded(false, m_fx->exteriorId);
+        TemplateChoices choices = QCoro::waitFor(c->poleTemplates());
+        QVERIFY(choices.local.isEmpty());
+        QCOMPARE(choices.global.size(), 1);
+        QCOMPARE(choices.global.first().name, QStringLiteral("Company pole"));
+        QVERIFY(choices.global.first().isGlobal);
+
+        AppSettings signedOut = m_fx->settings.load();
+        signedOut.isConnected = false;
+        signedOut.companySchema.reset();
+        m_fx->settings.save(signedOut);
+        choices = QCoro::waitFor(c->poleTemplates());
+        QVERIFY(choices.isEmpty());
+    }
+
+    void areaEditQueuesOnlyNewPanelPhotos()
+    {
+        Area panel = *m_fx->database.areaById(m_fx->panelId);
+        panel.panelPhotoUrls = {QStringLiteral("/photos/one.jpg")};
+        m_fx->areas->saveArea(panel);
+        auto c = loaded(false, m_fx->panelId);
+        const Area edited = c->state().area->copyWith({.panelNotes = QStringLiteral("Labelled"),
+            .panelPhotoUrls = QStringList{"/photos/one.jpg", "/photos/two.jpg", "/photos/three.jpg"}});
+        QCoro::waitFor(c->saveArea(edited));
+        QCOMPARE(c->state().area->panelNotes, QStringLiteral("Labelled"));
+        QCOMPARE(m_photos->pendingCount(), 2);
+        QVERIFY(m_fx->syncEntries().contains(QStringLiteral("areas:upsert:") + m_fx->panelId));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAreaDetailController)
+#include "tst_areadetailcontroller.moc"
