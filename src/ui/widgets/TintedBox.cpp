@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ui/theme/AppColors.h"
+#include "ui/widgets/KeyboardFocus.h"
 
 namespace {
 
@@ -181,9 +182,7 @@ void TintedBox::leaveEvent(QEvent* event)
 
 void TintedBox::focusInEvent(QFocusEvent* event)
 {
-    const Qt::FocusReason reason = event->reason();
-    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-        || reason == Qt::ShortcutFocusReason;
+    m_keyboardFocus = isKeyboardFocusReason(event->reason());
     update();
     QFrame::focusInEvent(event);
 }

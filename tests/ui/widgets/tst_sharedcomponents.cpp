@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ui/editor/SelectableChip.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
@@ -73,6 +74,14 @@ QWidget* makeButton(const QString& kind, QWidget* parent)
         row->addWidget(makePlainLabel(QStringLiteral("Interior"), AppFonts::sansFont(13), AppColors::gold, chip));
         return chip;
     }
+    if (kind == QLatin1String("editor chip") || kind == QLatin1String("chosen editor chip")) {
+        return new SelectableChip(QStringLiteral("Wall Mount"), kind.startsWith(u'c'), parent);
+    }
+    if (kind == QLatin1String("press scale tile")) {
+        auto* child = makePlainLabel(QStringLiteral("Add"), AppFonts::sansFont(14), AppColors::textPrimary, nullptr);
+        child->setFixedSize(80, 56);
+        return new PressScaleButton(child, [] { }, parent);
+    }
     if (kind == QLatin1String("gold push button")) {
         return new QPushButton(QStringLiteral("Add Area"), parent);
     }
@@ -126,7 +135,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         for (const char* kind :
-            {"gold box", "dark box", "selected gold chip", "gold push button", "text push button", "dialog"}) {
+            {"gold box", "dark box", "selected gold chip", "editor chip", "chosen editor chip", "press scale tile",
+                "gold push button",
+                "text push button", "dialog"}) {
             QTest::newRow(kind) << QString::fromLatin1(kind);
         }
     }
@@ -393,6 +404,18 @@ private Q_SLOTS:
         QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(300, 300));
         QCOMPARE(actions, 1);
         QTRY_COMPARE(tile->currentScale(), 1.0);
+
+        // By keyboard: Space shrinks it and acts on release, Enter too; held keys act once.
+        tile->setFocus(Qt::TabFocusReason);
+        QTest::keyPress(tile, Qt::Key_Space);
+        QTRY_COMPARE(tile->currentScale(), 0.96);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(tile, &repeat);
+        QTest::keyRelease(tile, Qt::Key_Space);
+        QCOMPARE(actions, 2);
+        QTRY_COMPARE(tile->currentScale(), 1.0);
+        QTest::keyClick(tile, Qt::Key_Return);
+        QCOMPARE(actions, 3);
     }
 
     // A sheet is as wide as the window's shape allows, and its panel takes the content.
