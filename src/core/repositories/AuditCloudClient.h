@@ -8,6 +8,15 @@
 #include <functional>
 #include <optional>
 
+#include "model/Result.h"
+
+struct Area;
+struct CloudScope;
+struct Fixture;
+struct Pole;
+struct PoleFlood;
+struct Project;
+
 // A failed cloud call. Table-service refusals carry the service's own code, message and details, so
 // callers can tell a row-level-security refusal ("42501") from anything else.
 struct CloudError
@@ -73,4 +82,28 @@ public:
     // Runs the request; a row-level-security refusal of the table service is retried once after
     // ensureSession() finds a session. Any other failure, and a second failure, is the answer.
     QCoro::Task<CloudReply> runWithRlsRetry(Request request);
+
+    // The five audit tables of the scope. Each upsert sends the record's whole cloud row, merged on `id`;
+    // upserts and deletes go through runWithRlsRetry.
+    QCoro::Task<CloudReply> upsertProject(CloudScope scope, Project project, QString deviceId,
+        QString creatorName, std::optional<QString> creatorUserId);
+    QCoro::Task<CloudReply> upsertArea(CloudScope scope, Area area, QString deviceTag);
+    QCoro::Task<CloudReply> upsertFixture(CloudScope scope, Fixture fixture, QString deviceTag);
+    QCoro::Task<CloudReply> upsertPole(CloudScope scope, Pole pole, QString deviceTag);
+    QCoro::Task<CloudReply> upsertPoleFlood(CloudScope scope, PoleFlood flood, QString deviceTag);
+    // Deletes the row whose `id` is given from one of the scope's audit tables (a SyncTable name).
+    QCoro::Task<CloudReply> deleteRecord(CloudScope scope, QString table, QString id);
+
+    // Reads. A failed call or an unreadable row is an Error, never an absence: the callers delete local
+    // rows for what the cloud does not hold.
+    QCoro::Task<Result<std::optional<Project>>> fetchProject(CloudScope scope, QString id);
+    QCoro::Task<Result<std::optional<Area>>> fetchArea(CloudScope scope, QString id);
+    // Oldest first.
+    QCoro::Task<Result<QList<Area>>> fetchAreasOfProject(CloudScope scope, QString projectId);
+    // Newest first.
+    QCoro::Task<Result<QList<Pole>>> fetchPolesOfArea(CloudScope scope, QString areaId);
+    QCoro::Task<Result<QList<Fixture>>> fetchFixturesOfArea(CloudScope scope, QString areaId);
 };
+
+// The Error value of a failed cloud call.
+Error toError(const CloudError& error);

@@ -1,10 +1,38 @@
 #include "core/repositories/OwnerGuard.h"
 
+#include <QJsonValue>
+#include <QLoggingCategory>
+
 #include <stdexcept>
 
+#include "core/repositories/AuditCloudClient.h"
+#include "core/settings/CloudScope.h"
 #include "model/Project.h"
 
+Q_LOGGING_CATEGORY(lcOwnerGuard, "vorda.ownerguard")
+
 namespace OwnerGuard {
+
+namespace {
+
+const QString kDeviceId = QStringLiteral("device_id");
+const QString kCreatorName = QStringLiteral("creator_name");
+const QString kCreatorUserId = QStringLiteral("creator_user_id");
+
+// A text owner column: its text, none for null or a missing key; false for any other kind of value.
+bool ownerValue(const QJsonObject& row, const QString& key, std::optional<QString>& value)
+{
+    const QJsonValue v = row.value(key);
+    if (v.isNull() || v.isUndefined())
+        value.reset();
+    else if (v.isString())
+        value = v.toString();
+    else
+        return false;
+    return true;
+}
+
+} // namespace
 
 bool isBlank(const std::optional<QString>& text)
 {
@@ -32,6 +60,54 @@ Project mergeOwnerFields(const Project& incoming, const std::optional<Project>& 
     keep(merged.creatorName, stored->creatorName);
     keep(merged.creatorUserId, stored->creatorUserId);
     return merged;
+}
+
+Result<PushOwner> ownerForPush(const Project& local, const std::optional<QJsonObject>& cloudRow)
+{
+    const Error blocked{QStringLiteral("owner"),
+        QStringLiteral("[OwnerGuard] Missing owner metadata for project %1. Upsert blocked.").arg(local.id), {}};
+    std::optional<QString> deviceId = local.deviceId;
+    std::optional<QString> creatorName = local.creatorName;
+    std::optional<QString> creatorUserId = local.creatorUserId;
+    if (cloudRow) {
+        std::optional<QString> cloudDevice, cloudName, cloudUser;
+        if (!ownerValue(*cloudRow, kDeviceId, cloudDevice) || !ownerValue(*cloudRow, kCreatorName, cloudName)
+            || !ownerValue(*cloudRow, kCreatorUserId, cloudUser))
+            return blocked;
+        if (cloudDevice)
+            deviceId = cloudDevice;
+        if (cloudName)
+            creatorName = cloudName;
+        creatorUserId = cloudUser;
+        if (deviceId != local.deviceId || creatorName != local.creatorName
+            || creatorUserId != local.creatorUserId)
+            qCInfo(lcOwnerGuard).noquote()
+                << "[OwnerGuard] Preserving cloud owner for" << local.id << "(local owner differs)";
+    }
+    if (isBlank(deviceId) || isBlank(creatorName))
+        return blocked;
+    return PushOwner{*deviceId, *creatorName, creatorUserId};
+}
+
+QCoro::Task<CloudReply> pushProject(AuditCloudClient& cloud, CloudScope scope, Project project)
+{
+    CloudQuery query;
+    query.table = scope.tableName(CloudTable::projects);
+    query.columns = kDeviceId + u',' + kCreatorName + u',' + kCreatorUserId;
+    query.filters = {CloudFilter{QStringLiteral("id"), project.id}};
+    query.limit = 1;
+    QCoro::Task<CloudReply> readTask = cloud.select(query);
+    const CloudReply read = co_await readTask;
+    if (!read.ok())
+        co_return read;
+    const std::optional<QJsonObject> cloudRow
+        = read.rows.isEmpty() ? std::nullopt : std::optional<QJsonObject>(read.rows.first());
+    const Result<PushOwner> owner = ownerForPush(project, cloudRow);
+    if (!owner.ok())
+        co_return CloudReply::failure(CloudError{0, owner.error().code, owner.error().message, {}, false});
+    QCoro::Task<CloudReply> upsertTask
+        = cloud.upsertProject(scope, project, owner->deviceId, owner->creatorName, owner->creatorUserId);
+    co_return co_await upsertTask;
 }
 
 } // namespace OwnerGuard

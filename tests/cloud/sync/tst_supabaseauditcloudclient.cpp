@@ -1,4 +1,6 @@
 #include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,8 +17,26 @@
 #include "cloud/backend/AuthClient.h"
 #include "cloud/backend/BackendClient.h"
 #include "cloud/backend/SupabaseClient.h"
+#include "model/Area.h"
+#include "model/Fixture.h"
+#include "model/Pole.h"
+#include "model/PoleFlood.h"
+#include "model/Project.h"
 #include "support/BackendStandIn.h"
+#include "support/model/ModelSamples.h"
 #include "support/BackendTestClient.h"
+
+namespace {
+
+// QCoro::waitFor wants a default-constructible answer; a Result has none.
+template <class T> T answerOf(QCoro::Task<T> task)
+{
+    std::optional<T> answer;
+    QCoro::waitFor([&]() -> QCoro::Task<> { answer.emplace(co_await task); }());
+    return std::move(*answer);
+}
+
+} // namespace
 
 // The repositories' cloud calls over the real backend client, against the stand-in.
 class TestSupabaseAuditCloudClient : public QObject
@@ -179,6 +199,89 @@ private Q_SLOTS:
         QCOMPARE(postsTo(table), posts);
         QCOMPARE(m_silentRefreshes, silentRefreshes);
         QCOMPARE(m_standIn->row(table, QStringLiteral("p1")).has_value(), ok);
+    }
+
+    // Each record's whole cloud row reaches its table; the floods' times alone are sent in UTC.
+    void typedUpsertsSendWholeRows()
+    {
+        QVERIFY(signIn());
+        AuditCloudClient& cloud = *m_cloud;
+        const CloudScope scope = m_scope;
+        const QDateTime tenLocal(QDate(2026, 6, 1), QTime(10, 0), Qt::LocalTime);
+        PoleFlood flood = samples::fullPoleFlood();
+        flood.createdAt = tenLocal;
+        Pole pole = samples::fullPole();
+        pole.createdAt = tenLocal;
+        QVERIFY(QCoro::waitFor(cloud.upsertProject(scope, samples::fullProject(), "ana_d1", "Ana", "cu-7")).ok());
+        QVERIFY(QCoro::waitFor(cloud.upsertArea(scope, samples::fullPanelArea(), "ana_d1")).ok());
+        QVERIFY(QCoro::waitFor(cloud.upsertFixture(scope, samples::fullFixture(), "ana_d1")).ok());
+        QVERIFY(QCoro::waitFor(cloud.upsertPole(scope, pole, "ana_d1")).ok());
+        QVERIFY(QCoro::waitFor(cloud.upsertPoleFlood(scope, flood, "ana_d1")).ok());
+        const QHash<QString, int> columns{{"projects", 22}, {"areas", 21}, {"fixtures", 47}, {"poles", 72},
+            {"pole_floods", 12}};
+        QHash<QString, QJsonObject> sent;
+        for (const auto& request : m_standIn->requests()) {
+            if (request.method != "POST")
+                continue;
+            const QJsonDocument body = QJsonDocument::fromJson(request.body);
+            sent.insert(request.path.section(u'_', 1), body.isArray() ? body.array().first().toObject() : body.object());
+        }
+        for (auto it = columns.begin(); it != columns.end(); ++it)
+            QCOMPARE(sent.value(it.key()).size(), it.value());
+        QCOMPARE(sent["pole_floods"].value("created_at").toString(),
+            tenLocal.toUTC().toString(Qt::ISODateWithMs));
+        QCOMPARE(sent["poles"].value("created_at").toString(), QStringLiteral("2026-06-01T10:00:00.000"));
+        QCOMPARE(sent["poles"].value("device_id").toString(), QStringLiteral("ana_d1"));
+
+        QVERIFY(QCoro::waitFor(cloud.deleteRecord(scope, CloudTable::poles, pole.id)).ok());
+        QVERIFY(!m_standIn->row(scope.tableName(CloudTable::poles), pole.id));
+    }
+
+    // Areas come oldest first, poles and fixtures newest first; a failed read is an error, not an absence.
+    void typedFetches()
+    {
+        QVERIFY(signIn());
+        AuditCloudClient& cloud = *m_cloud;
+        const CloudScope scope = m_scope;
+        Project project = samples::fullProject();
+        QVERIFY(QCoro::waitFor(cloud.upsertProject(scope, project, "ana_d1", "Ana", "cu-7")).ok());
+        QVERIFY(QCoro::waitFor(cloud.upsertProject(scope, project, "ana_d1", "Ana", std::nullopt)).ok());
+        for (int day : {3, 1, 2}) {
+            Area area = samples::minimalArea();
+            area.id = QStringLiteral("area-%1").arg(day);
+            area.projectId = project.id;
+            area.createdAt = QDateTime(QDate(2026, 1, day), QTime(9, 0));
+            QVERIFY(QCoro::waitFor(cloud.upsertArea(scope, area, "ana_d1")).ok());
+            Pole pole = samples::minimalPole();
+            pole.id = QStringLiteral("pole-%1").arg(day);
+            pole.areaId = QStringLiteral("area-1");
+            pole.createdAt = area.createdAt;
+            QVERIFY(QCoro::waitFor(cloud.upsertPole(scope, pole, "ana_d1")).ok());
+        }
+        const auto fetched = answerOf(cloud.fetchProject(scope, project.id));
+        QVERIFY(fetched.ok() && fetched->has_value());
+        QCOMPARE((*fetched)->name, project.name);
+        QCOMPARE((*fetched)->creatorUserId, QStringLiteral("cu-7")); // kept: the key was left out
+        QVERIFY(!answerOf(cloud.fetchProject(scope, "missing"))->has_value());
+
+        const auto areas = answerOf(cloud.fetchAreasOfProject(scope, project.id));
+        QVERIFY(areas.ok());
+        QStringList ids;
+        for (const Area& area : *areas)
+            ids << area.id;
+        QCOMPARE(ids, (QStringList{"area-1", "area-2", "area-3"}));
+        const auto poles = answerOf(cloud.fetchPolesOfArea(scope, "area-1"));
+        QVERIFY(poles.ok());
+        ids.clear();
+        for (const Pole& pole : *poles)
+            ids << pole.id;
+        QCOMPARE(ids, (QStringList{"pole-3", "pole-2", "pole-1"}));
+
+        m_standIn->failNextRequests(1, 503);
+        QVERIFY(!answerOf(cloud.fetchPolesOfArea(scope, "area-1")).ok());
+        m_standIn->tables().insertRow(scope.tableName(CloudTable::areas),
+            {{"id", "bad"}, {"project_id", "p9"}, {"name", "Bad"}, {"area_type", 99}});
+        QVERIFY(!answerOf(cloud.fetchAreasOfProject(scope, "p9")).ok());
     }
 
     void otherRefusalsAreNotRetried()
