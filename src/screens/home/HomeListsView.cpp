@@ -369,7 +369,7 @@ QWidget* HomeListsView::emptyState()
     panelColumn->setSpacing(10);
     panelColumn->addWidget(makeGlyphLabel(AppIcons::warning, 40, AppColors::warning, panel));
     QLabel* title = makePlainLabel(
-        QStringLiteral("Company Login Required"), AppFonts::sansFont(18, 600), AppColors::warning, panel);
+        QStringLiteral("Company Login Required"), AppFonts::sansFont(18, 600), AppColors::warning, panel, 2);
     title->setAlignment(Qt::AlignCenter);
     panelColumn->addWidget(title);
     QLabel* message = makePlainLabel(QStringLiteral("Please login with a company code to continue"),

@@ -23,7 +23,7 @@ QStringList visibleTexts(const QWidget* root)
     QStringList texts;
     for (const QLabel* label : root->findChildren<QLabel*>()) {
         if (label->isVisibleTo(root) && !label->text().isEmpty()) {
-            texts << label->text();
+            texts << QString(label->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')); // as read, across lines
         }
     }
     return texts;
@@ -355,6 +355,9 @@ private Q_SLOTS:
         auto* panel = fixture.window->findChild<QWidget*>(QStringLiteral("login_required_panel"));
         QVERIFY(panel);
         QVERIFY(panel->height() >= panel->heightForWidth(panel->width()));
+        const QRect onWindow(panel->mapTo(fixture.window.get(), QPoint()), panel->size());
+        QVERIFY2(fixture.window->rect().contains(onWindow),
+            qPrintable(QStringLiteral("panel at %1..%2").arg(onWindow.left()).arg(onWindow.right())));
         // The name in the header is whole at any width; the byline goes before it would be cut.
         auto* title = fixture.window->findChild<PlainLabel*>(QStringLiteral("app_wordmark_title"));
         QVERIFY(title);
