@@ -1,0 +1,650 @@
+#include "core/state/PoleEditorController.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <exception>
+
+#include "core/database/DatabaseService.h"
+#include "core/database/Transaction.h"
+#include "core/repositories/FixtureRepository.h"
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/repositories/PoleFloodRepository.h"
+#include "core/repositories/PoleRepository.h"
+#include "core/repositories/TemplateRepository.h"
+#include "core/settings/SettingsStore.h"
+#include "core/state/ParentRecords.h"
+#include "core/state/ProjectDetailState.h"
+#include "core/state/services/LiveSyncService.h"
+#include "core/state/services/SyncEngine.h"
+
+Q_LOGGING_CATEGORY(lcPoleEditor, "vorda.poleeditor")
+
+namespace {
+
+using Text = PoleEditorController::Text;
+
+// Digits with at most one point; no sign, comma, exponent or blank inside. Fifteen digits are all a
+// double keeps, so a longer number would not read back as typed.
+std::optional<double> parseDecimal(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
+    const QString trimmed = text.trimmed();
+    if (!pattern.match(trimmed).hasMatch() || trimmed.count(QRegularExpression(QStringLiteral("\\d"))) > 15) {
+        return std::nullopt;
+    }
+    return trimmed.toDouble();
+}
+
+std::optional<int> parseWhole(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d+$"));
+    const QString trimmed = text.trimmed();
+    if (!pattern.match(trimmed).hasMatch()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int value = trimmed.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+QString decimalText(const std::optional<double>& value)
+{
+    if (!value) {
+        return {};
+    }
+    QString text = QString::number(*value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.'))) {
+        text += QStringLiteral(".0");
+    }
+    return text;
+}
+
+std::optional<QString> trimmedOrNone(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+// The custom text of a choice counts only while the choice is "other".
+template <typename E> std::optional<QString> customRule(E choice, const QString& text)
+{
+    return choice == E::other ? trimmedOrNone(text) : std::nullopt;
+}
+
+constexpr Text decimalFields[] = {Text::height, Text::mountingHeight, Text::width, Text::wattage, Text::baseHeight};
+constexpr Text wholeFields[] = {Text::headsPerPole, Text::lamps};
+
+} // namespace
+
+PoleEditorController::PoleEditorController(QString projectId, QString areaId, std::optional<QString> poleId,
+    bool isCloud, Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , m_projectId(std::move(projectId))
+    , m_areaId(std::move(areaId))
+    , m_requestedPoleId(std::move(poleId))
+    , m_isCloud(isCloud)
+    , m_deps(std::move(dependencies))
+{
+    m_texts[static_cast<size_t>(Text::quantity)] = QStringLiteral("1");
+    m_texts[static_cast<size_t>(Text::headsPerPole)] = QStringLiteral("1");
+    m_texts[static_cast<size_t>(Text::lamps)] = QStringLiteral("1");
+    m_form.areaId = m_areaId;
+    if (m_requestedPoleId) {
+        m_loadState = LoadState::loading;
+    }
+}
+
+std::optional<QString> PoleEditorController::poleId() const
+{
+    if (m_requestedPoleId) {
+        return m_requestedPoleId;
+    }
+    return m_loadedPole ? std::optional<QString>(m_loadedPole->id) : std::nullopt;
+}
+
+void PoleEditorController::load()
+{
+    try {
+        m_deviceTag = m_deps.settings->load().deviceTag();
+    } catch (const std::exception& error) {
+        m_permissionUnknown = true;
+        qCWarning(lcPoleEditor) << "[PoleEditor] Settings unreadable:" << error.what();
+    }
+    try {
+        m_project = m_deps.database->projectById(m_projectId);
+        if (!m_project && m_isCloud && m_deps.liveSync) {
+            // A team audit may exist on this device only as what live sync holds.
+            const std::optional<Project> live = m_deps.liveSync->projectSync().project();
+            if (live && live->id == m_projectId) {
+                m_project = live;
+            }
+        }
+    } catch (const std::exception& error) {
+        m_permissionUnknown = true;
+        qCWarning(lcPoleEditor) << "[PoleEditor] Audit unreadable:" << error.what();
+    }
+
+    try {
+        m_spaceNames = m_deps.database->recentSpaceNames(m_areaId);
+        const std::optional<QString> newest = m_deps.database->lastSpaceNameOfArea(m_areaId);
+        loadAreaFixtures();
+        if (!m_requestedPoleId) {
+            if (newest && !newest->isEmpty()) {
+                m_texts[static_cast<size_t>(Text::spaceName)] = *newest;
+            }
+            Q_EMIT changed();
+            return;
+        }
+        const std::optional<Pole> pole = m_deps.database->poleById(*m_requestedPoleId);
+        if (!pole) {
+            m_loadState = LoadState::notFound;
+            Q_EMIT changed();
+            return;
+        }
+        m_loadedPole = pole;
+        fill(*pole);
+        const QList<PoleFlood> stored = m_deps.database->floodsOfPole(pole->id);
+        if (!stored.isEmpty() || pole->floodsPerPole <= 0) {
+            m_floods = stored;
+        }
+        loadAreaFixtures();
+        m_loadState = LoadState::ready;
+    } catch (const std::exception& error) {
+        qCWarning(lcPoleEditor) << "[PoleEditor] Load failed:" << error.what();
+        if (m_requestedPoleId) {
+            // Defaults under "Edit Pole" would let a save replace what is stored with them.
+            m_loadState = LoadState::failed;
+            m_loadError = QString::fromUtf8(error.what());
+        }
+    }
+    Q_EMIT changed();
+}
+
+void PoleEditorController::loadAreaFixtures()
+{
+    m_areaFixtures = m_deps.database->fixturesOfArea(m_areaId);
+    m_assigned.clear();
+    if (const std::optional<QString> id = poleId()) {
+        for (const Fixture& fixture : std::as_const(m_areaFixtures)) {
+            if (fixture.poleId == *id) {
+                m_assigned.append(fixture);
+            }
+        }
+    }
+    Q_EMIT changed();
+}
+
+void PoleEditorController::fill(const Pole& pole)
+{
+    m_form = pole;
+    auto set = [this](Text field, const QString& value) { m_texts[static_cast<size_t>(field)] = value; };
+    auto setOptional = [&set](Text field, const std::optional<QString>& value) { set(field, value.value_or(QString())); };
+    set(Text::spaceName, pole.spaceName);
+    set(Text::quantity, QString::number(pole.quantity));
+    set(Text::height, decimalText(pole.height));
+    set(Text::mountingHeight, decimalText(pole.fixtureMountingHeight));
+    setOptional(Text::circumference, pole.dimensions);
+    set(Text::width, decimalText(pole.width));
+    setOptional(Text::dimensions, pole.dimensions);
+    set(Text::diameter, decimalText(pole.diameter));
+    setOptional(Text::bottomCircumference, pole.bottomCircumference);
+    setOptional(Text::topCircumference, pole.topCircumference);
+    setOptional(Text::boltCircle, pole.boltCircle);
+    set(Text::headsPerPole, QString::number(pole.headsPerPole));
+    set(Text::wattage, decimalText(pole.headWattage));
+    set(Text::lamps, QString::number(pole.headLampsPerFixture));
+    setOptional(Text::customLamps, pole.customHeadLampsPerFixture);
+    setOptional(Text::fixtureFootprint, pole.headFixtureFootprint);
+    setOptional(Text::fixturePartNumber, pole.headFixturePartNumber);
+    set(Text::baseHeight, decimalText(pole.baseHeight));
+    setOptional(Text::otherDamage, pole.otherDamageDescription);
+    setOptional(Text::notes, pole.notes);
+    setOptional(Text::customMaterial, pole.customMaterial);
+    setOptional(Text::customColor, pole.customColor);
+    setOptional(Text::customShape, pole.customShape);
+    setOptional(Text::customMountingOption, pole.customPoleMountingOption);
+    setOptional(Text::customFixtureType, pole.customHeadFixtureType);
+    setOptional(Text::customVoltage, pole.customHeadVoltage);
+    setOptional(Text::customColorTemp, pole.customHeadColorTemp);
+    setOptional(Text::customLampType, pole.customHeadLampType);
+    setOptional(Text::customLampBase, pole.customHeadLampBase);
+    setOptional(Text::customControlType, pole.customHeadControlType);
+    setOptional(Text::customConduitType, pole.customHeadConduitType);
+    setOptional(Text::customBaseType, pole.customBaseType);
+
+    // A pole made from a template, copied, or written by another device has its floods only as these
+    // settings: they become floods, or a save would write floodsPerPole 0 and lose them.
+    m_floods.clear();
+    for (int i = 0; i < pole.floodsPerPole; ++i) {
+        m_floods.append(PoleFlood {.poleId = pole.id,
+            .technology = pole.floodTechnology,
+            .voltage = pole.floodVoltage,
+            .customVoltage = pole.customFloodVoltage,
+            .wattage = pole.floodWattage,
+            .colorTemp = pole.floodColorTemp,
+            .customColorTemp = pole.customFloodColorTemp,
+            .createdAt = now(),
+            .updatedAt = now()});
+    }
+}
+
+bool PoleEditorController::isReadOnly() const
+{
+    if (!m_isCloud) {
+        return false;
+    }
+    // Who may edit cannot be told: refuse rather than write into someone else's audit.
+    if (m_permissionUnknown || !m_project) {
+        return true;
+    }
+    return !projectCanEdit(*m_project, m_deviceTag);
+}
+
+QString PoleEditorController::readOnlyRefusal() const
+{
+    const QString creator = m_project && m_project->creatorName && !m_project->creatorName->isEmpty()
+        ? *m_project->creatorName
+        : QStringLiteral("the owner");
+    return QStringLiteral("Collaboration must be active to save changes. Ask ") + creator
+        + QStringLiteral(" to start a live session.");
+}
+
+void PoleEditorController::clearTemplateFlag()
+{
+    m_savedAsTemplate = false;
+}
+
+void PoleEditorController::setText(Text field, const QString& text)
+{
+    if (m_texts[static_cast<size_t>(field)] == text) {
+        return;
+    }
+    m_texts[static_cast<size_t>(field)] = text;
+    const bool wasTemplate = m_savedAsTemplate;
+    clearTemplateFlag();
+    // Each keystroke need not redraw the form, only a change that shows.
+    if (wasTemplate) {
+        Q_EMIT changed();
+    }
+}
+
+void PoleEditorController::updateForm(const std::function<void(Pole&)>& change)
+{
+    change(m_form);
+    clearTemplateFlag();
+    Q_EMIT changed();
+}
+
+QStringList PoleEditorController::spaceNameOptions(const QString& typed) const
+{
+    if (typed.isEmpty()) {
+        return m_spaceNames;
+    }
+    QStringList out;
+    for (const QString& name : m_spaceNames) {
+        if (name.contains(typed, Qt::CaseInsensitive)) {
+            out.append(name);
+        }
+    }
+    return out;
+}
+
+PoleFlood PoleEditorController::newFlood() const
+{
+    return PoleFlood {.poleId = poleId().value_or(QString()), .createdAt = now(), .updatedAt = now()};
+}
+
+void PoleEditorController::addFlood()
+{
+    m_floods.append(newFlood());
+    Q_EMIT changed();
+}
+
+void PoleEditorController::duplicateFlood(const QString& floodId)
+{
+    for (qsizetype i = 0; i < m_floods.size(); ++i) {
+        if (m_floods[i].id == floodId) {
+            PoleFlood copy = newFlood();
+            const PoleFlood& source = m_floods[i];
+            copy.technology = source.technology;
+            copy.voltage = source.voltage;
+            copy.customVoltage = source.customVoltage;
+            copy.wattage = source.wattage;
+            copy.colorTemp = source.colorTemp;
+            copy.customColorTemp = source.customColorTemp;
+            copy.notes = source.notes;
+            m_floods.insert(i + 1, copy);
+            Q_EMIT changed();
+            return;
+        }
+    }
+}
+
+void PoleEditorController::removeFlood(const QString& floodId)
+{
+    if (m_floods.removeIf([&floodId](const PoleFlood& f) { return f.id == floodId; }) > 0) {
+        Q_EMIT changed();
+    }
+}
+
+void PoleEditorController::changeFlood(const PoleFlood& flood)
+{
+    for (PoleFlood& existing : m_floods) {
+        if (existing.id == flood.id) {
+            existing = flood;
+            Q_EMIT changed();
+            return;
+        }
+    }
+}
+
+QList<Fixture> PoleEditorController::assignmentCandidates() const
+{
+    const std::optional<QString> id = poleId();
+    QList<Fixture> out;
+    for (const Fixture& fixture : m_areaFixtures) {
+        if (!fixture.poleId || (id && fixture.poleId == *id)) {
+            out.append(fixture);
+        }
+    }
+    return out;
+}
+
+void PoleEditorController::setAssignedFixtures(const QList<Fixture>& fixtures)
+{
+    m_assigned = fixtures;
+    Q_EMIT changed();
+}
+
+void PoleEditorController::unassignFixture(const QString& fixtureId)
+{
+    if (m_assigned.removeIf([&fixtureId](const Fixture& f) { return f.id == fixtureId; }) > 0) {
+        Q_EMIT changed();
+    }
+}
+
+void PoleEditorController::setPoleLabelPhoto(const QString& path)
+{
+    m_form.polePhotoUrl = path;
+    Q_EMIT changed();
+}
+
+void PoleEditorController::removePoleLabelPhoto()
+{
+    m_form.polePhotoUrl.reset();
+    m_form.polePartNumber.reset();
+    Q_EMIT changed();
+}
+
+void PoleEditorController::setPolePartNumber(const QString& text)
+{
+    m_form.polePartNumber = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    Q_EMIT changed();
+}
+
+void PoleEditorController::addPhotos(const QStringList& paths)
+{
+    m_form.photoUrls.append(paths);
+    Q_EMIT changed();
+}
+
+void PoleEditorController::removePhoto(int index)
+{
+    if (index >= 0 && index < m_form.photoUrls.size()) {
+        m_form.photoUrls.removeAt(index);
+        Q_EMIT changed();
+    }
+}
+
+bool PoleEditorController::validate()
+{
+    m_errors = {};
+    auto fail = [this](Text field, const QString& message) { m_errors[static_cast<size_t>(field)] = message; };
+    if (text(Text::spaceName).trimmed().isEmpty()) {
+        fail(Text::spaceName, QStringLiteral("Required"));
+    }
+    const std::optional<int> quantity = parseWhole(text(Text::quantity));
+    if (!quantity || *quantity < 1) {
+        fail(Text::quantity, QStringLiteral("Min 1"));
+    }
+    // A number that does not read would be stored as nothing: the auditor's figure would be lost unseen.
+    for (Text field : decimalFields) {
+        if (field == Text::width && m_form.shape != PoleShape::square) {
+            continue;
+        }
+        if (!text(field).trimmed().isEmpty() && !parseDecimal(text(field))) {
+            fail(field, QStringLiteral("Enter a number"));
+        }
+    }
+    for (Text field : wholeFields) {
+        if (!text(field).trimmed().isEmpty() && !parseWhole(text(field))) {
+            fail(field, QStringLiteral("Enter a whole number"));
+        }
+    }
+    return std::all_of(m_errors.begin(), m_errors.end(), [](const QString& e) { return e.isEmpty(); });
+}
+
+Pole PoleEditorController::buildPole() const
+{
+    const Pole& f = m_form;
+    const PoleFlood* first = m_floods.isEmpty() ? nullptr : &m_floods.first();
+    Pole p {
+        .id = m_loadedPole ? m_loadedPole->id : m_form.id,
+        .areaId = m_areaId,
+        .spaceName = text(Text::spaceName).trimmed(),
+        .material = f.material,
+        .customMaterial = customRule(f.material, text(Text::customMaterial)),
+        .color = f.color,
+        .customColor = customRule(f.color, text(Text::customColor)),
+        .shape = f.shape,
+        .customShape = customRule(f.shape, text(Text::customShape)),
+        .diameter = f.shape == PoleShape::round ? parseDecimal(text(Text::diameter)) : std::nullopt,
+        .width = f.shape == PoleShape::square ? parseDecimal(text(Text::width)) : std::nullopt,
+        .height = parseDecimal(text(Text::height)),
+        .fixtureMountingHeight = parseDecimal(text(Text::mountingHeight)),
+        .dimensions = trimmedOrNone(text(f.shape == PoleShape::round ? Text::circumference : Text::dimensions)),
+        .isTapered = f.isTapered,
+        .bottomCircumference = trimmedOrNone(text(Text::bottomCircumference)),
+        .topCircumference = trimmedOrNone(text(Text::topCircumference)),
+        .boltCircle = trimmedOrNone(text(Text::boltCircle)),
+        .headsPerPole = parseWhole(text(Text::headsPerPole)).value_or(1),
+        .headTechnology = f.headTechnology,
+        .headVoltage = f.headVoltage,
+        .customHeadVoltage = customRule(f.headVoltage, text(Text::customVoltage)),
+        .headWattage = parseDecimal(text(Text::wattage)),
+        .headColorTemp = f.headColorTemp,
+        .customHeadColorTemp = customRule(f.headColorTemp, text(Text::customColorTemp)),
+        .headFixtureType = f.headFixtureType,
+        .customHeadFixtureType = customRule(f.headFixtureType, text(Text::customFixtureType)),
+        .headLampType = f.headLampType,
+        .customHeadLampType = customRule(f.headLampType, text(Text::customLampType)),
+        .headLampBase = f.headLampBase,
+        .customHeadLampBase = customRule(f.headLampBase, text(Text::customLampBase)),
+        .headLampsPerFixture = parseWhole(text(Text::lamps)).value_or(1),
+        .customHeadLampsPerFixture = trimmedOrNone(text(Text::customLamps)),
+        .headControlType = f.headControlType,
+        .customHeadControlType = customRule(f.headControlType, text(Text::customControlType)),
+        .headSensors = f.headSensors,
+        .headConduitType = f.headConduitType,
+        .customHeadConduitType = customRule(f.headConduitType, text(Text::customConduitType)),
+        .headHasEmergency = f.headHasEmergency,
+        .headFixtureFootprint = trimmedOrNone(text(Text::fixtureFootprint)),
+        .headFixturePartNumber = trimmedOrNone(text(Text::fixturePartNumber)),
+        .headFixturePhotoUrl = f.headFixturePhotoUrl,
+        .poleMountingOptions = f.poleMountingOptions,
+        .customPoleMountingOption = f.poleMountingOptions.contains(PoleMountingOption::other)
+            ? trimmedOrNone(text(Text::customMountingOption))
+            : std::nullopt,
+        .floodsPerPole = static_cast<int>(m_floods.size()),
+        .floodTechnology = first ? first->technology : PoleLightTechnology::led,
+        .floodVoltage = first ? first->voltage : PoleVoltage::v277,
+        .customFloodVoltage = first ? first->customVoltage : std::nullopt,
+        .floodWattage = first ? first->wattage : std::nullopt,
+        .floodColorTemp = first ? first->colorTemp : ColorTemperature::k4000,
+        .customFloodColorTemp = first ? first->customColorTemp : std::nullopt,
+        .baseType = f.baseType,
+        .customBaseType = customRule(f.baseType, text(Text::customBaseType)),
+        .baseHeight = parseDecimal(text(Text::baseHeight)),
+        .hasCorrosion = f.hasCorrosion,
+        .missingHandholeCover = f.missingHandholeCover,
+        .missingBaseCover = f.missingBaseCover,
+        .hasOtherDamage = !text(Text::otherDamage).trimmed().isEmpty(),
+        .otherDamageDescription = trimmedOrNone(text(Text::otherDamage)),
+        .hasPhotocell = f.hasPhotocell,
+        .photocellIndividual = f.photocellIndividual,
+        .quantity = parseWhole(text(Text::quantity)).value_or(1),
+        .notes = trimmedOrNone(text(Text::notes)),
+        .polePhotoUrl = f.polePhotoUrl,
+        .lampPhotoUrl = f.lampPhotoUrl,
+        .polePartNumber = f.polePartNumber,
+        .lampPartNumber = f.lampPartNumber,
+        .photoUrls = f.photoUrls,
+        .createdAt = m_loadedPole ? m_loadedPole->createdAt : now(),
+        .updatedAt = now(),
+    };
+    return p;
+}
+
+QCoro::Task<> PoleEditorController::save()
+{
+    if (m_saving) {
+        co_return;
+    }
+    if (!validate()) {
+        Q_EMIT changed();
+        co_return;
+    }
+    if (isReadOnly()) {
+        Q_EMIT notice(readOnlyRefusal(), false);
+        co_return;
+    }
+    m_saving = true;
+    Q_EMIT changed();
+    const Pole pole = buildPole();
+    try {
+        writeAll(pole);
+    } catch (const std::exception& error) {
+        qCWarning(lcPoleEditor) << "[PoleEditor] Save failed:" << error.what();
+        m_saving = false;
+        Q_EMIT changed();
+        Q_EMIT notice(QStringLiteral("Failed to save pole: ") + QString::fromUtf8(error.what()), true);
+        co_return;
+    }
+    // Nothing is lost from here on: the rows and their queue entries are committed.
+    m_loadedPole = pole;
+    if (m_deps.syncEngine && (m_isCloud || (m_project && m_project->isCollaborationActive))) {
+        QPointer<PoleEditorController> self(this);
+        auto run = m_deps.syncEngine->syncNow();
+        co_await run;
+        if (!self) {
+            co_return;
+        }
+    }
+    if (!m_disposed) {
+        Q_EMIT finished(true);
+    }
+}
+
+void PoleEditorController::writeAll(const Pole& pole)
+{
+    Transaction transaction(m_deps.database->database());
+    if (m_isCloud) {
+        ensureParentRecords({m_deps.database, m_deps.projects.get(), m_deps.areas.get(), m_deps.liveSync.get()},
+            m_projectId, m_areaId);
+    }
+    if (m_loadedPole) {
+        m_deps.poles->updatePole(pole);
+    } else {
+        m_deps.poles->insertPole(pole);
+    }
+    saveFixtureAssignments(pole.id);
+    saveFloods(pole.id);
+    queuePhotos(pole);
+    transaction.commit();
+}
+
+void PoleEditorController::saveFixtureAssignments(const QString& poleId)
+{
+    QSet<QString> assigned;
+    for (const Fixture& fixture : std::as_const(m_assigned)) {
+        assigned.insert(fixture.id);
+    }
+    // Read again: a live change may have moved fixtures since the editor opened.
+    for (const Fixture& fixture : m_deps.database->fixturesOfArea(m_areaId)) {
+        const bool wanted = assigned.contains(fixture.id);
+        if (wanted && fixture.poleId != poleId) {
+            m_deps.fixtures->updateFixture(fixture.copyWith(now(), poleId));
+        } else if (!wanted && fixture.poleId == poleId) {
+            m_deps.fixtures->updateFixture(fixture.copyWith(now(), std::nullopt, true));
+        }
+    }
+}
+
+void PoleEditorController::saveFloods(const QString& poleId)
+{
+    QSet<QString> kept;
+    for (const PoleFlood& flood : std::as_const(m_floods)) {
+        kept.insert(flood.id);
+    }
+    QSet<QString> stored;
+    for (const PoleFlood& flood : m_deps.database->floodsOfPole(poleId)) {
+        stored.insert(flood.id);
+        if (!kept.contains(flood.id)) {
+            m_deps.floods->deleteFlood(flood.id);
+        }
+    }
+    for (const PoleFlood& flood : std::as_const(m_floods)) {
+        PoleFlood copy = flood;
+        copy.poleId = poleId;
+        copy.updatedAt = now();
+        if (stored.contains(flood.id)) {
+            m_deps.floods->updateFlood(copy);
+        } else {
+            m_deps.floods->insertFlood(copy);
+        }
+    }
+}
+
+void PoleEditorController::queuePhotos(const Pole& pole)
+{
+    if (!m_deps.photos) {
+        return;
+    }
+    if (pole.polePhotoUrl) {
+        m_deps.photos->enqueue(m_areaId, pole.id, QStringLiteral("pole_photo"), *pole.polePhotoUrl, m_projectId);
+    }
+    if (pole.lampPhotoUrl) {
+        m_deps.photos->enqueue(m_areaId, pole.id, QStringLiteral("pole_lamp"), *pole.lampPhotoUrl, m_projectId);
+    }
+    for (const QString& path : pole.photoUrls) {
+        m_deps.photos->enqueue(m_areaId, pole.id, QStringLiteral("pole"), path, m_projectId);
+    }
+}
+
+QString PoleEditorController::templateName() const
+{
+    return Pole::materialLabel(m_form.material) + QLatin1Char(' ') + text(Text::height) + QStringLiteral("ft");
+}
+
+void PoleEditorController::saveAsTemplate()
+{
+    if (m_savedAsTemplate) {
+        return;
+    }
+    try {
+        const QString data = QString::fromUtf8(
+            QJsonDocument(QJsonObject::fromVariantMap(buildPole().toMap())).toJson(QJsonDocument::Compact));
+        m_deps.templates->insertLocalPoleTemplate(m_projectId, templateName(), data);
+    } catch (const std::exception& error) {
+        qCWarning(lcPoleEditor) << "[PoleEditor] Template failed:" << error.what();
+        Q_EMIT notice(QStringLiteral("Failed to save template: ") + QString::fromUtf8(error.what()), true);
+        return;
+    }
+    m_savedAsTemplate = true;
+    m_hasTemplate = true;
+    Q_EMIT changed();
+}

@@ -1,0 +1,216 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QCoroTask>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "model/Fixture.h"
+#include "model/Pole.h"
+#include "model/PoleFlood.h"
+#include "model/Project.h"
+
+class AreaRepository;
+class DatabaseService;
+class FixtureRepository;
+class LiveSyncService;
+class PhotoUploadQueue;
+class PoleFloodRepository;
+class PoleRepository;
+class ProjectRepository;
+class SettingsStore;
+class SyncEngine;
+class TemplateRepository;
+
+// The pole editor apart from its widgets: the form's texts and choices, the floods and the fixtures
+// assigned to the pole, how a stored pole fills them, the read-only rule, the save and the template.
+// The form renders what this holds and forwards the auditor's input; changed() asks it to render
+// again. Reads and writes are local and immediate; only the push of a shared audit is awaited.
+class PoleEditorController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The form's text fields. diameter and customLamps have no field: they carry a stored value
+    // through to the save.
+    enum class Text {
+        spaceName,
+        quantity,
+        height,
+        mountingHeight,
+        circumference,
+        width,
+        dimensions,
+        diameter,
+        bottomCircumference,
+        topCircumference,
+        boltCircle,
+        headsPerPole,
+        wattage,
+        lamps,
+        customLamps,
+        fixtureFootprint,
+        fixturePartNumber,
+        baseHeight,
+        otherDamage,
+        notes,
+        customMaterial,
+        customColor,
+        customShape,
+        customMountingOption,
+        customFixtureType,
+        customVoltage,
+        customColorTemp,
+        customLampType,
+        customLampBase,
+        customControlType,
+        customConduitType,
+        customBaseType,
+    };
+    static constexpr int textCount = 32;
+
+    enum class LoadState { loading, ready, notFound, failed };
+
+    struct Dependencies
+    {
+        DatabaseService* database = nullptr;
+        SettingsStore* settings = nullptr;
+        std::shared_ptr<ProjectRepository> projects{};
+        std::shared_ptr<AreaRepository> areas{};
+        std::shared_ptr<PoleRepository> poles{};
+        std::shared_ptr<PoleFloodRepository> floods{};
+        std::shared_ptr<FixtureRepository> fixtures{};
+        std::shared_ptr<TemplateRepository> templates{};
+        std::shared_ptr<PhotoUploadQueue> photos{};
+        std::shared_ptr<SyncEngine> syncEngine{};
+        std::shared_ptr<LiveSyncService> liveSync{};
+        std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    };
+
+    PoleEditorController(QString projectId, QString areaId, std::optional<QString> poleId, bool isCloud,
+        Dependencies dependencies, QObject* parent = nullptr);
+
+    // Reads the settings, the audit, the area's space names and fixtures and, for an existing pole, the
+    // pole and its floods. A failure stops the load: a new pole keeps its defaults, an existing one
+    // shows loadError().
+    void load();
+    // Reads the area's fixtures again (after a fixture editor saved): the unsaved assignment is lost.
+    void loadAreaFixtures();
+
+    LoadState loadState() const { return m_loadState; }
+    QString loadError() const { return m_loadError; }
+    const QString& projectId() const { return m_projectId; }
+    const QString& areaId() const { return m_areaId; }
+    bool isCloud() const { return m_isCloud; }
+    bool isNew() const { return !m_loadedPole.has_value(); }
+    // The pole's id: the one asked for or loaded; none for a new pole.
+    std::optional<QString> poleId() const;
+    const std::optional<Project>& project() const { return m_project; }
+    bool isReadOnly() const;
+    // "Collaboration must be active to save changes. Ask ... to start a live session."
+    QString readOnlyRefusal() const;
+
+    // Texts as the fields show them.
+    QString text(Text field) const { return m_texts.at(static_cast<size_t>(field)); }
+    // The auditor typed: the form is no longer the template just saved.
+    void setText(Text field, const QString& text);
+    // Every choice, switch and list of the form, and the photos: read them from here.
+    const Pole& form() const { return m_form; }
+    // One change of a choice, switch or list: the form is no longer the template just saved.
+    void updateForm(const std::function<void(Pole&)>& change);
+
+    const QStringList& spaceNames() const { return m_spaceNames; }
+    // The space names offered for the typed text, ignoring case, newest first; all while it is empty.
+    QStringList spaceNameOptions(const QString& typed) const;
+
+    // Floods, each addressed by its id so that a row never edits its neighbour.
+    const QList<PoleFlood>& floods() const { return m_floods; }
+    void addFlood();
+    void duplicateFlood(const QString& floodId);
+    void removeFlood(const QString& floodId);
+    void changeFlood(const PoleFlood& flood);
+
+    const QList<Fixture>& areaFixtures() const { return m_areaFixtures; }
+    const QList<Fixture>& assignedFixtures() const { return m_assigned; }
+    // The area's fixtures that are free or already on this pole, in the area's order.
+    QList<Fixture> assignmentCandidates() const;
+    void setAssignedFixtures(const QList<Fixture>& fixtures);
+    void unassignFixture(const QString& fixtureId);
+
+    // Photos of the first section; none of them reaches the database before a save.
+    void setPoleLabelPhoto(const QString& path);
+    void removePoleLabelPhoto();
+    // An empty text removes the part number; anything else is kept exactly as typed.
+    void setPolePartNumber(const QString& text);
+    void addPhotos(const QStringList& paths);
+    void removePhoto(int index);
+
+    // The field's validation message after the last save; empty when it passed.
+    QString error(Text field) const { return m_errors.at(static_cast<size_t>(field)); }
+    bool validate();
+
+    bool isSaving() const { return m_saving; }
+    bool savedAsTemplate() const { return m_savedAsTemplate; }
+    bool hasTemplate() const { return m_hasTemplate; }
+
+    Pole buildPole() const;
+    // Validates, refuses when read-only, writes everything in one transaction, pushes a shared audit and
+    // says finished(true). A failed write rolls everything back and says saveFailed; the form stays.
+    QCoro::Task<> save();
+    void saveAsTemplate();
+    // "Aluminum 25ft".
+    QString templateName() const;
+
+    // The screen is gone: late results are dropped.
+    void dispose() { m_disposed = true; }
+
+Q_SIGNALS:
+    void changed();
+    // A 4-second snack bar: a refusal or a failure.
+    void notice(const QString& text, bool isError);
+    void finished(bool saved);
+
+private:
+    void fill(const Pole& pole);
+    void clearTemplateFlag();
+    void writeAll(const Pole& pole);
+    void saveFixtureAssignments(const QString& poleId);
+    void saveFloods(const QString& poleId);
+    void queuePhotos(const Pole& pole);
+    PoleFlood newFlood() const;
+    QDateTime now() const { return m_deps.clock(); }
+
+    QString m_projectId;
+    QString m_areaId;
+    std::optional<QString> m_requestedPoleId;
+    bool m_isCloud;
+    Dependencies m_deps;
+
+    LoadState m_loadState = LoadState::ready;
+    QString m_loadError;
+    std::optional<Pole> m_loadedPole;
+    std::optional<Project> m_project;
+    std::optional<QString> m_deviceTag;
+    bool m_permissionUnknown = false; // the settings or the audit could not be read
+
+    std::array<QString, textCount> m_texts;
+    Pole m_form;
+    QList<PoleFlood> m_floods;
+    QStringList m_spaceNames;
+    QList<Fixture> m_areaFixtures;
+    QList<Fixture> m_assigned;
+    std::array<QString, textCount> m_errors;
+
+    bool m_saving = false;
+    bool m_savedAsTemplate = false;
+    bool m_hasTemplate = false;
+    bool m_disposed = false;
+};
