@@ -20,6 +20,11 @@ bool isLocalFilePath(const QString& text)
         && (text.at(2) == QLatin1Char('\\') || text.at(2) == QLatin1Char('/'));
 }
 
+bool isStoragePath(const QString& text)
+{
+    return !isHttpUrl(text) && !isLocalFilePath(text) && text.contains(QLatin1Char('/'));
+}
+
 std::optional<QString> sanitizePhotoReference(const std::optional<QString>& text)
 {
     if (!text)

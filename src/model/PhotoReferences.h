@@ -14,6 +14,10 @@ bool isHttpUrl(const QString& text);
 // Starts with "/" or "file://", or with a drive letter, ":" and a slash or backslash.
 bool isLocalFilePath(const QString& text);
 
+// An object path in the photo bucket: neither a URL nor a local path, and it contains "/". A bare name
+// without "/" counts as a local file.
+bool isStoragePath(const QString& text);
+
 // Trimmed; kept when it is a URL, or when it is no local path and contains "/"; otherwise none.
 std::optional<QString> sanitizePhotoReference(const std::optional<QString>& text);
 

@@ -1,0 +1,167 @@
+#include "ui/photos/PhotoImageCache.h"
+
+#include <QBuffer>
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QFile>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include "core/tasks/Detached.h"
+
+Q_LOGGING_CATEGORY(lcPhotoImages, "vorda.photos.images")
+
+namespace {
+
+// Kilobytes of fetched photo bytes and of decoded tiles kept for the run.
+constexpr int kBytesCostKb = 64 * 1024;
+constexpr int kImagesCostKb = 96 * 1024;
+constexpr int kFetchTimeoutMs = 30000;
+// A photo larger than this is not one of ours; the reply is dropped rather than held in memory.
+constexpr qint64 kMaxFetchBytes = 40LL * 1024 * 1024;
+
+int costKb(qint64 bytes)
+{
+    return int(qMax<qint64>(1, bytes / 1024));
+}
+
+QString sizedKey(const QString& key, QSize size)
+{
+    return QStringLiteral("%1@%2x%3").arg(key).arg(size.width()).arg(size.height());
+}
+
+} // namespace
+
+std::optional<QImage> decodePhoto(QIODevice* device, QSize bounds)
+{
+    QImageReader reader(device);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (full.isValid() && bounds.isValid() && !bounds.isEmpty()) {
+        // Cover the bounds (a tile crops to fill), never enlarging. EXIF rotation is applied after the
+        // scaled decode, so a quarter turn swaps what has to be covered.
+        QSize covering = bounds;
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            covering.transpose();
+        const QSize scaled = full.scaled(covering, Qt::KeepAspectRatioByExpanding);
+        if (scaled.width() < full.width())
+            reader.setScaledSize(scaled);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+PhotoImageCache::PhotoImageCache(QObject* parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+    , m_bytes(kBytesCostKb)
+    , m_images(kImagesCostKb)
+{ }
+
+PhotoImageCache::~PhotoImageCache() = default;
+
+QCoro::Task<std::optional<QByteArray>> PhotoImageCache::fetch(QString url)
+{
+    if (const QByteArray* cached = m_bytes.object(url))
+        co_return *cached;
+    if (m_inFlight.contains(url)) {
+        // One request for every tile that shows the same photo.
+        for (;;) {
+            auto next = qCoro(this, &PhotoImageCache::fetched);
+            const auto [done, ok] = co_await next;
+            if (done != url)
+                continue;
+            const QByteArray* cached = m_bytes.object(url);
+            if (!ok || !cached)
+                co_return std::nullopt;
+            co_return *cached;
+        }
+    }
+    m_inFlight.insert(url);
+    QNetworkRequest request{QUrl(url)};
+    request.setTransferTimeout(kFetchTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = m_network->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxFetchBytes)
+            reply->abort();
+    });
+    auto finished = qCoro(reply).waitForFinished();
+    co_await finished;
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    std::optional<QByteArray> bytes;
+    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+        bytes = reply->readAll();
+        m_bytes.insert(url, new QByteArray(*bytes), costKb(bytes->size()));
+    } else {
+        // The address may be signed: only the status is logged.
+        qCDebug(lcPhotoImages) << "[PhotoTile] Image fetch failed with status" << status << reply->error();
+    }
+    m_inFlight.remove(url);
+    Q_EMIT fetched(url, bytes.has_value());
+    co_return bytes;
+}
+
+QCoro::Task<std::optional<QImage>> PhotoImageCache::loadNetwork(QString url, QSize decodeSize)
+{
+    const QString key = sizedKey(url, decodeSize);
+    if (const QImage* cached = m_images.object(key))
+        co_return *cached;
+    auto task = fetch(url);
+    std::optional<QByteArray> bytes = co_await task;
+    if (!bytes)
+        co_return std::nullopt;
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    std::optional<QImage> image = decodePhoto(&buffer, decodeSize);
+    if (!image) {
+        m_bytes.remove(url);
+        co_return std::nullopt;
+    }
+    m_images.insert(key, new QImage(*image), costKb(image->sizeInBytes()));
+    co_return image;
+}
+
+void PhotoImageCache::prefetch(const QStringList& urls)
+{
+    for (const QString& url : urls) {
+        runDetached([](PhotoImageCache* self, QString address) -> QCoro::Task<> {
+            auto task = self->fetch(address);
+            co_await task;
+        }(this, url),
+            lcPhotoImages, "[PhotoTile] Prefetch failed:");
+    }
+}
+
+std::optional<QImage> PhotoImageCache::loadLocal(const QString& path, QSize decodeSize)
+{
+    const QString key = sizedKey(QStringLiteral("local_") + path, decodeSize);
+    if (const QImage* cached = m_images.object(key))
+        return *cached;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    std::optional<QImage> image = decodePhoto(&file, decodeSize);
+    if (image)
+        m_images.insert(key, new QImage(*image), costKb(image->sizeInBytes()));
+    return image;
+}
+
+void PhotoImageCache::evictLocal(const QString& path)
+{
+    const QString prefix = QStringLiteral("local_") + path + QLatin1Char('@');
+    const QList<QString> keys = m_images.keys();
+    for (const QString& key : keys) {
+        if (key.startsWith(prefix))
+            m_images.remove(key);
+    }
+}
+
+const Provider<std::shared_ptr<PhotoImageCache>> photoImageCacheProvider(QStringLiteral("photoImageCacheProvider"),
+    ProviderLifetime::Kept, [](Ref&) { return std::make_shared<PhotoImageCache>(); });

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCache>
+#include <QCoroTask>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "core/providers/Provider.h"
+
+class QNetworkAccessManager;
+
+// The decoded photos of the run, shared by every photo tile: network images by their URL and local files
+// by "local_" and their path, each decoded only as large as it is shown (at most `decodeSize`, keeping
+// its proportions, never enlarged) so that a grid of camera photos does not hold full-size pictures.
+class PhotoImageCache : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PhotoImageCache(QObject* parent = nullptr);
+    ~PhotoImageCache() override;
+
+    // None when the address cannot be fetched or what comes back is not an image.
+    QCoro::Task<std::optional<QImage>> loadNetwork(QString url, QSize decodeSize);
+    // Fetches the addresses into the cache without waiting; their failures are ignored.
+    void prefetch(const QStringList& urls);
+
+    // None when the file cannot be decoded.
+    std::optional<QImage> loadLocal(const QString& path, QSize decodeSize);
+    void evictLocal(const QString& path);
+
+    QNetworkAccessManager* network() const { return m_network; }
+
+Q_SIGNALS:
+    void fetched(const QString& url, bool ok);
+
+private:
+    QCoro::Task<std::optional<QByteArray>> fetch(QString url);
+
+    QNetworkAccessManager* m_network;
+    QCache<QString, QByteArray> m_bytes;
+    QCache<QString, QImage> m_images;
+    QSet<QString> m_inFlight;
+};
+
+// Decodes at most `bounds`, covering it where the picture allows, with its orientation applied.
+std::optional<QImage> decodePhoto(QIODevice* device, QSize bounds);
+
+extern const Provider<std::shared_ptr<PhotoImageCache>> photoImageCacheProvider;
