@@ -1,6 +1,12 @@
 #include "app/AppComposition.h"
 
+#include "cloud/analysis/ImageAnalysis.h"
+#include "cloud/backend/BackendClient.h"
+#include "cloud/backend/StorageClient.h"
+#include "cloud/backend/SupabaseClient.h"
+#include "cloud/lookup/LookupProviders.h"
 #include "cloud/sync/SupabaseAuditCloudClient.h"
+#include "core/photos/PhotoFiles.h"
 #include "core/database/DatabaseService.h"
 #include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
@@ -21,6 +27,32 @@ QCoro::Task<> refreshSession(std::shared_ptr<AuthService> auth)
     co_await refresh;
 }
 
+// A signed address of a photo-bucket object, or none; the address itself is never logged.
+QCoro::Task<std::optional<QUrl>> signedPhotoUrl(QString storagePath)
+{
+    if (!BackendClient::isInitialized())
+        co_return std::nullopt;
+    const std::shared_ptr<SupabaseClient> client = BackendClient::sharedClient();
+    auto signing = client->storage().createSignedUrl(QStringLiteral("audit-photos"), storagePath, 3600);
+    const BackendResult<QUrl> address = co_await signing;
+    if (!address)
+        co_return std::nullopt;
+    co_return address.value();
+}
+
+std::shared_ptr<ImageAnalysisService> makeImageAnalysis(Ref& ref)
+{
+    const std::shared_ptr<OutsideServices> services = ref.read(outsideServicesProvider);
+    const std::shared_ptr<PhotoFiles> files = ref.read(photoFilesProvider);
+    ImageAnalysis::Options options;
+    options.ownedLocalPath = [files](const QString& reference) { return files->ownedLocalPath(reference); };
+    options.signedUrl = signedPhotoUrl;
+    options.network = services->network.get();
+    options.timeoutMs = services->settings.imageAnalysisTimeoutMs;
+    return std::make_shared<ImageAnalysis>(
+        ChatCompletionsClient(services->network.get(), services->settings.chatCompletions), options);
+}
+
 } // namespace
 
 std::vector<ProviderOverride> applicationOverrides()
@@ -37,6 +69,7 @@ std::vector<ProviderOverride> applicationOverrides()
             auto auth = ref.read(authServiceProvider);
             return std::make_shared<SupabaseAuditCloudClient>([auth]() { return refreshSession(auth); });
         }),
+        imageAnalysisProvider.overrideWith(makeImageAnalysis),
         connectivityMonitorProvider.overrideWith([](Ref&) -> std::shared_ptr<ConnectivityMonitor> {
             return std::make_shared<NetworkConnectivityMonitor>();
         }),

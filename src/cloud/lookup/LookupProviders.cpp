@@ -2,10 +2,11 @@
 
 #include <QNetworkAccessManager>
 
-OutsideServices::OutsideServices(const OutsideServiceSettings& settings)
-    : network(std::make_unique<QNetworkAccessManager>())
-    , places(std::make_unique<PlacesClient>(network.get(), settings.places))
-    , utilities(std::make_unique<UtilityLookup>(network.get(), settings.chatCompletions))
+OutsideServices::OutsideServices(const OutsideServiceSettings& deployment)
+    : settings(deployment)
+    , network(std::make_unique<QNetworkAccessManager>())
+    , places(std::make_unique<PlacesClient>(network.get(), deployment.places))
+    , utilities(std::make_unique<UtilityLookup>(network.get(), deployment.chatCompletions))
 { }
 
 OutsideServices::~OutsideServices() = default;

@@ -12,9 +12,10 @@ class QNetworkAccessManager;
 // settings, so that the utility answers stay cached for the whole run.
 struct OutsideServices
 {
-    OutsideServices(const OutsideServiceSettings& settings);
+    OutsideServices(const OutsideServiceSettings& deployment);
     ~OutsideServices();
 
+    OutsideServiceSettings settings;
     std::unique_ptr<QNetworkAccessManager> network;
     std::unique_ptr<PlacesClient> places;
     std::unique_ptr<UtilityLookup> utilities;

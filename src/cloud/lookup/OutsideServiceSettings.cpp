@@ -43,6 +43,9 @@ OutsideServiceSettings OutsideServiceSettings::fromJson(
     if (object.value(QLatin1String("chatTimeoutMs")).isDouble())
         base.chatCompletions.timeoutMs
             = object.value(QLatin1String("chatTimeoutMs")).toInt(base.chatCompletions.timeoutMs);
+    if (object.value(QLatin1String("imageAnalysisTimeoutMs")).isDouble())
+        base.imageAnalysisTimeoutMs
+            = object.value(QLatin1String("imageAnalysisTimeoutMs")).toInt(base.imageAnalysisTimeoutMs);
     return base;
 }
 
@@ -58,6 +61,8 @@ OutsideServiceSettings OutsideServiceSettings::fromEnvironment(OutsideServiceSet
     applyEnv(env, "VORDA_CHAT_TIMEOUT_MS", [&](const QString& v) {
         base.chatCompletions.timeoutMs = toTimeout(v, base.chatCompletions.timeoutMs);
     });
+    applyEnv(env, "VORDA_IMAGE_ANALYSIS_TIMEOUT_MS",
+        [&](const QString& v) { base.imageAnalysisTimeoutMs = toTimeout(v, base.imageAnalysisTimeoutMs); });
     return base;
 }
 

@@ -20,12 +20,16 @@ struct OutsideServiceSettings
 {
     OutsideServiceEndpoint places{QUrl(QStringLiteral("https://places.googleapis.com")), {}, 0};
     OutsideServiceEndpoint chatCompletions{QUrl(QStringLiteral("https://api.openai.com")), {}, 20000};
+    // The label-photo analysis uses the chat-completions endpoint with a time-out of its own, for each
+    // model call and each image download.
+    int imageAnalysisTimeoutMs = 30000;
 
     // Members of the JSON object override the defaults: "placesBaseUrl", "placesApiKey",
-    // "placesTimeoutMs", "chatBaseUrl", "chatApiKey", "chatTimeoutMs".
+    // "placesTimeoutMs", "chatBaseUrl", "chatApiKey", "chatTimeoutMs", "imageAnalysisTimeoutMs".
     static OutsideServiceSettings fromJson(const QJsonObject& object, OutsideServiceSettings base);
     // The environment overrides the file: VORDA_PLACES_BASE_URL, VORDA_PLACES_API_KEY,
-    // VORDA_PLACES_TIMEOUT_MS, VORDA_CHAT_BASE_URL, VORDA_CHAT_API_KEY, VORDA_CHAT_TIMEOUT_MS.
+    // VORDA_PLACES_TIMEOUT_MS, VORDA_CHAT_BASE_URL, VORDA_CHAT_API_KEY, VORDA_CHAT_TIMEOUT_MS,
+    // VORDA_IMAGE_ANALYSIS_TIMEOUT_MS.
     static OutsideServiceSettings fromEnvironment(OutsideServiceSettings base);
     // "outside_services.json" in the user's configuration folder, then the environment.
     static OutsideServiceSettings load();

@@ -4,22 +4,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QCoroNetworkReply>
 
-#include <memory>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcUtility, "vorda.utility")
 
 namespace {
-
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
 
 QString orEmpty(const std::optional<QString>& text)
 {
@@ -33,24 +23,7 @@ QString joined(const QStringList& list)
 
 QStringList readUtilities(const QByteArray& body)
 {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw std::runtime_error("response body is not a JSON object");
-    QString content;
-    const QJsonValue choices = doc.object().value(QLatin1String("choices"));
-    if (choices.isArray()) {
-        const QJsonArray list = choices.toArray();
-        if (list.isEmpty())
-            throw std::runtime_error("no first choice");
-        const QJsonValue message = list.first().toObject().value(QLatin1String("message"));
-        const QJsonValue text = message.toObject().value(QLatin1String("content"));
-        if (!text.isNull() && !text.isUndefined() && !text.isString())
-            throw std::runtime_error("content is not a text");
-        content = text.toString();
-    } else if (!choices.isNull() && !choices.isUndefined()) {
-        throw std::runtime_error("choices is not a list");
-    }
+    const QString content = ChatCompletionsClient::firstChoiceContent(body);
     qCInfo(lcUtility).noquote() << "[Utility] Content from GPT: \"" + content + QLatin1Char('"');
 
     const qsizetype start = content.indexOf(QLatin1Char('['));
@@ -63,6 +36,7 @@ QStringList readUtilities(const QByteArray& body)
     }
     const QString json = content.mid(start, end - start + 1);
     qCInfo(lcUtility).noquote() << "[Utility] JSON string: " + json;
+    QJsonParseError error{};
     const QJsonDocument listDoc = QJsonDocument::fromJson(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !listDoc.isArray())
         throw std::runtime_error("bracketed text is not a JSON list");
@@ -99,8 +73,7 @@ QString utilityPrompt(const QString& locationText)
 
 UtilityLookup::UtilityLookup(QNetworkAccessManager* network, OutsideServiceEndpoint endpoint, QObject* parent)
     : UtilityCompanyLookup(parent)
-    , m_network(network)
-    , m_endpoint(std::move(endpoint))
+    , m_chat(network, std::move(endpoint))
 { }
 
 std::optional<UtilityLookupResult> UtilityLookup::cached(const QString& key) const
@@ -131,31 +104,19 @@ QCoro::Task<UtilityLookupResult> UtilityLookup::getUtilities(
     qCInfo(lcUtility).noquote() << "[Utility] Fetching for location: " + location;
 
     try {
-        if (!m_network)
-            throw std::runtime_error("no network access");
-        if (!m_endpoint.isUsable())
-            throw std::runtime_error("chat-completions service not configured");
-        QUrl url = m_endpoint.baseUrl;
-        QString basePath = url.path();
-        while (basePath.endsWith(QLatin1Char('/')))
-            basePath.chop(1);
-        url.setPath(basePath + QStringLiteral("/v1/chat/completions"));
-        QNetworkRequest request(url);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", "Bearer " + m_endpoint.apiKey.toUtf8());
-        if (m_endpoint.timeoutMs > 0)
-            request.setTransferTimeout(m_endpoint.timeoutMs);
+        if (!m_chat.isUsable())
+            throw std::runtime_error(m_chat.endpoint().isUsable() ? "no network access"
+                                                                  : "chat-completions service not configured");
         const QJsonObject message{{QStringLiteral("role"), QStringLiteral("user")},
             {QStringLiteral("content"), utilityPrompt(location)}};
         const QJsonObject body{{QStringLiteral("model"), QStringLiteral("gpt-4o-mini")},
             {QStringLiteral("messages"), QJsonArray{message}}, {QStringLiteral("max_tokens"), 200}};
-        std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-            m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
-        co_await reply.get();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray answer = reply->readAll();
-        if (reply->error() != QNetworkReply::NoError && status == 0)
-            throw std::runtime_error(reply->errorString().toStdString());
+        auto call = m_chat.post(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        const ChatCompletionsReply reply = co_await call;
+        if (reply.status == 0)
+            throw std::runtime_error(reply.failure.toStdString());
+        const int status = reply.status;
+        const QByteArray answer = reply.body;
         qCInfo(lcUtility).noquote() << QStringLiteral("[Utility] Response status: %1").arg(status);
         qCInfo(lcUtility).noquote() << "[Utility] Response body: " + QString::fromUtf8(answer);
         if (status != 200) {

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "cloud/lookup/ChatCompletionsClient.h"
 #include "cloud/lookup/OutsideServiceSettings.h"
 #include "core/lookup/UtilityCompanyLookup.h"
 
@@ -33,7 +34,6 @@ public:
     std::optional<UtilityLookupResult> cached(const QString& key) const;
 
 private:
-    QPointer<QNetworkAccessManager> m_network;
-    OutsideServiceEndpoint m_endpoint;
+    ChatCompletionsClient m_chat;
     QHash<QString, UtilityLookupResult> m_cache;
 };

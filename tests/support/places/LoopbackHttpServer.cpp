@@ -57,8 +57,10 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QByteArray line = lines.at(i).trimmed();
             const qsizetype colon = line.indexOf(':');
-            if (colon > 0)
+            if (colon > 0) {
                 request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+                request.headerOrder.append(line.left(colon).trimmed().toLower());
+            }
         }
         const qsizetype length = request.header("content-length").toLongLong();
         if (buffer.size() < headerEnd + 4 + length)

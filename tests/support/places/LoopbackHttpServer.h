@@ -24,6 +24,7 @@ public:
         QByteArray rawPath; // as sent, still percent-encoded, without the query
         QByteArray rawQuery; // without "?"
         QHash<QByteArray, QByteArray> headers; // names in lower case
+        QList<QByteArray> headerOrder; // the same names, in the order they were sent
         QByteArray body;
 
         QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+#include "cloud/lookup/ChatCompletionsClient.h"
+#include "core/photos/PhotoSourceCheck.h"
+#include "core/state/services/ImageAnalysisService.h"
+
+
+// The image prepared for one request: the file's bytes unchanged, or why there are none.
+struct AnalysisImage
+{
+    QByteArray bytes;
+    QString mimeType;
+    bool failed = false;
+    QString errorMessage;
+
+    static AnalysisImage failure(const QString& why);
+};
+
+// Sends a label photograph with a fixed instruction to the vision model of the chat-completions service
+// and reads the model's answer. Holds no state between calls: every attempt loads the image again.
+class ImageAnalysis : public ImageAnalysisService
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        // The file a local reference names when it lies in the application's own photo folders, or none:
+        // a path from a record or a cloud row must never make the application read an arbitrary file.
+        std::function<std::optional<QString>(const QString&)> ownedLocalPath;
+        // A signed download address of a storage path in the photo bucket, or none.
+        std::function<QCoro::Task<std::optional<QUrl>>(QString)> signedUrl;
+        // For downloads of cloud and web images.
+        QPointer<QNetworkAccessManager> network;
+        // Model calls and downloads, each.
+        int timeoutMs = 30000;
+        int retryPauseMs = 500;
+        // A larger file is refused before anything is sent.
+        qint64 maxImageBytes = kMaxPhotoBytes;
+    };
+
+    static constexpr int kFixtureAttempts = 10;
+
+    ImageAnalysis(ChatCompletionsClient client, Options options, QObject* parent = nullptr);
+
+    QCoro::Task<PartNumberResult> analyzeWithRetries(QString reference) override;
+    QCoro::Task<PartNumberResult> analyzeFixtureImage(QString reference) override;
+    QCoro::Task<PartNumberResult> analyzePoleImage(QString reference) override;
+
+    QCoro::Task<PartNumberResult> analyzeImage(QString reference, QString instruction);
+    QCoro::Task<AnalysisImage> loadImage(QString reference);
+    QCoro::Task<AnalysisImage> loadLocalImage(QString path);
+    QCoro::Task<AnalysisImage> loadCloudImage(QString storagePath);
+    QCoro::Task<AnalysisImage> loadWebImage(QUrl address);
+
+    static const QString& fixtureInstruction();
+    static const QString& poleInstruction();
+    // The request body, its keys in the service's documented order.
+    static QByteArray requestBody(const QString& instruction, const QString& mimeType, const QByteArray& bytes);
+    static PartNumberResult parseResponse(const QString& answer);
+    static std::optional<QString> cleanAnalysisValue(const QJsonValue& value);
+    // "image/jpeg", "image/png", "image/gif" or "image/webp" by the name's last extension.
+    static QString mimeTypeFor(const QString& name);
+    static bool isStoragePath(const QString& reference);
+    static bool isWebAddress(const QString& reference);
+
+private:
+    QCoro::Task<AnalysisImage> download(QUrl address, QString nameForType);
+    AnalysisImage checked(QByteArray bytes, const QString& nameForType) const;
+
+    ChatCompletionsClient m_client;
+    Options m_options;
+};
