@@ -1,10 +1,8 @@
 #include "app/AppComposition.h"
 
 #include "cloud/analysis/ImageAnalysis.h"
-#include "cloud/backend/BackendClient.h"
-#include "cloud/backend/StorageClient.h"
-#include "cloud/backend/SupabaseClient.h"
 #include "cloud/lookup/LookupProviders.h"
+#include "cloud/photos/PhotoUrls.h"
 #include "cloud/sync/SupabaseAuditCloudClient.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/database/DatabaseService.h"
@@ -27,17 +25,13 @@ QCoro::Task<> refreshSession(std::shared_ptr<AuthService> auth)
     co_await refresh;
 }
 
-// A signed address of a photo-bucket object, or none; the address itself is never logged.
 QCoro::Task<std::optional<QUrl>> signedPhotoUrl(QString storagePath)
 {
-    if (!BackendClient::isInitialized())
-        co_return std::nullopt;
-    const std::shared_ptr<SupabaseClient> client = BackendClient::sharedClient();
-    auto signing = client->storage().createSignedUrl(QStringLiteral("audit-photos"), storagePath, 3600);
-    const BackendResult<QUrl> address = co_await signing;
+    auto signing = createSignedPhotoUrl(storagePath);
+    const std::optional<QString> address = co_await signing;
     if (!address)
         co_return std::nullopt;
-    co_return address.value();
+    co_return QUrl(*address);
 }
 
 std::shared_ptr<ImageAnalysisService> makeImageAnalysis(Ref& ref)
