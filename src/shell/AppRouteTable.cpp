@@ -1,5 +1,6 @@
 #include "shell/AppRouteTable.h"
 
+#include "screens/area/AreaDetailScreen.h"
 #include "screens/home/HomeScreen.h"
 #include "screens/project/ProjectScreen.h"
 #include "shell/PlaceholderScreen.h"
@@ -30,12 +31,7 @@ QList<RouteDefinition> appRouteTable()
             [](const ScreenContext& c) -> QWidget* {
                 return new PlaceholderScreen(c, QObject::tr("Templates"), {templatesArgs(c.route).projectId});
             }},
-        {area, T::Fade,
-            [](const ScreenContext& c) -> QWidget* {
-                const auto a = areaArgs(c.route);
-                return new PlaceholderScreen(
-                    c, QObject::tr("Area"), {a.projectId, a.areaId, cloudText(a.isCloud)});
-            }},
+        {area, T::Fade, &AreaDetailScreen::build},
         {fixture, T::FadeSlide,
             [](const ScreenContext& c) -> QWidget* {
                 const auto a = fixtureArgs(c.route);

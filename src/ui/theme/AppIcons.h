@@ -75,6 +75,11 @@ inline constexpr char32_t lamp = 0xE638;
 inline constexpr char32_t columnsPlusRight = 0xE542;
 inline constexpr char32_t door = 0xE61C;
 inline constexpr char32_t tree = 0xE6DA;
+inline constexpr char32_t fixture = 0xE2DC;
+inline constexpr char32_t pole = 0xE638;
+inline constexpr char32_t copy = 0xE1CA;
+inline constexpr char32_t globe = 0xE288;
+inline constexpr char32_t images = 0xE836;
 
 // Buildings.
 inline constexpr char32_t house = 0xE2C2;

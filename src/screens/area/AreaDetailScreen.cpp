@@ -1,0 +1,871 @@
+#include "screens/area/AreaDetailScreen.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/state/AreaDetailController.h"
+#include "core/tasks/Detached.h"
+#include "screens/area/AreaTexts.h"
+#include "screens/area/RecordCard.h"
+#include "screens/area/TemplatePickerSheet.h"
+#include "ui/collaboration/CollaborationPrompts.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/KeyedList.h"
+#include "ui/widgets/PhosphorIcon.h"
+#include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/PulsingLogo.h"
+#include "ui/widgets/TintedBox.h"
+
+Q_LOGGING_CATEGORY(lcAreaScreen, "vorda.areascreen")
+
+namespace {
+
+const AreaDetailState& emptyState()
+{
+    static const AreaDetailState state;
+    return state;
+}
+
+QToolButton* backButton(QWidget* parent)
+{
+    auto* back = new QToolButton(parent);
+    back->setObjectName(QStringLiteral("area_back"));
+    back->setCursor(Qt::PointingHandCursor);
+    back->setToolTip(QStringLiteral("Back"));
+    back->setAccessibleName(QStringLiteral("Back"));
+    QFont iconFont(AppFonts::icon);
+    iconFont.setPixelSize(20);
+    back->setFont(iconFont);
+    back->setText(AppFonts::iconText(AppIcons::arrowLeft));
+    back->setAutoRaise(true);
+    back->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; border: none; padding: 8px; border-radius: 8px; }"
+                       "QToolButton:hover, QToolButton:focus { background: %2; }")
+            .arg(QColor(AppColors::textPrimary).name(), QColor(AppColors::border).name()));
+    return back;
+}
+
+QWidget* emptyList(bool poles, QWidget* parent)
+{
+    auto* empty = new QWidget(parent);
+    empty->setObjectName(poles ? QStringLiteral("area_empty_poles") : QStringLiteral("area_empty_fixtures"));
+    auto* column = new QVBoxLayout(empty);
+    column->addStretch(1);
+    auto* tile = new TintedBox(AppColors::withAlpha(AppColors::gold, 0.10), Qt::transparent, 16, empty);
+    tile->setFixedSize(64, 64);
+    auto* tileLayout = new QHBoxLayout(tile);
+    tileLayout->addWidget(new PhosphorIcon(poles ? AppIcons::pole : AppIcons::fixture, 28, AppColors::gold, tile));
+    column->addWidget(tile, 0, Qt::AlignHCenter);
+    column->addSpacing(16);
+    auto* title = new PlainLabel(poles ? QStringLiteral("No Poles Yet") : QStringLiteral("No Fixtures Yet"),
+        AppTextStyles::sectionTitle(), empty);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    column->addSpacing(4);
+    auto* hint = new PlainLabel(poles ? QStringLiteral("Tap + to add exterior poles")
+                                      : QStringLiteral("Tap + to add lighting fixtures"),
+        AppTextStyles::smallLabel().withSize(13), empty);
+    hint->setAlignment(Qt::AlignCenter);
+    column->addWidget(hint);
+    column->addStretch(2);
+    return empty;
+}
+
+} // namespace
+
+AreaDetailScreen::AreaDetailScreen(
+    const ScreenContext& context, QString projectId, QString areaId, bool isCloud, QWidget* parent)
+    : Screen(context, parent)
+    , m_projectId(std::move(projectId))
+    , m_areaId(std::move(areaId))
+    , m_isCloud(isCloud)
+{
+    setObjectName(QStringLiteral("area_screen"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    m_root->setSpacing(0);
+    render();
+    start(load(), "[AreaScreen] Loading the area failed:");
+}
+
+AreaDetailScreen::~AreaDetailScreen()
+{
+    if (m_controller)
+        m_controller->dispose();
+}
+
+QWidget* AreaDetailScreen::build(const ScreenContext& context)
+{
+    const AppRoutes::AreaArgs args = AppRoutes::areaArgs(context.route);
+    return new AreaDetailScreen(context, args.projectId, args.areaId, args.isCloud);
+}
+
+const AreaDetailState& AreaDetailScreen::state() const
+{
+    return m_controller ? m_controller->state() : emptyState();
+}
+
+void AreaDetailScreen::start(QCoro::Task<> task, const char* what)
+{
+    runDetached(std::move(task), lcAreaScreen, what);
+}
+
+QCoro::Task<> AreaDetailScreen::load()
+{
+    QPointer<AreaDetailScreen> self(this);
+    // Listened to, not only read, so that the controller lives while this screen does.
+    watch(areaDetailControllerProvider({m_areaId, m_isCloud, m_projectId}),
+        [this](const std::shared_ptr<AreaDetailController>& controller) {
+            if (!m_controller)
+                m_controller = controller;
+        });
+    const std::shared_ptr<AreaDetailController> controller = m_controller;
+    connect(controller.get(), &AreaDetailController::changed, this, &AreaDetailScreen::onControllerChanged);
+    try {
+        QCoro::Task<> loading = controller->load();
+        co_await loading;
+    } catch (const std::exception& error) {
+        // A failed first load shows what happened and a way back, never an endless loading view.
+        qCWarning(lcAreaScreen) << "[AreaScreen] Loading the area failed:" << error.what();
+        if (!self)
+            co_return;
+        m_loadError = QStringLiteral("This area could not be loaded.");
+        render();
+    }
+}
+
+void AreaDetailScreen::onControllerChanged()
+{
+    render();
+    Q_EMIT stateChanged();
+}
+
+QCoro::Task<> AreaDetailScreen::refresh()
+{
+    const std::shared_ptr<AreaDetailController> controller = m_controller;
+    if (!controller)
+        co_return;
+    QCoro::Task<> refreshing = controller->refresh();
+    co_await refreshing;
+}
+
+QCoro::Task<> AreaDetailScreen::onBack()
+{
+    if (navigator().canPop())
+        pop();
+    else
+        navigator().push(AppRoutes::home);
+    co_return;
+}
+
+void AreaDetailScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F5) {
+        start(refresh(), "[AreaScreen] Refresh failed:");
+        return;
+    }
+    Screen::keyPressEvent(event);
+}
+
+void AreaDetailScreen::resizeEvent(QResizeEvent* event)
+{
+    Screen::resizeEvent(event);
+    if (m_pageKind == PageKind::lists && isCompact() != m_compactShown)
+        updateListsPage();
+    placeAddMenu();
+}
+
+bool AreaDetailScreen::isCompact() const
+{
+    return window()->width() < 600;
+}
+
+void AreaDetailScreen::selectTab(Tab tab)
+{
+    if (m_tab == tab)
+        return;
+    m_tab = tab;
+    if (m_pageKind == PageKind::lists)
+        updateListsPage();
+    updateAddMenu();
+}
+
+QStringList AreaDetailScreen::addMenuLabels() const
+{
+    const AreaDetailState& shown = state();
+    if (shown.isLoading || !shown.area || shown.area->areaType == AreaType::electricalPanel || m_loadError)
+        return {};
+    if (shown.isCloud && !shown.canEditAreaDetail())
+        return {};
+    const bool poles = shown.area->areaType == AreaType::exterior && m_tab == Tab::poles;
+    return poles ? QStringList{QStringLiteral("Add From Pole Template"), QStringLiteral("Add Pole")}
+                 : QStringList{QStringLiteral("Add From Fixture Template"), QStringLiteral("Add Fixture")};
+}
+
+RecordCard* AreaDetailScreen::card(const QString& recordId) const
+{
+    for (const ListParts& parts : m_lists) {
+        if (parts.list) {
+            if (auto* row = qobject_cast<RecordCard*>(parts.list->row(recordId)))
+                return row;
+        }
+    }
+    return nullptr;
+}
+
+QScrollArea* AreaDetailScreen::listScroll(Tab tab) const
+{
+    return m_lists[int(tab)].scroll;
+}
+
+// ----- rendering -----
+
+void AreaDetailScreen::render()
+{
+    const AreaDetailState& shown = state();
+    PageKind kind = PageKind::lists;
+    QString message;
+    if (m_loadError) {
+        kind = PageKind::message;
+        message = *m_loadError;
+    } else if (shown.isLoading) {
+        kind = PageKind::loading;
+    } else if (!shown.area) {
+        kind = PageKind::message;
+        message = QStringLiteral("Area not found");
+    }
+    if (kind != m_pageKind || message != m_message) {
+        if (m_page) {
+            m_root->removeWidget(m_page);
+            m_page->hide();
+            m_page->deleteLater();
+        }
+        QWidget* page = nullptr;
+        if (kind == PageKind::message)
+            page = buildMessagePage(message);
+        else if (kind == PageKind::loading)
+            page = loadingLogoView(this);
+        else
+            page = buildListsPage();
+        m_root->addWidget(page);
+        page->show();
+        m_page = page;
+        m_pageKind = kind;
+        m_message = message;
+    }
+    if (kind == PageKind::lists)
+        updateListsPage();
+    updateAddMenu();
+}
+
+QWidget* AreaDetailScreen::buildMessagePage(const QString& text)
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("area_message_page"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QWidget(page);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 8, 8, 8);
+    auto* back = backButton(bar);
+    connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
+    row->addWidget(back);
+    row->addStretch(1);
+    column->addWidget(bar);
+    column->addStretch(1);
+    auto* label = new PlainLabel(text, AppTextStyles::bodySecondary().withSize(16), page);
+    label->setObjectName(QStringLiteral("area_message"));
+    label->setAlignment(Qt::AlignCenter);
+    column->addWidget(label);
+    column->addStretch(1);
+    back->setFocus(Qt::OtherFocusReason);
+    return page;
+}
+
+QWidget* AreaDetailScreen::buildListsPage()
+{
+    const Area& area = *state().area;
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("area_lists_page"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildAppBar(page));
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(16, 8, 16, 0);
+    body->setSpacing(12);
+    body->addWidget(buildSummary(page));
+    m_lists[0] = {};
+    m_lists[1] = {};
+    m_caption = nullptr;
+    m_fixturesTab = nullptr;
+    m_polesTab = nullptr;
+    if (area.areaType == AreaType::exterior) {
+        body->addWidget(buildTabBar(page));
+        m_pages = new QStackedWidget(page);
+        m_pages->addWidget(buildList(Tab::fixtures, m_pages));
+        m_pages->addWidget(buildList(Tab::poles, m_pages));
+        body->addWidget(m_pages, 1);
+    } else {
+        m_caption = new PlainLabel(QString(), AppTextStyles::caption(), page);
+        m_caption->setObjectName(QStringLiteral("area_fixture_caption"));
+        m_caption->setAlignment(Qt::AlignRight);
+        body->addWidget(m_caption);
+        m_pages = new QStackedWidget(page);
+        m_pages->addWidget(buildList(Tab::fixtures, m_pages));
+        body->addWidget(m_pages, 1);
+    }
+    column->addLayout(body, 1);
+    return page;
+}
+
+QWidget* AreaDetailScreen::buildAppBar(QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("area_app_bar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 8, 12, 8);
+    row->setSpacing(4);
+    auto* back = backButton(bar);
+    connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
+    row->addWidget(back);
+    m_title = new PlainLabel(QString(), AppTextStyles::sectionTitle(), bar);
+    m_title->setObjectName(QStringLiteral("area_title"));
+    m_title->setMaxLines(1);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_title, 1);
+    auto* chip = new TintedBox(QColor(AppColors::card), QColor(AppColors::border), 6, bar);
+    chip->setObjectName(QStringLiteral("area_floor_chip"));
+    auto* chipRow = new QHBoxLayout(chip);
+    chipRow->setContentsMargins(8, 3, 8, 3);
+    m_floorText = new PlainLabel(QString(), AppTextStyles::meta().withSize(12).withColor(AppColors::textSecondary), chip);
+    chipRow->addWidget(m_floorText);
+    m_floorChip = chip;
+    row->addWidget(chip);
+    return bar;
+}
+
+QWidget* AreaDetailScreen::buildSummary(QWidget* parent)
+{
+    auto* box = new TintedBox(QColor(AppColors::card), QColor(AppColors::border), 12, parent);
+    box->setObjectName(QStringLiteral("area_summary"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(8, 14, 8, 14);
+    row->setSpacing(0);
+    m_statValues.clear();
+    m_statLabels.clear();
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            auto* divider = new QWidget(box);
+            divider->setFixedSize(1, 36);
+            divider->setStyleSheet(QStringLiteral("background: %1;").arg(QColor(AppColors::border).name()));
+            row->addWidget(divider, 0, Qt::AlignVCenter);
+        }
+        auto* tile = new QVBoxLayout;
+        tile->setSpacing(2);
+        auto* value = new PlainLabel(QString(),
+            TextStyle{AppFonts::sans, 20, 500, AppColors::textPrimary, -0.5}, box);
+        value->setObjectName(QStringLiteral("area_stat_value_%1").arg(i));
+        value->setAlignment(Qt::AlignCenter);
+        auto* label = new PlainLabel(QString(), AppTextStyles::meta().withSize(12), box);
+        label->setObjectName(QStringLiteral("area_stat_label_%1").arg(i));
+        label->setAlignment(Qt::AlignCenter);
+        tile->addWidget(value);
+        tile->addWidget(label);
+        row->addLayout(tile, 1);
+        m_statValues.append(value);
+        m_statLabels.append(label);
+    }
+    return box;
+}
+
+QWidget* AreaDetailScreen::buildTabBar(QWidget* parent)
+{
+    auto* box = new TintedBox(QColor(AppColors::card), QColor(AppColors::border), 12, parent);
+    box->setObjectName(QStringLiteral("area_tabs"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(4);
+    const auto makeTab = [&](char32_t icon, const char* name, Tab tab) {
+        auto* button = new QPushButton(box);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setProperty("iconGlyph", int(icon));
+        button->setMinimumHeight(38);
+        connect(button, &QPushButton::clicked, this, [this, tab] { selectTab(tab); });
+        row->addWidget(button, 1);
+        return button;
+    };
+    m_fixturesTab = makeTab(AppIcons::fixture, "area_tab_fixtures", Tab::fixtures);
+    m_polesTab = makeTab(AppIcons::pole, "area_tab_poles", Tab::poles);
+    return box;
+}
+
+QWidget* AreaDetailScreen::buildList(Tab tab, QWidget* parent)
+{
+    const bool poles = tab == Tab::poles;
+    auto* stack = new QStackedWidget(parent);
+    stack->addWidget(emptyList(poles, stack));
+    auto* scroll = new QScrollArea(stack);
+    scroll->setObjectName(poles ? QStringLiteral("area_pole_list") : QStringLiteral("area_fixture_list"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* list = new KeyedList({.make = [this, tab](const QString& id, QWidget* p) { return makeCard(tab, id, p); },
+                                   .update = [this, tab](QWidget* row, const QString& id) { updateCard(tab, row, id); },
+                                   .spacing = 8,
+                                   .bottomMargin = 100},
+        scroll);
+    list->setObjectName(poles ? QStringLiteral("area_pole_rows") : QStringLiteral("area_fixture_rows"));
+    list->setContentsMargins(0, 8, 0, 0);
+    scroll->setWidget(list);
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    stack->addWidget(scroll);
+    m_lists[int(tab)] = {stack, scroll, list};
+    return stack;
+}
+
+QWidget* AreaDetailScreen::makeCard(Tab tab, const QString& id, QWidget* parent)
+{
+    const AreaDetailState& shown = state();
+    RecordCard::Content content;
+    if (tab == Tab::poles) {
+        const qsizetype at = m_poleIndex.value(id, -1);
+        if (at >= 0)
+            content = RecordCard::of(shown.poles.at(at));
+    } else {
+        const qsizetype at = m_fixtureIndex.value(id, -1);
+        if (at >= 0)
+            content = RecordCard::of(shown.fixtures.at(at));
+    }
+    content.id = id;
+    auto* card = new RecordCard(content, isReadOnly(), isCompact(), parent);
+    // The record as it is at the time of the click: a live change may have replaced it since.
+    const auto pole = [this, id]() -> std::optional<Pole> {
+        const qsizetype at = m_poleIndex.value(id, -1);
+        return at >= 0 ? std::optional<Pole>(state().poles.at(at)) : std::nullopt;
+    };
+    const auto fixture = [this, id]() -> std::optional<Fixture> {
+        const qsizetype at = m_fixtureIndex.value(id, -1);
+        return at >= 0 ? std::optional<Fixture>(state().fixtures.at(at)) : std::nullopt;
+    };
+    if (tab == Tab::poles) {
+        connect(card, &RecordCard::openRequested, this,
+            [this, id] { start(openPole(id), "[AreaScreen] Opening the pole failed:"); });
+        connect(card, &RecordCard::templateRequested, this, [this, pole] {
+            if (const auto p = pole())
+                savePoleAsTemplate(*p);
+        });
+        connect(card, &RecordCard::copyRequested, this, [this, pole] {
+            if (const auto p = pole())
+                start(duplicatePole(*p), "[AreaScreen] Copying the pole failed:");
+        });
+        connect(card, &RecordCard::deleteRequested, this, [this, pole] {
+            if (const auto p = pole())
+                start(confirmDeletePole(*p), "[AreaScreen] Deleting the pole failed:");
+        });
+    } else {
+        connect(card, &RecordCard::openRequested, this,
+            [this, id] { start(openFixture(id), "[AreaScreen] Opening the fixture failed:"); });
+        connect(card, &RecordCard::templateRequested, this, [this, fixture] {
+            if (const auto f = fixture())
+                saveFixtureAsTemplate(*f);
+        });
+        connect(card, &RecordCard::copyRequested, this, [this, fixture] {
+            if (const auto f = fixture())
+                start(duplicateFixture(*f), "[AreaScreen] Copying the fixture failed:");
+        });
+        connect(card, &RecordCard::deleteRequested, this, [this, fixture] {
+            if (const auto f = fixture())
+                start(confirmDeleteFixture(*f), "[AreaScreen] Deleting the fixture failed:");
+        });
+    }
+    return card;
+}
+
+void AreaDetailScreen::updateCard(Tab tab, QWidget* row, const QString& id)
+{
+    auto* card = static_cast<RecordCard*>(row);
+    const AreaDetailState& shown = state();
+    if (tab == Tab::poles) {
+        const qsizetype at = m_poleIndex.value(id, -1);
+        if (at >= 0)
+            card->setValues(RecordCard::of(shown.poles.at(at)), isReadOnly(), isCompact());
+    } else {
+        const qsizetype at = m_fixtureIndex.value(id, -1);
+        if (at >= 0)
+            card->setValues(RecordCard::of(shown.fixtures.at(at)), isReadOnly(), isCompact());
+    }
+}
+
+void AreaDetailScreen::updateListsPage()
+{
+    const AreaDetailState& shown = state();
+    const Area& area = *shown.area;
+    if (m_title->fullText() != area.name)
+        m_title->setText(area.name);
+    const bool hasFloor = area.floor && !area.floor->isEmpty();
+    m_floorChip->setVisible(hasFloor);
+    if (hasFloor && m_floorText->fullText() != *area.floor)
+        m_floorText->setText(*area.floor);
+
+    const QList<AreaStat> stats = shown.summary();
+    for (qsizetype i = 0; i < stats.size() && i < m_statValues.size(); ++i) {
+        m_statValues.at(i)->setText(AreaTexts::statValue(stats.at(i)));
+        m_statLabels.at(i)->setText(stats.at(i).label);
+    }
+
+    m_fixtureIndex.clear();
+    m_fixtureIndex.reserve(shown.fixtures.size());
+    QStringList fixtureIds;
+    fixtureIds.reserve(shown.fixtures.size());
+    for (qsizetype i = 0; i < shown.fixtures.size(); ++i) {
+        m_fixtureIndex.insert(shown.fixtures.at(i).id, i);
+        fixtureIds.append(shown.fixtures.at(i).id);
+    }
+    m_poleIndex.clear();
+    QStringList poleIds;
+    if (area.areaType == AreaType::exterior) {
+        m_poleIndex.reserve(shown.poles.size());
+        poleIds.reserve(shown.poles.size());
+        for (qsizetype i = 0; i < shown.poles.size(); ++i) {
+            m_poleIndex.insert(shown.poles.at(i).id, i);
+            poleIds.append(shown.poles.at(i).id);
+        }
+    }
+
+    if (m_caption)
+        m_caption->setText(AreaTexts::fixtureCaption(shown.fixtures.size()));
+    if (m_fixturesTab && m_polesTab) {
+        const auto styleTab = [](QPushButton* button, const QString& text, bool selected) {
+            const QRgb fg = selected ? AppColors::background : AppColors::textSecondary;
+            button->setText(text);
+            button->setChecked(selected);
+            button->setIcon(phosphorGlyphIcon(char32_t(button->property("iconGlyph").toInt()), 16, 15, fg, 2));
+            button->setStyleSheet(
+                QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 9px;"
+                               " font-size: 14px; font-weight: 600; padding: 0 12px; }"
+                               "QPushButton:focus { border: 1px solid %3; }")
+                    .arg(selected ? QColor(AppColors::gold).name() : QStringLiteral("transparent"),
+                        QColor(fg).name(), QColor(AppColors::textPrimary).name()));
+        };
+        styleTab(m_fixturesTab, AreaTexts::tabLabel(QStringLiteral("Fixtures"), shown.fixtures.size()),
+            m_tab == Tab::fixtures);
+        styleTab(m_polesTab, AreaTexts::tabLabel(QStringLiteral("Poles"), shown.poles.size()), m_tab == Tab::poles);
+        m_pages->setCurrentIndex(int(m_tab));
+    }
+
+    m_compactShown = isCompact();
+    const QStringList* ids[2] = {&fixtureIds, &poleIds};
+    for (int i = 0; i < 2; ++i) {
+        ListParts& parts = m_lists[i];
+        if (!parts.list)
+            continue;
+        // The list first comes into view, so that it can make the rows in view at once.
+        parts.stack->setCurrentIndex(ids[i]->isEmpty() ? 0 : 1);
+        parts.list->setKeys(*ids[i]);
+    }
+}
+
+void AreaDetailScreen::updateAddMenu()
+{
+    const QStringList labels = addMenuLabels();
+    const QString form = labels.join(QLatin1Char('|'));
+    if (form == m_addMenuShown && (m_addMenu || labels.isEmpty())) {
+        placeAddMenu();
+        return;
+    }
+    QString focusName;
+    if (QWidget* focused = QApplication::focusWidget(); m_addMenu && focused && m_addMenu->isAncestorOf(focused))
+        focusName = focused->objectName();
+    const bool first = m_addMenuShown.isNull();
+    if (m_addMenu) {
+        m_addMenu->hide();
+        m_addMenu->deleteLater();
+    }
+    m_addMenu = nullptr;
+    m_addMenuShown = form;
+    if (labels.isEmpty())
+        return;
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("area_add_menu"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    for (int i = 0; i < 2; ++i) {
+        const bool add = i == 1;
+        auto* button = new QPushButton(labels.at(i), box);
+        button->setObjectName(add ? QStringLiteral("area_add") : QStringLiteral("area_add_from_template"));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setMinimumHeight(add ? 52 : 46);
+        const QRgb fg = add ? AppColors::background : AppColors::textPrimary;
+        button->setIcon(phosphorGlyphIcon(add ? AppIcons::plus : AppIcons::templates, 18, 17, fg, 2));
+        button->setIconSize(QSize(18, 18));
+        QFont font(AppFonts::sans);
+        font.setPixelSize(15);
+        font.setWeight(QFont::DemiBold);
+        button->setFont(font);
+        const QRgb fill = add ? AppColors::gold : AppColors::card;
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %4; border-radius: 16px;"
+                           " padding: 0 22px; }"
+                           "QPushButton:hover, QPushButton:focus { background: %3; }")
+                .arg(QColor(fill).name(), QColor(fg).name(), QColor(fill).lighter(115).name(),
+                    add ? QColor(fill).name() : QColor(AppColors::border).name()));
+        if (add)
+            connect(button, &QPushButton::clicked, this,
+                [this] { start(openNewItem(), "[AreaScreen] Opening the editor failed:"); });
+        else
+            connect(button, &QPushButton::clicked, this, [this] {
+                const bool poles = state().area && state().area->areaType == AreaType::exterior && m_tab == Tab::poles;
+                start(showTemplatePicker(poles), "[AreaScreen] Adding from a template failed:");
+            });
+        column->addWidget(button);
+    }
+    QWidget* menu = box;
+    if (first) {
+        menu = new FadeInOnMount(box, this);
+    } else {
+        auto* effect = new QGraphicsOpacityEffect(box);
+        box->setGraphicsEffect(effect);
+        effect->setOpacity(1.0);
+    }
+    menu->setParent(this);
+    m_addMenu = menu;
+    menu->show();
+    placeAddMenu();
+    if (!focusName.isEmpty()) {
+        if (auto* target = menu->findChild<QWidget*>(focusName))
+            target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void AreaDetailScreen::placeAddMenu()
+{
+    if (!m_addMenu)
+        return;
+    const QList<QPushButton*> buttons = m_addMenu->findChildren<QPushButton*>();
+    int width = 0;
+    for (QPushButton* button : buttons)
+        width = qMax(width, button->sizeHint().width());
+    for (QPushButton* button : buttons)
+        button->setFixedWidth(width);
+    m_addMenu->adjustSize();
+    m_addMenu->move(this->width() - m_addMenu->width() - 20, height() - m_addMenu->height() - 20);
+    m_addMenu->raise();
+}
+
+// ----- actions -----
+
+void AreaDetailScreen::refuse()
+{
+    const QString owner = state().project && state().project->creatorName && !state().project->creatorName->isEmpty()
+        ? *state().project->creatorName
+        : QStringLiteral("the owner");
+    showNotice(AreaTexts::collaborationRequired(owner), false);
+}
+
+void AreaDetailScreen::showNotice(const QString& text, bool isError)
+{
+    SnackBarOptions options;
+    options.durationMs = 4000;
+    if (isError)
+        options.textColor = QColor(AppColors::error);
+    showSnackBar(this, text, options);
+}
+
+QCoro::Task<> AreaDetailScreen::openEditor(QString location)
+{
+    QPointer<AreaDetailScreen> self(this);
+    QCoro::Task<QVariant> opened = push(location);
+    const QVariant result = co_await opened;
+    if (!self || result != QVariant(true))
+        co_return;
+    co_await refresh();
+}
+
+QCoro::Task<> AreaDetailScreen::openPole(std::optional<QString> poleId)
+{
+    return openEditor(AppRoutes::poleLocation(m_projectId, m_areaId, poleId, m_isCloud));
+}
+
+QCoro::Task<> AreaDetailScreen::openFixture(std::optional<QString> fixtureId)
+{
+    return openEditor(AppRoutes::fixtureLocation(m_projectId, m_areaId, fixtureId, m_isCloud));
+}
+
+QCoro::Task<> AreaDetailScreen::openNewItem()
+{
+    const bool poles = state().area && state().area->areaType == AreaType::exterior && m_tab == Tab::poles;
+    return poles ? openPole(std::nullopt) : openFixture(std::nullopt);
+}
+
+QCoro::Task<> AreaDetailScreen::confirmDeletePole(Pole pole)
+{
+    QPointer<AreaDetailScreen> self(this);
+    const std::shared_ptr<AreaDetailController> controller = m_controller;
+    if (!controller)
+        co_return;
+    if (isReadOnly()) {
+        refuse();
+        co_return;
+    }
+    bool confirmed = false;
+    {
+        const LivePause pause = controller->pauseLive();
+        const QString note = AreaTexts::deleteSubtitle(pole.quantity, QStringLiteral("pole"));
+        QCoro::Task<bool> asking = showDeleteConfirmation(this, pole.spaceName, QStringLiteral("pole"),
+            note.isEmpty() ? std::nullopt : std::optional<QString>(note));
+        confirmed = co_await asking;
+    }
+    if (!self || !confirmed)
+        co_return;
+    QCoro::Task<> deleting = controller->deletePole(pole.id);
+    co_await deleting;
+}
+
+QCoro::Task<> AreaDetailScreen::confirmDeleteFixture(Fixture fixture)
+{
+    QPointer<AreaDetailScreen> self(this);
+    const std::shared_ptr<AreaDetailController> controller = m_controller;
+    if (!controller)
+        co_return;
+    if (isReadOnly()) {
+        refuse();
+        co_return;
+    }
+    bool confirmed = false;
+    {
+        const LivePause pause = controller->pauseLive();
+        const QString note = AreaTexts::deleteSubtitle(fixture.quantity, QStringLiteral("fixture"));
+        QCoro::Task<bool> asking = showDeleteConfirmation(this, fixture.roomName, QStringLiteral("fixture"),
+            note.isEmpty() ? std::nullopt : std::optional<QString>(note));
+        confirmed = co_await asking;
+    }
+    if (!self || !confirmed)
+        co_return;
+    QCoro::Task<> deleting = controller->deleteFixture(fixture.id);
+    co_await deleting;
+}
+
+QCoro::Task<> AreaDetailScreen::duplicatePole(Pole pole)
+{
+    const std::shared_ptr<AreaDetailController> controller = m_controller;
+    if (!controller)
+        co_return;
+    if (isReadOnly()) {
+        refuse();
+        co_return;
+    }
+    QCoro::Task<QString> copying = controller->copyPole(std::move(pole));
+    co_await copying;
+}
+
+QCoro::Task<> AreaDetailScreen::duplicateFixture(Fixture fixture)
+{
+    const std::shared_ptr<AreaDetailController> controller = m_controller;
+    if (!controller)
+        co_return;
+    if (isReadOnly()) {
+        refuse();
+        co_return;
+    }
+    QCoro::Task<QString> copying = controller->copyFixture(std::move(fixture));
+    co_await copying;
+}
+
+void AreaDetailScreen::savePoleAsTemplate(const Pole& pole)
+{
+    if (!m_controller)
+        return;
+    try {
+        showNotice(QStringLiteral("Saved: ") + m_controller->savePoleAsTemplate(pole), false);
+    } catch (const std::exception& error) {
+        showNotice(QStringLiteral("Failed to save template: ") + QString::fromUtf8(error.what()), true);
+    }
+}
+
+void AreaDetailScreen::saveFixtureAsTemplate(const Fixture& fixture)
+{
+    if (!m_controller)
+        return;
+    try {
+        showNotice(QStringLiteral("Saved: ") + m_controller->saveFixtureAsTemplate(fixture), false);
+    } catch (const std::exception& error) {
+        showNotice(QStringLiteral("Failed to save template: ") + QString::fromUtf8(error.what()), true);
+    }
+}
+
+QCoro::Task<> AreaDetailScreen::showTemplatePicker(bool isPole)
+{
+    QPointer<AreaDetailScreen> self(this);
+    const std::shared_ptr<AreaDetailController> controller = m_controller;
+    if (!controller)
+        co_return;
+    QCoro::Task<TemplateChoices> loading = isPole ? controller->poleTemplates() : controller->fixtureTemplates();
+    const TemplateChoices choices = co_await loading;
+    if (!self)
+        co_return;
+    if (choices.isEmpty()) {
+        const LivePause pause = controller->pauseLive();
+        QCoro::Task<QVariant> told
+            = showDialog(this, makeNoTemplatesDialog(AreaTexts::noTemplatesMessage(isPole)), panelDialogOptions());
+        co_await told;
+        co_return;
+    }
+    QVariant result;
+    {
+        const LivePause pause = controller->pauseLive();
+        BottomSheetOptions options;
+        options.isScrollControlled = true;
+        auto* sheet = new TemplatePickerSheet(choices, isPole, window()->height() / 2);
+        QCoro::Task<QVariant> picking = showBottomSheet(this, sheet, options);
+        result = co_await picking;
+    }
+    if (!self)
+        co_return;
+    const std::optional<TemplateChoice> chosen = TemplatePickerSheet::chosen(choices, result);
+    if (!chosen)
+        co_return;
+    co_await createFromTemplate(isPole, chosen->data);
+}
+
+QCoro::Task<> AreaDetailScreen::createFromTemplate(bool isPole, QString templateData)
+{
+    QPointer<AreaDetailScreen> self(this);
+    const std::shared_ptr<AreaDetailController> controller = m_controller;
+    QString id;
+    try {
+        QCoro::Task<QString> creating
+            = isPole ? controller->createPoleFromTemplate(templateData) : controller->createFixtureFromTemplate(templateData);
+        id = co_await creating;
+    } catch (const std::exception& error) {
+        if (self)
+            showNotice((isPole ? QStringLiteral("Failed to create pole from template: ")
+                               : QStringLiteral("Failed to create fixture from template: "))
+                    + QString::fromUtf8(error.what()),
+                true);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QCoro::Task<> opening = isPole ? openPole(id) : openFixture(id);
+    co_await opening;
+}

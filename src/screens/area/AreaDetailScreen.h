@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+#include "core/state/AreaDetailState.h"
+#include "ui/router/Screen.h"
+
+class AreaDetailController;
+class KeyedList;
+class PlainLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class RecordCard;
+
+// The area screen: an interior area's fixtures, an exterior area's fixtures and poles on two tabs, with
+// quantity totals and the add menu; an electrical panel's own page. It shows what the area's
+// AreaDetailController publishes, asks for what a flow needs (a confirmation, a picker) and hands the
+// rest to the controller. The lists keep their rows: a change updates the rows it touches, so the
+// scroll position and the keyboard focus stay.
+class AreaDetailScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    enum class Tab { fixtures = 0, poles = 1 };
+
+    AreaDetailScreen(const ScreenContext& context, QString projectId, QString areaId, bool isCloud,
+        QWidget* parent = nullptr);
+    ~AreaDetailScreen() override;
+
+    static QWidget* build(const ScreenContext& context);
+
+    const AreaDetailState& state() const;
+    std::shared_ptr<AreaDetailController> controller() const { return m_controller; }
+    bool isReadOnly() const { return state().isReadOnly(); }
+    Tab selectedTab() const { return m_tab; }
+    void selectTab(Tab tab);
+    // The add menu's two labels, template button first; empty while it is hidden.
+    QStringList addMenuLabels() const;
+    // The made card of a pole or fixture; null while it is not made.
+    RecordCard* card(const QString& recordId) const;
+    QScrollArea* listScroll(Tab tab) const;
+
+    QCoro::Task<> refresh();
+    QCoro::Task<> openPole(std::optional<QString> poleId);
+    QCoro::Task<> openFixture(std::optional<QString> fixtureId);
+    QCoro::Task<> openNewItem();
+    QCoro::Task<> confirmDeletePole(Pole pole);
+    QCoro::Task<> confirmDeleteFixture(Fixture fixture);
+    QCoro::Task<> duplicatePole(Pole pole);
+    QCoro::Task<> duplicateFixture(Fixture fixture);
+    void savePoleAsTemplate(const Pole& pole);
+    void saveFixtureAsTemplate(const Fixture& fixture);
+    QCoro::Task<> showTemplatePicker(bool isPole);
+    QCoro::Task<> onBack();
+
+Q_SIGNALS:
+    // The state on screen has been replaced (a load, a refresh or a live update).
+    void stateChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    enum class PageKind { none, loading, message, lists, panel };
+
+    QCoro::Task<> load();
+    void onControllerChanged();
+    void start(QCoro::Task<> task, const char* what);
+    void refuse();
+    void showNotice(const QString& text, bool isError);
+    QCoro::Task<> openEditor(QString location);
+    QCoro::Task<> createFromTemplate(bool isPole, QString templateData);
+    bool isCompact() const;
+
+    void render();
+    QWidget* buildMessagePage(const QString& text);
+    QWidget* buildListsPage();
+    void updateListsPage();
+    QWidget* buildAppBar(QWidget* parent);
+    QWidget* buildSummary(QWidget* parent);
+    QWidget* buildTabBar(QWidget* parent);
+    QWidget* buildList(Tab tab, QWidget* parent);
+    QWidget* makeCard(Tab tab, const QString& id, QWidget* parent);
+    void updateCard(Tab tab, QWidget* row, const QString& id);
+    void updateAddMenu();
+    void placeAddMenu();
+
+    QString m_projectId;
+    QString m_areaId;
+    bool m_isCloud;
+    std::shared_ptr<AreaDetailController> m_controller;
+    std::optional<QString> m_loadError;
+    Tab m_tab = Tab::fixtures;
+
+    QVBoxLayout* m_root = nullptr;
+    QPointer<QWidget> m_page;
+    PageKind m_pageKind = PageKind::none;
+    QString m_message;
+    // The parts of the lists page, updated in place.
+    QPointer<PlainLabel> m_title;
+    QPointer<QWidget> m_floorChip;
+    QPointer<PlainLabel> m_floorText;
+    QList<QPointer<PlainLabel>> m_statValues;
+    QList<QPointer<PlainLabel>> m_statLabels;
+    QPointer<QPushButton> m_fixturesTab;
+    QPointer<QPushButton> m_polesTab;
+    QPointer<PlainLabel> m_caption;
+    QPointer<QStackedWidget> m_pages;
+    struct ListParts
+    {
+        QPointer<QStackedWidget> stack;
+        QPointer<QScrollArea> scroll;
+        QPointer<KeyedList> list;
+    };
+    ListParts m_lists[2];
+    QHash<QString, qsizetype> m_fixtureIndex;
+    QHash<QString, qsizetype> m_poleIndex;
+    QPointer<QWidget> m_addMenu;
+    QString m_addMenuShown;
+    bool m_compactShown = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ui/widgets/TintedBox.h"
+
+class PlainLabel;
+
+// A button of a pole or fixture card: icon and label, or the icon alone when compact; red when it
+// destroys something.
+class CardActionButton : public TintedBox
+{
+    Q_OBJECT
+
+public:
+    CardActionButton(char32_t icon, const QString& label, bool destructive, bool compact, QWidget* parent = nullptr);
+
+    const QString& label() const { return m_label; }
+    bool isCompact() const { return m_compact; }
+
+private:
+    QString m_label;
+    bool m_compact;
+};

@@ -1,0 +1,180 @@
+#include "screens/area/RecordCard.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "model/Fixture.h"
+#include "model/Pole.h"
+#include "screens/area/AreaTexts.h"
+#include "screens/area/CardActionButton.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/PhosphorIcon.h"
+#include "ui/widgets/PlainLabel.h"
+
+namespace {
+
+constexpr QRgb kDamage = 0xFFFFA726;
+
+std::optional<QString> firstPhoto(const QStringList& photos)
+{
+    return photos.isEmpty() ? std::nullopt : std::optional<QString>(photos.first());
+}
+
+} // namespace
+
+RecordCard::Content RecordCard::of(const Pole& pole)
+{
+    return {pole.id, pole.spaceName, pole.quantity,
+        pole.hasCorrosion || pole.missingHandholeCover || pole.missingBaseCover, AreaTexts::poleKindLine(pole),
+        AreaTexts::poleHeadsLine(pole), firstPhoto(pole.photoUrls), AppIcons::pole, true};
+}
+
+RecordCard::Content RecordCard::of(const Fixture& fixture)
+{
+    return {fixture.id, fixture.roomName, fixture.quantity, false, AreaTexts::fixtureKindLine(fixture),
+        AreaTexts::fixtureLampsLine(fixture), firstPhoto(fixture.photoUrls), AppIcons::fixture, false};
+}
+
+RecordCard::RecordCard(const Content& content, bool isReadOnly, bool compact, QWidget* parent)
+    : TintedBox(QColor(AppColors::card), QColor(AppColors::border), 10, parent)
+    , m_content(content)
+    , m_isReadOnly(isReadOnly)
+    , m_compact(compact)
+{
+    setObjectName(QStringLiteral("record_card_") + content.id);
+    setTappable(true);
+    connect(this, &TintedBox::tapped, this, &RecordCard::openRequested);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto* thumbnail = new TintedBox(AppColors::withAlpha(AppColors::gold, 0.10), Qt::transparent, 8, this);
+    thumbnail->setObjectName(QStringLiteral("record_card_thumbnail"));
+    thumbnail->setFixedSize(48, 48);
+    auto* thumbLayout = new QHBoxLayout(thumbnail);
+    thumbLayout->setContentsMargins(0, 0, 0, 0);
+    thumbLayout->addWidget(new PhosphorIcon(content.fallbackIcon, 22, AppColors::gold, thumbnail), 0, Qt::AlignCenter);
+    header->addWidget(thumbnail, 0, Qt::AlignTop);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    m_title = new PlainLabel(content.title, AppTextStyles::sectionTitle(), this);
+    m_title->setObjectName(QStringLiteral("record_card_title"));
+    m_title->setWordWrap(true);
+    m_title->setMaxLines(2);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titleRow->addWidget(m_title, 1);
+    auto* badge = new TintedBox(AppColors::withAlpha(AppColors::gold, 0.12), Qt::transparent, 4, this);
+    auto* badgeLayout = new QHBoxLayout(badge);
+    badgeLayout->setContentsMargins(6, 2, 6, 2);
+    m_badge = new PlainLabel(QStringLiteral("×") + QString::number(content.quantity),
+        AppTextStyles::meta().withSize(12).withWeight(600).withColor(AppColors::gold), badge);
+    m_badge->setObjectName(QStringLiteral("record_card_quantity"));
+    badgeLayout->addWidget(m_badge);
+    titleRow->addWidget(badge, 0, Qt::AlignTop);
+    auto* damage = new TintedBox(AppColors::withAlpha(kDamage, 0.15), Qt::transparent, 4, this);
+    damage->setObjectName(QStringLiteral("record_card_damage"));
+    damage->setToolTip(QStringLiteral("Damage recorded"));
+    auto* damageLayout = new QHBoxLayout(damage);
+    damageLayout->setContentsMargins(4, 2, 4, 2);
+    damageLayout->addWidget(new PhosphorIcon(AppIcons::warning, 13, kDamage, damage));
+    damage->setVisible(content.damaged);
+    m_damage = damage;
+    titleRow->addWidget(damage, 0, Qt::AlignTop);
+    texts->addLayout(titleRow);
+    texts->addSpacing(2);
+    m_firstLine = new PlainLabel(content.firstLine, AppTextStyles::smallLabel(), this);
+    m_firstLine->setObjectName(QStringLiteral("record_card_first_line"));
+    texts->addWidget(m_firstLine);
+    texts->addSpacing(4);
+    m_secondLine = new PlainLabel(content.secondLine, AppTextStyles::meta(), this);
+    m_secondLine->setObjectName(QStringLiteral("record_card_second_line"));
+    m_secondLine->setWordWrap(true);
+    m_secondLine->setMaxLines(2);
+    texts->addWidget(m_secondLine);
+    header->addLayout(texts, 1);
+    column->addLayout(header);
+    buildActions();
+}
+
+void RecordCard::setValues(const Content& content, bool isReadOnly, bool compact)
+{
+    if (content == m_content && isReadOnly == m_isReadOnly && compact == m_compact)
+        return;
+    const bool reshape = isReadOnly != m_isReadOnly || compact != m_compact || content.isPole != m_content.isPole;
+    m_content = content;
+    m_isReadOnly = isReadOnly;
+    m_compact = compact;
+    if (m_title->fullText() != content.title)
+        m_title->setText(content.title);
+    const QString badge = QStringLiteral("×") + QString::number(content.quantity);
+    if (m_badge->fullText() != badge)
+        m_badge->setText(badge);
+    m_damage->setVisible(content.damaged);
+    if (m_firstLine->fullText() != content.firstLine)
+        m_firstLine->setText(content.firstLine);
+    if (m_secondLine->fullText() != content.secondLine)
+        m_secondLine->setText(content.secondLine);
+    if (reshape)
+        buildActions();
+}
+
+void RecordCard::buildActions()
+{
+    QString focusedLabel;
+    for (CardActionButton* button : m_buttons) {
+        if (button->hasFocus())
+            focusedLabel = button->label();
+    }
+    if (m_actions) {
+        layout()->removeWidget(m_actions);
+        m_actions->hide();
+        m_actions->deleteLater();
+    }
+    m_buttons.clear();
+    auto* actions = new QWidget(this);
+    auto* row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const auto add = [&](char32_t icon, const QString& label, bool destructive, bool compact, const char* name,
+                         void (RecordCard::*signal)(), int stretch) {
+        auto* button = new CardActionButton(icon, label, destructive, compact, actions);
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &TintedBox::tapped, this, signal);
+        row->addWidget(button, stretch);
+        m_buttons.append(button);
+    };
+    if (m_isReadOnly) {
+        add(AppIcons::eye, QStringLiteral("View"), false, false, "record_card_open", &RecordCard::openRequested, 1);
+    } else {
+        add(AppIcons::edit, QStringLiteral("Edit"), false, false, "record_card_open", &RecordCard::openRequested, 1);
+        const QString templateLabel = m_content.isPole || m_compact ? QStringLiteral("Template")
+                                                                    : QStringLiteral("Save as Template");
+        const int share = m_compact ? 0 : 1;
+        add(AppIcons::templates, templateLabel, false, m_compact, "record_card_template",
+            &RecordCard::templateRequested, share);
+        add(AppIcons::copy, QStringLiteral("Copy"), false, m_compact, "record_card_copy", &RecordCard::copyRequested,
+            share);
+        add(AppIcons::trash, QStringLiteral("Delete"), true, m_compact, "record_card_delete",
+            &RecordCard::deleteRequested, share);
+    }
+    layout()->addWidget(actions);
+    for (CardActionButton* button : m_buttons) {
+        if (!focusedLabel.isEmpty() && button->label() == focusedLabel)
+            button->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QStringList RecordCard::actionLabels() const
+{
+    QStringList labels;
+    for (const CardActionButton* button : m_buttons)
+        labels.append(button->isCompact() ? QString() : button->label());
+    return labels;
+}

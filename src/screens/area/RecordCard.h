@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+
+#include <optional>
+
+#include "ui/widgets/TintedBox.h"
+
+class CardActionButton;
+class PlainLabel;
+struct Fixture;
+struct Pole;
+
+// One pole or fixture of the area screen: thumbnail, title, quantity badge, two summary lines and the
+// buttons that open, template, copy and delete it. It decides nothing; the screen says what they do.
+class RecordCard : public TintedBox
+{
+    Q_OBJECT
+
+public:
+    struct Content
+    {
+        QString id;
+        QString title;
+        int quantity = 1;
+        bool damaged = false;
+        QString firstLine;
+        QString secondLine;
+        std::optional<QString> photo;
+        char32_t fallbackIcon = 0;
+        bool isPole = false;
+
+        bool operator==(const Content&) const = default;
+    };
+    static Content of(const Pole& pole);
+    static Content of(const Fixture& fixture);
+
+    RecordCard(const Content& content, bool isReadOnly, bool compact, QWidget* parent = nullptr);
+
+    // Brings the card up to date in place: the texts change where they differ, and the buttons are made
+    // again only when read-only or compact changed.
+    void setValues(const Content& content, bool isReadOnly, bool compact);
+
+    const Content& content() const { return m_content; }
+    QStringList actionLabels() const;
+    bool isCompact() const { return m_compact; }
+
+Q_SIGNALS:
+    void openRequested();
+    void templateRequested();
+    void copyRequested();
+    void deleteRequested();
+
+private:
+    void buildActions();
+
+    Content m_content;
+    bool m_isReadOnly;
+    bool m_compact;
+    PlainLabel* m_title = nullptr;
+    PlainLabel* m_badge = nullptr;
+    QWidget* m_damage = nullptr;
+    PlainLabel* m_firstLine = nullptr;
+    PlainLabel* m_secondLine = nullptr;
+    QPointer<QWidget> m_actions;
+    QList<CardActionButton*> m_buttons;
+};

@@ -1,0 +1,474 @@
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "core/database/Database.h"
+#include "core/providers/ProviderContainer.h"
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/repositories/TemplateRepository.h"
+#include "core/settings/CurrentCompany.h"
+#include "core/state/AreaDetailController.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/services/ServiceProviders.h"
+#include "screens/area/AreaDetailScreen.h"
+#include "screens/area/AreaTexts.h"
+#include "screens/area/RecordCard.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/overlays/SnackBarHost.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/router/Navigator.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/KeyedList.h"
+#include "ui/widgets/PlainLabel.h"
+#include "support/AuditFixture.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakeSyncEngine.h"
+
+namespace {
+
+// Every text a person can read in a widget tree, visible ones only.
+QStringList visibleTexts(QWidget* root)
+{
+    QStringList texts;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->text().isEmpty())
+            continue;
+        if (auto* plain = qobject_cast<PlainLabel*>(label))
+            texts << plain->fullText();
+        else
+            texts << label->text();
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(root) && !button->text().isEmpty())
+            texts << button->text();
+    }
+    return texts;
+}
+
+Pole lotPole(const QString& areaId, const QString& name, int quantity)
+{
+    return Pole{.areaId = areaId, .spaceName = name, .height = 25.0, .headsPerPole = 2, .quantity = quantity};
+}
+
+} // namespace
+
+// The area screen in a window: what a person sees of interior, exterior and team areas, the add menu,
+// the row actions through their dialogs and pickers, and rows kept in place by a live change.
+class TestAreaScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AuditFixture> m_fx;
+    std::shared_ptr<FakeLiveSyncService> m_live;
+    std::shared_ptr<FakeSyncEngine> m_engine;
+    std::shared_ptr<PhotoUploadQueue> m_photos;
+    CurrentCompany m_company;
+    std::unique_ptr<ProviderContainer> m_providers;
+    std::unique_ptr<QWidget> m_window;
+    Navigator* m_navigator = nullptr;
+    QList<QWidget*> m_answered;
+
+    AreaDetailScreen* open(const QString& areaId, bool isCloud = false)
+    {
+        m_navigator->push(AppRoutes::areaLocation(QStringLiteral("audit-1"), areaId, isCloud));
+        auto* screen = qobject_cast<AreaDetailScreen*>(m_navigator->currentPage());
+        if (!screen)
+            return nullptr;
+        QSignalSpy changed(screen, &AreaDetailScreen::stateChanged);
+        while (screen->state().isLoading && changed.wait(30000)) { }
+        return screen;
+    }
+
+    bool savePicture(const QString& name)
+    {
+        if (auto* fade = m_window->findChild<FadeInOnMount*>(); fade && !fade->isRevealed()) {
+            QSignalSpy faded(fade, &FadeInOnMount::fadeFinished);
+            faded.wait(5000);
+        }
+        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+        return m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
+    }
+
+    void answerWith(std::function<std::optional<QVariant>(QWidget*)> answer)
+    {
+        setModalResponder([this, answer](QWidget* content) {
+            m_answered.append(content);
+            return answer(content);
+        });
+    }
+
+    QString snackText() const { return SnackBarHost::of(m_window.get())->currentText(); }
+
+    static QStringList texts(AreaDetailScreen* screen, const char* name)
+    {
+        // Replaced parts linger hidden until they are deleted.
+        for (QWidget* part : screen->findChildren<QWidget*>(QString::fromLatin1(name))) {
+            if (part->isVisibleTo(screen))
+                return visibleTexts(part);
+        }
+        return {};
+    }
+
+    void makeTeamAuditOfSam()
+    {
+        Project p = *m_fx->database.projectById(QStringLiteral("audit-1"));
+        p.deviceId = QStringLiteral("Sam_dev9");
+        p.creatorName = QStringLiteral("Sam");
+        p.creatorUserId = QStringLiteral("cu-9");
+        p.allowTeamEditing = true;
+        p.isCollaborationActive = false;
+        m_fx->projects->updateProjectRow(p);
+        m_live->areaDetail.value = m_fx->database.areaById(m_fx->exteriorId);
+        m_live->areaDetail.poleList = m_fx->database.polesOfArea(m_fx->exteriorId);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        AppFonts::registerFonts();
+        AppTheme::apply(buildAppTheme());
+    }
+
+    void init()
+    {
+        m_fx = std::make_unique<AuditFixture>();
+        m_fx->signIn();
+        m_fx->seedAudit();
+        m_live = std::make_shared<FakeLiveSyncService>();
+        m_engine = std::make_shared<FakeSyncEngine>();
+        m_photos = std::make_shared<PhotoUploadQueue>(m_fx->database);
+        m_company.setSchema(QStringLiteral("acme"));
+        m_providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+            localDbProvider.overrideWithValue(&m_fx->database),
+            settingsStoreProvider.overrideWithValue(&m_fx->settings),
+            currentCompanyProvider.overrideWithValue(&m_company),
+            auditCloudClientProvider.overrideWithValue(std::shared_ptr<AuditCloudClient>(m_fx->cloud)),
+            areaRepositoryProvider.overrideWithValue(m_fx->areas),
+            projectRepositoryProvider.overrideWithValue(m_fx->projects),
+            liveSyncProvider.overrideWithValue(m_live),
+            syncEngineProvider.overrideWithValue(m_engine),
+            photoUploadQueueProvider.overrideWithValue(m_photos),
+        });
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1000, 760);
+        const auto stub = [](const ScreenContext& c) {
+            auto* page = new QWidget;
+            page->setObjectName(QStringLiteral("editor:") + c.route.location);
+            return page;
+        };
+        m_navigator = new Navigator(m_providers.get(),
+            {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
+                {AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build},
+                {AppRoutes::pole, RouteTransition::Fade, stub},
+                {AppRoutes::fixture, RouteTransition::Fade, stub}},
+            NavigatorOptions{0, 0}, m_window.get());
+        auto* layout = new QVBoxLayout(m_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_navigator);
+        m_navigator->push(AppRoutes::home);
+        m_window->show();
+        m_answered.clear();
+    }
+
+    void cleanup()
+    {
+        setModalResponder({});
+        m_window.reset();
+        m_providers.reset();
+        m_photos.reset();
+        m_fx.reset();
+    }
+
+    void interiorAreaShowsItsFixturesAndTotals()
+    {
+        Fixture watts{.areaId = m_fx->interiorId, .roomName = QStringLiteral("Corner office"), .quantity = 3,
+            .lampsPerFixture = 1, .wattage = 16.5};
+        m_fx->fixtures.insertFixture(watts);
+        AreaDetailScreen* screen = open(m_fx->interiorId);
+        QVERIFY(screen);
+        QVERIFY(savePicture(QStringLiteral("area_interior.png")));
+        const QStringList bar = texts(screen, "area_app_bar");
+        QVERIFY(bar.contains(QStringLiteral("Lobby and Offices")));
+        QVERIFY(bar.contains(QStringLiteral("Level 2")));
+        // 8 + 4 two-lamp fixtures and 3 one-lamp ones of 16.5 W: 49.5 W rounds to 50.
+        QCOMPARE(texts(screen, "area_summary"), (QStringList{"15", "Fixtures", "27", "Lamps", "50W", "Watts"}));
+        QCOMPARE(screen->findChild<PlainLabel*>(QStringLiteral("area_fixture_caption"))->fullText(),
+            QStringLiteral("3 fixtures"));
+        QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("area_tabs")));
+        QCOMPARE(screen->addMenuLabels(), (QStringList{"Add From Fixture Template", "Add Fixture"}));
+        RecordCard* card = screen->card(watts.id);
+        QVERIFY(card);
+        QVERIFY(visibleTexts(card).contains(QStringLiteral("×3")));
+        QVERIFY(visibleTexts(card).contains(QStringLiteral("LED · 1L · 17W")));
+    }
+
+    void exteriorAreaHasTwoTabsAndTheAddMenuFollowsThem()
+    {
+        for (int i = 0; i < 3; ++i) {
+            Pole p = lotPole(m_fx->exteriorId, QStringLiteral("Row %1").arg(i), 2);
+            p.floodsPerPole = 1;
+            p.hasCorrosion = i == 0;
+            m_fx->poles.insertPole(p);
+        }
+        AreaDetailScreen* screen = open(m_fx->exteriorId);
+        QVERIFY(screen);
+        // The seeded pole of 6 with one head, and three of 2 with two heads and a flood.
+        QCOMPARE(texts(screen, "area_summary"), (QStringList{"—", "Fixtures", "12", "Poles", "24", "Heads/Floods"}));
+        QCOMPARE(texts(screen, "area_tabs"), (QStringList{"Fixtures (0)", "Poles (4)"}));
+        QVERIFY(texts(screen, "area_lists_page").contains(QStringLiteral("No Fixtures Yet")));
+        QCOMPARE(screen->addMenuLabels(), (QStringList{"Add From Fixture Template", "Add Fixture"}));
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("area_tab_poles")), Qt::LeftButton);
+        QCOMPARE(screen->selectedTab(), AreaDetailScreen::Tab::poles);
+        QCOMPARE(screen->addMenuLabels(), (QStringList{"Add From Pole Template", "Add Pole"}));
+        QCOMPARE(texts(screen, "area_add_menu"), (QStringList{"Add From Pole Template", "Add Pole"}));
+        QVERIFY(savePicture(QStringLiteral("area_exterior_poles.png")));
+
+        // The add button opens the editor of the selected tab.
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("area_add")), Qt::LeftButton);
+        QCOMPARE(m_navigator->currentLocation(), AppRoutes::poleLocation("audit-1", m_fx->exteriorId, std::nullopt));
+    }
+
+    void cardTexts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QString>("secondLine");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("pole without height") << "pole-noheight" << "Aluminum · ?ft" << "2H · LED" << false;
+        QTest::newRow("pole of 24.6 ft with a flood") << "pole-flood" << "Aluminum · 25ft" << "2H · 1F · LED" << false;
+        QTest::newRow("pole with only other damage") << "pole-other" << "Aluminum · 25ft" << "2H · LED" << false;
+        QTest::newRow("pole without base cover") << "pole-base" << "Aluminum · 25ft" << "2H · LED" << true;
+        QTest::newRow("fixture without wattage") << "fixture" << "2x4 Troffer" << "LED · 2L" << false;
+        QTest::newRow("custom fixture type") << "fixture-other" << "Other" << "LED · 2L · 32W" << false;
+    }
+
+    void cardTexts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, firstLine);
+        QFETCH(QString, secondLine);
+        QFETCH(bool, damaged);
+        RecordCard::Content content;
+        if (kind.startsWith(QLatin1String("pole"))) {
+            Pole p = lotPole(QStringLiteral("a"), QStringLiteral("P"), 1);
+            p.height = kind == QLatin1String("pole-noheight") ? std::nullopt : std::optional<double>(25.0);
+            if (kind == QLatin1String("pole-flood")) {
+                p.height = 24.6;
+                p.floodsPerPole = 1;
+            }
+            p.hasOtherDamage = kind == QLatin1String("pole-other");
+            p.missingBaseCover = kind == QLatin1String("pole-base");
+            content = RecordCard::of(p);
+        } else {
+            Fixture f{.roomName = QStringLiteral("R"), .fixtureType = FixtureType::troffer2x4,
+                .lampTechnology = LampTechnology::led, .lampsPerFixture = 2};
+            if (kind == QLatin1String("fixture-other")) {
+                f.fixtureType = FixtureType::other;
+                f.customFixtureType = QStringLiteral("Cove strip");
+                f.wattage = 32.0;
+            }
+            content = RecordCard::of(f);
+        }
+        QCOMPARE(content.firstLine, firstLine);
+        QCOMPARE(content.secondLine, secondLine);
+        QCOMPARE(content.damaged, damaged);
+    }
+
+    void cardButtonsByWidthAndRights_data()
+    {
+        QTest::addColumn<bool>("isPole");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("fixture at 600") << false << 600 << false << QStringList{"Edit", "Save as Template", "Copy", "Delete"};
+        QTest::newRow("pole at 600") << true << 600 << false << QStringList{"Edit", "Template", "Copy", "Delete"};
+        // Icons only: a compact button has no label.
+        QTest::newRow("fixture at 599") << false << 599 << false << QStringList{"Edit", "", "", ""};
+        QTest::newRow("read-only") << false << 800 << true << QStringList{"View"};
+    }
+
+    void cardButtonsByWidthAndRights()
+    {
+        QFETCH(bool, isPole);
+        QFETCH(int, width);
+        QFETCH(bool, readOnly);
+        QFETCH(QStringList, labels);
+        if (isPole)
+            m_fx->poles.insertPole(lotPole(m_fx->interiorId, QStringLiteral("Lone"), 1));
+        m_window->resize(width, 760);
+        AreaDetailScreen* screen = open(isPole ? m_fx->exteriorId : m_fx->interiorId);
+        if (isPole)
+            screen->selectTab(AreaDetailScreen::Tab::poles);
+        const QString id = isPole ? screen->state().poles.first().id : screen->state().fixtures.first().id;
+        RecordCard* card = screen->card(id);
+        QVERIFY(card);
+        if (readOnly)
+            card->setValues(card->content(), true, card->isCompact());
+        QCOMPARE(card->actionLabels(), labels);
+        if (width == 599)
+            QVERIFY(savePicture(QStringLiteral("area_interior_compact.png")));
+    }
+
+    void teamAreaOfAnotherOwnerIsReadOnly()
+    {
+        makeTeamAuditOfSam();
+        AreaDetailScreen* screen = open(m_fx->exteriorId, true);
+        QVERIFY(screen->isReadOnly());
+        QVERIFY(screen->addMenuLabels().isEmpty());
+        QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("area_add_menu")));
+        screen->selectTab(AreaDetailScreen::Tab::poles);
+        const Pole pole = screen->state().poles.first();
+        QCOMPARE(screen->card(pole.id)->actionLabels(), QStringList{QStringLiteral("View")});
+        QVERIFY(savePicture(QStringLiteral("area_exterior_read_only.png")));
+        const QStringList before = m_fx->syncEntries();
+        QCoro::waitFor(screen->confirmDeletePole(pole));
+        QCOMPARE(snackText(),
+            QStringLiteral("Collaboration must be active to make changes. Ask Sam to start a live session."));
+        QVERIFY(m_answered.isEmpty());
+        QCOMPARE(m_fx->syncEntries(), before);
+    }
+
+    void deleteAsksWithTheQuantityAndCancelKeepsAll()
+    {
+        m_fx->poles.insertPole(lotPole(m_fx->exteriorId, QStringLiteral("Single"), 1));
+        AreaDetailScreen* screen = open(m_fx->exteriorId);
+        const Pole single = screen->state().poles.first();
+        const Pole six = screen->state().poles.last();
+        answerWith([](QWidget*) { return QVariant(false); });
+        QCoro::waitFor(screen->confirmDeletePole(single));
+        QCoro::waitFor(screen->confirmDeletePole(six));
+        QCOMPARE(m_answered.size(), 2);
+        QVERIFY(!visibleTexts(m_answered.at(0)).join(u'|').contains(QStringLiteral("will be removed")));
+        QVERIFY(visibleTexts(m_answered.at(1)).contains(QStringLiteral("6 poles will be removed")));
+        QCOMPARE(screen->state().poles.size(), 2);
+        QCOMPARE(m_live->pauses, 2);
+        QCOMPARE(m_live->resumes, 2);
+
+        answerWith([](QWidget*) { return QVariant(true); });
+        QCoro::waitFor(screen->confirmDeletePole(single));
+        QCOMPARE(screen->state().poles.size(), 1);
+        QVERIFY(m_fx->syncEntries().contains(QStringLiteral("poles:delete:") + single.id));
+        // A local audit without a session is not pushed.
+        QCOMPARE(m_engine->runs, 0);
+    }
+
+    void templatePickerOffersWhatThereIs()
+    {
+        AreaDetailScreen* screen = open(m_fx->interiorId);
+        // Nothing saved and no company templates: the notice, and no sheet.
+        answerWith([](QWidget*) { return QVariant(); });
+        QCoro::waitFor(screen->showTemplatePicker(false));
+        QCOMPARE(m_answered.size(), 1);
+        QCOMPARE(m_answered.first()->objectName(), QStringLiteral("no_templates_dialog"));
+        QVERIFY(visibleTexts(m_answered.first()).contains(QStringLiteral("No Templates")));
+
+        const Fixture source = screen->state().fixtures.first();
+        screen->saveFixtureAsTemplate(source);
+        QCOMPARE(snackText(), QStringLiteral("Saved: ") + source.displayTitle());
+        m_answered.clear();
+        QWidget* picture = nullptr;
+        answerWith([&picture](QWidget* content) -> std::optional<QVariant> {
+            picture = content;
+            return QVariant(0);
+        });
+        QCoro::Task<> picking = screen->showTemplatePicker(false);
+        QTRY_VERIFY(m_navigator->currentLocation().contains(QStringLiteral("/fixture?fixtureId=")));
+        QVERIFY(picture);
+        const QStringList sheet = visibleTexts(picture);
+        QVERIFY(sheet.contains(QStringLiteral("Add from Template")));
+        QVERIFY(sheet.contains(QStringLiteral("1 template available")));
+        QVERIFY(sheet.contains(QStringLiteral("Local (1)")));
+        QVERIFY(!sheet.join(u'|').contains(QStringLiteral("Global")));
+        const QString newId = screen->state().fixtures.first().id;
+        QVERIFY(newId != source.id);
+        QCOMPARE(m_navigator->currentLocation(),
+            AppRoutes::fixtureLocation("audit-1", m_fx->interiorId, newId));
+        m_navigator->pop(true);
+        QCoro::waitFor(std::move(picking));
+    }
+
+    void pickerSheetRendering()
+    {
+        m_fx->cloud->tables[QStringLiteral("acme_pole_templates")]
+            = {QJsonObject{{QStringLiteral("id"), QStringLiteral("g1")}, {QStringLiteral("name"), QStringLiteral("Company 30ft")},
+                {QStringLiteral("pole_data"), QStringLiteral("not a record")}}};
+        AreaDetailScreen* screen = open(m_fx->exteriorId);
+        screen->savePoleAsTemplate(screen->state().poles.first());
+        SnackBarHost::of(m_window.get())->hideCurrent();
+        bool looked = false;
+        answerWith([this, &looked](QWidget* content) -> std::optional<QVariant> {
+            const QStringList sheet = visibleTexts(content);
+            looked = sheet.contains(QStringLiteral("2 templates available")) && sheet.contains(QStringLiteral("Global (1)"))
+                && sheet.contains(QStringLiteral("Company 30ft")) && savePicture(QStringLiteral("area_template_picker.png"));
+            // A template whose data is no record ends in the notice and creates nothing.
+            return QVariant(1);
+        });
+        const qsizetype before = screen->state().poles.size();
+        QCoro::waitFor(screen->showTemplatePicker(true));
+        QVERIFY(looked);
+        QVERIFY(snackText().startsWith(QStringLiteral("Failed to create pole from template: ")));
+        QCOMPARE(screen->state().poles.size(), before);
+    }
+
+    void editorResultDecidesTheReload()
+    {
+        AreaDetailScreen* screen = open(m_fx->interiorId);
+        const Fixture first = screen->state().fixtures.first();
+        QSignalSpy changed(screen, &AreaDetailScreen::stateChanged);
+        QCoro::Task<> opening = screen->openFixture(first.id);
+        QCOMPARE(m_navigator->currentLocation(), AppRoutes::fixtureLocation("audit-1", m_fx->interiorId, first.id));
+        m_navigator->pop(QVariant(false));
+        QCoro::waitFor(std::move(opening));
+        QCOMPARE(changed.count(), 0);
+        QCoro::Task<> again = screen->openFixture(first.id);
+        m_navigator->pop(true);
+        QCoro::waitFor(std::move(again));
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void liveChangeKeepsTheRowAndTheScrollPosition()
+    {
+        for (int i = 0; i < 40; ++i)
+            m_fx->poles.insertPole(lotPole(m_fx->exteriorId, QStringLiteral("Pole %1").arg(i), 1));
+        AreaDetailScreen* screen = open(m_fx->exteriorId);
+        screen->selectTab(AreaDetailScreen::Tab::poles);
+        QScrollArea* scroll = screen->listScroll(AreaDetailScreen::Tab::poles);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 400);
+        scroll->verticalScrollBar()->setValue(400);
+        QTest::qWait(50);
+        Pole changed = screen->state().poles.at(3);
+        RecordCard* card = screen->card(changed.id);
+        QVERIFY(card);
+        changed.spaceName = QStringLiteral("Renamed by Sam");
+        screen->controller()->applyLivePole(changed);
+        QCOMPARE(screen->card(changed.id), card);
+        QCOMPARE(card->content().title, QStringLiteral("Renamed by Sam"));
+        QCOMPARE(scroll->verticalScrollBar()->value(), 400);
+    }
+
+    void missingAreaAndFailedLoadOfferAWayBack()
+    {
+        AreaDetailScreen* missing = open(QStringLiteral("no-such-area"));
+        QVERIFY(texts(missing, "area_message_page").contains(QStringLiteral("Area not found")));
+
+        m_fx->database.database().exec(QStringLiteral("DROP TABLE pole_floods"));
+        m_fx->database.database().exec(QStringLiteral("DROP TABLE poles"));
+        AreaDetailScreen* broken = open(m_fx->exteriorId);
+        QTRY_VERIFY(texts(broken, "area_message_page").contains(QStringLiteral("This area could not be loaded.")));
+        QVERIFY(savePicture(QStringLiteral("area_load_failed.png")));
+        QTest::mouseClick(broken->findChild<QWidget*>(QStringLiteral("area_back")), Qt::LeftButton);
+        QCOMPARE(m_navigator->depth(), 2);
+    }
+};
+
+QTEST_MAIN(TestAreaScreen)
+#include "tst_areascreen.moc"
