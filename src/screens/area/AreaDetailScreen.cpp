@@ -717,7 +717,8 @@ QCoro::Task<> AreaDetailScreen::openNewItem()
     return poles ? openPole(std::nullopt) : openFixture(std::nullopt);
 }
 
-QCoro::Task<> AreaDetailScreen::confirmDeletePole(Pole pole)
+QCoro::Task<> AreaDetailScreen::confirmDelete(
+    QString name, int quantity, QString kind, std::function<QCoro::Task<>(AreaDetailController&)> remove)
 {
     QPointer<AreaDetailScreen> self(this);
     const std::shared_ptr<AreaDetailController> controller = m_controller;
@@ -730,20 +731,31 @@ QCoro::Task<> AreaDetailScreen::confirmDeletePole(Pole pole)
     bool confirmed = false;
     {
         const LivePause pause = controller->pauseLive();
-        const QString note = AreaTexts::deleteSubtitle(pole.quantity, QStringLiteral("pole"));
-        QCoro::Task<bool> asking = showDeleteConfirmation(this, pole.spaceName, QStringLiteral("pole"),
-            note.isEmpty() ? std::nullopt : std::optional<QString>(note));
+        const QString note = AreaTexts::deleteSubtitle(quantity, kind);
+        QCoro::Task<bool> asking
+            = showDeleteConfirmation(this, name, kind, note.isEmpty() ? std::nullopt : std::optional<QString>(note));
         confirmed = co_await asking;
     }
     if (!self || !confirmed)
         co_return;
-    QCoro::Task<> deleting = controller->deletePole(pole.id);
+    QCoro::Task<> deleting = remove(*controller);
     co_await deleting;
+}
+
+QCoro::Task<> AreaDetailScreen::confirmDeletePole(Pole pole)
+{
+    return confirmDelete(pole.spaceName, pole.quantity, QStringLiteral("pole"),
+        [id = pole.id](AreaDetailController& c) { return c.deletePole(id); });
 }
 
 QCoro::Task<> AreaDetailScreen::confirmDeleteFixture(Fixture fixture)
 {
-    QPointer<AreaDetailScreen> self(this);
+    return confirmDelete(fixture.roomName, fixture.quantity, QStringLiteral("fixture"),
+        [id = fixture.id](AreaDetailController& c) { return c.deleteFixture(id); });
+}
+
+QCoro::Task<> AreaDetailScreen::duplicate(std::function<QCoro::Task<QString>(AreaDetailController&)> copy)
+{
     const std::shared_ptr<AreaDetailController> controller = m_controller;
     if (!controller)
         co_return;
@@ -751,66 +763,39 @@ QCoro::Task<> AreaDetailScreen::confirmDeleteFixture(Fixture fixture)
         refuse();
         co_return;
     }
-    bool confirmed = false;
-    {
-        const LivePause pause = controller->pauseLive();
-        const QString note = AreaTexts::deleteSubtitle(fixture.quantity, QStringLiteral("fixture"));
-        QCoro::Task<bool> asking = showDeleteConfirmation(this, fixture.roomName, QStringLiteral("fixture"),
-            note.isEmpty() ? std::nullopt : std::optional<QString>(note));
-        confirmed = co_await asking;
-    }
-    if (!self || !confirmed)
-        co_return;
-    QCoro::Task<> deleting = controller->deleteFixture(fixture.id);
-    co_await deleting;
+    QCoro::Task<QString> copying = copy(*controller);
+    co_await copying;
 }
 
 QCoro::Task<> AreaDetailScreen::duplicatePole(Pole pole)
 {
-    const std::shared_ptr<AreaDetailController> controller = m_controller;
-    if (!controller)
-        co_return;
-    if (isReadOnly()) {
-        refuse();
-        co_return;
-    }
-    QCoro::Task<QString> copying = controller->copyPole(std::move(pole));
-    co_await copying;
+    return duplicate([pole](AreaDetailController& c) { return c.copyPole(pole); });
 }
 
 QCoro::Task<> AreaDetailScreen::duplicateFixture(Fixture fixture)
 {
-    const std::shared_ptr<AreaDetailController> controller = m_controller;
-    if (!controller)
-        co_return;
-    if (isReadOnly()) {
-        refuse();
-        co_return;
+    return duplicate([fixture](AreaDetailController& c) { return c.copyFixture(fixture); });
+}
+
+void AreaDetailScreen::saveAsTemplate(const std::function<QString(AreaDetailController&)>& save)
+{
+    if (!m_controller)
+        return;
+    try {
+        showNotice(QStringLiteral("Saved: ") + save(*m_controller), false);
+    } catch (const std::exception& error) {
+        showNotice(QStringLiteral("Failed to save template: ") + QString::fromUtf8(error.what()), true);
     }
-    QCoro::Task<QString> copying = controller->copyFixture(std::move(fixture));
-    co_await copying;
 }
 
 void AreaDetailScreen::savePoleAsTemplate(const Pole& pole)
 {
-    if (!m_controller)
-        return;
-    try {
-        showNotice(QStringLiteral("Saved: ") + m_controller->savePoleAsTemplate(pole), false);
-    } catch (const std::exception& error) {
-        showNotice(QStringLiteral("Failed to save template: ") + QString::fromUtf8(error.what()), true);
-    }
+    saveAsTemplate([&pole](AreaDetailController& c) { return c.savePoleAsTemplate(pole); });
 }
 
 void AreaDetailScreen::saveFixtureAsTemplate(const Fixture& fixture)
 {
-    if (!m_controller)
-        return;
-    try {
-        showNotice(QStringLiteral("Saved: ") + m_controller->saveFixtureAsTemplate(fixture), false);
-    } catch (const std::exception& error) {
-        showNotice(QStringLiteral("Failed to save template: ") + QString::fromUtf8(error.what()), true);
-    }
+    saveAsTemplate([&fixture](AreaDetailController& c) { return c.saveFixtureAsTemplate(fixture); });
 }
 
 QCoro::Task<> AreaDetailScreen::showTemplatePicker(bool isPole)

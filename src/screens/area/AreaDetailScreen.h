@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -78,6 +79,10 @@ private:
     void refuse();
     void showNotice(const QString& text, bool isError);
     QCoro::Task<> openEditor(QString location);
+    QCoro::Task<> confirmDelete(
+        QString name, int quantity, QString kind, std::function<QCoro::Task<>(AreaDetailController&)> remove);
+    QCoro::Task<> duplicate(std::function<QCoro::Task<QString>(AreaDetailController&)> copy);
+    void saveAsTemplate(const std::function<QString(AreaDetailController&)>& save);
     QCoro::Task<> createFromTemplate(bool isPole, QString templateData);
     bool isCompact() const;
 

@@ -29,29 +29,11 @@
 #include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PlainLabel.h"
 #include "support/AuditFixture.h"
+#include "support/VisibleTexts.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
 
 namespace {
-
-// Every text a person can read in a widget tree, visible ones only.
-QStringList visibleTexts(QWidget* root)
-{
-    QStringList texts;
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(root) || label->text().isEmpty())
-            continue;
-        if (auto* plain = qobject_cast<PlainLabel*>(label))
-            texts << plain->fullText();
-        else
-            texts << label->text();
-    }
-    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
-        if (button->isVisibleTo(root) && !button->text().isEmpty())
-            texts << button->text();
-    }
-    return texts;
-}
 
 Pole lotPole(const QString& areaId, const QString& name, int quantity)
 {

@@ -40,6 +40,7 @@
 #include "screens/project/ProjectScreen.h"
 #include "screens/project/QuickAreaForm.h"
 #include "support/AuditFixture.h"
+#include "support/VisibleTexts.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -47,25 +48,6 @@
 namespace {
 
 const QDateTime now(QDate(2026, 12, 16), QTime(12, 0));
-
-// Every text a person can read in a widget tree, visible ones only.
-QStringList visibleTexts(QWidget* root)
-{
-    QStringList texts;
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(root) || label->text().isEmpty())
-            continue;
-        if (auto* plain = qobject_cast<PlainLabel*>(label))
-            texts << plain->fullText();
-        else
-            texts << label->text();
-    }
-    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
-        if (button->isVisibleTo(root) && !button->text().isEmpty())
-            texts << button->text();
-    }
-    return texts;
-}
 
 // The widget of that kind on screen now; replaced pages linger hidden until they are deleted.
 template <typename T> T* shown(QWidget* root, const QString& name = QString())

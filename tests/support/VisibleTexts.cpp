@@ -1,0 +1,24 @@
+#include "support/VisibleTexts.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+#include "ui/widgets/PlainLabel.h"
+
+QStringList visibleTexts(QWidget* root)
+{
+    QStringList texts;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->text().isEmpty())
+            continue;
+        if (auto* plain = qobject_cast<PlainLabel*>(label))
+            texts << plain->fullText();
+        else
+            texts << label->text();
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(root) && !button->text().isEmpty())
+            texts << button->text();
+    }
+    return texts;
+}
