@@ -85,10 +85,18 @@ void TemplateRepository::deleteLocalFixtureTemplate(const QString& id)
 QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloud(QString table)
 {
     const std::optional<QString> schema = m_company.schema();
-    if (!m_cloud || !schema || schema->isEmpty())
+    if (!schema || schema->isEmpty())
         co_return QList<QJsonObject>();
     CloudScope scope;
     scope.schema = *schema;
+    QCoro::Task<QList<QJsonObject>> task = fetchCloudTemplates(std::move(scope), std::move(table));
+    co_return co_await task;
+}
+
+QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloudTemplates(CloudScope scope, QString table)
+{
+    if (!m_cloud || scope.schema.isEmpty())
+        co_return QList<QJsonObject>();
     CloudQuery query;
     query.table = scope.tableName(table);
     query.orderBy = QStringLiteral("created_at");

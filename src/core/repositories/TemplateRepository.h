@@ -31,6 +31,8 @@ public:
     // The global rows, newest first; empty on any failure.
     QCoro::Task<QList<QJsonObject>> fetchCloudPoleTemplates();
     QCoro::Task<QList<QJsonObject>> fetchCloudFixtureTemplates();
+    // The same read of one company's table ("pole_templates" or "fixture_templates"); empty on any failure.
+    QCoro::Task<QList<QJsonObject>> fetchCloudTemplates(CloudScope scope, QString table);
 
     // A refusal naming created_by_id is retried once without it; any other failure is the answer.
     QCoro::Task<CloudReply> uploadPoleTemplate(CloudScope scope, std::optional<QString> createdById,

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// The template library of one audit, replaced whole on every change. Rows stay as the stores give them:
+// local rows with the local columns (`poleData`), cloud rows with the cloud columns (`pole_data`,
+// `created_by_id`).
+struct TemplateLibraryState
+{
+    QList<QVariantMap> localFixtureTemplates;
+    QList<QVariantMap> localPoleTemplates;
+    QList<QJsonObject> cloudFixtureTemplates;
+    QList<QJsonObject> cloudPoleTemplates;
+    bool isLoading = true;
+    bool isCompanyAdmin = false;
+    // Signed in to a company, so global templates are shown and can be made.
+    bool cloudEnabled = false;
+    std::optional<QString> deviceTag;
+    std::optional<QString> userName;
+    std::optional<QString> companyUserId;
+};
+
+enum class TemplateKind { pole, fixture };
