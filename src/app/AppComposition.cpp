@@ -1,6 +1,10 @@
 #include "app/AppComposition.h"
 
 #include "cloud/analysis/ImageAnalysis.h"
+#include "cloud/backend/BackendClient.h"
+#include "cloud/backend/SupabaseClient.h"
+#include "cloud/live/LiveChannels.h"
+#include "cloud/live/LiveSyncCoordinator.h"
 #include "cloud/lookup/LookupProviders.h"
 #include "cloud/photos/PhotoUrls.h"
 #include "cloud/sync/SupabaseAuditCloudClient.h"
@@ -49,19 +53,34 @@ std::shared_ptr<ImageAnalysisService> makeImageAnalysis(Ref& ref)
 
 } // namespace
 
-std::vector<ProviderOverride> applicationOverrides()
+std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
 {
     // Held by the overrides, so they outlive every value of the container that refers to them.
-    auto store = std::make_shared<SettingsStore>();
-    auto database = std::make_shared<DatabaseService>(DatabaseService::defaultOptions());
+    auto store = parts.settings ? parts.settings : std::make_shared<SettingsStore>();
+    auto database = parts.database ? parts.database
+                                   : std::make_shared<DatabaseService>(DatabaseService::defaultOptions());
     auto company = std::make_shared<CurrentCompany>();
+    const SupabaseAuditCloudClient::ClientSource backend
+        = parts.backend ? parts.backend : SupabaseAuditCloudClient::processClient();
     return {
         settingsStoreProvider.overrideWith([store](Ref&) { return store.get(); }),
         localDbProvider.overrideWith([database](Ref&) { return database.get(); }),
         currentCompanyProvider.overrideWith([company](Ref&) { return company.get(); }),
-        auditCloudClientProvider.overrideWith([](Ref& ref) -> std::shared_ptr<AuditCloudClient> {
+        auditCloudClientProvider.overrideWith([backend](Ref& ref) -> std::shared_ptr<AuditCloudClient> {
             auto auth = ref.read(authServiceProvider);
-            return std::make_shared<SupabaseAuditCloudClient>([auth]() { return refreshSession(auth); });
+            return std::make_shared<SupabaseAuditCloudClient>([auth]() { return refreshSession(auth); }, backend);
+        }),
+        liveSyncProvider.overrideWith([backend](Ref& ref) -> std::shared_ptr<LiveSyncService> {
+            DatabaseService* local = ref.read(localDbProvider);
+            auto channels = std::make_shared<LiveChannels>([backend] {
+                // The channels need a client where the table calls answer "not initialised".
+                std::shared_ptr<SupabaseClient> client = backend();
+                if (!client)
+                    throw BackendNotInitializedError();
+                return client;
+            });
+            return std::make_shared<LiveSyncCoordinator>(channels, ref.read(auditCloudClientProvider),
+                [local]() -> DatabaseService& { return *local; }, *ref.read(settingsStoreProvider));
         }),
         imageAnalysisProvider.overrideWith(makeImageAnalysis),
         connectivityMonitorProvider.overrideWith([](Ref&) -> std::shared_ptr<ConnectivityMonitor> {

@@ -131,7 +131,8 @@ QCoro::Task<BackendResult<AuthSession>> AuthClient::signInWithPassword(
     QJsonObject body;
     body.insert(QLatin1String("email"), email);
     body.insert(QLatin1String("password"), password);
-    co_return co_await requestToken(QString::fromUtf8("password"), body);
+    auto requesting = requestToken(QString::fromUtf8("password"), body);
+    co_return co_await requesting;
 }
 
 QCoro::Task<BackendResult<AuthSession>> AuthClient::refreshSession(const QString& refreshToken)
@@ -144,7 +145,8 @@ QCoro::Task<BackendResult<AuthSession>> AuthClient::refreshSession(const QString
     m_refreshing = true;
     QJsonObject body;
     body.insert(QLatin1String("refresh_token"), token);
-    auto result = co_await requestToken(QString::fromUtf8("refresh_token"), body);
+    auto requesting = requestToken(QString::fromUtf8("refresh_token"), body);
+    auto result = co_await requesting;
     if (!self)
         co_return result;
     m_refreshing = false;
@@ -161,7 +163,8 @@ QCoro::Task<BackendResult<AuthSession>> AuthClient::setSession(
 {
     if (accessToken.isEmpty() || refreshToken.isEmpty())
         co_return BackendError::usage(QString::fromUtf8("A session needs both tokens"));
-    co_return co_await refreshSession(refreshToken);
+    auto refreshing = refreshSession(refreshToken);
+    co_return co_await refreshing;
 }
 
 QCoro::Task<> AuthClient::signOut(SignOutScope scope)

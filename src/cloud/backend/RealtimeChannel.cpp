@@ -59,6 +59,13 @@ void RealtimeChannel::onPostgresChanges(
         sendJoin();
 }
 
+bool RealtimeChannel::removePostgresChanges(const QObject* context)
+{
+    m_bindings.removeIf(
+        [context](const Binding& binding) { return !binding.context || binding.context == context; });
+    return !m_bindings.isEmpty();
+}
+
 void RealtimeChannel::subscribe()
 {
     if (m_wanted && m_state == State::Joined) {
@@ -279,31 +286,30 @@ QCoro::Task<BackendResult<QJsonObject>> RealtimeChannel::pushAndWait(
     if (!m_client->push(topic(), event, payload, ref, m_joinRef))
         co_return BackendError::usage(QString::fromUtf8("The realtime connection is closed"));
     QPointer<RealtimeChannel> self(this);
-    const auto deadline = std::chrono::steady_clock::now() + m_client->timings().pushTimeout;
-    while (self) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        auto reply = co_await qCoro(this, &RealtimeChannel::replyReceived, left);
-        if (!reply)
-            break;
-        const auto& [replyRef, replyPayload] = *reply;
-        if (replyRef != ref)
-            continue;
-        if (replyPayload.value(QLatin1String("status")).toString() == QLatin1String("ok"))
-            co_return replyPayload.value(QLatin1String("response")).toObject();
+    // One waiter per push, gone when the push is answered: a resumption that the event loop still
+    // holds for it (a second reply, the time-out) goes with it instead of resuming a finished wait.
+    auto waiter = std::make_unique<PushWaiter>();
+    PushWaiter* answered = waiter.get();
+    connect(this, &RealtimeChannel::replyReceived, answered, [answered, ref](const QString& replyRef, const QJsonObject& reply) {
+        if (replyRef == ref)
+            Q_EMIT answered->finished(reply);
+    });
+    QTimer::singleShot(m_client->timings().pushTimeout, answered, [answered] { Q_EMIT answered->finished(std::nullopt); });
+    auto waiting = qCoro(answered, &PushWaiter::finished);
+    const std::optional<QJsonObject> reply = co_await waiting;
+    waiter.reset();
+    if (!self || !reply) {
         BackendError error;
         error.kind = BackendError::Kind::Realtime;
-        error.message = replyPayload.value(QLatin1String("response"))
-                            .toObject()
-                            .value(QLatin1String("reason"))
-                            .toString();
+        error.message = QString::fromUtf8("No reply from the realtime service");
         co_return error;
     }
+    if (reply->value(QLatin1String("status")).toString() == QLatin1String("ok"))
+        co_return reply->value(QLatin1String("response")).toObject();
     BackendError error;
     error.kind = BackendError::Kind::Realtime;
-    error.message = QString::fromUtf8("No reply from the realtime service");
+    error.message
+        = reply->value(QLatin1String("response")).toObject().value(QLatin1String("reason")).toString();
     co_return error;
 }
 
@@ -316,8 +322,8 @@ QCoro::Task<> RealtimeChannel::unsubscribe()
     QPointer<RealtimeChannel> self(this);
     if ((m_state == State::Joined || m_state == State::Joining) && m_client->isConnected()) {
         setState(State::Leaving);
-        const QJsonObject empty;
-        co_await pushAndWait(QString::fromUtf8("phx_leave"), empty);
+        auto leaving = pushAndWait(QString::fromUtf8("phx_leave"), QJsonObject{});
+        co_await leaving;
         if (!self)
             co_return;
     }
@@ -332,7 +338,8 @@ QCoro::Task<BackendStatus> RealtimeChannel::track(const QJsonObject& payload)
 {
     m_tracked = payload;
     const QJsonObject message = presenceMessage(QLatin1String("track"), payload);
-    auto reply = co_await pushAndWait(QString::fromUtf8("presence"), message);
+    auto pushing = pushAndWait(QString::fromUtf8("presence"), message);
+    auto reply = co_await pushing;
     if (!reply)
         co_return reply.error();
     co_return BackendStatus::success();
@@ -342,7 +349,8 @@ QCoro::Task<BackendStatus> RealtimeChannel::untrack()
 {
     m_tracked.reset();
     const QJsonObject message = presenceMessage(QLatin1String("untrack"), std::nullopt);
-    auto reply = co_await pushAndWait(QString::fromUtf8("presence"), message);
+    auto pushing = pushAndWait(QString::fromUtf8("presence"), message);
+    auto reply = co_await pushing;
     if (!reply)
         co_return reply.error();
     co_return BackendStatus::success();

@@ -18,6 +18,15 @@
 
 class RealtimeClient;
 
+// The answer to one push of a channel, or none when it timed out.
+class PushWaiter : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void finished(const std::optional<QJsonObject>& reply);
+};
+
 struct RealtimeChannelOptions
 {
     bool presenceEnabled = false;
@@ -45,6 +54,9 @@ public:
     // Listens to changes of one table; the callback runs while `context` lives. Added to a joined
     // channel, the channel joins again so that the server knows the new listener.
     void onPostgresChanges(const PostgresChangesFilter& filter, QObject* context, ChangeCallback callback);
+    // Drops the listeners of `context` (and of contexts that are gone); true while others still listen.
+    bool removePostgresChanges(const QObject* context);
+    RealtimeClient* client() const { return m_client; }
     void subscribe();
     // Completes when the server has confirmed the leave, or after the push time-out.
     QCoro::Task<> unsubscribe();

@@ -75,7 +75,8 @@ QCoro::Task<> RealtimeClient::removeChannel(RealtimeChannel* channel)
     QPointer<RealtimeChannel> guard(channel);
     if (!guard)
         co_return;
-    co_await guard->unsubscribe();
+    auto leaving = guard->unsubscribe();
+    co_await leaving;
     if (guard) {
         m_channels.removeAll(guard);
         guard->deleteLater();

@@ -14,6 +14,7 @@
 #include "core/repositories/SyncQueue.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/CloudScope.h"
+#include "core/state/AuditOwnership.h"
 #include "model/Area.h"
 #include "model/CloudAudit.h"
 #include "model/CompanyBillingInfo.h"
@@ -203,13 +204,7 @@ QCoro::Task<QList<CloudAudit>> ProjectRepository::fetchTeamAudits(
     try {
         for (const QJsonObject& row : reply.rows) {
             CloudAudit audit = CloudAudit::fromJson(row);
-            const QString creatorUserId = audit.creatorUserId.value_or(QString());
-            bool own = false;
-            if (companyUserId && !creatorUserId.isEmpty())
-                own = creatorUserId == *companyUserId;
-            else if (!audit.deviceId.isEmpty())
-                own = deviceTagSuffix(audit.deviceId) == deviceTagSuffix(deviceTag);
-            if (!own)
+            if (!AuditOwnership::isOwnCloudAudit(audit, deviceTag, companyUserId))
                 audits << audit;
         }
     } catch (const RowError& error) {

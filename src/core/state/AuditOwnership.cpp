@@ -1,6 +1,7 @@
 #include "core/state/AuditOwnership.h"
 
 #include "core/settings/AppSettings.h"
+#include "model/CloudAudit.h"
 #include "model/Project.h"
 
 namespace AuditOwnership {
@@ -21,6 +22,17 @@ bool isCreatedBy(const Project& project, const std::optional<QString>& deviceTag
         return false;
     }
     return deviceTagSuffix(*project.deviceId) == deviceTagSuffix(*deviceTag);
+}
+
+bool isOwnCloudAudit(
+    const CloudAudit& audit, const QString& deviceTag, const std::optional<QString>& companyUserId)
+{
+    const QString creatorUserId = audit.creatorUserId.value_or(QString());
+    if (companyUserId && !creatorUserId.isEmpty())
+        return creatorUserId == *companyUserId;
+    if (audit.deviceId.isEmpty())
+        return false;
+    return deviceTagSuffix(audit.deviceId) == deviceTagSuffix(deviceTag);
 }
 
 } // namespace AuditOwnership

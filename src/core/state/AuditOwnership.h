@@ -4,6 +4,7 @@
 
 #include <optional>
 
+struct CloudAudit;
 struct Project;
 
 // Whether a local audit belongs to the signed-in user of this device.
@@ -14,5 +15,9 @@ namespace AuditOwnership {
 // another device is not.
 bool isCreatedBy(const Project& project, const std::optional<QString>& deviceTag,
     const std::optional<QString>& companyUserId);
+
+// The same rule for a team list row, except that a row without a device id is nobody's.
+bool isOwnCloudAudit(
+    const CloudAudit& audit, const QString& deviceTag, const std::optional<QString>& companyUserId);
 
 } // namespace AuditOwnership

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include "core/state/services/LiveSyncService.h"
+
+struct LiveSyncContext;
+
+// Keeps the open area in step with the cloud: fetches it with its fixtures and poles, writes them into
+// the local database (never over a row with a pending sync entry), removes local rows the cloud no
+// longer has, and publishes what changed unless the screens are paused. Failures are logged.
+class AreaDetailLiveSyncHandler : public AreaDetailLiveSync
+{
+    Q_OBJECT
+
+public:
+    explicit AreaDetailLiveSyncHandler(LiveSyncContext& context, QObject* parent = nullptr);
+
+    std::optional<Area> area() const override { return m_area; }
+    QList<Fixture> fixtures() const override { return m_fixtures; }
+    QList<Pole> poles() const override { return m_poles; }
+
+    QCoro::Task<> refresh();
+    QCoro::Task<> refreshPoles();
+    QCoro::Task<> refreshFixtures();
+    void reset();
+    void dispose() { m_disposed = true; }
+
+private:
+    void applyArea(const std::optional<Area>& area);
+    void applyPoles(const QList<Pole>& poles);
+    void applyFixtures(const QList<Fixture>& fixtures);
+
+    // Refreshes overlap: an answer older than one already applied is dropped, not laid over it.
+    struct Answers
+    {
+        quint64 asked = 0;
+        quint64 applied = 0;
+        quint64 ask() { return ++asked; }
+        bool isNewest(quint64 ticket)
+        {
+            if (ticket < applied)
+                return false;
+            applied = ticket;
+            return true;
+        }
+    };
+
+    LiveSyncContext& m_context;
+    Answers m_areaAnswers;
+    Answers m_fixtureAnswers;
+    Answers m_poleAnswers;
+    bool m_disposed = false;
+    std::optional<Area> m_area;
+    QList<Fixture> m_fixtures;
+    QList<Pole> m_poles;
+};

@@ -1,0 +1,143 @@
+#include "cloud/live/AreasLiveSyncHandler.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include "cloud/live/LiveCloudReads.h"
+#include "cloud/live/LiveSyncContext.h"
+#include "core/database/DatabaseService.h"
+
+Q_LOGGING_CATEGORY(lcAreasLiveSync, "vorda.live.areas")
+
+namespace {
+
+bool areasChanged(const QList<Area>& stored, const QList<Area>& fetched)
+{
+    if (stored.size() != fetched.size())
+        return true;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const Area& a = stored.at(i);
+        const Area& b = fetched.at(i);
+        if (a.id != b.id || a.updatedAt != b.updatedAt || a.name != b.name)
+            return true;
+    }
+    return false;
+}
+
+bool countsChanged(const QHash<QString, int>& stored, const QHash<QString, int>& fetched)
+{
+    if (stored.size() != fetched.size())
+        return true;
+    for (auto it = fetched.cbegin(); it != fetched.cend(); ++it)
+        if (!stored.contains(it.key()) || stored.value(it.key()) != it.value())
+            return true;
+    return false;
+}
+
+} // namespace
+
+AreasLiveSyncHandler::AreasLiveSyncHandler(LiveSyncContext& context, QObject* parent)
+    : m_context(context)
+{
+    setParent(parent);
+}
+
+void AreasLiveSyncHandler::reset()
+{
+    m_areas.clear();
+    m_fixtureCounts.clear();
+    m_poleCounts.clear();
+}
+
+QCoro::Task<> AreasLiveSyncHandler::refresh()
+{
+    if (m_disposed || !m_context.projectId || !m_context.scope)
+        co_return;
+    const QString projectId = *m_context.projectId;
+    const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
+    QPointer<AreasLiveSyncHandler> self(this);
+    try {
+        auto fetching = LiveCloudReads::fetchAreasOfProject(*cloud, *m_context.scope, projectId);
+        const QList<Area> areas = co_await fetching;
+        if (!self || m_disposed || m_context.projectId != projectId)
+            co_return;
+        if (areasChanged(m_areas, areas)) {
+            QSet<QString> ids;
+            for (const Area& area : areas)
+                ids.insert(area.id);
+            for (const Area& local : m_context.database().areasOfProject(projectId))
+                if (!ids.contains(local.id) && m_context.writer.deleteAreaIfNotPending(local.id))
+                    qCInfo(lcAreasLiveSync) << "[AreasLiveSync] Reconciled deleted area:" << local.id;
+            m_areas = areas;
+            m_context.areaIds = ids;
+            for (const Area& area : areas)
+                m_context.writer.upsertArea(area);
+            if (!m_context.paused)
+                Q_EMIT areasStream(areas);
+            qCDebug(lcAreasLiveSync) << "[AreasLiveSync] Updated:" << areas.size() << "areas";
+        }
+        auto counting = refreshCounts();
+        co_await counting;
+    } catch (const std::exception& error) {
+        qCWarning(lcAreasLiveSync).noquote() << "[AreasLiveSync] Error:" << error.what();
+    }
+}
+
+QCoro::Task<> AreasLiveSyncHandler::refreshCounts()
+{
+    auto fixtures = refreshFixtureCounts();
+    auto poles = refreshPoleCounts();
+    co_await fixtures;
+    co_await poles;
+}
+
+QCoro::Task<> AreasLiveSyncHandler::refreshFixtureCounts()
+{
+    auto counting = refreshCountsOf(Kind::fixtures);
+    co_await counting;
+}
+
+QCoro::Task<> AreasLiveSyncHandler::refreshPoleCounts()
+{
+    auto counting = refreshCountsOf(Kind::poles);
+    co_await counting;
+}
+
+QCoro::Task<> AreasLiveSyncHandler::refreshCountsOf(Kind kind)
+{
+    if (m_disposed || m_areas.isEmpty() || !m_context.scope)
+        co_return;
+    const std::optional<QString> projectId = m_context.projectId;
+    const QList<Area> areas = m_areas;
+    const CloudScope scope = *m_context.scope;
+    const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
+    QPointer<AreasLiveSyncHandler> self(this);
+    try {
+        QHash<QString, int> counts;
+        for (const Area& area : areas) {
+            auto summing = kind == Kind::poles ? LiveCloudReads::sumPoleQuantity(*cloud, scope, area.id)
+                                               : LiveCloudReads::sumFixtureQuantity(*cloud, scope, area.id);
+            const int count = co_await summing;
+            counts.insert(area.id, count);
+            if (!self || m_disposed)
+                co_return;
+        }
+        if (m_context.projectId != projectId)
+            co_return;
+        QHash<QString, int>& stored = kind == Kind::poles ? m_poleCounts : m_fixtureCounts;
+        if (!countsChanged(stored, counts))
+            co_return;
+        stored = counts;
+        if (m_context.paused)
+            co_return;
+        if (kind == Kind::poles)
+            Q_EMIT poleCountsStream(counts);
+        else
+            Q_EMIT fixtureCountsStream(counts);
+    } catch (const std::exception& error) {
+        qCWarning(lcAreasLiveSync).noquote()
+            << (kind == Kind::poles ? "[AreasLiveSync] Error syncing pole counts:"
+                                    : "[AreasLiveSync] Error syncing fixture counts:")
+            << error.what();
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include "core/state/services/LiveSyncService.h"
+
+struct LiveSyncContext;
+
+// Keeps the open audit's area list and the pole and fixture totals per area in step with the cloud;
+// writes the areas locally (never over a pending change) and tells the context which areas belong to
+// the audit, even while paused, so that pole and fixture events of new areas are routed.
+class AreasLiveSyncHandler : public AreasLiveSync
+{
+    Q_OBJECT
+
+public:
+    explicit AreasLiveSyncHandler(LiveSyncContext& context, QObject* parent = nullptr);
+
+    QList<Area> areas() const override { return m_areas; }
+    QHash<QString, int> fixtureCounts() const override { return m_fixtureCounts; }
+    QHash<QString, int> poleCounts() const override { return m_poleCounts; }
+
+    QCoro::Task<> refresh();
+    QCoro::Task<> refreshCounts();
+    QCoro::Task<> refreshFixtureCounts();
+    QCoro::Task<> refreshPoleCounts();
+    void reset();
+    void dispose() { m_disposed = true; }
+
+private:
+    enum class Kind { poles, fixtures };
+    QCoro::Task<> refreshCountsOf(Kind kind);
+
+    LiveSyncContext& m_context;
+    bool m_disposed = false;
+    QList<Area> m_areas;
+    QHash<QString, int> m_fixtureCounts;
+    QHash<QString, int> m_poleCounts;
+};

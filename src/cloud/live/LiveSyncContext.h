@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "core/repositories/LiveSyncLocalWriter.h"
+#include "core/settings/CloudScope.h"
+
+class AuditCloudClient;
+class DatabaseService;
+
+// What the live-sync coordinator and its handlers share: who is signed in, which audit and area are
+// open, whether the screens are paused, and the local writer. Only the coordinator and the areas
+// handler write it.
+struct LiveSyncContext
+{
+    using DatabaseSource = LiveSyncLocalWriter::DatabaseSource;
+
+    LiveSyncContext(std::shared_ptr<AuditCloudClient> cloudClient, DatabaseSource databaseSource)
+        : cloud(std::move(cloudClient))
+        , database(databaseSource)
+        , writer(std::move(databaseSource))
+    {
+    }
+
+    std::shared_ptr<AuditCloudClient> cloud;
+    DatabaseSource database;
+    LiveSyncLocalWriter writer;
+    std::optional<CloudScope> scope;
+    std::optional<QString> deviceTag;
+    std::optional<QString> companyUserId;
+    std::optional<QString> projectId;
+    std::optional<QString> areaId;
+    bool paused = false;
+    // The open audit's areas as the areas handler last fetched them.
+    QSet<QString> areaIds;
+
+    bool containsArea(const std::optional<QString>& id) const { return id && areaIds.contains(*id); }
+    // Whether what was fetched for this audit and area may still be applied.
+    bool stillOpen(const std::optional<QString>& forProject, const std::optional<QString>& forArea) const
+    {
+        return projectId == forProject && areaId == forArea;
+    }
+    void reset()
+    {
+        projectId.reset();
+        areaId.reset();
+        areaIds.clear();
+    }
+    void clearArea() { areaId.reset(); }
+};

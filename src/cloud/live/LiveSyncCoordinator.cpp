@@ -1,0 +1,320 @@
+#include "cloud/live/LiveSyncCoordinator.h"
+
+#include <QLoggingCategory>
+
+#include "cloud/live/AreaDetailLiveSyncHandler.h"
+#include "cloud/live/AreasLiveSyncHandler.h"
+#include "cloud/live/LiveChannels.h"
+#include "cloud/live/ProjectLiveSyncHandler.h"
+#include "cloud/live/TeamAuditsLiveSync.h"
+#include "core/database/DatabaseService.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsStore.h"
+#include "core/tasks/Detached.h"
+#include "model/EnumTable.h"
+#include "model/Fixture.h"
+#include "model/Pole.h"
+
+Q_LOGGING_CATEGORY(lcLiveSyncCoordinator, "vorda.live.coordinator")
+
+namespace {
+
+std::optional<QString> textOf(const QJsonObject& row, const char* key)
+{
+    const QJsonValue value = row.value(QLatin1String(key));
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
+} // namespace
+
+LiveSyncCoordinator::LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels,
+    std::shared_ptr<AuditCloudClient> cloud, LiveSyncContext::DatabaseSource database, SettingsStore& settings,
+    QObject* parent)
+    : m_channels(std::move(channels))
+    , m_settings(settings)
+    , m_context(std::move(cloud), std::move(database))
+    , m_projectSync(new ProjectLiveSyncHandler(m_context, this))
+    , m_areasSync(new AreasLiveSyncHandler(m_context, this))
+    , m_areaDetailSync(new AreaDetailLiveSyncHandler(m_context, this))
+    , m_teamAuditsSync(new TeamAuditsLiveSync(m_context, this))
+{
+    setParent(parent);
+    connect(m_teamAuditsSync, &TeamAuditsLiveSync::stream, this, &LiveSyncService::teamAuditsStream);
+    connect(m_channels.get(), &LiveChannels::events, this, &LiveSyncCoordinator::onEvent);
+    // Changes made while a channel was lost never arrive: read everything that is open again.
+    connect(m_channels.get(), &LiveChannels::rejoined, this, [this] {
+        runDetached(syncAll(), lcLiveSyncCoordinator, "[LiveSyncCoordinator] Sync after rejoin failed:");
+    });
+    connect(&m_settings, &SettingsStore::settingsChanged, this, &LiveSyncCoordinator::onSettingsChanged);
+}
+
+LiveSyncCoordinator::~LiveSyncCoordinator()
+{
+    dispose();
+}
+
+const ProjectLiveSync& LiveSyncCoordinator::projectSync() const
+{
+    return *m_projectSync;
+}
+
+const AreasLiveSync& LiveSyncCoordinator::areasSync() const
+{
+    return *m_areasSync;
+}
+
+const AreaDetailLiveSync& LiveSyncCoordinator::areaDetailSync() const
+{
+    return *m_areaDetailSync;
+}
+
+QList<CloudAudit> LiveSyncCoordinator::teamAudits() const
+{
+    return m_teamAuditsSync->currentAudits();
+}
+
+bool LiveSyncCoordinator::initialise()
+{
+    if (m_disposed)
+        return false;
+    if (m_initialised)
+        return true;
+    const AppSettings settings = m_settings.load();
+    if (!settings.isConfigured()) {
+        qCInfo(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Not configured, skipping init";
+        return false;
+    }
+    if (!settings.companyId || !settings.companySchema)
+        throw std::runtime_error("The company connection names no company id or schema");
+    m_context.deviceTag = settings.deviceTag();
+    m_context.companyUserId = settings.companyUserId;
+    m_context.scope = CloudScope{*settings.companyId, *settings.companySchema};
+    m_initialised = true;
+    qCInfo(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Initialized";
+    return true;
+}
+
+void LiveSyncCoordinator::onSettingsChanged(const AppSettings& settings)
+{
+    if (!m_initialised || m_disposed)
+        return;
+    const bool sameCompany = settings.isConfigured() && m_context.scope
+        && settings.companyId == m_context.scope->companyId && settings.companySchema == m_context.scope->schema
+        && settings.companyUserId == m_context.companyUserId && settings.deviceTag() == m_context.deviceTag;
+    if (sameCompany)
+        return;
+    // Nothing of the old company may stay on screen or keep arriving.
+    qCInfo(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Company changed, resetting";
+    m_channels->unsubscribeAll();
+    resetHandlers();
+    const bool hadAudits = !m_teamAuditsSync->currentAudits().isEmpty();
+    m_teamAuditsSync->reset();
+    m_context.scope.reset();
+    m_context.deviceTag.reset();
+    m_context.companyUserId.reset();
+    m_initialised = false;
+    if (hadAudits)
+        Q_EMIT teamAuditsStream({});
+}
+
+void LiveSyncCoordinator::resetHandlers()
+{
+    m_context.reset();
+    m_projectSync->reset();
+    m_areasSync->reset();
+    m_areaDetailSync->reset();
+}
+
+QCoro::Task<void> LiveSyncCoordinator::enterProject(QString projectId)
+{
+    if (!initialise() || !m_context.scope)
+        co_return;
+    QPointer<LiveSyncCoordinator> self(this);
+    m_context.projectId = projectId;
+    m_context.areaId.reset();
+    m_areaDetailSync->reset();
+    auto subscribing = m_channels->subscribeProjectData(*m_context.scope, projectId);
+    co_await subscribing;
+    if (!self || m_disposed)
+        co_return;
+    auto project = m_projectSync->refresh();
+    auto areas = m_areasSync->refresh();
+    co_await areas;
+    co_await project;
+}
+
+QCoro::Task<void> LiveSyncCoordinator::enterArea(QString projectId, QString areaId)
+{
+    if (!initialise() || !m_context.scope)
+        co_return;
+    QPointer<LiveSyncCoordinator> self(this);
+    m_context.projectId = projectId;
+    m_context.areaId = areaId;
+    auto subscribing = m_channels->subscribeProjectData(*m_context.scope, projectId);
+    co_await subscribing;
+    if (!self || m_disposed)
+        co_return;
+    auto refreshing = m_areaDetailSync->refresh();
+    co_await refreshing;
+}
+
+QCoro::Task<void> LiveSyncCoordinator::startTeamAudits()
+{
+    if (!initialise() || !m_context.scope)
+        co_return;
+    QPointer<LiveSyncCoordinator> self(this);
+    auto subscribing = m_channels->subscribeProjectChanges(*m_context.scope);
+    co_await subscribing;
+    if (!self || m_disposed)
+        co_return;
+    auto refreshing = m_teamAuditsSync->refresh();
+    co_await refreshing;
+}
+
+std::optional<QString> LiveSyncCoordinator::localAreaOf(const CollaborationEvent& event)
+{
+    // A delete arrives with the key alone; the local copy of the row still knows its area.
+    const std::optional<QString> id = textOf(event.data, "id");
+    if (!id)
+        return std::nullopt;
+    try {
+        if (event.type == CollaborationEventType::poleChanged)
+            if (const auto pole = m_context.database().poleById(*id))
+                return pole->areaId;
+        if (event.type == CollaborationEventType::fixtureChanged)
+            if (const auto fixture = m_context.database().fixtureById(*id))
+                return fixture->areaId;
+    } catch (const std::exception& error) {
+        qCWarning(lcLiveSyncCoordinator).noquote() << "[LiveSyncCoordinator] Local row unreadable:" << error.what();
+    }
+    return std::nullopt;
+}
+
+void LiveSyncCoordinator::onEvent(const CollaborationEvent& event)
+{
+    if (m_disposed)
+        return;
+    qCDebug(lcLiveSyncCoordinator).noquote()
+        << "[LiveSyncCoordinator] Event:" << enumText(event.type) << "for" << event.projectId;
+    if (m_context.projectId && event.projectId == *m_context.projectId) {
+        std::optional<QString> areaId = textOf(event.data, "area_id");
+        if (!areaId)
+            areaId = localAreaOf(event);
+        switch (event.type) {
+        case CollaborationEventType::areaChanged:
+            runDetached(m_areasSync->refresh(), lcLiveSyncCoordinator, "[LiveSyncCoordinator] Areas refresh failed:");
+            if (m_context.areaId && textOf(event.data, "id") == m_context.areaId)
+                runDetached(m_areaDetailSync->refresh(), lcLiveSyncCoordinator,
+                    "[LiveSyncCoordinator] Area refresh failed:");
+            break;
+        case CollaborationEventType::fixtureChanged:
+            if (!m_context.containsArea(areaId)) {
+                qCDebug(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Ignoring fixture event from other project";
+                break;
+            }
+            runDetached(m_areasSync->refreshFixtureCounts(), lcLiveSyncCoordinator,
+                "[LiveSyncCoordinator] Fixture count refresh failed:");
+            if (areaId == m_context.areaId)
+                runDetached(m_areaDetailSync->refreshFixtures(), lcLiveSyncCoordinator,
+                    "[LiveSyncCoordinator] Fixture refresh failed:");
+            break;
+        case CollaborationEventType::poleChanged:
+            if (!m_context.containsArea(areaId)) {
+                qCDebug(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Ignoring pole event from other project";
+                break;
+            }
+            runDetached(m_areasSync->refreshPoleCounts(), lcLiveSyncCoordinator,
+                "[LiveSyncCoordinator] Pole count refresh failed:");
+            if (areaId == m_context.areaId)
+                runDetached(m_areaDetailSync->refreshPoles(), lcLiveSyncCoordinator,
+                    "[LiveSyncCoordinator] Pole refresh failed:");
+            break;
+        case CollaborationEventType::auditCreated:
+        case CollaborationEventType::auditUpdated:
+            runDetached(m_projectSync->refresh(), lcLiveSyncCoordinator,
+                "[LiveSyncCoordinator] Project refresh failed:");
+            break;
+        case CollaborationEventType::auditDeleted:
+        case CollaborationEventType::userJoined:
+        case CollaborationEventType::userLeft:
+            break;
+        }
+    }
+    if (event.type == CollaborationEventType::auditCreated || event.type == CollaborationEventType::auditUpdated
+        || event.type == CollaborationEventType::auditDeleted)
+        runDetached(m_teamAuditsSync->refresh(), lcLiveSyncCoordinator,
+            "[LiveSyncCoordinator] Team audits refresh failed:");
+}
+
+QCoro::Task<void> LiveSyncCoordinator::syncAll()
+{
+    if (m_disposed)
+        co_return;
+    QPointer<LiveSyncCoordinator> self(this);
+    if (m_context.projectId) {
+        auto project = m_projectSync->refresh();
+        co_await project;
+        if (!self)
+            co_return;
+        auto areas = m_areasSync->refresh();
+        co_await areas;
+        if (!self)
+            co_return;
+        if (m_context.areaId) {
+            auto area = m_areaDetailSync->refresh();
+            co_await area;
+            if (!self)
+                co_return;
+        }
+    }
+    auto team = m_teamAuditsSync->refresh();
+    co_await team;
+}
+
+void LiveSyncCoordinator::pause()
+{
+    if (m_disposed)
+        return;
+    m_context.paused = true;
+    qCDebug(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Paused";
+}
+
+void LiveSyncCoordinator::resume()
+{
+    if (m_disposed)
+        return;
+    m_context.paused = false;
+    qCDebug(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Resumed";
+}
+
+void LiveSyncCoordinator::leaveArea()
+{
+    if (m_disposed)
+        return;
+    m_context.clearArea();
+    m_areaDetailSync->reset();
+}
+
+void LiveSyncCoordinator::leaveProject()
+{
+    if (m_disposed)
+        return;
+    resetHandlers();
+    runDetached(m_channels->leaveProjectData(), lcLiveSyncCoordinator,
+        "[LiveSyncCoordinator] Leaving the data channel failed:");
+}
+
+void LiveSyncCoordinator::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    disconnect(m_channels.get(), nullptr, this, nullptr);
+    resetHandlers();
+    m_channels->unsubscribeAll();
+    m_projectSync->dispose();
+    m_areasSync->dispose();
+    m_areaDetailSync->dispose();
+    m_teamAuditsSync->dispose();
+    m_initialised = false;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QPointer>
+
+#include <memory>
+
+#include "cloud/live/LiveSyncContext.h"
+#include "core/state/services/LiveSyncService.h"
+
+class AreaDetailLiveSyncHandler;
+class AreasLiveSyncHandler;
+class LiveChannels;
+class ProjectLiveSyncHandler;
+class SettingsStore;
+class TeamAuditsLiveSync;
+struct AppSettings;
+struct CollaborationEvent;
+
+// Keeps the open audit, its areas, the open area and the team-audit list current while other devices
+// change them: routes each event of the channels to the handler that must read fresh rows, and lets the
+// screens pause what is published while a sheet or dialog is open. Initialised from the settings by the
+// first enter call that finds a company; a disconnect or a login to another company resets it, so the
+// next enter call starts from the new settings.
+class LiveSyncCoordinator : public LiveSyncService
+{
+    Q_OBJECT
+
+public:
+    LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels, std::shared_ptr<AuditCloudClient> cloud,
+        LiveSyncContext::DatabaseSource database, SettingsStore& settings, QObject* parent = nullptr);
+    ~LiveSyncCoordinator() override;
+
+    void pause() override;
+    void resume() override;
+    bool isPaused() const override { return m_context.paused; }
+    QCoro::Task<void> enterProject(QString projectId) override;
+    QCoro::Task<void> enterArea(QString projectId, QString areaId) override;
+    void leaveArea() override;
+    void leaveProject() override;
+    QCoro::Task<void> syncAll() override;
+    QCoro::Task<void> startTeamAudits() override;
+    QList<CloudAudit> teamAudits() const override;
+
+    const ProjectLiveSync& projectSync() const override;
+    const AreasLiveSync& areasSync() const override;
+    const AreaDetailLiveSync& areaDetailSync() const override;
+
+    void dispose();
+    const LiveSyncContext& context() const { return m_context; }
+
+private:
+    bool initialise();
+    void onEvent(const CollaborationEvent& event);
+    std::optional<QString> localAreaOf(const CollaborationEvent& event);
+    void onSettingsChanged(const AppSettings& settings);
+    void resetHandlers();
+
+    std::shared_ptr<LiveChannels> m_channels;
+    SettingsStore& m_settings;
+    LiveSyncContext m_context;
+    // Children of this object, created once in this order.
+    ProjectLiveSyncHandler* m_projectSync;
+    AreasLiveSyncHandler* m_areasSync;
+    AreaDetailLiveSyncHandler* m_areaDetailSync;
+    TeamAuditsLiveSync* m_teamAuditsSync;
+    bool m_initialised = false;
+    bool m_disposed = false;
+};

@@ -1,0 +1,52 @@
+#include "cloud/live/ProjectLiveSyncHandler.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include "cloud/live/LiveCloudReads.h"
+#include "cloud/live/LiveSyncContext.h"
+
+Q_LOGGING_CATEGORY(lcProjectLiveSync, "vorda.live.project")
+
+ProjectLiveSyncHandler::ProjectLiveSyncHandler(LiveSyncContext& context, QObject* parent)
+    : m_context(context)
+{
+    setParent(parent);
+}
+
+QCoro::Task<> ProjectLiveSyncHandler::refresh()
+{
+    if (m_disposed || !m_context.projectId || !m_context.scope)
+        co_return;
+    const QString projectId = *m_context.projectId;
+    const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
+    QPointer<ProjectLiveSyncHandler> self(this);
+    try {
+        auto fetching = LiveCloudReads::fetchProject(*cloud, *m_context.scope, projectId);
+        const std::optional<Project> project = co_await fetching;
+        if (!self || m_disposed || m_context.projectId != projectId)
+            co_return;
+        if (!project) {
+            if (m_context.writer.deleteProjectIfNotPending(projectId))
+                qCInfo(lcProjectLiveSync) << "[ProjectLiveSync] Project deleted from cloud:" << projectId;
+            m_project.reset();
+            if (!m_context.paused)
+                Q_EMIT projectStream(std::nullopt);
+            co_return;
+        }
+        const bool changed = !m_project || m_project->updatedAt != project->updatedAt
+            || m_project->isCollaborationActive != project->isCollaborationActive
+            || m_project->status != project->status || m_project->name != project->name;
+        if (!changed)
+            co_return;
+        m_project = project;
+        const bool wrote = m_context.writer.upsertProject(*project);
+        if (!m_context.paused)
+            Q_EMIT projectStream(project);
+        if (wrote)
+            qCDebug(lcProjectLiveSync) << "[ProjectLiveSync] Updated:" << project->name;
+    } catch (const std::exception& error) {
+        qCWarning(lcProjectLiveSync).noquote() << "[ProjectLiveSync] Error:" << error.what();
+        throw;
+    }
+}

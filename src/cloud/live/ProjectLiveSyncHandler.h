@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include "core/state/services/LiveSyncService.h"
+
+struct LiveSyncContext;
+
+// Keeps the open audit's record in step with the cloud and notices its deletion there. Unlike the
+// other handlers, refresh passes a failure on after logging it.
+class ProjectLiveSyncHandler : public ProjectLiveSync
+{
+    Q_OBJECT
+
+public:
+    explicit ProjectLiveSyncHandler(LiveSyncContext& context, QObject* parent = nullptr);
+
+    std::optional<Project> project() const override { return m_project; }
+
+    QCoro::Task<> refresh();
+    void reset() { m_project.reset(); }
+    void dispose() { m_disposed = true; }
+
+private:
+    LiveSyncContext& m_context;
+    bool m_disposed = false;
+    std::optional<Project> m_project;
+};

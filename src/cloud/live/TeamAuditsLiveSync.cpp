@@ -1,0 +1,57 @@
+#include "cloud/live/TeamAuditsLiveSync.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include "cloud/live/LiveCloudReads.h"
+#include "cloud/live/LiveSyncContext.h"
+
+Q_LOGGING_CATEGORY(lcTeamAuditsLiveSync, "vorda.live.teamaudits")
+
+namespace {
+
+bool auditsChanged(const QList<CloudAudit>& stored, const QList<CloudAudit>& fetched)
+{
+    if (stored.size() != fetched.size())
+        return true;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const CloudAudit& a = stored.at(i);
+        const CloudAudit& b = fetched.at(i);
+        if (a.id != b.id || a.updatedAt != b.updatedAt || a.isCollaborationActive != b.isCollaborationActive)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TeamAuditsLiveSync::TeamAuditsLiveSync(LiveSyncContext& context, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+{
+}
+
+QCoro::Task<> TeamAuditsLiveSync::refresh()
+{
+    if (m_disposed || !m_context.deviceTag || !m_context.scope)
+        co_return;
+    const CloudScope scope = *m_context.scope;
+    QPointer<TeamAuditsLiveSync> self(this);
+    try {
+        const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
+        auto fetching
+            = LiveCloudReads::fetchTeamAudits(*cloud, scope, *m_context.deviceTag, m_context.companyUserId, 100);
+        const QList<CloudAudit> audits = co_await fetching;
+        // A list read for another company (a login meanwhile) is not this one's.
+        if (!self || m_disposed || m_context.scope != scope)
+            co_return;
+        if (!auditsChanged(m_audits, audits))
+            co_return;
+        m_audits = audits;
+        if (!m_context.paused)
+            Q_EMIT stream(audits);
+        qCDebug(lcTeamAuditsLiveSync) << "[TeamAuditsLiveSync] Updated:" << audits.size();
+    } catch (const std::exception& error) {
+        qCWarning(lcTeamAuditsLiveSync).noquote() << "[TeamAuditsLiveSync] Error:" << error.what();
+    }
+}

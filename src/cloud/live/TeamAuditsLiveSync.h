@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
+#include "core/settings/CloudScope.h"
+#include "model/CloudAudit.h"
+
+struct LiveSyncContext;
+
+// The home screen's team-audit list: the company's most recently updated audits that are not this
+// user's own, read again whenever an audit row changes anywhere in the company. A failed read keeps the
+// list it had.
+class TeamAuditsLiveSync : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TeamAuditsLiveSync(LiveSyncContext& context, QObject* parent = nullptr);
+
+    QList<CloudAudit> currentAudits() const { return m_audits; }
+    QCoro::Task<> refresh();
+    void reset() { m_audits.clear(); }
+    void dispose() { m_disposed = true; }
+
+Q_SIGNALS:
+    void stream(const QList<CloudAudit>& audits);
+
+private:
+    LiveSyncContext& m_context;
+    bool m_disposed = false;
+    QList<CloudAudit> m_audits;
+};

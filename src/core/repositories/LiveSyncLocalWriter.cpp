@@ -1,0 +1,120 @@
+#include "core/repositories/LiveSyncLocalWriter.h"
+
+#include "core/database/Database.h"
+#include "core/database/DatabaseError.h"
+#include "core/database/DatabaseService.h"
+#include "core/database/Statement.h"
+#include "core/database/Transaction.h"
+#include "core/repositories/SyncQueue.h"
+#include "model/Area.h"
+#include "model/Fixture.h"
+#include "model/Pole.h"
+#include "model/Project.h"
+
+namespace {
+
+bool anyRow(Database& db, const QString& sql, const QString& value)
+{
+    Statement statement = db.prepare(sql);
+    statement.bind(1, value);
+    return statement.step();
+}
+
+void runWith(Database& db, const QString& sql, const QString& value)
+{
+    Statement statement = db.prepare(sql);
+    statement.bind(1, value);
+    statement.run();
+}
+
+const std::function<bool(Database&)> nothingBelow = [](Database&) { return false; };
+
+} // namespace
+
+LiveSyncLocalWriter::LiveSyncLocalWriter(DatabaseSource database)
+    : m_database(std::move(database))
+{
+}
+
+bool LiveSyncLocalWriter::writeUnlessPending(const QString& table, const QString& recordId,
+    const std::function<bool(Database&)>& pendingBelow, const std::function<void(Database&)>& write)
+{
+    Database& db = m_database().database();
+    Transaction transaction(db);
+    if (hasPendingSyncEntry(db, table, recordId) || pendingBelow(db))
+        return false;
+    try {
+        write(db);
+    } catch (const DatabaseError& error) {
+        if (error.extendedCode() == SQLITE_CONSTRAINT_FOREIGNKEY_CODE)
+            return false;
+        throw;
+    }
+    transaction.commit();
+    return true;
+}
+
+bool LiveSyncLocalWriter::upsertProject(const Project& project)
+{
+    return writeUnlessPending(SyncTable::projects, project.id, nothingBelow,
+        [&](Database& db) { DatabaseService::upsertRow(db, SyncTable::projects, project.toMap()); });
+}
+
+bool LiveSyncLocalWriter::deleteProjectIfNotPending(const QString& projectId)
+{
+    return writeUnlessPending(
+        SyncTable::projects, projectId,
+        [&](Database& db) {
+            return anyRow(db, QStringLiteral("SELECT 1 FROM sync_queue WHERE projectId = ? LIMIT 1"), projectId);
+        },
+        [&](Database& db) { DatabaseService::deleteRowById(db, SyncTable::projects, projectId); });
+}
+
+bool LiveSyncLocalWriter::upsertArea(const Area& area)
+{
+    return writeUnlessPending(SyncTable::areas, area.id, nothingBelow,
+        [&](Database& db) { DatabaseService::upsertRow(db, SyncTable::areas, area.toMap()); });
+}
+
+bool LiveSyncLocalWriter::deleteAreaIfNotPending(const QString& areaId)
+{
+    return writeUnlessPending(
+        SyncTable::areas, areaId,
+        [&](Database& db) {
+            return anyRow(db,
+                QStringLiteral("SELECT 1 FROM sync_queue WHERE "
+                               "(tableName = 'poles' AND recordId IN (SELECT id FROM poles WHERE areaId = ?1)) "
+                               "OR (tableName = 'fixtures' AND recordId IN (SELECT id FROM fixtures WHERE areaId = ?1)) "
+                               "OR (tableName = 'pole_floods' AND recordId IN (SELECT pole_floods.id FROM pole_floods "
+                               "JOIN poles ON poles.id = pole_floods.poleId WHERE poles.areaId = ?1)) LIMIT 1"),
+                areaId);
+        },
+        [&](Database& db) { DatabaseService::deleteRowById(db, SyncTable::areas, areaId); });
+}
+
+bool LiveSyncLocalWriter::upsertPole(const Pole& pole)
+{
+    return writeUnlessPending(SyncTable::poles, pole.id, nothingBelow,
+        [&](Database& db) { DatabaseService::upsertRow(db, SyncTable::poles, pole.toMap()); });
+}
+
+bool LiveSyncLocalWriter::removePoleIfNotPending(const QString& poleId)
+{
+    return writeUnlessPending(SyncTable::poles, poleId, nothingBelow, [&](Database& db) {
+        DatabaseService::updateFixturesOfPole(db, QVariantMap{{QStringLiteral("poleId"), QVariant()}}, poleId);
+        runWith(db, QStringLiteral("DELETE FROM pole_floods WHERE poleId = ?"), poleId);
+        DatabaseService::deleteRowById(db, SyncTable::poles, poleId);
+    });
+}
+
+bool LiveSyncLocalWriter::upsertFixture(const Fixture& fixture)
+{
+    return writeUnlessPending(SyncTable::fixtures, fixture.id, nothingBelow,
+        [&](Database& db) { DatabaseService::upsertRow(db, SyncTable::fixtures, fixture.toMap()); });
+}
+
+bool LiveSyncLocalWriter::deleteFixtureIfNotPending(const QString& fixtureId)
+{
+    return writeUnlessPending(SyncTable::fixtures, fixtureId, nothingBelow,
+        [&](Database& db) { DatabaseService::deleteRowById(db, SyncTable::fixtures, fixtureId); });
+}

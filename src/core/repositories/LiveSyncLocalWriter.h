@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class Database;
+class DatabaseService;
+struct Area;
+struct Fixture;
+struct Pole;
+struct Project;
+
+// The one place where rows of other devices, fetched from the cloud, are written into the local
+// database. Each write is one transaction with its pending-entry test, so a change of this device that
+// still waits in the sync queue is never overwritten or removed: the entry either exists before the
+// test or is queued after the write. Rows are upserted in place, never replaced, so a parent's children
+// stay. Each call answers whether it wrote; a row whose parent is not stored here is skipped. Any other
+// database failure throws.
+class LiveSyncLocalWriter
+{
+public:
+    // Looked up before every write: the database that is open then.
+    using DatabaseSource = std::function<DatabaseService&()>;
+
+    explicit LiveSyncLocalWriter(DatabaseSource database);
+
+    bool upsertProject(const Project& project);
+    // Also kept while any record of the audit waits in the queue: removing it would take them along.
+    bool deleteProjectIfNotPending(const QString& projectId);
+    bool upsertArea(const Area& area);
+    // Also kept while one of its poles, floods or fixtures waits in the queue, for the same reason.
+    bool deleteAreaIfNotPending(const QString& areaId);
+    bool upsertPole(const Pole& pole);
+    // The pole's fixtures lose the assignment instead of going with it; its floods go.
+    bool removePoleIfNotPending(const QString& poleId);
+    bool upsertFixture(const Fixture& fixture);
+    bool deleteFixtureIfNotPending(const QString& fixtureId);
+
+private:
+    bool writeUnlessPending(const QString& table, const QString& recordId,
+        const std::function<bool(Database&)>& pendingBelow, const std::function<void(Database&)>& write);
+
+    DatabaseSource m_database;
+};

@@ -1,0 +1,257 @@
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "cloud/backend/RealtimeChange.h"
+#include "cloud/backend/RealtimeChannel.h"
+#include "cloud/backend/RealtimeClient.h"
+#include "cloud/backend/SupabaseClient.h"
+#include "cloud/live/LiveChannels.h"
+#include "cloud/live/LiveSyncCoordinator.h"
+#include "core/database/DatabaseService.h"
+#include "core/repositories/SyncQueue.h"
+#include "core/settings/SettingsStore.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/services/LiveSyncService.h"
+#include "model/Area.h"
+#include "model/Pole.h"
+#include "model/Project.h"
+#include "support/BackendStandIn.h"
+#include "support/LiveDevice.h"
+
+namespace {
+
+QStringList idsOf(const QList<Pole>& poles)
+{
+    QStringList ids;
+    for (const Pole& pole : poles)
+        ids << pole.id;
+    return ids;
+}
+
+} // namespace
+
+// Two installations of the company on one backend stand-in, each composed as the application is: Ann
+// owns an audit, Bob has it open from the team list.
+class TestLiveSync : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<BackendStandIn> m_standIn;
+    std::unique_ptr<LiveDevice> m_ann;
+    std::unique_ptr<LiveDevice> m_bob;
+    Project m_audit;
+    Area m_lot;
+
+    // Bob enters Ann's audit and its parking lot, as his audit and area screens do.
+    void bobOpensTheLot()
+    {
+        auto live = m_bob->live();
+        QCoro::waitFor(live->enterProject(m_audit.id));
+        QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id));
+        QVERIFY(m_bob->database().areaById(m_lot.id));
+        QTRY_COMPARE(m_bob->client().realtime().channels().size(), 1);
+        QTRY_COMPARE(m_bob->client().realtime().channels().first()->state(), RealtimeChannel::State::Joined);
+    }
+
+    Pole annSavesAPole(const QString& spaceName, int quantity = 1)
+    {
+        Pole pole;
+        pole.areaId = m_lot.id;
+        pole.spaceName = spaceName;
+        pole.quantity = quantity;
+        m_ann->savePole(pole);
+        [&] { QVERIFY(m_ann->push()); }();
+        return pole;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        m_standIn = std::make_unique<BackendStandIn>();
+        QVERIFY(m_standIn->start());
+        const QString company = m_standIn->addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
+        const auto ann = m_standIn->addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), company);
+        const auto bob = m_standIn->addUser(QStringLiteral("bob@acme.test"), QStringLiteral("pw"), company);
+        m_ann = std::make_unique<LiveDevice>(
+            *m_standIn, LiveDevice::Account{ann.email, QStringLiteral("Ann"), company, ann.companyUserId});
+        m_bob = std::make_unique<LiveDevice>(
+            *m_standIn, LiveDevice::Account{bob.email, QStringLiteral("Bob"), company, bob.companyUserId});
+
+        m_audit = Project{};
+        m_audit.name = QStringLiteral("Main Street Plaza");
+        m_audit.deviceId = m_ann->deviceTag();
+        m_audit.creatorName = QStringLiteral("Ann");
+        m_audit.creatorUserId = ann.companyUserId;
+        m_audit.allowTeamEditing = true;
+        m_ann->saveProject(m_audit);
+        m_lot = Area{.projectId = m_audit.id, .name = QStringLiteral("North Lot"), .areaType = AreaType::exterior};
+        m_ann->saveArea(m_lot);
+        QVERIFY(m_ann->push());
+    }
+
+    void cleanup()
+    {
+        m_bob.reset();
+        m_ann.reset();
+        m_standIn.reset();
+    }
+
+    void poleSavedOnOneAppearsOnTheOthersOpenArea()
+    {
+        bobOpensTheLot();
+        auto live = m_bob->live();
+        QSignalSpy poles(&live->areaDetailSync(), &AreaDetailLiveSync::polesStream);
+        QSignalSpy counts(&live->areasSync(), &AreasLiveSync::poleCountsStream);
+        const Pole pole = annSavesAPole(QStringLiteral("P-1"), 3);
+        QTRY_VERIFY(!poles.isEmpty());
+        QCOMPARE(idsOf(poles.last().at(0).value<QList<Pole>>()), QStringList{pole.id});
+        // Written before it was published: the area screen of a local audit reads it from there.
+        QCOMPARE(m_bob->database().poleById(pole.id)->spaceName, QStringLiteral("P-1"));
+        QTRY_VERIFY(!counts.isEmpty());
+        using Counts = QHash<QString, int>;
+        QCOMPARE(counts.last().at(0).value<Counts>().value(m_lot.id), 3);
+        // Live rows make no sync entries on the device that receives them.
+        QCOMPARE(m_bob->providers().read(syncQueueProvider)->pendingCount(), 0);
+    }
+
+    void pendingLocalChangeIsNeitherOverwrittenNorRemoved()
+    {
+        bobOpensTheLot();
+        const Pole kept = annSavesAPole(QStringLiteral("P-1"));
+        const Pole removed = annSavesAPole(QStringLiteral("P-2"));
+        QTRY_VERIFY(m_bob->database().poleById(removed.id));
+        // Bob edits both; nothing of it has reached the cloud yet.
+        Pole mine = *m_bob->database().poleById(kept.id);
+        mine.spaceName = QStringLiteral("Bob's P-1");
+        m_bob->savePole(mine.copyWith());
+        Pole alsoMine = *m_bob->database().poleById(removed.id);
+        alsoMine.spaceName = QStringLiteral("Bob's P-2");
+        m_bob->savePole(alsoMine.copyWith());
+
+        QSignalSpy poles(&m_bob->live()->areaDetailSync(), &AreaDetailLiveSync::polesStream);
+        Pole theirs = kept.copyWith();
+        theirs.spaceName = QStringLiteral("Ann's P-1");
+        m_ann->savePole(theirs);
+        QVERIFY(m_ann->push());
+        QVERIFY(QCoro::waitFor(
+            m_ann->client().table(QStringLiteral("acme_poles")).eq(QStringLiteral("id"), removed.id).remove())
+                .ok());
+        // Published once the deletion is in: the cloud's list, while the local rows stay Bob's.
+        QTRY_VERIFY(!poles.isEmpty() && poles.last().at(0).value<QList<Pole>>().size() == 1);
+        QCOMPARE(m_bob->database().poleById(kept.id)->spaceName, QStringLiteral("Bob's P-1"));
+        QCOMPARE(m_bob->database().poleById(removed.id)->spaceName, QStringLiteral("Bob's P-2"));
+    }
+
+    void poleTheCloudNoLongerHasIsRemovedLocally()
+    {
+        bobOpensTheLot();
+        const Pole pole = annSavesAPole(QStringLiteral("P-1"));
+        QTRY_VERIFY(m_bob->database().poleById(pole.id));
+        QVERIFY(QCoro::waitFor(
+            m_ann->client().table(QStringLiteral("acme_poles")).eq(QStringLiteral("id"), pole.id).remove())
+                .ok());
+        QTRY_VERIFY(!m_bob->database().poleById(pole.id));
+    }
+
+    void pausedChangesAreWrittenButNotPublished()
+    {
+        bobOpensTheLot();
+        auto live = m_bob->live();
+        QSignalSpy poles(&live->areaDetailSync(), &AreaDetailLiveSync::polesStream);
+        live->pause();
+        const Pole pole = annSavesAPole(QStringLiteral("P-1"));
+        QTRY_VERIFY(m_bob->database().poleById(pole.id));
+        QTRY_COMPARE(live->areaDetailSync().poles().size(), 1);
+        live->resume();
+        QTest::qWait(100);
+        QVERIFY(poles.isEmpty());
+        // The next change that differs is published.
+        annSavesAPole(QStringLiteral("P-2"));
+        QTRY_COMPARE(poles.size(), 1);
+    }
+
+    void noChangeIsLostWhileTheSocketIsDown()
+    {
+        bobOpensTheLot();
+        auto live = m_bob->live();
+        // Rejoins are refused for a while, so that Ann's pole is saved while Bob hears nothing.
+        m_standIn->refuseNextJoins(3);
+        m_standIn->dropWebSockets();
+        QTRY_VERIFY(!m_bob->client().realtime().isConnected());
+        const Pole pole = annSavesAPole(QStringLiteral("P-1"));
+        QTRY_VERIFY(m_bob->database().poleById(pole.id));
+        QTRY_COMPARE(idsOf(live->areaDetailSync().poles()), QStringList{pole.id});
+    }
+
+    void eventsOfOtherAuditsReachOnlyTheTeamList()
+    {
+        bobOpensTheLot();
+        auto live = m_bob->live();
+        QCoro::waitFor(live->startTeamAudits());
+        QCOMPARE(live->teamAudits().size(), 1);
+        QSignalSpy poles(&live->areaDetailSync(), &AreaDetailLiveSync::polesStream);
+        QSignalSpy team(live.get(), &LiveSyncService::teamAuditsStream);
+
+        // Another audit of Ann's, with an area and a pole of its own.
+        Project other;
+        other.name = QStringLiteral("Other site");
+        other.deviceId = m_ann->deviceTag();
+        other.creatorName = QStringLiteral("Ann");
+        other.creatorUserId = m_audit.creatorUserId;
+        m_ann->saveProject(other);
+        const Area otherArea{.projectId = other.id, .name = QStringLiteral("Yard"), .areaType = AreaType::exterior};
+        m_ann->saveArea(otherArea);
+        Pole stray;
+        stray.areaId = otherArea.id;
+        m_ann->savePole(stray);
+        QVERIFY(m_ann->push());
+        QTRY_COMPARE(live->teamAudits().size(), 2);
+        QVERIFY(!team.isEmpty());
+        QTest::qWait(100);
+        QVERIFY(poles.isEmpty());
+        QVERIFY(!m_bob->database().poleById(stray.id));
+    }
+
+    void channelNamesAndTheEventsInOrder()
+    {
+        auto live = m_bob->live();
+        QCoro::waitFor(live->enterProject(m_audit.id));
+        QCoro::waitFor(live->startTeamAudits());
+        QStringList names;
+        for (RealtimeChannel* channel : m_bob->client().realtime().channels())
+            names << channel->name();
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("acme_data_") + m_audit.id, "acme_projects_realtime"}));
+        // A second area of the same audit keeps the data channel; leaving the audit leaves it.
+        RealtimeChannel* data = m_bob->client().realtime().channels().first();
+        QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id));
+        QVERIFY(m_bob->client().realtime().channels().contains(data));
+        live->leaveProject();
+        QTRY_COMPARE(m_bob->client().realtime().channels().size(), 1);
+        QCOMPARE(m_bob->client().realtime().channels().first()->name(), QStringLiteral("acme_projects_realtime"));
+    }
+
+    void companyChangeResetsLiveSync()
+    {
+        auto live = m_bob->live();
+        QCoro::waitFor(live->startTeamAudits());
+        QCOMPARE(live->teamAudits().size(), 1);
+        QSignalSpy team(live.get(), &LiveSyncService::teamAuditsStream);
+        AppSettings other = m_bob->settings().load();
+        other.companyId = QStringLiteral("another-company");
+        other.companySchema = QStringLiteral("other");
+        m_bob->settings().save(other);
+        QCOMPARE(team.size(), 1);
+        QVERIFY(team.first().at(0).value<QList<CloudAudit>>().isEmpty());
+        QVERIFY(live->teamAudits().isEmpty());
+        QTRY_VERIFY(m_bob->client().realtime().channels().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestLiveSync)
+#include "tst_livesync.moc"

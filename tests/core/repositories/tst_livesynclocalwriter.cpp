@@ -1,0 +1,103 @@
+#include <QtTest>
+
+#include "core/database/DatabaseService.h"
+#include "core/repositories/LiveSyncLocalWriter.h"
+#include "core/repositories/PoleFloodRepository.h"
+#include "model/Fixture.h"
+#include "model/Pole.h"
+#include "model/PoleFlood.h"
+#include "support/AuditFixture.h"
+
+// The live writer over a real database: what another device's rows may and may not do to this one's.
+class TestLiveSyncLocalWriter : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AuditFixture> m_local;
+    std::unique_ptr<LiveSyncLocalWriter> m_writer;
+    Project m_audit;
+
+    // Everything seeded has reached the cloud: no entry waits.
+    void forgetQueue()
+    {
+        for (const auto& entry : m_local->queue.pending())
+            m_local->queue.remove(entry.id);
+        QCOMPARE(m_local->queue.pendingCount(), 0);
+    }
+
+    Pole firstPoleOf(const QString& areaId) { return m_local->database.polesOfArea(areaId).first(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_local = std::make_unique<AuditFixture>();
+        m_local->signIn();
+        m_audit = m_local->seedAudit();
+        forgetQueue();
+        m_writer = std::make_unique<LiveSyncLocalWriter>([this]() -> DatabaseService& { return m_local->database; });
+    }
+
+    void upsertKeepsPendingRowsAndOverwritesOthersInPlace()
+    {
+        const Area exterior = *m_local->database.areaById(m_local->exteriorId);
+        const int poles = m_local->database.polesOfArea(exterior.id).size();
+        Area renamed = exterior.copyWith({.name = QStringLiteral("Renamed in the cloud")});
+        QVERIFY(m_writer->upsertArea(renamed));
+        QCOMPARE(m_local->database.areaById(exterior.id)->name, QStringLiteral("Renamed in the cloud"));
+        // In place: a replace would have deleted the area's poles through the foreign key.
+        QCOMPARE(m_local->database.polesOfArea(exterior.id).size(), poles);
+
+        Pole pole = firstPoleOf(exterior.id);
+        pole.spaceName = QStringLiteral("mine");
+        m_local->poles.updatePole(pole);
+        Pole theirs = pole;
+        theirs.spaceName = QStringLiteral("theirs");
+        QVERIFY(!m_writer->upsertPole(theirs));
+        QVERIFY(!m_writer->removePoleIfNotPending(pole.id));
+        QCOMPARE(m_local->database.poleById(pole.id)->spaceName, QStringLiteral("mine"));
+    }
+
+    void rowWithoutItsParentIsSkipped()
+    {
+        Pole orphan;
+        orphan.areaId = QStringLiteral("no-such-area");
+        QVERIFY(!m_writer->upsertPole(orphan));
+        QVERIFY(!m_local->database.poleById(orphan.id));
+    }
+
+    void removedPoleTakesItsFloodsAndFreesItsFixtures()
+    {
+        const Pole pole = firstPoleOf(m_local->exteriorId);
+        PoleFloodRepository floods(m_local->queue);
+        floods.insertFlood(PoleFlood{.poleId = pole.id});
+        Fixture assigned = m_local->database.fixturesOfArea(m_local->interiorId).first();
+        assigned.poleId = pole.id;
+        m_local->fixtures.updateFixture(assigned);
+        forgetQueue();
+
+        QVERIFY(m_writer->removePoleIfNotPending(pole.id));
+        QVERIFY(!m_local->database.poleById(pole.id));
+        QVERIFY(m_local->database.floodsOfPole(pole.id).isEmpty());
+        const auto freed = m_local->database.fixtureById(assigned.id);
+        QVERIFY(freed);
+        QVERIFY(!freed->poleId);
+    }
+
+    // A delete of a parent would take along the children that wait in the queue.
+    void parentWithAPendingChildIsNotDeleted()
+    {
+        Pole pole = firstPoleOf(m_local->exteriorId);
+        m_local->poles.updatePole(pole.copyWith());
+        QVERIFY(!m_writer->deleteAreaIfNotPending(m_local->exteriorId));
+        QVERIFY(!m_writer->deleteProjectIfNotPending(m_audit.id));
+        QVERIFY(m_local->database.poleById(pole.id));
+
+        // The interior area has nothing waiting and goes.
+        QVERIFY(m_writer->deleteAreaIfNotPending(m_local->interiorId));
+        QVERIFY(!m_local->database.areaById(m_local->interiorId));
+    }
+};
+
+QTEST_MAIN(TestLiveSyncLocalWriter)
+#include "tst_livesynclocalwriter.moc"
