@@ -16,6 +16,7 @@
 #include "core/repositories/PoleRepository.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/settings/SettingsStore.h"
+#include "core/state/EditorRules.h"
 #include "core/state/ParentRecords.h"
 #include "core/state/ProjectDetailState.h"
 #include "core/state/services/LiveSyncService.h"
@@ -26,54 +27,6 @@ Q_LOGGING_CATEGORY(lcPoleEditor, "vorda.poleeditor")
 namespace {
 
 using Text = PoleEditorController::Text;
-
-// Digits with at most one point; no sign, comma, exponent or blank inside. Fifteen digits are all a
-// double keeps, so a longer number would not read back as typed.
-std::optional<double> parseDecimal(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
-    const QString trimmed = text.trimmed();
-    if (!pattern.match(trimmed).hasMatch() || trimmed.count(QRegularExpression(QStringLiteral("\\d"))) > 15) {
-        return std::nullopt;
-    }
-    return trimmed.toDouble();
-}
-
-std::optional<int> parseWhole(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\d+$"));
-    const QString trimmed = text.trimmed();
-    if (!pattern.match(trimmed).hasMatch()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const int value = trimmed.toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-QString decimalText(const std::optional<double>& value)
-{
-    if (!value) {
-        return {};
-    }
-    QString text = QString::number(*value, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.'))) {
-        text += QStringLiteral(".0");
-    }
-    return text;
-}
-
-std::optional<QString> trimmedOrNone(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
-
-// The custom text of a choice counts only while the choice is "other".
-template <typename E> std::optional<QString> customRule(E choice, const QString& text)
-{
-    return choice == E::other ? trimmedOrNone(text) : std::nullopt;
-}
 
 constexpr Text decimalFields[] = {Text::height, Text::mountingHeight, Text::width, Text::wattage, Text::baseHeight};
 constexpr Text wholeFields[] = {Text::headsPerPole, Text::lamps};
@@ -234,23 +187,12 @@ void PoleEditorController::fill(const Pole& pole)
 
 bool PoleEditorController::isReadOnly() const
 {
-    if (!m_isCloud) {
-        return false;
-    }
-    // Who may edit cannot be told: refuse rather than write into someone else's audit.
-    if (m_permissionUnknown || !m_project) {
-        return true;
-    }
-    return !projectCanEdit(*m_project, m_deviceTag);
+    return editorIsReadOnly(m_isCloud, m_permissionUnknown, m_project, m_deviceTag);
 }
 
 QString PoleEditorController::readOnlyRefusal() const
 {
-    const QString creator = m_project && m_project->creatorName && !m_project->creatorName->isEmpty()
-        ? *m_project->creatorName
-        : QStringLiteral("the owner");
-    return QStringLiteral("Collaboration must be active to save changes. Ask ") + creator
-        + QStringLiteral(" to start a live session.");
+    return saveRefusalText(m_project);
 }
 
 void PoleEditorController::clearTemplateFlag()

@@ -1,0 +1,570 @@
+#include "core/state/FixtureEditorController.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <exception>
+
+#include "core/database/DatabaseService.h"
+#include "core/database/Transaction.h"
+#include "core/repositories/FixtureRepository.h"
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/repositories/TemplateRepository.h"
+#include "core/settings/SettingsStore.h"
+#include "core/state/EditorRules.h"
+#include "core/state/ParentRecords.h"
+#include "core/state/services/ImageAnalysisService.h"
+#include "core/state/services/LiveSyncService.h"
+#include "core/state/services/SyncEngine.h"
+#include "model/PhotoReferences.h"
+
+Q_LOGGING_CATEGORY(lcFixtureEditor, "vorda.fixtureeditor")
+
+namespace {
+
+using Text = FixtureEditorController::Text;
+using LabelCard = FixtureEditorController::LabelCard;
+
+constexpr int kRecentFixtures = 5;
+
+bool isTroffer(FixtureType type)
+{
+    return type == FixtureType::troffer2x4 || type == FixtureType::troffer2x2 || type == FixtureType::troffer1x4;
+}
+
+template <typename E> std::optional<E> storedIndex(const QVariantMap& row, const char* key)
+{
+    const QVariant value = row.value(QLatin1String(key));
+    if (value.isNull() || !value.isValid()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const long long index = value.toLongLong(&ok);
+    // An index outside the enumeration was not written by this version: the default stays.
+    return ok ? enumFromIndex<E>(index) : std::nullopt;
+}
+
+} // namespace
+
+FixtureEditorController::FixtureEditorController(QString projectId, QString areaId,
+    std::optional<QString> fixtureId, bool isCloud, Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , m_projectId(std::move(projectId))
+    , m_areaId(std::move(areaId))
+    , m_requestedFixtureId(std::move(fixtureId))
+    , m_isCloud(isCloud)
+    , m_deps(std::move(dependencies))
+{
+    m_texts[static_cast<size_t>(Text::quantity)] = QStringLiteral("1");
+    m_texts[static_cast<size_t>(Text::lamps)] = QStringLiteral("1");
+    m_form.areaId = m_areaId;
+    m_form.fixtureType = FixtureType::troffer2x4;
+    m_form.stripLightLength = StripLightLength::ft4;
+    m_form.lampTechnology = LampTechnology::led;
+    m_form.lampType = LampType::integrated;
+    m_form.lampBaseType = LampBaseType::other;
+    m_form.colorTemperature = ColorTemperature::k4000;
+    m_form.mountingType = MountingType::recessedDropCeiling;
+    m_form.mountingSurface = MountingSurface::dropCeiling;
+    m_form.controlType = ControlType::wallSwitch;
+    m_form.voltage = Voltage::v120;
+    m_form.conduitType = ConduitType::other;
+}
+
+void FixtureEditorController::load()
+{
+    m_loadState = LoadState::loading;
+    try {
+        m_deviceTag = m_deps.settings->load().deviceTag();
+    } catch (const std::exception& error) {
+        // No stand-in identity: without the settings, who may edit cannot be told.
+        m_permissionUnknown = true;
+        qCWarning(lcFixtureEditor) << "[FixtureEditor] Settings unreadable:" << error.what();
+    }
+    try {
+        m_project = m_deps.database->projectById(m_projectId);
+        if (!m_project && m_isCloud && m_deps.liveSync) {
+            // A team audit may exist on this device only as what live sync holds.
+            const std::optional<Project> live = m_deps.liveSync->projectSync().project();
+            if (live && live->id == m_projectId) {
+                m_project = live;
+            }
+        }
+    } catch (const std::exception& error) {
+        m_permissionUnknown = true;
+        qCWarning(lcFixtureEditor) << "[FixtureEditor] Audit unreadable:" << error.what();
+    }
+
+    try {
+        m_area = m_deps.database->areaById(m_areaId);
+        m_recentFixtures = m_deps.database->fixturesOfArea(m_areaId).mid(0, kRecentFixtures);
+        m_roomNames = m_deps.database->recentRoomNames(m_areaId);
+        m_fixtureTemplates = m_deps.database->fixtureTemplatesOfProject(m_projectId);
+        std::optional<Fixture> stored;
+        if (m_requestedFixtureId) {
+            stored = m_deps.database->fixtureById(*m_requestedFixtureId);
+        }
+        if (stored) {
+            fillFromStored(*stored);
+        } else {
+            // Also for an id that is not stored: the form opens as a new fixture, and a save makes one.
+            applySmartDefaults();
+            const std::optional<QString> newest = m_deps.database->lastRoomNameOfArea(m_areaId);
+            if (newest && !newest->isEmpty()) {
+                m_texts[static_cast<size_t>(Text::room)] = *newest;
+            } else if (!m_recentFixtures.isEmpty()) {
+                m_texts[static_cast<size_t>(Text::room)] = m_recentFixtures.first().roomName;
+            }
+        }
+        m_loadState = LoadState::ready;
+    } catch (const std::exception& error) {
+        qCWarning(lcFixtureEditor) << "[FixtureEditor] Load failed:" << error.what();
+        m_loadError = QString::fromUtf8(error.what());
+        // Defaults under "Edit Fixture" would let a save replace what is stored with them.
+        m_loadState = m_requestedFixtureId ? LoadState::failed : LoadState::ready;
+    }
+    Q_EMIT changed();
+}
+
+void FixtureEditorController::applySmartDefaults()
+{
+    const std::optional<QVariantMap> row = m_deps.database->smartDefaultsOfProject(m_projectId);
+    if (!row) {
+        return;
+    }
+    if (const auto voltage = storedIndex<Voltage>(*row, "voltage")) {
+        m_form.voltage = *voltage;
+    }
+    const QVariant height = row->value(QStringLiteral("mountingHeight"));
+    if (!height.isNull() && height.isValid()) {
+        bool ok = false;
+        const double value = height.toDouble(&ok);
+        if (ok) {
+            m_texts[static_cast<size_t>(Text::mountingHeight)] = decimalText(value);
+        }
+    }
+    if (const auto surface = storedIndex<MountingSurface>(*row, "mountingSurface")) {
+        m_form.mountingSurface = *surface;
+    }
+    if (const auto control = storedIndex<ControlType>(*row, "controlType")) {
+        m_form.controlType = *control;
+    }
+    if (const auto temperature = storedIndex<ColorTemperature>(*row, "colorTemperature")) {
+        m_form.colorTemperature = *temperature;
+    }
+}
+
+void FixtureEditorController::fillFromStored(const Fixture& fixture)
+{
+    m_loadedFixture = fixture;
+    m_texts[static_cast<size_t>(Text::room)] = fixture.roomName;
+    m_texts[static_cast<size_t>(Text::quantity)] = QString::number(fixture.quantity);
+    applyFixture(fixture, false);
+    m_texts[static_cast<size_t>(Text::notes)] = fixture.notes.value_or(QString());
+    m_form.fixturePhotoUrl = fixture.fixturePhotoUrl;
+    m_form.lampPhotoUrl = fixture.lampPhotoUrl;
+    m_form.fixturePartNumber = fixture.fixturePartNumber;
+    m_form.lampPartNumber = fixture.lampPartNumber;
+    m_form.photoUrls = fixture.photoUrls;
+    m_savedAsTemplate = false;
+}
+
+void FixtureEditorController::applyFixture(const Fixture& f, bool includeRoomAndQuantity)
+{
+    const auto set = [this](Text field, const QString& value) { m_texts[static_cast<size_t>(field)] = value; };
+    const auto setOptional = [&set](Text field, const std::optional<QString>& value) {
+        set(field, value.value_or(QString()));
+    };
+    if (includeRoomAndQuantity) {
+        set(Text::room, f.roomName);
+        set(Text::quantity, QString::number(f.quantity));
+    }
+    m_form.fixtureType = f.fixtureType;
+    setOptional(Text::customFixtureType, f.customFixtureType);
+    m_form.stripLightLength = f.stripLightLength.value_or(StripLightLength::ft4);
+    set(Text::customStripLightLength, decimalText(f.customStripLightLength));
+    setOptional(Text::diameter, f.diameter);
+    m_form.canOrientation = f.canOrientation;
+    m_form.lampTechnology = f.lampTechnology;
+    setOptional(Text::customLampTechnology, f.customLampTechnology);
+    m_form.lampType = f.lampType;
+    setOptional(Text::customLampType, f.customLampType);
+    m_form.lampBaseType = f.lampBaseType;
+    setOptional(Text::customBaseType, f.customBaseType);
+    set(Text::lamps, QString::number(f.lampsPerFixture));
+    m_form.colorTemperature = f.colorTemperature;
+    setOptional(Text::customColorTemp, f.customColorTemp);
+    set(Text::wattage, decimalText(f.wattage));
+    m_form.mountingType = f.mountingType;
+    setOptional(Text::customMountingType, f.customMountingType);
+    m_form.mountingSurface = f.mountingSurface;
+    setOptional(Text::customMountingSurface, f.customMountingSurface);
+    set(Text::mountingHeight, decimalText(f.mountingHeight));
+    setOptional(Text::fixtureFootprint, f.fixtureFootprint);
+    m_form.controlType = f.controlType;
+    setOptional(Text::customControlType, f.customControlType);
+    m_form.sensors = f.sensors;
+    m_form.trofferSubtypes = f.trofferSubtypes;
+    setOptional(Text::customTrofferSubtype, f.customTrofferSubtype);
+    m_form.hasEmergency = f.hasEmergency;
+    m_form.voltage = f.voltage;
+    setOptional(Text::customVoltage, f.customVoltage);
+    m_form.conduitType = f.conduitType;
+    // The texts changed as if typed: the marks they clear and the template flag follow.
+    if (!text(Text::quantity).trimmed().isEmpty()) {
+        m_quantityInvalid = false;
+    }
+    if (!text(Text::wattage).trimmed().isEmpty()) {
+        m_wattsInvalid = false;
+    }
+    m_savedAsTemplate = false;
+    Q_EMIT changed();
+}
+
+bool FixtureEditorController::isReadOnly() const
+{
+    return editorIsReadOnly(m_isCloud, m_permissionUnknown, m_project, m_deviceTag);
+}
+
+QString FixtureEditorController::readOnlyRefusal() const
+{
+    return saveRefusalText(m_project);
+}
+
+void FixtureEditorController::setText(Text field, const QString& value)
+{
+    setText(field, value, true);
+}
+
+void FixtureEditorController::setText(Text field, const QString& value, bool edited)
+{
+    m_texts[static_cast<size_t>(field)] = value;
+    if (field == Text::quantity && m_quantityInvalid && !value.trimmed().isEmpty()) {
+        m_quantityInvalid = false;
+    }
+    if (field == Text::wattage && m_wattsInvalid && !value.trimmed().isEmpty()) {
+        m_wattsInvalid = false;
+    }
+    if (field == Text::customFixtureType && !value.trimmed().isEmpty()) {
+        m_otherTypeError.clear();
+    }
+    if (edited) {
+        m_savedAsTemplate = false;
+    }
+    Q_EMIT changed();
+}
+
+void FixtureEditorController::updateForm(const std::function<void(Fixture&)>& change)
+{
+    change(m_form);
+    m_savedAsTemplate = false;
+    Q_EMIT changed();
+}
+
+QList<FixtureEditorController::CopySource> FixtureEditorController::copySources() const
+{
+    QList<CopySource> sources;
+    for (const Fixture& fixture : m_recentFixtures) {
+        sources.append({fixture.roomName, fixture, true});
+    }
+    for (const QVariantMap& row : m_fixtureTemplates) {
+        const QJsonDocument data
+            = QJsonDocument::fromJson(row.value(QStringLiteral("fixtureData")).toString().toUtf8());
+        try {
+            if (!data.isObject()) {
+                throw std::runtime_error("fixtureData is not a JSON object");
+            }
+            sources.append({row.value(QStringLiteral("name")).toString(), Fixture::fromMap(data.object().toVariantMap()),
+                false});
+        } catch (const std::exception& error) {
+            qCWarning(lcFixtureEditor).noquote() << "[FixtureEditor] Template left out of the copy sheet:"
+                                                 << row.value(QStringLiteral("name")).toString() << error.what();
+        }
+    }
+    return sources;
+}
+
+QString FixtureEditorController::templateActionText() const
+{
+    if (m_savedAsTemplate) {
+        return QStringLiteral("Saved as Template");
+    }
+    return m_hasTemplate ? QStringLiteral("Save as New Template") : QStringLiteral("Save as Template");
+}
+
+Fixture FixtureEditorController::buildFixture() const
+{
+    const Fixture& f = m_form;
+    const FixtureType type = f.fixtureType;
+    Fixture built{
+        .areaId = m_areaId,
+        .poleId = m_loadedFixture ? m_loadedFixture->poleId : std::nullopt,
+        .roomName = trimmedOrNone(text(Text::room)).value_or(QStringLiteral("Unnamed")),
+        .fixtureType = type,
+        .customFixtureType = customRule(type, text(Text::customFixtureType)),
+        .quantity = parseWhole(text(Text::quantity)).value_or(1),
+        .stripLightLength = type == FixtureType::stripLight ? f.stripLightLength : std::nullopt,
+        .customStripLightLength = type == FixtureType::stripLight && f.stripLightLength == StripLightLength::other
+            ? parseDecimal(text(Text::customStripLightLength))
+            : std::nullopt,
+        .diameter = trimmedOrNone(text(Text::diameter)),
+        .canOrientation
+        = type == FixtureType::recessedCan || type == FixtureType::sconce ? f.canOrientation : std::nullopt,
+        .lampTechnology = f.lampTechnology,
+        .customLampTechnology = customRule(f.lampTechnology, text(Text::customLampTechnology)),
+        .lampType = f.lampType,
+        .customLampType = customRule(f.lampType, text(Text::customLampType)),
+        .lampBaseType = f.lampBaseType,
+        .customBaseType = customRule(f.lampBaseType, text(Text::customBaseType)),
+        .lampsPerFixture = parseWhole(text(Text::lamps)).value_or(1),
+        .customLampsPerFixture = std::nullopt,
+        .colorTemperature = f.colorTemperature,
+        .customColorTemp = customRule(f.colorTemperature, text(Text::customColorTemp)),
+        .wattage = parseDecimal(text(Text::wattage)),
+        .mountingType = f.mountingType,
+        .customMountingType = customRule(f.mountingType, text(Text::customMountingType)),
+        .mountingSurface = f.mountingSurface,
+        .customMountingSurface = customRule(f.mountingSurface, text(Text::customMountingSurface)),
+        .mountingHeight = parseDecimal(text(Text::mountingHeight)),
+        .fixtureFootprint = trimmedOrNone(text(Text::fixtureFootprint)),
+        .controlType = f.controlType,
+        .customControlType = customRule(f.controlType, text(Text::customControlType)),
+        .sensors = f.sensors,
+        .hasEmergency = f.hasEmergency,
+        .voltage = f.voltage,
+        .customVoltage = customRule(f.voltage, text(Text::customVoltage)),
+        .conduitType = f.conduitType,
+        .trofferSubtypes = isTroffer(type) ? f.trofferSubtypes : QList<TrofferSubtype>{},
+        .customTrofferSubtype = isTroffer(type) && f.trofferSubtypes.contains(TrofferSubtype::other)
+            ? trimmedOrNone(text(Text::customTrofferSubtype))
+            : std::nullopt,
+        .notes = trimmedOrNone(text(Text::notes)),
+        .fixturePhotoUrl = f.fixturePhotoUrl,
+        .lampPhotoUrl = f.lampPhotoUrl,
+        .fixturePartNumber = f.fixturePartNumber,
+        .lampPartNumber = f.lampPartNumber,
+        .photoUrls = f.photoUrls,
+        .createdAt = m_loadedFixture ? m_loadedFixture->createdAt : now(),
+        .updatedAt = now(),
+    };
+    if (m_loadedFixture) {
+        built.id = m_loadedFixture->id;
+    }
+    return built;
+}
+
+bool FixtureEditorController::validate()
+{
+    const std::optional<int> quantity = parseWhole(text(Text::quantity));
+    const std::optional<double> watts = parseDecimal(text(Text::wattage));
+    m_quantityInvalid = !quantity || *quantity <= 0;
+    m_wattsInvalid = !watts || *watts <= 0;
+    if (m_quantityInvalid || m_wattsInvalid) {
+        return false;
+    }
+    const bool otherTypeMissing
+        = m_form.fixtureType == FixtureType::other && text(Text::customFixtureType).trimmed().isEmpty();
+    m_otherTypeError = otherTypeMissing ? QStringLiteral("Required") : QString();
+    return !otherTypeMissing;
+}
+
+QCoro::Task<> FixtureEditorController::save()
+{
+    if (m_saving) {
+        co_return;
+    }
+    if (!validate()) {
+        Q_EMIT changed();
+        co_return;
+    }
+    Q_EMIT changed();
+    if (isReadOnly()) {
+        Q_EMIT notice(readOnlyRefusal(), false);
+        co_return;
+    }
+    m_saving = true;
+    Q_EMIT changed();
+    const Fixture fixture = buildFixture();
+    try {
+        writeAll(fixture);
+    } catch (const std::exception& error) {
+        qCWarning(lcFixtureEditor) << "[FixtureEditor] Save failed:" << error.what();
+        m_saving = false;
+        Q_EMIT changed();
+        Q_EMIT notice(QStringLiteral("Failed to save fixture: ") + QString::fromUtf8(error.what()), true);
+        co_return;
+    }
+    // Nothing is lost from here on: the rows and their queue entries are committed.
+    m_loadedFixture = fixture;
+    if (m_deps.syncEngine && (m_isCloud || (m_project && m_project->isCollaborationActive))) {
+        QPointer<FixtureEditorController> self(this);
+        auto run = m_deps.syncEngine->syncNow();
+        co_await run;
+        if (!self) {
+            co_return;
+        }
+    }
+    if (!m_disposed) {
+        Q_EMIT finished(true);
+    }
+}
+
+void FixtureEditorController::writeAll(const Fixture& fixture)
+{
+    Transaction transaction(m_deps.database->database());
+    if (m_isCloud) {
+        ensureParentRecords(
+            {m_deps.database, m_deps.projects.get(), m_deps.areas.get(), m_deps.liveSync.get()}, m_projectId, m_areaId);
+    }
+    if (m_loadedFixture) {
+        m_deps.fixtures->updateFixture(fixture);
+    } else {
+        m_deps.fixtures->insertFixture(fixture);
+    }
+    if (m_deps.photos) {
+        // Only files on this device go to the upload queue; a stored reference is already in the cloud.
+        const auto queue = [&](const std::optional<QString>& path, const char* assetType) {
+            if (path && isLocalFilePath(*path)) {
+                m_deps.photos->enqueue(m_areaId, fixture.id, QString::fromLatin1(assetType), *path, m_projectId);
+            }
+        };
+        queue(fixture.fixturePhotoUrl, "fixture_photo");
+        queue(fixture.lampPhotoUrl, "fixture_lamp");
+        for (const QString& path : fixture.photoUrls) {
+            queue(path, "fixture");
+        }
+    }
+    const std::optional<double> height = parseDecimal(text(Text::mountingHeight));
+    m_deps.templates->saveSmartDefaults(m_projectId,
+        {{QStringLiteral("voltage"), enumIndex(fixture.voltage)},
+            {QStringLiteral("mountingHeight"), height ? QVariant(*height) : QVariant()},
+            {QStringLiteral("mountingSurface"), enumIndex(fixture.mountingSurface)},
+            {QStringLiteral("controlType"), enumIndex(fixture.controlType)},
+            {QStringLiteral("colorTemperature"), enumIndex(fixture.colorTemperature)}});
+    transaction.commit();
+}
+
+void FixtureEditorController::saveAsTemplate()
+{
+    if (m_savedAsTemplate) {
+        return;
+    }
+    try {
+        const Fixture fixture = buildFixture();
+        const QString data = QString::fromUtf8(
+            QJsonDocument(QJsonObject::fromVariantMap(fixture.toMap())).toJson(QJsonDocument::Compact));
+        m_deps.templates->insertLocalFixtureTemplate(m_projectId, fixture.displayTitle(), data);
+    } catch (const std::exception& error) {
+        qCWarning(lcFixtureEditor) << "[FixtureEditor] Save as template failed:" << error.what();
+        Q_EMIT notice(QStringLiteral("Failed to save template: ") + QString::fromUtf8(error.what()), true);
+        return;
+    }
+    m_savedAsTemplate = true;
+    m_hasTemplate = true;
+    Q_EMIT changed();
+}
+
+std::optional<QString> FixtureEditorController::labelPhoto(LabelCard card) const
+{
+    return card == LabelCard::fixture ? m_form.fixturePhotoUrl : m_form.lampPhotoUrl;
+}
+
+std::optional<QString> FixtureEditorController::partNumber(LabelCard card) const
+{
+    return card == LabelCard::fixture ? m_form.fixturePartNumber : m_form.lampPartNumber;
+}
+
+bool FixtureEditorController::isAnalyzing(LabelCard card) const
+{
+    return m_labels.at(static_cast<size_t>(card)).analyzing;
+}
+
+bool FixtureEditorController::analysisFailed(LabelCard card) const
+{
+    return m_labels.at(static_cast<size_t>(card)).failed;
+}
+
+QCoro::Task<> FixtureEditorController::setLabelPhoto(LabelCard card, QString path)
+{
+    (card == LabelCard::fixture ? m_form.fixturePhotoUrl : m_form.lampPhotoUrl) = path;
+    auto run = analyse(card, path);
+    co_await run;
+}
+
+QCoro::Task<> FixtureEditorController::retryLabelAnalysis(LabelCard card)
+{
+    const std::optional<QString> path = labelPhoto(card);
+    if (!path) {
+        co_return;
+    }
+    auto run = analyse(card, *path);
+    co_await run;
+}
+
+QCoro::Task<> FixtureEditorController::analyse(LabelCard card, QString path)
+{
+    labelState(card).analyzing = true;
+    labelState(card).failed = false;
+    Q_EMIT changed();
+    if (!m_deps.analysis) {
+        labelState(card).analyzing = false;
+        labelState(card).failed = true;
+        Q_EMIT changed();
+        co_return;
+    }
+    QPointer<FixtureEditorController> self(this);
+    std::shared_ptr<ImageAnalysisService> analysis = m_deps.analysis;
+    auto reading = analysis->analyzeWithRetries(path);
+    const PartNumberResult result = co_await reading;
+    // A closed editor, or a card that now holds another photo (or none), keeps what it has.
+    if (!self || m_disposed || labelPhoto(card) != path) {
+        co_return;
+    }
+    labelState(card).analyzing = false;
+    std::optional<QString>& number = card == LabelCard::fixture ? m_form.fixturePartNumber : m_form.lampPartNumber;
+    if (result.hasData()) {
+        number = result.displayText();
+        labelState(card).failed = false;
+    } else {
+        number = std::nullopt;
+        labelState(card).failed = true;
+    }
+    Q_EMIT changed();
+}
+
+void FixtureEditorController::removeLabelPhoto(LabelCard card)
+{
+    if (card == LabelCard::fixture) {
+        m_form.fixturePhotoUrl.reset();
+        m_form.fixturePartNumber.reset();
+    } else {
+        m_form.lampPhotoUrl.reset();
+        m_form.lampPartNumber.reset();
+    }
+    labelState(card) = LabelState{};
+    Q_EMIT changed();
+}
+
+void FixtureEditorController::setPartNumber(LabelCard card, const QString& value)
+{
+    (card == LabelCard::fixture ? m_form.fixturePartNumber : m_form.lampPartNumber)
+        = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    labelState(card).failed = false;
+    Q_EMIT changed();
+}
+
+void FixtureEditorController::addPhotos(const QStringList& paths)
+{
+    m_form.photoUrls.append(paths);
+    Q_EMIT changed();
+}
+
+void FixtureEditorController::removePhoto(int index)
+{
+    if (index >= 0 && index < m_form.photoUrls.size()) {
+        m_form.photoUrls.removeAt(index);
+        Q_EMIT changed();
+    }
+}

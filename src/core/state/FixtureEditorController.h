@@ -1,0 +1,200 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QCoroTask>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "model/Area.h"
+#include "model/Fixture.h"
+#include "model/Project.h"
+
+class AreaRepository;
+class DatabaseService;
+class FixtureRepository;
+class ImageAnalysisService;
+class LiveSyncService;
+class PhotoUploadQueue;
+class ProjectRepository;
+class SettingsStore;
+class SyncEngine;
+class TemplateRepository;
+
+// The fixture editor apart from its widgets: the form's texts and choices, what a new fixture starts
+// with (the audit's smart defaults, the area's newest room), how a stored fixture fills the form, the
+// copy sources, the two label photos with their analyses, the read-only rule, the save and the template.
+// The form renders what this holds and forwards the auditor's input; changed() asks it to render again.
+class FixtureEditorController : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Text {
+        room,
+        quantity,
+        customFixtureType,
+        lamps,
+        customColorTemp,
+        wattage,
+        mountingHeight,
+        fixtureFootprint,
+        notes,
+        customStripLightLength,
+        customBaseType,
+        diameter,
+        customLampTechnology,
+        customLampType,
+        customMountingType,
+        customMountingSurface,
+        customControlType,
+        customVoltage,
+        customTrofferSubtype,
+    };
+    static constexpr int textCount = 19;
+
+    enum class LoadState { loading, ready, failed };
+    enum class LabelCard { fixture, lamp };
+
+    struct Dependencies
+    {
+        DatabaseService* database = nullptr;
+        SettingsStore* settings = nullptr;
+        std::shared_ptr<ProjectRepository> projects{};
+        std::shared_ptr<AreaRepository> areas{};
+        std::shared_ptr<FixtureRepository> fixtures{};
+        std::shared_ptr<TemplateRepository> templates{};
+        std::shared_ptr<PhotoUploadQueue> photos{};
+        std::shared_ptr<SyncEngine> syncEngine{};
+        std::shared_ptr<LiveSyncService> liveSync{};
+        std::shared_ptr<ImageAnalysisService> analysis{};
+        std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    };
+
+    // One row of the copy sheet: a recent fixture brings its room and quantity, a template does not.
+    struct CopySource
+    {
+        QString title;
+        Fixture fixture;
+        bool includeRoomAndQuantity = false;
+    };
+
+    FixtureEditorController(QString projectId, QString areaId, std::optional<QString> fixtureId, bool isCloud,
+        Dependencies dependencies, QObject* parent = nullptr);
+
+    void load();
+
+    LoadState loadState() const { return m_loadState; }
+    QString loadError() const { return m_loadError; }
+    bool isNew() const { return !m_loadedFixture.has_value(); }
+    const std::optional<Fixture>& loadedFixture() const { return m_loadedFixture; }
+    const std::optional<Project>& project() const { return m_project; }
+    const std::optional<Area>& area() const { return m_area; }
+    bool isReadOnly() const;
+    QString readOnlyRefusal() const;
+
+    QString text(Text field) const { return m_texts.at(static_cast<size_t>(field)); }
+    void setText(Text field, const QString& text);
+    // Every choice, switch and list, and the photos and part numbers: read them from here.
+    const Fixture& form() const { return m_form; }
+    void updateForm(const std::function<void(Fixture&)>& change);
+    // Copies a fixture's values into the form; never its notes, photos, part numbers, pole or identity.
+    void applyFixture(const Fixture& fixture, bool includeRoomAndQuantity);
+
+    const QStringList& roomNames() const { return m_roomNames; }
+    const QList<Fixture>& recentFixtures() const { return m_recentFixtures; }
+    // RECENT rows first, then TEMPLATES; a template whose data cannot be read is left out.
+    QList<CopySource> copySources() const;
+
+    bool quantityInvalid() const { return m_quantityInvalid; }
+    bool wattsInvalid() const { return m_wattsInvalid; }
+    // "Required" under "Other Type" after a save found it empty.
+    QString otherTypeError() const { return m_otherTypeError; }
+    bool isSaving() const { return m_saving; }
+    bool savedAsTemplate() const { return m_savedAsTemplate; }
+    bool hasTemplate() const { return m_hasTemplate; }
+    // "Save as Template", "Save as New Template" or "Saved as Template".
+    QString templateActionText() const;
+
+    Fixture buildFixture() const;
+    // Checks, refuses when read-only, writes the fixture, its photo uploads and the smart defaults in one
+    // transaction, pushes a shared audit and says finished(true). A failed write rolls everything back
+    // and says so in a notice; the form stays as it was.
+    QCoro::Task<> save();
+    void saveAsTemplate();
+
+    // Label photos: a new photo is analysed at once; a result is applied only while the card still holds
+    // the photo it was read from.
+    QCoro::Task<> setLabelPhoto(LabelCard card, QString path);
+    QCoro::Task<> retryLabelAnalysis(LabelCard card);
+    void removeLabelPhoto(LabelCard card);
+    // An empty text removes the part number; anything else is kept exactly as typed.
+    void setPartNumber(LabelCard card, const QString& text);
+    std::optional<QString> labelPhoto(LabelCard card) const;
+    std::optional<QString> partNumber(LabelCard card) const;
+    bool isAnalyzing(LabelCard card) const;
+    bool analysisFailed(LabelCard card) const;
+
+    void addPhotos(const QStringList& paths);
+    void removePhoto(int index);
+
+    // The screen is gone: late results are dropped.
+    void dispose() { m_disposed = true; }
+
+Q_SIGNALS:
+    void changed();
+    // A 4-second snack bar: a refusal or a failure.
+    void notice(const QString& text, bool isError);
+    void finished(bool saved);
+
+private:
+    struct LabelState
+    {
+        bool analyzing = false;
+        bool failed = false;
+    };
+
+    void applySmartDefaults();
+    void fillFromStored(const Fixture& fixture);
+    bool validate();
+    void writeAll(const Fixture& fixture);
+    QCoro::Task<> analyse(LabelCard card, QString path);
+    LabelState& labelState(LabelCard card) { return m_labels.at(static_cast<size_t>(card)); }
+    void setText(Text field, const QString& text, bool edited);
+    QDateTime now() const { return m_deps.clock(); }
+
+    QString m_projectId;
+    QString m_areaId;
+    std::optional<QString> m_requestedFixtureId;
+    bool m_isCloud;
+    Dependencies m_deps;
+
+    LoadState m_loadState = LoadState::loading;
+    QString m_loadError;
+    std::optional<Fixture> m_loadedFixture;
+    std::optional<Project> m_project;
+    std::optional<Area> m_area;
+    QList<Fixture> m_recentFixtures;
+    QList<QVariantMap> m_fixtureTemplates;
+    QStringList m_roomNames;
+    std::optional<QString> m_deviceTag;
+    bool m_permissionUnknown = false;
+
+    std::array<QString, textCount> m_texts{};
+    Fixture m_form;
+    std::array<LabelState, 2> m_labels{};
+    bool m_quantityInvalid = false;
+    bool m_wattsInvalid = false;
+    QString m_otherTypeError;
+    bool m_saving = false;
+    bool m_savedAsTemplate = false;
+    bool m_hasTemplate = false;
+    bool m_disposed = false;
+};

@@ -1,0 +1,577 @@
+#include <QCoroTask>
+#include <QCoroTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <chrono>
+
+#include "core/database/Database.h"
+#include "core/database/FaultInjector.h"
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/repositories/TemplateRepository.h"
+#include "core/settings/CurrentCompany.h"
+#include "core/state/FixtureEditorController.h"
+#include "core/state/services/ImageAnalysisService.h"
+#include "support/AuditFixture.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakeSyncEngine.h"
+
+using Text = FixtureEditorController::Text;
+using Card = FixtureEditorController::LabelCard;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 16), QTime(10, 0));
+
+// Answers each photo after its own delay with the result scripted for it.
+class ScriptedAnalysis : public ImageAnalysisService
+{
+public:
+    struct Script
+    {
+        int delayMs = 0;
+        PartNumberResult result;
+    };
+    QHash<QString, Script> scripts;
+    QStringList asked;
+
+    QCoro::Task<PartNumberResult> analyzeWithRetries(QString reference) override
+    {
+        asked.append(reference);
+        const Script script = scripts.value(reference);
+        auto pause = QCoro::sleepFor(std::chrono::milliseconds(script.delayMs));
+        co_await pause;
+        co_return script.result;
+    }
+    QCoro::Task<PartNumberResult> analyzeFixtureImage(QString reference) override
+    {
+        auto run = analyzeWithRetries(reference);
+        co_return co_await run;
+    }
+    QCoro::Task<PartNumberResult> analyzePoleImage(QString reference) override
+    {
+        auto run = analyzeWithRetries(reference);
+        co_return co_await run;
+    }
+};
+
+PartNumberResult serialOnly(const QString& serial)
+{
+    PartNumberResult r;
+    r.serialNumber = serial;
+    return r;
+}
+
+struct EditorFixture
+{
+    AuditFixture audit;
+    CurrentCompany company;
+    std::shared_ptr<FixtureRepository> fixtures = std::make_shared<FixtureRepository>(audit.queue);
+    std::shared_ptr<TemplateRepository> templates
+        = std::make_shared<TemplateRepository>(audit.database, audit.cloud.get(), company);
+    std::shared_ptr<PhotoUploadQueue> photos = std::make_shared<PhotoUploadQueue>(audit.database);
+    std::shared_ptr<FakeSyncEngine> sync = std::make_shared<FakeSyncEngine>();
+    std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
+    std::shared_ptr<ScriptedAnalysis> analysis = std::make_shared<ScriptedAnalysis>();
+    Project project;
+    SettingsStore* settings = &audit.settings;
+    std::unique_ptr<SettingsStore> brokenSettings;
+
+    EditorFixture()
+    {
+        audit.signIn();
+        project = audit.seedAudit();
+    }
+
+    std::unique_ptr<FixtureEditorController> open(const QString& areaId,
+        const std::optional<QString>& fixtureId = std::nullopt, bool cloud = false)
+    {
+        FixtureEditorController::Dependencies deps{.database = &audit.database,
+            .settings = settings,
+            .projects = audit.projects,
+            .areas = audit.areas,
+            .fixtures = fixtures,
+            .templates = templates,
+            .photos = photos,
+            .syncEngine = sync,
+            .liveSync = live,
+            .analysis = analysis,
+            .clock = [] { return kNow; }};
+        auto editor = std::make_unique<FixtureEditorController>(project.id, areaId, fixtureId, cloud, std::move(deps));
+        editor->load();
+        return editor;
+    }
+
+    QString emptyArea() { return audit.addArea(project.id, QStringLiteral("Empty Hall"), AreaType::interior).id; }
+
+    Fixture stored(const QString& areaId, const QString& room, int minutesAfter = 0)
+    {
+        Fixture f{.areaId = areaId, .roomName = room, .fixtureType = FixtureType::recessedCan, .quantity = 4,
+            .lampTechnology = LampTechnology::led, .lampsPerFixture = 2, .colorTemperature = ColorTemperature::k3000,
+            .wattage = 32, .mountingType = MountingType::recessedDrywall, .mountingSurface = MountingSurface::drywall,
+            .controlType = ControlType::dimmer, .voltage = Voltage::v277};
+        f.notes = QStringLiteral("stored notes");
+        f.fixturePhotoUrl = QStringLiteral("/docs/VORDA Audits/a/b/label.jpg");
+        f.fixturePartNumber = QStringLiteral("P/N: STORED");
+        f.photoUrls = {QStringLiteral("/docs/VORDA Audits/a/b/extra.jpg")};
+        f.createdAt = kNow.addSecs(60 * minutesAfter);
+        fixtures->insertFixture(f);
+        return f;
+    }
+
+    // Saves; true when the editor finished.
+    bool save(FixtureEditorController& editor)
+    {
+        QSignalSpy finished(&editor, &FixtureEditorController::finished);
+        auto task = editor.save();
+        QCoro::waitFor(task);
+        return finished.size() == 1;
+    }
+};
+
+} // namespace
+
+// The fixture editor's state without widgets: defaults, loading, the checks and the save, copying, the
+// template and the label photos, on a real database.
+class TestFixtureEditorController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aNewFixtureStartsWithTheDefaults()
+    {
+        EditorFixture f;
+        auto editor = f.open(f.emptyArea());
+        QCOMPARE(editor->loadState(), FixtureEditorController::LoadState::ready);
+        QVERIFY(editor->isNew());
+        QCOMPARE(editor->text(Text::room), QString());
+        QCOMPARE(editor->text(Text::quantity), QStringLiteral("1"));
+        QCOMPARE(editor->text(Text::lamps), QStringLiteral("1"));
+        const Fixture& form = editor->form();
+        QCOMPARE(form.fixtureType, FixtureType::troffer2x4);
+        QCOMPARE(form.mountingType, MountingType::recessedDropCeiling);
+        QCOMPARE(form.colorTemperature, ColorTemperature::k4000);
+        QCOMPARE(form.voltage, Voltage::v120);
+        QCOMPARE(form.lampType, LampType::integrated);
+        QVERIFY(!form.canOrientation);
+        QVERIFY(editor->copySources().isEmpty());
+    }
+
+    void aNewFixtureTakesTheNewestRoom()
+    {
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        f.stored(area, QStringLiteral("Lobby"), 1);
+        f.stored(area, QStringLiteral("Suite 100"), 2);
+        auto editor = f.open(area);
+        QCOMPARE(editor->text(Text::room), QStringLiteral("Suite 100"));
+    }
+
+    // What one save writes as the audit's smart defaults comes back in the next new fixture, and only there.
+    void smartDefaultsRoundTrip()
+    {
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        auto first = f.open(area);
+        first->updateForm([](Fixture& x) { x.voltage = Voltage::v277; });
+        first->setText(Text::mountingHeight, QStringLiteral("12"));
+        first->setText(Text::wattage, QStringLiteral("40"));
+        QVERIFY(f.save(*first));
+
+        auto next = f.open(area);
+        QCOMPARE(next->form().voltage, Voltage::v277);
+        QCOMPARE(next->text(Text::mountingHeight), QStringLiteral("12.0"));
+
+        const Fixture stored = f.stored(area, QStringLiteral("Kept"), 5);
+        auto editing = f.open(area, stored.id);
+        QCOMPARE(editing->form().voltage, Voltage::v277);
+        QCOMPARE(editing->text(Text::mountingHeight), QString());
+    }
+
+    void partialSmartDefaults()
+    {
+        EditorFixture f;
+        f.templates->saveSmartDefaults(f.project.id, {{QStringLiteral("voltage"), 3},
+            {QStringLiteral("mountingHeight"), 10.0}, {QStringLiteral("controlType"), QVariant()},
+            {QStringLiteral("colorTemperature"), 99}});
+        auto editor = f.open(f.emptyArea());
+        QCOMPARE(editor->form().voltage, Voltage::v277);
+        QCOMPARE(editor->text(Text::mountingHeight), QStringLiteral("10.0"));
+        QCOMPARE(editor->form().controlType, ControlType::wallSwitch);
+        QCOMPARE(editor->form().colorTemperature, ColorTemperature::k4000);
+    }
+
+    void quantityAndWattsChecks_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("watts");
+        QTest::addColumn<bool>("quantityInvalid");
+        QTest::addColumn<bool>("wattsInvalid");
+        QTest::newRow("qty 0") << "0" << "40" << true << false;
+        QTest::newRow("qty -2") << "-2" << "40" << true << false;
+        QTest::newRow("qty 1.5") << "1.5" << "40" << true << false;
+        QTest::newRow("qty empty") << " " << "40" << true << false;
+        QTest::newRow("watts empty, qty 2") << "2" << "" << false << true;
+        QTest::newRow("watts 0") << "2" << "0" << false << true;
+        QTest::newRow("watts abc") << "2" << "abc" << false << true;
+        QTest::newRow("both") << "x" << "-1" << true << true;
+        QTest::newRow("watts 0.5") << "2" << "0.5" << false << false;
+    }
+
+    void quantityAndWattsChecks()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, watts);
+        QFETCH(bool, quantityInvalid);
+        QFETCH(bool, wattsInvalid);
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        auto editor = f.open(area);
+        editor->setText(Text::quantity, quantity);
+        editor->setText(Text::wattage, watts);
+        const QStringList before = f.audit.syncEntries();
+        const bool saved = f.save(*editor);
+        QCOMPARE(editor->quantityInvalid(), quantityInvalid);
+        QCOMPARE(editor->wattsInvalid(), wattsInvalid);
+        QCOMPARE(saved, !quantityInvalid && !wattsInvalid);
+        if (saved)
+            return;
+        QCOMPARE(f.audit.syncEntries(), before);
+        QVERIFY(f.audit.database.fixturesOfArea(area).isEmpty());
+        // Typing clears the mark of that field alone.
+        editor->setText(Text::quantity, QStringLiteral("3"));
+        QVERIFY(!editor->quantityInvalid());
+        QCOMPARE(editor->wattsInvalid(), wattsInvalid);
+    }
+
+    void otherTypeIsRequired()
+    {
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        auto editor = f.open(area);
+        editor->setText(Text::wattage, QStringLiteral("40"));
+        editor->updateForm([](Fixture& x) { x.fixtureType = FixtureType::other; });
+        editor->setText(Text::customFixtureType, QStringLiteral("   "));
+        QVERIFY(!f.save(*editor));
+        QCOMPARE(editor->otherTypeError(), QStringLiteral("Required"));
+        QVERIFY(f.audit.database.fixturesOfArea(area).isEmpty());
+    }
+
+    // The stored record follows the form's rules: hidden choices and blank custom texts are not kept.
+    void builtValues()
+    {
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        auto editor = f.open(area);
+        editor->setText(Text::wattage, QStringLiteral("40"));
+        editor->setText(Text::lamps, QStringLiteral("2"));
+        editor->updateForm([](Fixture& x) {
+            x.fixtureType = FixtureType::recessedCan;
+            x.canOrientation = CanOrientation::vertical;
+        });
+        editor->updateForm([](Fixture& x) {
+            x.fixtureType = FixtureType::troffer2x4;
+            x.trofferSubtypes = {TrofferSubtype::prismatic, TrofferSubtype::other};
+            x.lampTechnology = LampTechnology::other;
+        });
+        editor->setText(Text::customLampTechnology, QStringLiteral("   "));
+        editor->setText(Text::customTrofferSubtype, QString());
+        editor->setText(Text::customFixtureType, QStringLiteral("left over"));
+        QVERIFY(f.save(*editor));
+        const Fixture saved = f.audit.database.fixturesOfArea(area).first();
+        QCOMPARE(saved.roomName, QStringLiteral("Unnamed"));
+        QVERIFY(!saved.canOrientation);
+        QCOMPARE(saved.trofferSubtypes, (QList<TrofferSubtype>{TrofferSubtype::prismatic, TrofferSubtype::other}));
+        QVERIFY(!saved.customTrofferSubtype);
+        QVERIFY(!saved.customLampTechnology);
+        QVERIFY(!saved.customFixtureType);
+        QVERIFY(!saved.stripLightLength);
+        QCOMPARE(saved.wattage, std::optional<double>(40));
+    }
+
+    // A stored fixture fills the form and is updated in place, its pole link kept.
+    void editingAStoredFixture()
+    {
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        Fixture stored = f.stored(area, QStringLiteral("Lobby"));
+        stored.poleId = std::nullopt;
+        auto editor = f.open(area, stored.id);
+        QVERIFY(!editor->isNew());
+        QCOMPARE(editor->text(Text::wattage), QStringLiteral("32.0"));
+        QCOMPARE(editor->text(Text::notes), QStringLiteral("stored notes"));
+        QCOMPARE(editor->text(Text::quantity), QStringLiteral("4"));
+        QCOMPARE(editor->partNumber(Card::fixture), std::optional<QString>(QStringLiteral("P/N: STORED")));
+        QCOMPARE(editor->form().photoUrls, stored.photoUrls);
+        editor->setText(Text::room, QStringLiteral("Lobby West"));
+        QVERIFY(f.save(*editor));
+        const QList<Fixture> rows = f.audit.database.fixturesOfArea(area);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().id, stored.id);
+        QCOMPARE(rows.first().roomName, QStringLiteral("Lobby West"));
+        QCOMPARE(rows.first().createdAt, stored.createdAt);
+    }
+
+    void aFixtureIdNotStoredOpensAsNew()
+    {
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        auto editor = f.open(area, QStringLiteral("no-such-fixture"));
+        QVERIFY(editor->isNew());
+        editor->setText(Text::wattage, QStringLiteral("10"));
+        QVERIFY(f.save(*editor));
+        QVERIFY(f.audit.database.fixturesOfArea(area).first().id != QStringLiteral("no-such-fixture"));
+    }
+
+    void photosAreQueuedInOrder()
+    {
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        auto editor = f.open(area);
+        editor->setText(Text::wattage, QStringLiteral("40"));
+        editor->updateForm([](Fixture& x) { x.fixturePhotoUrl = QStringLiteral("/docs/VORDA Audits/a/b/label.jpg"); });
+        editor->addPhotos({QStringLiteral("/docs/VORDA Audits/a/b/1.jpg"), QStringLiteral("/docs/VORDA Audits/a/b/2.jpg"),
+            QStringLiteral("acme/p/a/fixture/f/already-uploaded.jpg")});
+        QVERIFY(f.save(*editor));
+        QStringList kinds;
+        for (const PhotoUploadEntry& entry : f.photos->pending())
+            kinds.append(entry.assetType + QLatin1Char(':') + entry.localPath.section(QLatin1Char('/'), -1));
+        QCOMPARE(kinds, (QStringList{QStringLiteral("fixture_photo:label.jpg"), QStringLiteral("fixture:1.jpg"),
+                            QStringLiteral("fixture:2.jpg")}));
+    }
+
+    // A failing disk at any statement of the save leaves nothing written and the form as it was.
+    void aFailedSaveWritesNothing()
+    {
+        for (int n = 0;; ++n) {
+            EditorFixture f;
+            const QString area = f.emptyArea();
+            auto editor = f.open(area);
+            editor->setText(Text::wattage, QStringLiteral("40"));
+            editor->setText(Text::notes, QStringLiteral("typed"));
+            editor->addPhotos({QStringLiteral("/docs/VORDA Audits/a/b/1.jpg")});
+            const QStringList entries = f.audit.syncEntries();
+            QSignalSpy notices(editor.get(), &FixtureEditorController::notice);
+            FaultInjector faults(n);
+            f.audit.database.database().setFaultInjector(&faults);
+            const bool saved = f.save(*editor);
+            f.audit.database.database().setFaultInjector(nullptr);
+            if (!faults.hit()) {
+                QVERIFY(saved);
+                QVERIFY2(n > 3, "the save should run more statements than this");
+                return;
+            }
+            QVERIFY(!saved);
+            QCOMPARE(notices.size(), 1);
+            QVERIFY(notices[0][0].toString().startsWith(QStringLiteral("Failed to save fixture: ")));
+            QVERIFY(notices[0][1].toBool());
+            QVERIFY(!editor->isSaving());
+            QCOMPARE(f.audit.syncEntries(), entries);
+            QVERIFY(f.audit.database.fixturesOfArea(area).isEmpty());
+            QCOMPARE(f.photos->pendingCount(), 0);
+            QVERIFY(!f.audit.database.smartDefaultsOfProject(f.project.id));
+            QCOMPARE(editor->text(Text::notes), QStringLiteral("typed"));
+        }
+    }
+
+    void readOnlyRefusesTheSave_data()
+    {
+        QTest::addColumn<QString>("creator");
+        QTest::addColumn<bool>("breakSettings");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("someone else's audit") << "Demo Member 1" << false << "Demo Member 1";
+        QTest::newRow("no creator name") << "" << false << "the owner";
+        QTest::newRow("settings unreadable, own audit") << "Dana" << true << "Dana";
+    }
+
+    void readOnlyRefusesTheSave()
+    {
+        QFETCH(QString, creator);
+        QFETCH(bool, breakSettings);
+        QFETCH(QString, named);
+        EditorFixture f;
+        Project p = f.project;
+        if (!breakSettings) {
+            p.deviceId = QStringLiteral("Sam_dev9");
+            p.creatorUserId = QStringLiteral("cu-9");
+        }
+        p.creatorName = creator.isEmpty() ? std::nullopt : std::optional<QString>(creator);
+        f.audit.projects->insertOrReplaceProjectRow(p);
+        if (breakSettings) {
+            const QString path = f.audit.dir.filePath(QStringLiteral("broken.ini"));
+            {
+                QSettings raw(path, QSettings::IniFormat);
+                raw.setValue(QStringLiteral("app_settings"), QStringLiteral("{not json"));
+            }
+            f.brokenSettings = std::make_unique<SettingsStore>(std::make_unique<QSettings>(path, QSettings::IniFormat));
+            f.settings = f.brokenSettings.get();
+        }
+        const QString area = f.emptyArea();
+        auto local = f.open(area, std::nullopt, false);
+        QVERIFY(!local->isReadOnly());
+        auto editor = f.open(area, std::nullopt, true);
+        QVERIFY(editor->isReadOnly());
+        editor->setText(Text::wattage, QStringLiteral("40"));
+        QSignalSpy notices(editor.get(), &FixtureEditorController::notice);
+        QVERIFY(!f.save(*editor));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0][0].toString(),
+            QStringLiteral("Collaboration must be active to save changes. Ask ") + named
+                + QStringLiteral(" to start a live session."));
+        QVERIFY(f.audit.database.fixturesOfArea(area).isEmpty());
+        QCOMPARE(editor->text(Text::wattage), QStringLiteral("40"));
+    }
+
+    void aSharedAuditIsPushedAfterTheSave()
+    {
+        EditorFixture f;
+        Project p = f.project;
+        p.isCollaborationActive = true;
+        f.audit.projects->insertOrReplaceProjectRow(p);
+        auto editor = f.open(f.emptyArea());
+        editor->setText(Text::wattage, QStringLiteral("40"));
+        QVERIFY(f.save(*editor));
+        QCOMPARE(f.sync->runs, 1);
+    }
+
+    // The template is the form as it stands, named after its title; the action cycles with edits.
+    void saveAsTemplate()
+    {
+        EditorFixture f;
+        auto editor = f.open(f.emptyArea());
+        editor->setText(Text::lamps, QStringLiteral("2"));
+        QCOMPARE(editor->templateActionText(), QStringLiteral("Save as Template"));
+        editor->saveAsTemplate();
+        QCOMPARE(editor->templateActionText(), QStringLiteral("Saved as Template"));
+        editor->saveAsTemplate();
+        QList<QVariantMap> rows = f.audit.database.fixtureTemplatesOfProject(f.project.id);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("name")).toString(), QStringLiteral("2x4 Troffer LED 2L 4000K"));
+        editor->setText(Text::room, QStringLiteral("Lab"));
+        QCOMPARE(editor->templateActionText(), QStringLiteral("Save as New Template"));
+        editor->saveAsTemplate();
+        QCOMPARE(f.audit.database.fixtureTemplatesOfProject(f.project.id).size(), 2);
+    }
+
+    // RECENT rows bring room and quantity; TEMPLATES rows do not; neither brings notes, photos or part
+    // numbers.
+    void copyRules()
+    {
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        for (int i = 0; i < 7; ++i)
+            f.stored(area, QStringLiteral("Room %1").arg(i), i);
+        f.stored(area, QStringLiteral("Suite 100"), 10);
+        Fixture templated = f.stored(f.emptyArea(), QStringLiteral("Template room"));
+        templated.fixtureType = FixtureType::pendant;
+        templated.quantity = 9;
+        f.templates->insertLocalFixtureTemplate(f.project.id, QStringLiteral("Pendant"),
+            QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(templated.toMap())).toJson()));
+        f.templates->insertLocalFixtureTemplate(f.project.id, QStringLiteral("Broken"), QStringLiteral("{not json"));
+
+        auto editor = f.open(area);
+        const QList<FixtureEditorController::CopySource> sources = editor->copySources();
+        QCOMPARE(sources.size(), 6);
+        QCOMPARE(sources.first().title, QStringLiteral("Suite 100"));
+        QCOMPARE(sources.last().title, QStringLiteral("Pendant"));
+
+        editor->setText(Text::room, QStringLiteral("Lobby"));
+        editor->setText(Text::notes, QStringLiteral("my notes"));
+        editor->updateForm([](Fixture& x) { x.lampPhotoUrl = QStringLiteral("/docs/VORDA Audits/a/b/lamp.jpg"); });
+        editor->setPartNumber(Card::lamp, QStringLiteral("L-1"));
+
+        editor->applyFixture(sources.last().fixture, sources.last().includeRoomAndQuantity);
+        QCOMPARE(editor->form().fixtureType, FixtureType::pendant);
+        QCOMPARE(editor->text(Text::room), QStringLiteral("Lobby"));
+        QCOMPARE(editor->text(Text::quantity), QStringLiteral("1"));
+
+        editor->applyFixture(sources.first().fixture, sources.first().includeRoomAndQuantity);
+        QCOMPARE(editor->form().fixtureType, FixtureType::recessedCan);
+        QCOMPARE(editor->text(Text::room), QStringLiteral("Suite 100"));
+        QCOMPARE(editor->text(Text::quantity), QStringLiteral("4"));
+        QCOMPARE(editor->text(Text::wattage), QStringLiteral("32.0"));
+
+        QCOMPARE(editor->text(Text::notes), QStringLiteral("my notes"));
+        QCOMPARE(editor->labelPhoto(Card::lamp), std::optional<QString>(QStringLiteral("/docs/VORDA Audits/a/b/lamp.jpg")));
+        QCOMPARE(editor->partNumber(Card::lamp), std::optional<QString>(QStringLiteral("L-1")));
+        QVERIFY(!editor->labelPhoto(Card::fixture));
+        QVERIFY(editor->form().photoUrls.isEmpty());
+    }
+
+    void labelPhotoResults()
+    {
+        EditorFixture f;
+        auto editor = f.open(f.emptyArea());
+        f.analysis->scripts.insert(QStringLiteral("/p/serial.jpg"), {0, serialOnly(QStringLiteral("S-77"))});
+        f.analysis->scripts.insert(QStringLiteral("/p/blank.jpg"), {0, PartNumberResult::failure(QStringLiteral("none"), false)});
+
+        auto first = editor->setLabelPhoto(Card::fixture, QStringLiteral("/p/serial.jpg"));
+        QVERIFY(editor->isAnalyzing(Card::fixture));
+        QCoro::waitFor(first);
+        QVERIFY(!editor->isAnalyzing(Card::fixture));
+        QCOMPARE(editor->partNumber(Card::fixture), std::optional<QString>(QStringLiteral("S/N: S-77")));
+
+        auto second = editor->setLabelPhoto(Card::lamp, QStringLiteral("/p/blank.jpg"));
+        QCoro::waitFor(second);
+        QVERIFY(editor->analysisFailed(Card::lamp));
+        QVERIFY(!editor->partNumber(Card::lamp));
+        QCOMPARE(editor->partNumber(Card::fixture), std::optional<QString>(QStringLiteral("S/N: S-77")));
+
+        auto retry = editor->retryLabelAnalysis(Card::lamp);
+        QVERIFY(editor->isAnalyzing(Card::lamp));
+        QVERIFY(!editor->analysisFailed(Card::lamp));
+        QCoro::waitFor(retry);
+        QCOMPARE(f.analysis->asked.size(), 3);
+
+        editor->setPartNumber(Card::lamp, QStringLiteral("  typed  "));
+        QCOMPARE(editor->partNumber(Card::lamp), std::optional<QString>(QStringLiteral("  typed  ")));
+        QVERIFY(!editor->analysisFailed(Card::lamp));
+        editor->setPartNumber(Card::lamp, QString());
+        QVERIFY(!editor->partNumber(Card::lamp));
+
+        editor->removeLabelPhoto(Card::fixture);
+        QVERIFY(!editor->labelPhoto(Card::fixture));
+        QVERIFY(!editor->partNumber(Card::fixture));
+    }
+
+    // A result that arrives after the card's photo was replaced, removed or the editor closed changes nothing.
+    void aLateResultIsDropped_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("photo replaced") << "replace";
+        QTest::newRow("photo removed") << "remove";
+        QTest::newRow("editor closed") << "close";
+    }
+
+    void aLateResultIsDropped()
+    {
+        QFETCH(QString, then);
+        EditorFixture f;
+        auto editor = f.open(f.emptyArea());
+        f.analysis->scripts.insert(QStringLiteral("/p/old.jpg"), {300, serialOnly(QStringLiteral("OLD"))});
+        f.analysis->scripts.insert(QStringLiteral("/p/new.jpg"), {0, serialOnly(QStringLiteral("NEW"))});
+        auto slow = editor->setLabelPhoto(Card::fixture, QStringLiteral("/p/old.jpg"));
+        if (then == QLatin1String("replace")) {
+            auto fast = editor->setLabelPhoto(Card::fixture, QStringLiteral("/p/new.jpg"));
+            QCoro::waitFor(fast);
+            QCOMPARE(editor->partNumber(Card::fixture), std::optional<QString>(QStringLiteral("S/N: NEW")));
+        } else if (then == QLatin1String("remove")) {
+            editor->removeLabelPhoto(Card::fixture);
+        } else {
+            editor->dispose();
+        }
+        QSignalSpy changes(editor.get(), &FixtureEditorController::changed);
+        QCoro::waitFor(slow);
+        QCOMPARE(changes.size(), 0);
+        if (then == QLatin1String("replace"))
+            QCOMPARE(editor->partNumber(Card::fixture), std::optional<QString>(QStringLiteral("S/N: NEW")));
+        else if (then == QLatin1String("remove"))
+            QVERIFY(!editor->partNumber(Card::fixture));
+    }
+};
+
+QTEST_MAIN(TestFixtureEditorController)
+#include "tst_fixtureeditorcontroller.moc"
