@@ -1,6 +1,7 @@
 #include "shell/AppRouteTable.h"
 
 #include "screens/area/AreaDetailScreen.h"
+#include "screens/camera/CameraScreen.h"
 #include "screens/home/HomeScreen.h"
 #include "screens/project/ProjectScreen.h"
 #include "shell/PlaceholderScreen.h"
@@ -39,6 +40,7 @@ QList<RouteDefinition> appRouteTable()
                     a.fixtureId ? QObject::tr("Edit Fixture") : QObject::tr("New Fixture"),
                     {a.projectId, a.areaId, a.fixtureId.value_or(QString()), cloudText(a.isCloud)});
             }},
+        {camera, T::FadeSlide, [](const ScreenContext& c) -> QWidget* { return new CameraScreen(c); }},
         {pole, T::FadeSlide,
             [](const ScreenContext& c) -> QWidget* {
                 const auto a = poleArgs(c.route);

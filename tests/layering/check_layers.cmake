@@ -15,12 +15,18 @@ set(allowed_app model core cloud app)
 set(allowed_ui model core cloud ui)
 set(allowed_screens model core cloud app ui)
 set(allowed_shell model core cloud app ui screens shell)
+# A plugin sees only the header-only interfaces it implements.
+set(allowed_plugins ui plugins)
 
 set(gui_modules QtGui QtWidgets QtSvg QtSvgWidgets QtMultimedia QtMultimediaWidgets)
 set(denied_model ${gui_modules} QtNetwork QtWebSockets)
 set(denied_core ${gui_modules} QtNetwork QtWebSockets)
 set(denied_cloud ${gui_modules})
 set(denied_app ${gui_modules})
+# QtMultimedia is for the camera plugin alone: linked into the program it would load at every start-up.
+set(denied_ui QtMultimedia QtMultimediaWidgets)
+set(denied_screens QtMultimedia QtMultimediaWidgets)
+set(denied_shell QtMultimedia QtMultimediaWidgets)
 
 foreach(module IN LISTS gui_modules ITEMS QtNetwork QtWebSockets)
   file(GLOB names RELATIVE "${QT_INCLUDE}/${module}" "${QT_INCLUDE}/${module}/Q*")

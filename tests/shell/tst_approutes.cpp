@@ -38,6 +38,7 @@ private Q_SLOTS:
         QTest::newRow("area") << "/project/p1/area/a1" << AppRoutes::area << false;
         QTest::newRow("fixture") << "/project/p1/area/a1/fixture" << AppRoutes::fixture << true;
         QTest::newRow("pole") << "/project/p1/area/a1/pole?poleId=x" << AppRoutes::pole << true;
+        QTest::newRow("camera") << "/camera" << AppRoutes::camera << true;
     }
     void eachLocationOpensItsRoute()
     {

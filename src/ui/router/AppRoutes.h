@@ -1,6 +1,6 @@
 #pragma once
 
-// The seven routes of the program and the locations that open them. Screens push locations built
+// The routes of the program and the locations that open them. Screens push locations built
 // here (ids are percent-encoded, so any id stays one path parameter):
 //   co_await navigator.push(AppRoutes::projectLocation(project.id, /*isCloud*/ false));
 // and read their arguments with the matching parser:
@@ -20,6 +20,8 @@ inline const QString templates = QStringLiteral("/project/:projectId/templates")
 inline const QString area = QStringLiteral("/project/:projectId/area/:areaId");
 inline const QString fixture = QStringLiteral("/project/:projectId/area/:areaId/fixture");
 inline const QString pole = QStringLiteral("/project/:projectId/area/:areaId/pole");
+// The full-screen camera; popped with the taken picture's path, or without a result.
+inline const QString camera = QStringLiteral("/camera");
 
 QString projectLocation(const QString& projectId, bool isCloud = false);
 QString templatesLocation(const QString& projectId);

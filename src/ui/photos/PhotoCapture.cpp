@@ -1,0 +1,89 @@
+#include "ui/photos/PhotoCapture.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include "core/photos/PhotoSourceCheck.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/router/Navigator.h"
+
+namespace PhotoCapture {
+
+namespace {
+
+QString imageFilter()
+{
+    return QObject::tr("Images (*.jpg *.jpeg *.png *.heic *.heif *.webp *.JPG *.JPEG *.PNG *.HEIC *.HEIF *.WEBP)");
+}
+
+QString picturesFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
+
+} // namespace
+
+QString preparePickedImage(const QString& path)
+{
+    if (checkPhotoSource(path))
+        return path;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() <= kMaxPickWidth)
+        return path;
+    reader.setScaledSize(size.scaled(kMaxPickWidth, size.height(), Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    if (image.isNull())
+        return path;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/picks");
+    if (!QDir().mkpath(folder))
+        return path;
+    const QString target = QStringLiteral("%1/pick_%2_%3.jpg")
+                               .arg(folder)
+                               .arg(QDateTime::currentMSecsSinceEpoch())
+                               .arg(QFileInfo(path).completeBaseName().left(40));
+    QImageWriter writer(target, "jpg");
+    writer.setQuality(kPickQuality);
+    return writer.write(image) ? target : path;
+}
+
+QStringList pickFromGallery(QWidget* parent)
+{
+    const QStringList picked
+        = QFileDialog::getOpenFileNames(parent, QObject::tr("Choose Photos"), picturesFolder(), imageFilter());
+    QStringList prepared;
+    for (const QString& path : picked)
+        prepared.append(preparePickedImage(path));
+    return prepared;
+}
+
+std::optional<QString> pickSingleImage(QWidget* parent)
+{
+    const QString picked
+        = QFileDialog::getOpenFileName(parent, QObject::tr("Choose Photo"), picturesFolder(), imageFilter());
+    if (picked.isEmpty())
+        return std::nullopt;
+    return preparePickedImage(picked);
+}
+
+QCoro::Task<std::optional<QString>> captureWithCameraScreen(QWidget* context)
+{
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator)
+        co_return std::nullopt;
+    auto task = navigator->push(AppRoutes::camera);
+    const QVariant result = co_await task;
+    const QString path = result.toString();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        co_return std::nullopt;
+    co_return path;
+}
+
+} // namespace PhotoCapture
