@@ -7,6 +7,7 @@
 #include "cloud/live/LiveSyncCoordinator.h"
 #include "cloud/lookup/LookupProviders.h"
 #include "cloud/photos/PhotoUrls.h"
+#include "cloud/sync/CloudSyncEngine.h"
 #include "cloud/sync/SupabaseAuditCloudClient.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/database/DatabaseService.h"
@@ -85,6 +86,10 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
         imageAnalysisProvider.overrideWith(makeImageAnalysis),
         connectivityMonitorProvider.overrideWith([](Ref&) -> std::shared_ptr<ConnectivityMonitor> {
             return std::make_shared<NetworkConnectivityMonitor>();
+        }),
+        syncEngineProvider.overrideWith([](Ref& ref) -> std::shared_ptr<SyncEngine> {
+            return std::make_shared<CloudSyncEngine>(ref.read(syncQueueProvider), ref.read(settingsStoreProvider),
+                ref.read(auditCloudClientProvider), ref.read(connectivityMonitorProvider));
         }),
     };
 }

@@ -103,7 +103,24 @@ protected:
         recorded.body = request.body();
         m_owner->m_requests.append(recorded);
 
-        auto reply = std::make_shared<BackendStandIn::Reply>(m_owner->route(recorded));
+        using Fault = BackendStandIn::Fault;
+        const auto fault = m_owner->takeScheduledFault(recorded.path);
+        if (fault && fault->fault == Fault::hang)
+            return true; // never answered: the caller's time-out ends it
+        if (fault && fault->fault == Fault::dropAfterWrite) {
+            m_owner->route(recorded);
+            socket->abort();
+            return true;
+        }
+        auto reply = std::make_shared<BackendStandIn::Reply>(fault && fault->fault == Fault::refuse
+                ? BackendStandIn::Reply{fault->status,
+                      fault->body.isEmpty()
+                          ? standin::restErrorBody(QStringLiteral("PGRST000"), QStringLiteral("Forced failure"))
+                          : fault->body,
+                      {}}
+                : m_owner->route(recorded));
+        if (fault && fault->fault == Fault::truncateAfterWrite)
+            reply->body.truncate(reply->body.size() / 2);
         auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
         auto send = [reply, responder] {
             responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply->status));
@@ -236,6 +253,26 @@ void BackendStandIn::failNextRequests(
     int count, int status, const QByteArray& body, const QString& pathPrefix)
 {
     m_failures.append(ForcedFailure{count, status, body, pathPrefix});
+}
+
+void BackendStandIn::faultRequestAt(
+    int skip, Fault fault, const QString& pathPrefix, int status, const QByteArray& body)
+{
+    m_scheduledFaults.append(ScheduledFault{skip, fault, pathPrefix, status, body});
+}
+
+std::optional<BackendStandIn::ScheduledFault> BackendStandIn::takeScheduledFault(const QString& path)
+{
+    for (auto it = m_scheduledFaults.begin(); it != m_scheduledFaults.end(); ++it) {
+        if (!path.startsWith(it->pathPrefix))
+            continue;
+        if (it->skip-- > 0)
+            continue;
+        const ScheduledFault fault = *it;
+        m_scheduledFaults.erase(it);
+        return fault;
+    }
+    return std::nullopt;
 }
 
 void BackendStandIn::refuseNextWritesWithRowLevelSecurity(const QString& table, int count)

@@ -73,6 +73,15 @@ public:
     QByteArray object(const QString& bucketAndPath) const { return m_objects.value(bucketAndPath); }
 
     // Faults on demand.
+    enum class Fault {
+        refuse, // answered with the given status and body, nothing carried out
+        hang, // the request is taken and never answered
+        dropAfterWrite, // the request is carried out, then the connection is cut before the answer
+        truncateAfterWrite, // the request is carried out and answered with half of its body
+    };
+    // The request `skip` requests from now under pathPrefix (0: the next one) meets the fault.
+    void faultRequestAt(int skip, Fault fault, const QString& pathPrefix = {}, int status = 503,
+        const QByteArray& body = {});
     void failNextRequests(int count, int status, const QByteArray& body = {}, const QString& pathPrefix = {});
     void refuseNextWritesWithRowLevelSecurity(const QString& table, int count = 1);
     void setResponseDelay(int milliseconds) { m_delayMs = milliseconds; }
@@ -140,6 +149,16 @@ private:
         QString pathPrefix;
     };
     QList<ForcedFailure> m_failures;
+    struct ScheduledFault
+    {
+        int skip;
+        Fault fault;
+        QString pathPrefix;
+        int status;
+        QByteArray body;
+    };
+    QList<ScheduledFault> m_scheduledFaults;
+    std::optional<ScheduledFault> takeScheduledFault(const QString& path);
     QHash<QString, int> m_rlsRefusals;
     int m_delayMs = 0;
     qint64 m_clockOffsetSeconds = 0;

@@ -2,35 +2,47 @@
 
 #include <QNetworkInformation>
 
-NetworkConnectivityMonitor::NetworkConnectivityMonitor()
-{
-    if (!QNetworkInformation::instance()) {
-        QNetworkInformation::loadDefaultBackend();
-    }
-}
+namespace {
 
-QCoro::Task<QList<ConnectivityResult>> NetworkConnectivityMonitor::checkConnectivity()
+QList<ConnectivityResult> currentResults()
 {
     const QNetworkInformation* info = QNetworkInformation::instance();
-    if (!info) {
-        co_return {};
-    }
+    if (!info)
+        return {};
     switch (info->reachability()) {
     case QNetworkInformation::Reachability::Unknown:
-        co_return {};
+        return {};
     case QNetworkInformation::Reachability::Disconnected:
-        co_return {ConnectivityResult::none};
+        return {ConnectivityResult::none};
     default:
         break;
     }
     switch (info->transportMedium()) {
     case QNetworkInformation::TransportMedium::Ethernet:
-        co_return {ConnectivityResult::ethernet};
+        return {ConnectivityResult::ethernet};
     case QNetworkInformation::TransportMedium::WiFi:
-        co_return {ConnectivityResult::wifi};
+        return {ConnectivityResult::wifi};
     case QNetworkInformation::TransportMedium::Cellular:
-        co_return {ConnectivityResult::mobile};
+        return {ConnectivityResult::mobile};
     default:
-        co_return {ConnectivityResult::other};
+        return {ConnectivityResult::other};
     }
+}
+
+} // namespace
+
+NetworkConnectivityMonitor::NetworkConnectivityMonitor()
+{
+    if (!QNetworkInformation::instance()) {
+        QNetworkInformation::loadDefaultBackend();
+    }
+    if (const QNetworkInformation* info = QNetworkInformation::instance()) {
+        connect(info, &QNetworkInformation::reachabilityChanged, this,
+            [this] { Q_EMIT connectivityChanged(currentResults()); });
+    }
+}
+
+QCoro::Task<QList<ConnectivityResult>> NetworkConnectivityMonitor::checkConnectivity()
+{
+    co_return currentResults();
 }

@@ -6,7 +6,6 @@
 #include "core/database/DatabaseService.h"
 #include "core/database/Statement.h"
 #include "core/database/Transaction.h"
-#include "model/RowError.h"
 #include "model/TimeText.h"
 
 namespace {
@@ -61,11 +60,10 @@ QList<SyncQueueEntry> SyncQueue::pending()
                        "ORDER BY createdAt ASC, rowid ASC LIMIT 50"));
     QList<SyncQueueEntry> entries;
     while (stmt.step()) {
+        // One unreadable time must not hold up every other entry: it comes back without one.
         const std::optional<QDateTime> createdAt = parseTime(stmt.text(5));
-        if (!createdAt)
-            throw RowError(QStringLiteral("createdAt"), QStringLiteral("not a time: ") + stmt.text(5));
-        entries.append(
-            {stmt.text(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.optionalText(4), *createdAt});
+        entries.append({stmt.text(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.optionalText(4),
+            createdAt.value_or(QDateTime())});
     }
     return entries;
 }

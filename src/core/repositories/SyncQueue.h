@@ -31,7 +31,7 @@ struct SyncQueueEntry
     QString recordId;
     QString operation;
     std::optional<QString> projectId;
-    QDateTime createdAt;
+    QDateTime createdAt; // invalid when the stored text is not a time
 };
 
 // Which local records still have to reach the cloud: at most one entry per table and record, naming

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QObject>
 
 enum class ConnectivityResult {
     none,
@@ -14,11 +15,16 @@ enum class ConnectivityResult {
     other,
 };
 
-class ConnectivityMonitor
+class ConnectivityMonitor : public QObject
 {
+    Q_OBJECT
+
 public:
-    virtual ~ConnectivityMonitor() = default;
     virtual QCoro::Task<QList<ConnectivityResult>> checkConnectivity() = 0;
+
+Q_SIGNALS:
+    // The results after a change, as checkConnectivity would answer them.
+    void connectivityChanged(const QList<ConnectivityResult>& results);
 };
 
 // Online unless the results say "none"; an empty list counts as online.

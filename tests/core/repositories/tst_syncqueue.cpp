@@ -3,7 +3,6 @@
 #include "core/database/DatabaseError.h"
 #include "core/database/Transaction.h"
 #include "core/repositories/RepositoryFixture.h"
-#include "model/RowError.h"
 
 // The pending-change queue: one entry per record, oldest first, written inside the caller's transaction.
 class TestSyncQueue : public QObject
@@ -88,11 +87,18 @@ private Q_SLOTS:
         QVERIFY(!f->db().inTransaction());
     }
 
-    void unreadableTimeFailsTheRead()
+    // One bad entry must not stop every push: it comes back without a time, the others as they are.
+    void unreadableTimeComesBackWithoutOne()
     {
+        f->queue.enqueue(SyncTable::poles, QStringLiteral("pl1"), SyncOperation::upsert, std::nullopt);
         f->db().exec(QStringLiteral("INSERT INTO sync_queue (id, tableName, recordId, operation, createdAt) "
                                     "VALUES ('1_x', 'poles', 'x', 'upsert', 'soon')"));
-        QVERIFY_THROWS_EXCEPTION(RowError, f->queue.pending());
+        const QList<SyncQueueEntry> entries = f->queue.pending();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0].recordId, QStringLiteral("pl1"));
+        QVERIFY(entries[0].createdAt.isValid());
+        QCOMPARE(entries[1].recordId, QStringLiteral("x"));
+        QVERIFY(!entries[1].createdAt.isValid());
     }
 };
 

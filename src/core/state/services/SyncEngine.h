@@ -6,8 +6,10 @@
 //   connect(engine.get(), &SyncEngine::statusStream, this, &SyncPanel::showStatus);
 
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
 
+#include "core/state/services/SyncError.h"
 #include "model/SessionEnums.h"
 
 class SyncEngine : public QObject
@@ -20,9 +22,12 @@ public:
     // One run; true when every entry succeeded. Never throws.
     virtual QCoro::Task<bool> syncNow() = 0;
     virtual SyncStatus status() const = 0;
+    // The failures of the latest run, oldest first; at most ten.
+    virtual QList<SyncError> errors() const { return {}; }
 
 Q_SIGNALS:
     void statusStream(SyncStatus status);
+    void errorsChanged();
 };
 
 // Not signed in to a company: nothing to push, so a run reports false and the status stays idle.

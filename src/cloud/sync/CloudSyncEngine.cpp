@@ -1,0 +1,428 @@
+#include "cloud/sync/CloudSyncEngine.h"
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QLoggingCategory>
+
+#include <exception>
+
+#include "core/database/DatabaseService.h"
+#include "core/repositories/AuditCloudClient.h"
+#include "core/repositories/OwnerGuard.h"
+#include "core/repositories/SyncQueue.h"
+#include "core/repositories/UploadedPhotoPaths.h"
+#include "core/settings/CloudScope.h"
+#include "core/settings/SettingsStore.h"
+#include "core/state/AuditOwnership.h"
+#include "core/tasks/Detached.h"
+#include "model/Area.h"
+#include "model/Fixture.h"
+#include "model/Pole.h"
+#include "model/PoleFlood.h"
+#include "model/Project.h"
+
+Q_LOGGING_CATEGORY(lcSync, "vorda.sync")
+
+namespace {
+
+QString describe(const CloudError& error)
+{
+    QString text = error.message.isEmpty() ? QStringLiteral("no answer") : error.message;
+    if (!error.code.isEmpty())
+        text += QStringLiteral(" (%1)").arg(error.code);
+    else if (error.status > 0)
+        text += QStringLiteral(" (HTTP %1)").arg(error.status);
+    if (!error.details.isEmpty())
+        text += QStringLiteral(": ") + error.details;
+    return text;
+}
+
+std::optional<QString> failureOf(const CloudReply& reply)
+{
+    return reply.ok() ? std::nullopt : std::optional<QString>(describe(*reply.error));
+}
+
+} // namespace
+
+CloudSyncEngine::CloudSyncEngine(std::shared_ptr<SyncQueue> queue, SettingsStore* settings,
+    std::shared_ptr<AuditCloudClient> cloud, std::shared_ptr<ConnectivityMonitor> connectivity)
+    : CloudSyncEngine(std::move(queue), settings, std::move(cloud), std::move(connectivity), Options{})
+{ }
+
+CloudSyncEngine::CloudSyncEngine(std::shared_ptr<SyncQueue> queue, SettingsStore* settings,
+    std::shared_ptr<AuditCloudClient> cloud, std::shared_ptr<ConnectivityMonitor> connectivity,
+    Options options)
+    : m_queue(std::move(queue))
+    , m_settings(settings)
+    , m_cloud(std::move(cloud))
+    , m_connectivity(std::move(connectivity))
+    , m_options(std::move(options))
+{
+    m_periodic.setInterval(m_options.periodicInterval);
+    connect(&m_periodic, &QTimer::timeout, this,
+        [this] { runDetached(onTimerTick(), lcSync, "[SyncEngine] Periodic run failed:"); });
+    m_grace.setSingleShot(true);
+    m_grace.setInterval(m_options.startupGrace);
+    connect(&m_grace, &QTimer::timeout, this, [this] { m_startupGrace = false; });
+}
+
+CloudSyncEngine::~CloudSyncEngine()
+{
+    dispose();
+}
+
+void CloudSyncEngine::start()
+{
+    if (m_disposed || m_started)
+        return;
+    m_started = true;
+    m_grace.start();
+    if (m_connectivity)
+        connect(m_connectivity.get(), &ConnectivityMonitor::connectivityChanged, this,
+            &CloudSyncEngine::onConnectivityChanged);
+    runDetached(
+        [](CloudSyncEngine* self) -> QCoro::Task<> {
+            QPointer<CloudSyncEngine> guard(self);
+            QCoro::Task<bool> online = self->isOnline();
+            const bool isOnline = co_await online;
+            if (!guard || guard->m_disposed || !isOnline)
+                co_return;
+            guard->m_startupGrace = false;
+            guard->m_grace.stop();
+            guard->startPeriodicTimer();
+        }(this),
+        lcSync, "[SyncEngine] Connectivity check failed:");
+}
+
+void CloudSyncEngine::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    m_periodic.stop();
+    m_grace.stop();
+    if (m_connectivity)
+        disconnect(m_connectivity.get(), nullptr, this, nullptr);
+    // Wakes whoever waits for a queued run: there will be none.
+    Q_EMIT runFinished(false);
+}
+
+void CloudSyncEngine::startPeriodicTimer()
+{
+    m_periodic.start();
+}
+
+QCoro::Task<bool> CloudSyncEngine::isOnline()
+{
+    if (!m_connectivity)
+        co_return true;
+    QCoro::Task<QList<ConnectivityResult>> check = m_connectivity->checkConnectivity();
+    co_return ::isOnline(co_await check);
+}
+
+void CloudSyncEngine::onConnectivityChanged(const QList<ConnectivityResult>& results)
+{
+    if (m_disposed)
+        return;
+    if (!::isOnline(results)) {
+        if (m_startupGrace)
+            return;
+        setStatus(SyncStatus::offline);
+        m_periodic.stop();
+        return;
+    }
+    m_startupGrace = false;
+    m_grace.stop();
+    if (m_status == SyncStatus::offline) {
+        startPeriodicTimer();
+        runDetached(runAfterReconnect(), lcSync, "[SyncEngine] Run after reconnect failed:");
+    } else if (!m_periodic.isActive()) {
+        // A device that started offline has no timer yet; the network's return starts it.
+        startPeriodicTimer();
+    }
+}
+
+QCoro::Task<> CloudSyncEngine::runAfterReconnect()
+{
+    QPointer<CloudSyncEngine> self(this);
+    // A turn of the event loop later, after every listener of this change.
+    QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await turn;
+    if (!self || m_disposed)
+        co_return;
+    QCoro::Task<bool> online = isOnline();
+    const bool isOnlineNow = co_await online;
+    if (!self || m_disposed)
+        co_return;
+    if (!isOnlineNow) {
+        setStatus(SyncStatus::offline);
+        co_return;
+    }
+    QCoro::Task<bool> run = syncNow();
+    co_await run;
+}
+
+QCoro::Task<> CloudSyncEngine::onTimerTick()
+{
+    QPointer<CloudSyncEngine> self(this);
+    if (m_disposed)
+        co_return;
+    QCoro::Task<bool> online = isOnline();
+    const bool isOnlineNow = co_await online;
+    if (!self || m_disposed)
+        co_return;
+    if (!isOnlineNow) {
+        m_periodic.stop();
+        setStatus(SyncStatus::offline);
+        co_return;
+    }
+    QCoro::Task<bool> run = syncNow();
+    co_await run;
+}
+
+QCoro::Task<bool> CloudSyncEngine::syncNow()
+{
+    if (m_disposed)
+        co_return false;
+    QPointer<CloudSyncEngine> self(this);
+    if (m_running) {
+        // Whatever changed since the current run began is pushed by the next one.
+        m_rerunRequested = true;
+        const int awaited = m_runsStarted + 1;
+        while (self && !m_disposed && m_runsFinished < awaited) {
+            auto ended = qCoro(this, &CloudSyncEngine::runFinished);
+            co_await ended;
+        }
+        co_return self && !m_disposed && m_lastRunComplete;
+    }
+    m_running = true;
+    bool complete = false;
+    do {
+        m_rerunRequested = false;
+        ++m_runsStarted;
+        QCoro::Task<bool> run = runOnce();
+        complete = co_await run;
+        if (!self)
+            co_return false;
+        ++m_runsFinished;
+        m_lastRunComplete = complete;
+        Q_EMIT runFinished(complete);
+    } while (self && m_rerunRequested && !m_disposed);
+    if (self)
+        m_running = false;
+    co_return complete;
+}
+
+QCoro::Task<bool> CloudSyncEngine::runOnce()
+{
+    QPointer<CloudSyncEngine> self(this);
+    if (!m_settings || !m_queue || !m_cloud)
+        co_return false;
+    AppSettings settings;
+    try {
+        settings = m_settings->load();
+    } catch (const std::exception& error) {
+        qCWarning(lcSync).noquote() << "[SyncEngine] Settings unreadable:" << error.what();
+        co_return false;
+    }
+    if (!settings.isConfigured())
+        co_return false;
+    if (isDemoCompany(settings.companyId))
+        co_return true;
+    QCoro::Task<bool> online = isOnline();
+    const bool isOnlineNow = co_await online;
+    if (!self || m_disposed)
+        co_return false;
+    if (!isOnlineNow) {
+        setStatus(SyncStatus::offline);
+        co_return false;
+    }
+
+    setStatus(SyncStatus::syncing);
+    m_errors.clear();
+    Q_EMIT errorsChanged();
+    // Held by the run, so an engine disposed meanwhile does not pull them from under it.
+    const std::shared_ptr<SyncQueue> queue = m_queue;
+    try {
+        const QList<SyncQueueEntry> entries = queue->pending();
+        if (entries.isEmpty()) {
+            QCoro::Task<> photos = syncPhotos();
+            co_await photos;
+            if (!self || m_disposed)
+                co_return false;
+            saveLastSyncAt();
+            setStatus(SyncStatus::idle);
+            co_return true;
+        }
+        if (!settings.companyId || settings.companyId->isEmpty() || !settings.companySchema
+            || settings.companySchema->isEmpty())
+            throw std::runtime_error("the settings name no company id or schema");
+        const CloudScope scope{*settings.companyId, *settings.companySchema};
+        const QString deviceTag = settings.deviceTag();
+        const bool limited = !settings.isCompanyAdmin && settings.accessType != AccessType::full;
+        const QSet<QString> allowed = settings.allowedProjectIds;
+        int failures = 0;
+        for (const SyncQueueEntry& entry : entries) {
+            std::optional<QString> failure;
+            try {
+                if (!entry.createdAt.isValid()) {
+                    failure = QStringLiteral("the entry's createdAt is not a time");
+                } else {
+                    if (limited) {
+                        const std::optional<QString> projectId = resolveProjectId(entry);
+                        if (projectId && !allowed.contains(*projectId) && !isOwnAudit(*projectId, settings)) {
+                            queue->remove(entry.id);
+                            continue;
+                        }
+                    }
+                    QCoro::Task<std::optional<QString>> push = pushEntry(entry, scope, deviceTag);
+                    failure = co_await push;
+                    if (!self || m_disposed)
+                        co_return false;
+                    if (!failure)
+                        queue->remove(entry.id);
+                }
+            } catch (const std::exception& error) {
+                failure = QString::fromUtf8(error.what());
+            }
+            if (failure) {
+                ++failures;
+                addError(QStringLiteral("Failed to sync ") + entry.operation, *failure, entry.tableName,
+                    entry.recordId);
+            }
+        }
+        QCoro::Task<> photos = syncPhotos();
+        co_await photos;
+        if (!self || m_disposed)
+            co_return false;
+        if (failures > 0) {
+            setStatus(SyncStatus::error);
+            co_return false;
+        }
+        saveLastSyncAt();
+        setStatus(SyncStatus::success);
+        co_return true;
+    } catch (const std::exception& error) {
+        if (!self)
+            co_return false;
+        addError(QStringLiteral("Sync failed"), QString::fromUtf8(error.what()));
+        setStatus(SyncStatus::error);
+        co_return false;
+    }
+}
+
+QCoro::Task<std::optional<QString>> CloudSyncEngine::pushEntry(
+    SyncQueueEntry entry, CloudScope scope, QString deviceTag)
+{
+    AuditCloudClient& cloud = *m_cloud;
+    DatabaseService& db = m_queue->databaseService();
+    const QString& table = entry.tableName;
+    const QString& id = entry.recordId;
+    if (entry.operation == SyncOperation::remove) {
+        if (table != SyncTable::projects && table != SyncTable::areas && table != SyncTable::fixtures
+            && table != SyncTable::poles && table != SyncTable::poleFloods)
+            co_return std::nullopt;
+        QCoro::Task<CloudReply> task = cloud.deleteRecord(scope, table, id);
+        co_return failureOf(co_await task);
+    }
+    // The current local row is sent; a record deleted meanwhile has nothing left to send.
+    UploadedPhotoPaths uploaded(db);
+    std::optional<QCoro::Task<CloudReply>> task;
+    if (table == SyncTable::projects) {
+        if (const auto project = db.projectById(id))
+            task.emplace(OwnerGuard::pushProject(cloud, scope, *project));
+    } else if (table == SyncTable::areas) {
+        if (const auto area = db.areaById(id))
+            task.emplace(cloud.upsertArea(scope, uploaded.applied(*area), deviceTag));
+    } else if (table == SyncTable::fixtures) {
+        if (const auto fixture = db.fixtureById(id))
+            task.emplace(cloud.upsertFixture(scope, uploaded.applied(*fixture), deviceTag));
+    } else if (table == SyncTable::poles) {
+        if (const auto pole = db.poleById(id))
+            task.emplace(cloud.upsertPole(scope, uploaded.applied(*pole), deviceTag));
+    } else if (table == SyncTable::poleFloods) {
+        if (const auto flood = db.poleFloodById(id))
+            task.emplace(cloud.upsertPoleFlood(scope, *flood, deviceTag));
+    }
+    if (!task)
+        co_return std::nullopt;
+    co_return failureOf(co_await *task);
+}
+
+bool CloudSyncEngine::isOwnAudit(const QString& projectId, const AppSettings& settings)
+{
+    const std::optional<Project> project = m_queue->databaseService().projectById(projectId);
+    return project && AuditOwnership::isCreatedBy(*project, settings.deviceTag(), settings.companyUserId);
+}
+
+std::optional<QString> CloudSyncEngine::resolveProjectId(const SyncQueueEntry& entry)
+{
+    if (entry.projectId && !entry.projectId->isEmpty())
+        return entry.projectId;
+    DatabaseService& db = m_queue->databaseService();
+    const auto projectOfArea = [&db](const QString& areaId) -> std::optional<QString> {
+        const auto area = db.areaById(areaId);
+        return area ? std::optional<QString>(area->projectId) : std::nullopt;
+    };
+    const QString& table = entry.tableName;
+    if (table == SyncTable::projects)
+        return entry.recordId;
+    if (table == SyncTable::areas)
+        return projectOfArea(entry.recordId);
+    if (table == SyncTable::fixtures) {
+        const auto fixture = db.fixtureById(entry.recordId);
+        return fixture ? projectOfArea(fixture->areaId) : std::nullopt;
+    }
+    if (table == SyncTable::poles) {
+        const auto pole = db.poleById(entry.recordId);
+        return pole ? projectOfArea(pole->areaId) : std::nullopt;
+    }
+    if (table == SyncTable::poleFloods) {
+        const auto flood = db.poleFloodById(entry.recordId);
+        const auto pole = flood ? db.poleById(flood->poleId) : std::nullopt;
+        return pole ? projectOfArea(pole->areaId) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> CloudSyncEngine::syncPhotos()
+{
+    if (!m_options.photoPass)
+        co_return;
+    QPointer<CloudSyncEngine> self(this);
+    try {
+        QCoro::Task<int> pass = m_options.photoPass();
+        co_await pass;
+    } catch (const std::exception& error) {
+        if (self)
+            addError(QStringLiteral("Failed to sync photos"), QString::fromUtf8(error.what()),
+                QStringLiteral("photo_upload_queue"));
+    }
+}
+
+void CloudSyncEngine::setStatus(SyncStatus status)
+{
+    if (m_disposed)
+        return;
+    m_status = status;
+    Q_EMIT statusStream(status);
+}
+
+void CloudSyncEngine::addError(const QString& message, const QString& detail,
+    const std::optional<QString>& tableName, const std::optional<QString>& recordId)
+{
+    qCWarning(lcSync).noquote() << "[SyncEngine]" << message << (recordId ? *recordId : QString()) << detail;
+    m_errors.append(SyncError{message, detail, tableName, recordId, m_options.clock()});
+    while (m_errors.size() > kMaxErrors)
+        m_errors.removeFirst();
+    Q_EMIT errorsChanged();
+}
+
+void CloudSyncEngine::saveLastSyncAt()
+{
+    if (!m_settings)
+        return;
+    AppSettings current = m_settings->load();
+    current.lastSyncAt = m_options.clock();
+    m_settings->save(current);
+}

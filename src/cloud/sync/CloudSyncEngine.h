@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDateTime>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/state/ConnectivityMonitor.h"
+#include "core/state/services/SyncEngine.h"
+
+class AuditCloudClient;
+struct AppSettings;
+class SettingsStore;
+class SyncQueue;
+struct CloudScope;
+struct SyncQueueEntry;
+
+// Pushes the sync queue to the company's cloud tables, then runs the photo pass. Runs come from the
+// periodic timer while online, the return of the network, and requests; one runs at a time, and a request
+// made during a run is kept and answered by one more run right after it. An entry leaves the queue only
+// when its change reached the cloud, its record is gone locally, or it lies outside a limited user's audits.
+class CloudSyncEngine : public SyncEngine
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        std::chrono::milliseconds periodicInterval{30000};
+        // Offline reports this soon after start are ignored: the platform's first answers are unreliable.
+        std::chrono::milliseconds startupGrace{2000};
+        std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+        // The photo pass; throws on a failure of the pass as a whole. None: no photos to sync.
+        std::function<QCoro::Task<int>()> photoPass;
+    };
+
+    CloudSyncEngine(std::shared_ptr<SyncQueue> queue, SettingsStore* settings,
+        std::shared_ptr<AuditCloudClient> cloud, std::shared_ptr<ConnectivityMonitor> connectivity);
+    CloudSyncEngine(std::shared_ptr<SyncQueue> queue, SettingsStore* settings,
+        std::shared_ptr<AuditCloudClient> cloud, std::shared_ptr<ConnectivityMonitor> connectivity,
+        Options options);
+    ~CloudSyncEngine() override;
+
+    void start() override;
+    QCoro::Task<bool> syncNow() override;
+    SyncStatus status() const override { return m_status; }
+    QList<SyncError> errors() const override { return m_errors; }
+
+    // Ends the engine for good: no timers, no runs, no status changes.
+    void dispose();
+    bool isTimerRunning() const { return m_periodic.isActive(); }
+
+    static constexpr int kBatchSize = 50;
+    static constexpr int kMaxErrors = 10;
+
+Q_SIGNALS:
+    void runFinished(bool complete);
+
+private:
+    void onConnectivityChanged(const QList<ConnectivityResult>& results);
+    QCoro::Task<> onTimerTick();
+    QCoro::Task<> runAfterReconnect();
+    QCoro::Task<bool> isOnline();
+    QCoro::Task<bool> runOnce();
+    QCoro::Task<std::optional<QString>> pushEntry(SyncQueueEntry entry, CloudScope scope, QString deviceTag);
+    std::optional<QString> resolveProjectId(const SyncQueueEntry& entry);
+    // A limited user's allowed audits do not yet name the audits the user has just made here.
+    bool isOwnAudit(const QString& projectId, const AppSettings& settings);
+    QCoro::Task<> syncPhotos();
+    void startPeriodicTimer();
+    void setStatus(SyncStatus status);
+    void addError(const QString& message, const QString& detail, const std::optional<QString>& tableName = {},
+        const std::optional<QString>& recordId = {});
+    // Saves lastSyncAt on the settings as they are now: a login or a validation may have saved since the
+    // run began.
+    void saveLastSyncAt();
+
+    std::shared_ptr<SyncQueue> m_queue;
+    QPointer<SettingsStore> m_settings;
+    std::shared_ptr<AuditCloudClient> m_cloud;
+    std::shared_ptr<ConnectivityMonitor> m_connectivity;
+    Options m_options;
+
+    SyncStatus m_status = SyncStatus::idle;
+    QList<SyncError> m_errors;
+    bool m_running = false;
+    bool m_rerunRequested = false;
+    int m_runsStarted = 0;
+    int m_runsFinished = 0;
+    bool m_lastRunComplete = false;
+    bool m_disposed = false;
+    bool m_startupGrace = true;
+    bool m_started = false;
+    QTimer m_periodic;
+    QTimer m_grace;
+};

@@ -1,0 +1,417 @@
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "core/database/Database.h"
+#include "core/repositories/PoleFloodRepository.h"
+#include "core/settings/AppSettings.h"
+#include "model/Fixture.h"
+#include "model/Pole.h"
+#include "model/PoleFlood.h"
+#include "support/BackendStandInTables.h"
+#include "support/sync/SyncWorld.h"
+
+namespace {
+
+// The seeded audit plus two floods on its pole: every audit table holds something.
+void seedWholeAudit(SyncWorld& world)
+{
+    world.local.seedAudit();
+    const Pole pole = *world.local.database.polesOfArea(world.local.exteriorId).begin();
+    PoleFloodRepository floods(world.local.queue);
+    for (int i = 0; i < 2; ++i) {
+        PoleFlood flood{.poleId = pole.id, .technology = PoleLightTechnology::led, .voltage = PoleVoltage::v277};
+        flood.createdAt = QDateTime(QDate(2026, 12, 1), QTime(10, i));
+        floods.insertFlood(flood);
+    }
+}
+
+// An audit of Dana's with one exterior area and nothing else; the area's id.
+QString bareArea(SyncWorld& world)
+{
+    Project project;
+    project.id = QStringLiteral("audit-x");
+    project.name = QStringLiteral("Lot");
+    project.deviceId = world.local.settings.load().deviceTag();
+    project.creatorName = QStringLiteral("Dana");
+    world.local.projects->createProject(project);
+    return world.local.addArea(project.id, QStringLiteral("Lot"), AreaType::exterior).id;
+}
+
+void compareWholeState(SyncWorld& world)
+{
+    for (const QString& table : SyncWorld::auditTables()) {
+        const QHash<QString, QJsonObject> expected = world.expectedRows(table);
+        const QHash<QString, QJsonObject> stored = world.cloudRows(table);
+        QStringList expectedIds = expected.keys(), storedIds = stored.keys();
+        expectedIds.sort();
+        storedIds.sort();
+        QCOMPARE(storedIds, expectedIds);
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            QCOMPARE(stored.value(it.key()), it.value());
+    }
+    QCOMPARE(world.standIn.rows("acme_projects").size() + world.standIn.rows("acme_areas").size(),
+        world.expectedRows("projects").size() + world.expectedRows("areas").size());
+}
+
+QStringList recordIdsOf(const QList<SyncError>& errors)
+{
+    QStringList ids;
+    for (const SyncError& error : errors)
+        ids << error.recordId.value_or(QString());
+    return ids;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(BackendStandIn::Fault)
+
+// The engine against the stand-in, over a real database file: what reaches the cloud, what stays queued.
+class TestCloudSyncEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanup() { setDemoCompanyPrefix(std::nullopt); }
+
+    void wholeAuditOfflineThenOnline()
+    {
+        SyncWorld world;
+        seedWholeAudit(world);
+        const int queued = world.local.queue.pendingCount();
+        world.network->online = false;
+        world.engine->start();
+        QVERIFY(!world.sync());
+        QCOMPARE(world.engine->status(), SyncStatus::offline);
+        QCOMPARE(world.standIn.requestCount("/rest/"), 0);
+        QVERIFY(!world.engine->isTimerRunning());
+
+        QSignalSpy statuses(world.engine.get(), &SyncEngine::statusStream);
+        world.network->setOnline(true);
+        QVERIFY(world.engine->isTimerRunning());
+        QTRY_COMPARE(world.engine->status(), SyncStatus::success);
+        QCOMPARE(statuses.first().first().value<SyncStatus>(), SyncStatus::syncing);
+        QCOMPARE(world.local.queue.pendingCount(), 0);
+        QVERIFY(queued >= 9);
+        QVERIFY(world.local.settings.load().lastSyncAt.has_value());
+        compareWholeState(world);
+
+        const QHash<QString, int> columns{
+            {"projects", 22}, {"areas", 21}, {"fixtures", 47}, {"poles", 72}, {"pole_floods", 12}};
+        for (auto it = columns.begin(); it != columns.end(); ++it) {
+            const QList<QJsonObject> sent = world.sentRows(it.key());
+            QVERIFY2(!sent.isEmpty(), qPrintable(it.key()));
+            for (const QJsonObject& row : sent)
+                QCOMPARE(row.size(), it.value());
+        }
+        for (const QJsonObject& row : world.sentRows("pole_floods"))
+            QVERIFY(row.value("created_at").toString().endsWith(u'Z'));
+        for (const QJsonObject& row : world.sentRows("poles"))
+            QVERIFY(!row.value("created_at").toString().endsWith(u'Z'));
+    }
+
+    // Emptied by a run: the photo pass still runs, lastSyncAt is stored, and the status is idle.
+    void emptyQueueEndsIdle()
+    {
+        int photoPasses = 0;
+        CloudSyncEngine::Options options = SyncWorld::fastOptions();
+        options.photoPass = [&photoPasses]() -> QCoro::Task<int> {
+            ++photoPasses;
+            co_return 0;
+        };
+        SyncWorld world(options);
+        QVERIFY(world.sync());
+        QCOMPARE(world.engine->status(), SyncStatus::idle);
+        QCOMPARE(photoPasses, 1);
+        QVERIFY(world.local.settings.load().lastSyncAt.has_value());
+    }
+
+    void twelveFailingEntriesKeepTheLastTenErrors()
+    {
+        SyncWorld world;
+        const QString areaId = bareArea(world);
+        for (int i = 0; i < 12; ++i) {
+            Pole pole{.areaId = areaId, .spaceName = QStringLiteral("P%1").arg(i)};
+            pole.id = QStringLiteral("pole-%1").arg(i);
+            world.local.poles.insertPole(pole);
+        }
+        world.standIn.failNextRequests(12, 400,
+            standin::restErrorBody("23502", "null value in column \"material\" violates not-null constraint"),
+            "/rest/v1/acme_poles");
+        QVERIFY(!world.sync());
+        QCOMPARE(world.engine->status(), SyncStatus::error);
+        QCOMPARE(world.engine->errors().size(), 10);
+        QStringList expected;
+        for (int i = 2; i < 12; ++i)
+            expected << QStringLiteral("pole-%1").arg(i);
+        QCOMPARE(recordIdsOf(world.engine->errors()), expected);
+        const SyncError last = world.engine->errors().last();
+        QCOMPARE(last.message, QStringLiteral("Failed to sync upsert"));
+        QCOMPARE(last.tableName, QStringLiteral("poles"));
+        QVERIFY(last.detail.contains("23502"));
+        QCOMPARE(world.local.queue.pendingCount(), 12);
+        QCOMPARE(world.standIn.rows("acme_areas").size(), 1);
+        QVERIFY(!world.local.settings.load().lastSyncAt.has_value());
+
+        // Refusals are not forever: the next run pushes them and starts with a clean list.
+        QVERIFY(world.sync());
+        QCOMPARE(world.engine->errors().size(), 0);
+        QCOMPARE(world.local.queue.pendingCount(), 0);
+    }
+
+    // An entry whose time cannot be read stays, with its error; the ones after it still go.
+    void unreadableEntryDoesNotStopThePush()
+    {
+        SyncWorld world;
+        const QString areaId = bareArea(world);
+        world.local.database.database().exec(
+            QStringLiteral("UPDATE sync_queue SET createdAt = 'later' WHERE recordId = '%1'").arg(areaId));
+        world.local.addPoles(areaId, 2);
+        QVERIFY(!world.sync());
+        QCOMPARE(world.local.queue.pendingCount(), 1);
+        QCOMPARE(recordIdsOf(world.engine->errors()), QStringList{areaId});
+        QCOMPARE(world.standIn.rows("acme_projects").size(), 1);
+        QCOMPARE(world.standIn.rows("acme_poles").size(), 1);
+    }
+
+    void demoCompanySendsNothing()
+    {
+        SyncWorld world;
+        seedWholeAudit(world);
+        setDemoCompanyPrefix(QStringLiteral("demo-"));
+        AppSettings settings = world.local.settings.load();
+        settings.companyId = QStringLiteral("demo-company");
+        world.local.settings.save(settings);
+        QSignalSpy statuses(world.engine.get(), &SyncEngine::statusStream);
+        const int before = world.standIn.requests().size();
+        QVERIFY(world.sync());
+        QCOMPARE(statuses.size(), 0);
+        QCOMPARE(world.standIn.requests().size(), before);
+        QVERIFY(world.local.queue.pendingCount() > 0);
+    }
+
+    void unconfiguredDeviceDoesNotRun()
+    {
+        SyncWorld world;
+        AppSettings settings = world.local.settings.load();
+        settings.userEmail = QString();
+        world.local.settings.save(settings);
+        QVERIFY(!world.sync());
+        QCOMPARE(world.engine->status(), SyncStatus::idle);
+    }
+
+    // A limited user's entries outside the allowed audits leave silently, except for the user's own new
+    // audits: those are pushed.
+    void limitedUser()
+    {
+        SyncWorld world;
+        const Project own = world.local.seedAudit();
+        Project other = own;
+        other.id = QStringLiteral("audit-other");
+        other.deviceId = QStringLiteral("Eve_dev9");
+        other.creatorName = QStringLiteral("Eve");
+        other.creatorUserId = QStringLiteral("cu-9");
+        world.local.projects->createProject(other);
+        const Area otherArea = world.local.addArea(other.id, "Eve's lot", AreaType::exterior);
+        world.local.addPoles(otherArea.id, 1);
+        // An orphan pole: its area is gone, so its audit cannot be found; it is pushed.
+        Pole orphan{.areaId = QStringLiteral("gone"), .spaceName = QStringLiteral("Orphan")};
+        world.local.database.database().exec("PRAGMA foreign_keys = OFF");
+        world.local.poles.insertPole(orphan);
+        AppSettings settings = world.local.settings.load();
+        settings.accessType = AccessType::limited;
+        settings.allowedProjectIds = {};
+        world.local.settings.save(settings);
+
+        QVERIFY(world.sync());
+        QCOMPARE(world.engine->errors().size(), 0);
+        QCOMPARE(world.local.queue.pendingCount(), 0);
+        QVERIFY(world.standIn.row("acme_projects", own.id));
+        QVERIFY(!world.standIn.row("acme_projects", other.id));
+        QVERIFY(!world.standIn.row("acme_areas", otherArea.id));
+        QVERIFY(world.standIn.row("acme_poles", orphan.id));
+    }
+
+    void queuedUpsertOfADeletedRecordIsDropped()
+    {
+        SyncWorld world;
+        world.local.queue.enqueue("poles", "never-saved", "upsert", std::nullopt);
+        // Written by another version of the application: any operation but "delete" is an upsert.
+        world.local.database.database().exec(
+            "INSERT INTO sync_queue (id, tableName, recordId, operation, createdAt) "
+            "VALUES ('1_also-gone', 'poles', 'also-gone', 'rename', '2026-12-01T10:00:00')");
+        QVERIFY(world.sync());
+        QCOMPARE(world.local.queue.pendingCount(), 0);
+        QCOMPARE(world.standIn.requestCount("/rest/"), 0);
+    }
+
+    // The owner already in the cloud is kept when a local copy says otherwise.
+    void pushKeepsCloudOwner()
+    {
+        SyncWorld world;
+        const Project project = world.local.seedAudit();
+        world.standIn.tables().insertRow("acme_projects",
+            {{"id", project.id}, {"name", "Old"}, {"device_id", "Eve_dev9"}, {"creator_name", "Eve"},
+                {"creator_user_id", QJsonValue()}});
+        QVERIFY(world.sync());
+        const QJsonObject row = *world.standIn.row("acme_projects", project.id);
+        QCOMPARE(row.value("device_id").toString(), QStringLiteral("Eve_dev9"));
+        QCOMPARE(row.value("creator_name").toString(), QStringLiteral("Eve"));
+        QVERIFY(row.value("creator_user_id").isNull());
+        QCOMPARE(row.value("name").toString(), project.name);
+    }
+
+    // Another run asked for during a run is not dropped: it runs after, and pushes what came meanwhile.
+    void secondTriggerRunsAfterTheFirst()
+    {
+        SyncWorld world;
+        const QString areaId = bareArea(world);
+        world.standIn.setResponseDelay(50);
+        QCoro::Task<bool> first = world.engine->syncNow();
+        world.local.addPoles(areaId, 3);
+        QCoro::Task<bool> second = world.engine->syncNow();
+        QVERIFY(QCoro::waitFor(std::move(first)));
+        QVERIFY(QCoro::waitFor(std::move(second)));
+        QCOMPARE(world.local.queue.pendingCount(), 0);
+        QCOMPARE(world.standIn.rows("acme_poles").size(), 1);
+    }
+
+    // lastSyncAt lands on the settings as they are when the run ends, not on the copy it started with.
+    void lastSyncAtKeepsSettingsSavedDuringTheRun()
+    {
+        SyncWorld world;
+        bareArea(world);
+        world.standIn.setResponseDelay(50);
+        QCoro::Task<bool> run = world.engine->syncNow();
+        AppSettings renamed = world.local.settings.load();
+        renamed.companyName = QStringLiteral("Acme Renamed");
+        world.local.settings.save(renamed);
+        QVERIFY(QCoro::waitFor(std::move(run)));
+        const AppSettings after = world.local.settings.load();
+        QCOMPARE(after.companyName, QStringLiteral("Acme Renamed"));
+        QVERIFY(after.lastSyncAt.has_value());
+    }
+
+    // An uploaded photo's storage path stands in for its local path, so a later upsert keeps the link.
+    void laterUpsertKeepsPhotoLinks()
+    {
+        SyncWorld world;
+        const QString areaId = bareArea(world);
+        Pole pole{.areaId = areaId, .spaceName = QStringLiteral("North")};
+        pole.polePhotoUrl = QStringLiteral("/home/dana/Documents/photos/p1.jpg");
+        pole.photoUrls = {QStringLiteral("/home/dana/Documents/photos/p2.jpg"),
+            QStringLiteral("/home/dana/Documents/photos/p3.jpg")};
+        world.local.poles.insertPole(pole);
+        Database& db = world.local.database.database();
+        db.exec(QStringLiteral("INSERT INTO photo_upload_queue (localPath, projectId, areaId, assetId, assetType, "
+                               "createdAt, cloudUrl, isLinked) VALUES "
+                               "('/home/dana/Documents/photos/p1.jpg', 'audit-x', '%1', '%2', 'pole_photo', "
+                               "'2026-12-01T10:00:00', 'acme/audit-x/%1/pole_photo/%2/p1.jpg', 1), "
+                               "('/home/dana/Documents/photos/p2.jpg', 'audit-x', '%1', '%2', 'pole', "
+                               "'2026-12-01T10:00:00', 'acme/audit-x/%1/pole/%2/p2.jpg', 1)")
+                .arg(areaId, pole.id));
+        QVERIFY(world.sync());
+        const QJsonObject row = *world.standIn.row("acme_poles", pole.id);
+        QCOMPARE(row.value("pole_photo_url").toString(), QStringLiteral("acme/audit-x/%1/pole_photo/%2/p1.jpg").arg(areaId, pole.id));
+        // The photo not yet uploaded is left out, as any local path is.
+        QCOMPARE(row.value("photo_urls").toString(), QStringLiteral("acme/audit-x/%1/pole/%2/p2.jpg").arg(areaId, pole.id));
+    }
+
+    // Online at start: the timer runs at once. Started offline: offline reports within the grace change
+    // nothing, later ones set offline; the network's return then makes one run at once and starts the timer.
+    void connectivityChanges()
+    {
+        SyncWorld online;
+        online.engine->start();
+        QTRY_VERIFY(online.engine->isTimerRunning());
+
+        SyncWorld world;
+        world.network->online = false;
+        world.engine->start();
+        world.network->setOnline(false);
+        QCOMPARE(world.engine->status(), SyncStatus::idle);
+        QTest::qWait(150);
+        world.network->setOnline(false);
+        QCOMPARE(world.engine->status(), SyncStatus::offline);
+        QVERIFY(!world.engine->isTimerRunning());
+        bareArea(world);
+        world.network->setOnline(true);
+        QVERIFY(world.engine->isTimerRunning());
+        QTRY_COMPARE(world.engine->status(), SyncStatus::success);
+        QCOMPARE(world.local.queue.pendingCount(), 0);
+    }
+
+    // A device that starts offline has no timer; the network's return starts one.
+    void onlineEventStartsTheTimer()
+    {
+        SyncWorld world;
+        world.network->online = false;
+        world.engine->start();
+        QTest::qWait(20);
+        QVERIFY(!world.engine->isTimerRunning());
+        QCOMPARE(world.engine->status(), SyncStatus::idle);
+        world.network->setOnline(true);
+        QVERIFY(world.engine->isTimerRunning());
+    }
+
+    void photoPassFailureIsListedButTheRunSucceeds()
+    {
+        CloudSyncEngine::Options options = SyncWorld::fastOptions();
+        options.photoPass = []() -> QCoro::Task<int> {
+            throw std::runtime_error("bucket unreachable");
+            co_return 0;
+        };
+        SyncWorld world(options);
+        bareArea(world);
+        QVERIFY(world.sync());
+        QCOMPARE(world.engine->status(), SyncStatus::success);
+        QCOMPARE(world.engine->errors().size(), 1);
+        QCOMPARE(world.engine->errors().first().message, QStringLiteral("Failed to sync photos"));
+        QCOMPARE(world.engine->errors().first().tableName, QStringLiteral("photo_upload_queue"));
+    }
+
+    // The N-th request of a whole audit's push fails; after one more run the cloud equals the local rows.
+    void faultSweep_data()
+    {
+        QTest::addColumn<BackendStandIn::Fault>("fault");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("5xx") << BackendStandIn::Fault::refuse << 503 << QByteArray();
+        QTest::newRow("42501") << BackendStandIn::Fault::refuse << 403
+                               << standin::restErrorBody("42501", "new row violates row-level security policy");
+        QTest::newRow("html error page") << BackendStandIn::Fault::refuse << 502
+                                         << QByteArray("<html><body>Bad gateway</body></html>");
+        QTest::newRow("time-out") << BackendStandIn::Fault::hang << 0 << QByteArray();
+        QTest::newRow("truncated body") << BackendStandIn::Fault::truncateAfterWrite << 0 << QByteArray();
+        QTest::newRow("dropped after the write") << BackendStandIn::Fault::dropAfterWrite << 0 << QByteArray();
+    }
+
+    void faultSweep()
+    {
+        QFETCH(BackendStandIn::Fault, fault);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        for (int n = 0;; ++n) {
+            SyncWorld world;
+            seedWholeAudit(world);
+            world.standIn.faultRequestAt(n, fault, "/rest/", status, body);
+            const int before = world.standIn.requests().size();
+            world.sync();
+            const bool faultMet = world.standIn.requests().size() - before > n;
+            if (world.local.queue.pendingCount() > 0)
+                QVERIFY(world.sync());
+            QCOMPARE(world.local.queue.pendingCount(), 0);
+            compareWholeState(world);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("request %1").arg(n)));
+            if (!faultMet)
+                break;
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCloudSyncEngine)
+#include "tst_cloudsyncengine.moc"

@@ -1,0 +1,148 @@
+#include "support/sync/SyncWorld.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "cloud/backend/AuthClient.h"
+#include "cloud/backend/SupabaseClient.h"
+#include "cloud/sync/SupabaseAuditCloudClient.h"
+#include "core/database/Database.h"
+#include "core/database/Statement.h"
+#include "model/Area.h"
+#include "model/Fixture.h"
+#include "model/Pole.h"
+#include "model/PoleFlood.h"
+#include "model/Project.h"
+#include "support/BackendTestClient.h"
+
+QCoro::Task<QList<ConnectivityResult>> SwitchedConnectivity::checkConnectivity()
+{
+    co_return online ? QList<ConnectivityResult>{ConnectivityResult::wifi}
+                     : QList<ConnectivityResult>{ConnectivityResult::none};
+}
+
+void SwitchedConnectivity::setOnline(bool isOnline)
+{
+    online = isOnline;
+    Q_EMIT connectivityChanged(
+        online ? QList<ConnectivityResult>{ConnectivityResult::wifi} : QList<ConnectivityResult>{ConnectivityResult::none});
+}
+
+CloudSyncEngine::Options SyncWorld::fastOptions()
+{
+    CloudSyncEngine::Options options;
+    options.periodicInterval = std::chrono::milliseconds(60000);
+    options.startupGrace = std::chrono::milliseconds(100);
+    return options;
+}
+
+SyncWorld::SyncWorld()
+    : SyncWorld(fastOptions())
+{ }
+
+SyncWorld::SyncWorld(CloudSyncEngine::Options options)
+{
+    if (!standIn.start())
+        qFatal("the stand-in did not start");
+    companyId = standIn.addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
+    standIn.addUser(QStringLiteral("dana@example.com"), QStringLiteral("pw"), companyId);
+    SupabaseClientOptions clientOptions = fastBackendOptions();
+    clientOptions.requestTimeout = std::chrono::milliseconds(200);
+    client = makeStandInClient(standIn, clientOptions);
+    if (!QCoro::waitFor(
+            client->auth().signInWithPassword(QStringLiteral("dana@example.com"), QStringLiteral("pw")))
+             .ok())
+        qFatal("sign-in at the stand-in failed");
+    std::shared_ptr<SupabaseClient> held = client;
+    cloud = std::make_shared<SupabaseAuditCloudClient>(
+        SupabaseAuditCloudClient::SilentRefresh{}, [held] { return held; });
+    local.signIn();
+    // The fixture owns its queue; the engine only borrows it.
+    engine = std::make_unique<CloudSyncEngine>(std::shared_ptr<SyncQueue>(&local.queue, [](SyncQueue*) {}),
+        &local.settings, cloud, network, std::move(options));
+}
+
+SyncWorld::~SyncWorld()
+{
+    engine.reset();
+}
+
+bool SyncWorld::sync()
+{
+    return QCoro::waitFor(engine->syncNow());
+}
+
+const QStringList& SyncWorld::auditTables()
+{
+    static const QStringList tables{QStringLiteral("projects"), QStringLiteral("areas"),
+        QStringLiteral("fixtures"), QStringLiteral("poles"), QStringLiteral("pole_floods")};
+    return tables;
+}
+
+QHash<QString, QJsonObject> SyncWorld::expectedRows(const QString& table)
+{
+    DatabaseService& db = local.database;
+    const QString tag = local.settings.load().deviceTag();
+    QHash<QString, QJsonObject> rows;
+    Statement ids = db.database().prepare(QStringLiteral("SELECT id FROM ") + table);
+    while (ids.step()) {
+        const QString id = ids.text(0);
+        QJsonObject row;
+        if (table == QLatin1String("projects")) {
+            const Project p = *db.projectById(id);
+            row = p.toCloudRow(p.deviceId.value_or(QString()), p.creatorName.value_or(QString()), p.creatorUserId);
+        } else if (table == QLatin1String("areas")) {
+            row = db.areaById(id)->toCloudRow(tag);
+        } else if (table == QLatin1String("fixtures")) {
+            row = db.fixtureById(id)->toCloudRow(tag);
+        } else if (table == QLatin1String("poles")) {
+            row = db.poleById(id)->toCloudRow(tag);
+        } else {
+            row = db.poleFloodById(id)->toCloudRow(tag);
+        }
+        row.remove(QStringLiteral("synced_at"));
+        rows.insert(id, row);
+    }
+    return rows;
+}
+
+QHash<QString, QJsonObject> SyncWorld::cloudRows(const QString& table)
+{
+    const QHash<QString, QJsonObject> expected = expectedRows(table);
+    QHash<QString, QJsonObject> rows;
+    for (const QJsonValue& value : standIn.rows(QStringLiteral("acme_") + table)) {
+        const QJsonObject stored = value.toObject();
+        const QString id = stored.value(QStringLiteral("id")).toString();
+        if (rows.contains(id))
+            qWarning("two cloud rows for one id: %s", qPrintable(id));
+        QJsonObject picked;
+        if (expected.contains(id)) {
+            const QJsonObject want = expected.value(id);
+            for (auto it = want.begin(); it != want.end(); ++it)
+                picked.insert(it.key(), stored.value(it.key()));
+        } else {
+            picked = stored;
+            picked.remove(QStringLiteral("synced_at"));
+        }
+        rows.insert(id, picked);
+    }
+    return rows;
+}
+
+QList<QJsonObject> SyncWorld::sentRows(const QString& table) const
+{
+    QList<QJsonObject> rows;
+    const QString path = QStringLiteral("/rest/v1/acme_") + table;
+    for (const auto& request : standIn.requests()) {
+        if (request.method != "POST" || request.path != path)
+            continue;
+        const QJsonDocument body = QJsonDocument::fromJson(request.body);
+        if (body.isArray()) {
+            for (const QJsonValue& row : body.array())
+                rows << row.toObject();
+        } else {
+            rows << body.object();
+        }
+    }
+    return rows;
+}

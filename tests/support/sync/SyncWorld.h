@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <memory>
+
+#include "cloud/sync/CloudSyncEngine.h"
+#include "core/state/ConnectivityMonitor.h"
+#include "support/AuditFixture.h"
+#include "support/BackendStandIn.h"
+
+class SupabaseAuditCloudClient;
+class SupabaseClient;
+
+// Connectivity that a test switches; every switch is reported as a change.
+class SwitchedConnectivity : public ConnectivityMonitor
+{
+public:
+    QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override;
+    void setOnline(bool online);
+    bool online = true;
+};
+
+// One device signed in to the stand-in as Dana: the audit fixture's database file and settings, our
+// backend client with a short time-out, the real cloud client and the real engine.
+class SyncWorld
+{
+public:
+    SyncWorld();
+    explicit SyncWorld(CloudSyncEngine::Options options);
+    ~SyncWorld();
+
+    static CloudSyncEngine::Options fastOptions();
+
+    // One run, waited for.
+    bool sync();
+    // What an audit table should hold after a complete push: the local records as cloud rows, by id.
+    QHash<QString, QJsonObject> expectedRows(const QString& table);
+    // What the stand-in holds, by id, with only the columns of the expected rows, without synced_at.
+    QHash<QString, QJsonObject> cloudRows(const QString& table);
+    // The bodies of the writes that reached a table, in order.
+    QList<QJsonObject> sentRows(const QString& table) const;
+
+    static const QStringList& auditTables();
+
+    BackendStandIn standIn;
+    AuditFixture local;
+    QString companyId;
+    std::shared_ptr<SupabaseClient> client;
+    std::shared_ptr<SupabaseAuditCloudClient> cloud;
+    std::shared_ptr<SwitchedConnectivity> network = std::make_shared<SwitchedConnectivity>();
+    std::unique_ptr<CloudSyncEngine> engine;
+};
