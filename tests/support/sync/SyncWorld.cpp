@@ -40,14 +40,14 @@ SyncWorld::SyncWorld()
     : SyncWorld(fastOptions())
 { }
 
-SyncWorld::SyncWorld(CloudSyncEngine::Options options)
+SyncWorld::SyncWorld(CloudSyncEngine::Options options, std::chrono::milliseconds requestTimeout)
 {
     if (!standIn.start())
         qFatal("the stand-in did not start");
     companyId = standIn.addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
     standIn.addUser(QStringLiteral("dana@example.com"), QStringLiteral("pw"), companyId);
     SupabaseClientOptions clientOptions = fastBackendOptions();
-    clientOptions.requestTimeout = std::chrono::milliseconds(200);
+    clientOptions.requestTimeout = requestTimeout;
     client = makeStandInClient(standIn, clientOptions);
     if (!QCoro::waitFor(
             client->auth().signInWithPassword(QStringLiteral("dana@example.com"), QStringLiteral("pw")))

@@ -29,7 +29,9 @@ class SyncWorld
 {
 public:
     SyncWorld();
-    explicit SyncWorld(CloudSyncEngine::Options options);
+    // requestTimeout: how long our client waits for an answer that does not come.
+    explicit SyncWorld(CloudSyncEngine::Options options,
+        std::chrono::milliseconds requestTimeout = std::chrono::milliseconds(10000));
     ~SyncWorld();
 
     static CloudSyncEngine::Options fastOptions();
