@@ -8,9 +8,11 @@
 #include "cloud/lookup/LookupProviders.h"
 #include "cloud/photos/PhotoUrls.h"
 #include "cloud/sync/CloudSyncEngine.h"
+#include "cloud/sync/PhotoSync.h"
 #include "cloud/sync/SupabaseAuditCloudClient.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/database/DatabaseService.h"
+#include "core/repositories/PhotoUploadQueue.h"
 #include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
@@ -88,8 +90,13 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
             return std::make_shared<NetworkConnectivityMonitor>();
         }),
         syncEngineProvider.overrideWith([](Ref& ref) -> std::shared_ptr<SyncEngine> {
+            auto photos = std::make_shared<PhotoSync>(ref.read(photoUploadQueueProvider),
+                ref.read(settingsStoreProvider), ref.read(connectivityMonitorProvider),
+                SupabaseAuditCloudClient::processClient());
+            CloudSyncEngine::Options options;
+            options.photoPass = [photos] { return photos->processQueue(); };
             return std::make_shared<CloudSyncEngine>(ref.read(syncQueueProvider), ref.read(settingsStoreProvider),
-                ref.read(auditCloudClientProvider), ref.read(connectivityMonitorProvider));
+                ref.read(auditCloudClientProvider), ref.read(connectivityMonitorProvider), std::move(options));
         }),
     };
 }

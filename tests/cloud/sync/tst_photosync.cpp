@@ -1,0 +1,163 @@
+#include <QCoroTask>
+#include <QFile>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "cloud/sync/PhotoSync.h"
+#include "core/repositories/PhotoUploadQueue.h"
+#include "model/Pole.h"
+#include "support/BackendTestClient.h"
+#include "support/sync/SyncWorld.h"
+
+namespace {
+
+QString writePhoto(const QString& folder, const QString& name, const QByteArray& data = "jpegdata")
+{
+    const QString path = folder + u'/' + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(data);
+    return path;
+}
+
+} // namespace
+
+// The photo pass against the stand-in: upload, the photos row, the link into the owning cloud row.
+class TestPhotoSync : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Pass
+    {
+        SyncWorld world;
+        std::shared_ptr<PhotoUploadQueue> queue;
+        std::unique_ptr<PhotoSync> photos;
+        QString areaId;
+        Pole pole;
+
+        Pass()
+            : queue(std::make_shared<PhotoUploadQueue>(world.local.database))
+        {
+            std::shared_ptr<SupabaseClient> client = world.client;
+            photos = std::make_unique<PhotoSync>(queue, &world.local.settings, world.network,
+                [client] { return client; });
+            world.local.seedAudit();
+            areaId = world.local.exteriorId;
+            pole = world.local.database.polesOfArea(areaId).first();
+        }
+        int run() { return QCoro::waitFor(photos->processQueue()); }
+        QJsonObject cloudPole() { return *world.standIn.row("acme_poles", pole.id); }
+    };
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // The whole road: a pole's photos uploaded, recorded and linked; the engine's next upsert keeps them.
+    void photoPassWithLinks()
+    {
+        Pass pass;
+        const QString single = writePhoto(pass.world.local.dir.path(), "p1.jpg");
+        const QString listed = writePhoto(pass.world.local.dir.path(), "p2.jpg");
+        Pole pole = pass.pole;
+        pole.polePhotoUrl = single;
+        pole.photoUrls = {listed};
+        pass.world.local.poles.updatePole(pole);
+        pass.queue->enqueue(pass.areaId, pole.id, "pole_photo", single, "audit-1");
+        pass.queue->enqueue(pass.areaId, pole.id, "pole", listed, "audit-1");
+
+        // Not in the cloud yet: uploaded, but the link waits for the row.
+        QCOMPARE(pass.run(), 0);
+        const QString base = QStringLiteral("acme/audit-1/%1/").arg(pass.areaId);
+        QCOMPARE(pass.world.standIn.object("audit-photos/" + base + "pole_photo/" + pole.id + "/p1.jpg"),
+            QByteArray("jpegdata"));
+        QCOMPARE(pass.world.standIn.rows("acme_photos").size(), 2);
+        QCOMPARE(pass.queue->pendingCount(), 2);
+
+        QVERIFY(pass.world.sync());
+        QCOMPARE(pass.run(), 2);
+        QCOMPARE(pass.queue->pendingCount(), 0);
+        QCOMPARE(pass.cloudPole().value("pole_photo_url").toString(), base + "pole_photo/" + pole.id + "/p1.jpg");
+        QCOMPARE(pass.cloudPole().value("photo_urls").toString(), base + "pole/" + pole.id + "/p2.jpg");
+
+        pole.notes = QStringLiteral("edited");
+        pass.world.local.poles.updatePole(pole);
+        QVERIFY(pass.world.sync());
+        QCOMPARE(pass.cloudPole().value("photo_urls").toString(), base + "pole/" + pole.id + "/p2.jpg");
+        QCOMPARE(pass.cloudPole().value("notes").toString(), QStringLiteral("edited"));
+    }
+
+    // A file whose upload answer was lost is there already: that counts as uploaded, not as a failed try.
+    void alreadyUploadedCountsAsUploaded()
+    {
+        Pass pass;
+        QVERIFY(pass.world.sync());
+        const QString path = writePhoto(pass.world.local.dir.path(), "p1.jpg");
+        pass.queue->enqueue(pass.areaId, pass.pole.id, "pole", path, "audit-1");
+        pass.world.standIn.faultRequestAt(0, BackendStandIn::Fault::dropAfterWrite, "/storage/");
+        int linked = pass.run();
+        if (linked == 0)
+            linked = pass.run();
+        QCOMPARE(linked, 1);
+        QCOMPARE(pass.world.standIn.requestCount("/storage/"), 2); // the second one met the stored object
+        QVERIFY(pass.cloudPole().value("photo_urls").toString().endsWith("/p1.jpg"));
+    }
+
+    // Files missing or refused cost a try each and stop after three; an unreachable service costs none.
+    void triesCountOnlyTheFilesOwnFailures()
+    {
+        Pass pass;
+        pass.queue->enqueue(pass.areaId, pass.pole.id, "pole", pass.world.local.dir.path() + "/gone.jpg", "audit-1");
+        for (int i = 0; i < 3; ++i)
+            pass.run();
+        QCOMPARE(pass.queue->pendingCount(), 0);
+
+        const QString path = writePhoto(pass.world.local.dir.path(), "p1.jpg");
+        pass.queue->enqueue(pass.areaId, pass.pole.id, "pole", path, "audit-1");
+        auto closed = std::make_unique<BackendStandIn>();
+        QVERIFY(closed->start());
+        std::shared_ptr<SupabaseClient> unreachable = makeStandInClient(*closed);
+        closed.reset();
+        PhotoSync cutOff(pass.queue, &pass.world.local.settings, pass.world.network, [unreachable] {
+            return unreachable;
+        });
+        for (int i = 0; i < 4; ++i)
+            QCoro::waitFor(cutOff.processQueue());
+        QCOMPARE(pass.queue->pendingCount(), 1);
+
+        for (int i = 0; i < 3; ++i) {
+            pass.world.standIn.failNextRequests(1, 500, {}, "/storage/");
+            pass.run();
+        }
+        QCOMPARE(pass.queue->pendingCount(), 0);
+        QCOMPARE(pass.world.standIn.rows("acme_photos").size(), 0);
+    }
+
+    void demoAndOfflineUploadNothing()
+    {
+        Pass pass;
+        const QString path = writePhoto(pass.world.local.dir.path(), "p1.jpg");
+        pass.queue->enqueue(pass.areaId, pass.pole.id, "pole", path, "audit-1");
+        pass.world.network->online = false;
+        QCOMPARE(pass.run(), 0);
+        pass.world.network->online = true;
+        setDemoCompanyPrefix(QStringLiteral("demo-"));
+        AppSettings settings = pass.world.local.settings.load();
+        settings.companyId = QStringLiteral("demo-1");
+        pass.world.local.settings.save(settings);
+        QCOMPARE(pass.run(), 0);
+        setDemoCompanyPrefix(std::nullopt);
+        QCOMPARE(pass.world.standIn.requestCount("/storage/"), 0);
+        QCOMPARE(pass.queue->pendingCount(), 1);
+    }
+
+    void rowIdIsStable()
+    {
+        QCOMPARE(PhotoSync::photoRowId("acme/a/b/pole/c/p1.jpg"), PhotoSync::photoRowId("acme/a/b/pole/c/p1.jpg"));
+        QVERIFY(PhotoSync::photoRowId("acme/a/b/pole/c/p1.jpg") != PhotoSync::photoRowId("acme/a/b/pole/c/p2.jpg"));
+        QVERIFY(PhotoSync::photoRowId("x").toLongLong() >= 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhotoSync)
+#include "tst_photosync.moc"
