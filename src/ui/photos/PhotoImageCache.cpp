@@ -1,8 +1,9 @@
 #include "ui/photos/PhotoImageCache.h"
 
 #include <QBuffer>
-#include <QCoroNetworkReply>
-#include <QCoroSignal>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <QFile>
 #include <QImageReader>
 #include <QLoggingCategory>
@@ -69,43 +70,39 @@ QCoro::Task<std::optional<QByteArray>> PhotoImageCache::fetch(QString url)
 {
     if (const QByteArray* cached = m_bytes.object(url))
         co_return *cached;
-    if (m_inFlight.contains(url)) {
-        // One request for every tile that shows the same photo.
-        for (;;) {
-            auto next = qCoro(this, &PhotoImageCache::fetched);
-            const auto [done, ok] = co_await next;
-            if (done != url)
-                continue;
-            const QByteArray* cached = m_bytes.object(url);
-            if (!ok || !cached)
-                co_return std::nullopt;
-            co_return *cached;
-        }
+    // One request for every tile that shows the same photo.
+    const bool started = m_fetchWaiters.contains(url);
+    auto waiter = std::make_shared<RouteResult>();
+    m_fetchWaiters[url].append(waiter);
+    if (!started) {
+        QNetworkRequest request{QUrl(url)};
+        request.setTransferTimeout(kFetchTimeoutMs);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        QNetworkReply* reply = m_network->get(request);
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+            if (received > kMaxFetchBytes)
+                reply->abort();
+        });
+        connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
+            reply->deleteLater();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+            if (ok) {
+                const QByteArray body = reply->readAll();
+                m_bytes.insert(url, new QByteArray(body), costKb(body.size()));
+            } else {
+                // The address may be signed: only the status is logged.
+                qCDebug(lcPhotoImages) << "[PhotoTile] Image fetch failed with status" << status << reply->error();
+            }
+            for (const std::shared_ptr<RouteResult>& waiting : m_fetchWaiters.take(url))
+                waiting->complete(ok);
+        });
     }
-    m_inFlight.insert(url);
-    QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(kFetchTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = m_network->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxFetchBytes)
-            reply->abort();
-    });
-    auto finished = qCoro(reply).waitForFinished();
-    co_await finished;
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    std::optional<QByteArray> bytes;
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-        bytes = reply->readAll();
-        m_bytes.insert(url, new QByteArray(*bytes), costKb(bytes->size()));
-    } else {
-        // The address may be signed: only the status is logged.
-        qCDebug(lcPhotoImages) << "[PhotoTile] Image fetch failed with status" << status << reply->error();
-    }
-    m_inFlight.remove(url);
-    Q_EMIT fetched(url, bytes.has_value());
-    co_return bytes;
+    const QVariant ok = co_await waiter;
+    const QByteArray* fetched = m_bytes.object(url);
+    if (!ok.toBool() || !fetched)
+        co_return std::nullopt;
+    co_return *fetched;
 }
 
 QCoro::Task<std::optional<QImage>> PhotoImageCache::loadNetwork(QString url, QSize decodeSize)
@@ -139,18 +136,46 @@ void PhotoImageCache::prefetch(const QStringList& urls)
     }
 }
 
-std::optional<QImage> PhotoImageCache::loadLocal(const QString& path, QSize decodeSize)
+std::optional<QImage> PhotoImageCache::cachedLocal(const QString& path, QSize decodeSize)
+{
+    if (const QImage* cached = m_images.object(sizedKey(QStringLiteral("local_") + path, decodeSize)))
+        return *cached;
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QImage>> PhotoImageCache::loadLocal(QString path, QSize decodeSize)
 {
     const QString key = sizedKey(QStringLiteral("local_") + path, decodeSize);
     if (const QImage* cached = m_images.object(key))
-        return *cached;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    std::optional<QImage> image = decodePhoto(&file, decodeSize);
-    if (image)
-        m_images.insert(key, new QImage(*image), costKb(image->sizeInBytes()));
-    return image;
+        co_return *cached;
+    const bool started = m_decodeWaiters.contains(key);
+    auto waiter = std::make_shared<RouteResult>();
+    m_decodeWaiters[key].append(waiter);
+    if (!started) {
+        QPointer<PhotoImageCache> self(this);
+        QThreadPool::globalInstance()->start([self, path, decodeSize, key] {
+            QFile file(path);
+            QImage image;
+            if (file.open(QIODevice::ReadOnly))
+                image = decodePhoto(&file, decodeSize).value_or(QImage());
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, key, image] {
+                    if (!self)
+                        return;
+                    if (!image.isNull())
+                        self->m_images.insert(key, new QImage(image), costKb(image.sizeInBytes()));
+                    for (const std::shared_ptr<RouteResult>& waiting : self->m_decodeWaiters.take(key))
+                        waiting->complete(QVariant::fromValue(image));
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    const QVariant decoded = co_await waiter;
+    const QImage image = decoded.value<QImage>();
+    if (image.isNull())
+        co_return std::nullopt;
+    co_return image;
 }
 
 void PhotoImageCache::evictLocal(const QString& path)

@@ -5,7 +5,8 @@
 #include <QCoroTask>
 #include <QImage>
 #include <QObject>
-#include <QSet>
+#include <QHash>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include "core/providers/Provider.h"
+#include "ui/router/RouteResult.h"
 
 class QNetworkAccessManager;
 
@@ -32,14 +34,14 @@ public:
     // Fetches the addresses into the cache without waiting; their failures are ignored.
     void prefetch(const QStringList& urls);
 
-    // None when the file cannot be decoded.
-    std::optional<QImage> loadLocal(const QString& path, QSize decodeSize);
+    // A decoded local file already in the cache; none otherwise.
+    std::optional<QImage> cachedLocal(const QString& path, QSize decodeSize);
+    // Decodes off the main thread: a camera picture takes tens of milliseconds even scaled, and a grid of
+    // them would stall the window. None when the file cannot be decoded.
+    QCoro::Task<std::optional<QImage>> loadLocal(QString path, QSize decodeSize);
     void evictLocal(const QString& path);
 
     QNetworkAccessManager* network() const { return m_network; }
-
-Q_SIGNALS:
-    void fetched(const QString& url, bool ok);
 
 private:
     QCoro::Task<std::optional<QByteArray>> fetch(QString url);
@@ -47,7 +49,10 @@ private:
     QNetworkAccessManager* m_network;
     QCache<QString, QByteArray> m_bytes;
     QCache<QString, QImage> m_images;
-    QSet<QString> m_inFlight;
+    // Everyone waiting for a fetch or a decode already under way; resumed on the next turn of the event
+    // loop, never inside the call that finished the work.
+    QHash<QString, QList<std::shared_ptr<RouteResult>>> m_fetchWaiters;
+    QHash<QString, QList<std::shared_ptr<RouteResult>>> m_decodeWaiters;
 };
 
 // Decodes at most `bounds`, covering it where the picture allows, with its orientation applied.

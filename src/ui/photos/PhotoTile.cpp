@@ -54,6 +54,7 @@ void PhotoTile::setPath(const QString& path)
     m_retryCount = 0;
     m_localFileExists = false;
     m_localUndecodable = false;
+    m_localDecoding = false;
     m_isLoading = true;
     m_networkLoading = false;
     m_networkFailed = false;
@@ -97,6 +98,8 @@ PhotoTile::Shows PhotoTile::shows() const
     }
     if (m_url && !m_networkImage.isNull())
         return Shows::networkImage;
+    if (m_localDecoding)
+        return Shows::skeleton;
     return m_localUndecodable ? Shows::imageOff : Shows::localImage;
 }
 
@@ -119,8 +122,7 @@ void PhotoTile::load()
         // A local file keeps its own picture under the uploaded copy.
         m_localFileExists = resolver.checkLocalFile(path, !hasTimestampedPhotoName(path));
         if (m_localFileExists)
-            m_localImage = m_services.images->loadLocal(*resolver.localFileOf(path), decodeSize(kLocalDecodeScale))
-                               .value_or(QImage());
+            showLocalFile();
         changed();
         showNetworkImage();
         refreshIfStale();
@@ -140,14 +142,7 @@ void PhotoTile::load()
         // other name is asked again.
         m_localFileExists = resolver.checkLocalFile(path, !hasTimestampedPhotoName(path));
         if (m_localFileExists) {
-            std::optional<QImage> image
-                = m_services.images->loadLocal(*resolver.localFileOf(path), decodeSize(kLocalDecodeScale));
-            if (image) {
-                m_localImage = *image;
-            } else {
-                resolver.forgetLocalFile(path);
-                m_localUndecodable = true;
-            }
+            showLocalFile();
             m_isLoading = false;
             changed();
         }
@@ -167,6 +162,38 @@ void PhotoTile::load()
             tile->showNetworkImage();
         }(self, m_services.resolver, path, generation),
         lcPhotoTile, "[PhotoTile] Load failed:");
+}
+
+void PhotoTile::showLocalFile()
+{
+    const std::optional<QString> file = m_services.resolver->localFileOf(m_path);
+    if (!file)
+        return;
+    const QSize size = decodeSize(kLocalDecodeScale);
+    if (std::optional<QImage> cached = m_services.images->cachedLocal(*file, size)) {
+        m_localImage = *cached;
+        return;
+    }
+    m_localDecoding = true;
+    QPointer<PhotoTile> self(this);
+    runDetached(
+        [](QPointer<PhotoTile> tile, std::shared_ptr<PhotoImageCache> images, std::shared_ptr<PhotoUrlResolver> urls,
+            QString reference, QString path, QSize bounds, int asked) -> QCoro::Task<> {
+            auto task = images->loadLocal(path, bounds);
+            const std::optional<QImage> image = co_await task;
+            if (!tile || tile->m_generation != asked)
+                co_return;
+            tile->m_localDecoding = false;
+            if (image) {
+                tile->m_localImage = *image;
+            } else {
+                // Asked again next time: the file may be whole by then.
+                urls->forgetLocalFile(reference);
+                tile->m_localUndecodable = true;
+            }
+            tile->changed();
+        }(self, m_services.images, m_services.resolver, m_path, *file, size, m_generation),
+        lcPhotoTile, "[PhotoTile] Decoding failed:");
 }
 
 void PhotoTile::showNetworkImage()

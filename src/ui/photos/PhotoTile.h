@@ -65,6 +65,7 @@ protected:
 
 private:
     void load();
+    void showLocalFile();
     void showNetworkImage();
     void networkImageFailed();
     void changed();
@@ -81,6 +82,7 @@ private:
     bool m_isLoading = true;
     bool m_localFileExists = false;
     bool m_localUndecodable = false;
+    bool m_localDecoding = false;
     int m_retryCount = 0;
     bool m_networkLoading = false;
     bool m_networkFailed = false;

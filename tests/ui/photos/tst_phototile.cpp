@@ -140,11 +140,13 @@ private Q_SLOTS:
         const QString path = areaPhoto(QStringLiteral("Site_Area_Panel_PANEL_001_1765877415250.jpg"),
             pictureBytes(Qt::red, "JPG"));
         PhotoTile* made = tile(path);
-        QCOMPARE(made->shows(), PhotoTile::Shows::localImage); // before any event: no skeleton flash
         QVERIFY(made->localFileExists());
-        QTRY_VERIFY(!made->isLoading());
+        QVERIFY(!made->isLoading());
+        QVERIFY(settles(made, PhotoTile::Shows::localImage));
         QCOMPARE(made->url(), std::nullopt);
         QVERIFY(near(centreOf(made), Qt::red));
+        // Once decoded, another tile of the same photo shows it at once, without a placeholder.
+        QCOMPARE(tile(path)->shows(), PhotoTile::Shows::localImage);
     }
 
     void aLocalFileTurnsIntoItsUploadedCopy()
@@ -180,6 +182,19 @@ private Q_SLOTS:
         PhotoTile* online = tile(kStoragePath);
         QVERIFY(settles(online, PhotoTile::Shows::networkImage));
         QVERIFY(near(centreOf(online), Qt::green));
+    }
+
+    void tilesOfOnePhotoShareOneDownloadAndOneDecode()
+    {
+        upload(kStoragePath, pictureBytes(Qt::green, "PNG"));
+        const QString local = areaPhoto(QStringLiteral("Site_Area_Panel_PANEL_003_1765877415250.jpg"),
+            pictureBytes(Qt::red, "JPG"));
+        QList<PhotoTile*> tiles;
+        for (int i = 0; i < 3; ++i)
+            tiles << tile(kStoragePath) << tile(local);
+        for (PhotoTile* made : tiles)
+            QVERIFY(settles(made, made->path() == local ? PhotoTile::Shows::localImage : PhotoTile::Shows::networkImage));
+        QCOMPARE(m_backend->standIn().requestCount(QStringLiteral("/storage/v1/object/public/audit-photos/") + kStoragePath), 1);
     }
 
     void aFailingImageRetriesThreeTimesThenShowsTheIcon()
