@@ -3,6 +3,7 @@
 #include "cloud/analysis/ImageAnalysis.h"
 #include "cloud/backend/BackendClient.h"
 #include "cloud/backend/SupabaseClient.h"
+#include "cloud/live/CloudPresenceService.h"
 #include "cloud/live/LiveChannels.h"
 #include "cloud/live/LiveSyncCoordinator.h"
 #include "cloud/lookup/LookupProviders.h"
@@ -65,6 +66,13 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
     auto company = std::make_shared<CurrentCompany>();
     const SupabaseAuditCloudClient::ClientSource backend
         = parts.backend ? parts.backend : SupabaseAuditCloudClient::processClient();
+    // Channels need a client, where table calls answer "not initialised" without one.
+    const std::function<std::shared_ptr<SupabaseClient>()> liveClient = [backend] {
+        std::shared_ptr<SupabaseClient> client = backend();
+        if (!client)
+            throw BackendNotInitializedError();
+        return client;
+    };
     return {
         settingsStoreProvider.overrideWith([store](Ref&) { return store.get(); }),
         localDbProvider.overrideWith([database](Ref&) { return database.get(); }),
@@ -73,17 +81,16 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
             auto auth = ref.read(authServiceProvider);
             return std::make_shared<SupabaseAuditCloudClient>([auth]() { return refreshSession(auth); }, backend);
         }),
-        liveSyncProvider.overrideWith([backend](Ref& ref) -> std::shared_ptr<LiveSyncService> {
+        liveSyncProvider.overrideWith([liveClient](Ref& ref) -> std::shared_ptr<LiveSyncService> {
             DatabaseService* local = ref.read(localDbProvider);
-            auto channels = std::make_shared<LiveChannels>([backend] {
-                // The channels need a client where the table calls answer "not initialised".
-                std::shared_ptr<SupabaseClient> client = backend();
-                if (!client)
-                    throw BackendNotInitializedError();
-                return client;
-            });
+            auto channels = std::make_shared<LiveChannels>(liveClient);
             return std::make_shared<LiveSyncCoordinator>(channels, ref.read(auditCloudClientProvider),
                 [local]() -> DatabaseService& { return *local; }, *ref.read(settingsStoreProvider));
+        }),
+        presenceServiceProvider.overrideWith([liveClient](Ref& ref) -> std::shared_ptr<PresenceService> {
+            return std::make_shared<CloudPresenceService>(
+                liveClient, ref.read(auditCloudClientProvider), *ref.read(settingsStoreProvider),
+                CloudPresenceService::Options{});
         }),
         imageAnalysisProvider.overrideWith(makeImageAnalysis),
         connectivityMonitorProvider.overrideWith([](Ref&) -> std::shared_ptr<ConnectivityMonitor> {

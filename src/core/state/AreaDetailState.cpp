@@ -33,7 +33,7 @@ bool AreaDetailState::canEditAreaDetail() const
         return false;
     if (deviceTag && AuditOwnership::isCreatedBy(*project, deviceTag, companyUserId))
         return true;
-    return projectCanEdit(*project, deviceTag);
+    return projectCanEdit(*project, deviceTag, companyUserId);
 }
 
 QList<AreaStat> AreaDetailState::summary() const

@@ -24,15 +24,30 @@ bool isCreatedBy(const Project& project, const std::optional<QString>& deviceTag
     return deviceTagSuffix(*project.deviceId) == deviceTagSuffix(*deviceTag);
 }
 
+namespace {
+
+bool ownsByIds(const std::optional<QString>& creatorUserId, const QString& deviceId, const QString& deviceTag,
+    const std::optional<QString>& companyUserId)
+{
+    if (companyUserId && creatorUserId && !creatorUserId->isEmpty())
+        return *creatorUserId == *companyUserId;
+    if (deviceId.isEmpty())
+        return false;
+    return deviceTagSuffix(deviceId) == deviceTagSuffix(deviceTag);
+}
+
+} // namespace
+
+bool isOwnerOfCloudAudit(
+    const Project& project, const QString& deviceTag, const std::optional<QString>& companyUserId)
+{
+    return ownsByIds(project.creatorUserId, project.deviceId.value_or(QString()), deviceTag, companyUserId);
+}
+
 bool isOwnCloudAudit(
     const CloudAudit& audit, const QString& deviceTag, const std::optional<QString>& companyUserId)
 {
-    const QString creatorUserId = audit.creatorUserId.value_or(QString());
-    if (companyUserId && !creatorUserId.isEmpty())
-        return creatorUserId == *companyUserId;
-    if (audit.deviceId.isEmpty())
-        return false;
-    return deviceTagSuffix(audit.deviceId) == deviceTagSuffix(deviceTag);
+    return ownsByIds(audit.creatorUserId, audit.deviceId, deviceTag, companyUserId);
 }
 
 } // namespace AuditOwnership

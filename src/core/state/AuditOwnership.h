@@ -16,7 +16,12 @@ namespace AuditOwnership {
 bool isCreatedBy(const Project& project, const std::optional<QString>& deviceTag,
     const std::optional<QString>& companyUserId);
 
-// The same rule for a team list row, except that a row without a device id is nobody's.
+// Whether the signed-in user owns an audit read from the cloud: as isCreatedBy, except that an audit
+// without a device id is nobody's, since anyone could otherwise claim it.
+bool isOwnerOfCloudAudit(
+    const Project& project, const QString& deviceTag, const std::optional<QString>& companyUserId);
+
+// The same rule for a team list row.
 bool isOwnCloudAudit(
     const CloudAudit& audit, const QString& deviceTag, const std::optional<QString>& companyUserId);
 

@@ -5,22 +5,39 @@
 #include "core/database/DatabaseService.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/settings/SettingsStore.h"
+#include "core/state/AuditOwnership.h"
 #include "core/state/CoreProviders.h"
 #include "model/Project.h"
 
 LiveSessionService::LiveSessionService(ScopeSource scope, std::shared_ptr<ProjectRepository> projects,
-    DatabaseService& database, QObject* parent)
+    DatabaseService& database, OwnerCheck isOwner, QObject* parent)
     : QObject(parent)
     , m_scope(std::move(scope))
+    , m_isOwner(std::move(isOwner))
     , m_projects(std::move(projects))
     , m_database(database)
 {
 }
 
+LiveSessionService::OwnerCheck LiveSessionService::ownerCheckOf(SettingsStore& settings)
+{
+    return [&settings](const Project& project) {
+        const AppSettings signedIn = settings.load();
+        return AuditOwnership::isCreatedBy(project, signedIn.deviceTag(), signedIn.companyUserId);
+    };
+}
+
+bool LiveSessionService::mayChangeSession(const QString& projectId) const
+{
+    // Screens offer the actions only to the owner; the check here holds for every other caller too.
+    const std::optional<Project> stored = m_database.projectById(projectId);
+    return !stored || !m_isOwner || m_isOwner(*stored);
+}
+
 QCoro::Task<std::optional<QString>> LiveSessionService::start(QString projectId)
 {
     const std::optional<CloudScope> scope = m_scope();
-    if (!scope)
+    if (!scope || !mayChangeSession(projectId))
         co_return std::nullopt;
     // Locals from here: the caller may drop this service while the cloud answers.
     const std::shared_ptr<ProjectRepository> projects = m_projects;
@@ -44,7 +61,7 @@ QCoro::Task<std::optional<QString>> LiveSessionService::start(QString projectId)
 QCoro::Task<bool> LiveSessionService::end(QString projectId)
 {
     const std::optional<CloudScope> scope = m_scope();
-    if (!scope)
+    if (!scope || !mayChangeSession(projectId))
         co_return false;
     const std::shared_ptr<ProjectRepository> projects = m_projects;
     DatabaseService& database = m_database;
@@ -68,5 +85,6 @@ const Provider<std::shared_ptr<LiveSessionService>> liveSessionServiceProvider(
     "liveSessionServiceProvider", ProviderLifetime::AutoDispose, [](Ref& ref) {
         SettingsStore* store = ref.watch(settingsStoreProvider);
         return std::make_shared<LiveSessionService>([store] { return loadCloudScope(*store); },
-            ref.watch(projectRepositoryProvider), *ref.watch(localDbProvider));
+            ref.watch(projectRepositoryProvider), *ref.watch(localDbProvider),
+            LiveSessionService::ownerCheckOf(*store));
     });

@@ -13,6 +13,8 @@
 
 class DatabaseService;
 class ProjectRepository;
+class SettingsStore;
+struct Project;
 
 // Opens and closes an audit's live session for every screen that offers it: the cloud row first, then
 // the local audit, so that the next queued upsert carries the same flags as the cloud.
@@ -26,16 +28,23 @@ class LiveSessionService : public QObject
 public:
     // The company scope of the signed-in device, read when a session starts or ends.
     using ScopeSource = std::function<std::optional<CloudScope>()>;
+    // Whether the signed-in user owns a stored audit: only the owner opens and closes its sessions.
+    using OwnerCheck = std::function<bool(const Project&)>;
 
     LiveSessionService(ScopeSource scope, std::shared_ptr<ProjectRepository> projects,
-        DatabaseService& database, QObject* parent = nullptr);
+        DatabaseService& database, OwnerCheck isOwner, QObject* parent = nullptr);
 
-    // The new session id; none without a company scope or when the cloud refused, and nothing changes
+    // The owner check of the stored settings.
+    static OwnerCheck ownerCheckOf(SettingsStore& settings);
+
+    // The new session id; none without a company scope, for an audit of someone else, or when the
+    // cloud refused, and nothing changes
     // then. Once the cloud has opened the session the local audit is marked even if the caller has
     // gone meanwhile: left unmarked, its next upsert would close the session behind the team's back.
     QCoro::Task<std::optional<QString>> start(QString projectId);
     // Takes over the team's cloud rows (local changes still queued are kept), closes the session on the
-    // cloud row and marks the local audit; false without a company scope. Also goes on when the caller
+    // cloud row and marks the local audit; false without a company scope or for an audit of someone
+    // else. Also goes on when the caller
     // has gone, for the same reason.
     QCoro::Task<bool> end(QString projectId);
 
@@ -44,7 +53,10 @@ Q_SIGNALS:
     void sessionChanged(const QString& projectId, bool active);
 
 private:
+    bool mayChangeSession(const QString& projectId) const;
+
     ScopeSource m_scope;
+    OwnerCheck m_isOwner;
     std::shared_ptr<ProjectRepository> m_projects;
     DatabaseService& m_database;
 };

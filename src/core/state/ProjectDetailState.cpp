@@ -27,7 +27,7 @@ bool ProjectDetailState::isOwner() const
 
 bool ProjectDetailState::canEditProject() const
 {
-    return !project || projectCanEdit(*project, deviceTag);
+    return !project || projectCanEdit(*project, deviceTag, companyUserId);
 }
 
 bool ProjectDetailState::isReadOnly() const
@@ -41,9 +41,10 @@ bool ProjectDetailState::changedAfterCompletion() const
         && project->updatedAt > *project->completedAt;
 }
 
-bool projectCanEdit(const Project& project, const std::optional<QString>& deviceTag)
+bool projectCanEdit(const Project& project, const std::optional<QString>& deviceTag,
+    const std::optional<QString>& companyUserId)
 {
-    if (!deviceTag || AuditOwnership::isCreatedBy(project, deviceTag, std::nullopt))
+    if (!deviceTag || AuditOwnership::isOwnerOfCloudAudit(project, *deviceTag, companyUserId))
         return true;
     if (!project.allowTeamEditing)
         return false;

@@ -44,6 +44,9 @@ struct ProjectDetailState
     bool changedAfterCompletion() const;
 };
 
-// Whether the holder of a device tag may edit an audit: the owner always, anyone else only while the
-// owner lets the team edit and a live session is active. Without a tag (no signed-in user): always.
-bool projectCanEdit(const Project& project, const std::optional<QString>& deviceTag);
+// Whether the holder of a device tag may edit an audit read from the cloud: the owner always (the
+// company user id decides when both sides have one; an audit without a device id has no owner by
+// device), anyone else only while the owner lets the team edit and a live session is active. Without a
+// tag (no signed-in user): always.
+bool projectCanEdit(const Project& project, const std::optional<QString>& deviceTag,
+    const std::optional<QString>& companyUserId = std::nullopt);

@@ -13,7 +13,11 @@
 #include "core/repositories/SyncQueue.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
+#include "core/state/LiveSessionService.h"
+#include "core/state/ProjectDetailState.h"
 #include "core/state/services/LiveSyncService.h"
+#include "core/state/services/PresenceService.h"
+#include "core/state/services/ServiceProviders.h"
 #include "model/Area.h"
 #include "model/Pole.h"
 #include "model/Project.h"
@@ -52,8 +56,8 @@ private:
         QCoro::waitFor(live->enterProject(m_audit.id));
         QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id));
         QVERIFY(m_bob->database().areaById(m_lot.id));
-        QTRY_COMPARE(m_bob->client().realtime().channels().size(), 1);
-        QTRY_COMPARE(m_bob->client().realtime().channels().first()->state(), RealtimeChannel::State::Joined);
+        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
     }
 
     Pole annSavesAPole(const QString& spaceName, int quantity = 1)
@@ -234,6 +238,77 @@ private Q_SLOTS:
         live->leaveProject();
         QTRY_COMPARE(m_bob->client().realtime().channels().size(), 1);
         QCOMPARE(m_bob->client().realtime().channels().first()->name(), QStringLiteral("acme_projects_realtime"));
+    }
+
+    void presenceShowsBoth()
+    {
+        auto annPresence = m_ann->providers().read(presenceServiceProvider);
+        auto bobPresence = m_bob->providers().read(presenceServiceProvider);
+        QCoro::waitFor(annPresence->start());
+        QCoro::waitFor(bobPresence->start());
+        QCoro::waitFor(bobPresence->setCurrentProject(m_audit.id));
+        auto online = [](const std::shared_ptr<PresenceService>& presence) {
+            QStringList seen;
+            for (const Collaborator& c : presence->collaborationState().onlineUsers)
+                seen << c.userName + u'@' + c.projectId.value_or(QStringLiteral("-"));
+            seen.sort();
+            return seen;
+        };
+        QTRY_COMPARE(online(annPresence), (QStringList{"Ann@-", QStringLiteral("Bob@") + m_audit.id}));
+        QTRY_COMPARE(online(bobPresence), (QStringList{"Ann@-", QStringLiteral("Bob@") + m_audit.id}));
+        QVERIFY(annPresence->collaborationState().isConnected);
+
+        // Bob leaves the audit: the owner sees him without it.
+        QCoro::waitFor(bobPresence->setCurrentProject(std::nullopt));
+        QTRY_COMPARE(online(annPresence), (QStringList{"Ann@-", "Bob@-"}));
+        // The company's audit events reach presence over the projects channel too.
+        m_ann->saveProject(m_audit.copyWith({.name = QStringLiteral("Renamed")}));
+        QVERIFY(m_ann->push());
+        QTRY_VERIFY(bobPresence->collaborationState().lastEvent.has_value());
+        QCOMPARE(bobPresence->collaborationState().lastEvent->type, CollaborationEventType::auditUpdated);
+    }
+
+    void sessionStartedByTheOwnerLetsTheOtherEditAndEndingItPullsTheirWork()
+    {
+        auto live = m_bob->live();
+        QCoro::waitFor(live->startTeamAudits());
+        bobOpensTheLot();
+        const AppSettings bob = m_bob->settings().load();
+        auto bobMayEdit = [&] {
+            const auto audit = live->projectSync().project();
+            return audit && projectCanEdit(*audit, bob.deviceTag(), bob.companyUserId);
+        };
+        QVERIFY(!bobMayEdit());
+        // Only the owner opens a session, whoever asks.
+        QVERIFY(!QCoro::waitFor(m_bob->providers().read(liveSessionServiceProvider)->start(m_audit.id)));
+
+        auto annSessions = m_ann->providers().read(liveSessionServiceProvider);
+        QVERIFY(QCoro::waitFor(annSessions->start(m_audit.id)));
+        QTRY_VERIFY(bobMayEdit());
+
+        Pole bobsPole;
+        bobsPole.areaId = m_lot.id;
+        bobsPole.spaceName = QStringLiteral("Bob's");
+        m_bob->savePole(bobsPole);
+        QVERIFY(m_bob->push());
+        QVERIFY(QCoro::waitFor(annSessions->end(m_audit.id)));
+        QCOMPARE(m_ann->database().poleById(bobsPole.id)->spaceName, QStringLiteral("Bob's"));
+        QVERIFY(!m_ann->database().projectById(m_audit.id)->isCollaborationActive);
+        QTRY_VERIFY(!bobMayEdit());
+    }
+
+    void accessChangeAppliesAtOnce()
+    {
+        auto presence = m_bob->providers().read(presenceServiceProvider);
+        const QString bobUser = *m_bob->settings().load().companyUserId;
+        QCoro::waitFor(presence->subscribeAccessChanges(bobUser));
+        QSignalSpy access(presence.get(), &PresenceService::accessibleProjectIdsStream);
+        QTest::qWait(100);
+        auto grant = m_ann->client().table(QStringLiteral("user_project_access"))
+                         .upsert(QJsonObject{{"id", "g1"}, {"company_user_id", bobUser}, {"project_id", m_audit.id}});
+        QVERIFY2(QCoro::waitFor(std::move(grant)).ok(), "the owner grants Bob the audit");
+        QTRY_COMPARE(access.size(), 1);
+        QCOMPARE(access.first().at(0).value<QSet<QString>>(), QSet<QString>{m_audit.id});
     }
 
     void companyChangeResetsLiveSync()

@@ -24,8 +24,8 @@ class TestLiveSessionService : public QObject
     std::unique_ptr<LiveSessionService> service()
     {
         SettingsStore* store = &m_fx->settings;
-        return std::make_unique<LiveSessionService>(
-            [store] { return loadCloudScope(*store); }, m_fx->projects, m_fx->database);
+        return std::make_unique<LiveSessionService>([store] { return loadCloudScope(*store); }, m_fx->projects,
+            m_fx->database, LiveSessionService::ownerCheckOf(*store));
     }
 
     // The audit as the team sees it in the cloud, with nothing left to push.
@@ -154,6 +154,21 @@ private Q_SLOTS:
         QCOMPARE(stored().name, QStringLiteral("Local name"));
         QVERIFY(!stored().isCollaborationActive);
         QCOMPARE(cloudRow().value(QStringLiteral("is_collaboration_active")).toBool(), false);
+    }
+
+    // Only the owner opens or closes a session, whoever asks.
+    void someoneElsesAuditIsRefused()
+    {
+        putAuditInTheCloud();
+        AppSettings other = m_fx->settings.load();
+        other.companyUserId = QStringLiteral("cu-2");
+        m_fx->settings.save(other);
+        const auto sessions = service();
+        QVERIFY(!QCoro::waitFor(sessions->start(kAudit)));
+        markActive(QStringLiteral("1765000000000"));
+        QVERIFY(!QCoro::waitFor(sessions->end(kAudit)));
+        QVERIFY(stored().isCollaborationActive);
+        QCOMPARE(m_fx->cloud->calls, QStringList());
     }
 
     void endWithoutCompany()

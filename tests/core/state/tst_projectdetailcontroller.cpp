@@ -57,8 +57,8 @@ class TestProjectDetailController : public QObject
         deps.presence = m_presence;
         deps.syncEngine = m_engine;
         deps.photos = m_photos;
-        deps.sessions = std::make_shared<LiveSessionService>(
-            [this] { return loadCloudScope(m_fx->settings); }, m_fx->projects, m_fx->database);
+        deps.sessions = std::make_shared<LiveSessionService>([this] { return loadCloudScope(m_fx->settings); },
+            m_fx->projects, m_fx->database, LiveSessionService::ownerCheckOf(m_fx->settings));
         return std::make_unique<ProjectDetailController>(id, isCloud, deps);
     }
 

@@ -70,6 +70,35 @@ private Q_SLOTS:
         QTEST(state.isReadOnly(), "readOnly");
     }
 
+    // Who owns an audit read from the cloud, with team editing off so that only the owner may edit.
+    void ownerOfACloudAudit_data()
+    {
+        QTest::addColumn<QString>("deviceId");
+        QTest::addColumn<QString>("creatorUserId");
+        QTest::addColumn<QString>("companyUserId");
+        QTest::addColumn<bool>("canEdit");
+        QTest::newRow("same device") << "Dana_dev1" << "" << "" << true;
+        QTest::newRow("a bare device id of the same device") << "dev1" << "" << "" << true;
+        QTest::newRow("another user name on the same device") << "Sam_dev1" << "" << "" << true;
+        QTest::newRow("another device") << "Sam_dev2" << "" << "" << false;
+        QTest::newRow("the creator, on another device") << "Dana_dev9" << "cu-1" << "cu-1" << true;
+        QTest::newRow("same device, another creator") << "Dana_dev1" << "cu-2" << "cu-1" << false;
+        QTest::newRow("no device id") << "-" << "" << "" << false;
+        QTest::newRow("an empty device id") << "" << "" << "" << false;
+    }
+    void ownerOfACloudAudit()
+    {
+        QFETCH(QString, deviceId);
+        QFETCH(QString, creatorUserId);
+        QFETCH(QString, companyUserId);
+        Project project = audit(false, false);
+        project.deviceId = deviceId == QLatin1String("-") ? std::nullopt : std::optional<QString>(deviceId);
+        project.creatorUserId = creatorUserId.isEmpty() ? std::nullopt : std::optional<QString>(creatorUserId);
+        const std::optional<QString> user
+            = companyUserId.isEmpty() ? std::nullopt : std::optional<QString>(companyUserId);
+        QTEST(projectCanEdit(project, QStringLiteral("Dana_dev1"), user), "canEdit");
+    }
+
     void withoutAProject()
     {
         ProjectDetailState state;
