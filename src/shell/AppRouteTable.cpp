@@ -2,6 +2,7 @@
 
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/camera/CameraScreen.h"
+#include "screens/fixture/FixtureEditorScreen.h"
 #include "screens/home/HomeScreen.h"
 #include "screens/project/ProjectScreen.h"
 #include "shell/PlaceholderScreen.h"
@@ -33,13 +34,7 @@ QList<RouteDefinition> appRouteTable()
                 return new PlaceholderScreen(c, QObject::tr("Templates"), {templatesArgs(c.route).projectId});
             }},
         {area, T::Fade, &AreaDetailScreen::build},
-        {fixture, T::FadeSlide,
-            [](const ScreenContext& c) -> QWidget* {
-                const auto a = fixtureArgs(c.route);
-                return new PlaceholderScreen(c,
-                    a.fixtureId ? QObject::tr("Edit Fixture") : QObject::tr("New Fixture"),
-                    {a.projectId, a.areaId, a.fixtureId.value_or(QString()), cloudText(a.isCloud)});
-            }},
+        {fixture, T::FadeSlide, &FixtureEditorScreen::build},
         {camera, T::FadeSlide, [](const ScreenContext& c) -> QWidget* { return new CameraScreen(c); }},
         {pole, T::FadeSlide,
             [](const ScreenContext& c) -> QWidget* {

@@ -263,6 +263,41 @@ void FixtureEditorController::updateForm(const std::function<void(Fixture&)>& ch
     Q_EMIT changed();
 }
 
+LampBaseType FixtureEditorController::defaultBaseForLampType(LampType type)
+{
+    switch (type) {
+    case LampType::screwIn:
+    case LampType::par:
+        return LampBaseType::e26;
+    case LampType::pl:
+    case LampType::plL:
+        return LampBaseType::g24;
+    case LampType::t8:
+    case LampType::linearTube:
+    case LampType::uBend:
+        return LampBaseType::g13;
+    case LampType::t5:
+        return LampBaseType::g5;
+    case LampType::mr16:
+    case LampType::halogen:
+        return LampBaseType::gu5_3;
+    case LampType::miniature:
+        return LampBaseType::e12;
+    case LampType::integrated:
+    case LampType::other:
+        break;
+    }
+    return LampBaseType::other;
+}
+
+void FixtureEditorController::setLampType(LampType type)
+{
+    updateForm([type](Fixture& f) {
+        f.lampType = type;
+        f.lampBaseType = defaultBaseForLampType(type);
+    });
+}
+
 QList<FixtureEditorController::CopySource> FixtureEditorController::copySources() const
 {
     QList<CopySource> sources;

@@ -105,6 +105,9 @@ public:
     // Every choice, switch and list, and the photos and part numbers: read them from here.
     const Fixture& form() const { return m_form; }
     void updateForm(const std::function<void(Fixture&)>& change);
+    // A lamp type brings the base that goes with it, over a base chosen before.
+    void setLampType(LampType type);
+    static LampBaseType defaultBaseForLampType(LampType type);
     // Copies a fixture's values into the form; never its notes, photos, part numbers, pole or identity.
     void applyFixture(const Fixture& fixture, bool includeRoomAndQuantity);
 

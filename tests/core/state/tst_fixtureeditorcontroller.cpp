@@ -247,6 +247,20 @@ private Q_SLOTS:
         QCOMPARE(editor->wattsInvalid(), wattsInvalid);
     }
 
+    void lampTypeBringsItsBase()
+    {
+        EditorFixture f;
+        auto editor = f.open(f.emptyArea());
+        editor->setLampType(LampType::t5);
+        QCOMPARE(editor->form().lampBaseType, LampBaseType::g5);
+        editor->updateForm([](Fixture& x) { x.lampBaseType = LampBaseType::gu24; });
+        QCOMPARE(editor->form().lampBaseType, LampBaseType::gu24);
+        editor->setLampType(LampType::mr16);
+        QCOMPARE(editor->form().lampBaseType, LampBaseType::gu5_3);
+        editor->setLampType(LampType::integrated);
+        QCOMPARE(editor->form().lampBaseType, LampBaseType::other);
+    }
+
     void otherTypeIsRequired()
     {
         EditorFixture f;
