@@ -11,12 +11,14 @@
 #include "cloud/sync/CloudSyncEngine.h"
 #include "cloud/sync/PhotoSync.h"
 #include "cloud/sync/SupabaseAuditCloudClient.h"
+#include "cloud/templates/RealtimeTemplateLibraryChannel.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/database/DatabaseService.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
+#include "core/state/TemplateLibraryChannel.h"
 #include "core/state/services/AuthService.h"
 #include "core/state/services/ServiceProviders.h"
 #include "cloud/connectivity/NetworkConnectivityMonitor.h"
@@ -93,6 +95,9 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
                 CloudPresenceService::Options{});
         }),
         imageAnalysisProvider.overrideWith(makeImageAnalysis),
+        templateLibraryChannelFactoryProvider.overrideWithValue([]() -> std::shared_ptr<TemplateLibraryChannel> {
+            return std::make_shared<RealtimeTemplateLibraryChannel>();
+        }),
         connectivityMonitorProvider.overrideWith([](Ref&) -> std::shared_ptr<ConnectivityMonitor> {
             return std::make_shared<NetworkConnectivityMonitor>();
         }),

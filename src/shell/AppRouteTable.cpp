@@ -5,6 +5,7 @@
 #include "screens/fixture/FixtureEditorScreen.h"
 #include "screens/home/HomeScreen.h"
 #include "screens/project/ProjectScreen.h"
+#include "screens/templates/TemplateLibraryScreen.h"
 #include "shell/PlaceholderScreen.h"
 
 namespace AppRoutes {
@@ -29,10 +30,7 @@ QList<RouteDefinition> appRouteTable()
                 return new PlaceholderScreen(c, QObject::tr("Settings"));
             }},
         {project, T::Fade, &ProjectScreen::build},
-        {templates, T::FadeSlide,
-            [](const ScreenContext& c) -> QWidget* {
-                return new PlaceholderScreen(c, QObject::tr("Templates"), {templatesArgs(c.route).projectId});
-            }},
+        {templates, T::FadeSlide, &TemplateLibraryScreen::build},
         {area, T::Fade, &AreaDetailScreen::build},
         {fixture, T::FadeSlide, &FixtureEditorScreen::build},
         {camera, T::FadeSlide, [](const ScreenContext& c) -> QWidget* { return new CameraScreen(c); }},

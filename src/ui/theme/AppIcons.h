@@ -80,6 +80,10 @@ inline constexpr char32_t pole = 0xE638;
 inline constexpr char32_t copy = 0xE1CA;
 inline constexpr char32_t globe = 0xE288;
 inline constexpr char32_t images = 0xE836;
+// Where a template lives, and moving it there.
+inline constexpr char32_t deviceMobile = 0xE1E0;
+inline constexpr char32_t cloudUpload = 0xE1AE;
+inline constexpr char32_t cloudDownload = 0xE1AC;
 
 // Buildings.
 inline constexpr char32_t house = 0xE2C2;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// One tab of the library: its kind's icon, its label and, when there is any, the count of its templates.
+// The selected tab is framed and drawn in the accent colour.
+class TemplateTabButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    TemplateTabButton(char32_t icon, const QString& label, QWidget* parent = nullptr);
+
+    void setCount(int count);
+    int count() const { return m_count; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    char32_t m_icon;
+    int m_count = 0;
+    bool m_selected = false;
+};
