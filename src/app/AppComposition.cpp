@@ -1,6 +1,9 @@
 #include "app/AppComposition.h"
 
 #include "cloud/analysis/ImageAnalysis.h"
+#include "cloud/auth/KeychainSecureStore.h"
+#include "cloud/auth/PortalAuthService.h"
+#include "cloud/auth/SupabaseDeviceSessionService.h"
 #include "cloud/backend/BackendClient.h"
 #include "cloud/backend/SupabaseClient.h"
 #include "cloud/live/CloudPresenceService.h"
@@ -13,6 +16,9 @@
 #include "cloud/sync/SupabaseAuditCloudClient.h"
 #include "cloud/templates/RealtimeTemplateLibraryChannel.h"
 #include "core/photos/PhotoFiles.h"
+#include "core/repositories/CompanyDirectory.h"
+#include "core/settings/AccountDeployment.h"
+#include "core/state/PeriodicCompanyValidation.h"
 #include "core/database/DatabaseService.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/settings/CurrentCompany.h"
@@ -75,10 +81,33 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
             throw BackendNotInitializedError();
         return client;
     };
+    auto deployment = std::make_shared<const AccountDeployment>(AccountDeployment::load());
+    setDemoCompanyPrefix(deployment->demoCompanyPrefix);
     return {
         settingsStoreProvider.overrideWith([store](Ref&) { return store.get(); }),
         localDbProvider.overrideWith([database](Ref&) { return database.get(); }),
         currentCompanyProvider.overrideWith([company](Ref&) { return company.get(); }),
+        accountDeploymentProvider.overrideWith([deployment](Ref&) { return deployment; }),
+        authServiceProvider.overrideWith([](Ref& ref) -> std::shared_ptr<AuthService> {
+            const auto deployed = ref.read(accountDeploymentProvider);
+            PortalAuthService::Options options;
+            options.portalBaseUrl = deployed->portalBaseUrl;
+            options.echoUrl = deployed->echoUrl;
+            options.reviewAccount = deployed->reviewAccount;
+            return std::make_shared<PortalAuthService>(options, std::make_shared<KeychainSecureStore>());
+        }),
+        deviceSessionServiceProvider.overrideWith([](Ref&) -> std::shared_ptr<DeviceSessionService> {
+            return std::make_shared<SupabaseDeviceSessionService>();
+        }),
+        companyValidationControllerProvider.overrideWith(
+            [](Ref& ref) -> std::shared_ptr<CompanyValidationController> {
+                auto cloud = ref.read(auditCloudClientProvider);
+                auto directory = std::make_shared<CompanyDirectory>(cloud.get());
+                auto fetchActive = [cloud, directory](QString companyId) {
+                    return directory->fetchCompanyActive(std::move(companyId));
+                };
+                return std::make_shared<PeriodicCompanyValidation>(ref.read(settingsStoreProvider), fetchActive);
+            }),
         auditCloudClientProvider.overrideWith([backend](Ref& ref) -> std::shared_ptr<AuditCloudClient> {
             auto auth = ref.read(authServiceProvider);
             return std::make_shared<SupabaseAuditCloudClient>([auth]() { return refreshSession(auth); }, backend);

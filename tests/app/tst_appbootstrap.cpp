@@ -66,6 +66,9 @@ public:
         }
         co_return refresh;
     }
+    QCoro::Task<AuthResult> login(QString, QString, QString) override { co_return AuthResult{}; }
+    QCoro::Task<void> signOut() override { co_return; }
+    bool isBusy() const override { return false; }
     Journal journal;
     std::optional<UserSession> stored;
     std::optional<AuthResult> refresh;
@@ -91,6 +94,7 @@ public:
         *journal << QStringLiteral("countOtherDevices");
         co_return others;
     }
+    QCoro::Task<void> remove(QString, QString) override { co_return; }
     Journal journal;
     int others = 0;
     bool fail = false;
@@ -109,6 +113,7 @@ public:
             throw std::runtime_error("validation channel refused");
         }
     }
+    void stop() override { }
     Journal journal;
     bool fail = false;
 };
@@ -248,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(ready, std::optional<bool>(true));
         const QString device = m_store->deviceId();
         QCOMPARE(*m_journal,
-            QStringList({"init http://127.0.0.1:1", "register u-1 " + device + " Windows",
+            QStringList({"init http://127.0.0.1:1", "register u-1 " + device + " " + DeviceSessionService::platformName(),
                 "countOtherDevices", "readStoredSession", "presence", "validation", "syncStart"}));
         QCOMPARE(m_company->schema(), std::optional<QString>(QStringLiteral("acme")));
         QCOMPARE(m_company->companyId(), std::optional<QString>(QStringLiteral("c-1")));
@@ -308,7 +313,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fullName");
         QTest::addColumn<QString>("userName");
         QTest::newRow("another device") << 1 << "Dana Smith"
-                                        << "Dana Smith - Windows";
+                                        << "Dana Smith - " + DeviceSessionService::platformName();
         QTest::newRow("only this device") << 0 << "Dana Smith"
                                           << "Dana Smith";
         QTest::newRow("session without a full name") << 2 << ""

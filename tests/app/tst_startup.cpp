@@ -23,6 +23,9 @@ public:
         co_return session;
     }
     QCoro::Task<std::optional<AuthResult>> silentRefresh() override { co_return std::nullopt; }
+    QCoro::Task<AuthResult> login(QString, QString, QString) override { co_return AuthResult{}; }
+    QCoro::Task<void> signOut() override { co_return; }
+    bool isBusy() const override { return false; }
 };
 
 UserSession session(const QString& companyId, const QString& email, const QString& fullName)

@@ -244,6 +244,14 @@ QJsonObject BackendStandIn::issueSession(const QString& email)
     return {};
 }
 
+bool BackendStandIn::passwordMatches(const QString& email, const QString& password) const
+{
+    for (const AuthUser& user : m_usersById)
+        if (user.email == email.toLower())
+            return user.password == password;
+    return false;
+}
+
 std::optional<QJsonObject> BackendStandIn::row(const QString& table, const QString& id) const
 {
     return m_tables.row(table, QStringLiteral("id"), id);

@@ -66,6 +66,8 @@ public:
         bool companyAdmin = false);
     // A session as the portal would hand it over, without a password sign-in.
     QJsonObject issueSession(const QString& email);
+    // Whether a user with this e-mail signs in with this password (the portal stand-in asks).
+    bool passwordMatches(const QString& email, const QString& password) const;
 
     standin::BackendStandInTables& tables() { return m_tables; }
     QJsonArray rows(const QString& table) const { return m_tables.rows(table); }

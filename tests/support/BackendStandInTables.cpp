@@ -550,6 +550,17 @@ void BackendStandInTables::insertRow(const QString& tableName, const QJsonObject
     }
 }
 
+void BackendStandInTables::setValue(
+    const QString& tableName, const QString& id, const QString& column, const QJsonValue& value)
+{
+    const TableDef* def = table(tableName);
+    if (!def || !def->column(column))
+        throw std::runtime_error("unknown table or column");
+    d->query(*def,
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"id\" = ?").arg(quoted(def->name), quoted(column)),
+        {jsonToSql(*def->column(column), value), id});
+}
+
 QJsonArray BackendStandInTables::rows(const QString& tableName) const
 {
     QJsonArray result;

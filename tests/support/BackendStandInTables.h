@@ -67,6 +67,8 @@ public:
 
     // Direct access without rules, for seeding and for the tests' checks.
     void insertRow(const QString& tableName, const QJsonObject& row);
+    // Sets one column of the row with this id (a company switched off, a user deactivated).
+    void setValue(const QString& tableName, const QString& id, const QString& column, const QJsonValue& value);
     QJsonArray rows(const QString& tableName) const;
     std::optional<QJsonObject> row(
         const QString& tableName, const QString& column, const QString& value) const;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "model/OrderedJson.h"
 #include "model/RowError.h"
 #include "model/TimeText.h"
 
@@ -66,7 +67,7 @@ QByteArray AppSettings::toJsonText() const
 {
     QStringList ids(allowedProjectIds.begin(), allowedProjectIds.end());
     ids.sort();
-    const std::pair<const char*, QJsonValue> entries[] = {
+    return orderedJsonObject({
         {"companyCode", optionalText(companyCode)},
         {"companyId", optionalText(companyId)},
         {"companySchema", optionalText(companySchema)},
@@ -81,16 +82,7 @@ QByteArray AppSettings::toJsonText() const
         {"accessType", accessTypeName(accessType)},
         {"allowedProjectIds", QJsonArray::fromStringList(ids)},
         {"companyInvalid", companyInvalid},
-    };
-    // Each value is written on its own so the keys keep the order above.
-    QByteArray text = "{";
-    for (const auto& [key, value] : entries) {
-        if (text.size() > 1)
-            text += ',';
-        const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-        text += '"' + QByteArray(key) + "\":" + wrapped.mid(1).chopped(1);
-    }
-    return text + '}';
+    });
 }
 
 AppSettings AppSettings::fromJson(const QJsonObject& json)

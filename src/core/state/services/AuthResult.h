@@ -12,6 +12,9 @@ struct AuthResult
     std::optional<UserSession> user;
     std::optional<AuthErrorType> errorType;
     QString errorMessage;
+    // A success whose session and credentials the secure store could not keep: the next start asks
+    // for the password again.
+    bool notKept = false;
 
     static AuthResult succeeded(UserSession session) { return {true, std::move(session), std::nullopt, {}}; }
     static AuthResult failed(AuthErrorType type, QString message)

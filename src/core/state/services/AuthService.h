@@ -1,9 +1,11 @@
 #pragma once
 
-// The account service as start-up and the bootstrap reach it (authServiceProvider):
+// The account service (authServiceProvider): the company login through the web portal, the stored
+// session and credentials, the silent re-login and sign-out.
 //   auto auth = ref.read(authServiceProvider);
-//   std::optional<UserSession> session = co_await auth->readStoredSession();
-// The account subsystem provides the real one; until then UnconfiguredAuthService stands in.
+//   auto login = auth->login(code, email, password);
+//   const AuthResult result = co_await login;
+// Until the composition supplies the real one, UnconfiguredAuthService stands in.
 
 #include <QCoroTask>
 
@@ -16,17 +18,30 @@ class AuthService
 public:
     virtual ~AuthService() = default;
 
+    // Never throws: every failure is a failed result. A login while another runs is refused.
+    virtual QCoro::Task<AuthResult> login(QString companyCode, QString email, QString password) = 0;
     // The stored session, or none; an unreadable one is removed (signing out) and reads as none.
     // Never fails.
     virtual QCoro::Task<std::optional<UserSession>> readStoredSession() = 0;
     // Logs in again with the stored credentials; none without stored credentials.
     virtual QCoro::Task<std::optional<AuthResult>> silentRefresh() = 0;
+    // Removes the stored session and credentials and ends the backend session. Never fails.
+    virtual QCoro::Task<void> signOut() = 0;
+    virtual bool isBusy() const = 0;
 };
 
-// A device that was never signed in: nothing stored, so nothing to refresh.
+// The user's text for a failed login that carries no message of its own.
+QString loginFailureText(AuthErrorType type);
+// The kind of a portal refusal, from its text; first match wins, case ignored.
+AuthErrorType classifyLoginError(const QString& message);
+
+// A device that was never signed in: nothing stored, so nothing to refresh, and no portal to ask.
 class UnconfiguredAuthService : public AuthService
 {
 public:
+    QCoro::Task<AuthResult> login(QString companyCode, QString email, QString password) override;
     QCoro::Task<std::optional<UserSession>> readStoredSession() override;
     QCoro::Task<std::optional<AuthResult>> silentRefresh() override;
+    QCoro::Task<void> signOut() override;
+    bool isBusy() const override { return false; }
 };

@@ -1,5 +1,6 @@
 #include "core/state/services/ServiceProviders.h"
 
+#include "core/settings/AccountDeployment.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/services/AuthService.h"
 #include "core/state/services/CompanyValidationController.h"
@@ -15,6 +16,9 @@ constexpr auto Kept = ProviderLifetime::Kept;
 constexpr auto AD = ProviderLifetime::AutoDispose;
 
 } // namespace
+
+const Provider<std::shared_ptr<const AccountDeployment>> accountDeploymentProvider("accountDeploymentProvider",
+    Kept, [](Ref&) { return std::make_shared<const AccountDeployment>(); });
 
 const Provider<std::shared_ptr<AuthService>> authServiceProvider("authServiceProvider", Kept,
     [](Ref&) -> std::shared_ptr<AuthService> { return std::make_shared<UnconfiguredAuthService>(); });

@@ -14,6 +14,7 @@
 #include "core/providers/Provider.h"
 #include "core/providers/SignalProvider.h"
 
+struct AccountDeployment;
 class AuthService;
 class CompanyValidationController;
 class DeviceSessionService;
@@ -22,6 +23,9 @@ class PresenceService;
 class SyncController;
 class SyncEngine;
 
+// The deployment's portal, demo prefix and review account; empty (no portal, no review account) unless
+// the composition reads them.
+extern const Provider<std::shared_ptr<const AccountDeployment>> accountDeploymentProvider;
 extern const Provider<std::shared_ptr<AuthService>> authServiceProvider;
 extern const Provider<std::shared_ptr<DeviceSessionService>> deviceSessionServiceProvider;
 extern const Provider<std::shared_ptr<PresenceService>> presenceServiceProvider;

@@ -1,4 +1,5 @@
 #include <QLoggingCategory>
+#include <QSysInfo>
 
 #include "core/state/services/AuthService.h"
 #include "core/state/services/DeviceSessionService.h"
@@ -7,6 +8,16 @@
 #include "core/state/services/SyncEngine.h"
 
 Q_LOGGING_CATEGORY(lcUnconfigured, "vorda.services")
+
+QCoro::Task<AuthResult> UnconfiguredAuthService::login(QString, QString, QString)
+{
+    co_return AuthResult::failed(AuthErrorType::unknown, loginFailureText(AuthErrorType::unknown));
+}
+
+QCoro::Task<void> UnconfiguredAuthService::signOut()
+{
+    co_return;
+}
 
 QCoro::Task<std::optional<UserSession>> UnconfiguredAuthService::readStoredSession()
 {
@@ -28,6 +39,24 @@ QCoro::Task<void> UnconfiguredDeviceSessionService::registerDevice(QString, QStr
 QCoro::Task<int> UnconfiguredDeviceSessionService::countOtherDevices(QString, QString)
 {
     co_return 0;
+}
+
+QCoro::Task<void> UnconfiguredDeviceSessionService::remove(QString, QString)
+{
+    co_return;
+}
+
+QString DeviceSessionService::platformName()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("Windows");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macOS");
+#elif defined(Q_OS_LINUX)
+    return QStringLiteral("Linux");
+#else
+    return QSysInfo::kernelType();
+#endif
 }
 
 QCoro::Task<void> UnconfiguredPresenceService::start()

@@ -1,0 +1,73 @@
+#include "cloud/auth/KeychainSecureStore.h"
+
+#include <QCoroSignal>
+
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+// A job may say finished before start() returns (no vault at all): that counts as well.
+QCoro::Task<void> finished(QKeychain::Job* job)
+{
+    job->setInsecureFallback(false);
+    bool done = false;
+    QObject::connect(job, &QKeychain::Job::finished, job, [&done] { done = true; });
+    job->start();
+    if (!done) {
+        co_await qCoro(job, &QKeychain::Job::finished);
+    }
+}
+
+} // namespace
+
+KeychainSecureStore::KeychainSecureStore(QString service)
+    : m_service(std::move(service))
+{ }
+
+QCoro::Task<SecureStoreRead> KeychainSecureStore::read(QString key)
+{
+    auto* job = new QKeychain::ReadPasswordJob(m_service);
+    job->setAutoDelete(false);
+    job->setKey(key);
+    auto wait = finished(job);
+    co_await wait;
+    SecureStoreRead result;
+    if (job->error() == QKeychain::NoError) {
+        result.value = job->textData();
+    } else if (job->error() != QKeychain::EntryNotFound) {
+        result.error = job->errorString();
+    }
+    job->deleteLater();
+    co_return result;
+}
+
+QCoro::Task<std::optional<QString>> KeychainSecureStore::write(QString key, QString value)
+{
+    auto* job = new QKeychain::WritePasswordJob(m_service);
+    job->setAutoDelete(false);
+    job->setKey(key);
+    job->setTextData(value);
+    auto wait = finished(job);
+    co_await wait;
+    std::optional<QString> error;
+    if (job->error() != QKeychain::NoError) {
+        error = job->errorString();
+    }
+    job->deleteLater();
+    co_return error;
+}
+
+QCoro::Task<std::optional<QString>> KeychainSecureStore::remove(QString key)
+{
+    auto* job = new QKeychain::DeletePasswordJob(m_service);
+    job->setAutoDelete(false);
+    job->setKey(key);
+    auto wait = finished(job);
+    co_await wait;
+    std::optional<QString> error;
+    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
+        error = job->errorString();
+    }
+    job->deleteLater();
+    co_return error;
+}

@@ -1,0 +1,149 @@
+#include "core/repositories/CompanyDirectory.h"
+
+#include <QLoggingCategory>
+
+#include "core/repositories/AuditCloudClient.h"
+#include "model/RowError.h"
+
+Q_LOGGING_CATEGORY(lcCompanyDirectory, "vorda.companies")
+
+namespace {
+
+const QString kNotInitialized = QStringLiteral("Supabase not initialized. Call init() first.");
+
+// Built outside the coroutines: GCC 12 can end a braced list's array too early inside one.
+CloudQuery query(const QString& table, const QString& columns, QList<CloudFilter> filters, int limit)
+{
+    CloudQuery q;
+    q.table = table;
+    q.columns = columns;
+    q.filters = std::move(filters);
+    q.limit = limit;
+    return q;
+}
+
+CloudQuery activeCompanyByCode(const QString& code)
+{
+    return query(QStringLiteral("companies"), QStringLiteral("*"),
+        {{QStringLiteral("access_code"), code}, {QStringLiteral("is_active"), QStringLiteral("true")}}, 1);
+}
+
+CloudQuery activeUserOfCompany(const QString& email, const QString& companyId)
+{
+    return query(QStringLiteral("company_users"), QStringLiteral("*"),
+        {{QStringLiteral("email"), email}, {QStringLiteral("company_id"), companyId},
+            {QStringLiteral("is_active"), QStringLiteral("true")}},
+        1);
+}
+
+CloudQuery byId(const QString& table, const QString& columns, const QString& id)
+{
+    return query(table, columns, {{QStringLiteral("id"), id}}, 1);
+}
+
+CloudQuery accessOf(const QString& companyUserId)
+{
+    return query(QStringLiteral("user_project_access"), QStringLiteral("project_id"),
+        {{QStringLiteral("company_user_id"), companyUserId}}, 0);
+}
+
+QString failureText(const CloudReply& reply)
+{
+    return reply.error ? reply.error->message : QString();
+}
+
+} // namespace
+
+CompanyDirectory::CompanyDirectory(AuditCloudClient* cloud)
+    : m_cloud(cloud)
+{ }
+
+QCoro::Task<std::optional<CompanyDirectory::Member>> CompanyDirectory::findCompanyUser(
+    QString companyCode, QString email)
+{
+    if (!m_cloud) {
+        throw CompanyLookupError(kNotInitialized.toStdString());
+    }
+    auto companyTask = m_cloud->select(activeCompanyByCode(companyCode.trimmed().toUpper()));
+    const CloudReply companies = co_await companyTask;
+    if (!companies.ok()) {
+        throw CompanyLookupError(failureText(companies).toStdString());
+    }
+    if (companies.rows.isEmpty()) {
+        co_return std::nullopt;
+    }
+    Member member;
+    member.company = Company::fromJson(companies.rows.first());
+    auto userTask = m_cloud->select(activeUserOfCompany(email.trimmed().toLower(), member.company.id));
+    const CloudReply users = co_await userTask;
+    if (!users.ok()) {
+        throw CompanyLookupError(failureText(users).toStdString());
+    }
+    if (users.rows.isEmpty()) {
+        co_return std::nullopt;
+    }
+    member.user = CompanyUser::fromJson(users.rows.first());
+    co_return member;
+}
+
+QCoro::Task<std::optional<CompanyDirectory::Access>> CompanyDirectory::fetchCompanyUserAccess(QString companyUserId)
+{
+    if (!m_cloud) {
+        co_return std::nullopt;
+    }
+    auto userTask = m_cloud->select(byId(QStringLiteral("company_users"), QStringLiteral("*"), companyUserId));
+    const CloudReply users = co_await userTask;
+    if (!users.ok() || users.rows.isEmpty()) {
+        co_return std::nullopt;
+    }
+    CompanyUser user;
+    try {
+        user = CompanyUser::fromJson(users.rows.first());
+    } catch (const RowError& error) {
+        qCWarning(lcCompanyDirectory).noquote() << "[Auth] Unreadable company user row:" << error.what();
+        co_return std::nullopt;
+    }
+    Access access{user.accessType, {}, user.isCompanyAdmin};
+    if (user.accessType == AccessType::limited) {
+        auto ids = fetchAccessibleProjectIds(companyUserId);
+        access.allowedProjectIds = co_await ids;
+    }
+    co_return access;
+}
+
+QCoro::Task<QSet<QString>> CompanyDirectory::fetchAccessibleProjectIds(QString companyUserId)
+{
+    QSet<QString> ids;
+    if (!m_cloud) {
+        co_return ids;
+    }
+    auto task = m_cloud->select(accessOf(companyUserId));
+    const CloudReply reply = co_await task;
+    if (!reply.ok()) {
+        qCWarning(lcCompanyDirectory).noquote() << "[Auth] Project access not read:" << failureText(reply);
+        co_return ids;
+    }
+    for (const QJsonObject& row : reply.rows) {
+        const QString id = row.value(QLatin1String("project_id")).toString();
+        if (!id.isEmpty()) {
+            ids.insert(id);
+        }
+    }
+    co_return ids;
+}
+
+QCoro::Task<bool> CompanyDirectory::fetchCompanyActive(QString companyId)
+{
+    if (!m_cloud) {
+        throw CompanyLookupError(kNotInitialized.toStdString());
+    }
+    auto task = m_cloud->select(byId(QStringLiteral("companies"), QStringLiteral("id, is_active"), companyId));
+    const CloudReply reply = co_await task;
+    if (!reply.ok()) {
+        throw CompanyLookupError(failureText(reply).toStdString());
+    }
+    if (reply.rows.isEmpty()) {
+        co_return false;
+    }
+    co_return reply.rows.first().value(QLatin1String("is_active")).toBool(false);
+}

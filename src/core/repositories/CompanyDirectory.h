@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+#include "model/AccessType.h"
+#include "model/Company.h"
+#include "model/CompanyUser.h"
+
+class AuditCloudClient;
+
+// A read of the shared tables that did not answer (no client, no network, a refusal).
+class CompanyLookupError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The shared cloud tables of companies and their users, as the login, the e-mail check and company
+// validation read them. Every value travels as a filter value, encoded by the client, never as query text.
+class CompanyDirectory
+{
+public:
+    struct Member
+    {
+        Company company;
+        CompanyUser user;
+    };
+
+    struct Access
+    {
+        AccessType accessType = AccessType::full;
+        QSet<QString> allowedProjectIds;
+        bool isCompanyAdmin = false;
+    };
+
+    // cloud may be null before the backend client exists; every read then fails.
+    explicit CompanyDirectory(AuditCloudClient* cloud);
+
+    // The active company with this code and its active user with this e-mail (both normalised here);
+    // none when either is missing. Throws CompanyLookupError when a read fails.
+    QCoro::Task<std::optional<Member>> findCompanyUser(QString companyCode, QString email);
+    // The user's access; none when the row is missing or any read fails.
+    QCoro::Task<std::optional<Access>> fetchCompanyUserAccess(QString companyUserId);
+    // The audits a limited user may see; empty when the read fails.
+    QCoro::Task<QSet<QString>> fetchAccessibleProjectIds(QString companyUserId);
+    // Whether the company exists and is active (a missing row or a null flag counts as inactive).
+    // Throws CompanyLookupError when the read fails.
+    QCoro::Task<bool> fetchCompanyActive(QString companyId);
+
+private:
+    AuditCloudClient* m_cloud;
+};

@@ -1,0 +1,38 @@
+#include "support/services/MemorySecureStore.h"
+
+namespace {
+const QString kNoVault = QStringLiteral("No keychain service available");
+}
+
+QCoro::Task<SecureStoreRead> MemorySecureStore::read(QString key)
+{
+    if (unavailable) {
+        co_return SecureStoreRead{std::nullopt, kNoVault};
+    }
+    SecureStoreRead result;
+    if (entries.contains(key)) {
+        result.value = entries.value(key);
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<QString>> MemorySecureStore::write(QString key, QString value)
+{
+    if (failWrite > 0 && --failWrite == 0) {
+        co_return QStringLiteral("write refused");
+    }
+    if (unavailable) {
+        co_return kNoVault;
+    }
+    entries.insert(key, value);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> MemorySecureStore::remove(QString key)
+{
+    if (unavailable) {
+        co_return kNoVault;
+    }
+    entries.remove(key);
+    co_return std::nullopt;
+}

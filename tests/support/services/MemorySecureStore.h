@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QHash>
+
+#include "core/state/services/SecureStore.h"
+
+// A secure store in memory; `unavailable` makes every call fail as a machine without a vault does.
+class MemorySecureStore : public SecureStore
+{
+public:
+    QCoro::Task<SecureStoreRead> read(QString key) override;
+    QCoro::Task<std::optional<QString>> write(QString key, QString value) override;
+    QCoro::Task<std::optional<QString>> remove(QString key) override;
+
+    QHash<QString, QString> entries;
+    bool unavailable = false;
+    // The n-th write from now fails (1: the next one); 0: none.
+    int failWrite = 0;
+};
