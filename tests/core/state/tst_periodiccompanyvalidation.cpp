@@ -149,7 +149,7 @@ private Q_SLOTS:
     // the company it asked about and without scheduling, so one loop runs, for the new company.
     void stopThenStartLeavesOneLoop()
     {
-        make(std::chrono::milliseconds(60));
+        make(std::chrono::milliseconds(400));
         m_gate->hold = true;
         m_gate->active = false;
         m_validation->start();
@@ -169,8 +169,8 @@ private Q_SLOTS:
 
         // One loop: one question per interval from here on.
         const int before = m_gate->asked;
-        QTRY_COMPARE(m_gate->asked, before + 1);
-        QTest::qWait(20);
+        QTRY_COMPARE_WITH_TIMEOUT(m_gate->asked, before + 1, 2000);
+        QTest::qWait(100);
         QCOMPARE(m_gate->asked, before + 1);
         QCOMPARE(m_gate->askedFor.last(), "c-2");
     }
