@@ -4,6 +4,7 @@
 #include "screens/camera/CameraScreen.h"
 #include "screens/fixture/FixtureEditorScreen.h"
 #include "screens/home/HomeScreen.h"
+#include "screens/pole/PoleEditorScreen.h"
 #include "screens/project/ProjectScreen.h"
 #include "screens/templates/TemplateLibraryScreen.h"
 #include "shell/PlaceholderScreen.h"
@@ -34,12 +35,7 @@ QList<RouteDefinition> appRouteTable()
         {area, T::Fade, &AreaDetailScreen::build},
         {fixture, T::FadeSlide, &FixtureEditorScreen::build},
         {camera, T::FadeSlide, [](const ScreenContext& c) -> QWidget* { return new CameraScreen(c); }},
-        {pole, T::FadeSlide,
-            [](const ScreenContext& c) -> QWidget* {
-                const auto a = poleArgs(c.route);
-                return new PlaceholderScreen(c, a.poleId ? QObject::tr("Edit Pole") : QObject::tr("New Pole"),
-                    {a.projectId, a.areaId, a.poleId.value_or(QString()), cloudText(a.isCloud)});
-            }},
+        {pole, T::FadeSlide, &PoleEditorScreen::build},
     };
 }
 

@@ -1,0 +1,911 @@
+#include "screens/pole/PoleEditorScreen.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/services/ServiceProviders.h"
+#include "core/tasks/Detached.h"
+#include "model/Labels.h"
+#include "screens/pole/AssignFixturesSheet.h"
+#include "screens/pole/PoleFloodRow.h"
+#include "screens/pole/PoleFormFields.h"
+#include "ui/editor/MultiSelectChipGroup.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/projectform/ToggleSwitch.h"
+#include "ui/router/TransitionCurves.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/AppBar.h"
+#include "ui/widgets/BoxButton.h"
+#include "ui/widgets/CircularProgressIndicator.h"
+#include "ui/widgets/DialogPanel.h"
+#include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/PhosphorIcon.h"
+#include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/TintedBox.h"
+
+Q_LOGGING_CATEGORY(lcPoleScreen, "vorda.screens.pole")
+
+namespace {
+
+using Filter = PoleFormFields::Filter;
+
+using PoleFormFields::labelsOf;
+
+QString poleVoltageLabel(PoleVoltage v)
+{
+    return voltageLabel(v);
+}
+
+QHBoxLayout* halves(QWidget* left, QWidget* right, Qt::Alignment align = Qt::AlignTop)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(left, 1, align);
+    row->addWidget(right, 1, align);
+    return row;
+}
+
+DialogOptions editorDialog()
+{
+    DialogOptions options;
+    options.barrierColor = QColor(0, 0, 0, 178);
+    options.transitionMs = 200;
+    options.transition = scaleFadeDialogTransition;
+    options.drawSurface = false;
+    options.maxWidth = 420;
+    options.horizontalMargin = 24;
+    return options;
+}
+
+PlainLabel* italicNote(const QString& text, QWidget* parent)
+{
+    auto* label = new PlainLabel(text, AppTextStyles::bodySecondary().withSize(13).withColor(AppColors::textSecondary), parent);
+    QFont f = label->font();
+    f.setItalic(true);
+    label->setFont(f);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+PoleEditorScreen::PoleEditorScreen(const ScreenContext& context, const AppRoutes::PoleArgs& args, QWidget* parent)
+    : Screen(context, parent)
+{
+    setObjectName(QStringLiteral("pole_editor_screen"));
+    ProviderContainer& p = providers();
+    PoleEditorController::Dependencies deps {.database = p.read(localDbProvider),
+        .settings = p.read(settingsStoreProvider),
+        .projects = p.read(projectRepositoryProvider),
+        .areas = p.read(areaRepositoryProvider),
+        .poles = p.read(poleRepositoryProvider),
+        .floods = p.read(poleFloodRepositoryProvider),
+        .fixtures = p.read(fixtureRepositoryProvider),
+        .templates = p.read(templateRepositoryProvider),
+        .photos = p.read(photoUploadQueueProvider),
+        .syncEngine = p.read(syncEngineProvider),
+        .liveSync = p.read(liveSyncProvider)};
+    m_controller = std::make_unique<PoleEditorController>(args.projectId, args.areaId, args.poleId, args.isCloud, std::move(deps));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    column->addWidget(m_pages);
+    m_loadingPage = new QWidget(m_pages);
+    auto* loading = new QVBoxLayout(m_loadingPage);
+    loading->addStretch(1);
+    loading->addWidget(new CircularProgressIndicator(QColor(AppColors::gold), m_loadingPage), 0, Qt::AlignHCenter);
+    loading->addStretch(1);
+    m_pages->addWidget(m_loadingPage);
+    m_missingPage = buildMissingPage();
+    m_pages->addWidget(m_missingPage);
+    m_formPage = buildForm();
+    m_pages->addWidget(m_formPage);
+
+    connect(m_controller.get(), &PoleEditorController::changed, this, &PoleEditorScreen::render);
+    connect(m_controller.get(), &PoleEditorController::notice, this, [this](const QString& text, bool isError) {
+        SnackBarOptions options;
+        if (isError) {
+            options.textColor = QColor(AppColors::error);
+        }
+        showSnackBar(this, text, options);
+    });
+    connect(m_controller.get(), &PoleEditorController::finished, this, [this](bool saved) { pop(saved); });
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, [this] {
+        if (m_save->isEnabled() && m_pages->currentWidget() == m_formPage) {
+            m_save->click();
+        }
+    });
+    m_controller->load();
+    render();
+}
+
+PoleEditorScreen::~PoleEditorScreen()
+{
+    m_controller->dispose();
+}
+
+QWidget* PoleEditorScreen::build(const ScreenContext& context)
+{
+    return new PoleEditorScreen(context, AppRoutes::poleArgs(context.route));
+}
+
+QWidget* PoleEditorScreen::buildMissingPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("pole_missing_page"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new AppBar(QStringLiteral("Pole"), page);
+    column->addWidget(bar);
+    column->addStretch(1);
+    column->addWidget(new PhosphorIcon(AppIcons::warningCircle, 40, AppColors::textSecondary, page), 0, Qt::AlignHCenter);
+    column->addSpacing(12);
+    m_missingText = new PlainLabel(QString(), AppTextStyles::bodySecondary().withSize(15).withColor(AppColors::textPrimary), page);
+    m_missingText->setObjectName(QStringLiteral("pole_missing_text"));
+    m_missingText->setAlignment(Qt::AlignCenter);
+    m_missingText->setWordWrap(true);
+    column->addWidget(m_missingText);
+    column->addSpacing(20);
+    auto* back = new QPushButton(QStringLiteral("Back to area"), page);
+    back->setObjectName(QStringLiteral("pole_missing_back"));
+    connect(back, &QPushButton::clicked, this, [this] { pop(); });
+    column->addWidget(back, 0, Qt::AlignHCenter);
+    column->addStretch(2);
+    return page;
+}
+
+QVBoxLayout* PoleEditorScreen::addSection(QVBoxLayout* column, const QString& title, const QString& name)
+{
+    auto* section = new QWidget(column->parentWidget());
+    section->setObjectName(name);
+    auto* inner = new QVBoxLayout(section);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(12);
+    inner->addWidget(new PlainLabel(title, AppTextStyles::sectionTitle(), section));
+    column->addWidget(section);
+    return inner;
+}
+
+void PoleEditorScreen::showWhen(QWidget* widget, const std::function<bool()>& condition)
+{
+    m_renderers.push_back([widget, condition] { widget->setVisible(condition()); });
+}
+
+QLineEdit* PoleEditorScreen::addText(QVBoxLayout* into, Text field, const QString& name, const QString& label,
+    const QString& hint, const QString& unit, int filter, const std::function<bool()>& shownWhen)
+{
+    QWidget* box = nullptr;
+    QLineEdit* edit = PoleFormFields::textField(
+        name, label, hint, unit, static_cast<Filter>(filter), into->parentWidget(), &box);
+    if (into) {
+        into->addWidget(box);
+    }
+    m_edits.insert(static_cast<int>(field), edit);
+    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { m_controller->setText(field, text); });
+    auto* error = box->findChild<PlainLabel*>(name + QStringLiteral("_error"));
+    m_renderers.push_back([this, edit, error, field] {
+        const QString message = m_controller->error(field);
+        error->setText(message);
+        error->setVisible(!message.isEmpty());
+        if (edit->property("error").toBool() != !message.isEmpty()) {
+            edit->setProperty("error", !message.isEmpty());
+            edit->style()->unpolish(edit);
+            edit->style()->polish(edit);
+        }
+        // The controller may change a text itself (a late space name): show it, cursor at the end.
+        if (edit->text() != m_controller->text(field)) {
+            edit->setText(m_controller->text(field));
+            edit->setCursorPosition(edit->text().size());
+        }
+    });
+    if (shownWhen) {
+        showWhen(box, shownWhen);
+    }
+    return edit;
+}
+
+QPlainTextEdit* PoleEditorScreen::addLongText(QVBoxLayout* into, Text field, const QString& name, const QString& hint, int lines)
+{
+    auto* edit = new QPlainTextEdit(into->parentWidget());
+    edit->setObjectName(name);
+    edit->setPlaceholderText(hint);
+    edit->setAccessibleName(hint);
+    edit->setTabChangesFocus(true);
+    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 32);
+    into->addWidget(edit);
+    m_longEdits.insert(static_cast<int>(field), edit);
+    connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, field] {
+        if (!m_rendering) {
+            m_controller->setText(field, edit->toPlainText());
+        }
+    });
+    m_renderers.push_back([this, edit, field] {
+        if (edit->toPlainText() != m_controller->text(field)) {
+            edit->setPlainText(m_controller->text(field));
+        }
+    });
+    return edit;
+}
+
+template <typename E>
+QWidget* PoleEditorScreen::addDropdown(const QString& name, const QString& label, E Pole::*member, QString (*labelOf)(E))
+{
+    QWidget* box = nullptr;
+    QComboBox* combo = PoleFormFields::dropdown(name, label, labelsOf<E>(labelOf), m_formPage, &box);
+    connect(combo, &QComboBox::activated, this, [this, member](int index) {
+        m_controller->updateForm([member, index](Pole& p) { p.*member = static_cast<E>(index); });
+    });
+    m_renderers.push_back([this, combo, member] {
+        const int index = static_cast<int>(m_controller->form().*member);
+        if (combo->currentIndex() != index) {
+            combo->setCurrentIndex(index);
+        }
+    });
+    return box;
+}
+
+QWidget* PoleEditorScreen::addSwitch(QVBoxLayout* into, const QString& name, const QString& label, bool Pole::*member)
+{
+    auto* row = new QWidget(into->parentWidget());
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->addWidget(new PlainLabel(label, AppTextStyles::bodySecondary().withSize(15).withColor(AppColors::textPrimary), row), 1);
+    auto* toggle = new ToggleSwitch(AppColors::gold, row);
+    toggle->setObjectName(name);
+    toggle->setAccessibleName(label);
+    toggle->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(toggle);
+    into->addWidget(row);
+    connect(toggle, &ToggleSwitch::clicked, this, [this, member](bool on) {
+        m_controller->updateForm([member, on](Pole& p) { p.*member = on; });
+    });
+    m_renderers.push_back([this, toggle, member] {
+        const QSignalBlocker blocker(toggle);
+        toggle->setChecked(m_controller->form().*member);
+    });
+    return row;
+}
+
+QWidget* PoleEditorScreen::addToggleTile(const QString& name, const QString& title, char32_t onIcon, char32_t offIcon,
+    QRgb color, const std::function<bool()>& isOn, const std::function<QString()>& text, const std::function<void()>& onTap)
+{
+    auto* tile = new TintedBox(QColor(AppColors::surface), QColor(AppColors::border), 12, m_formPage);
+    tile->setObjectName(name);
+    tile->setTappable(true);
+    tile->setAccessibleName(title);
+    auto* layout = new QHBoxLayout(tile);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(10);
+    auto* icon = new PhosphorIcon(offIcon, 20, AppColors::textSecondary, tile);
+    auto* label = new PlainLabel(title, AppTextStyles::bodySecondary().withSize(14).withWeight(600), tile);
+    label->setObjectName(name + QStringLiteral("_label"));
+    layout->addWidget(icon);
+    layout->addWidget(label, 1);
+    connect(tile, &TintedBox::tapped, this, [this, onTap] {
+        if (!m_controller->isReadOnly()) {
+            onTap();
+        }
+    });
+    m_renderers.push_back([tile, icon, label, onIcon, offIcon, color, isOn, text] {
+        const bool on = isOn();
+        tile->setColors(on ? AppColors::withAlpha(color, 0.10) : QColor(AppColors::surface),
+            on ? QColor(color) : QColor(AppColors::border));
+        icon->setCodePoint(on ? onIcon : offIcon);
+        icon->setColor(on ? color : AppColors::textSecondary);
+        label->setText(text());
+        TextStyle style = AppTextStyles::bodySecondary().withSize(14).withWeight(600);
+        style.withColor(on ? color : AppColors::textSecondary).applyTo(label);
+    });
+    return tile;
+}
+
+QWidget* PoleEditorScreen::buildForm()
+{
+    auto* page = new QWidget(this);
+    m_formPage = page;
+    page->setObjectName(QStringLiteral("pole_form"));
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+
+    m_appBar = new AppBar(QStringLiteral("Add Pole"), page);
+    m_appBar->setObjectName(QStringLiteral("pole_form_app_bar"));
+    m_templateAction = new QPushButton(page);
+    m_templateAction->setObjectName(QStringLiteral("pole_form_template"));
+    m_templateAction->setProperty("variant", "text");
+    connect(m_templateAction, &QPushButton::clicked, this, [this] { m_controller->saveAsTemplate(); });
+    m_appBar->addAction(m_templateAction);
+    pageColumn->addWidget(m_appBar);
+
+    m_scroll = new QScrollArea(page);
+    m_scroll->setObjectName(QStringLiteral("pole_form_scroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(m_scroll);
+    body->setObjectName(QStringLiteral("pole_form_body"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 16, 16, 100);
+    column->setSpacing(24);
+    auto f = [this]() -> const Pole& { return m_controller->form(); };
+
+    // 1. Photos.
+    QVBoxLayout* photos = addSection(column, QStringLiteral("Documentation Photos"), QStringLiteral("pole_section_photos"));
+    {
+        auto* card = new TintedBox(QColor(AppColors::card), QColor(AppColors::border), 12, body);
+        card->setObjectName(QStringLiteral("pole_label_card"));
+        auto* cardColumn = new QVBoxLayout(card);
+        cardColumn->setContentsMargins(16, 16, 16, 16);
+        cardColumn->setSpacing(12);
+        auto* top = new QHBoxLayout;
+        top->setSpacing(12);
+        top->addWidget(new PhosphorIcon(AppIcons::tag, 22, AppColors::gold, card));
+        auto* titles = new QVBoxLayout;
+        titles->setSpacing(2);
+        titles->addWidget(new PlainLabel(QStringLiteral("Pole ID#"), AppTextStyles::bodySecondary().withSize(15).withWeight(600).withColor(AppColors::textPrimary), card));
+        auto* hint = new PlainLabel(QStringLiteral("Photo of pole label/sticker to extract part number"), AppTextStyles::bodySecondary().withSize(13), card);
+        hint->setWordWrap(true);
+        titles->addWidget(hint);
+        top->addLayout(titles, 1);
+        cardColumn->addLayout(top);
+        m_partStrip = new TintedBox(QColor(AppColors::surface), QColor(AppColors::border), 8, card);
+        m_partStrip->setObjectName(QStringLiteral("pole_part_number"));
+        static_cast<TintedBox*>(m_partStrip)->setTappable(true);
+        auto* strip = new QHBoxLayout(m_partStrip);
+        strip->setContentsMargins(12, 10, 12, 10);
+        strip->setSpacing(8);
+        strip->addWidget(new PhosphorIcon(AppIcons::edit, 16, AppColors::textSecondary, m_partStrip));
+        m_partText = new PlainLabel(QString(), AppTextStyles::bodySecondary().withSize(14), m_partStrip);
+        m_partText->setObjectName(QStringLiteral("pole_part_number_text"));
+        strip->addWidget(m_partText, 1);
+        connect(static_cast<TintedBox*>(m_partStrip), &TintedBox::tapped, this,
+            [this] { runDetached(editPartNumber(), lcPoleScreen, "[PoleEditor] Part number dialog failed:"); });
+        cardColumn->addWidget(m_partStrip);
+        m_renderers.push_back([this] {
+            const std::optional<QString>& part = m_controller->form().polePartNumber;
+            auto* box = static_cast<TintedBox*>(m_partStrip);
+            box->setColors(part ? AppColors::withAlpha(AppColors::live, 0.10) : QColor(AppColors::surface),
+                part ? AppColors::withAlpha(AppColors::live, 0.30) : QColor(AppColors::border));
+            m_partText->setText(part ? *part : QStringLiteral("Tap to add part number"));
+            (part ? AppTextStyles::bodySecondary().withSize(14).withWeight(600).withColor(AppColors::live)
+                  : AppTextStyles::bodySecondary().withSize(14).withColor(AppColors::textSecondary))
+                .applyTo(m_partText);
+        });
+        photos->addWidget(card);
+        auto* header = new QHBoxLayout;
+        header->addWidget(new PlainLabel(QStringLiteral("Additional Photos"), AppTextStyles::bodySecondary().withSize(15).withWeight(600).withColor(AppColors::textPrimary), body));
+        m_photoCount = new PlainLabel(QStringLiteral("0"), AppTextStyles::bodySecondary(), body);
+        m_photoCount->setObjectName(QStringLiteral("pole_photo_count"));
+        header->addWidget(m_photoCount);
+        header->addStretch(1);
+        photos->addLayout(header);
+        m_renderers.push_back([this] { m_photoCount->setText(QString::number(m_controller->form().photoUrls.size())); });
+    }
+
+    // 2. Location.
+    QVBoxLayout* location = addSection(column, QStringLiteral("Location"), QStringLiteral("pole_section_location"));
+    QLineEdit* space = addText(location, Text::spaceName, QStringLiteral("pole_form_space"), QStringLiteral("Area / Space *"),
+        QStringLiteral("e.g., North Parking, Top of Garage"));
+    auto* names = new QStringListModel(space);
+    auto* completer = new QCompleter(names, space);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setMaxVisibleItems(6);
+    space->setCompleter(completer);
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
+        [this](const QString& name) { m_controller->setText(Text::spaceName, name); });
+    m_renderers.push_back([this, names] {
+        if (names->stringList() != m_controller->spaceNames()) {
+            names->setStringList(m_controller->spaceNames());
+        }
+    });
+    addText(location, Text::quantity, QStringLiteral("pole_form_quantity"), QStringLiteral("Pole Quantity *"), QString(),
+        QString(), static_cast<int>(Filter::digits));
+
+    // 3. Pole Specs.
+    QVBoxLayout* specs = addSection(column, QStringLiteral("Pole Specs"), QStringLiteral("pole_section_specs"));
+    specs->addWidget(addDropdown(QStringLiteral("pole_form_material"), QStringLiteral("Pole Material"), &Pole::material, &Pole::materialLabel));
+    addText(specs, Text::customMaterial, QStringLiteral("pole_form_custom_material"), QStringLiteral("Specify Material"),
+        QStringLiteral("Enter custom material type..."), {}, 0, [f] { return f().material == PoleMaterial::other; });
+    specs->addWidget(addDropdown(QStringLiteral("pole_form_color"), QStringLiteral("Pole Color"), &Pole::color, &Pole::colorLabel));
+    addText(specs, Text::customColor, QStringLiteral("pole_form_custom_color"), QStringLiteral("Specify Color"),
+        QStringLiteral("Enter custom color..."), {}, 0, [f] { return f().color == PoleColor::other; });
+    {
+        QWidget* shape = addDropdown(QStringLiteral("pole_form_shape"), QStringLiteral("Pole Shape"), &Pole::shape, &Pole::shapeLabel);
+        auto* measure = new QWidget(body);
+        auto* measureColumn = new QVBoxLayout(measure);
+        measureColumn->setContentsMargins(0, 0, 0, 0);
+        QLineEdit* circumference = addText(measureColumn, Text::circumference, QStringLiteral("pole_form_circumference"),
+            QStringLiteral("Circumference"), QStringLiteral("e.g. 15.7\""), {}, 0, [f] { return f().shape == PoleShape::round; });
+        m_renderers.push_back([circumference, f] { circumference->setEnabled(!f().isTapered); });
+        addText(measureColumn, Text::width, QStringLiteral("pole_form_width"), QStringLiteral("Width"), QStringLiteral("e.g. 4 or 5"), QStringLiteral("in"), static_cast<int>(Filter::decimal), [f] { return f().shape == PoleShape::square; });
+        addText(measureColumn, Text::dimensions, QStringLiteral("pole_form_dimensions"), QStringLiteral("Dimensions"),
+            QStringLiteral("Size details..."), {}, 0, [f] { return f().shape == PoleShape::other; });
+        specs->addLayout(halves(shape, measure));
+    }
+    addText(specs, Text::customShape, QStringLiteral("pole_form_custom_shape"), QStringLiteral("Describe Shape"),
+        QStringLiteral("e.g. Octagonal, Hexagonal..."), {}, 0, [f] { return f().shape == PoleShape::other; });
+    addText(specs, Text::height, QStringLiteral("pole_form_height"), QStringLiteral("Pole Height"), QString(), QStringLiteral("ft"),
+        static_cast<int>(Filter::decimal));
+    addText(specs, Text::mountingHeight, QStringLiteral("pole_form_mounting_height"), QStringLiteral("Fixture Mounting Height"),
+        QString(), QStringLiteral("ft"), static_cast<int>(Filter::decimal));
+    addSwitch(specs, QStringLiteral("pole_form_tapered"), QStringLiteral("Tapered Pole"), &Pole::isTapered);
+    {
+        auto* tapered = new QWidget(body);
+        auto* row = new QHBoxLayout(tapered);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        auto* left = new QVBoxLayout;
+        auto* right = new QVBoxLayout;
+        addText(left, Text::bottomCircumference, QStringLiteral("pole_form_bottom_circumference"), QStringLiteral("Bottom Circumference"),
+            QString());
+        addText(right, Text::topCircumference, QStringLiteral("pole_form_top_circumference"), QStringLiteral("Top Circumference"),
+            QString());
+        row->addLayout(left, 1);
+        row->addLayout(right, 1);
+        specs->addWidget(tapered);
+        showWhen(tapered, [f] { return f().isTapered; });
+    }
+    addText(specs, Text::boltCircle, QStringLiteral("pole_form_bolt_circle"), QStringLiteral("Bolt Circle"),
+        QStringLiteral("Bolt to bolt measurements"));
+
+    // 4. Pole Mounting.
+    QVBoxLayout* mounting = addSection(column, QStringLiteral("Pole Mounting"), QStringLiteral("pole_section_mounting"));
+    mounting->addWidget(new PlainLabel(QStringLiteral("Mounting Options"), AppTextStyles::smallLabel(), body));
+    m_mounting = new MultiSelectChipGroup(8, 8, body);
+    m_mounting->setObjectName(QStringLiteral("pole_form_mounting_options"));
+    m_mounting->setOptions(enumValues<PoleMountingOption>(), &Pole::mountingOptionLabel);
+    connect(m_mounting, &MultiSelectChipGroup::changed, this, [this](const QList<int>& values) {
+        const auto chosen = MultiSelectChipGroup::valuesAs<PoleMountingOption>(values);
+        m_controller->updateForm([chosen](Pole& p) { p.poleMountingOptions = chosen; });
+    });
+    m_renderers.push_back([this] {
+        m_mounting->setSelected(m_controller->form().poleMountingOptions);
+        m_mounting->setEnabled(!m_controller->isReadOnly());
+    });
+    mounting->addWidget(m_mounting);
+    addText(mounting, Text::customMountingOption, QStringLiteral("pole_form_custom_mounting"),
+        QStringLiteral("Specify Other Mounting Option"), QStringLiteral("Enter mounting type..."), {}, 0,
+        [f] { return f().poleMountingOptions.contains(PoleMountingOption::other); });
+
+    // 5. Pole Heads.
+    QVBoxLayout* heads = addSection(column, QStringLiteral("Pole Heads"), QStringLiteral("pole_section_heads"));
+    addText(heads, Text::headsPerPole, QStringLiteral("pole_form_heads"), QStringLiteral("Heads per Pole"), QString(), {},
+        static_cast<int>(Filter::digits));
+    heads->addLayout(halves(addDropdown(QStringLiteral("pole_form_fixture_type"), QStringLiteral("Fixture Type"), &Pole::headFixtureType,
+                                &Fixture::fixtureTypeLabel),
+        addDropdown(QStringLiteral("pole_form_technology"), QStringLiteral("Technology"), &Pole::headTechnology, &Pole::technologyLabel)));
+    addText(heads, Text::customFixtureType, QStringLiteral("pole_form_custom_fixture_type"), QStringLiteral("Specify Fixture Type"),
+        QStringLiteral("Enter fixture type..."), {}, 0, [f] { return f().headFixtureType == FixtureType::other; });
+    {
+        auto* wattage = new QWidget(body);
+        auto* wattageColumn = new QVBoxLayout(wattage);
+        wattageColumn->setContentsMargins(0, 0, 0, 0);
+        addText(wattageColumn, Text::wattage, QStringLiteral("pole_form_wattage"), QStringLiteral("Wattage"), QString(),
+            QStringLiteral("W"), static_cast<int>(Filter::decimal));
+        heads->addLayout(halves(addDropdown(QStringLiteral("pole_form_voltage"), QStringLiteral("Voltage"), &Pole::headVoltage, &poleVoltageLabel),
+            wattage, Qt::AlignBottom));
+    }
+    addText(heads, Text::customVoltage, QStringLiteral("pole_form_custom_voltage"), QStringLiteral("Specify Voltage"),
+        QStringLiteral("Enter voltage..."), {}, 0, [f] { return f().headVoltage == PoleVoltage::other; });
+    heads->addWidget(addDropdown(QStringLiteral("pole_form_color_temp"), QStringLiteral("Color Temperature"), &Pole::headColorTemp,
+        &Fixture::colorTemperatureLabel));
+    addText(heads, Text::customColorTemp, QStringLiteral("pole_form_custom_color_temp"), QStringLiteral("Specify Color Temperature"),
+        QStringLiteral("e.g. 3800K"), {}, 0, [f] { return f().headColorTemp == ColorTemperature::other; });
+    heads->addLayout(halves(addDropdown(QStringLiteral("pole_form_lamp_type"), QStringLiteral("Lamp Type"), &Pole::headLampType, &Fixture::lampTypeLabel),
+        addDropdown(QStringLiteral("pole_form_lamp_base"), QStringLiteral("Lamp Base"), &Pole::headLampBase, &Fixture::lampBaseLabel)));
+    addText(heads, Text::customLampType, QStringLiteral("pole_form_custom_lamp_type"), QStringLiteral("Specify Lamp Type"),
+        QStringLiteral("Enter lamp type..."), {}, 0, [f] { return f().headLampType == LampType::other; });
+    addText(heads, Text::customLampBase, QStringLiteral("pole_form_custom_lamp_base"), QStringLiteral("Specify Lamp Base"),
+        QStringLiteral("Enter lamp base..."), {}, 0, [f] { return f().headLampBase == LampBaseType::other; });
+    {
+        auto* lamps = new QWidget(body);
+        auto* lampsColumn = new QVBoxLayout(lamps);
+        lampsColumn->setContentsMargins(0, 0, 0, 0);
+        addText(lampsColumn, Text::lamps, QStringLiteral("pole_form_lamps"), QStringLiteral("Lamps per Fixture"), QString(), {},
+            static_cast<int>(Filter::digits));
+        heads->addLayout(halves(lamps,
+            addDropdown(QStringLiteral("pole_form_control_type"), QStringLiteral("Control Type"), &Pole::headControlType, &Fixture::controlTypeLabel),
+            Qt::AlignBottom));
+    }
+    addText(heads, Text::customControlType, QStringLiteral("pole_form_custom_control_type"), QStringLiteral("Specify Control Type"),
+        QStringLiteral("Enter control type..."), {}, 0, [f] { return f().headControlType == ControlType::other; });
+    heads->addWidget(addDropdown(QStringLiteral("pole_form_conduit_type"), QStringLiteral("Conduit Type"), &Pole::headConduitType,
+        &Fixture::conduitTypeLabel));
+    addText(heads, Text::customConduitType, QStringLiteral("pole_form_custom_conduit_type"), QStringLiteral("Specify Conduit Type"),
+        QStringLiteral("Enter conduit type..."), {}, 0, [f] { return f().headConduitType == ConduitType::other; });
+    {
+        QWidget* emergency = addToggleTile(QStringLiteral("pole_form_emergency"), QStringLiteral("Emergency"), AppIcons::checkCircle,
+            AppIcons::warning, AppColors::error, [f] { return f().headHasEmergency; }, [] { return QStringLiteral("Emergency"); },
+            [this] { m_controller->updateForm([](Pole& p) { p.headHasEmergency = !p.headHasEmergency; }); });
+        QWidget* sensors = addToggleTile(QStringLiteral("pole_form_sensors"), QStringLiteral("Sensors"), AppIcons::checkCircle,
+            AppIcons::eye, AppColors::goldDeep, [f] { return !f().headSensors.isEmpty(); },
+            [f] {
+                const auto n = f().headSensors.size();
+                return n == 0 ? QStringLiteral("Sensors") : QStringLiteral("Sensors (%1)").arg(n);
+            },
+            [this] { runDetached(openSensors(), lcPoleScreen, "[PoleEditor] Sensors sheet failed:"); });
+        heads->addSpacing(8);
+        heads->addLayout(halves(emergency, sensors));
+    }
+    addText(heads, Text::fixtureFootprint, QStringLiteral("pole_form_footprint"), QStringLiteral("Fixture Dimensions"),
+        QStringLiteral("e.g., 2x4, 1x4"));
+    addText(heads, Text::fixturePartNumber, QStringLiteral("pole_form_fixture_part_number"), QStringLiteral("Fixture Part Number"),
+        QStringLiteral("Model/part number..."));
+
+    // 6. Pole Floods.
+    QVBoxLayout* floods = addSection(column, QStringLiteral("Pole Floods"), QStringLiteral("pole_section_floods"));
+    floods->addWidget(italicNote(QStringLiteral("Additional fixtures mounted partway up the pole (not at the top)"), body));
+    m_floodColumn = new QVBoxLayout;
+    m_floodColumn->setSpacing(12);
+    floods->addLayout(m_floodColumn);
+    m_noFloods = new TintedBox(Qt::transparent, QColor(AppColors::border), 12, body);
+    m_noFloods->setObjectName(QStringLiteral("pole_no_floods"));
+    {
+        auto* inner = new QVBoxLayout(m_noFloods);
+        inner->setContentsMargins(16, 20, 16, 20);
+        auto* none = italicNote(QStringLiteral("No floods added"), m_noFloods);
+        none->setAlignment(Qt::AlignCenter);
+        inner->addWidget(none);
+    }
+    floods->addWidget(m_noFloods);
+    m_addFlood = new QPushButton(QStringLiteral("Add Flood"), body);
+    m_addFlood->setObjectName(QStringLiteral("pole_form_add_flood"));
+    m_addFlood->setProperty("variant", "outlined");
+    m_addFlood->setMaximumWidth(320);
+    m_addFlood->setIcon(phosphorGlyphIcon(AppIcons::plus, 18, 16, AppColors::textPrimary, devicePixelRatioF()));
+    connect(m_addFlood, &QPushButton::clicked, this, [this] { m_controller->addFlood(); });
+    floods->addWidget(m_addFlood, 0, Qt::AlignHCenter);
+
+    // 7. Base.
+    QVBoxLayout* base = addSection(column, QStringLiteral("Base"), QStringLiteral("pole_section_base"));
+    base->addWidget(addDropdown(QStringLiteral("pole_form_base_type"), QStringLiteral("Base Type"), &Pole::baseType, &Pole::baseTypeLabel));
+    addText(base, Text::customBaseType, QStringLiteral("pole_form_custom_base_type"), QStringLiteral("Specify Base Type"),
+        QStringLiteral("Enter base type..."), {}, 0, [f] { return f().baseType == PoleBaseType::other; });
+    addText(base, Text::baseHeight, QStringLiteral("pole_form_base_height"), QStringLiteral("Base Height"), QString(),
+        QStringLiteral("in"), static_cast<int>(Filter::decimal));
+
+    // 8. Condition.
+    QVBoxLayout* condition = addSection(column, QStringLiteral("Condition"), QStringLiteral("pole_section_condition"));
+    addSwitch(condition, QStringLiteral("pole_form_corrosion"), QStringLiteral("Noticeable Corrosion"), &Pole::hasCorrosion);
+    addSwitch(condition, QStringLiteral("pole_form_handhole"), QStringLiteral("Missing Handhole Cover"), &Pole::missingHandholeCover);
+    addSwitch(condition, QStringLiteral("pole_form_base_cover"), QStringLiteral("Missing Base Cover"), &Pole::missingBaseCover);
+    addLongText(condition, Text::otherDamage, QStringLiteral("pole_form_other_damage"),
+        QStringLiteral("Describe any other damage observed..."), 2);
+
+    // 9. Photocells.
+    QVBoxLayout* photocells = addSection(column, QStringLiteral("Photocells"), QStringLiteral("pole_section_photocells"));
+    addSwitch(photocells, QStringLiteral("pole_form_photocell"), QStringLiteral("Has Photocell"), &Pole::hasPhotocell);
+    {
+        auto* selector = new QWidget(body);
+        auto* row = new QHBoxLayout(selector);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        for (bool individual : {true, false}) {
+            const QString label = individual ? QStringLiteral("Individual") : QStringLiteral("Circuit");
+            auto* part = makeBoxButton(label, AppIcons::none, {QColor(AppColors::surface), QColor(AppColors::border),
+                QColor(AppColors::textSecondary), 8, 14, 600, 16, 12}, selector);
+            part->setObjectName(individual ? QStringLiteral("pole_form_photocell_individual") : QStringLiteral("pole_form_photocell_circuit"));
+            connect(part, &TintedBox::tapped, this, [this, individual] {
+                m_controller->updateForm([individual](Pole& p) { p.photocellIndividual = individual; });
+            });
+            auto* text = part->findChild<QLabel*>(QStringLiteral("label"));
+            m_renderers.push_back([this, part, text, individual] {
+                const bool on = m_controller->form().photocellIndividual == individual;
+                part->setColors(on ? AppColors::withAlpha(AppColors::gold, 0.15) : QColor(AppColors::surface),
+                    on ? QColor(AppColors::gold) : QColor(AppColors::border));
+                QPalette palette = text->palette();
+                palette.setColor(QPalette::WindowText, on ? QColor(AppColors::gold) : QColor(AppColors::textSecondary));
+                text->setPalette(palette);
+            });
+            row->addWidget(part, 1);
+        }
+        photocells->addWidget(selector);
+        showWhen(selector, [f] { return f().hasPhotocell; });
+    }
+
+    // 10. Assigned Fixtures.
+    QVBoxLayout* assigned = addSection(column, QStringLiteral("Assigned Fixtures"), QStringLiteral("pole_section_assigned"));
+    m_assignedColumn = new QVBoxLayout;
+    m_assignedColumn->setSpacing(8);
+    assigned->addLayout(m_assignedColumn);
+    m_assign = new QPushButton(QStringLiteral("Assign"), body);
+    m_assign->setObjectName(QStringLiteral("pole_form_assign"));
+    m_assign->setProperty("variant", "outlined");
+    m_assign->setMaximumWidth(320);
+    m_assign->setIcon(phosphorGlyphIcon(AppIcons::plus, 18, 16, AppColors::textPrimary, devicePixelRatioF()));
+    connect(m_assign, &QPushButton::clicked, this,
+        [this] { runDetached(assignFixtures(), lcPoleScreen, "[PoleEditor] Assign fixtures failed:"); });
+    assigned->addWidget(m_assign, 0, Qt::AlignHCenter);
+
+    // 11. Notes.
+    QVBoxLayout* notes = addSection(column, QStringLiteral("Notes"), QStringLiteral("pole_section_notes"));
+    addLongText(notes, Text::notes, QStringLiteral("pole_form_notes"), QStringLiteral("Any additional observations..."), 3);
+
+    m_scroll->setWidget(body);
+    pageColumn->addWidget(m_scroll, 1);
+
+    m_save = new QPushButton(QStringLiteral("Save Pole"));
+    m_save->setObjectName(QStringLiteral("pole_form_save"));
+    m_save->setProperty("variant", "fab");
+    m_save->setIcon(phosphorGlyphIcon(AppIcons::check, 20, 18, AppColors::background, devicePixelRatioF()));
+    connect(m_save, &QPushButton::clicked, this,
+        [this] { runDetached(m_controller->save(), lcPoleScreen, "[PoleEditor] Save failed:"); });
+    m_saveFade = new FadeInOnMount(m_save, page);
+    m_saveFade->setObjectName(QStringLiteral("pole_form_save_fade"));
+    page->installEventFilter(this);
+    return page;
+}
+
+bool PoleEditorScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // The button floats over the form's lower right corner, wherever the form is laid out.
+    if (watched == m_formPage && event->type() == QEvent::Resize) {
+        placeSaveButton();
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+void PoleEditorScreen::placeSaveButton()
+{
+    if (!m_saveFade) {
+        return;
+    }
+    const QSize hint = m_saveFade->sizeHint();
+    m_saveFade->setGeometry(m_formPage->width() - hint.width() - 16, m_formPage->height() - hint.height() - 16,
+        hint.width(), hint.height());
+    m_saveFade->raise();
+}
+
+void PoleEditorScreen::render()
+{
+    const PoleEditorController& c = *m_controller;
+    switch (c.loadState()) {
+    case PoleEditorController::LoadState::loading:
+        m_pages->setCurrentWidget(m_loadingPage);
+        return;
+    case PoleEditorController::LoadState::notFound:
+        m_missingText->setText(QStringLiteral("This pole was not found. It may have been deleted on another device."));
+        m_pages->setCurrentWidget(m_missingPage);
+        return;
+    case PoleEditorController::LoadState::failed:
+        m_missingText->setText(QStringLiteral("This pole could not be read: ") + c.loadError());
+        m_pages->setCurrentWidget(m_missingPage);
+        return;
+    case PoleEditorController::LoadState::ready:
+        break;
+    }
+    m_pages->setCurrentWidget(m_formPage);
+    m_rendering = true;
+    m_appBar->setTitle(c.isNew() ? QStringLiteral("Add Pole") : QStringLiteral("Edit Pole"));
+    const bool saved = c.savedAsTemplate();
+    m_templateAction->setText(saved ? QStringLiteral("Saved as Template")
+                                    : (c.hasTemplate() ? QStringLiteral("Save as New Template") : QStringLiteral("Save as Template")));
+    m_templateAction->setIcon(phosphorGlyphIcon(saved ? AppIcons::checkCircle : AppIcons::templates, 18, 16,
+        saved ? AppColors::live : AppColors::gold, devicePixelRatioF()));
+    m_templateAction->setStyleSheet(saved ? QStringLiteral("color: #4CAF50;") : QString());
+    for (const auto& renderer : m_renderers) {
+        renderer();
+    }
+    renderFloods();
+    renderAssigned();
+    m_addFlood->setEnabled(!c.isReadOnly());
+    m_assign->setEnabled(!c.isReadOnly());
+    m_save->setText(c.isSaving() ? QStringLiteral("Saving...") : QStringLiteral("Save Pole"));
+    m_save->setEnabled(!c.isSaving());
+    m_saveFade->adjustSize();
+    placeSaveButton();
+    m_rendering = false;
+}
+
+void PoleEditorScreen::renderFloods()
+{
+    const QList<PoleFlood>& floods = m_controller->floods();
+    QSet<QString> ids;
+    for (int i = 0; i < floods.size(); ++i) {
+        const PoleFlood& flood = floods[i];
+        ids.insert(flood.id);
+        PoleFloodRow* row = m_floodRows.value(flood.id);
+        if (!row) {
+            row = new PoleFloodRow(flood, i, m_controller->isReadOnly(), m_floodColumn->parentWidget());
+            connect(row, &PoleFloodRow::changed, this, [this](const PoleFlood& f) { m_controller->changeFlood(f); });
+            connect(row, &PoleFloodRow::duplicateRequested, this, [this](const QString& id) { m_controller->duplicateFlood(id); });
+            connect(row, &PoleFloodRow::removeRequested, this, [this](const QString& id) { m_controller->removeFlood(id); });
+            m_floodRows.insert(flood.id, row);
+        }
+        row->setIndex(i);
+        if (m_floodColumn->indexOf(row) != i) {
+            m_floodColumn->removeWidget(row);
+            m_floodColumn->insertWidget(i, row);
+        }
+    }
+    for (auto it = m_floodRows.begin(); it != m_floodRows.end();) {
+        if (!ids.contains(it.key())) {
+            it.value()->deleteLater();
+            m_floodColumn->removeWidget(it.value());
+            it = m_floodRows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_noFloods->setVisible(floods.isEmpty());
+}
+
+void PoleEditorScreen::renderAssigned()
+{
+    QStringList ids;
+    for (const Fixture& f : m_controller->assignedFixtures()) {
+        ids.append(f.id);
+    }
+    if (ids == m_assignedShown) {
+        return;
+    }
+    m_assignedShown = ids;
+    while (QLayoutItem* item = m_assignedColumn->takeAt(0)) {
+        if (item->widget()) {
+            item->widget()->deleteLater();
+        }
+        delete item;
+    }
+    QWidget* parent = m_assignedColumn->parentWidget();
+    if (ids.isEmpty()) {
+        auto* none = italicNote(QStringLiteral("No fixtures assigned to this pole"), parent);
+        none->setObjectName(QStringLiteral("pole_no_assigned"));
+        none->setContentsMargins(0, 16, 0, 16);
+        none->setAlignment(Qt::AlignCenter);
+        m_assignedColumn->addWidget(none);
+        return;
+    }
+    for (const Fixture& fixture : m_controller->assignedFixtures()) {
+        auto* card = new TintedBox(QColor(AppColors::card), QColor(AppColors::border), 12, parent);
+        card->setObjectName(QStringLiteral("assigned_fixture_") + fixture.id);
+        card->setTappable(true);
+        card->setAccessibleName(fixture.roomName);
+        auto* row = new QHBoxLayout(card);
+        row->setContentsMargins(14, 10, 6, 10);
+        row->setSpacing(12);
+        row->addWidget(new PhosphorIcon(AppIcons::lamp, 20, AppColors::gold, card));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* name = new PlainLabel(fixture.roomName, AppTextStyles::bodySecondary().withSize(15).withWeight(500).withColor(AppColors::textPrimary), card);
+        name->setMaxLines(1);
+        texts->addWidget(name);
+        texts->addWidget(new PlainLabel(Fixture::fixtureTypeLabel(fixture.fixtureType), AppTextStyles::bodySecondary().withSize(13), card));
+        row->addLayout(texts, 1);
+        auto* remove = new QPushButton(card);
+        remove->setObjectName(QStringLiteral("assigned_fixture_remove"));
+        remove->setProperty("variant", "text");
+        remove->setToolTip(QStringLiteral("Unassign"));
+        remove->setAccessibleName(QStringLiteral("Unassign ") + fixture.roomName);
+        remove->setIcon(phosphorGlyphIcon(AppIcons::close, 20, 18, AppColors::error, devicePixelRatioF()));
+        row->addWidget(remove);
+        const QString id = fixture.id;
+        connect(remove, &QPushButton::clicked, this, [this, id] { m_controller->unassignFixture(id); });
+        connect(card, &TintedBox::tapped, this,
+            [this, id] { runDetached(openFixture(id), lcPoleScreen, "[PoleEditor] Fixture editor failed:"); });
+        m_assignedColumn->addWidget(card);
+    }
+}
+
+QCoro::Task<> PoleEditorScreen::openSensors()
+{
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("pole_sensors_sheet"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 20, 24, 24);
+    column->setSpacing(16);
+    column->addWidget(new PlainLabel(QStringLiteral("Sensors"), AppTextStyles::sectionTitle(), content));
+    auto* group = new MultiSelectChipGroup(10, 10, content);
+    group->setObjectName(QStringLiteral("pole_sensors"));
+    group->setOptions(enumValues<SensorType>(), &Fixture::sensorLabel);
+    group->setSelected(m_controller->form().headSensors);
+    connect(group, &MultiSelectChipGroup::changed, this, [this](const QList<int>& values) {
+        const auto chosen = MultiSelectChipGroup::valuesAs<SensorType>(values);
+        m_controller->updateForm([chosen](Pole& p) { p.headSensors = chosen; });
+    });
+    connect(m_controller.get(), &PoleEditorController::changed, group,
+        [this, group] { group->setSelected(m_controller->form().headSensors); });
+    column->addWidget(group);
+    auto* done = new QPushButton(QStringLiteral("Done"), content);
+    done->setObjectName(QStringLiteral("pole_sensors_done"));
+    connect(done, &QPushButton::clicked, content, [content] { dismissRoute(content); });
+    column->addWidget(done);
+    BottomSheetOptions options;
+    options.isScrollControlled = true;
+    options.backgroundColor = Qt::transparent;
+    QWidget* sheet = makeSheetPanel(content, window()->size());
+    auto task = showBottomSheet(this, sheet, options);
+    co_await task;
+}
+
+QCoro::Task<> PoleEditorScreen::assignFixtures()
+{
+    QPointer<PoleEditorScreen> self(this);
+    const QList<Fixture> candidates = m_controller->assignmentCandidates();
+    if (candidates.isEmpty()) {
+        auto* content = new QWidget;
+        content->setObjectName(QStringLiteral("pole_no_fixtures_dialog"));
+        QVBoxLayout* column = makeDialogPanel(content);
+        QWidget* panel = column->parentWidget();
+        column->addWidget(makeDialogBadge(AppIcons::info, QColor(AppColors::gold), panel), 0, Qt::AlignHCenter);
+        column->addSpacing(16);
+        addDialogTitle(column, QStringLiteral("No Fixtures Available"),
+            QStringLiteral("All fixtures in this area are already assigned to poles. Create a new fixture to assign it to this pole."),
+            panel);
+        column->addSpacing(20);
+        TintedBox* ok = makeBoxButton(QStringLiteral("OK"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), panel);
+        ok->setObjectName(QStringLiteral("pole_no_fixtures_ok"));
+        connect(ok, &TintedBox::tapped, content, [content] { dismissRoute(content); });
+        column->addWidget(ok);
+        auto task = showDialog(this, content, editorDialog());
+        co_await task;
+        co_return;
+    }
+    auto* sheet = new AssignFixturesSheet(candidates, m_controller->assignedFixtures());
+    auto task = showDialog(this, sheet, editorDialog());
+    const QVariant result = co_await task;
+    if (!self || !result.isValid()) {
+        co_return;
+    }
+    const QStringList ids = result.toStringList();
+    QList<Fixture> chosen;
+    for (const Fixture& f : candidates) {
+        if (ids.contains(f.id)) {
+            chosen.append(f);
+        }
+    }
+    m_controller->setAssignedFixtures(chosen);
+}
+
+QCoro::Task<> PoleEditorScreen::openFixture(QString fixtureId)
+{
+    QPointer<PoleEditorScreen> self(this);
+    auto task = push(AppRoutes::fixtureLocation(m_controller->projectId(), m_controller->areaId(), fixtureId, m_controller->isCloud()));
+    const QVariant result = co_await task;
+    if (self && result.toBool()) {
+        m_controller->loadAreaFixtures();
+    }
+}
+
+QCoro::Task<> PoleEditorScreen::editPartNumber()
+{
+    QPointer<PoleEditorScreen> self(this);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("pole_part_number_dialog"));
+    QVBoxLayout* column = makeDialogPanel(content);
+    QWidget* panel = column->parentWidget();
+    column->addWidget(new PlainLabel(QStringLiteral("Edit Part Number"), AppTextStyles::sectionTitle(), panel));
+    column->addSpacing(16);
+    auto* edit = new QLineEdit(m_controller->form().polePartNumber.value_or(QString()), panel);
+    edit->setObjectName(QStringLiteral("pole_part_number_edit"));
+    edit->setPlaceholderText(QStringLiteral("Enter part/serial number"));
+    column->addWidget(edit);
+    column->addSpacing(20);
+    auto [cancel, save] = addConfirmActions(column, {QStringLiteral("Cancel"), QStringLiteral("pole_part_number_cancel")},
+        {QStringLiteral("Save"), QStringLiteral("pole_part_number_save")}, QColor(AppColors::gold), panel);
+    connect(cancel, &TintedBox::tapped, content, [content] { dismissRoute(content); });
+    connect(save, &TintedBox::tapped, content, [content, edit] { dismissRoute(content, edit->text()); });
+    connect(edit, &QLineEdit::returnPressed, content, [content, edit] { dismissRoute(content, edit->text()); });
+    auto task = showDialog(this, content, editorDialog());
+    const QVariant result = co_await task;
+    if (self && result.isValid()) {
+        m_controller->setPolePartNumber(result.toString());
+    }
+}

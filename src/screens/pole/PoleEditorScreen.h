@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+#include "core/state/PoleEditorController.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/router/Screen.h"
+
+class AppBar;
+class FadeInOnMount;
+class MultiSelectChipGroup;
+class PlainLabel;
+class PoleFloodRow;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class TintedBox;
+
+// The pole editor: one pole of an exterior area, new or stored. It renders what its controller holds
+// and forwards the auditor's input to it; the controller reads, validates and writes.
+class PoleEditorScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    PoleEditorScreen(const ScreenContext& context, const AppRoutes::PoleArgs& args, QWidget* parent = nullptr);
+    ~PoleEditorScreen() override;
+    static QWidget* build(const ScreenContext& context);
+
+    PoleEditorController* controller() const { return m_controller.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using Text = PoleEditorController::Text;
+
+    QWidget* buildForm();
+    QWidget* buildMissingPage();
+    QVBoxLayout* addSection(QVBoxLayout* column, const QString& title, const QString& name);
+    QLineEdit* addText(QVBoxLayout* into, Text field, const QString& name, const QString& label, const QString& hint,
+        const QString& unit = {}, int filter = 0, const std::function<bool()>& shownWhen = {});
+    QPlainTextEdit* addLongText(QVBoxLayout* into, Text field, const QString& name, const QString& hint, int lines);
+    template <typename E>
+    QWidget* addDropdown(const QString& name, const QString& label, E Pole::*member, QString (*labelOf)(E));
+    QWidget* addSwitch(QVBoxLayout* into, const QString& name, const QString& label, bool Pole::*member);
+    QWidget* addToggleTile(const QString& name, const QString& title, char32_t onIcon, char32_t offIcon, QRgb color,
+        const std::function<bool()>& isOn, const std::function<QString()>& text, const std::function<void()>& onTap);
+    void showWhen(QWidget* widget, const std::function<bool()>& condition);
+
+    void render();
+    void renderFloods();
+    void renderAssigned();
+    void placeSaveButton();
+
+    QCoro::Task<> openSensors();
+    QCoro::Task<> assignFixtures();
+    QCoro::Task<> openFixture(QString fixtureId);
+    QCoro::Task<> editPartNumber();
+
+    std::unique_ptr<PoleEditorController> m_controller;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_loadingPage = nullptr;
+    QWidget* m_missingPage = nullptr;
+    PlainLabel* m_missingText = nullptr;
+    QWidget* m_formPage = nullptr;
+    AppBar* m_appBar = nullptr;
+    QPushButton* m_templateAction = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    FadeInOnMount* m_saveFade = nullptr;
+    QPushButton* m_save = nullptr;
+    MultiSelectChipGroup* m_mounting = nullptr;
+    QVBoxLayout* m_floodColumn = nullptr;
+    QWidget* m_noFloods = nullptr;
+    QHash<QString, PoleFloodRow*> m_floodRows;
+    QPushButton* m_addFlood = nullptr;
+    QVBoxLayout* m_assignedColumn = nullptr;
+    QStringList m_assignedShown{QStringLiteral("-")};
+    QPushButton* m_assign = nullptr;
+    PlainLabel* m_photoCount = nullptr;
+    QWidget* m_partStrip = nullptr;
+    PlainLabel* m_partText = nullptr;
+    QHash<int, QLineEdit*> m_edits;
+    QHash<int, QPlainTextEdit*> m_longEdits;
+    std::vector<std::function<void()>> m_renderers;
+    bool m_rendering = false;
+};

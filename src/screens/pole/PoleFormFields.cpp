@@ -1,0 +1,103 @@
+#include "screens/pole/PoleFormFields.h"
+
+#include <QAbstractItemView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/PlainLabel.h"
+
+namespace PoleFormFields {
+
+namespace {
+
+bool allowed(QChar c, Filter filter)
+{
+    return c.isDigit() && c.unicode() < 128 ? true : filter == Filter::decimal && c == QLatin1Char('.');
+}
+
+} // namespace
+
+void attachFilter(QLineEdit* edit, Filter filter)
+{
+    if (filter == Filter::none) {
+        return;
+    }
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, filter](const QString& text) {
+        QString kept;
+        int cursor = edit->cursorPosition();
+        for (int i = 0; i < text.size(); ++i) {
+            if (allowed(text[i], filter)) {
+                kept.append(text[i]);
+            } else if (i < edit->cursorPosition()) {
+                --cursor;
+            }
+        }
+        if (kept != text) {
+            edit->setText(kept);
+            edit->setCursorPosition(std::max(0, cursor));
+            // setText does not count as an edit: tell the owner what the field holds now.
+            Q_EMIT edit->textEdited(kept);
+        }
+    });
+}
+
+QLineEdit* textField(const QString& objectName, const QString& label, const QString& hint,
+    const QString& unit, Filter filter, QWidget* parent, QWidget** box)
+{
+    auto* holder = new QWidget(parent);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    // A label inside the field would vanish with the first keystroke; a filled field has to say what it
+    // holds, so every label stands above and only the hint is inside.
+    column->addWidget(new PlainLabel(label, AppTextStyles::smallLabel(), holder));
+    auto* edit = new QLineEdit(holder);
+    edit->setObjectName(objectName);
+    edit->setAccessibleName(label);
+    edit->setPlaceholderText(hint);
+    attachFilter(edit, filter);
+    if (!unit.isEmpty()) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(edit, 1);
+        row->addWidget(new PlainLabel(unit, AppTextStyles::bodySecondary(), holder));
+        column->addLayout(row);
+    } else {
+        column->addWidget(edit);
+    }
+    column->addWidget(errorLabel(objectName + QStringLiteral("_error"), holder));
+    *box = holder;
+    return edit;
+}
+
+QComboBox* dropdown(const QString& objectName, const QString& label, const QStringList& labels, QWidget* parent,
+    QWidget** box)
+{
+    auto* holder = new QWidget(parent);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(new PlainLabel(label, AppTextStyles::smallLabel(), holder));
+    auto* combo = new QComboBox(holder);
+    combo->setObjectName(objectName);
+    combo->setAccessibleName(label);
+    combo->addItems(labels);
+    combo->setMaxVisibleItems(7); // about 300 px of entries
+    column->addWidget(combo);
+    *box = holder;
+    return combo;
+}
+
+QWidget* errorLabel(const QString& objectName, QWidget* parent)
+{
+    auto* label = new PlainLabel(QString(), AppTextStyles::bodySecondary().withSize(12).withColor(AppColors::error), parent);
+    label->setObjectName(objectName);
+    label->hide();
+    return label;
+}
+
+} // namespace PoleFormFields

@@ -1,0 +1,46 @@
+#pragma once
+
+// The field kinds of the pole editor's form, made the same way everywhere on it.
+
+#include <QComboBox>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+#include "model/EnumTable.h"
+
+class QLineEdit;
+class QWidget;
+class QVBoxLayout;
+
+namespace PoleFormFields {
+
+// The labels of every value of an enumeration, in its order: the entries of its dropdown.
+template <typename E> QStringList labelsOf(QString (*label)(E))
+{
+    QStringList out;
+    for (E value : enumValues<E>()) {
+        out.append(label(value));
+    }
+    return out;
+}
+
+enum class Filter { none, digits, decimal };
+
+// Drops every character the filter does not allow, typed or pasted, keeping the cursor in place.
+void attachFilter(QLineEdit* edit, Filter filter);
+
+// A line edit under a small grey label, the hint inside it and `unit` at its end. Returns the edit; `box`
+// receives the widget to place.
+QLineEdit* textField(const QString& objectName, const QString& label, const QString& hint,
+    const QString& unit, Filter filter, QWidget* parent, QWidget** box);
+
+// A labelled dropdown over enum values shown by their labels; the current value is set by index.
+QComboBox* dropdown(const QString& objectName, const QString& label, const QStringList& labels, QWidget* parent,
+    QWidget** box);
+
+// The validation message under a field; hidden while empty.
+QWidget* errorLabel(const QString& objectName, QWidget* parent);
+
+} // namespace PoleFormFields

@@ -1,0 +1,352 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "core/providers/ProviderContainer.h"
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/repositories/PoleFloodRepository.h"
+#include "core/settings/CurrentCompany.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/services/ServiceProviders.h"
+#include "screens/pole/AssignFixturesSheet.h"
+#include "screens/pole/PoleEditorScreen.h"
+#include "screens/pole/PoleFloodRow.h"
+#include "ui/editor/MultiSelectChipGroup.h"
+#include "ui/editor/SelectableChip.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/overlays/SnackBarHost.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/router/Navigator.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/PlainLabel.h"
+#include "support/AuditFixture.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakeSyncEngine.h"
+
+using Text = PoleEditorController::Text;
+
+namespace {
+
+QStringList visibleTexts(QWidget* root)
+{
+    QStringList texts;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(root) && !label->text().isEmpty()) {
+            auto* plain = qobject_cast<PlainLabel*>(label);
+            texts << (plain ? plain->fullText() : label->text());
+        }
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(root) && !button->text().isEmpty()) {
+            texts << button->text();
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestPoleEditorScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AuditFixture> m_fx;
+    std::shared_ptr<FakeLiveSyncService> m_live;
+    std::shared_ptr<FakeSyncEngine> m_engine;
+    std::shared_ptr<PhotoUploadQueue> m_photos;
+    CurrentCompany m_company;
+    std::unique_ptr<ProviderContainer> m_providers;
+    std::unique_ptr<QWidget> m_window;
+    Navigator* m_navigator = nullptr;
+    std::shared_ptr<RouteResult> m_result;
+
+    PoleEditorScreen* open(const std::optional<QString>& poleId, bool cloud = false)
+    {
+        m_result = m_navigator->pushPage(AppRoutes::poleLocation(QStringLiteral("audit-1"), m_fx->exteriorId, poleId, cloud));
+        return qobject_cast<PoleEditorScreen*>(m_navigator->currentPage());
+    }
+
+    template <typename T> T* find(PoleEditorScreen* screen, const QString& name)
+    {
+        for (T* w : screen->findChildren<T*>(name)) {
+            if (w->isVisibleTo(screen)) {
+                return w;
+            }
+        }
+        return nullptr;
+    }
+
+    bool save(const QString& name, QWidget* widget)
+    {
+        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+        return widget->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
+    }
+
+    // A stored pole with two floods (with settings away from the defaults) and two assigned fixtures.
+    Pole seedPole()
+    {
+        Pole p {.areaId = m_fx->exteriorId, .spaceName = QStringLiteral("North Yard"), .material = PoleMaterial::steel,
+            .shape = PoleShape::square, .width = 6, .height = 25.0, .headsPerPole = 2, .headWattage = 150,
+            .quantity = 2};
+        p.poleMountingOptions = {PoleMountingOption::tenon, PoleMountingOption::other};
+        p.customPoleMountingOption = QStringLiteral("Davit arm");
+        p.headSensors = {SensorType::daylight};
+        p.isTapered = true;
+        p.bottomCircumference = QStringLiteral("24\"");
+        p.hasPhotocell = true;
+        p.notes = QStringLiteral("<b>Leaning</b> north 電柱");
+        p.floodsPerPole = 2;
+        m_fx->poles.insertPole(p);
+        PoleFloodRepository floods(m_fx->queue);
+        floods.insertFlood(PoleFlood {.poleId = p.id, .technology = PoleLightTechnology::metalHalide, .wattage = 400});
+        floods.insertFlood(PoleFlood {.poleId = p.id, .voltage = PoleVoltage::other, .customVoltage = QStringLiteral("440V")});
+        for (const char* room : {"Gate light", "Sign"}) {
+            Fixture f {.areaId = m_fx->exteriorId, .roomName = QString::fromUtf8(room), .fixtureType = FixtureType::wallPack,
+                .quantity = 1, .lampTechnology = LampTechnology::led, .lampsPerFixture = 1,
+                .colorTemperature = ColorTemperature::k4000, .wattage = 40, .mountingType = MountingType::wall,
+                .mountingSurface = MountingSurface::concrete, .controlType = ControlType::photocell, .voltage = Voltage::v120};
+            f.poleId = p.id;
+            m_fx->fixtures.insertFixture(f);
+        }
+        return p;
+    }
+
+    void expandEverything(PoleEditorScreen* screen)
+    {
+        for (PoleFloodRow* row : screen->findChildren<PoleFloodRow*>()) {
+            row->setExpanded(true);
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        AppFonts::registerFonts();
+        AppTheme::apply(buildAppTheme());
+    }
+
+    void init()
+    {
+        m_fx = std::make_unique<AuditFixture>();
+        m_fx->signIn();
+        m_fx->seedAudit();
+        m_live = std::make_shared<FakeLiveSyncService>();
+        m_engine = std::make_shared<FakeSyncEngine>();
+        m_photos = std::make_shared<PhotoUploadQueue>(m_fx->database);
+        m_providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride> {
+            localDbProvider.overrideWithValue(&m_fx->database),
+            settingsStoreProvider.overrideWithValue(&m_fx->settings),
+            areaRepositoryProvider.overrideWithValue(m_fx->areas),
+            projectRepositoryProvider.overrideWithValue(m_fx->projects),
+            liveSyncProvider.overrideWithValue(m_live),
+            syncEngineProvider.overrideWithValue(m_engine),
+            photoUploadQueueProvider.overrideWithValue(m_photos),
+            currentCompanyProvider.overrideWithValue(&m_company),
+        });
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(720, 900);
+        m_navigator = new Navigator(m_providers.get(),
+            {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
+                {AppRoutes::pole, RouteTransition::FadeSlide, &PoleEditorScreen::build},
+                {AppRoutes::fixture, RouteTransition::FadeSlide, [](const ScreenContext&) { return new QWidget; }}},
+            NavigatorOptions {0, 0}, m_window.get());
+        auto* layout = new QVBoxLayout(m_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_navigator);
+        m_navigator->push(AppRoutes::home);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        setModalResponder({});
+        m_window.reset();
+        m_providers.reset();
+        m_photos.reset();
+        m_fx.reset();
+    }
+
+    void aNewPoleRendersAndSaves()
+    {
+        PoleEditorScreen* screen = open(std::nullopt);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        const QStringList texts = visibleTexts(screen);
+        for (const char* expected : {"Add Pole", "Save as Template", "Save Pole", "Documentation Photos", "Pole ID#",
+                 "Location", "Area / Space *", "Pole Specs", "Pole Material", "Circumference", "Pole Mounting", "Straight Arm",
+                 "Pole Heads", "Emergency", "Sensors", "Pole Floods", "No floods added", "Add Flood", "Base", "Condition",
+                 "Photocells", "Assigned Fixtures", "No fixtures assigned to this pole", "Assign", "Notes"}) {
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        }
+        QVERIFY(!texts.contains(QStringLiteral("Width")));
+        QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_space"))->text(), QStringLiteral("North"));
+        QVERIFY(save(QStringLiteral("pole_editor_new.png"), m_window.get()));
+        QVERIFY(save(QStringLiteral("pole_editor_new_full.png"), screen->findChild<QWidget*>(QStringLiteral("pole_form_body"))));
+
+        // By keyboard: type the height, Tab on, save.
+        QLineEdit* height = find<QLineEdit>(screen, QStringLiteral("pole_form_height"));
+        height->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(height, QStringLiteral("2a5.5"));
+        QCOMPARE(height->text(), QStringLiteral("25.5"));
+        QCOMPARE(screen->controller()->text(Text::height), QStringLiteral("25.5"));
+        QTest::keyClick(height, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), find<QLineEdit>(screen, QStringLiteral("pole_form_mounting_height")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(m_result->isDone());
+        QCOMPARE(m_result->value(), QVariant(true));
+        const QList<Pole> poles = m_fx->database.polesOfArea(m_fx->exteriorId);
+        QVERIFY(std::any_of(poles.begin(), poles.end(), [](const Pole& p) { return p.height == 25.5; }));
+    }
+
+    void aStoredPoleRendersWithEverySectionOpen()
+    {
+        const Pole p = seedPole();
+        PoleEditorScreen* screen = open(p.id);
+        QVERIFY(screen);
+        expandEverything(screen);
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        const QStringList texts = visibleTexts(screen);
+        for (const char* expected : {"Edit Pole", "Width", "Flood 1", "Flood 2", "Metal Halide • 277V • 4000K",
+                 "LED • Other • 4000K", "Custom Voltage", "Gate light", "Sign", "Wall Pack", "Sensors (1)", "Individual", "Circuit"}) {
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        }
+        QVERIFY(!texts.contains(QStringLiteral("Circumference")));
+        QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_custom_mounting"))->text(), QStringLiteral("Davit arm"));
+        QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_bottom_circumference"))->text(), QStringLiteral("24\""));
+        QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_height"))->text(), QStringLiteral("25.0"));
+        QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_width"))->text(), QStringLiteral("6.0"));
+        QCOMPARE(find<QPlainTextEdit>(screen, QStringLiteral("pole_form_notes"))->toPlainText(), *p.notes);
+        auto* mounting = screen->findChild<MultiSelectChipGroup*>(QStringLiteral("pole_form_mounting_options"));
+        QVERIFY(mounting->chip(PoleMountingOption::tenon)->isSelected());
+        QVERIFY(!mounting->chip(PoleMountingOption::yoke)->isSelected());
+        QVERIFY(save(QStringLiteral("pole_editor_existing.png"), m_window.get()));
+        QVERIFY(save(QStringLiteral("pole_editor_existing_full.png"), screen->findChild<QWidget*>(QStringLiteral("pole_form_body"))));
+    }
+
+    // A row keeps its flood when one above it is duplicated or removed.
+    void floodRowsFollowTheirFlood()
+    {
+        const Pole p = seedPole();
+        PoleEditorScreen* screen = open(p.id);
+        const QList<PoleFlood> floods = screen->controller()->floods();
+        auto rowOf = [screen](const QString& id) {
+            for (PoleFloodRow* row : screen->findChildren<PoleFloodRow*>()) {
+                if (row->floodId() == id) {
+                    return row;
+                }
+            }
+            return static_cast<PoleFloodRow*>(nullptr);
+        };
+        PoleFloodRow* second = rowOf(floods[1].id);
+        second->setExpanded(true);
+        QTest::mouseClick(rowOf(floods[0].id)->findChild<QToolButton*>(QStringLiteral("pole_flood_duplicate")), Qt::LeftButton);
+        QCOMPARE(screen->controller()->floods().size(), 3);
+        QCOMPARE(rowOf(floods[1].id), second);
+        QCOMPARE(second->findChild<PlainLabel*>(QStringLiteral("pole_flood_title"))->fullText(), QStringLiteral("Flood 3"));
+        QLineEdit* wattage = second->findChild<QLineEdit*>(QStringLiteral("pole_flood_wattage"));
+        QTest::keyClicks(wattage, QStringLiteral("12a5"));
+        QCOMPARE(wattage->text(), QStringLiteral("125"));
+        QCOMPARE(screen->controller()->floods()[2].wattage, 125.0);
+        QCOMPARE(screen->controller()->floods()[1].wattage, 400.0); // the copy of the first
+        QTest::mouseClick(rowOf(floods[0].id)->findChild<QToolButton*>(QStringLiteral("pole_flood_remove")), Qt::LeftButton);
+        QCOMPARE(rowOf(floods[1].id), second);
+        QCOMPARE(second->findChild<PlainLabel*>(QStringLiteral("pole_flood_title"))->fullText(), QStringLiteral("Flood 2"));
+        QTest::keyClick(wattage, Qt::Key_Backspace);
+        QCOMPARE(screen->controller()->floods()[1].wattage, 12.0);
+        QCOMPARE(screen->controller()->floods()[0].wattage, 400.0);
+    }
+
+    void aReadOnlyEditorOffersNoEdits()
+    {
+        Project p = *m_fx->database.projectById(QStringLiteral("audit-1"));
+        p.deviceId = QStringLiteral("Sam_dev9");
+        p.creatorUserId = QStringLiteral("cu-9");
+        p.creatorName = QStringLiteral("Demo Member 1");
+        m_fx->projects->updateProjectRow(p);
+        const Pole pole = seedPole();
+        PoleEditorScreen* screen = open(pole.id, true);
+        QVERIFY(screen->controller()->isReadOnly());
+        QVERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_add_flood"))->isEnabled());
+        QVERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_assign"))->isEnabled());
+        QVERIFY(!screen->findChild<QToolButton*>(QStringLiteral("pole_flood_remove")));
+        QVERIFY(!screen->findChild<QToolButton*>(QStringLiteral("pole_flood_duplicate")));
+        QVERIFY(!screen->findChild<MultiSelectChipGroup*>(QStringLiteral("pole_form_mounting_options"))->isEnabled());
+        QVERIFY(find<QComboBox>(screen, QStringLiteral("pole_form_material"))->isEnabled());
+        QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_form_save")), Qt::LeftButton);
+        QTRY_COMPARE(SnackBarHost::of(m_window.get())->currentText(),
+            QStringLiteral("Collaboration must be active to save changes. Ask Demo Member 1 to start a live session."));
+        QVERIFY(!m_result->isDone());
+        QVERIFY(save(QStringLiteral("pole_editor_read_only.png"), m_window.get()));
+    }
+
+    void anUnknownPoleShowsAWayBack()
+    {
+        PoleEditorScreen* screen = open(QStringLiteral("missing pole/?&"));
+        QVERIFY(screen);
+        QVERIFY(visibleTexts(screen).contains(QStringLiteral("This pole was not found. It may have been deleted on another device.")));
+        QVERIFY(save(QStringLiteral("pole_editor_not_found.png"), m_window.get()));
+        QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_missing_back")), Qt::LeftButton);
+        QTRY_VERIFY(m_result->isDone());
+        QVERIFY(!m_result->value().isValid());
+    }
+
+    void theAssignSheetChoosesFromTheCandidates()
+    {
+        const Pole p = seedPole();
+        PoleEditorScreen* screen = open(p.id);
+        QList<QPointer<AssignFixturesSheet>> sheets;
+        setModalResponder([&sheets](QWidget* content) -> std::optional<QVariant> {
+            auto* sheet = qobject_cast<AssignFixturesSheet*>(content);
+            if (!sheet) {
+                return std::nullopt;
+            }
+            sheets.append(sheet);
+            // Both rows start checked; unchecking one leaves the other.
+            const QStringList ids = sheet->chosenIds();
+            sheet->toggle(ids.first());
+            return QVariant(sheet->chosenIds());
+        });
+        QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_form_assign")), Qt::LeftButton);
+        QTRY_COMPARE(screen->controller()->assignedFixtures().size(), 1);
+        QCOMPARE(sheets.size(), 1);
+        const QString kept = screen->controller()->assignedFixtures().first().id;
+        QTRY_COMPARE(screen->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^assigned_fixture_(?!remove)"))).size(), 1);
+        QVERIFY(screen->findChild<QWidget*>(QStringLiteral("assigned_fixture_") + kept));
+    }
+
+    void theAssignSheetLooksRight()
+    {
+        const Pole p = seedPole();
+        PoleEditorScreen* screen = open(p.id);
+        auto* sheet = new AssignFixturesSheet(screen->controller()->assignmentCandidates(), {}, m_window.get());
+        sheet->toggle(screen->controller()->assignmentCandidates().first().id);
+        sheet->setGeometry(0, 0, 720, 900);
+        sheet->show();
+        QVERIFY(save(QStringLiteral("pole_assign_fixtures.png"), sheet));
+        QCOMPARE(sheet->chosenIds(), QStringList {screen->controller()->assignmentCandidates().first().id});
+        delete sheet;
+        auto* empty = new AssignFixturesSheet({}, {}, m_window.get());
+        QStringList labels;
+        for (PlainLabel* label : empty->findChildren<PlainLabel*>()) {
+            labels.append(label->fullText());
+        }
+        QVERIFY(labels.contains(QStringLiteral("No fixtures available")));
+        QCOMPARE(empty->chosenIds(), QStringList());
+        delete empty;
+    }
+};
+
+QTEST_MAIN(TestPoleEditorScreen)
+#include "tst_poleeditorscreen.moc"
