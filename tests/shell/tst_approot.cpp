@@ -97,10 +97,10 @@ private Q_SLOTS:
         QVERIFY(!navigator->canPop());
 
         navigator->pushPage(
-            AppRoutes::poleLocation(QStringLiteral("p1"), QStringLiteral("a1"), std::nullopt, true));
+            AppRoutes::fixtureLocation(QStringLiteral("p1"), QStringLiteral("a1"), std::nullopt, true));
         QWidget* page = navigator->currentPage();
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("placeholder_title"))->text(),
-            QStringLiteral("New Pole"));
+            QStringLiteral("New Fixture"));
         auto* back = page->findChild<QWidget*>(QStringLiteral("app_bar_back"));
         QVERIFY(back->isVisible());
         QTest::mouseClick(back, Qt::LeftButton);
