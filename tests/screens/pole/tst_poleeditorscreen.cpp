@@ -30,31 +30,12 @@
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/PlainLabel.h"
 #include "support/AuditFixture.h"
+#include "support/VisibleTexts.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
 
 using Text = PoleEditorController::Text;
 
-namespace {
-
-QStringList visibleTexts(QWidget* root)
-{
-    QStringList texts;
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (label->isVisibleTo(root) && !label->text().isEmpty()) {
-            auto* plain = qobject_cast<PlainLabel*>(label);
-            texts << (plain ? plain->fullText() : label->text());
-        }
-    }
-    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
-        if (button->isVisibleTo(root) && !button->text().isEmpty()) {
-            texts << button->text();
-        }
-    }
-    return texts;
-}
-
-} // namespace
 
 class TestPoleEditorScreen : public QObject
 {
