@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/state/EditorRules.h"
 #include "model/Fixture.h"
 #include "model/Labels.h"
 #include "model/Pole.h"
@@ -27,22 +28,6 @@ using PoleFormFields::labelsOf;
 QString voltageText(PoleVoltage v)
 {
     return voltageLabel(v);
-}
-
-QString wattageText(const std::optional<double>& wattage)
-{
-    if (!wattage) {
-        return {};
-    }
-    QString text = QString::number(*wattage, 'f', QLocale::FloatingPointShortest);
-    return text.contains(QLatin1Char('.')) ? text : text + QStringLiteral(".0");
-}
-
-std::optional<double> readWattage(const QString& text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && !text.isEmpty() && text != QStringLiteral(".") ? std::optional<double>(value) : std::nullopt;
 }
 
 QToolButton* iconButton(char32_t icon, QRgb color, const QString& tip, const QString& name, QWidget* parent)
@@ -136,7 +121,7 @@ PoleFloodRow::PoleFloodRow(const PoleFlood& flood, int index, bool readOnly, QWi
     m_technology->setCurrentIndex(static_cast<int>(flood.technology));
     m_voltage->setCurrentIndex(static_cast<int>(flood.voltage));
     m_colorTemp->setCurrentIndex(static_cast<int>(flood.colorTemp));
-    m_wattage->setText(wattageText(flood.wattage));
+    m_wattage->setText(decimalText(flood.wattage));
     m_customVoltage->setText(flood.customVoltage.value_or(QString()));
     for (QWidget* w : std::initializer_list<QWidget*> {m_technology, m_voltage, m_colorTemp, m_wattage, m_customVoltage}) {
         w->setEnabled(!readOnly);
@@ -186,7 +171,8 @@ void PoleFloodRow::emitChange()
     const QString custom = m_customVoltage->text().trimmed();
     m_flood.customVoltage
         = m_flood.voltage == PoleVoltage::other && !custom.isEmpty() ? std::optional<QString>(custom) : std::nullopt;
-    m_flood.wattage = readWattage(m_wattage->text());
+    // A wattage that does not read (a point alone, two points) is none, as the row cannot refuse it.
+    m_flood.wattage = parseDecimal(m_wattage->text());
     m_flood.updatedAt = QDateTime::currentDateTime();
     Q_EMIT changed(m_flood);
 }
