@@ -90,6 +90,20 @@ PoleFloodRow::PoleFloodRow(const PoleFlood& flood, int index, bool readOnly, QWi
     head->addWidget(m_expand);
     column->addWidget(m_header);
 
+    m_readOnly = readOnly;
+    setIndex(index);
+    showSummary();
+}
+
+void PoleFloodRow::ensureBody()
+{
+    if (m_body) {
+        return;
+    }
+    // Made on first expand: rows start collapsed, and a pole with many floods opens without their fields.
+    const PoleFlood& flood = m_flood;
+    const bool readOnly = m_readOnly;
+    auto* column = static_cast<QVBoxLayout*>(layout());
     m_body = new QWidget(this);
     auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(16, 16, 16, 16);
@@ -132,9 +146,7 @@ PoleFloodRow::PoleFloodRow(const PoleFlood& flood, int index, bool readOnly, QWi
     connect(m_wattage, &QLineEdit::textEdited, this, &PoleFloodRow::emitChange);
     connect(m_customVoltage, &QLineEdit::textEdited, this, &PoleFloodRow::emitChange);
 
-    setIndex(index);
     showSummary();
-    m_body->hide();
 }
 
 void PoleFloodRow::setIndex(int index)
@@ -144,8 +156,13 @@ void PoleFloodRow::setIndex(int index)
 
 void PoleFloodRow::setExpanded(bool expanded)
 {
+    if (expanded) {
+        ensureBody();
+    }
     m_expanded = expanded;
-    m_body->setVisible(expanded);
+    if (m_body) {
+        m_body->setVisible(expanded);
+    }
     m_expand->setIcon(phosphorGlyphIcon(expanded ? AppIcons::caretUp : AppIcons::caretDown, 28, 18,
         AppColors::textSecondary, devicePixelRatioF()));
     m_expand->setToolTip(expanded ? QStringLiteral("Hide flood settings") : QStringLiteral("Show flood settings"));
@@ -154,12 +171,14 @@ void PoleFloodRow::setExpanded(bool expanded)
 
 void PoleFloodRow::showSummary()
 {
-    const auto technology = static_cast<PoleLightTechnology>(m_technology->currentIndex());
-    const auto voltage = static_cast<PoleVoltage>(m_voltage->currentIndex());
-    const auto colorTemp = static_cast<ColorTemperature>(m_colorTemp->currentIndex());
+    const auto technology = m_body ? static_cast<PoleLightTechnology>(m_technology->currentIndex()) : m_flood.technology;
+    const auto voltage = m_body ? static_cast<PoleVoltage>(m_voltage->currentIndex()) : m_flood.voltage;
+    const auto colorTemp = m_body ? static_cast<ColorTemperature>(m_colorTemp->currentIndex()) : m_flood.colorTemp;
     m_summary->setText(Pole::technologyLabel(technology) + QStringLiteral(" • ") + voltageLabel(voltage)
         + QStringLiteral(" • ") + Fixture::colorTemperatureLabel(colorTemp));
-    m_customVoltageBox->setVisible(voltage == PoleVoltage::other);
+    if (m_body) {
+        m_customVoltageBox->setVisible(voltage == PoleVoltage::other);
+    }
 }
 
 void PoleFloodRow::emitChange()

@@ -36,6 +36,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void ensureBody();
     void emitChange();
     void showSummary();
 
@@ -45,11 +46,12 @@ private:
     PlainLabel* m_title;
     PlainLabel* m_summary;
     QToolButton* m_expand;
-    QWidget* m_body;
-    QComboBox* m_technology;
-    QComboBox* m_voltage;
-    QComboBox* m_colorTemp;
-    QLineEdit* m_wattage;
-    QLineEdit* m_customVoltage;
-    QWidget* m_customVoltageBox;
+    bool m_readOnly = false;
+    QWidget* m_body = nullptr;
+    QComboBox* m_technology = nullptr;
+    QComboBox* m_voltage = nullptr;
+    QComboBox* m_colorTemp = nullptr;
+    QLineEdit* m_wattage = nullptr;
+    QLineEdit* m_customVoltage = nullptr;
+    QWidget* m_customVoltageBox = nullptr;
 };
