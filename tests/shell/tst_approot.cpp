@@ -96,11 +96,9 @@ private Q_SLOTS:
         // The first page is the home screen, which has nothing to go back to.
         QVERIFY(!navigator->canPop());
 
-        navigator->pushPage(
-            AppRoutes::fixtureLocation(QStringLiteral("p1"), QStringLiteral("a1"), std::nullopt, true));
+        navigator->pushPage(AppRoutes::settings);
         QWidget* page = navigator->currentPage();
-        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("placeholder_title"))->text(),
-            QStringLiteral("New Fixture"));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("placeholder_title"))->text(), QStringLiteral("Settings"));
         auto* back = page->findChild<QWidget*>(QStringLiteral("app_bar_back"));
         QVERIFY(back->isVisible());
         QTest::mouseClick(back, Qt::LeftButton);
