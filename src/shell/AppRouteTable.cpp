@@ -11,15 +11,6 @@
 
 namespace AppRoutes {
 
-namespace {
-
-QString cloudText(bool isCloud)
-{
-    return isCloud ? QStringLiteral("cloud audit") : QStringLiteral("local audit");
-}
-
-} // namespace
-
 QList<RouteDefinition> appRouteTable()
 {
     using T = RouteTransition;
