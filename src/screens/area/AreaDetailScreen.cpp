@@ -16,6 +16,7 @@
 #include "screens/area/AreaTexts.h"
 #include "screens/area/RecordCard.h"
 #include "screens/area/TemplatePickerSheet.h"
+#include "ui/areaform/AreaFormSheet.h"
 #include "ui/collaboration/CollaborationPrompts.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/router/AppRoutes.h"
@@ -58,6 +59,26 @@ QToolButton* backButton(QWidget* parent)
                        "QToolButton:hover, QToolButton:focus { background: %2; }")
             .arg(QColor(AppColors::textPrimary).name(), QColor(AppColors::border).name()));
     return back;
+}
+
+QToolButton* textButton(char32_t icon, const QString& label, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setText(label);
+    button->setIcon(phosphorGlyphIcon(icon, 16, 15, AppColors::gold, 2));
+    button->setIconSize(QSize(16, 16));
+    QFont font(AppFonts::sans);
+    font.setPixelSize(14);
+    font.setWeight(QFont::Medium);
+    button->setFont(font);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
+                                         " padding: 8px 12px; border-radius: 8px; }"
+                                         "QToolButton:hover, QToolButton:focus { background: %2; }")
+                              .arg(QColor(AppColors::gold).name(),
+                                  AppColors::withAlpha(AppColors::gold, 0.10).name(QColor::HexArgb)));
+    return button;
 }
 
 QWidget* emptyList(bool poles, QWidget* parent)
@@ -358,6 +379,10 @@ QWidget* AreaDetailScreen::buildAppBar(QWidget* parent)
     chipRow->addWidget(m_floorText);
     m_floorChip = chip;
     row->addWidget(chip);
+    auto* edit = textButton(AppIcons::edit, QStringLiteral("Edit Area"), bar);
+    edit->setObjectName(QStringLiteral("area_edit"));
+    connect(edit, &QToolButton::clicked, this, [this] { start(editArea(), "[AreaScreen] Editing the area failed:"); });
+    row->addWidget(edit);
     return bar;
 }
 
@@ -853,4 +878,29 @@ QCoro::Task<> AreaDetailScreen::createFromTemplate(bool isPole, QString template
         co_return;
     QCoro::Task<> opening = isPole ? openPole(id) : openFixture(id);
     co_await opening;
+}
+
+QCoro::Task<> AreaDetailScreen::editArea()
+{
+    QPointer<AreaDetailScreen> self(this);
+    const std::shared_ptr<AreaDetailController> controller = m_controller;
+    if (!controller || !state().area)
+        co_return;
+    if (isReadOnly()) {
+        refuse();
+        co_return;
+    }
+    std::optional<Area> edited;
+    {
+        const LivePause pause = controller->pauseLive();
+        const std::optional<QString> projectName
+            = state().project ? std::optional<QString>(state().project->name) : std::nullopt;
+        QCoro::Task<std::optional<Area>> form
+            = showAreaFormSheet(this, areaFormServices(providers()), m_projectId, projectName, state().area);
+        edited = co_await form;
+    }
+    if (!self || !edited)
+        co_return;
+    QCoro::Task<> saving = controller->saveArea(*edited);
+    co_await saving;
 }

@@ -60,6 +60,7 @@ public:
     void savePoleAsTemplate(const Pole& pole);
     void saveFixtureAsTemplate(const Fixture& fixture);
     QCoro::Task<> showTemplatePicker(bool isPole);
+    QCoro::Task<> editArea();
     QCoro::Task<> onBack();
 
 Q_SIGNALS:

@@ -17,6 +17,7 @@
 #include "ui/router/AppRoutes.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
+#include "ui/areaform/AreaFormSheet.h"
 #include "ui/projectform/ProjectFormSheet.h"
 #include "ui/widgets/FlowLayout.h"
 #include "core/settings/SettingsStore.h"
@@ -42,7 +43,6 @@
 #include "ui/widgets/TintedBox.h"
 #include "screens/project/AreaCard.h"
 #include "screens/project/ProjectTexts.h"
-#include "screens/project/QuickAreaForm.h"
 
 Q_LOGGING_CATEGORY(lcProjectScreen, "vorda.projectscreen")
 
@@ -851,7 +851,8 @@ QCoro::Task<> ProjectScreen::addArea()
         const LivePause pause = controller->pauseLive();
         const std::optional<QString> projectName
             = state().project ? std::optional<QString>(state().project->name) : std::nullopt;
-        QCoro::Task<std::optional<Area>> form = showQuickAreaForm(this, m_projectId, projectName);
+        QCoro::Task<std::optional<Area>> form
+            = showAreaFormSheet(this, areaFormServices(providers()), m_projectId, projectName);
         area = co_await form;
     }
     if (!self || !area)

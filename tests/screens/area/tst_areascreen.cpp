@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,6 +19,7 @@
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/area/AreaTexts.h"
 #include "screens/area/RecordCard.h"
+#include "ui/areaform/AreaFormSheet.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
 #include "ui/router/AppRoutes.h"
@@ -435,6 +437,28 @@ private Q_SLOTS:
         QCOMPARE(screen->card(changed.id), card);
         QCOMPARE(card->content().title, QStringLiteral("Renamed by Sam"));
         QCOMPARE(scroll->verticalScrollBar()->value(), 400);
+    }
+
+    void editAreaStoresTheForm()
+    {
+        AreaDetailScreen* screen = open(m_fx->interiorId);
+        answerWith([](QWidget* content) -> std::optional<QVariant> {
+            auto* form = qobject_cast<AreaFormSheet*>(content);
+            if (!form)
+                return QVariant();
+            form->controller()->setText(AreaFormController::Text::floor, QString());
+            form->controller()->setText(AreaFormController::Text::name, QStringLiteral("Lobby"));
+            QTimer::singleShot(0, form, [form] { form->submit(); });
+            return std::nullopt;
+        });
+        QCoro::waitFor(screen->editArea());
+        QCOMPARE(screen->state().area->name, QStringLiteral("Lobby"));
+        // Emptied in the form, stored empty.
+        QVERIFY(!screen->state().area->floor);
+        QVERIFY(!m_fx->database.areaById(m_fx->interiorId)->floor);
+        QVERIFY(m_fx->syncEntries().contains(QStringLiteral("areas:upsert:") + m_fx->interiorId));
+        QCOMPARE(m_live->pauses, 1);
+        QCOMPARE(m_live->resumes, 1);
     }
 
     void missingAreaAndFailedLoadOfferAWayBack()

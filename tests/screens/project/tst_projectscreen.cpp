@@ -38,7 +38,7 @@
 #include "core/state/ProjectFormController.h"
 #include "ui/projectform/ProjectFormSheet.h"
 #include "screens/project/ProjectScreen.h"
-#include "screens/project/QuickAreaForm.h"
+#include "ui/areaform/AreaFormSheet.h"
 #include "support/AuditFixture.h"
 #include "support/VisibleTexts.h"
 #include "support/services/FakeLiveSyncService.h"
@@ -508,10 +508,10 @@ private Q_SLOTS:
         QVERIFY(visibleTexts(screen).contains(QStringLiteral("No Areas Yet")));
         QVERIFY(visibleTexts(screen).contains(QStringLiteral("0 areas")));
         answerWith([](QWidget* content) -> std::optional<QVariant> {
-            auto* form = qobject_cast<QuickAreaForm*>(content);
+            auto* form = qobject_cast<AreaFormSheet*>(content);
             if (!form)
                 return QVariant();
-            form->nameField()->setText(QStringLiteral("Warehouse Floor"));
+            QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("area_form_name")), QStringLiteral("Warehouse Floor"));
             QTimer::singleShot(0, form, [form] {
                 QTest::mouseClick(
                     form->findChild<QPushButton*>(QStringLiteral("area_form_save")), Qt::LeftButton);
@@ -734,25 +734,6 @@ private Q_SLOTS:
         QVERIFY(title->shownText().startsWith(QStringLiteral("Main Street Plaza East")));
         QVERIFY(waitForFloatingButtons(screen));
         QVERIFY(savePicture(QStringLiteral("project_screen_long_title.png")));
-    }
-
-    // New Area names the audit on one line, cut with an ellipsis rather than mid-word.
-    void newAreaCutsALongAuditNameWithAnEllipsis()
-    {
-        const QString name = QStringLiteral("Riverside Campus Building Four, Parking Structure and Loading Docks");
-        QuickAreaForm form(QStringLiteral("audit-1"), name);
-        // As narrow as its other contents allow: the name must not widen it.
-        const int width = std::max(360, form.minimumSizeHint().width());
-        form.resize(width, form.sizeHint().height());
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        auto* audit = form.findChild<PlainLabel*>(QStringLiteral("area_form_project"));
-        QVERIFY(audit);
-        QCOMPARE(form.width(), width);
-        QVERIFY(audit->shownText().endsWith(QChar(0x2026)));
-        QVERIFY(name.startsWith(audit->shownText().chopped(1)));
-        QVERIFY(audit->geometry().right() < form.width());
-        form.grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/new_area_long_audit_name.png"));
     }
 
     void lifecycleResumeReloadsOnlySharedAudits()

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/state/AreaFormController.h"
+#include "ui/photos/PhotoTile.h"
+
+class CircularProgressIndicator;
+class PhotoFiles;
+class PlainLabel;
+class ProviderContainer;
+class QComboBox;
+class QHBoxLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class SegmentedChoice;
+class TintedBox;
+
+// The area form as a sheet: a new area or an edited one of the three kinds, with an electrical panel's
+// ratings, breakers, notes and photos. It renders its AreaFormController and hands it the input.
+class AreaFormSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        std::shared_ptr<PhotoFiles> files;
+        PhotoTile::Services tiles;
+        // Where panel photos come from; an empty one leaves its entry out.
+        std::function<QCoro::Task<std::optional<QString>>(QWidget*)> capture;
+        std::function<QStringList(QWidget*)> pick;
+    };
+
+    AreaFormSheet(Services services, QString projectId, std::optional<QString> projectName,
+        std::optional<Area> area, QWidget* parent = nullptr);
+
+    AreaFormController* controller() const { return m_controller; }
+    // Validates; closes the sheet with the area when the name is there.
+    void submit();
+    QCoro::Task<> addPhotos(bool fromCamera);
+
+    static QSize sheetSize(const QSize& window);
+    // The height that shows the whole form without scrolling.
+    int preferredHeight() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildForm();
+    QWidget* buildPanelFields(QWidget* parent);
+    QWidget* buildPhotos(QWidget* parent);
+    QWidget* buildButtons();
+    QLineEdit* lineField(AreaFormController::Text field, const QString& name, const QString& hint, QWidget* parent);
+    QPlainTextEdit* textArea(
+        AreaFormController::Text field, const QString& name, const QString& hint, int lines, QWidget* parent);
+    QWidget* labelled(const QString& label, QWidget* field, QWidget* parent, PlainLabel** labelOut = nullptr);
+    QCoro::Task<> showPhotoSources();
+    void refresh();
+    void refreshPhotos();
+
+    Services m_services;
+    AreaFormController* m_controller;
+    TintedBox* m_iconTile = nullptr;
+    PlainLabel* m_title = nullptr;
+    PlainLabel* m_subtitle = nullptr;
+    SegmentedChoice* m_type = nullptr;
+    PlainLabel* m_nameLabel = nullptr;
+    QLineEdit* m_name = nullptr;
+    PlainLabel* m_nameError = nullptr;
+    QWidget* m_floorGroup = nullptr;
+    QWidget* m_descriptionGroup = nullptr;
+    QWidget* m_panelGroup = nullptr;
+    SegmentedChoice* m_location = nullptr;
+    QComboBox* m_voltage = nullptr;
+    QComboBox* m_amperage = nullptr;
+    QLineEdit* m_customVoltage = nullptr;
+    QLineEdit* m_customAmperage = nullptr;
+    SegmentedChoice* m_phase = nullptr;
+    SegmentedChoice* m_surge = nullptr;
+    QWidget* m_photoRow = nullptr;
+    QHBoxLayout* m_photoLayout = nullptr;
+    TintedBox* m_addPhoto = nullptr;
+    PlainLabel* m_photoHint = nullptr;
+    CircularProgressIndicator* m_busy = nullptr;
+    QStringList m_photosShown;
+    bool m_photosBuilt = false;
+};
+
+// Shows the form as a sheet that only its buttons close; the new or edited area, or none.
+QCoro::Task<std::optional<Area>> showAreaFormSheet(QWidget* from, AreaFormSheet::Services services,
+    QString projectId, std::optional<QString> projectName, std::optional<Area> area = std::nullopt);
+
+AreaFormSheet::Services areaFormServices(ProviderContainer& providers);

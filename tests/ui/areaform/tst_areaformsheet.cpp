@@ -1,0 +1,200 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "core/database/DatabaseService.h"
+#include "core/photos/PhotoFiles.h"
+#include "core/state/CoreProviders.h"
+#include "core/providers/ProviderContainer.h"
+#include "ui/areaform/AreaFormSheet.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/overlays/SnackBarHost.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/TintedBox.h"
+#include "support/VisibleTexts.h"
+
+// The area form as a person meets it: what each kind shows, the name's error, the keyboard path to a
+// new area, and panel photos added from the gallery.
+class TestAreaFormSheet : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DatabaseService> m_database;
+    std::unique_ptr<ProviderContainer> m_providers;
+    std::unique_ptr<QWidget> m_window;
+    QString m_photo;
+
+    AreaFormSheet::Services services(QStringList picks = {})
+    {
+        AreaFormSheet::Services s = areaFormServices(*m_providers);
+        s.pick = [picks](QWidget*) { return picks; };
+        return s;
+    }
+
+    // The sheet over the test window; its result once it closes.
+    std::pair<AreaFormSheet*, std::shared_ptr<std::optional<Area>>> openSheet(
+        AreaFormSheet::Services s, std::optional<Area> area = {})
+    {
+        auto result = std::make_shared<std::optional<Area>>();
+        AreaFormSheet* shown = nullptr;
+        setModalResponder([&shown](QWidget* content) -> std::optional<QVariant> {
+            shown = qobject_cast<AreaFormSheet*>(content);
+            return std::nullopt;
+        });
+        auto task = [](QWidget* from, AreaFormSheet::Services services, std::optional<Area> edited,
+                        std::shared_ptr<std::optional<Area>> out) -> QCoro::Task<> {
+            QCoro::Task<std::optional<Area>> showing = showAreaFormSheet(
+                from, std::move(services), QStringLiteral("audit-1"), QStringLiteral("Main Street Plaza"), edited);
+            *out = co_await showing;
+        }(m_window.get(), std::move(s), std::move(area), result);
+        QTest::qWait(0);
+        setModalResponder({});
+        m_pending.push_back(std::move(task));
+        return {shown, result};
+    }
+
+    std::vector<QCoro::Task<>> m_pending;
+
+    bool savePicture(QWidget* sheet, const QString& name)
+    {
+        QTest::qWait(300);
+        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+        return m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name) && sheet;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        AppFonts::registerFonts();
+        AppTheme::apply(buildAppTheme());
+    }
+
+    void init()
+    {
+        m_database = std::make_unique<DatabaseService>(
+            DatabaseService::Options{m_dir.filePath(QStringLiteral("db")), m_dir.filePath(QStringLiteral("old"))});
+        m_providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+            localDbProvider.overrideWithValue(m_database.get()),
+            photoFilesProvider.overrideWithValue(
+                std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = m_dir.filePath("Documents")})),
+        });
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(900, 900);
+        m_window->show();
+        m_photo = m_dir.filePath(QStringLiteral("pick.jpg"));
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(m_photo, "JPG"));
+    }
+
+    void cleanup()
+    {
+        setModalResponder({});
+        m_window.reset();
+        m_pending.clear();
+        m_providers.reset();
+        m_database.reset();
+    }
+
+    void newAreaByKeyboard()
+    {
+        auto [sheet, result] = openSheet(services());
+        QVERIFY(sheet);
+        QVERIFY(savePicture(sheet, QStringLiteral("area_form_new_interior.png")));
+        const QStringList texts = visibleTexts(sheet);
+        QVERIFY(texts.contains(QStringLiteral("New Interior Area")));
+        QVERIFY(texts.contains(QStringLiteral("FLOOR / LEVEL")));
+        QVERIFY(!texts.contains(QStringLiteral("DESCRIPTION")));
+        QVERIFY(texts.contains(QStringLiteral("Create")));
+        auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("area_form_name"));
+        QTRY_VERIFY(name->hasFocus());
+        // Enter with a blank name keeps the sheet and says why.
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(sheet->findChild<PlainLabel*>(QStringLiteral("area_form_name_error"))->fullText(),
+            QStringLiteral("Area name is required"));
+        QVERIFY(!result->has_value());
+        QTest::keyClicks(name, QStringLiteral("Warehouse"));
+        QVERIFY(!sheet->findChild<PlainLabel*>(QStringLiteral("area_form_name_error"))->isVisibleTo(sheet));
+        // Tab to the floor, then Enter there creates the area.
+        QTest::keyClick(name, Qt::Key_Tab);
+        auto* floor = sheet->findChild<QLineEdit*>(QStringLiteral("area_form_floor"));
+        QTRY_VERIFY2(floor->hasFocus(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() + QLatin1Char(' ') + QApplication::focusWidget()->metaObject()->className() : QStringLiteral("none")));
+        QTest::keyClicks(floor, QStringLiteral(" Basement "));
+        QTest::keyClick(floor, Qt::Key_Return);
+        QTRY_VERIFY(result->has_value());
+        QCOMPARE((*result)->name, QStringLiteral("Warehouse"));
+        QCOMPARE((*result)->floor, QStringLiteral("Basement"));
+        QCOMPARE((*result)->projectId, QStringLiteral("audit-1"));
+    }
+
+    void panelFieldsAndGalleryPhotos()
+    {
+        const QString missing = m_dir.filePath(QStringLiteral("gone.jpg"));
+        auto [sheet, result] = openSheet(services({m_photo, m_photo, missing, m_photo}));
+        QTest::mouseClick(sheet->findChild<TintedBox*>(QStringLiteral("area_form_type_panel")), Qt::LeftButton);
+        QStringList texts = visibleTexts(sheet);
+        QVERIFY(texts.contains(QStringLiteral("New Electrical Panel")));
+        QVERIFY(texts.contains(QStringLiteral("Add an electrical panel")));
+        QVERIFY(texts.contains(QStringLiteral("PANEL NAME")));
+        QVERIFY(texts.contains(QStringLiteral("Tap + Add to capture panel photos")));
+        QVERIFY(!sheet->findChild<QLineEdit*>(QStringLiteral("area_form_custom_voltage"))->isVisibleTo(sheet));
+        auto* voltage = sheet->findChild<QComboBox*>(QStringLiteral("area_form_voltage"));
+        QCOMPARE(voltage->count(), 9);
+        QCOMPARE(voltage->itemText(8), QStringLiteral("Other"));
+        sheet->controller()->setPanelVoltage(PanelVoltage::other);
+        QVERIFY(sheet->findChild<QLineEdit*>(QStringLiteral("area_form_custom_voltage"))->isVisibleTo(sheet));
+
+        // Two stored, the missing one refused with its reason, the rest of the pick not stored.
+        QCoro::waitFor(sheet->addPhotos(false));
+        QCOMPARE(sheet->controller()->panelPhotoPaths().size(), 2);
+        QVERIFY(!sheet->controller()->isBusy());
+        QVERIFY(!SnackBarHost::of(m_window.get())->currentText().isEmpty());
+        int thumbnails = 0;
+        for (QWidget* photo : sheet->findChildren<QWidget*>(QStringLiteral("area_form_photo")))
+            thumbnails += photo->isVisibleTo(sheet) ? 1 : 0;
+        QCOMPARE(thumbnails, 2);
+        QVERIFY(!sheet->findChild<PlainLabel*>(QStringLiteral("area_form_photo_hint"))->isVisibleTo(sheet));
+        QVERIFY(savePicture(sheet, QStringLiteral("area_form_panel.png")));
+
+        QTest::mouseClick(sheet->findChild<TintedBox*>(QStringLiteral("area_form_remove_photo_0")), Qt::LeftButton);
+        QCOMPARE(sheet->controller()->panelPhotoPaths().size(), 1);
+        sheet->findChild<QLineEdit*>(QStringLiteral("area_form_name"))->setFocus();
+        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("area_form_name")), QStringLiteral("Main"));
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("area_form_save")), Qt::LeftButton);
+        QTRY_VERIFY(result->has_value());
+        QCOMPARE((*result)->areaType, AreaType::electricalPanel);
+        QCOMPARE((*result)->panelPhotoUrls.size(), 1);
+        QCOMPARE((*result)->customPanelVoltage, QString(""));
+    }
+
+    void editingAnAreaSaysSoAndCancelReturnsNothing()
+    {
+        Area lot{.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Lot"), .areaType = AreaType::exterior,
+            .description = QStringLiteral("North")};
+        auto [sheet, result] = openSheet(services(), lot);
+        const QStringList texts = visibleTexts(sheet);
+        QVERIFY(texts.contains(QStringLiteral("Edit Area")));
+        QVERIFY(texts.contains(QStringLiteral("Update area details")));
+        QVERIFY(texts.contains(QStringLiteral("Save Changes")));
+        QVERIFY(texts.contains(QStringLiteral("DESCRIPTION")));
+        QVERIFY(savePicture(sheet, QStringLiteral("area_form_edit_exterior.png")));
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("area_form_cancel")), Qt::LeftButton);
+        QCoro::waitFor(std::move(m_pending.back()));
+        m_pending.pop_back();
+        QVERIFY(!result->has_value());
+    }
+};
+
+QTEST_MAIN(TestAreaFormSheet)
+#include "tst_areaformsheet.moc"
