@@ -17,6 +17,7 @@
 #include "model/EnumTable.h"
 #include "ui/areaform/SegmentedChoice.h"
 #include "ui/overlays/Overlays.h"
+#include "ui/photos/PhotoCapture.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
@@ -535,5 +536,7 @@ AreaFormSheet::Services areaFormServices(ProviderContainer& providers)
     AreaFormSheet::Services services;
     services.files = providers.read(photoFilesProvider);
     services.tiles = photoTileServices(providers);
+    services.capture = [](QWidget* context) { return PhotoCapture::captureWithCameraScreen(context); };
+    services.pick = [](QWidget* parent) { return PhotoCapture::pickFromGallery(parent); };
     return services;
 }

@@ -33,7 +33,7 @@ public:
     {
         std::shared_ptr<PhotoFiles> files;
         PhotoTile::Services tiles;
-        // Where panel photos come from; an empty one leaves its entry out.
+        // Where panel photos come from (the camera screen and the gallery); an empty one leaves its entry out.
         std::function<QCoro::Task<std::optional<QString>>(QWidget*)> capture;
         std::function<QStringList(QWidget*)> pick;
     };
