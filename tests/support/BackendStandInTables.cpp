@@ -720,13 +720,20 @@ RestAnswer BackendStandInTables::handle(const QByteArray& method, const QString&
                             "there is no unique or exclusion constraint matching the ON CONFLICT target"),
                         {}};
             }
+            // The table service takes the columns of an array from its first object, or from `columns`.
+            if (only.isEmpty() && rows.size() > 1) {
+                const QStringList keys = rows.first().toObject().keys();
+                for (const QJsonValue& value : rows)
+                    if (value.toObject().keys() != keys)
+                        throw RestError{
+                            400, QStringLiteral("PGRST102"), QStringLiteral("All object keys must match"), {}};
+            }
             for (const QJsonValue& value : rows) {
                 QJsonObject row = value.toObject();
                 if (!only.isEmpty()) {
                     QJsonObject picked;
                     for (const QString& name : only)
-                        if (row.contains(name))
-                            picked.insert(name, row.value(name));
+                        picked.insert(name, row.value(name).isUndefined() ? QJsonValue() : row.value(name));
                     row = picked;
                 }
                 d->checkColumns(*def, row);

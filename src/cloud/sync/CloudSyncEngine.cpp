@@ -418,6 +418,14 @@ void CloudSyncEngine::addError(const QString& message, const QString& detail,
     Q_EMIT errorsChanged();
 }
 
+void CloudSyncEngine::clearErrors()
+{
+    if (m_errors.isEmpty())
+        return;
+    m_errors.clear();
+    Q_EMIT errorsChanged();
+}
+
 void CloudSyncEngine::saveLastSyncAt()
 {
     if (!m_settings)

@@ -49,6 +49,7 @@ public:
     QCoro::Task<bool> syncNow() override;
     SyncStatus status() const override { return m_status; }
     QList<SyncError> errors() const override { return m_errors; }
+    void clearErrors() override;
 
     // Ends the engine for good: no timers, no runs, no status changes.
     void dispose();

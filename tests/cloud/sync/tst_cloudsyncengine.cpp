@@ -156,6 +156,12 @@ private Q_SLOTS:
         QCOMPARE(world.standIn.rows("acme_areas").size(), 1);
         QVERIFY(!world.local.settings.load().lastSyncAt.has_value());
 
+        QSignalSpy cleared(world.engine.get(), &SyncEngine::errorsChanged);
+        world.engine->clearErrors();
+        QCOMPARE(cleared.size(), 1);
+        QVERIFY(world.engine->errors().isEmpty());
+        QCOMPARE(world.engine->status(), SyncStatus::error);
+
         // Refusals are not forever: the next run pushes them and starts with a clean list.
         QVERIFY(world.sync());
         QCOMPARE(world.engine->errors().size(), 0);

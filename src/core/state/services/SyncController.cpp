@@ -17,3 +17,19 @@ int SyncController::pendingCount()
 {
     return m_queue ? m_queue->pendingCount() : 0;
 }
+
+SyncStatus SyncController::status() const
+{
+    return m_engine ? m_engine->status() : SyncStatus::idle;
+}
+
+QList<SyncError> SyncController::errors() const
+{
+    return m_engine ? m_engine->errors() : QList<SyncError>();
+}
+
+void SyncController::clearErrors()
+{
+    if (m_engine)
+        m_engine->clearErrors();
+}

@@ -3,8 +3,12 @@
 // "Sync Now" and the pending count for the screens (syncControllerProvider).
 
 #include <QCoroTask>
+#include <QList>
 
 #include <memory>
+
+#include "core/state/services/SyncError.h"
+#include "model/SessionEnums.h"
 
 class SyncEngine;
 class SyncQueue;
@@ -17,6 +21,10 @@ public:
     // One run of the engine; failures show in the sync status, never as an exception.
     QCoro::Task<void> syncNow();
     int pendingCount();
+    SyncStatus status() const;
+    // A copy of the engine's latest failures, oldest first.
+    QList<SyncError> errors() const;
+    void clearErrors();
 
 private:
     std::shared_ptr<SyncQueue> m_queue;

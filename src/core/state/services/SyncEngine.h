@@ -24,6 +24,8 @@ public:
     virtual SyncStatus status() const = 0;
     // The failures of the latest run, oldest first; at most ten.
     virtual QList<SyncError> errors() const { return {}; }
+    // Empties the list ("Clear" in the status view); the status stays.
+    virtual void clearErrors() { }
 
 Q_SIGNALS:
     void statusStream(SyncStatus status);

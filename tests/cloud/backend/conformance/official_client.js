@@ -108,6 +108,32 @@ async function main() {
       assert.deepEqual(third.data, { name: 'Third renamed', city: 'Springfield' });
     });
 
+    await step('array upsert: keys must match unless the columns are named', async () => {
+      // The official client names the columns of every array; a request without them must match keys.
+      const token = (await ann.auth.getSession()).data.session.access_token;
+      const raw = await fetch(`${url}/rest/v1/acme_projects?on_conflict=id`, {
+        method: 'POST',
+        headers: { apikey: KEY, Authorization: `Bearer ${token}`, 'Content-Type': 'application/json',
+          Prefer: 'resolution=merge-duplicates,return=minimal' },
+        body: JSON.stringify([{ id: 'k1', name: 'One', city: 'Here' }, { id: 'k2', name: 'Two' }]),
+      });
+      assert.equal(raw.status, 400);
+      const refusal = await raw.json();
+      assert.equal(refusal.code, 'PGRST102');
+      assert.equal(refusal.message, 'All object keys must match');
+      const projects = ann.from('acme_projects');
+      assert.equal((await projects.upsert({ id: 'k1', name: 'One', city: 'There' })).error, null);
+      const result = await projects.upsert([{ id: 'k1', name: 'One again' }, { id: 'k2', name: 'Two', city: 'Here' }],
+        { onConflict: 'id' });
+      assert.equal(result.error, null);
+      const k1 = await ann.from('acme_projects').select('name,city').eq('id', 'k1').single();
+      assert.deepEqual(k1.data, { name: 'One again', city: null });
+      const k2 = await ann.from('acme_projects').select('city').eq('id', 'k2').single();
+      assert.deepEqual(k2.data, { city: 'Here' });
+      assert.equal((await projects.delete().eq('id', 'k1')).error, null);
+      assert.equal((await projects.delete().eq('id', 'k2')).error, null);
+    });
+
     await step('select with filters and order', async () => {
       const ordered = await ann.from('acme_projects').select('id')
         .order('created_at', { ascending: false, nullsFirst: false }).limit(10);
