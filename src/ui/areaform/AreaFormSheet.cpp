@@ -17,7 +17,6 @@
 #include "model/EnumTable.h"
 #include "ui/areaform/SegmentedChoice.h"
 #include "ui/overlays/Overlays.h"
-#include "ui/photos/PhotoCapture.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
@@ -34,34 +33,6 @@ namespace {
 using Text = AreaFormController::Text;
 
 const QList<AreaType> kTypes{AreaType::interior, AreaType::exterior, AreaType::electricalPanel};
-
-QWidget* sourceSheet(bool camera, bool gallery)
-{
-    auto* sheet = new QWidget;
-    sheet->setObjectName(QStringLiteral("area_form_photo_sources"));
-    auto* column = new QVBoxLayout(sheet);
-    column->setContentsMargins(16, 20, 16, 20);
-    column->setSpacing(4);
-    const auto entry = [&](char32_t icon, const QString& label, const char* name, int result) {
-        auto* row = new TintedBox(Qt::transparent, Qt::transparent, 10, sheet);
-        row->setObjectName(QString::fromLatin1(name));
-        row->setTappable(true);
-        row->setAccessibleName(label);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(12, 8, 12, 8);
-        layout->setSpacing(14);
-        layout->addWidget(makeIconTile(icon, AppColors::gold, AppColors::withAlpha(AppColors::gold, 0.12),
-            Qt::transparent, 40, 10, row));
-        layout->addWidget(new PlainLabel(label, AppTextStyles::sectionTitle().withSize(15), row), 1);
-        QObject::connect(row, &TintedBox::tapped, sheet, [sheet, result] { dismissRoute(sheet, result); });
-        column->addWidget(row);
-    };
-    if (camera)
-        entry(AppIcons::camera, QStringLiteral("Take Photo"), "area_form_take_photo", 1);
-    if (gallery)
-        entry(AppIcons::images, QStringLiteral("Choose from Gallery"), "area_form_choose_photos", 2);
-    return sheet;
-}
 
 } // namespace
 
@@ -327,7 +298,7 @@ QWidget* AreaFormSheet::buildPhotos(QWidget* parent)
             return;
         runDetached(showPhotoSources(), lcAreaForm, "[AreaForm] Adding panel photos failed:");
     });
-    m_addPhoto->setVisible(m_services.capture || m_services.pick);
+    m_addPhoto->setVisible(!m_services.sources.isEmpty());
     m_photoLayout->addWidget(m_addPhoto);
     m_photoLayout->addStretch(1);
     column->addWidget(m_photoRow);
@@ -434,31 +405,22 @@ void AreaFormSheet::refreshPhotos()
 QCoro::Task<> AreaFormSheet::showPhotoSources()
 {
     QPointer<AreaFormSheet> self(this);
-    BottomSheetOptions options;
-    QCoro::Task<QVariant> choosing = showBottomSheet(this, sourceSheet(bool(m_services.capture), bool(m_services.pick)), options);
-    const QVariant choice = co_await choosing;
-    if (!self || !choice.isValid())
+    PhotoSourceSheetOptions options;
+    options.objectNamePrefix = QStringLiteral("area_form");
+    auto choosing = choosePhotoSource(this, m_services.sources, options);
+    const std::optional<PhotoSource> source = co_await choosing;
+    if (!self || !source)
         co_return;
-    co_await addPhotos(choice.toInt() == 1);
+    auto adding = addPhotos(*source);
+    co_await adding;
 }
 
-QCoro::Task<> AreaFormSheet::addPhotos(bool fromCamera)
+QCoro::Task<> AreaFormSheet::addPhotos(PhotoSource source)
 {
     QPointer<AreaFormSheet> self(this);
     m_controller->setBusy(true);
-    QStringList files;
-    try {
-        if (fromCamera && m_services.capture) {
-            QCoro::Task<std::optional<QString>> capturing = m_services.capture(this);
-            const std::optional<QString> file = co_await capturing;
-            if (file)
-                files << *file;
-        } else if (!fromCamera && m_services.pick) {
-            files = m_services.pick(this);
-        }
-    } catch (const std::exception& error) {
-        qCWarning(lcAreaForm) << "[AreaForm] Taking a panel photo failed:" << error.what();
-    }
+    auto taking = takePhotos(this, m_services.sources, source);
+    const QStringList files = co_await taking;
     if (!self)
         co_return;
     for (const QString& file : files) {
@@ -536,7 +498,6 @@ AreaFormSheet::Services areaFormServices(ProviderContainer& providers)
     AreaFormSheet::Services services;
     services.files = providers.read(photoFilesProvider);
     services.tiles = photoTileServices(providers);
-    services.capture = [](QWidget* context) { return PhotoCapture::captureWithCameraScreen(context); };
-    services.pick = [](QWidget* parent) { return PhotoCapture::pickFromGallery(parent); };
+    services.sources = PhotoSources::system();
     return services;
 }

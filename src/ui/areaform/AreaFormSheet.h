@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/state/AreaFormController.h"
+#include "ui/photos/PhotoSourceSheet.h"
 #include "ui/photos/PhotoTile.h"
 
 class CircularProgressIndicator;
@@ -33,9 +33,8 @@ public:
     {
         std::shared_ptr<PhotoFiles> files;
         PhotoTile::Services tiles;
-        // Where panel photos come from (the camera screen and the gallery); an empty one leaves its entry out.
-        std::function<QCoro::Task<std::optional<QString>>(QWidget*)> capture;
-        std::function<QStringList(QWidget*)> pick;
+        // Where panel photos come from; an empty one leaves its entry out.
+        PhotoSources sources;
     };
 
     AreaFormSheet(Services services, QString projectId, std::optional<QString> projectName,
@@ -44,7 +43,7 @@ public:
     AreaFormController* controller() const { return m_controller; }
     // Validates; closes the sheet with the area when the name is there.
     void submit();
-    QCoro::Task<> addPhotos(bool fromCamera);
+    QCoro::Task<> addPhotos(PhotoSource source);
 
     static QSize sheetSize(const QSize& window);
     // The height that shows the whole form without scrolling.

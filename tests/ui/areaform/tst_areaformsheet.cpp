@@ -37,7 +37,7 @@ class TestAreaFormSheet : public QObject
     AreaFormSheet::Services services(QStringList picks = {})
     {
         AreaFormSheet::Services s = areaFormServices(*m_providers);
-        s.pick = [picks](QWidget*) { return picks; };
+        s.sources.pick = [picks](QWidget*) { return picks; };
         return s;
     }
 
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(sheet->findChild<QLineEdit*>(QStringLiteral("area_form_custom_voltage"))->isVisibleTo(sheet));
 
         // Two stored, the missing one refused with its reason, the rest of the pick not stored.
-        QCoro::waitFor(sheet->addPhotos(false));
+        QCoro::waitFor(sheet->addPhotos(PhotoSource::gallery));
         QCOMPARE(sheet->controller()->panelPhotoPaths().size(), 2);
         QVERIFY(!sheet->controller()->isBusy());
         QVERIFY(!SnackBarHost::of(m_window.get())->currentText().isEmpty());
