@@ -1,15 +1,18 @@
 // Runs the backend stand-in on its own, for starting the application against it by hand and for the
 // conformance test of the official client.
 //
-//   backend_standin [--port N] [--anon-key KEY] [--company SCHEMA:CODE] [--user EMAIL:PASSWORD[:admin]]
+//   backend_standin [--port N] [--anon-key KEY] [--token-lifetime SECONDS] [--portal-port N]
+//                   [--company SCHEMA:CODE[:NAME]] [--user EMAIL:PASSWORD[:admin|member[:FULL NAME]]]
 //
-// Users are added to the last company given. The first line printed is the address it listens on.
+// Users are added to the last company given. The first line printed is the address it listens on; with
+// --portal-port, the second is the address of the web portal's login, which signs in these users.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include "support/BackendStandIn.h"
+#include "support/PortalStandIn.h"
 
 int main(int argc, char* argv[])
 {
@@ -23,13 +26,17 @@ int main(int argc, char* argv[])
         QStringLiteral("Public key the clients must send."), QStringLiteral("key"),
         QStringLiteral("local-stand-in-anon-key"));
     const QCommandLineOption companyOption(QStringLiteral("company"),
-        QStringLiteral("Add a company: SCHEMA:ACCESSCODE."), QStringLiteral("company"));
+        QStringLiteral("Add a company: SCHEMA:ACCESSCODE[:NAME]."), QStringLiteral("company"));
     const QCommandLineOption userOption(QStringLiteral("user"),
-        QStringLiteral("Add a user to the last company: EMAIL:PASSWORD[:admin]."), QStringLiteral("user"));
+        QStringLiteral("Add a user to the last company: EMAIL:PASSWORD[:admin|member[:FULL NAME]]."),
+        QStringLiteral("user"));
     const QCommandLineOption lifetimeOption(QStringLiteral("token-lifetime"),
         QStringLiteral("Access token lifetime in seconds."), QStringLiteral("seconds"),
         QStringLiteral("3600"));
-    parser.addOptions({portOption, keyOption, companyOption, userOption, lifetimeOption});
+    const QCommandLineOption portalOption(QStringLiteral("portal-port"),
+        QStringLiteral("Also serve the web portal's login on this port (0 picks a free one)."),
+        QStringLiteral("port"));
+    parser.addOptions({portOption, keyOption, companyOption, userOption, lifetimeOption, portalOption});
     parser.process(app);
 
     BackendStandIn::Options options;
@@ -37,6 +44,7 @@ int main(int argc, char* argv[])
     options.anonKey = parser.value(keyOption);
     options.accessTokenLifetimeSeconds = parser.value(lifetimeOption).toInt();
     BackendStandIn standIn(options);
+    PortalStandIn portal(&standIn);
 
     // Companies and users keep the order of the command line.
     QString companyId;
@@ -46,11 +54,17 @@ int main(int argc, char* argv[])
         const QString value = arguments.at(i + 1);
         if (argument == QLatin1String("--company")) {
             const QStringList parts = value.split(QLatin1Char(':'));
-            companyId = standIn.addCompany(parts.value(0), parts.value(1, parts.value(0).toUpper()));
+            const QString schema = parts.value(0);
+            companyId = standIn.addCompany(schema, parts.value(1, schema.toUpper()),
+                parts.value(2, QStringLiteral("Company")));
         } else if (argument == QLatin1String("--user")) {
+            // A full name may hold a colon; only the first three separate fields.
             const QStringList parts = value.split(QLatin1Char(':'));
-            standIn.addUser(
-                parts.value(0), parts.value(1), companyId, parts.value(2) == QLatin1String("admin"));
+            const QString email = parts.value(0);
+            standIn.addUser(email, parts.value(1), companyId, parts.value(2) == QLatin1String("admin"));
+            const QString fullName = parts.mid(3).join(QLatin1Char(':'));
+            if (!fullName.isEmpty())
+                portal.setFullName(email, fullName);
         }
     }
 
@@ -60,5 +74,13 @@ int main(int argc, char* argv[])
         return 1;
     }
     out << standIn.url().toString() << Qt::endl;
+    if (parser.isSet(portalOption)) {
+        const auto portalPort = static_cast<quint16>(parser.value(portalOption).toUInt());
+        if (!portal.start(portalPort)) {
+            QTextStream(stderr) << "backend_standin: cannot listen on 127.0.0.1:" << portalPort << Qt::endl;
+            return 1;
+        }
+        out << portal.url().toString() << Qt::endl;
+    }
     return app.exec();
 }
