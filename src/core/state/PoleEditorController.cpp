@@ -10,6 +10,7 @@
 
 #include "core/database/DatabaseService.h"
 #include "core/database/Transaction.h"
+#include "core/photos/PhotoFiles.h"
 #include "core/repositories/FixtureRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/PoleFloodRepository.h"
@@ -19,8 +20,10 @@
 #include "core/state/EditorRules.h"
 #include "core/state/ParentRecords.h"
 #include "core/state/ProjectDetailState.h"
+#include "core/state/services/ImageAnalysisService.h"
 #include "core/state/services/LiveSyncService.h"
 #include "core/state/services/SyncEngine.h"
+#include "model/PhotoReferences.h"
 
 Q_LOGGING_CATEGORY(lcPoleEditor, "vorda.poleeditor")
 
@@ -309,9 +312,43 @@ void PoleEditorController::unassignFixture(const QString& fixtureId)
     }
 }
 
-void PoleEditorController::setPoleLabelPhoto(const QString& path)
+QCoro::Task<> PoleEditorController::takePoleLabelPhoto(QString sourceFile)
+{
+    const std::optional<QString> stored = storePhoto(sourceFile);
+    if (!stored) {
+        co_return;
+    }
+    auto reading = onPoleLabelPhoto(*stored);
+    co_await reading;
+}
+
+QCoro::Task<> PoleEditorController::onPoleLabelPhoto(QString path)
 {
     m_form.polePhotoUrl = path;
+    const int generation = ++m_labelGeneration;
+    if (!m_deps.analysis) {
+        m_labelReading = LabelReading::idle;
+        Q_EMIT changed();
+        co_return;
+    }
+    m_labelReading = LabelReading::analyzing;
+    Q_EMIT changed();
+    QPointer<PoleEditorController> self(this);
+    std::shared_ptr<ImageAnalysisService> analysis = m_deps.analysis;
+    auto reading = analysis->analyzePoleImage(path);
+    const PartNumberResult result = co_await reading;
+    // A closed editor, or a card that now holds another photo or none, keeps what it has.
+    if (!self || m_disposed || generation != m_labelGeneration || m_form.polePhotoUrl != path) {
+        co_return;
+    }
+    if (result.hasData()) {
+        m_form.polePartNumber = result.displayText();
+        m_labelReading = LabelReading::idle;
+    } else {
+        m_form.polePartNumber.reset();
+        m_labelReading = result.isError ? LabelReading::failed : LabelReading::foundNothing;
+        qCInfo(lcPoleEditor) << "[PoleEditor] No part number on the label photo:" << result.message.value_or(QString());
+    }
     Q_EMIT changed();
 }
 
@@ -319,13 +356,44 @@ void PoleEditorController::removePoleLabelPhoto()
 {
     m_form.polePhotoUrl.reset();
     m_form.polePartNumber.reset();
+    m_labelReading = LabelReading::idle;
+    ++m_labelGeneration;
     Q_EMIT changed();
 }
 
 void PoleEditorController::setPolePartNumber(const QString& text)
 {
     m_form.polePartNumber = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    if (m_labelReading != LabelReading::analyzing) {
+        m_labelReading = LabelReading::idle;
+    }
     Q_EMIT changed();
+}
+
+std::optional<QString> PoleEditorController::storePhoto(const QString& sourceFile)
+{
+    if (!m_deps.files) {
+        qCWarning(lcPoleEditor) << "[PoleEditor] No photo folder: the photo is not kept";
+        return std::nullopt;
+    }
+    const Result<QString> stored = m_deps.files->savePolePhoto(sourceFile);
+    if (!stored) {
+        qCWarning(lcPoleEditor) << "[PoleEditor] Photo refused:" << stored.error().code << stored.error().detail;
+        Q_EMIT notice(stored.error().message, true);
+        return std::nullopt;
+    }
+    return *stored;
+}
+
+void PoleEditorController::takePhotos(const QStringList& sourceFiles)
+{
+    for (const QString& source : sourceFiles) {
+        const std::optional<QString> stored = storePhoto(source);
+        if (!stored) {
+            return;
+        }
+        addPhotos({*stored});
+    }
 }
 
 void PoleEditorController::addPhotos(const QStringList& paths)
@@ -556,14 +624,20 @@ void PoleEditorController::queuePhotos(const Pole& pole)
     if (!m_deps.photos) {
         return;
     }
+    // Only files on this device go to the upload queue; a stored cloud reference is uploaded already.
+    const auto queue = [&](const QString& reference, const QString& assetType) {
+        if (isLocalFilePath(reference)) {
+            m_deps.photos->enqueue(m_areaId, pole.id, assetType, reference, m_projectId);
+        }
+    };
     if (pole.polePhotoUrl) {
-        m_deps.photos->enqueue(m_areaId, pole.id, QStringLiteral("pole_photo"), *pole.polePhotoUrl, m_projectId);
+        queue(*pole.polePhotoUrl, QStringLiteral("pole_photo"));
     }
     if (pole.lampPhotoUrl) {
-        m_deps.photos->enqueue(m_areaId, pole.id, QStringLiteral("pole_lamp"), *pole.lampPhotoUrl, m_projectId);
+        queue(*pole.lampPhotoUrl, QStringLiteral("pole_lamp"));
     }
     for (const QString& path : pole.photoUrls) {
-        m_deps.photos->enqueue(m_areaId, pole.id, QStringLiteral("pole"), path, m_projectId);
+        queue(path, QStringLiteral("pole"));
     }
 }
 

@@ -21,7 +21,9 @@
 class AreaRepository;
 class DatabaseService;
 class FixtureRepository;
+class ImageAnalysisService;
 class LiveSyncService;
+class PhotoFiles;
 class PhotoUploadQueue;
 class PoleFloodRepository;
 class PoleRepository;
@@ -78,6 +80,9 @@ public:
     static constexpr int textCount = 32;
 
     enum class LoadState { loading, ready, notFound, failed };
+    // What reading the label photo gave: nothing yet, running, or no part number (the model found none,
+    // or the photo or the service could not be read).
+    enum class LabelReading { idle, analyzing, foundNothing, failed };
 
     struct Dependencies
     {
@@ -90,6 +95,8 @@ public:
         std::shared_ptr<FixtureRepository> fixtures{};
         std::shared_ptr<TemplateRepository> templates{};
         std::shared_ptr<PhotoUploadQueue> photos{};
+        std::shared_ptr<PhotoFiles> files{};
+        std::shared_ptr<ImageAnalysisService> analysis{};
         std::shared_ptr<SyncEngine> syncEngine{};
         std::shared_ptr<LiveSyncService> liveSync{};
         std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
@@ -145,11 +152,21 @@ public:
     void setAssignedFixtures(const QList<Fixture>& fixtures);
     void unassignFixture(const QString& fixtureId);
 
-    // Photos of the first section; none of them reaches the database before a save.
-    void setPoleLabelPhoto(const QString& path);
+    // Photos of the first section; none of them reaches the database before a save. A taken or picked file
+    // is first copied into the photo folder; a file refused there is reported and changes nothing.
+    QCoro::Task<> takePoleLabelPhoto(QString sourceFile);
+    // The label photo is this file of the photo folder: it is read once for its part number, and the answer
+    // is applied only while the card still holds this photo and the editor is open.
+    QCoro::Task<> onPoleLabelPhoto(QString path);
+    LabelReading labelReading() const { return m_labelReading; }
+    bool isAnalyzingLabel() const { return m_labelReading == LabelReading::analyzing; }
+    // Clears the photo and its part number; the file stays on disk.
     void removePoleLabelPhoto();
     // An empty text removes the part number; anything else is kept exactly as typed.
     void setPolePartNumber(const QString& text);
+    // Copies the files in order, one photo each; the first refused one is reported and ends the intake,
+    // the photos before it stay.
+    void takePhotos(const QStringList& sourceFiles);
     void addPhotos(const QStringList& paths);
     void removePhoto(int index);
 
@@ -185,6 +202,8 @@ private:
     void saveFixtureAssignments(const QString& poleId);
     void saveFloods(const QString& poleId);
     void queuePhotos(const Pole& pole);
+    // The copy in the photo folder, or none when the file was refused (and the auditor told why).
+    std::optional<QString> storePhoto(const QString& sourceFile);
     PoleFlood newFlood() const;
     QDateTime now() const { return m_deps.clock(); }
 
@@ -208,6 +227,10 @@ private:
     QList<Fixture> m_areaFixtures;
     QList<Fixture> m_assigned;
     std::array<QString, textCount> m_errors;
+
+    LabelReading m_labelReading = LabelReading::idle;
+    // Bumped by every new or removed label photo: an answer for an earlier one is dropped.
+    int m_labelGeneration = 0;
 
     bool m_saving = false;
     bool m_savedAsTemplate = false;

@@ -14,8 +14,10 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
+#include "core/photos/PhotoFiles.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/state/CoreProviders.h"
+#include "core/state/services/ImageAnalysisService.h"
 #include "core/state/services/ServiceProviders.h"
 #include "core/tasks/Detached.h"
 #include "model/Labels.h"
@@ -98,6 +100,8 @@ PoleEditorScreen::PoleEditorScreen(const ScreenContext& context, const AppRoutes
         .fixtures = p.read(fixtureRepositoryProvider),
         .templates = p.read(templateRepositoryProvider),
         .photos = p.read(photoUploadQueueProvider),
+        .files = p.read(photoFilesProvider),
+        .analysis = p.read(imageAnalysisProvider),
         .syncEngine = p.read(syncEngineProvider),
         .liveSync = p.read(liveSyncProvider)};
     m_controller = std::make_unique<PoleEditorController>(args.projectId, args.areaId, args.poleId, args.isCloud, std::move(deps));

@@ -1,10 +1,18 @@
+#include <QCoroSignal>
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "cloud/analysis/ImageAnalysis.h"
 #include "core/database/Database.h"
 #include "core/database/FaultInjector.h"
 #include "core/database/Statement.h"
+#include "core/photos/PhotoFiles.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/PoleFloodRepository.h"
 #include "core/repositories/TemplateRepository.h"
@@ -12,6 +20,7 @@
 #include "core/state/PoleEditorController.h"
 #include "model/PoleFlood.h"
 #include "support/AuditFixture.h"
+#include "support/chat/ChatStandIn.h"
 #include "support/model/ModelSamples.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -24,6 +33,54 @@ Q_DECLARE_METATYPE(Edit)
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 16), QTime(10, 0));
+
+// Answers each label photo only when the test releases it, so a test decides what happens meanwhile.
+class GatedAnalysis : public ImageAnalysisService
+{
+    Q_OBJECT
+
+public:
+    QStringList asked;
+    QHash<QString, PartNumberResult> answers;
+
+    void release(const QString& path) { Q_EMIT released(path); }
+
+    QCoro::Task<PartNumberResult> analyzePoleImage(QString reference) override
+    {
+        asked.append(reference);
+        for (;;) {
+            auto waiting = qCoro(this, &GatedAnalysis::released);
+            const QString path = co_await waiting;
+            if (path == reference) {
+                co_return answers.value(reference);
+            }
+        }
+    }
+    QCoro::Task<PartNumberResult> analyzeWithRetries(QString) override { co_return PartNumberResult {}; }
+    QCoro::Task<PartNumberResult> analyzeFixtureImage(QString) override { co_return PartNumberResult {}; }
+
+Q_SIGNALS:
+    void released(const QString& path);
+};
+
+PartNumberResult partNumber(const QString& text)
+{
+    PartNumberResult r;
+    r.partNumber = text;
+    return r;
+}
+
+// A file that passes the photo intake: the first bytes of a JPEG.
+QString writeJpeg(const QString& folder, const QString& name)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qFatal("cannot write the test photo");
+    }
+    file.write(QByteArray("\xFF\xD8\xFF\xE0", 4) + name.toUtf8() + QByteArray(64, 'j'));
+    return path;
+}
 
 // The audit fixture with everything the editor writes through, and an editor over it.
 struct EditorFixture
@@ -38,6 +95,11 @@ struct EditorFixture
     std::shared_ptr<PhotoUploadQueue> photos = std::make_shared<PhotoUploadQueue>(audit.database);
     std::shared_ptr<FakeSyncEngine> sync = std::make_shared<FakeSyncEngine>();
     std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
+    // The Documents folder of the photo copies, and where picked files come from.
+    QTemporaryDir documents;
+    QTemporaryDir picks;
+    std::shared_ptr<PhotoFiles> files = std::make_shared<PhotoFiles>(PhotoFiles::Options {.documentsFolder = documents.path()});
+    std::shared_ptr<ImageAnalysisService> analysis{};
     Project project;
     SettingsStore* settings = &audit.settings;
     std::unique_ptr<SettingsStore> brokenSettings;
@@ -60,6 +122,8 @@ struct EditorFixture
             .fixtures = fixtures,
             .templates = templates,
             .photos = photos,
+            .files = files,
+            .analysis = analysis,
             .syncEngine = sync,
             .liveSync = live,
             .clock = [] { return kNow; }};
@@ -91,6 +155,17 @@ struct EditorFixture
         f.createdAt = kNow.addSecs(audit.database.fixturesOfArea(audit.exteriorId).size() + 1);
         fixtures->insertFixture(f);
         return f;
+    }
+
+    QStringList queuedPhotos()
+    {
+        Statement rows = audit.database.database().prepare(
+            QStringLiteral("SELECT assetType, localPath FROM photo_upload_queue ORDER BY rowid"));
+        QStringList queued;
+        while (rows.step()) {
+            queued.append(rows.text(0) + QLatin1Char(' ') + rows.text(1));
+        }
+        return queued;
     }
 
     QStringList floodIds(const QString& poleId)
@@ -482,7 +557,7 @@ private Q_SLOTS:
         EditorFixture f;
         auto editor = f.open();
         editor->setText(Text::spaceName, QStringLiteral("Lot"));
-        editor->setPoleLabelPhoto(QStringLiteral("/docs/pole_1.jpg"));
+        QCoro::waitFor(editor->onPoleLabelPhoto(QStringLiteral("/docs/pole_1.jpg")));
         editor->addPhotos({QStringLiteral("/docs/pole_2.jpg"), QStringLiteral("/docs/pole_3.jpg")});
         const QString id = f.saveNew(*editor);
         Statement rows = f.audit.database.database().prepare(
@@ -500,7 +575,7 @@ private Q_SLOTS:
     {
         EditorFixture f;
         auto editor = f.open();
-        editor->setPoleLabelPhoto(QStringLiteral("/docs/pole_1.jpg"));
+        QCoro::waitFor(editor->onPoleLabelPhoto(QStringLiteral("/docs/pole_1.jpg")));
         editor->setPolePartNumber(QStringLiteral("ABC-12 "));
         QCOMPARE(editor->form().polePartNumber, QStringLiteral("ABC-12 "));
         editor->setPolePartNumber(QString());
@@ -511,6 +586,180 @@ private Q_SLOTS:
         editor->addPhotos({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         editor->removePhoto(1);
         QCOMPARE(editor->form().photoUrls, (QStringList {QStringLiteral("a"), QStringLiteral("c")}));
+    }
+
+    // Only files of this device are queued: a stored pole's cloud references are uploaded already, and a
+    // queue row for one could never upload.
+    void cloudReferencesAreNotQueued()
+    {
+        EditorFixture f;
+        Pole p {.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
+        p.polePhotoUrl = QStringLiteral("acme/audit-1/area-1/pole_photo/p1/label.jpg");
+        p.photoUrls = {QStringLiteral("https://cdn.example/pole.jpg"), QStringLiteral("acme/audit-1/area-1/pole/p1/b.jpg")};
+        f.poles->insertPole(p);
+        auto editor = f.open(p.id);
+        editor->addPhotos({QStringLiteral("/docs/pole_4.jpg")});
+        QVERIFY(!f.saveNew(*editor).isEmpty());
+        QCOMPARE(f.queuedPhotos(), QStringList {QStringLiteral("pole /docs/pole_4.jpg")});
+        QCOMPARE(f.audit.database.poleById(p.id)->photoUrls.size(), 3);
+    }
+
+    // Taken and picked files are copied into the Documents folder, one photo each in the order given;
+    // the sources stay. A refused file says why and ends the intake; the photos before it stay.
+    void photosAreCopiedIntoThePhotoFolder()
+    {
+        EditorFixture f;
+        auto editor = f.open();
+        QSignalSpy notices(editor.get(), &PoleEditorController::notice);
+        const QString a = writeJpeg(f.picks.path(), QStringLiteral("a.jpg"));
+        const QString b = writeJpeg(f.picks.path(), QStringLiteral("b.jpg"));
+        const QString c = writeJpeg(f.picks.path(), QStringLiteral("c.jpg"));
+        editor->takePhotos({a, b, c});
+        const QStringList photos = editor->form().photoUrls;
+        QCOMPARE(photos.size(), 3);
+        QCOMPARE(QSet<QString>(photos.begin(), photos.end()).size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(QFileInfo(photos[i]).absolutePath(), QDir(f.documents.path()).absolutePath());
+            QVERIFY(QFileInfo(photos[i]).fileName().startsWith(QStringLiteral("pole_")));
+            QFile copy(photos[i]);
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QVERIFY(copy.readAll().contains(QStringList {"a.jpg", "b.jpg", "c.jpg"}[i].toUtf8()));
+        }
+        QVERIFY(QFileInfo::exists(a));
+        QVERIFY(notices.isEmpty());
+
+        QFile text(QDir(f.picks.path()).filePath(QStringLiteral("notes.jpg")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture at all");
+        text.close();
+        editor->takePhotos({writeJpeg(f.picks.path(), QStringLiteral("d.jpg")), text.fileName(), c});
+        QCOMPARE(editor->form().photoUrls.size(), 4);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0][1].toBool(), true);
+
+        // A label photo that is refused leaves the card empty and reads nothing.
+        auto gated = std::make_shared<GatedAnalysis>();
+        f.analysis = gated;
+        auto second = f.open();
+        QCoro::waitFor(second->takePoleLabelPhoto(text.fileName()));
+        QVERIFY(!second->form().polePhotoUrl);
+        QVERIFY(gated->asked.isEmpty());
+    }
+
+    // The label photo is read once with the pole instruction; what the model answers decides the part
+    // number. An answer that is not one JSON object of texts fills nothing and says so.
+    void theLabelPhotoIsReadForItsPartNumber_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<std::optional<QString>>("part");
+        QTest::addColumn<PoleEditorController::LabelReading>("reading");
+        using R = PoleEditorController::LabelReading;
+        const std::optional<QString> none;
+        QTest::newRow("manufacturer only") << 200
+            << QStringLiteral(R"({"partNumber": null, "serialNumber": null, "modelNumber": "null", "manufacturer": "M"})")
+            << std::optional<QString>(QStringLiteral("M")) << R::idle;
+        QTest::newRow("part and serial") << 200
+            << QStringLiteral(R"({"partNumber": "ABC-12", "serialNumber": "7", "modelNumber": null, "manufacturer": null})")
+            << std::optional<QString>(QStringLiteral("P/N: ABC-12 | S/N: 7")) << R::idle;
+        QTest::newRow("prose around the object") << 200
+            << QStringLiteral("Here it is:\n{\"partNumber\": \"X-9\"}\nHope that helps.")
+            << std::optional<QString>(QStringLiteral("P/N: X-9")) << R::idle;
+        QTest::newRow("not JSON") << 200 << QStringLiteral("I cannot read this label.") << none << R::foundNothing;
+        QTest::newRow("two objects") << 200
+            << QStringLiteral(R"({"partNumber": "A"} {"partNumber": "B"})") << none << R::foundNothing;
+        QTest::newRow("wrong types") << 200
+            << QStringLiteral(R"({"partNumber": 123, "serialNumber": true, "modelNumber": ["X"], "manufacturer": {"n": "M"}})")
+            << none << R::foundNothing;
+        QTest::newRow("all null") << 200
+            << QStringLiteral(R"({"partNumber": null, "serialNumber": null, "modelNumber": null, "manufacturer": null})")
+            << none << R::foundNothing;
+        QTest::newRow("service error") << 500 << QString() << none << R::failed;
+    }
+    void theLabelPhotoIsReadForItsPartNumber()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, answer);
+        QFETCH(std::optional<QString>, part);
+        QFETCH(PoleEditorController::LabelReading, reading);
+        EditorFixture f;
+        ChatStandIn chat;
+        QVERIFY(chat.start());
+        QNetworkAccessManager network;
+        ImageAnalysis::Options options;
+        options.ownedLocalPath = [files = f.files](const QString& reference) { return files->ownedLocalPath(reference); };
+        options.network = &network;
+        options.timeoutMs = 5000;
+        f.analysis = std::make_shared<ImageAnalysis>(
+            ChatCompletionsClient(&network, OutsideServiceEndpoint {QUrl(chat.baseUrl()), ChatStandIn::key, 0}), options);
+        chat.setVisionDefault({status, status == 200 ? ChatStandIn::answerBody(answer) : QByteArray("{}")});
+        auto editor = f.open();
+        const QString source = writeJpeg(f.picks.path(), QStringLiteral("label.jpg"));
+        auto task = editor->takePoleLabelPhoto(source);
+        QVERIFY(editor->isAnalyzingLabel());
+        QCoro::waitFor(task);
+        QCOMPARE(chat.violations(), QStringList());
+        QCOMPARE(chat.visionRequests().size(), 1);
+        QCOMPARE(chat.visionRequests().first().instruction, ChatStandIn::poleInstruction());
+        QVERIFY(editor->form().polePhotoUrl);
+        QVERIFY(editor->form().polePhotoUrl->startsWith(QDir(f.documents.path()).absolutePath()));
+        QCOMPARE(editor->form().polePartNumber, part);
+        QCOMPARE(editor->labelReading(), reading);
+        // Typing a part number afterwards is what the auditor means: the notice of the reading goes.
+        editor->setPolePartNumber(QStringLiteral("typed "));
+        QCOMPARE(editor->labelReading(), PoleEditorController::LabelReading::idle);
+        QCOMPARE(editor->form().polePartNumber, QStringLiteral("typed "));
+    }
+
+    // An answer counts only for the photo it was asked about, in an editor still open.
+    void aLateAnswerIsDropped_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("photo removed") << QStringLiteral("remove");
+        QTest::newRow("photo replaced") << QStringLiteral("replace");
+        QTest::newRow("editor closed") << QStringLiteral("close");
+        QTest::newRow("editor destroyed") << QStringLiteral("destroy");
+    }
+    void aLateAnswerIsDropped()
+    {
+        QFETCH(QString, change);
+        EditorFixture f;
+        auto gated = std::make_shared<GatedAnalysis>();
+        f.analysis = gated;
+        gated->answers.insert(QStringLiteral("/docs/pole_1.jpg"), partNumber(QStringLiteral("OLD")));
+        gated->answers.insert(QStringLiteral("/docs/pole_2.jpg"), partNumber(QStringLiteral("NEW")));
+        auto editor = f.open();
+        auto first = editor->onPoleLabelPhoto(QStringLiteral("/docs/pole_1.jpg"));
+        QVERIFY(editor->isAnalyzingLabel());
+        std::optional<QCoro::Task<>> second;
+        if (change == u"remove") {
+            editor->removePoleLabelPhoto();
+        } else if (change == u"replace") {
+            editor->removePoleLabelPhoto();
+            second.emplace(editor->onPoleLabelPhoto(QStringLiteral("/docs/pole_2.jpg")));
+        } else if (change == u"close") {
+            editor->dispose();
+        } else {
+            editor.reset();
+        }
+        gated->release(QStringLiteral("/docs/pole_1.jpg"));
+        QCoro::waitFor(first);
+        if (!editor) {
+            return; // nothing to touch, and nothing crashed
+        }
+        if (change == u"replace") {
+            QVERIFY(!editor->form().polePartNumber);
+            QVERIFY(editor->isAnalyzingLabel());
+            gated->release(QStringLiteral("/docs/pole_2.jpg"));
+            QCoro::waitFor(*second);
+            QCOMPARE(editor->form().polePhotoUrl, QStringLiteral("/docs/pole_2.jpg"));
+            QCOMPARE(editor->form().polePartNumber, QStringLiteral("P/N: NEW"));
+        } else if (change == u"remove") {
+            QVERIFY(!editor->form().polePhotoUrl && !editor->form().polePartNumber);
+            QVERIFY(!editor->isAnalyzingLabel());
+        } else {
+            QVERIFY(!editor->form().polePartNumber);
+        }
     }
 
     void templateNameAndFlag_data()
@@ -708,6 +957,7 @@ private Q_SLOTS:
             QVERIFY(!editor->isSaving());
             QCOMPARE(editor->text(Text::notes), QStringLiteral("typed"));
             QCOMPARE(f.audit.syncEntries(), entries);
+            QCOMPARE(f.queuedPhotos(), QStringList());
             QCOMPARE(*f.audit.database.poleById(p.id), p);
             QVERIFY(f.audit.database.floodsOfPole(p.id).isEmpty());
             QVERIFY(!f.audit.database.fixtureById(fixture.id)->poleId);
@@ -763,7 +1013,7 @@ private Q_SLOTS:
             e.setText(Text::bottomCircumference, QStringLiteral("20\""));
             e.setText(Text::otherDamage, QStringLiteral("dented"));
             e.setText(Text::quantity, QStringLiteral("4"));
-            e.setPoleLabelPhoto(QStringLiteral("/docs/pole_1.jpg"));
+            QCoro::waitFor(e.onPoleLabelPhoto(QStringLiteral("/docs/pole_1.jpg")));
             e.setPolePartNumber(QStringLiteral("P/N: X1"));
         }) << false;
     }
