@@ -7,6 +7,7 @@
 #include "cloud/backend/SupabaseClient.h"
 #include "core/database/DatabaseService.h"
 #include "core/repositories/AreaRepository.h"
+#include "core/repositories/FixtureRepository.h"
 #include "core/repositories/PoleRepository.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/repositories/SyncQueue.h"
@@ -86,6 +87,20 @@ void LiveDevice::savePole(const Pole& pole)
         poles->updatePole(pole);
     else
         poles->insertPole(pole);
+}
+
+void LiveDevice::saveFixture(const Fixture& fixture)
+{
+    auto fixtures = m_providers->read(fixtureRepositoryProvider);
+    if (m_database->fixtureById(fixture.id))
+        fixtures->updateFixture(fixture);
+    else
+        fixtures->insertFixture(fixture);
+}
+
+void LiveDevice::deletePole(const QString& poleId)
+{
+    m_providers->read(poleRepositoryProvider)->deletePole(poleId);
 }
 
 bool LiveDevice::push()

@@ -14,6 +14,7 @@ class LiveSyncService;
 class SettingsStore;
 class SupabaseClient;
 struct Area;
+struct Fixture;
 struct Pole;
 struct Project;
 
@@ -45,6 +46,8 @@ public:
     void saveProject(const Project& project);
     void saveArea(const Area& area);
     void savePole(const Pole& pole);
+    void saveFixture(const Fixture& fixture);
+    void deletePole(const QString& poleId);
     // What the sync engine does with the queue: the current local row of every entry to its cloud table,
     // then the entries go. Returns whether every write succeeded.
     bool push();

@@ -1,0 +1,276 @@
+#include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "cloud/backend/RealtimeChannel.h"
+#include "cloud/backend/RealtimeClient.h"
+#include "cloud/backend/SupabaseClient.h"
+#include "core/database/DatabaseService.h"
+#include "core/state/AreaDetailController.h"
+#include "core/state/LiveSessionService.h"
+#include "core/state/services/LiveSyncService.h"
+#include "core/state/services/ServiceProviders.h"
+#include "model/Area.h"
+#include "model/Fixture.h"
+#include "model/Pole.h"
+#include "model/Project.h"
+#include "screens/area/AreaDetailScreen.h"
+#include "screens/area/RecordCard.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/router/Navigator.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/PlainLabel.h"
+#include "support/BackendStandIn.h"
+#include "support/LiveDevice.h"
+
+namespace {
+
+// One device's window with its router, showing the area screen as the application does.
+class AreaWindow
+{
+public:
+    explicit AreaWindow(LiveDevice& device)
+        : m_window(std::make_unique<QWidget>())
+    {
+        m_window->resize(1000, 760);
+        m_navigator = new Navigator(&device.providers(),
+            {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
+                {AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}},
+            NavigatorOptions{0, 0}, m_window.get());
+        auto* layout = new QVBoxLayout(m_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_navigator);
+        m_navigator->push(AppRoutes::home);
+        m_window->show();
+    }
+
+    AreaDetailScreen* open(const QString& projectId, const QString& areaId, bool isCloud)
+    {
+        m_navigator->push(AppRoutes::areaLocation(projectId, areaId, isCloud));
+        auto* screen = qobject_cast<AreaDetailScreen*>(m_navigator->currentPage());
+        if (!screen)
+            return nullptr;
+        QSignalSpy changed(screen, &AreaDetailScreen::stateChanged);
+        while (screen->state().isLoading && changed.wait(30000)) { }
+        return screen;
+    }
+
+    bool savePicture(const QString& name)
+    {
+        if (auto* fade = m_window->findChild<FadeInOnMount*>(); fade && !fade->isRevealed()) {
+            QSignalSpy faded(fade, &FadeInOnMount::fadeFinished);
+            faded.wait(5000);
+        }
+        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+        return m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
+    }
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    Navigator* m_navigator = nullptr;
+};
+
+QStringList titles(AreaDetailScreen* screen, const QList<Pole>& poles)
+{
+    QStringList out;
+    for (const Pole& pole : poles)
+        if (RecordCard* card = screen->card(pole.id))
+            out << card->content().title;
+    return out;
+}
+
+QSet<QString> idsOf(const QList<Pole>& poles)
+{
+    QSet<QString> ids;
+    for (const Pole& pole : poles)
+        ids.insert(pole.id);
+    return ids;
+}
+
+} // namespace
+
+// Two installations on one backend stand-in, each with the area screen in a window of its own: what
+// one device saves shows on the other's open area in place, rows and scroll position kept.
+class TestAreaLive : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BackendStandIn> m_standIn;
+    std::unique_ptr<LiveDevice> m_ann;
+    std::unique_ptr<LiveDevice> m_bob;
+    std::unique_ptr<AreaWindow> m_annWindow;
+    std::unique_ptr<AreaWindow> m_bobWindow;
+    Project m_audit;
+    Area m_lot;
+    QList<Pole> m_poles;
+
+    // Bob opens Ann's audit from the team list and then its lot, as his audit and area screens do.
+    AreaDetailScreen* bobOpensTheLot()
+    {
+        QCoro::waitFor(m_bob->live()->enterProject(m_audit.id));
+        AreaDetailScreen* screen = m_bobWindow->open(m_audit.id, m_lot.id, true);
+        if (!screen)
+            return nullptr;
+        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        if (!QTest::qWaitFor([&] { return data && data->state() == RealtimeChannel::State::Joined; }, 5000))
+            return nullptr;
+        screen->selectTab(AreaDetailScreen::Tab::poles);
+        return screen;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        AppFonts::registerFonts();
+        AppTheme::apply(buildAppTheme());
+    }
+
+    void init()
+    {
+        m_standIn = std::make_unique<BackendStandIn>();
+        QVERIFY(m_standIn->start());
+        const QString company = m_standIn->addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
+        const auto ann = m_standIn->addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), company);
+        const auto bob = m_standIn->addUser(QStringLiteral("bob@acme.test"), QStringLiteral("pw"), company);
+        m_ann = std::make_unique<LiveDevice>(
+            *m_standIn, LiveDevice::Account{ann.email, QStringLiteral("Ann"), company, ann.companyUserId});
+        m_bob = std::make_unique<LiveDevice>(
+            *m_standIn, LiveDevice::Account{bob.email, QStringLiteral("Bob"), company, bob.companyUserId});
+
+        m_audit = Project{};
+        m_audit.name = QStringLiteral("Main Street Plaza");
+        m_audit.deviceId = m_ann->deviceTag();
+        m_audit.creatorName = QStringLiteral("Ann");
+        m_audit.creatorUserId = ann.companyUserId;
+        m_audit.allowTeamEditing = true;
+        m_ann->saveProject(m_audit);
+        m_lot = Area{.projectId = m_audit.id, .name = QStringLiteral("North Lot"), .areaType = AreaType::exterior};
+        m_ann->saveArea(m_lot);
+        // Enough poles that the list scrolls; created a millisecond apart so that newest first is one order.
+        m_poles.clear();
+        for (int i = 0; i < 30; ++i) {
+            Pole pole;
+            pole.areaId = m_lot.id;
+            pole.spaceName = QStringLiteral("P-%1").arg(i);
+            pole.createdAt = QDateTime::currentDateTimeUtc().addSecs(i - 60);
+            m_ann->savePole(pole);
+            m_poles.prepend(pole);
+        }
+        QVERIFY(m_ann->push());
+        m_annWindow = std::make_unique<AreaWindow>(*m_ann);
+        m_bobWindow = std::make_unique<AreaWindow>(*m_bob);
+    }
+
+    void cleanup()
+    {
+        m_bobWindow.reset();
+        m_annWindow.reset();
+        m_bob.reset();
+        m_ann.reset();
+        m_standIn.reset();
+    }
+
+    void editsOfTheOtherDeviceShowInPlace()
+    {
+        AreaDetailScreen* screen = bobOpensTheLot();
+        QVERIFY(screen);
+        QCOMPARE(screen->state().poles.size(), 30);
+        QScrollArea* scroll = screen->listScroll(AreaDetailScreen::Tab::poles);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 400);
+        scroll->verticalScrollBar()->setValue(400);
+        QTest::qWait(50);
+        QList<RecordCard*> cards;
+        for (const Pole& pole : m_poles)
+            cards << screen->card(pole.id);
+
+        // Ann renames a pole further down, adds a fixture and renames the area.
+        Pole renamed = m_poles.at(5).copyWith();
+        renamed.spaceName = QStringLiteral("Renamed by Ann");
+        m_ann->savePole(renamed);
+        const Fixture fixture{.areaId = m_lot.id, .roomName = QStringLiteral("Gate house"), .quantity = 2};
+        m_ann->saveFixture(fixture);
+        Area area = m_lot;
+        area.name = QStringLiteral("North Lot and Gate");
+        area.updatedAt = QDateTime::currentDateTimeUtc();
+        m_ann->saveArea(area);
+        QVERIFY(m_ann->push());
+
+        QTRY_COMPARE(screen->card(renamed.id) ? screen->card(renamed.id)->content().title : QString(),
+            QStringLiteral("Renamed by Ann"));
+        QTRY_COMPARE(screen->findChild<PlainLabel*>(QStringLiteral("area_title"))->fullText(),
+            QStringLiteral("North Lot and Gate"));
+        QTRY_COMPARE(screen->state().fixtures.size(), 1);
+        // Every row is the one made before, and the list did not move.
+        for (int i = 0; i < m_poles.size(); ++i)
+            QVERIFY2(screen->card(m_poles.at(i).id) == cards.at(i), qPrintable(m_poles.at(i).spaceName));
+        QCOMPARE(scroll->verticalScrollBar()->value(), 400);
+        QCOMPARE(m_bob->database().poleById(renamed.id)->spaceName, QStringLiteral("Renamed by Ann"));
+        QVERIFY(m_bobWindow->savePicture(QStringLiteral("area_live_bob.png")));
+        screen->selectTab(AreaDetailScreen::Tab::fixtures);
+        QVERIFY(screen->card(fixture.id));
+        QCOMPARE(screen->card(fixture.id)->content().title, QStringLiteral("Gate house"));
+    }
+
+    void aDeleteOnTheOtherDeviceRemovesOnlyThatRow()
+    {
+        AreaDetailScreen* screen = bobOpensTheLot();
+        QVERIFY(screen);
+        const Pole gone = m_poles.at(2);
+        RecordCard* before = screen->card(m_poles.at(1).id);
+        RecordCard* after = screen->card(m_poles.at(3).id);
+        QVERIFY(before && after);
+
+        m_ann->deletePole(gone.id);
+        QVERIFY(m_ann->push());
+
+        QTRY_VERIFY(!screen->card(gone.id));
+        QCOMPARE(screen->state().poles.size(), 29);
+        QCOMPARE(screen->card(m_poles.at(1).id), before);
+        QCOMPARE(screen->card(m_poles.at(3).id), after);
+        QTRY_VERIFY(!m_bob->database().poleById(gone.id));
+    }
+
+    // Under Ann's live session both change the lot at once; each screen ends with both changes.
+    void bothEditingTheSameArea()
+    {
+        QVERIFY(QCoro::waitFor(m_ann->providers().read(liveSessionServiceProvider)->start(m_audit.id)));
+        // Her audit screen enters the audit under a session before the area.
+        QCoro::waitFor(m_ann->live()->enterProject(m_audit.id));
+        AreaDetailScreen* annScreen = m_annWindow->open(m_audit.id, m_lot.id, false);
+        QVERIFY(annScreen);
+        annScreen->selectTab(AreaDetailScreen::Tab::poles);
+        AreaDetailScreen* bobScreen = bobOpensTheLot();
+        QVERIFY(bobScreen);
+        QVERIFY(!bobScreen->isReadOnly());
+        RecordCard* annsFirst = annScreen->card(m_poles.first().id);
+        RecordCard* bobsFirst = bobScreen->card(m_poles.first().id);
+
+        // Bob copies a pole on his screen (pushed at once, as in a shared audit), while Ann renames one.
+        QCoro::waitFor(bobScreen->duplicatePole(m_poles.at(4)));
+        Pole renamed = m_poles.at(7).copyWith();
+        renamed.spaceName = QStringLiteral("Ann's edit");
+        m_ann->savePole(renamed);
+        QVERIFY(m_ann->push());
+
+        QTRY_COMPARE(annScreen->state().poles.size(), 31);
+        QTRY_COMPARE(bobScreen->state().poles.size(), 31);
+        QCOMPARE(idsOf(annScreen->state().poles), idsOf(bobScreen->state().poles));
+        QTRY_VERIFY(titles(bobScreen, bobScreen->state().poles).contains(QStringLiteral("Ann's edit")));
+        QVERIFY(titles(annScreen, annScreen->state().poles).contains(QStringLiteral("Ann's edit")));
+        QCOMPARE(annScreen->card(m_poles.first().id), annsFirst);
+        QCOMPARE(bobScreen->card(m_poles.first().id), bobsFirst);
+        // Bob's copy is in Ann's database, the owner's, with nothing left to send on either side.
+        QCOMPARE(m_ann->database().polesOfArea(m_lot.id).size(), 31);
+        QVERIFY(m_annWindow->savePicture(QStringLiteral("area_live_ann_session.png")));
+    }
+};
+
+QTEST_MAIN(TestAreaLive)
+#include "tst_arealive.moc"
