@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/database/DatabaseService.h"
+#include "core/photos/PhotoFiles.h"
 #include "core/repositories/AreaRepository.h"
 #include "core/repositories/FixtureRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
@@ -83,6 +84,7 @@ const ProviderFamily<std::shared_ptr<AreaDetailController>, AreaDetailArgs> area
         deps.liveSync = ref.read(liveSyncProvider);
         deps.syncEngine = ref.read(syncEngineProvider);
         deps.photos = ref.read(photoUploadQueueProvider);
+        deps.files = ref.read(photoFilesProvider);
         auto controller = std::make_shared<AreaDetailController>(
             args.projectId, args.areaId, args.isCloud, std::move(deps));
         ref.onDispose([controller] { controller->dispose(); });
@@ -375,6 +377,42 @@ QCoro::Task<> AreaDetailController::saveArea(Area edited)
         }
     }
     co_await pushAndRefresh();
+}
+
+std::optional<Error> AreaDetailController::addPanelPhotos(const QStringList& sourceFiles)
+{
+    for (const QString& source : sourceFiles) {
+        if (m_disposed || !m_state.area || !m_state.project)
+            return std::nullopt;
+        if (!m_deps.files)
+            return Error{QStringLiteral("folder"), QStringLiteral("Photos cannot be stored on this device."), {}};
+        const Area& area = *m_state.area;
+        const Result<QString> stored = m_deps.files->saveAuditPhoto(area.name, QStringLiteral("PANEL"),
+            int(area.panelPhotoUrls.size()) + 1, m_state.project->name, QStringLiteral("Panel"), source);
+        if (!stored)
+            return stored.error();
+        QStringList photos = area.panelPhotoUrls;
+        photos.append(stored.value());
+        const Area updated = area.copyWith({.panelPhotoUrls = photos});
+        m_deps.areas->saveArea(updated);
+        setState(m_state.copyWith({.area = updated}));
+        if (m_deps.photos)
+            m_deps.photos->enqueue(updated.id, updated.id, QStringLiteral("panel"), stored.value(), m_projectId);
+    }
+    return std::nullopt;
+}
+
+void AreaDetailController::removePanelPhoto(int index)
+{
+    if (m_disposed || !m_state.area || index < 0 || index >= m_state.area->panelPhotoUrls.size())
+        return;
+    QStringList photos = m_state.area->panelPhotoUrls;
+    const QString removed = photos.takeAt(index);
+    const Area updated = m_state.area->copyWith({.panelPhotoUrls = photos});
+    m_deps.areas->saveArea(updated);
+    if (m_deps.photos)
+        m_deps.photos->removePaths({removed});
+    setState(m_state.copyWith({.area = updated}));
 }
 
 void AreaDetailController::applyLivePole(const Pole& pole)

@@ -11,11 +11,13 @@
 #include "core/providers/ProviderFamily.h"
 #include "core/state/AreaDetailState.h"
 #include "core/state/services/LivePause.h"
+#include "model/Result.h"
 
 class AreaRepository;
 class DatabaseService;
 class FixtureRepository;
 class LiveSyncService;
+class PhotoFiles;
 class PhotoUploadQueue;
 class PoleRepository;
 class SettingsStore;
@@ -61,6 +63,7 @@ public:
         std::shared_ptr<LiveSyncService> liveSync; // required
         std::shared_ptr<SyncEngine> syncEngine;
         std::shared_ptr<PhotoUploadQueue> photos;
+        std::shared_ptr<PhotoFiles> files;
     };
 
     AreaDetailController(QString projectId, QString areaId, bool isCloud, Dependencies dependencies);
@@ -105,6 +108,14 @@ public:
 
     // Saves the edited area and queues for upload the panel photos it did not have before.
     QCoro::Task<> saveArea(Area edited);
+
+    // Copies each file into the audit's photo folder as the panel's next photo, saves the area and queues
+    // the copy for upload, one file after the other. Stops at the first file that is refused and answers
+    // its error; the photos stored before it stay.
+    std::optional<Error> addPanelPhotos(const QStringList& sourceFiles);
+    // Takes the photo out of the panel and out of the upload queue, so that neither the photo pass nor a
+    // live refresh brings it back; the stored file stays.
+    void removePanelPhoto(int index);
 
     // Live changes, applied in place: a changed record keeps its place in its list, a new one joins in
     // the list's order (newest first), a removed one leaves; nothing else on screen is replaced.

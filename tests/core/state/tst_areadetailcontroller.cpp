@@ -1,8 +1,10 @@
+#include <QImage>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
 #include <QCoroTask>
 
+#include "core/photos/PhotoFiles.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/settings/CurrentCompany.h"
@@ -75,6 +77,7 @@ class TestAreaDetailController : public QObject
     std::shared_ptr<PhotoUploadQueue> m_photos;
     CurrentCompany m_company;
     std::shared_ptr<TemplateRepository> m_templates;
+    std::shared_ptr<PhotoFiles> m_files;
 
     std::unique_ptr<AreaDetailController> controller(bool isCloud, const QString& areaId)
     {
@@ -88,6 +91,7 @@ class TestAreaDetailController : public QObject
         deps.liveSync = m_live;
         deps.syncEngine = m_engine;
         deps.photos = m_photos;
+        deps.files = m_files;
         return std::make_unique<AreaDetailController>(QStringLiteral("audit-1"), areaId, isCloud, deps);
     }
 
@@ -128,6 +132,7 @@ private Q_SLOTS:
         m_photos = std::make_shared<PhotoUploadQueue>(m_fx->database);
         m_company.setSchema(QStringLiteral("acme"));
         m_templates = std::make_shared<TemplateRepository>(m_fx->database, m_fx->cloud.get(), m_company);
+        m_files = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = m_fx->dir.filePath("Documents")});
     }
 
     void cleanup()
@@ -552,6 +557,37 @@ private Q_SLOTS:
         QCOMPARE(c->state().area->panelNotes, QStringLiteral("Labelled"));
         QCOMPARE(m_photos->pendingCount(), 2);
         QVERIFY(m_fx->syncEntries().contains(QStringLiteral("areas:upsert:") + m_fx->panelId));
+    }
+
+    void panelPhotosAreNumberedAndLeaveTheQueueWhenRemoved()
+    {
+        const QString source = m_fx->dir.filePath(QStringLiteral("label.jpg"));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QVERIFY(image.save(source, "JPG"));
+        Area panel = *m_fx->database.areaById(m_fx->panelId);
+        panel.panelPhotoUrls = {QStringLiteral("/elsewhere/1.jpg"), QStringLiteral("/elsewhere/2.jpg")};
+        m_fx->areas->saveArea(panel);
+        auto c = loaded(false, m_fx->panelId);
+        const QString missing = m_fx->dir.filePath(QStringLiteral("missing.jpg"));
+        const std::optional<Error> refused = c->addPanelPhotos({source, source, missing, source});
+        QVERIFY(refused);
+        QStringList photos = c->state().area->panelPhotoUrls;
+        QCOMPARE(photos.size(), 4);
+        QVERIFY(photos.at(2).contains(QStringLiteral("_PANEL_003_")));
+        QVERIFY(photos.at(3).contains(QStringLiteral("_PANEL_004_")));
+        QCOMPARE(m_fx->database.areaById(m_fx->panelId)->panelPhotoUrls, photos);
+        QCOMPARE(m_photos->pendingCount(), 2);
+
+        c->removePanelPhoto(2);
+        QCOMPARE(c->state().area->panelPhotoUrls,
+            (QStringList{photos.at(0), photos.at(1), photos.at(3)}));
+        QCOMPARE(m_photos->pendingCount(), 1);
+        QCOMPARE(m_photos->pending().first().localPath, photos.at(3));
+        QVERIFY(QFileInfo::exists(photos.at(2)));
+        // The next photo counts the list as it is now.
+        QVERIFY(!c->addPanelPhotos({source}));
+        QVERIFY(c->state().area->panelPhotoUrls.last().contains(QStringLiteral("_PANEL_004_")));
     }
 };
 
