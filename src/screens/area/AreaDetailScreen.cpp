@@ -14,11 +14,13 @@
 #include "core/state/AreaDetailController.h"
 #include "core/tasks/Detached.h"
 #include "screens/area/AreaTexts.h"
+#include "screens/area/PanelView.h"
 #include "screens/area/RecordCard.h"
 #include "screens/area/TemplatePickerSheet.h"
 #include "ui/areaform/AreaFormSheet.h"
 #include "ui/collaboration/CollaborationPrompts.h"
 #include "ui/overlays/Overlays.h"
+#include "ui/photos/PhotoTile.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
@@ -270,6 +272,8 @@ void AreaDetailScreen::render()
     } else if (!shown.area) {
         kind = PageKind::message;
         message = QStringLiteral("Area not found");
+    } else if (shown.area->areaType == AreaType::electricalPanel) {
+        kind = PageKind::panel;
     }
     if (kind != m_pageKind || message != m_message) {
         if (m_page) {
@@ -282,6 +286,8 @@ void AreaDetailScreen::render()
             page = buildMessagePage(message);
         else if (kind == PageKind::loading)
             page = loadingLogoView(this);
+        else if (kind == PageKind::panel)
+            page = buildPanelPage();
         else
             page = buildListsPage();
         m_root->addWidget(page);
@@ -292,7 +298,24 @@ void AreaDetailScreen::render()
     }
     if (kind == PageKind::lists)
         updateListsPage();
+    else if (kind == PageKind::panel && m_panel)
+        m_panel->setArea(*shown.area, isReadOnly());
     updateAddMenu();
+}
+
+QWidget* AreaDetailScreen::buildPanelPage()
+{
+    auto* panel = new PanelView(photoTileServices(providers()), this);
+    connect(panel, &PanelView::backRequested, this, [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
+    connect(panel, &PanelView::editRequested, this, [this] { start(editArea(), "[AreaScreen] Editing the area failed:"); });
+    connect(panel, &PanelView::addPhotosRequested, this,
+        [this] { start(showPanelPhotoSources(), "[AreaScreen] Adding panel photos failed:"); });
+    connect(panel, &PanelView::removePhotoRequested, this,
+        [this](int index) { start(confirmRemovePanelPhoto(index), "[AreaScreen] Removing a panel photo failed:"); });
+    connect(panel, &PanelView::photoOpened, this,
+        [this](const QString& photo) { start(showPanelPhotoViewer(photo), "[AreaScreen] Showing a panel photo failed:"); });
+    m_panel = panel;
+    return panel;
 }
 
 QWidget* AreaDetailScreen::buildMessagePage(const QString& text)
@@ -903,4 +926,89 @@ QCoro::Task<> AreaDetailScreen::editArea()
         co_return;
     QCoro::Task<> saving = controller->saveArea(*edited);
     co_await saving;
+}
+
+QCoro::Task<> AreaDetailScreen::showPanelPhotoSources()
+{
+    QPointer<AreaDetailScreen> self(this);
+    if (isReadOnly()) {
+        refuse();
+        co_return;
+    }
+    auto choosing = choosePhotoSource(this, m_photoSources);
+    const std::optional<PhotoSource> source = co_await choosing;
+    if (!self || !source)
+        co_return;
+    auto adding = addPanelPhotos(*source);
+    co_await adding;
+}
+
+QCoro::Task<> AreaDetailScreen::addPanelPhotos(PhotoSource source)
+{
+    QPointer<AreaDetailScreen> self(this);
+    const std::shared_ptr<AreaDetailController> controller = m_controller;
+    if (!controller)
+        co_return;
+    if (isReadOnly()) {
+        refuse();
+        co_return;
+    }
+    auto taking = takePhotos(this, m_photoSources, source);
+    const QStringList files = co_await taking;
+    if (!self || files.isEmpty())
+        co_return;
+    // A refused file stops the pick with its reason; the photos stored before it stay.
+    if (const std::optional<Error> refused = controller->addPanelPhotos(files))
+        showNotice(refused->message, true);
+}
+
+QCoro::Task<> AreaDetailScreen::confirmRemovePanelPhoto(int index)
+{
+    QPointer<AreaDetailScreen> self(this);
+    const std::shared_ptr<AreaDetailController> controller = m_controller;
+    if (!controller || !state().area)
+        co_return;
+    if (isReadOnly()) {
+        refuse();
+        co_return;
+    }
+    bool confirmed = false;
+    {
+        const LivePause pause = controller->pauseLive();
+        QCoro::Task<bool> asking = showDeleteConfirmation(this, QStringLiteral("Panel Photo %1").arg(index + 1),
+            QStringLiteral("Photo"), QStringLiteral("This photo will be removed from the panel"), AppIcons::image);
+        confirmed = co_await asking;
+    }
+    if (!self || !confirmed)
+        co_return;
+    controller->removePanelPhoto(index);
+}
+
+QCoro::Task<> AreaDetailScreen::showPanelPhotoViewer(QString photo)
+{
+    const QSize window = this->window()->size();
+    const QSize bounds(qMax(100, window.width() - 32), qMax(100, window.height() - 100));
+    auto* viewer = new QWidget;
+    viewer->setObjectName(QStringLiteral("area_panel_photo_viewer"));
+    viewer->setFixedSize(bounds);
+    auto* tile = new PhotoTile(photoTileServices(providers()), bounds.width(), bounds.height(), viewer);
+    tile->setFit(PhotoTile::Fit::contain);
+    tile->setBorderRadius(12);
+    tile->setPath(photo);
+    tile->setGeometry(0, 0, bounds.width(), bounds.height());
+    auto* close = new TintedBox(QColor(0, 0, 0, 153), Qt::transparent, 16, viewer);
+    close->setObjectName(QStringLiteral("area_panel_photo_viewer_close"));
+    close->setTappable(true);
+    close->setAccessibleName(QStringLiteral("Close"));
+    close->setGeometry(bounds.width() - 8 - 32, 8, 32, 32);
+    auto* cross = new QHBoxLayout(close);
+    cross->setContentsMargins(0, 0, 0, 0);
+    cross->addWidget(new PhosphorIcon(AppIcons::close, 16, 0xFFFFFFFF, close), 0, Qt::AlignCenter);
+    connect(close, &TintedBox::tapped, viewer, [viewer] { dismissRoute(viewer); });
+    DialogOptions options;
+    options.drawSurface = false;
+    options.horizontalMargin = 16;
+    options.maxWidth = bounds.width();
+    QCoro::Task<QVariant> shown = showDialog(this, viewer, options);
+    co_await shown;
 }

@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "core/state/AreaDetailState.h"
+#include "screens/area/PanelView.h"
+#include "ui/photos/PhotoSourceSheet.h"
 #include "ui/router/Screen.h"
 
 class AreaDetailController;
@@ -63,6 +65,16 @@ public:
     QCoro::Task<> editArea();
     QCoro::Task<> onBack();
 
+    // An electrical panel's photos: the source sheet, the photos of the chosen source stored one after
+    // the other, a removal after its confirmation, and the photo on its own.
+    QCoro::Task<> showPanelPhotoSources();
+    QCoro::Task<> addPanelPhotos(PhotoSource source);
+    QCoro::Task<> confirmRemovePanelPhoto(int index);
+    QCoro::Task<> showPanelPhotoViewer(QString photo);
+    // Where panel photos come from; the camera screen and the gallery unless a test says otherwise.
+    void setPhotoSources(PhotoSources sources) { m_photoSources = std::move(sources); }
+    PanelView* panelView() const { return m_panel; }
+
 Q_SIGNALS:
     // The state on screen has been replaced (a load, a refresh or a live update).
     void stateChanged();
@@ -90,6 +102,7 @@ private:
     void render();
     QWidget* buildMessagePage(const QString& text);
     QWidget* buildListsPage();
+    QWidget* buildPanelPage();
     void updateListsPage();
     QWidget* buildAppBar(QWidget* parent);
     QWidget* buildSummary(QWidget* parent);
@@ -130,6 +143,8 @@ private:
     ListParts m_lists[2];
     QHash<QString, qsizetype> m_fixtureIndex;
     QHash<QString, qsizetype> m_poleIndex;
+    QPointer<PanelView> m_panel;
+    PhotoSources m_photoSources = PhotoSources::system();
     QPointer<QWidget> m_addMenu;
     QString m_addMenuShown;
     bool m_compactShown = false;

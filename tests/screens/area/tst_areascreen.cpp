@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "core/database/Database.h"
+#include "core/photos/PhotoFiles.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/TemplateRepository.h"
@@ -18,10 +19,12 @@
 #include "core/state/services/ServiceProviders.h"
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/area/AreaTexts.h"
+#include "screens/area/PanelView.h"
 #include "screens/area/RecordCard.h"
 #include "ui/areaform/AreaFormSheet.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
+#include "ui/photos/PhotoTile.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppFonts.h"
@@ -30,6 +33,7 @@
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/TintedBox.h"
 #include "support/AuditFixture.h"
 #include "support/VisibleTexts.h"
 #include "support/services/FakeLiveSyncService.h"
@@ -141,6 +145,8 @@ private Q_SLOTS:
             liveSyncProvider.overrideWithValue(m_live),
             syncEngineProvider.overrideWithValue(m_engine),
             photoUploadQueueProvider.overrideWithValue(m_photos),
+            photoFilesProvider.overrideWithValue(std::make_shared<PhotoFiles>(
+                PhotoFiles::Options{.documentsFolder = m_fx->dir.filePath(QStringLiteral("Documents"))})),
         });
         m_window = std::make_unique<QWidget>();
         m_window->resize(1000, 760);
@@ -459,6 +465,148 @@ private Q_SLOTS:
         QVERIFY(m_fx->syncEntries().contains(QStringLiteral("areas:upsert:") + m_fx->interiorId));
         QCOMPARE(m_live->pauses, 1);
         QCOMPARE(m_live->resumes, 1);
+    }
+
+    void panelPageShowsTheSpecifications_data()
+    {
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QStringList>("chips");
+        QTest::newRow("unset, exterior, no surge, no texts")
+            << false << QStringList{"—", "—", "—"} << QStringList{"Exterior"};
+        QTest::newRow("custom voltage, plain other, interior with surge, texts")
+            << true << QStringList{"208V/3", "Other", "Single Phase"} << QStringList{"Interior", "Surge Protected"};
+    }
+    void panelPageShowsTheSpecifications()
+    {
+        QFETCH(bool, filled);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, chips);
+        Area panel = *m_fx->database.areaById(m_fx->panelId);
+        panel.panelVoltage = filled ? std::optional(PanelVoltage::other) : std::nullopt;
+        panel.customPanelVoltage = QStringLiteral("208V/3");
+        panel.panelAmperage = filled ? std::optional(PanelAmperage::other) : std::nullopt;
+        panel.panelPhase = filled ? std::optional(PanelPhase::singlePhase) : std::nullopt;
+        panel.panelIsInterior = filled;
+        panel.hasSurgeProtection = filled;
+        panel.breakers = filled ? QStringLiteral("20A x 10\n30A x 4") : QString();
+        panel.panelNotes = filled ? QStringLiteral("Rust on the door") : QString();
+        m_fx->areas->saveArea(panel);
+        AreaDetailScreen* screen = open(m_fx->panelId);
+        QVERIFY(screen->panelView());
+        QVERIFY(screen->addMenuLabels().isEmpty());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(screen->findChild<PlainLabel*>(QStringLiteral("area_panel_value_%1").arg(i))->fullText(), values.at(i));
+        const QStringList header = texts(screen, "area_panel_header");
+        for (const QString& chip : QStringList{"Interior", "Exterior", "Surge Protected"})
+            QCOMPARE(header.contains(chip), chips.contains(chip));
+        QCOMPARE(texts(screen, "area_panel_breakers").contains(QStringLiteral("20A x 10\n30A x 4")), filled);
+        QCOMPARE(texts(screen, "area_panel_notes").contains(QStringLiteral("Rust on the door")), filled);
+        const QStringList photos = texts(screen, "area_panel_photos");
+        QVERIFY(photos.contains(QStringLiteral("No photos yet")));
+        QVERIFY(photos.contains(QStringLiteral("Tap + Add to capture panel photos")));
+        if (filled)
+            QVERIFY(savePicture(QStringLiteral("area_panel.png")));
+    }
+
+    void panelPhotosAreAddedNumberedAndRemoved()
+    {
+        const QString source = m_fx->dir.filePath(QStringLiteral("shot.jpg"));
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkYellow);
+        QVERIFY(image.save(source, "JPG"));
+        AreaDetailScreen* screen = open(m_fx->panelId);
+        PhotoSources sources;
+        sources.pick = [source, this](QWidget*) {
+            return QStringList{source, source, m_fx->dir.filePath(QStringLiteral("gone.jpg")), source};
+        };
+        sources.capture = [source](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return source; };
+        screen->setPhotoSources(sources);
+
+        // The sheet, then the gallery: two stored before the missing file stops the pick with its reason.
+        answerWith([](QWidget* content) -> std::optional<QVariant> {
+            if (auto* take = content->findChild<TintedBox*>(QStringLiteral("photo_choose_photos")))
+                QTimer::singleShot(0, take, [take] { QTest::mouseClick(take, Qt::LeftButton); });
+            return std::nullopt;
+        });
+        QTest::mouseClick(screen->findChild<TintedBox*>(QStringLiteral("area_panel_add_photo")), Qt::LeftButton);
+        QTRY_COMPARE(screen->state().area->panelPhotoUrls.size(), 2);
+        QTRY_VERIFY(!snackText().isEmpty());
+        QCoro::waitFor(screen->addPanelPhotos(PhotoSource::camera));
+        const QStringList photos = screen->state().area->panelPhotoUrls;
+        QCOMPARE(photos.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(photos.at(i).contains(QStringLiteral("_PANEL_00%1_").arg(i + 1)), qPrintable(photos.at(i)));
+        QCOMPARE(m_fx->database.areaById(m_fx->panelId)->panelPhotoUrls, photos);
+        QCOMPARE(m_photos->pendingCount(), 3);
+        QVERIFY(!texts(screen, "area_panel_photos").contains(QStringLiteral("No photos yet")));
+        for (int i = 0; i < 3; ++i)
+            QTRY_COMPARE(screen->findChild<QWidget*>(QStringLiteral("area_panel_photo_%1").arg(i))->findChild<PhotoTile*>()->shows(),
+                PhotoTile::Shows::localImage);
+        QVERIFY(savePicture(QStringLiteral("area_panel_photos.png")));
+
+        // The second of three, named as the auditor counts; the others keep their order, and its upload
+        // goes with it.
+        QString asked;
+        answerWith([&asked](QWidget* content) -> std::optional<QVariant> {
+            asked = visibleTexts(content).join(QLatin1Char('|'));
+            return QVariant(true);
+        });
+        auto* remove = screen->findChild<QWidget*>(QStringLiteral("area_panel_remove_photo_1"));
+        remove->setFocus();
+        QTest::keyClick(remove, Qt::Key_Space);
+        QTRY_COMPARE(screen->state().area->panelPhotoUrls, (QStringList{photos.at(0), photos.at(2)}));
+        QVERIFY2(asked.contains(QStringLiteral("Panel Photo 2")), qPrintable(asked));
+        QVERIFY(asked.contains(QStringLiteral("This photo will be removed from the panel")));
+        QCOMPARE(m_photos->pendingCount(), 2);
+        QVERIFY(QFileInfo::exists(photos.at(1)));
+        QCOMPARE(m_live->pauses, m_live->resumes);
+        // The keyboard stays on the page.
+        QVERIFY(screen->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    void panelPhotoViewerShowsThePhotoWhole()
+    {
+        const QString source = m_fx->dir.filePath(QStringLiteral("wide.jpg"));
+        QImage image(400, 100, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(source, "JPG"));
+        AreaDetailScreen* screen = open(m_fx->panelId);
+        PhotoSources sources;
+        sources.capture = [source](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return source; };
+        screen->setPhotoSources(sources);
+        QCoro::waitFor(screen->addPanelPhotos(PhotoSource::camera));
+        QWidget* viewer = nullptr;
+        answerWith([&viewer](QWidget* content) -> std::optional<QVariant> {
+            viewer = content;
+            return std::nullopt;
+        });
+        QTest::mouseClick(screen->findChild<QWidget*>(QStringLiteral("area_panel_photo_0")), Qt::LeftButton);
+        QTRY_VERIFY(viewer);
+        QCOMPARE(viewer->size(), QSize(1000 - 32, 760 - 100));
+        QTRY_COMPARE(viewer->findChild<PhotoTile*>()->shows(), PhotoTile::Shows::localImage);
+        QTest::qWait(300);
+        QVERIFY(savePicture(QStringLiteral("area_panel_photo_viewer.png")));
+        QTest::mouseClick(viewer->findChild<TintedBox*>(QStringLiteral("area_panel_photo_viewer_close")), Qt::LeftButton);
+        QTRY_VERIFY(!ModalRoute::topmost(m_window.get()) || ModalRoute::topmost(m_window.get())->isClosing());
+    }
+
+    void readOnlyPanelOffersNoChanges()
+    {
+        makeTeamAuditOfSam();
+        m_live->areaDetail.value = m_fx->database.areaById(m_fx->panelId);
+        m_live->areaDetail.poleList = {};
+        AreaDetailScreen* screen = open(m_fx->panelId, true);
+        QVERIFY(screen->isReadOnly());
+        QVERIFY(screen->panelView());
+        const QStringList photos = texts(screen, "area_panel_photos");
+        QVERIFY(photos.contains(QStringLiteral("No photos yet")));
+        QVERIFY(!photos.contains(QStringLiteral("Tap + Add to capture panel photos")));
+        QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("area_panel_add_photo")));
+        QCoro::waitFor(screen->showPanelPhotoSources());
+        QCOMPARE(snackText(),
+            QStringLiteral("Collaboration must be active to make changes. Ask Sam to start a live session."));
+        QVERIFY(m_answered.isEmpty());
     }
 
     void missingAreaAndFailedLoadOfferAWayBack()
