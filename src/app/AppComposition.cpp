@@ -130,10 +130,12 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
         connectivityMonitorProvider.overrideWith([](Ref&) -> std::shared_ptr<ConnectivityMonitor> {
             return std::make_shared<NetworkConnectivityMonitor>();
         }),
+        photoPassProvider.overrideWith([](Ref& ref) -> std::shared_ptr<PhotoPass> {
+            return std::make_shared<PhotoSync>(ref.read(photoUploadQueueProvider), ref.read(settingsStoreProvider),
+                ref.read(connectivityMonitorProvider), SupabaseAuditCloudClient::processClient());
+        }),
         syncEngineProvider.overrideWith([](Ref& ref) -> std::shared_ptr<SyncEngine> {
-            auto photos = std::make_shared<PhotoSync>(ref.read(photoUploadQueueProvider),
-                ref.read(settingsStoreProvider), ref.read(connectivityMonitorProvider),
-                SupabaseAuditCloudClient::processClient());
+            std::shared_ptr<PhotoPass> photos = ref.read(photoPassProvider);
             CloudSyncEngine::Options options;
             options.photoPass = [photos] { return photos->processQueue(); };
             return std::make_shared<CloudSyncEngine>(ref.read(syncQueueProvider), ref.read(settingsStoreProvider),

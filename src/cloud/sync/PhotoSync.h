@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/state/services/PhotoPass.h"
+
 class ConnectivityMonitor;
 class PhotoUploadQueue;
 class SettingsStore;
@@ -18,7 +20,7 @@ struct PhotoUploadEntry;
 // The photo pass: uploads the queued photo files to the bucket, records each in the company's photos
 // table and writes its storage path into the cloud row that owns it. Upload and link are separate steps:
 // a file is uploaded once; its link is tried again on every pass until the owning row exists.
-class PhotoSync
+class PhotoSync : public PhotoPass
 {
 public:
     using ClientSource = std::function<std::shared_ptr<SupabaseClient>()>;
@@ -30,7 +32,7 @@ public:
 
     // The number of rows linked in this pass; 0 when the device may not upload. Throws for a failure of
     // the pass as a whole (no schema, an unreadable queue).
-    QCoro::Task<int> processQueue();
+    QCoro::Task<int> processQueue() override;
 
     static QString storagePath(const QString& schema, const PhotoUploadEntry& entry);
     // The photos row id: the same path always gives the same non-negative number, as decimal text.

@@ -114,16 +114,13 @@ void setSheetBackground(QWidget* sheet, int radius)
                              .arg(sheet->objectName(), QColor(AppColors::card).name(), QString::number(radius)));
 }
 
-namespace {
-// A fixed width that follows the window's shape.
-int sheetWidth(const QSize& window)
+int bottomSheetWidth(const QSize& window)
 {
     if (window.width() > window.height()) {
         return window.width() > 1200 ? 640 : window.width() * 3 / 4;
     }
     return window.width() > 600 ? 500 : window.width();
 }
-} // namespace
 
 QWidget* makeSheetPanel(QWidget* content, const QSize& window)
 {
@@ -134,6 +131,6 @@ QWidget* makeSheetPanel(QWidget* content, const QSize& window)
     layout->addWidget(makeSheetHandle(QColor(0x42, 0x42, 0x42), panel), 0, Qt::AlignHCenter);
     content->setParent(panel);
     layout->addWidget(content);
-    panel->setFixedWidth(sheetWidth(window));
+    panel->setFixedWidth(bottomSheetWidth(window));
     return panel;
 }

@@ -77,6 +77,9 @@ TintedBox* makeSheetHandle(const QColor& colour, QWidget* parent);
 // Paints a sheet's own card background, rounded on top; keyed on its object name, so set that first.
 void setSheetBackground(QWidget* sheet, int radius);
 
+// The width of a bottom sheet on a window of this size: fixed on a wide one, a share of a narrower one.
+int bottomSheetWidth(const QSize& window);
+
 // A bottom sheet's panel around `content` (which it takes): rounded on top, the handle above the
 // content, as wide as the window's shape allows. Opened with a transparent sheet background.
 QWidget* makeSheetPanel(QWidget* content, const QSize& window);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 #include "core/state/services/SyncEngine.h"
@@ -19,11 +20,22 @@ public:
     }
     QCoro::Task<bool> syncNow() override;
     SyncStatus status() const override { return current; }
+    QList<SyncError> errors() const override { return failures; }
+    void clearErrors() override
+    {
+        failures.clear();
+        Q_EMIT errorsChanged();
+    }
 
     int starts = 0;
     int runs = 0;
     SyncStatus current = SyncStatus::idle;
+    QList<SyncError> failures;
+    // How long a run takes, as a run against the network does.
+    std::chrono::milliseconds runTime{0};
     std::function<void()> onStart;
+    // Called as a run starts, to change what the run would have changed.
+    std::function<void()> onRun;
     // Shared with other fakes, to check what ran before what.
     QStringList* log = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "core/state/services/CompanyValidationController.h"
 #include "core/state/services/DeviceSessionService.h"
 #include "core/state/services/LiveSyncService.h"
+#include "core/state/services/PhotoPass.h"
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/SyncController.h"
 #include "core/state/services/SyncEngine.h"
@@ -35,6 +36,9 @@ const Provider<std::shared_ptr<CompanyValidationController>> companyValidationCo
     "companyValidationControllerProvider", Kept, [](Ref&) -> std::shared_ptr<CompanyValidationController> {
         return std::make_shared<UnconfiguredCompanyValidationController>();
     });
+
+const Provider<std::shared_ptr<PhotoPass>> photoPassProvider("photoPassProvider", Kept,
+    [](Ref&) -> std::shared_ptr<PhotoPass> { return std::make_shared<UnconfiguredPhotoPass>(); });
 
 const Provider<std::shared_ptr<SyncEngine>> syncEngineProvider("syncEngineProvider", Kept,
     [](Ref&) -> std::shared_ptr<SyncEngine> { return std::make_shared<UnconfiguredSyncEngine>(); });

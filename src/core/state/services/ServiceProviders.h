@@ -19,6 +19,7 @@ class AuthService;
 class CompanyValidationController;
 class DeviceSessionService;
 class LiveSyncService;
+class PhotoPass;
 class PresenceService;
 class SyncController;
 class SyncEngine;
@@ -30,6 +31,7 @@ extern const Provider<std::shared_ptr<AuthService>> authServiceProvider;
 extern const Provider<std::shared_ptr<DeviceSessionService>> deviceSessionServiceProvider;
 extern const Provider<std::shared_ptr<PresenceService>> presenceServiceProvider;
 extern const Provider<std::shared_ptr<CompanyValidationController>> companyValidationControllerProvider;
+extern const Provider<std::shared_ptr<PhotoPass>> photoPassProvider;
 extern const Provider<std::shared_ptr<SyncEngine>> syncEngineProvider;
 extern const SignalProvider<SyncStatus> syncStatusProvider;
 // The latest status event, or the engine's own status while none has arrived.

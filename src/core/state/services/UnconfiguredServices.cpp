@@ -4,6 +4,7 @@
 #include "core/state/services/AuthService.h"
 #include "core/state/services/DeviceSessionService.h"
 #include "core/state/services/LiveSyncService.h"
+#include "core/state/services/PhotoPass.h"
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/SyncEngine.h"
 
@@ -29,6 +30,11 @@ QCoro::Task<std::optional<AuthResult>> UnconfiguredAuthService::silentRefresh()
     qCInfo(lcUnconfigured).noquote() << "[Auth] Attempting silent refresh...";
     qCInfo(lcUnconfigured).noquote() << "[Auth] No stored credentials for silent refresh";
     co_return std::nullopt;
+}
+
+QCoro::Task<int> UnconfiguredPhotoPass::processQueue()
+{
+    co_return 0;
 }
 
 QCoro::Task<void> UnconfiguredDeviceSessionService::registerDevice(QString, QString, QString)
