@@ -24,10 +24,10 @@
 #include "screens/pole/AssignFixturesSheet.h"
 #include "screens/pole/PoleFloodRow.h"
 #include "screens/pole/PoleFormFields.h"
+#include "screens/pole/PolePhotosSection.h"
 #include "ui/editor/MultiSelectChipGroup.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/projectform/ToggleSwitch.h"
-#include "ui/router/TransitionCurves.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
@@ -46,6 +46,7 @@ namespace {
 
 using Filter = PoleFormFields::Filter;
 
+using PoleFormFields::editorDialog;
 using PoleFormFields::labelsOf;
 
 QString poleVoltageLabel(PoleVoltage v)
@@ -60,18 +61,6 @@ QHBoxLayout* halves(QWidget* left, QWidget* right, Qt::Alignment align = Qt::Ali
     row->addWidget(left, 1, align);
     row->addWidget(right, 1, align);
     return row;
-}
-
-DialogOptions editorDialog()
-{
-    DialogOptions options;
-    options.barrierColor = QColor(0, 0, 0, 178);
-    options.transitionMs = 200;
-    options.transition = scaleFadeDialogTransition;
-    options.drawSurface = false;
-    options.maxWidth = 420;
-    options.horizontalMargin = 24;
-    return options;
 }
 
 PlainLabel* italicNote(const QString& text, QWidget* parent)
@@ -352,56 +341,9 @@ QWidget* PoleEditorScreen::buildForm()
 
     // 1. Photos.
     QVBoxLayout* photos = addSection(column, QStringLiteral("Documentation Photos"), QStringLiteral("pole_section_photos"));
-    {
-        auto* card = new TintedBox(QColor(AppColors::card), QColor(AppColors::border), 12, body);
-        card->setObjectName(QStringLiteral("pole_label_card"));
-        auto* cardColumn = new QVBoxLayout(card);
-        cardColumn->setContentsMargins(16, 16, 16, 16);
-        cardColumn->setSpacing(12);
-        auto* top = new QHBoxLayout;
-        top->setSpacing(12);
-        top->addWidget(new PhosphorIcon(AppIcons::tag, 22, AppColors::gold, card));
-        auto* titles = new QVBoxLayout;
-        titles->setSpacing(2);
-        titles->addWidget(new PlainLabel(QStringLiteral("Pole ID#"), AppTextStyles::bodySecondary().withSize(15).withWeight(600).withColor(AppColors::textPrimary), card));
-        auto* hint = new PlainLabel(QStringLiteral("Photo of pole label/sticker to extract part number"), AppTextStyles::bodySecondary().withSize(13), card);
-        hint->setWordWrap(true);
-        titles->addWidget(hint);
-        top->addLayout(titles, 1);
-        cardColumn->addLayout(top);
-        m_partStrip = new TintedBox(QColor(AppColors::surface), QColor(AppColors::border), 8, card);
-        m_partStrip->setObjectName(QStringLiteral("pole_part_number"));
-        static_cast<TintedBox*>(m_partStrip)->setTappable(true);
-        auto* strip = new QHBoxLayout(m_partStrip);
-        strip->setContentsMargins(12, 10, 12, 10);
-        strip->setSpacing(8);
-        strip->addWidget(new PhosphorIcon(AppIcons::edit, 16, AppColors::textSecondary, m_partStrip));
-        m_partText = new PlainLabel(QString(), AppTextStyles::bodySecondary().withSize(14), m_partStrip);
-        m_partText->setObjectName(QStringLiteral("pole_part_number_text"));
-        strip->addWidget(m_partText, 1);
-        connect(static_cast<TintedBox*>(m_partStrip), &TintedBox::tapped, this,
-            [this] { runDetached(editPartNumber(), lcPoleScreen, "[PoleEditor] Part number dialog failed:"); });
-        cardColumn->addWidget(m_partStrip);
-        m_renderers.push_back([this] {
-            const std::optional<QString>& part = m_controller->form().polePartNumber;
-            auto* box = static_cast<TintedBox*>(m_partStrip);
-            box->setColors(part ? AppColors::withAlpha(AppColors::live, 0.10) : QColor(AppColors::surface),
-                part ? AppColors::withAlpha(AppColors::live, 0.30) : QColor(AppColors::border));
-            m_partText->setText(part ? *part : QStringLiteral("Tap to add part number"));
-            (part ? AppTextStyles::bodySecondary().withSize(14).withWeight(600).withColor(AppColors::live)
-                  : AppTextStyles::bodySecondary().withSize(14).withColor(AppColors::textSecondary))
-                .applyTo(m_partText);
-        });
-        photos->addWidget(card);
-        auto* header = new QHBoxLayout;
-        header->addWidget(new PlainLabel(QStringLiteral("Additional Photos"), AppTextStyles::bodySecondary().withSize(15).withWeight(600).withColor(AppColors::textPrimary), body));
-        m_photoCount = new PlainLabel(QStringLiteral("0"), AppTextStyles::bodySecondary(), body);
-        m_photoCount->setObjectName(QStringLiteral("pole_photo_count"));
-        header->addWidget(m_photoCount);
-        header->addStretch(1);
-        photos->addLayout(header);
-        m_renderers.push_back([this] { m_photoCount->setText(QString::number(m_controller->form().photoUrls.size())); });
-    }
+    m_photos = new PolePhotosSection(m_controller.get(), {.tiles = photoTileServices(providers())}, body);
+    photos->addWidget(m_photos);
+    m_renderers.push_back([this] { m_photos->render(); });
 
     // 2. Location.
     QVBoxLayout* location = addSection(column, QStringLiteral("Location"), QStringLiteral("pole_section_location"));
@@ -885,31 +827,5 @@ QCoro::Task<> PoleEditorScreen::openFixture(QString fixtureId)
     const QVariant result = co_await task;
     if (self && result.toBool()) {
         m_controller->loadAreaFixtures();
-    }
-}
-
-QCoro::Task<> PoleEditorScreen::editPartNumber()
-{
-    QPointer<PoleEditorScreen> self(this);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("pole_part_number_dialog"));
-    QVBoxLayout* column = makeDialogPanel(content);
-    QWidget* panel = column->parentWidget();
-    column->addWidget(new PlainLabel(QStringLiteral("Edit Part Number"), AppTextStyles::sectionTitle(), panel));
-    column->addSpacing(16);
-    auto* edit = new QLineEdit(m_controller->form().polePartNumber.value_or(QString()), panel);
-    edit->setObjectName(QStringLiteral("pole_part_number_edit"));
-    edit->setPlaceholderText(QStringLiteral("Enter part/serial number"));
-    column->addWidget(edit);
-    column->addSpacing(20);
-    auto [cancel, save] = addConfirmActions(column, {QStringLiteral("Cancel"), QStringLiteral("pole_part_number_cancel")},
-        {QStringLiteral("Save"), QStringLiteral("pole_part_number_save")}, QColor(AppColors::gold), panel);
-    connect(cancel, &TintedBox::tapped, content, [content] { dismissRoute(content); });
-    connect(save, &TintedBox::tapped, content, [content, edit] { dismissRoute(content, edit->text()); });
-    connect(edit, &QLineEdit::returnPressed, content, [content, edit] { dismissRoute(content, edit->text()); });
-    auto task = showDialog(this, content, editorDialog());
-    const QVariant result = co_await task;
-    if (self && result.isValid()) {
-        m_controller->setPolePartNumber(result.toString());
     }
 }

@@ -16,6 +16,7 @@ class FadeInOnMount;
 class MultiSelectChipGroup;
 class PlainLabel;
 class PoleFloodRow;
+class PolePhotosSection;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,6 +37,7 @@ public:
     static QWidget* build(const ScreenContext& context);
 
     PoleEditorController* controller() const { return m_controller.get(); }
+    PolePhotosSection* photos() const { return m_photos; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,7 +66,6 @@ private:
     QCoro::Task<> openSensors();
     QCoro::Task<> assignFixtures();
     QCoro::Task<> openFixture(QString fixtureId);
-    QCoro::Task<> editPartNumber();
 
     std::unique_ptr<PoleEditorController> m_controller;
     QStackedWidget* m_pages = nullptr;
@@ -85,9 +86,7 @@ private:
     QVBoxLayout* m_assignedColumn = nullptr;
     QStringList m_assignedShown{QStringLiteral("-")};
     QPushButton* m_assign = nullptr;
-    PlainLabel* m_photoCount = nullptr;
-    QWidget* m_partStrip = nullptr;
-    PlainLabel* m_partText = nullptr;
+    PolePhotosSection* m_photos = nullptr;
     QHash<int, QLineEdit*> m_edits;
     QHash<int, QPlainTextEdit*> m_longEdits;
     std::vector<std::function<void()>> m_renderers;

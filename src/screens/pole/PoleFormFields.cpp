@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "ui/router/TransitionCurves.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/PlainLabel.h"
@@ -20,6 +21,18 @@ bool allowed(QChar c, Filter filter)
 }
 
 } // namespace
+
+DialogOptions editorDialog()
+{
+    DialogOptions options;
+    options.barrierColor = QColor(0, 0, 0, 178);
+    options.transitionMs = 200;
+    options.transition = scaleFadeDialogTransition;
+    options.drawSurface = false;
+    options.maxWidth = 420;
+    options.horizontalMargin = 24;
+    return options;
+}
 
 void attachFilter(QLineEdit* edit, Filter filter)
 {

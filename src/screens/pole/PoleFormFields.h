@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "model/EnumTable.h"
+#include "ui/overlays/Overlays.h"
 
 class QLineEdit;
 class QWidget;
@@ -39,6 +40,9 @@ QLineEdit* textField(const QString& objectName, const QString& label, const QStr
 // A labelled dropdown over enum values shown by their labels; the current value is set by index.
 QComboBox* dropdown(const QString& objectName, const QString& label, const QStringList& labels, QWidget* parent,
     QWidget** box);
+
+// The editor's dialogs: a darker barrier, a scale-and-fade entrance, a card at most 420 px wide.
+DialogOptions editorDialog();
 
 // The validation message under a field; hidden while empty.
 QWidget* errorLabel(const QString& objectName, QWidget* parent);

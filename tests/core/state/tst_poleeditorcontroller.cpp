@@ -1,4 +1,3 @@
-#include <QCoroSignal>
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
@@ -23,6 +22,7 @@
 #include "support/chat/ChatStandIn.h"
 #include "support/model/ModelSamples.h"
 #include "support/services/FakeLiveSyncService.h"
+#include "support/services/GatedImageAnalysis.h"
 #include "support/services/FakeSyncEngine.h"
 
 using Text = PoleEditorController::Text;
@@ -33,35 +33,6 @@ Q_DECLARE_METATYPE(Edit)
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 16), QTime(10, 0));
-
-// Answers each label photo only when the test releases it, so a test decides what happens meanwhile.
-class GatedAnalysis : public ImageAnalysisService
-{
-    Q_OBJECT
-
-public:
-    QStringList asked;
-    QHash<QString, PartNumberResult> answers;
-
-    void release(const QString& path) { Q_EMIT released(path); }
-
-    QCoro::Task<PartNumberResult> analyzePoleImage(QString reference) override
-    {
-        asked.append(reference);
-        for (;;) {
-            auto waiting = qCoro(this, &GatedAnalysis::released);
-            const QString path = co_await waiting;
-            if (path == reference) {
-                co_return answers.value(reference);
-            }
-        }
-    }
-    QCoro::Task<PartNumberResult> analyzeWithRetries(QString) override { co_return PartNumberResult {}; }
-    QCoro::Task<PartNumberResult> analyzeFixtureImage(QString) override { co_return PartNumberResult {}; }
-
-Q_SIGNALS:
-    void released(const QString& path);
-};
 
 PartNumberResult partNumber(const QString& text)
 {
@@ -638,7 +609,7 @@ private Q_SLOTS:
         QCOMPARE(notices[0][1].toBool(), true);
 
         // A label photo that is refused leaves the card empty and reads nothing.
-        auto gated = std::make_shared<GatedAnalysis>();
+        auto gated = std::make_shared<GatedImageAnalysis>();
         f.analysis = gated;
         auto second = f.open();
         QCoro::waitFor(second->takePoleLabelPhoto(text.fileName()));
@@ -724,7 +695,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, change);
         EditorFixture f;
-        auto gated = std::make_shared<GatedAnalysis>();
+        auto gated = std::make_shared<GatedImageAnalysis>();
         f.analysis = gated;
         gated->answers.insert(QStringLiteral("/docs/pole_1.jpg"), partNumber(QStringLiteral("OLD")));
         gated->answers.insert(QStringLiteral("/docs/pole_2.jpg"), partNumber(QStringLiteral("NEW")));

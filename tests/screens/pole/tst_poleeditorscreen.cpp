@@ -4,12 +4,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPainter>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "core/photos/PhotoFiles.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/PoleFloodRepository.h"
@@ -19,10 +22,12 @@
 #include "screens/pole/AssignFixturesSheet.h"
 #include "screens/pole/PoleEditorScreen.h"
 #include "screens/pole/PoleFloodRow.h"
+#include "screens/pole/PolePhotosSection.h"
 #include "ui/editor/MultiSelectChipGroup.h"
 #include "ui/editor/SelectableChip.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
+#include "ui/photos/PhotoTile.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppFonts.h"
@@ -33,6 +38,7 @@
 #include "support/VisibleTexts.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
+#include "support/services/GatedImageAnalysis.h"
 
 using Text = PoleEditorController::Text;
 
@@ -45,6 +51,9 @@ class TestPoleEditorScreen : public QObject
     std::shared_ptr<FakeLiveSyncService> m_live;
     std::shared_ptr<FakeSyncEngine> m_engine;
     std::shared_ptr<PhotoUploadQueue> m_photos;
+    std::unique_ptr<QTemporaryDir> m_documents;
+    std::unique_ptr<QTemporaryDir> m_picks;
+    std::shared_ptr<GatedImageAnalysis> m_analysis;
     CurrentCompany m_company;
     std::unique_ptr<ProviderContainer> m_providers;
     std::unique_ptr<QWidget> m_window;
@@ -102,6 +111,26 @@ class TestPoleEditorScreen : public QObject
         return p;
     }
 
+    // A real picture, so the rendered tiles show something a person can tell apart.
+    QString picture(const QString& name, QColor color)
+    {
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(color);
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::white, 12));
+        painter.drawText(image.rect(), Qt::AlignCenter, name);
+        painter.end();
+        const QString path = QDir(m_picks->path()).filePath(name + QStringLiteral(".jpg"));
+        image.save(path, "JPG");
+        return path;
+    }
+
+    void press(QWidget* widget)
+    {
+        widget->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(widget, Qt::Key_Space);
+    }
+
     void expandEverything(PoleEditorScreen* screen)
     {
         for (PoleFloodRow* row : screen->findChildren<PoleFloodRow*>()) {
@@ -125,6 +154,9 @@ private Q_SLOTS:
         m_live = std::make_shared<FakeLiveSyncService>();
         m_engine = std::make_shared<FakeSyncEngine>();
         m_photos = std::make_shared<PhotoUploadQueue>(m_fx->database);
+        m_documents = std::make_unique<QTemporaryDir>();
+        m_picks = std::make_unique<QTemporaryDir>();
+        m_analysis = std::make_shared<GatedImageAnalysis>();
         m_providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride> {
             localDbProvider.overrideWithValue(&m_fx->database),
             settingsStoreProvider.overrideWithValue(&m_fx->settings),
@@ -133,6 +165,9 @@ private Q_SLOTS:
             liveSyncProvider.overrideWithValue(m_live),
             syncEngineProvider.overrideWithValue(m_engine),
             photoUploadQueueProvider.overrideWithValue(m_photos),
+            photoFilesProvider.overrideWithValue(
+                std::make_shared<PhotoFiles>(PhotoFiles::Options {.documentsFolder = m_documents->path()})),
+            imageAnalysisProvider.overrideWithValue(std::static_pointer_cast<ImageAnalysisService>(m_analysis)),
             currentCompanyProvider.overrideWithValue(&m_company),
         });
         m_window = std::make_unique<QWidget>();
@@ -156,6 +191,7 @@ private Q_SLOTS:
         m_window.reset();
         m_providers.reset();
         m_photos.reset();
+        m_analysis.reset();
         m_fx.reset();
     }
 
@@ -189,6 +225,124 @@ private Q_SLOTS:
         QCOMPARE(m_result->value(), QVariant(true));
         const QList<Pole> poles = m_fx->database.polesOfArea(m_fx->exteriorId);
         QVERIFY(std::any_of(poles.begin(), poles.end(), [](const Pole& p) { return p.height == 25.5; }));
+    }
+
+    // The label card and the photo row by keyboard: take a label photo, see it read, edit and clear its part
+    // number, pick three photos, look at one, remove one, save.
+    void photosAreTakenReadAndRemoved()
+    {
+        PoleEditorScreen* screen = open(std::nullopt);
+        PoleEditorController* c = screen->controller();
+        const QString label = picture(QStringLiteral("LABEL"), QColor(0x33, 0x66, 0x99));
+        const QStringList picks {picture(QStringLiteral("ONE"), QColor(0x99, 0x33, 0x33)),
+            picture(QStringLiteral("TWO"), QColor(0x33, 0x99, 0x33)), picture(QStringLiteral("THREE"), QColor(0x66, 0x33, 0x99))};
+        PhotoSources labelSources;
+        labelSources.capture = [label](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return label; };
+        labelSources.pick = [](QWidget*) { return QStringList(); };
+        PhotoSources rowSources;
+        rowSources.pick = [picks](QWidget*) { return picks; };
+        screen->photos()->setPhotoSources(labelSources, rowSources);
+        QStringList modals;
+        QString typed = QStringLiteral("typed ");
+        setModalResponder([&](QWidget* content) -> std::optional<QVariant> {
+            modals.append(content->objectName());
+            if (content->objectName() == u"pole_label_photo_sources") {
+                return QVariant(int(PhotoSource::camera));
+            }
+            if (content->objectName() == u"pole_photo_sources") {
+                return QVariant(int(PhotoSource::gallery));
+            }
+            if (content->objectName() == u"pole_part_number_dialog") {
+                return QVariant(typed);
+            }
+            return QVariant();
+        });
+        QVERIFY(!find<QWidget>(screen, QStringLiteral("pole_part_number")));
+        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_photo_count"))->fullText(), QStringLiteral("0"));
+
+        press(find<QWidget>(screen, QStringLiteral("pole_label_add")));
+        QTRY_VERIFY(c->isAnalyzingLabel());
+        QVERIFY(!find<QWidget>(screen, QStringLiteral("pole_label_add")));
+        QVERIFY(find<QWidget>(screen, QStringLiteral("pole_label_photo")));
+        const QString stored = *c->form().polePhotoUrl;
+        QVERIFY(stored.startsWith(QDir(m_documents->path()).absolutePath() + QStringLiteral("/pole_")));
+        QCOMPARE(m_analysis->asked, QStringList {stored});
+        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_part_number_text"))->fullText(), QStringLiteral("Analyzing image..."));
+        // While the reading runs the strip does not open the dialog.
+        press(find<QWidget>(screen, QStringLiteral("pole_part_number")));
+        QVERIFY(!modals.contains(QStringLiteral("pole_part_number_dialog")));
+        PartNumberResult read;
+        read.partNumber = QStringLiteral("LX-400");
+        read.manufacturer = QStringLiteral("Acme");
+        m_analysis->answers.insert(stored, read);
+        m_analysis->release(stored);
+        QTRY_VERIFY(!c->isAnalyzingLabel());
+        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_part_number_text"))->fullText(), QStringLiteral("P/N: LX-400 | Acme"));
+        QVERIFY(find<QPushButton>(screen, QStringLiteral("pole_part_number_clear")));
+
+        press(find<QWidget>(screen, QStringLiteral("pole_add_photo")));
+        QTRY_COMPARE(c->form().photoUrls.size(), 3);
+        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_photo_count"))->fullText(), QStringLiteral("3"));
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(find<QWidget>(screen, QStringLiteral("pole_photo_%1").arg(i)));
+        }
+        for (PhotoTile* tile : screen->findChildren<PhotoTile*>()) {
+            QTRY_COMPARE(tile->shows(), PhotoTile::Shows::localImage);
+        }
+        QVERIFY(save(QStringLiteral("pole_editor_photos.png"), m_window.get()));
+
+        // Enter on a photo opens the preview; its badge removes it, the others keep their order.
+        press(find<QWidget>(screen, QStringLiteral("pole_photo_1"))->findChild<QWidget*>(QStringLiteral("photo_face")));
+        QTRY_VERIFY(modals.contains(QStringLiteral("photo_preview")));
+        const QStringList three = c->form().photoUrls;
+        press(find<QWidget>(screen, QStringLiteral("pole_photo_1"))->findChild<QWidget*>(QStringLiteral("photo_remove")));
+        QCOMPARE(c->form().photoUrls, (QStringList {three[0], three[2]}));
+        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_photo_count"))->fullText(), QStringLiteral("2"));
+        QVERIFY(QApplication::focusWidget() && find<QWidget>(screen, QStringLiteral("pole_photo_1"))->isAncestorOf(QApplication::focusWidget()));
+
+        // The part number: typed text is kept as typed, the clear button removes it.
+        press(find<QWidget>(screen, QStringLiteral("pole_part_number")));
+        QTRY_COMPARE(c->form().polePartNumber, QStringLiteral("typed "));
+        press(find<QPushButton>(screen, QStringLiteral("pole_part_number_clear")));
+        QVERIFY(!c->form().polePartNumber);
+        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_part_number_text"))->fullText(), QStringLiteral("Tap to add part number"));
+
+        QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(m_result->isDone());
+        const QList<Pole> poles = m_fx->database.polesOfArea(m_fx->exteriorId);
+        const auto saved = std::find_if(poles.begin(), poles.end(), [&](const Pole& p) { return p.polePhotoUrl == stored; });
+        QVERIFY(saved != poles.end());
+        QCOMPARE(saved->photoUrls, (QStringList {three[0], three[2]}));
+        QCOMPARE(m_photos->pendingCount(), 3);
+    }
+
+    // A reading that finds nothing says so in the strip; removing the photo brings the Add tile back.
+    void aLabelThatReadsNothingSaysSo()
+    {
+        PoleEditorScreen* screen = open(std::nullopt);
+        PoleEditorController* c = screen->controller();
+        const QString label = picture(QStringLiteral("BLANK"), Qt::darkGray);
+        PhotoSources sources;
+        sources.pick = [label](QWidget*) { return QStringList {label}; };
+        screen->photos()->setPhotoSources(sources, {});
+        setModalResponder([](QWidget* content) -> std::optional<QVariant> {
+            if (content->objectName() == u"pole_label_photo_sources") {
+                return QVariant(int(PhotoSource::gallery));
+            }
+            return std::nullopt;
+        });
+        press(find<QWidget>(screen, QStringLiteral("pole_label_add")));
+        QTRY_VERIFY(c->isAnalyzingLabel());
+        m_analysis->release(*c->form().polePhotoUrl);
+        QTRY_VERIFY(!c->isAnalyzingLabel());
+        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_part_number_text"))->fullText(),
+            QStringLiteral("No part number found. Tap to add part number"));
+        QVERIFY(save(QStringLiteral("pole_editor_label_nothing.png"), screen->findChild<QWidget*>(QStringLiteral("pole_label_card"))));
+        press(find<QWidget>(screen, QStringLiteral("pole_label_photo"))->findChild<QWidget*>(QStringLiteral("photo_remove")));
+        QVERIFY(!c->form().polePhotoUrl);
+        QVERIFY(find<QWidget>(screen, QStringLiteral("pole_label_add")));
+        QVERIFY(!find<QWidget>(screen, QStringLiteral("pole_part_number")));
+        QCOMPARE(QApplication::focusWidget(), find<QWidget>(screen, QStringLiteral("pole_label_add")));
     }
 
     void aStoredPoleRendersWithEverySectionOpen()

@@ -1,0 +1,29 @@
+#include "ui/photos/AddPhotoTile.h"
+
+#include <QVBoxLayout>
+
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/PhosphorIcon.h"
+#include "ui/widgets/PlainLabel.h"
+
+AddPhotoTile::AddPhotoTile(int size, const QString& accessibleName, QWidget* parent)
+    : TintedBox(QColor(AppColors::background), QColor(AppColors::border), 8, parent)
+{
+    setTappable(true);
+    setAccessibleName(accessibleName);
+    setBorderWidth(1);
+    setFixedSize(size, size);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(size >= 96 ? 6 : 2);
+    column->addStretch(1);
+    column->addWidget(new PhosphorIcon(AppIcons::camera, size >= 96 ? 28 : 20, AppColors::textSecondary, this), 0,
+        Qt::AlignHCenter);
+    auto* label = new PlainLabel(QStringLiteral("Add"),
+        AppTextStyles::meta().withSize(size >= 96 ? 12 : 10).withColor(AppColors::textSecondary), this);
+    label->setAlignment(Qt::AlignCenter);
+    column->addWidget(label);
+    column->addStretch(1);
+}
