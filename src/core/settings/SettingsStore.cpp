@@ -1,5 +1,6 @@
 #include "core/settings/SettingsStore.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -13,6 +14,7 @@ namespace {
 
 const QString kSettingsKey = QStringLiteral("app_settings");
 const QString kDeviceIdKey = QStringLiteral("device_id");
+const QString kDemoAuditsKey = QStringLiteral("demo_audit_ids");
 
 } // namespace
 
@@ -68,6 +70,29 @@ QString SettingsStore::deviceId()
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).left(16);
     write(kDeviceIdKey, id);
     return id;
+}
+
+QStringList SettingsStore::demoAuditIds()
+{
+    QStringList ids;
+    const QJsonArray list = QJsonDocument::fromJson(m_preferences->value(kDemoAuditsKey).toString().toUtf8()).array();
+    for (const QJsonValue& id : list) {
+        if (id.isString())
+            ids << id.toString();
+    }
+    return ids;
+}
+
+void SettingsStore::setDemoAuditIds(const QStringList& ids)
+{
+    if (ids.isEmpty()) {
+        m_preferences->remove(kDemoAuditsKey);
+        m_preferences->sync();
+        if (m_preferences->status() != QSettings::NoError)
+            throw std::runtime_error("cannot write the preferences key " + kDemoAuditsKey.toStdString());
+        return;
+    }
+    write(kDemoAuditsKey, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
 }
 
 void SettingsStore::write(const QString& key, const QString& value)

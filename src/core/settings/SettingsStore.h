@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -35,6 +36,9 @@ public:
     void save(const AppSettings& settings);
     // 16 characters of a new version-4 UUID, made and stored on first use.
     QString deviceId();
+    // Audits the demo company left on this device; the next real login removes them.
+    QStringList demoAuditIds();
+    void setDemoAuditIds(const QStringList& ids);
 
 Q_SIGNALS:
     void settingsChanged(const AppSettings& settings);
