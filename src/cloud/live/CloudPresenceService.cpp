@@ -306,6 +306,9 @@ QCoro::Task<void> CloudPresenceService::subscribeAccessChanges(QString companyUs
         if (!self)
             co_return;
     }
+    // The demo company's user exists on this device only.
+    if (m_settings.load().isDemoCompany())
+        co_return;
     std::shared_ptr<SupabaseClient> client = m_client();
     m_heldClient = client;
     m_accessListener = std::make_unique<QObject>();

@@ -80,7 +80,8 @@ bool LiveSyncCoordinator::initialise()
     if (m_initialised)
         return true;
     const AppSettings settings = m_settings.load();
-    if (!settings.isConfigured()) {
+    // The demo company is local only: it has no channels and no cloud rows to fetch.
+    if (!settings.isConfigured() || settings.isDemoCompany()) {
         qCInfo(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Not configured, skipping init";
         return false;
     }

@@ -39,7 +39,8 @@ std::optional<QString> SettingsState::deviceTag() const
 
 std::optional<CloudScope> SettingsState::cloudScope() const
 {
-    if (!settings || !settings->companyId || !settings->companySchema)
+    // The demo company has no cloud tables: nothing of demo mode may reach a backend.
+    if (!settings || !settings->companyId || !settings->companySchema || settings->isDemoCompany())
         return std::nullopt;
     return CloudScope{*settings->companyId, *settings->companySchema};
 }

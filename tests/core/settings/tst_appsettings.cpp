@@ -1,10 +1,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsState.h"
+#include "core/settings/SettingsStore.h"
 #include "model/RowError.h"
 
 namespace {
@@ -221,6 +225,22 @@ private Q_SLOTS:
         QVERIFY(!isDemoCompany(std::nullopt));
         setDemoCompanyPrefix(QString());
         QVERIFY(!s.isDemoCompany());
+    }
+
+    // Every cloud call of a company goes through its scope: the demo company has none.
+    void theDemoCompanyHasNoCloudScope()
+    {
+        setDemoCompanyPrefix(QStringLiteral("demo-"));
+        auto reset = qScopeGuard([] { setDemoCompanyPrefix(std::nullopt); });
+        const AppSettings demo = connected().copyWith({.companyId = QStringLiteral("demo-42")});
+        QVERIFY(demo.isConfigured());
+        QCOMPARE(SettingsState{demo}.cloudScope(), std::nullopt);
+        QTemporaryDir dir;
+        SettingsStore store(std::make_unique<QSettings>(dir.filePath("prefs.ini"), QSettings::IniFormat));
+        store.save(demo);
+        QCOMPARE(loadCloudScope(store), std::nullopt);
+        store.save(connected());
+        QVERIFY(loadCloudScope(store));
     }
 };
 

@@ -1,0 +1,78 @@
+#include <QtTest>
+
+#include "core/providers/ProviderContainer.h"
+#include "core/repositories/SyncQueue.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsStore.h"
+#include "core/state/AuditListProviders.h"
+#include "core/state/services/CompanyValidationController.h"
+#include "core/state/services/LiveSyncService.h"
+#include "core/state/services/PhotoPass.h"
+#include "core/state/services/PresenceService.h"
+#include "core/state/services/ServiceProviders.h"
+#include "core/state/services/SyncEngine.h"
+#include "cloud/backend/RealtimeClient.h"
+#include "cloud/backend/SupabaseClient.h"
+#include "model/Project.h"
+#include "support/BackendStandIn.h"
+#include "support/LiveDevice.h"
+
+// A device in demo mode, composed as the application composes itself, next to a backend that would
+// answer: whatever the cloud users of the device are asked to do, not one request reaches it.
+class TestDemoMode : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanup() { setDemoCompanyPrefix(std::nullopt); }
+
+    void nothingOfDemoModeReachesTheBackend()
+    {
+        BackendStandIn standIn;
+        QVERIFY(standIn.start());
+        const QString company = standIn.addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
+        const auto ann = standIn.addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), company);
+        LiveDevice device(standIn, LiveDevice::Account{ann.email, QStringLiteral("Ann"), company, ann.companyUserId});
+        // As a review login leaves the settings.
+        setDemoCompanyPrefix(QStringLiteral("demo-"));
+        AppSettings demo = device.settings().load();
+        demo.companyId = QStringLiteral("demo-company");
+        demo.companySchema = QStringLiteral("demo");
+        demo.companyCode = QStringLiteral("DEMO");
+        demo.companyName = QStringLiteral("Demo Company");
+        demo.isCompanyAdmin = true;
+        device.settings().save(demo);
+        Project audit;
+        audit.name = QStringLiteral("Harbor View Hotel");
+        audit.deviceId = device.deviceTag();
+        audit.creatorName = QStringLiteral("Ann");
+        audit.creatorUserId = ann.companyUserId;
+        device.saveProject(audit);
+        SyncQueue queue(device.database());
+        const int pending = queue.pendingCount();
+        QVERIFY(pending > 0);
+        const qsizetype before = standIn.requests().size();
+
+        ProviderContainer& providers = device.providers();
+        QVERIFY(QCoro::waitFor(providers.read(syncEngineProvider)->syncNow()));
+        QCOMPARE(QCoro::waitFor(providers.read(photoPassProvider)->processQueue()), 0);
+        QCoro::waitFor(providers.read(presenceServiceProvider)->start());
+        QCoro::waitFor(providers.read(presenceServiceProvider)->subscribeAccessChanges(ann.companyUserId));
+        QCoro::waitFor(device.live()->startTeamAudits());
+        QCoro::waitFor(providers.notifier(cloudAuditsProvider).load());
+        providers.read(companyValidationControllerProvider)->start();
+        QTest::qWait(100);
+
+        QStringList sent;
+        for (qsizetype i = before; i < standIn.requests().size(); ++i)
+            sent << standIn.requests().at(i).method + ' ' + standIn.requests().at(i).path;
+        QCOMPARE(sent, QStringList());
+        QVERIFY(device.client().realtime().channels().isEmpty());
+        QCOMPARE(queue.pendingCount(), pending);
+        QVERIFY(providers.read(liveSyncProvider)->teamAudits().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemoMode)
+#include "tst_demomode.moc"
