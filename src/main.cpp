@@ -51,6 +51,10 @@ int main(int argc, char* argv[])
             // An unreadable store is the bootstrap's to report; the repair below leaves it alone.
         }
         co_await restoreSettingsFromSession(*providers.read(authServiceProvider), store);
+        if (QCoreApplication::arguments().contains(QStringLiteral("--review-login"))) {
+            auto review = reviewLoginAtStart(providers);
+            co_await review;
+        }
         root = std::make_unique<AppRoot>(providers, AppRoutes::appRouteTable());
         root->resize(1280, 800);
         const QStringList arguments = QCoreApplication::arguments();

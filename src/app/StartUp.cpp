@@ -2,8 +2,13 @@
 
 #include <QLoggingCategory>
 
+#include "core/providers/ProviderContainer.h"
+#include "core/settings/AccountDeployment.h"
 #include "core/settings/SettingsStore.h"
+#include "core/state/AccountConnection.h"
+#include "core/state/CoreProviders.h"
 #include "core/state/services/AuthService.h"
+#include "core/state/services/ServiceProviders.h"
 
 Q_LOGGING_CATEGORY(lcStartUp, "vorda.startup")
 
@@ -80,5 +85,31 @@ QCoro::Task<void> restoreSettingsFromSession(AuthService& auth, SettingsStore& s
         store.save(rebuilt);
     } catch (const std::exception& e) {
         qCWarning(lcStartUp) << "Settings could not be restored from the stored session:" << e.what();
+    }
+}
+
+QCoro::Task<void> reviewLoginAtStart(ProviderContainer& providers)
+{
+    try {
+        const std::optional<ReviewAccount> review = providers.read(accountDeploymentProvider)->reviewAccount;
+        if (!review) {
+            qCWarning(lcStartUp) << "[Demo] No review account is set up; starting signed out";
+            co_return;
+        }
+        if (providers.read(settingsStoreProvider)->load().isConnected) {
+            qCInfo(lcStartUp) << "[Demo] Already connected; the review login is left to the settings screen";
+            co_return;
+        }
+        auto connection = providers.read(accountConnectionProvider);
+        auto login = connection->login(review->companyCode, review->email, review->password);
+        const AccountConnection::LoginOutcome outcome = co_await login;
+        if (outcome.kind == AccountConnection::LoginOutcome::Kind::unsyncedWork) {
+            qCWarning(lcStartUp) << "[Demo] Local work has not reached the cloud; the demo company is left to "
+                                    "the settings screen, which asks first";
+        } else if (outcome.kind != AccountConnection::LoginOutcome::Kind::demo) {
+            qCWarning(lcStartUp).noquote() << "[Demo] Review login failed:" << outcome.message;
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcStartUp) << "[Demo] Review login at start failed:" << e.what();
     }
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 
 class AuthService;
+class ProviderContainer;
 class SettingsStore;
 
 enum class DeviceOrientation {
@@ -31,3 +32,9 @@ void applyOrientations(const QList<DeviceOrientation>& orientations);
 // Rebuilds the stored settings from the stored session unless they already belong to it. Never fails:
 // any error leaves the settings as they were.
 QCoro::Task<void> restoreSettingsFromSession(AuthService& auth, SettingsStore& store);
+
+// The review login of the deployment's review account, for a device that is signed in nowhere, so that
+// a newcomer sees the demo company's audits at once. A device already connected (to a real company or
+// to the demo one) is left as it is, and so is local work the cloud has not received: the settings
+// screen asks about that. Never fails.
+QCoro::Task<void> reviewLoginAtStart(ProviderContainer& providers);
