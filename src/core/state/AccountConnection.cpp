@@ -195,7 +195,8 @@ QCoro::Task<void> AccountConnection::disconnect()
     auto auth = c.read(authServiceProvider);
     auto reading = auth->readStoredSession();
     const std::optional<UserSession> stored = co_await reading;
-    std::optional<QString> keptName = settings.userName;
+    // The reviewer's name is the demo company's: kept, it would stamp a real company's rows later.
+    std::optional<QString> keptName = wasDemo ? std::nullopt : settings.userName;
     if (stored && !stored->fullName.isEmpty()) {
         keptName = stored->fullName;
     }

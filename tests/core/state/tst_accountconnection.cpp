@@ -147,7 +147,11 @@ private Q_SLOTS:
         const int ownEntries = count("sync_queue WHERE projectId = '" + own + "'");
         QVERIFY(ownEntries > 0);
 
+        UserSession unnamed = annSession();
+        unnamed.fullName.clear();
+        m_rig->auth->answer = AuthResult::succeeded(unnamed);
         QCOMPARE(login("ACME", "ann@acme.test", "pw").kind, AccountConnection::LoginOutcome::Kind::connected);
+        QCOMPARE(m_rig->fx.settings.load().userName, std::nullopt);
         QCOMPARE(count("projects"), 1);
         QCOMPARE(count("projects WHERE id = '" + own + "'"), 1);
         QCOMPARE(m_rig->fx.queue.pendingCount(), ownEntries);
