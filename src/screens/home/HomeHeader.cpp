@@ -97,7 +97,7 @@ HomeHeader::HomeHeader(const Input& input, QVariantAnimation* spin, QWidget* par
         connect(online, &TintedBox::tapped, this, &HomeHeader::onlineChipTapped);
     }
     if (input.isConfigured) {
-        auto* sync = new SyncStatusIndicator(input.syncStatus, spin, this);
+        auto* sync = new SyncStatusIndicator(input.sync, spin, this);
         row->addWidget(sync);
         connect(sync, &SyncStatusIndicator::retryRequested, this, &HomeHeader::syncRetryRequested);
     }

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "model/SessionEnums.h"
+#include "core/state/SyncIndicatorState.h"
 
 class QVariantAnimation;
 
@@ -19,7 +19,7 @@ public:
         bool hasFullAccess = true;
         bool isConfigured = false;
         int othersOnline = 0;
-        SyncStatus syncStatus = SyncStatus::idle;
+        SyncIndicatorState::Facts sync{};
 
         bool operator==(const Input&) const = default;
     };

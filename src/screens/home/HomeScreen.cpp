@@ -174,12 +174,17 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     connect(
         reload, &QShortcut::activated, this, [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
 
+    m_syncIndicator = new SyncIndicatorState(SyncIndicatorState::depsFrom(providers()), this);
+    connect(m_syncIndicator, &SyncIndicatorState::changed, this, &HomeScreen::scheduleRebuild);
     watch(projectsProvider, [this](const ProjectsState& state) {
         m_projects = state;
+        // The audits' writes are what fill the sync queue.
+        m_syncIndicator->recount();
         scheduleRebuild();
     });
     watch(settingsProvider, [this](const SettingsState& state) {
         m_settings = state;
+        m_syncIndicator->setSettings(state.settings);
         scheduleRebuild();
     });
     watch(cloudAuditsProvider, [this](const TeamAuditsState& state) {
@@ -404,7 +409,7 @@ void HomeScreen::rebuild()
     // Header, banner and continue card are made again only when what they show changes, and a new one
     // is shown before the old goes: a moment without it would let the page scroll to another place.
     const HomeHeader::Input headerInput{static_cast<int>(m_settings.allowedProjectIds().size()),
-        m_settings.hasFullAccess(), m_settings.isConfigured(), m_othersOnline, m_syncStatus};
+        m_settings.hasFullAccess(), m_settings.isConfigured(), m_othersOnline, m_syncIndicator->facts()};
     if (!m_header || m_headerInput != headerInput) {
         auto* header = new HomeHeader(headerInput, m_syncSpin, m_page);
         connect(header, &HomeHeader::settingsRequested, this,

@@ -85,6 +85,7 @@ private:
     SyncStatus m_syncStatus = SyncStatus::idle;
 
     HomeScreenState* m_state;
+    SyncIndicatorState* m_syncIndicator;
     bool m_firstFrameDone = false;
     bool m_rebuildPending = false;
 

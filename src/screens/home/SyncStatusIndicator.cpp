@@ -8,89 +8,103 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 
-SyncStatusIndicator::SyncStatusIndicator(SyncStatus status, QVariantAnimation* spin, QWidget* parent)
+SyncStatusIndicator::SyncStatusIndicator(
+    const SyncIndicatorState::Facts& facts, QVariantAnimation* spin, QWidget* parent)
     : QWidget(parent)
-    , m_status(status)
+    , m_shown(SyncIndicatorState::shownFor(facts))
     , m_spin(spin)
 {
     setObjectName(QStringLiteral("sync_status_indicator"));
     setFixedSize(sizeHint());
-    setToolTip(tooltipFor(status));
-    setAccessibleName(tooltipFor(status));
-    if (status == SyncStatus::error) {
+    setToolTip(tooltipFor(m_shown, facts.pendingCount));
+    setAccessibleName(toolTip());
+    if (m_shown == Shown::failed) {
         setCursor(Qt::PointingHandCursor);
     }
-    if (status == SyncStatus::syncing && spin) {
+    if (m_shown == Shown::syncing && spin) {
         connect(spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
     }
 }
 
-QString SyncStatusIndicator::tooltipFor(SyncStatus status)
+QString SyncStatusIndicator::tooltipFor(Shown shown, int pendingCount)
 {
-    switch (status) {
-    case SyncStatus::idle:
+    switch (shown) {
+    case Shown::synced:
         return QStringLiteral("Cloud synced");
-    case SyncStatus::syncing:
-        return QStringLiteral("Syncing...");
-    case SyncStatus::success:
+    case Shown::complete:
         return QStringLiteral("Sync complete");
-    case SyncStatus::error:
+    case Shown::syncing:
+        return QStringLiteral("Syncing...");
+    case Shown::failed:
         return QStringLiteral("Sync failed - tap to retry");
-    case SyncStatus::offline:
+    case Shown::offline:
         return QStringLiteral("Offline - will sync when connected");
+    case Shown::waiting:
+        return QStringLiteral("%1 change%2 waiting to sync")
+            .arg(pendingCount)
+            .arg(pendingCount == 1 ? QString() : QStringLiteral("s"));
+    case Shown::neverSynced:
+        return QStringLiteral("Not synced yet");
     }
     return {};
 }
 
-QColor SyncStatusIndicator::colorFor(SyncStatus status)
+QColor SyncStatusIndicator::colorFor(Shown shown)
 {
-    switch (status) {
-    case SyncStatus::idle:
-    case SyncStatus::success:
+    switch (shown) {
+    case Shown::synced:
+    case Shown::complete:
         return AppColors::live;
-    case SyncStatus::syncing:
+    case Shown::syncing:
         return AppColors::gold;
-    case SyncStatus::error:
+    case Shown::failed:
         return AppColors::error;
-    case SyncStatus::offline:
+    case Shown::offline:
         return AppColors::warning;
+    case Shown::waiting:
+    case Shown::neverSynced:
+        return AppColors::textSecondary;
     }
     return AppColors::textSecondary;
 }
 
-char32_t SyncStatusIndicator::glyphFor(SyncStatus status)
+char32_t SyncStatusIndicator::glyphFor(Shown shown)
 {
-    switch (status) {
-    case SyncStatus::idle:
-    case SyncStatus::success:
+    switch (shown) {
+    case Shown::synced:
+    case Shown::complete:
         return AppIcons::cloudCheck;
-    case SyncStatus::syncing:
+    case Shown::syncing:
         return AppIcons::cloudSyncing;
-    case SyncStatus::error:
+    case Shown::failed:
         return AppIcons::cloudError;
-    case SyncStatus::offline:
+    case Shown::offline:
         return AppIcons::cloudOffline;
+    case Shown::waiting:
+        return AppIcons::cloudUpload;
+    case Shown::neverSynced:
+        return AppIcons::cloud;
     }
-    return AppIcons::cloudCheck;
+    return AppIcons::cloud;
 }
 
 void SyncStatusIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_status == SyncStatus::syncing && m_spin) {
+    if (m_shown == Shown::syncing && m_spin) {
         painter.translate(width() / 2.0, height() / 2.0);
         painter.rotate(m_spin->currentValue().toReal() * 360.0);
         painter.translate(-width() / 2.0, -height() / 2.0);
     }
-    painter.setPen(colorFor(m_status));
+    painter.setPen(colorFor(m_shown));
     painter.setFont(AppFonts::iconFont(20));
-    painter.drawText(rect(), Qt::AlignCenter, AppFonts::iconText(glyphFor(m_status)));
+    painter.drawText(rect(), Qt::AlignCenter, AppFonts::iconText(glyphFor(m_shown)));
 }
 
 void SyncStatusIndicator::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_status == SyncStatus::error && event->button() == Qt::LeftButton
+    if (m_shown == Shown::failed && event->button() == Qt::LeftButton
         && rect().contains(event->position().toPoint())) {
         Q_EMIT retryRequested();
         return;

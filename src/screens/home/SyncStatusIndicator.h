@@ -2,23 +2,25 @@
 
 #include <QWidget>
 
-#include "model/SessionEnums.h"
+#include "core/state/SyncIndicatorState.h"
 
 class QVariantAnimation;
 
-// The header's cloud icon: one glyph and colour per sync status, turning while a sync runs.
-// A tap while the status is error asks for a sync run.
+// The header's cloud icon: one glyph and colour per state of the sync, turning while a sync runs.
+// A tap while the last run failed asks for a sync run.
 class SyncStatusIndicator : public QWidget
 {
     Q_OBJECT
 
 public:
-    // `spin` is the home screen's 800-ms turn; it runs only while the status is syncing.
-    SyncStatusIndicator(SyncStatus status, QVariantAnimation* spin, QWidget* parent);
+    using Shown = SyncIndicatorState::Shown;
 
-    static QString tooltipFor(SyncStatus status);
-    static QColor colorFor(SyncStatus status);
-    static char32_t glyphFor(SyncStatus status);
+    // `spin` is the home screen's 800-ms turn; it runs only while a sync runs.
+    SyncStatusIndicator(const SyncIndicatorState::Facts& facts, QVariantAnimation* spin, QWidget* parent);
+
+    static QString tooltipFor(Shown shown, int pendingCount);
+    static QColor colorFor(Shown shown);
+    static char32_t glyphFor(Shown shown);
 
     QSize sizeHint() const override { return {36, 36}; }
 
@@ -30,6 +32,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    SyncStatus m_status;
+    Shown m_shown;
     QVariantAnimation* m_spin;
 };

@@ -27,6 +27,8 @@
 #include "support/BackendStandIn.h"
 #include "support/BackendTestClient.h"
 #include "support/home/HomeFixture.h"
+#include "support/services/FakeConnectivityMonitor.h"
+#include "support/services/FakeSyncEngine.h"
 
 namespace {
 void tap(QWidget* widget)
@@ -620,6 +622,84 @@ private Q_SLOTS:
         tap(visible(fixture.window.get(), "audit_delete"));
         QTRY_VERIFY(fixture.database->allProjects().isEmpty());
         QTRY_VERIFY(!visible(fixture.window.get(), "my_audit_card"));
+    }
+    void syncIndicatorShowsOnlyWhatTheEngineSaw_data()
+    {
+        QTest::addColumn<SyncStatus>("status");
+        QTest::addColumn<bool>("everSynced");
+        QTest::addColumn<bool>("waiting");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("never reached a backend, entries waiting")
+            << SyncStatus::idle << false << true << true << "1 change waiting to sync";
+        QTest::newRow("never reached a backend, nothing waiting")
+            << SyncStatus::idle << false << false << true << "Not synced yet";
+        QTest::newRow("started offline, the engine still idle")
+            << SyncStatus::idle << true << false << false << "Offline - will sync when connected";
+        QTest::newRow("synced, then new entries") << SyncStatus::success << true << true << true
+                                                  << "1 change waiting to sync";
+        QTest::newRow("synced, nothing waiting") << SyncStatus::idle << true << false << true << "Cloud synced";
+        QTest::newRow("run complete") << SyncStatus::success << true << false << true << "Sync complete";
+        QTest::newRow("run failed") << SyncStatus::error << true << true << true << "Sync failed - tap to retry";
+    }
+
+    void syncIndicatorShowsOnlyWhatTheEngineSaw()
+    {
+        QFETCH(SyncStatus, status);
+        QFETCH(bool, everSynced);
+        QFETCH(bool, waiting);
+        QFETCH(bool, online);
+        QFETCH(QString, tooltip);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn(
+            {.lastSyncAt = everSynced ? std::optional<QDateTime>(QDateTime::currentDateTime()) : std::nullopt}));
+        fixture.addAudit("Depot", AuditStatus::inProgress);
+        if (!waiting) {
+            for (const SyncQueueEntry& entry : fixture.local.queue.pending())
+                fixture.local.queue.remove(entry.id);
+        }
+        auto engine = std::make_shared<FakeSyncEngine>();
+        engine->current = status;
+        auto connectivity = std::make_shared<FakeConnectivityMonitor>();
+        connectivity->setOnline(online);
+        fixture.syncEngine = engine;
+        fixture.connectivity = connectivity;
+        fixture.open();
+        QWidget* indicator = visible(fixture.window.get(), "sync_status_indicator");
+        QVERIFY(indicator);
+        QCOMPARE(fixture.local.queue.pendingCount(), waiting ? 1 : 0);
+        QTRY_COMPARE(visible(fixture.window.get(), "sync_status_indicator")->toolTip(), tooltip);
+    }
+
+    // A run that empties the queue turns "waiting" into "Sync complete"; the network going away turns it
+    // into "Offline".
+    void syncIndicatorFollowsRunsAndTheNetwork()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        fixture.addAudit("Depot", AuditStatus::inProgress);
+        fixture.addAudit("Yard", AuditStatus::inProgress);
+        auto engine = std::make_shared<FakeSyncEngine>();
+        auto connectivity = std::make_shared<FakeConnectivityMonitor>();
+        fixture.syncEngine = engine;
+        fixture.connectivity = connectivity;
+        fixture.open();
+        const auto tooltip = [&fixture] {
+            QWidget* indicator = visible(fixture.window.get(), "sync_status_indicator");
+            return indicator ? indicator->toolTip() : QString();
+        };
+        QTRY_COMPARE(tooltip(), QString("2 changes waiting to sync"));
+
+        for (const SyncQueueEntry& entry : fixture.local.queue.pending())
+            fixture.local.queue.remove(entry.id);
+        fixture.saveSettings(fixture.signedIn({.lastSyncAt = QDateTime::currentDateTime()}));
+        engine->current = SyncStatus::success;
+        Q_EMIT engine->statusStream(SyncStatus::success);
+        QTRY_COMPARE(tooltip(), QString("Sync complete"));
+
+        connectivity->setOnline(false);
+        Q_EMIT connectivity->connectivityChanged(connectivity->answer);
+        QTRY_COMPARE(tooltip(), QString("Offline - will sync when connected"));
     }
 };
 

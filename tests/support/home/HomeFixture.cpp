@@ -78,7 +78,7 @@ CloudAudit HomeFixture::teamAudit(
 
 ProviderContainer& HomeFixture::makeProviders()
 {
-    providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+    std::vector<ProviderOverride> overrides{
         settingsStoreProvider.overrideWithValue(store),
         localDbProvider.overrideWithValue(database),
         auditCloudClientProvider.overrideWithValue(
@@ -86,7 +86,12 @@ ProviderContainer& HomeFixture::makeProviders()
         liveSyncProvider.overrideWithValue(live),
         presenceServiceProvider.overrideWithValue(presence),
         lastOpenedAuditStoreProvider.overrideWithValue(lastOpened),
-    });
+    };
+    if (syncEngine)
+        overrides.push_back(syncEngineProvider.overrideWithValue(syncEngine));
+    if (connectivity)
+        overrides.push_back(connectivityMonitorProvider.overrideWithValue(connectivity));
+    providers = std::make_unique<ProviderContainer>(std::move(overrides));
     return *providers;
 }
 

@@ -17,7 +17,9 @@
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
 
+class ConnectivityMonitor;
 class HomeScreen;
+class SyncEngine;
 
 // The home screen on a temporary folder: a real database, settings store and preferences, real
 // repositories, and fakes of live sync, presence and the cloud tables.
@@ -57,6 +59,9 @@ public:
     // When set before open(), the screen reaches the cloud tables through this client instead of the fake.
     std::shared_ptr<AuditCloudClient> cloudClient;
     std::shared_ptr<LastOpenedAuditStore> lastOpened;
+    // When set before open(), in place of the unconfigured ones.
+    std::shared_ptr<SyncEngine> syncEngine;
+    std::shared_ptr<ConnectivityMonitor> connectivity;
     std::unique_ptr<ProviderContainer> providers;
     std::unique_ptr<QWidget> window;
     Navigator* navigator = nullptr;

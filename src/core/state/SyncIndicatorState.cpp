@@ -1,0 +1,126 @@
+#include "core/state/SyncIndicatorState.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <exception>
+#include <stdexcept>
+
+#include "core/providers/ProviderContainer.h"
+#include "core/settings/AppSettings.h"
+#include "core/state/ConnectivityMonitor.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/services/ServiceProviders.h"
+#include "core/state/services/SyncController.h"
+#include "core/state/services/SyncEngine.h"
+#include "core/tasks/Detached.h"
+
+Q_LOGGING_CATEGORY(lcSyncIndicator, "vorda.syncindicator")
+
+SyncIndicatorState::Deps SyncIndicatorState::depsFrom(ProviderContainer& providers)
+{
+    QPointer<ProviderContainer> container(&providers);
+    const auto pendingCount = [container]() -> int {
+        if (!container)
+            return 0;
+        // Empty when the container could not build it (no database).
+        const std::shared_ptr<SyncController> sync = container->read(syncControllerProvider);
+        if (!sync)
+            throw std::runtime_error("the sync queue is not available");
+        return sync->pendingCount();
+    };
+    return Deps{pendingCount, providers.read(syncEngineProvider), providers.read(connectivityMonitorProvider)};
+}
+
+SyncIndicatorState::Shown SyncIndicatorState::shownFor(const Facts& facts)
+{
+    switch (facts.status) {
+    case SyncStatus::syncing:
+        return Shown::syncing;
+    case SyncStatus::error:
+        return Shown::failed;
+    case SyncStatus::offline:
+        return Shown::offline;
+    case SyncStatus::idle:
+    case SyncStatus::success:
+        break;
+    }
+    // An engine started offline stays idle: the platform's answer tells what it does not.
+    if (!facts.online)
+        return Shown::offline;
+    if (facts.pendingCount > 0)
+        return Shown::waiting;
+    if (!facts.everSynced)
+        return Shown::neverSynced;
+    return facts.status == SyncStatus::success ? Shown::complete : Shown::synced;
+}
+
+SyncIndicatorState::SyncIndicatorState(Deps deps, QObject* parent)
+    : QObject(parent)
+    , m_deps(std::move(deps))
+{
+    if (m_deps.engine) {
+        m_facts.status = m_deps.engine->status();
+        connect(m_deps.engine.get(), &SyncEngine::statusStream, this, [this](SyncStatus status) {
+            Facts next = m_facts;
+            next.status = status;
+            update(next);
+            // A run's end changes the queue.
+            recount();
+        });
+    }
+    if (m_deps.connectivity) {
+        connect(m_deps.connectivity.get(), &ConnectivityMonitor::connectivityChanged, this,
+            &SyncIndicatorState::takeConnectivity);
+        runDetached(
+            [](QPointer<SyncIndicatorState> self, std::shared_ptr<ConnectivityMonitor> monitor) -> QCoro::Task<> {
+                QCoro::Task<QList<ConnectivityResult>> check = monitor->checkConnectivity();
+                const QList<ConnectivityResult> results = co_await check;
+                if (self)
+                    self->takeConnectivity(results);
+            }(this, m_deps.connectivity),
+            lcSyncIndicator, "[SyncIndicator] Connectivity check failed:");
+    }
+}
+
+void SyncIndicatorState::update(const Facts& facts)
+{
+    const bool differs = facts != m_facts;
+    m_facts = facts;
+    if (differs)
+        Q_EMIT changed();
+}
+
+void SyncIndicatorState::recount()
+{
+    // Not signed in, the indicator is not shown, and a device without a database must not be asked.
+    if (!m_deps.pendingCount || !m_configured)
+        return;
+    Facts next = m_facts;
+    try {
+        next.pendingCount = m_deps.pendingCount();
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncIndicator).noquote() << "[SyncIndicator] Pending count unreadable:" << error.what();
+        return;
+    }
+    update(next);
+}
+
+void SyncIndicatorState::setSettings(const std::optional<AppSettings>& settings)
+{
+    Facts next = m_facts;
+    next.everSynced = settings && settings->lastSyncAt && settings->lastSyncAt->isValid();
+    update(next);
+    const bool configured = settings && settings->isConfigured();
+    if (configured != m_configured) {
+        m_configured = configured;
+        recount();
+    }
+}
+
+void SyncIndicatorState::takeConnectivity(const QList<ConnectivityResult>& results)
+{
+    Facts next = m_facts;
+    next.online = ::isOnline(results);
+    update(next);
+}
