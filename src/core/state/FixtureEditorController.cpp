@@ -321,6 +321,15 @@ QList<FixtureEditorController::CopySource> FixtureEditorController::copySources(
     return sources;
 }
 
+std::optional<QList<FixtureEditorController::CopySource>> FixtureEditorController::openCopySheet()
+{
+    if (m_copySheetOpen) {
+        return std::nullopt;
+    }
+    m_copySheetOpen = true;
+    return copySources();
+}
+
 QString FixtureEditorController::templateActionText() const
 {
     if (m_savedAsTemplate) {

@@ -115,6 +115,14 @@ public:
     const QList<Fixture>& recentFixtures() const { return m_recentFixtures; }
     // RECENT rows first, then TEMPLATES; a template whose data cannot be read is left out.
     QList<CopySource> copySources() const;
+    // The copy action shows while the area has a fixture or the audit a template.
+    bool canCopy() const { return !m_recentFixtures.isEmpty() || !m_fixtureTemplates.isEmpty(); }
+    // The sheet's rows, or none while a sheet is already open. The rows are read when the editor opens,
+    // so a template saved from it shows the next time the editor opens.
+    std::optional<QList<CopySource>> openCopySheet();
+    void copySheetClosed() { m_copySheetOpen = false; }
+    bool isCopySheetOpen() const { return m_copySheetOpen; }
+    void copyFrom(const CopySource& source) { applyFixture(source.fixture, source.includeRoomAndQuantity); }
 
     bool quantityInvalid() const { return m_quantityInvalid; }
     bool wattsInvalid() const { return m_wattsInvalid; }
@@ -200,4 +208,5 @@ private:
     bool m_savedAsTemplate = false;
     bool m_hasTemplate = false;
     bool m_disposed = false;
+    bool m_copySheetOpen = false;
 };

@@ -59,7 +59,7 @@ ModalRoute* openBottomSheet(QWidget* from, QWidget* content, BottomSheetOptions 
     m.placement = ModalPlacement::Bottom;
     m.enterMs = options.enterMs;
     m.exitMs = options.exitMs;
-    m.maxWidth = 640;
+    m.maxWidth = options.maxWidth;
     m.maxHeightFactor = options.isScrollControlled ? 1.0 : 9.0 / 16.0;
     m.transition = [](qreal) { return TransitionFrame{}; };
     m.surfaceColor = options.backgroundColor;

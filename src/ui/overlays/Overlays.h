@@ -40,6 +40,7 @@ struct BottomSheetOptions
     bool enableDrag = true;
     // Lets the sheet take the whole height instead of at most 9/16 of it.
     bool isScrollControlled = false;
+    int maxWidth = 640;
     QColor barrierColor = QColor(0, 0, 0, 138);
     // Transparent: the content draws its own panel.
     QColor backgroundColor = QColor(0xFF1E1E1E);

@@ -13,6 +13,7 @@
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/settings/CurrentCompany.h"
+#include "core/state/EditorRules.h"
 #include "core/state/FixtureEditorController.h"
 #include "core/state/services/ImageAnalysisService.h"
 #include "support/AuditFixture.h"
@@ -470,49 +471,122 @@ private Q_SLOTS:
         QCOMPARE(f.audit.database.fixtureTemplatesOfProject(f.project.id).size(), 2);
     }
 
-    // RECENT rows bring room and quantity; TEMPLATES rows do not; neither brings notes, photos or part
-    // numbers.
-    void copyRules()
+    // The rows of the sheet: the area's five newest fixtures, newest first, then the audit's templates;
+    // a template whose data is not a fixture is left out; nothing to copy hides the action; one sheet
+    // at a time; a template saved from the open editor waits for the next opening.
+    void copySheetRows()
     {
         EditorFixture f;
+        QVERIFY(!f.open(f.emptyArea())->canCopy());
+
         const QString area = f.emptyArea();
         for (int i = 0; i < 7; ++i)
             f.stored(area, QStringLiteral("Room %1").arg(i), i);
-        f.stored(area, QStringLiteral("Suite 100"), 10);
-        Fixture templated = f.stored(f.emptyArea(), QStringLiteral("Template room"));
-        templated.fixtureType = FixtureType::pendant;
-        templated.quantity = 9;
-        f.templates->insertLocalFixtureTemplate(f.project.id, QStringLiteral("Pendant"),
-            QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(templated.toMap())).toJson()));
+        const auto addTemplate = [&f](const QString& name, FixtureType type) {
+            Fixture t{.areaId = QStringLiteral("elsewhere"), .roomName = QStringLiteral("Template room"),
+                .fixtureType = type, .quantity = 9};
+            f.templates->insertLocalFixtureTemplate(f.project.id, name,
+                QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(t.toMap())).toJson()));
+        };
+        addTemplate(QStringLiteral("Pendant"), FixtureType::pendant);
         f.templates->insertLocalFixtureTemplate(f.project.id, QStringLiteral("Broken"), QStringLiteral("{not json"));
+        addTemplate(QStringLiteral("Wall Pack"), FixtureType::wallPack);
 
         auto editor = f.open(area);
-        const QList<FixtureEditorController::CopySource> sources = editor->copySources();
-        QCOMPARE(sources.size(), 6);
-        QCOMPARE(sources.first().title, QStringLiteral("Suite 100"));
-        QCOMPARE(sources.last().title, QStringLiteral("Pendant"));
+        QVERIFY(editor->canCopy());
+        std::optional<QList<FixtureEditorController::CopySource>> rows = editor->openCopySheet();
+        QVERIFY(rows);
+        QStringList titles;
+        for (const auto& row : *rows)
+            titles << row.title + (row.includeRoomAndQuantity ? QStringLiteral(" (recent)") : QString());
+        QCOMPARE(titles,
+            (QStringList{QStringLiteral("Room 6 (recent)"), QStringLiteral("Room 5 (recent)"),
+                QStringLiteral("Room 4 (recent)"), QStringLiteral("Room 3 (recent)"), QStringLiteral("Room 2 (recent)"),
+                QStringLiteral("Wall Pack"), QStringLiteral("Pendant")}));
+        QVERIFY(editor->isCopySheetOpen());
+        QVERIFY(!editor->openCopySheet());
+        editor->copySheetClosed();
 
+        editor->setText(Text::wattage, QStringLiteral("12"));
+        editor->saveAsTemplate();
+        rows = editor->openCopySheet();
+        QVERIFY(rows);
+        QCOMPARE(rows->size(), 7);
+        QCOMPARE(f.open(area)->copySources().size(), 8);
+    }
+
+    // What a row copies: a RECENT row its room and quantity with the fixture's values, a TEMPLATES row the
+    // values alone; a stored fixture copied from itself returns to what is stored. Notes, label photos,
+    // part numbers and additional photos stay as the form had them, and nothing is written.
+    void copyRules_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<FixtureType>("type");
+        QTest::newRow("recent row, new fixture") << "new" << "Suite 100" << "Suite 100" << "4" << FixtureType::recessedCan;
+        QTest::newRow("template row, new fixture") << "new" << "Pendant" << "Lobby" << "1" << FixtureType::pendant;
+        QTest::newRow("recent row, stored fixture") << "stored" << "Suite 100" << "Suite 100" << "4"
+                                                     << FixtureType::recessedCan;
+        QTest::newRow("template row, stored fixture") << "stored" << "Pendant" << "Lobby" << "1" << FixtureType::pendant;
+        QTest::newRow("the stored fixture itself") << "stored" << "Hall 2" << "Hall 2" << "3" << FixtureType::highBay;
+    }
+
+    void copyRules()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QString, row);
+        QFETCH(QString, room);
+        QFETCH(QString, quantity);
+        QFETCH(FixtureType, type);
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        Fixture itself = f.stored(area, QStringLiteral("Hall 2"), 1);
+        itself.fixtureType = FixtureType::highBay;
+        itself.quantity = 3;
+        itself.wattage = 150;
+        f.fixtures->updateFixture(itself);
+        f.stored(area, QStringLiteral("Suite 100"), 2);
+        Fixture templated{.areaId = area, .roomName = QStringLiteral("Template room"),
+            .fixtureType = FixtureType::pendant, .quantity = 9, .wattage = 60};
+        templated.notes = QStringLiteral("template notes");
+        templated.fixturePartNumber = QStringLiteral("P/N: TEMPLATE");
+        templated.lampPhotoUrl = QStringLiteral("/docs/VORDA Audits/t/t/lamp.jpg");
+        f.templates->insertLocalFixtureTemplate(f.project.id, QStringLiteral("Pendant"),
+            QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(templated.toMap())).toJson()));
+
+        auto editor = f.open(area, opened == QLatin1String("stored") ? std::optional<QString>(itself.id) : std::nullopt);
         editor->setText(Text::room, QStringLiteral("Lobby"));
+        editor->setText(Text::quantity, QStringLiteral("1"));
+        editor->setText(Text::wattage, QStringLiteral("7"));
+        editor->updateForm([](Fixture& x) { x.fixtureType = FixtureType::wallPack; });
         editor->setText(Text::notes, QStringLiteral("my notes"));
-        editor->updateForm([](Fixture& x) { x.lampPhotoUrl = QStringLiteral("/docs/VORDA Audits/a/b/lamp.jpg"); });
+        editor->updateForm([](Fixture& x) { x.lampPhotoUrl = QStringLiteral("/docs/VORDA Audits/a/b/mine.jpg"); });
         editor->setPartNumber(Card::lamp, QStringLiteral("L-1"));
+        const Fixture before = editor->form();
+        const int storedRows = f.audit.database.fixturesOfArea(area).size();
 
-        editor->applyFixture(sources.last().fixture, sources.last().includeRoomAndQuantity);
-        QCOMPARE(editor->form().fixtureType, FixtureType::pendant);
-        QCOMPARE(editor->text(Text::room), QStringLiteral("Lobby"));
-        QCOMPARE(editor->text(Text::quantity), QStringLiteral("1"));
+        const auto rows = editor->openCopySheet();
+        QVERIFY(rows);
+        const auto chosen = std::find_if(rows->cbegin(), rows->cend(), [&row](const auto& r) { return r.title == row; });
+        QVERIFY(chosen != rows->cend());
+        editor->copySheetClosed();
+        editor->copyFrom(*chosen);
 
-        editor->applyFixture(sources.first().fixture, sources.first().includeRoomAndQuantity);
-        QCOMPARE(editor->form().fixtureType, FixtureType::recessedCan);
-        QCOMPARE(editor->text(Text::room), QStringLiteral("Suite 100"));
-        QCOMPARE(editor->text(Text::quantity), QStringLiteral("4"));
-        QCOMPARE(editor->text(Text::wattage), QStringLiteral("32.0"));
-
+        QCOMPARE(editor->text(Text::room), room);
+        QCOMPARE(editor->text(Text::quantity), quantity);
+        QCOMPARE(editor->form().fixtureType, type);
+        QCOMPARE(editor->text(Text::wattage), decimalText(chosen->fixture.wattage));
         QCOMPARE(editor->text(Text::notes), QStringLiteral("my notes"));
-        QCOMPARE(editor->labelPhoto(Card::lamp), std::optional<QString>(QStringLiteral("/docs/VORDA Audits/a/b/lamp.jpg")));
+        QCOMPARE(editor->form().fixturePhotoUrl, before.fixturePhotoUrl);
+        QCOMPARE(editor->form().fixturePartNumber, before.fixturePartNumber);
+        QCOMPARE(editor->labelPhoto(Card::lamp), before.lampPhotoUrl);
         QCOMPARE(editor->partNumber(Card::lamp), std::optional<QString>(QStringLiteral("L-1")));
-        QVERIFY(!editor->labelPhoto(Card::fixture));
-        QVERIFY(editor->form().photoUrls.isEmpty());
+        QCOMPARE(editor->form().photoUrls, before.photoUrls);
+        if (opened == QLatin1String("stored"))
+            QCOMPARE(editor->buildFixture().id, itself.id);
+        QCOMPARE(f.audit.database.fixturesOfArea(area).size(), storedRows);
     }
 
     void labelPhotoResults()
