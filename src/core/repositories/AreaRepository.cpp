@@ -85,12 +85,9 @@ void AreaRepository::deleteArea(const QString& areaId)
         .bind(1, RecordWrites::timeText(m_queue.now()))
         .bind(2, projectId)
         .run();
-    for (const QString& id : floodIds)
-        m_queue.enqueue(SyncTable::poleFloods, id, SyncOperation::remove, projectId);
-    for (const QString& id : poleIds)
-        m_queue.enqueue(SyncTable::poles, id, SyncOperation::remove, projectId);
-    for (const QString& id : fixtureIds)
-        m_queue.enqueue(SyncTable::fixtures, id, SyncOperation::remove, projectId);
+    m_queue.enqueueEach(SyncTable::poleFloods, floodIds, SyncOperation::remove, projectId);
+    m_queue.enqueueEach(SyncTable::poles, poleIds, SyncOperation::remove, projectId);
+    m_queue.enqueueEach(SyncTable::fixtures, fixtureIds, SyncOperation::remove, projectId);
     m_queue.enqueue(SyncTable::areas, areaId, SyncOperation::remove, projectId);
     m_queue.enqueue(SyncTable::projects, projectId, SyncOperation::upsert, projectId);
     transaction.commit();

@@ -148,14 +148,10 @@ void ProjectRepository::deleteProject(const QString& projectId)
 
     Transaction transaction(service.database());
     deleteProjectRow(projectId);
-    const auto enqueueDeletes = [&](const QString& table, const QStringList& ids) {
-        for (const QString& id : ids)
-            m_queue.enqueue(table, id, SyncOperation::remove, projectId);
-    };
-    enqueueDeletes(SyncTable::poleFloods, floodIds);
-    enqueueDeletes(SyncTable::poles, poleIds);
-    enqueueDeletes(SyncTable::fixtures, fixtureIds);
-    enqueueDeletes(SyncTable::areas, areaIds);
+    m_queue.enqueueEach(SyncTable::poleFloods, floodIds, SyncOperation::remove, projectId);
+    m_queue.enqueueEach(SyncTable::poles, poleIds, SyncOperation::remove, projectId);
+    m_queue.enqueueEach(SyncTable::fixtures, fixtureIds, SyncOperation::remove, projectId);
+    m_queue.enqueueEach(SyncTable::areas, areaIds, SyncOperation::remove, projectId);
     m_queue.enqueue(SyncTable::projects, projectId, SyncOperation::remove, projectId);
     transaction.commit();
 }

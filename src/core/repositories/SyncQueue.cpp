@@ -26,29 +26,45 @@ SyncQueue::SyncQueue(DatabaseService& service, Clock clock)
 void SyncQueue::enqueue(const QString& tableName, const QString& recordId, const QString& operation,
     const std::optional<QString>& projectId)
 {
+    enqueueEach(tableName, QStringList{recordId}, operation, projectId);
+}
+
+void SyncQueue::enqueueEach(const QString& tableName, const QStringList& recordIds, const QString& operation,
+    const std::optional<QString>& projectId)
+{
     if (!isKnownTable(tableName))
         throw std::invalid_argument("not a synchronised table: " + tableName.toStdString());
     if (operation != SyncOperation::upsert && operation != SyncOperation::remove)
         throw std::invalid_argument("not a sync operation: " + operation.toStdString());
 
     Database& db = m_service.database();
-    const QDateTime now = m_clock();
-    // The delete and the insert stay together, or the record could end up with no entry or two.
+    // Each record's delete and insert stay together, or it could end up with no entry or two.
     Transaction transaction(db);
-    db.prepare(QStringLiteral("DELETE FROM sync_queue WHERE tableName = ? AND recordId = ?"))
-        .bind(1, tableName)
-        .bind(2, recordId)
-        .run();
-    db.prepare(
-          QStringLiteral("INSERT INTO sync_queue (id, tableName, recordId, operation, projectId, createdAt) "
-                         "VALUES (?, ?, ?, ?, ?, ?)"))
-        .bind(1, QString::number(now.toMSecsSinceEpoch()) + u'_' + recordId)
-        .bind(2, tableName)
-        .bind(3, recordId)
-        .bind(4, operation)
-        .bind(5, projectId)
-        .bind(6, formatTime(now.toLocalTime()))
-        .run();
+    // Entries made within one millisecond share their time text, which is costly to build.
+    qint64 textMSecs = 0;
+    QString createdAt;
+    for (const QString& recordId : recordIds) {
+        const QDateTime now = m_clock();
+        const qint64 msecs = now.toMSecsSinceEpoch();
+        if (createdAt.isNull() || msecs != textMSecs) {
+            createdAt = formatTime(now.toLocalTime());
+            textMSecs = msecs;
+        }
+        db.prepare(QStringLiteral("DELETE FROM sync_queue WHERE tableName = ? AND recordId = ?"))
+            .bind(1, tableName)
+            .bind(2, recordId)
+            .run();
+        db.prepare(QStringLiteral(
+                       "INSERT INTO sync_queue (id, tableName, recordId, operation, projectId, createdAt) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"))
+            .bind(1, QString::number(msecs) + u'_' + recordId)
+            .bind(2, tableName)
+            .bind(3, recordId)
+            .bind(4, operation)
+            .bind(5, projectId)
+            .bind(6, createdAt)
+            .run();
+    }
     transaction.commit();
 }
 

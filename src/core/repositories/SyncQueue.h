@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -47,6 +48,10 @@ public:
     // Replaces any pending entry of the record with a new one at the end of the queue. Throws
     // std::invalid_argument for a table or operation outside the known ones, DatabaseError on failure.
     void enqueue(const QString& tableName, const QString& recordId, const QString& operation,
+        const std::optional<QString>& projectId);
+    // The entries that one enqueue per record would make, in the same order, in one transaction: a
+    // delete of a large area writes tens of thousands of them.
+    void enqueueEach(const QString& tableName, const QStringList& recordIds, const QString& operation,
         const std::optional<QString>& projectId);
     // At most 50 entries, oldest first.
     QList<SyncQueueEntry> pending();

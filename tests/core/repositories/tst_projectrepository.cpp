@@ -150,6 +150,75 @@ private Q_SLOTS:
             QCOMPARE(f->count(QLatin1String(table)), 0);
     }
 
+    // A large delete writes its entries in one go; each must still be the one a single enqueue
+    // would write (id, time, order), and an earlier entry of a removed record must go.
+    void deletingALargeAreaWritesEveryEntryInOrder()
+    {
+        using F = RepositoryFixture;
+        DatabaseService::insertRow(
+            f->db(), QStringLiteral("projects"), F::project(QStringLiteral("p1")).toMap());
+        DatabaseService::insertRow(
+            f->db(), QStringLiteral("areas"), F::area(QStringLiteral("a1"), QStringLiteral("p1")).toMap());
+        const QDateTime t0(QDate(2026, 12, 1), QTime(8, 0));
+        constexpr int kRecords = 300;
+        for (int i = 0; i < kRecords; ++i) {
+            QVariantMap pole = F::pole(QStringLiteral("pl%1").arg(i), QStringLiteral("a1")).toMap();
+            pole.insert(QStringLiteral("createdAt"), formatTime(t0.addSecs(i)));
+            DatabaseService::insertRow(f->db(), QStringLiteral("poles"), pole);
+            QVariantMap fixture = F::fixture(QStringLiteral("f%1").arg(i), QStringLiteral("a1")).toMap();
+            fixture.insert(QStringLiteral("createdAt"), formatTime(t0.addSecs(i)));
+            DatabaseService::insertRow(f->db(), QStringLiteral("fixtures"), fixture);
+        }
+        for (int i = 0; i < 2; ++i) {
+            QVariantMap flood = F::flood(QStringLiteral("fl%1").arg(i), QStringLiteral("pl7")).toMap();
+            flood.insert(QStringLiteral("createdAt"), formatTime(t0.addSecs(i)));
+            DatabaseService::insertRow(f->db(), QStringLiteral("pole_floods"), flood);
+        }
+        f->queue.enqueue(SyncTable::poles, QStringLiteral("pl5"), SyncOperation::upsert, QStringLiteral("p1"));
+        f->queue.enqueue(SyncTable::areas, QStringLiteral("a9"), SyncOperation::upsert, QStringLiteral("p2"));
+        f->queue.enqueue(SyncTable::fixtures, QStringLiteral("f9"), SyncOperation::upsert, QStringLiteral("p1"));
+
+        const QDateTime start = f->clock;
+        areas->deleteArea(QStringLiteral("a1"));
+
+        QStringList expected;
+        QDateTime time = start.addMSecs(1); // the audit's new time took the first reading
+        const auto entry = [&](const char* table, const QString& record, const char* operation) {
+            time = time.addMSecs(1);
+            expected << QStringList{QString::number(time.toMSecsSinceEpoch()) + u'_' + record,
+                QLatin1String(table), record, QLatin1String(operation), QStringLiteral("p1"),
+                formatTime(time)}
+                            .join(u' ');
+        };
+        expected << QStringLiteral("a9");
+        for (const char* id : {"fl0", "fl1"})
+            entry("pole_floods", QLatin1String(id), "delete");
+        for (int i = kRecords - 1; i >= 0; --i)
+            entry("poles", QStringLiteral("pl%1").arg(i), "delete");
+        for (int i = kRecords - 1; i >= 0; --i)
+            entry("fixtures", QStringLiteral("f%1").arg(i), "delete");
+        entry("areas", QStringLiteral("a1"), "delete");
+        entry("projects", QStringLiteral("p1"), "upsert");
+        QCOMPARE(time, f->clock); // one reading per entry, none skipped or extra
+
+        QStringList stored;
+        Statement rows = f->db().prepare(
+            QStringLiteral("SELECT id, tableName, recordId, operation, projectId, createdAt FROM sync_queue "
+                           "ORDER BY createdAt ASC, rowid ASC"));
+        while (rows.step()) {
+            if (rows.text(2) == QStringLiteral("a9")) {
+                stored << rows.text(2);
+                continue;
+            }
+            QStringList columns;
+            for (int c = 0; c < 6; ++c)
+                columns << rows.text(c);
+            stored << columns.join(u' ');
+        }
+        QCOMPARE(stored.size(), expected.size());
+        QCOMPARE(stored, expected);
+    }
+
     void firstAreaStartsADraftAudit_data()
     {
         QTest::addColumn<int>("before");
