@@ -233,10 +233,12 @@ void HomeListsView::planLists()
     } else if (own.isEmpty()) {
         planEmptyState();
     } else {
-        QList<Project> inProgress;
-        QList<Project> completed;
-        for (const Project& project : own) {
-            (project.status == AuditStatus::completed ? completed : inProgress).append(project);
+        // Positions in the list: copying every audit per status cost a large list a good part of a reload.
+        QList<qsizetype> inProgress;
+        QList<qsizetype> completed;
+        inProgress.reserve(own.size());
+        for (qsizetype i = 0; i < own.size(); ++i) {
+            (own.at(i).status == AuditStatus::completed ? completed : inProgress).append(i);
         }
         if (!inProgress.isEmpty()) {
             const int count = static_cast<int>(inProgress.size());
@@ -292,10 +294,10 @@ void HomeListsView::planLists()
 void HomeListsView::planSearchResults()
 {
     const QString q = m_input.searchQuery.toLower();
-    QList<Project> own;
-    for (const Project& project : m_input.ownAudits) {
-        if (matchesProject(project, q)) {
-            own.append(project);
+    QList<qsizetype> own;
+    for (qsizetype i = 0; i < m_input.ownAudits.size(); ++i) {
+        if (matchesProject(m_input.ownAudits.at(i), q)) {
+            own.append(i);
         }
     }
     QList<CloudAudit> team;
@@ -544,15 +546,18 @@ MyAuditCard::Input HomeListsView::ownInput(const Project& project) const
         project.isCollaborationActive, m_input.isConfigured};
 }
 
-void HomeListsView::ownCards(const QString& key, const QList<Project>& audits)
+void HomeListsView::ownCards(const QString& key, const QList<qsizetype>& rows)
 {
+    // The cards outlive this input until the next one, so they hold the list (shared, not copied).
+    const QList<Project> audits = m_input.ownAudits;
     QStringList keys;
-    for (const Project& project : audits) {
-        keys << project.id;
+    keys.reserve(rows.size());
+    for (const qsizetype row : rows) {
+        keys << audits.at(row).id;
     }
     const bool blocked = m_input.isBlocked;
-    auto make = [this, audits, blocked](int i, QWidget* parent) -> QWidget* {
-        const Project& project = audits.at(i);
+    auto make = [this, audits, rows, blocked](int i, QWidget* parent) -> QWidget* {
+        const Project& project = audits.at(rows.at(i));
         const MyAuditCard::Input input = ownInput(project);
         MyAuditCard* card = m_input.cards ? m_input.cards->takeOwn(input, blocked, parent) : nullptr;
         if (!card) {
@@ -581,9 +586,9 @@ void HomeListsView::ownCards(const QString& key, const QList<Project>& audits)
             [this, project] { Q_EMIT endCollaborationRequested(project); });
         return card;
     };
-    auto fits = [this, audits, blocked](int i, QWidget* made) {
+    auto fits = [this, audits, rows, blocked](int i, QWidget* made) {
         const auto* card = qobject_cast<MyAuditCard*>(made);
-        return card && card->input() == ownInput(audits.at(i))
+        return card && card->input() == ownInput(audits.at(rows.at(i)))
             && (card->graphicsEffect() != nullptr) == blocked;
     };
     cardRows(key, keys, make, fits);

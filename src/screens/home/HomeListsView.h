@@ -111,7 +111,8 @@ private:
     QWidget* creatorGroupHeader(const QString& creator, int count, bool collapsed);
     QWidget* smallHeader(const QString& title, int count, const QColor& colour);
     MyAuditCard::Input ownInput(const Project& project) const;
-    void ownCards(const QString& key, const QList<Project>& audits);
+    // `rows` are positions in the input's own audits.
+    void ownCards(const QString& key, const QList<qsizetype>& rows);
     void teamCards(const QString& key, const QList<CloudAudit>& audits, bool showCreator);
 
     Input m_input;
