@@ -9,6 +9,7 @@
 
 #include "core/database/DatabaseService.h"
 #include "core/database/Transaction.h"
+#include "core/photos/PhotoFiles.h"
 #include "core/repositories/FixtureRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/TemplateRepository.h"
@@ -549,21 +550,29 @@ QCoro::Task<> FixtureEditorController::retryLabelAnalysis(LabelCard card)
 
 QCoro::Task<> FixtureEditorController::analyse(LabelCard card, QString path)
 {
-    labelState(card).analyzing = true;
-    labelState(card).failed = false;
+    LabelState& state = labelState(card);
+    const int generation = ++state.generation;
+    state.analyzing = true;
+    state.failed = false;
     Q_EMIT changed();
-    if (!m_deps.analysis) {
-        labelState(card).analyzing = false;
-        labelState(card).failed = true;
-        Q_EMIT changed();
-        co_return;
+    PartNumberResult result;
+    if (m_deps.analysis) {
+        QPointer<FixtureEditorController> self(this);
+        std::shared_ptr<ImageAnalysisService> analysis = m_deps.analysis;
+        try {
+            auto reading = analysis->analyzeWithRetries(path);
+            result = co_await reading;
+        } catch (const std::exception& error) {
+            if (self) {
+                qCWarning(lcFixtureEditor) << "[FixtureEditor] Label analysis failed:" << error.what();
+            }
+        }
+        if (!self) {
+            co_return;
+        }
     }
-    QPointer<FixtureEditorController> self(this);
-    std::shared_ptr<ImageAnalysisService> analysis = m_deps.analysis;
-    auto reading = analysis->analyzeWithRetries(path);
-    const PartNumberResult result = co_await reading;
-    // A closed editor, or a card that now holds another photo (or none), keeps what it has.
-    if (!self || m_disposed || labelPhoto(card) != path) {
+    // A closed editor, or a card that has since taken another photo (or none), keeps what it has.
+    if (m_disposed || labelState(card).generation != generation || labelPhoto(card) != path) {
         co_return;
     }
     labelState(card).analyzing = false;
@@ -578,6 +587,48 @@ QCoro::Task<> FixtureEditorController::analyse(LabelCard card, QString path)
     Q_EMIT changed();
 }
 
+std::optional<QString> FixtureEditorController::storePhoto(const QString& sourceFile, int number)
+{
+    // A photo taken while the audit or the area could not be read has no folder to go to.
+    if (!m_project || !m_area) {
+        return std::nullopt;
+    }
+    if (!m_deps.files) {
+        qCWarning(lcFixtureEditor) << "[FixtureEditor] No photo folder: the photo is not kept";
+        return std::nullopt;
+    }
+    const QString room = text(Text::room).isEmpty() ? QStringLiteral("Room") : text(Text::room);
+    const Result<QString> stored = m_deps.files->saveAuditPhoto(
+        m_area->name, buildFixture().shortCode(), number, m_project->name, room, sourceFile);
+    if (!stored) {
+        qCWarning(lcFixtureEditor) << "[FixtureEditor] Photo refused:" << stored.error().code << stored.error().detail;
+        Q_EMIT notice(stored.error().message, true);
+        return std::nullopt;
+    }
+    return *stored;
+}
+
+QCoro::Task<> FixtureEditorController::takeLabelPhoto(LabelCard card, QString sourceFile)
+{
+    const std::optional<QString> stored = storePhoto(sourceFile, 1);
+    if (!stored) {
+        co_return;
+    }
+    auto reading = setLabelPhoto(card, *stored);
+    co_await reading;
+}
+
+void FixtureEditorController::takePhotos(const QStringList& sourceFiles)
+{
+    for (const QString& source : sourceFiles) {
+        const std::optional<QString> stored = storePhoto(source, int(m_form.photoUrls.size()) + 1);
+        if (!stored) {
+            return;
+        }
+        addPhotos({*stored});
+    }
+}
+
 void FixtureEditorController::removeLabelPhoto(LabelCard card)
 {
     if (card == LabelCard::fixture) {
@@ -587,7 +638,8 @@ void FixtureEditorController::removeLabelPhoto(LabelCard card)
         m_form.lampPhotoUrl.reset();
         m_form.lampPartNumber.reset();
     }
-    labelState(card) = LabelState{};
+    LabelState& state = labelState(card);
+    state = LabelState{.analyzing = false, .failed = false, .generation = state.generation + 1};
     Q_EMIT changed();
 }
 

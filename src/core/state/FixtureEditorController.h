@@ -22,6 +22,7 @@ class DatabaseService;
 class FixtureRepository;
 class ImageAnalysisService;
 class LiveSyncService;
+class PhotoFiles;
 class PhotoUploadQueue;
 class ProjectRepository;
 class SettingsStore;
@@ -72,6 +73,7 @@ public:
         std::shared_ptr<FixtureRepository> fixtures{};
         std::shared_ptr<TemplateRepository> templates{};
         std::shared_ptr<PhotoUploadQueue> photos{};
+        std::shared_ptr<PhotoFiles> files{};
         std::shared_ptr<SyncEngine> syncEngine{};
         std::shared_ptr<LiveSyncService> liveSync{};
         std::shared_ptr<ImageAnalysisService> analysis{};
@@ -141,6 +143,14 @@ public:
     QCoro::Task<> save();
     void saveAsTemplate();
 
+    // A taken or picked file is copied into the area's photo folder first, named after the room and the
+    // fixture as entered; a refused file is reported and changes nothing, and nothing happens while the
+    // audit or the area is not loaded.
+    QCoro::Task<> takeLabelPhoto(LabelCard card, QString sourceFile);
+    // Each file in order, numbered after the photos already in the list; the first refused one is
+    // reported and ends the intake, the photos before it stay.
+    void takePhotos(const QStringList& sourceFiles);
+
     // Label photos: a new photo is analysed at once; a result is applied only while the card still holds
     // the photo it was read from.
     QCoro::Task<> setLabelPhoto(LabelCard card, QString path);
@@ -170,12 +180,16 @@ private:
     {
         bool analyzing = false;
         bool failed = false;
+        // Bumped by every new, retried or removed photo: an answer for an earlier one is dropped.
+        int generation = 0;
     };
 
     void applySmartDefaults();
     void fillFromStored(const Fixture& fixture);
     bool validate();
     void writeAll(const Fixture& fixture);
+    // The copy in the photo folder, or none when nothing may be stored or the file was refused.
+    std::optional<QString> storePhoto(const QString& sourceFile, int number);
     QCoro::Task<> analyse(LabelCard card, QString path);
     LabelState& labelState(LabelCard card) { return m_labels.at(static_cast<size_t>(card)); }
     void setText(Text field, const QString& text, bool edited);

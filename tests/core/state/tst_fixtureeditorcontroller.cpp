@@ -4,12 +4,14 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
 
 #include "core/database/Database.h"
 #include "core/database/FaultInjector.h"
+#include "core/photos/PhotoFiles.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/settings/CurrentCompany.h"
@@ -17,6 +19,7 @@
 #include "core/state/FixtureEditorController.h"
 #include "core/state/services/ImageAnalysisService.h"
 #include "support/AuditFixture.h"
+#include "support/photos/PhotoSamples.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
 
@@ -38,6 +41,7 @@ public:
     };
     QHash<QString, Script> scripts;
     QStringList asked;
+    bool throws = false;
 
     QCoro::Task<PartNumberResult> analyzeWithRetries(QString reference) override
     {
@@ -45,6 +49,8 @@ public:
         const Script script = scripts.value(reference);
         auto pause = QCoro::sleepFor(std::chrono::milliseconds(script.delayMs));
         co_await pause;
+        if (throws)
+            throw std::runtime_error("service gone");
         co_return script.result;
     }
     QCoro::Task<PartNumberResult> analyzeFixtureImage(QString reference) override
@@ -77,6 +83,10 @@ struct EditorFixture
     std::shared_ptr<FakeSyncEngine> sync = std::make_shared<FakeSyncEngine>();
     std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
     std::shared_ptr<ScriptedAnalysis> analysis = std::make_shared<ScriptedAnalysis>();
+    QTemporaryDir documents;
+    QTemporaryDir picks;
+    std::shared_ptr<PhotoFiles> files
+        = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = documents.path()});
     Project project;
     SettingsStore* settings = &audit.settings;
     std::unique_ptr<SettingsStore> brokenSettings;
@@ -97,6 +107,7 @@ struct EditorFixture
             .fixtures = fixtures,
             .templates = templates,
             .photos = photos,
+            .files = files,
             .syncEngine = sync,
             .liveSync = live,
             .analysis = analysis,
@@ -623,6 +634,134 @@ private Q_SLOTS:
         editor->removeLabelPhoto(Card::fixture);
         QVERIFY(!editor->labelPhoto(Card::fixture));
         QVERIFY(!editor->partNumber(Card::fixture));
+    }
+
+    // A taken or picked file is copied into the area's folder under the audit, area, room and fixture code,
+    // the copy is what the card holds and what is read; the lamp card's photo is read on its own.
+    void takingLabelPhotos()
+    {
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        auto editor = f.open(area);
+        editor->setText(Text::room, QString());
+        const QString picked = writeSampleJpeg(f.picks.path(), QStringLiteral("label.jpg"));
+        const QString areaFolder = *f.files->areaFolder(f.project.name, QStringLiteral("Empty Hall"));
+
+        auto taking = editor->takeLabelPhoto(Card::fixture, picked);
+        const std::optional<QString> stored = editor->labelPhoto(Card::fixture);
+        QVERIFY(stored);
+        QCOMPARE(QFileInfo(*stored).absolutePath(), areaFolder);
+        QVERIFY2(QFileInfo(*stored).fileName().contains(QStringLiteral("_Room_LED-2x4-1L-40K_001_")), qPrintable(*stored));
+        QVERIFY(editor->isAnalyzing(Card::fixture));
+        QCoro::waitFor(taking);
+        QCOMPARE(f.analysis->asked, QStringList{*stored});
+        QVERIFY(QFile::exists(picked));
+
+        editor->setText(Text::room, QStringLiteral("Lobby"));
+        auto lamp = editor->takeLabelPhoto(Card::lamp, picked);
+        QCoro::waitFor(lamp);
+        QVERIFY(editor->labelPhoto(Card::lamp)->contains(QStringLiteral("_Lobby_")));
+        QVERIFY(editor->labelPhoto(Card::lamp) != stored);
+        QCOMPARE(editor->labelPhoto(Card::fixture), stored);
+    }
+
+    // A refused file, or a photo while the audit or the area is not loaded: nothing changes, nothing is
+    // read; a refusal says why.
+    void aRefusedLabelPhotoChangesNothing_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("areaLoaded");
+        QTest::addColumn<int>("notices");
+        QTest::newRow("not an image") << "text" << true << 1;
+        QTest::newRow("empty file") << "empty" << true << 1;
+        QTest::newRow("missing file") << "missing" << true << 1;
+        QTest::newRow("area not loaded") << "jpeg" << false << 0;
+    }
+
+    void aRefusedLabelPhotoChangesNothing()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, areaLoaded);
+        QFETCH(int, notices);
+        EditorFixture f;
+        auto editor = f.open(areaLoaded ? f.emptyArea() : QStringLiteral("no-such-area"));
+        QString path = QDir(f.picks.path()).filePath(QStringLiteral("x.jpg"));
+        if (file == QLatin1String("text"))
+            path = writeNotAnImage(f.picks.path(), QStringLiteral("x.jpg"));
+        else if (file == QLatin1String("jpeg"))
+            path = writeSampleJpeg(f.picks.path(), QStringLiteral("x.jpg"));
+        else if (file == QLatin1String("empty"))
+            QFile(path).open(QIODevice::WriteOnly);
+        QSignalSpy said(editor.get(), &FixtureEditorController::notice);
+        auto taking = editor->takeLabelPhoto(Card::fixture, path);
+        QCoro::waitFor(taking);
+        editor->takePhotos({path});
+        QCOMPARE(said.size(), 2 * notices);
+        QVERIFY(!editor->labelPhoto(Card::fixture));
+        QVERIFY(!editor->isAnalyzing(Card::fixture));
+        QVERIFY(editor->form().photoUrls.isEmpty());
+        QVERIFY(f.analysis->asked.isEmpty());
+        QCOMPARE(QDir(f.documents.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 0);
+    }
+
+    // Additional photos are numbered after those in the list; a refused one ends the intake, the ones
+    // before it stay; the save queues the label photos and then the others in list order.
+    void takingAdditionalPhotos()
+    {
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        auto editor = f.open(area);
+        editor->setText(Text::wattage, QStringLiteral("10"));
+        const auto jpeg = [&f](const char* name) { return writeSampleJpeg(f.picks.path(), QString::fromLatin1(name)); };
+        editor->takePhotos({jpeg("a.jpg"), jpeg("b.jpg")});
+        QSignalSpy said(editor.get(), &FixtureEditorController::notice);
+        editor->takePhotos({jpeg("c.jpg"), writeNotAnImage(f.picks.path(), QStringLiteral("n.jpg")), jpeg("d.jpg")});
+        QCOMPARE(said.size(), 1);
+        const QStringList photos = editor->form().photoUrls;
+        QCOMPARE(photos.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(photos[i].contains(QStringLiteral("_%1_").arg(i + 1, 3, 10, QLatin1Char('0'))), qPrintable(photos[i]));
+        auto label = editor->takeLabelPhoto(Card::lamp, jpeg("lamp.jpg"));
+        QCoro::waitFor(label);
+        editor->removePhoto(0);
+        QVERIFY(f.save(*editor));
+        const Fixture saved = f.audit.database.fixturesOfArea(area).first();
+        QCOMPARE(saved.photoUrls, photos.mid(1));
+        QCOMPARE(saved.lampPhotoUrl, editor->labelPhoto(Card::lamp));
+        QStringList queued;
+        for (const auto& entry : f.photos->pending())
+            queued << entry.assetType;
+        QCOMPARE(queued, (QStringList{QStringLiteral("fixture_lamp"), QStringLiteral("fixture"), QStringLiteral("fixture")}));
+    }
+
+    // An analysis that throws ends like one that found nothing: the failed mark, no part number.
+    void aFailingAnalysisMarksTheCard()
+    {
+        EditorFixture f;
+        auto editor = f.open(f.emptyArea());
+        editor->setPartNumber(Card::fixture, QStringLiteral("typed"));
+        f.analysis->throws = true;
+        auto reading = editor->setLabelPhoto(Card::fixture, QStringLiteral("/p/label.jpg"));
+        QCoro::waitFor(reading);
+        QVERIFY(!editor->isAnalyzing(Card::fixture));
+        QVERIFY(editor->analysisFailed(Card::fixture));
+        QVERIFY(!editor->partNumber(Card::fixture));
+    }
+
+    // A retry while the first reading runs: only the retry's answer counts.
+    void aRetryOutrunsTheFirstReading()
+    {
+        EditorFixture f;
+        auto editor = f.open(f.emptyArea());
+        f.analysis->scripts.insert(QStringLiteral("/p/label.jpg"), {200, serialOnly(QStringLiteral("FIRST"))});
+        auto first = editor->setLabelPhoto(Card::fixture, QStringLiteral("/p/label.jpg"));
+        f.analysis->scripts.insert(QStringLiteral("/p/label.jpg"), {0, serialOnly(QStringLiteral("RETRY"))});
+        auto retry = editor->retryLabelAnalysis(Card::fixture);
+        QCoro::waitFor(retry);
+        QCOMPARE(editor->partNumber(Card::fixture), std::optional<QString>(QStringLiteral("S/N: RETRY")));
+        editor->setPartNumber(Card::fixture, QStringLiteral("typed after"));
+        QCoro::waitFor(first);
+        QCOMPARE(editor->partNumber(Card::fixture), std::optional<QString>(QStringLiteral("typed after")));
     }
 
     // A result that arrives after the card's photo was replaced, removed or the editor closed changes nothing.
