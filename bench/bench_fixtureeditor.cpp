@@ -1,0 +1,209 @@
+// The fixture editor on a stored fixture with both label photos and three more, in an area of 60
+// fixtures and an audit of 10 templates: from the push of its route to the first paint of its form,
+// and the save of that fixture (fixture, photo queue entries and smart defaults in one transaction).
+// A real database in a temporary folder, under the offscreen platform.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+#include "core/providers/ProviderContainer.h"
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/repositories/TemplateRepository.h"
+#include "core/settings/CurrentCompany.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/FixtureEditorController.h"
+#include "core/state/services/ServiceProviders.h"
+#include "screens/fixture/FixtureEditorScreen.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/router/Navigator.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppTheme.h"
+#include "support/AuditFixture.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakeSyncEngine.h"
+
+namespace {
+
+// Sees the first paint of a widget inside the fixture editor's form.
+class PaintWatch : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!painted && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            for (QObject* up = watched; up; up = up->parent()) {
+                if (up->objectName() == QLatin1String("fixture_form")) {
+                    painted = true;
+                    break;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+Fixture recessedCan(const QString& areaId, const QString& room)
+{
+    return Fixture{.areaId = areaId, .roomName = room, .fixtureType = FixtureType::recessedCan, .quantity = 4,
+        .lampTechnology = LampTechnology::led, .lampsPerFixture = 2, .colorTemperature = ColorTemperature::k3000,
+        .wattage = 32, .mountingType = MountingType::recessedDrywall, .mountingSurface = MountingSurface::drywall,
+        .controlType = ControlType::dimmer, .voltage = Voltage::v277};
+}
+
+class SeededFixture
+{
+public:
+    SeededFixture()
+    {
+        audit.signIn();
+        audit.seedAudit();
+        for (int i = 0; i < 60; ++i) {
+            audit.fixtures.insertFixture(recessedCan(audit.interiorId, QStringLiteral("Suite %1").arg(i)));
+        }
+        TemplateRepository templates(audit.database, audit.cloud.get(), company);
+        for (int i = 0; i < 10; ++i) {
+            const Fixture t = recessedCan(audit.interiorId, QStringLiteral("Template %1").arg(i));
+            templates.insertLocalFixtureTemplate(QStringLiteral("audit-1"), QStringLiteral("Template %1").arg(i),
+                QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(t.toMap())).toJson()));
+        }
+        Fixture f = recessedCan(audit.interiorId, QStringLiteral("Lobby"));
+        f.fixturePhotoUrl = QStringLiteral("/nonexistent/VORDA Audits/a/b/label.jpg");
+        f.lampPhotoUrl = QStringLiteral("/nonexistent/VORDA Audits/a/b/lamp.jpg");
+        f.fixturePartNumber = QStringLiteral("P/N: LX-400 | Acme");
+        f.photoUrls = {QStringLiteral("/nonexistent/VORDA Audits/a/b/1.jpg"),
+            QStringLiteral("/nonexistent/VORDA Audits/a/b/2.jpg"), QStringLiteral("/nonexistent/VORDA Audits/a/b/3.jpg")};
+        audit.fixtures.insertFixture(f);
+        fixtureId = f.id;
+        providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+            localDbProvider.overrideWithValue(&audit.database),
+            settingsStoreProvider.overrideWithValue(&audit.settings),
+            areaRepositoryProvider.overrideWithValue(audit.areas),
+            projectRepositoryProvider.overrideWithValue(audit.projects),
+            liveSyncProvider.overrideWithValue(live),
+            syncEngineProvider.overrideWithValue(engine),
+            photoUploadQueueProvider.overrideWithValue(photos),
+            currentCompanyProvider.overrideWithValue(&company),
+        });
+        window = std::make_unique<QWidget>();
+        window->resize(1100, 900);
+        navigator = new Navigator(providers.get(),
+            {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
+                {AppRoutes::fixture, RouteTransition::Fade, &FixtureEditorScreen::build}},
+            NavigatorOptions{0, 0}, window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(navigator);
+        navigator->push(AppRoutes::home);
+        window->show();
+        settle();
+        QCoreApplication::instance()->installEventFilter(&watch);
+    }
+    ~SeededFixture() { QCoreApplication::instance()->removeEventFilter(&watch); }
+
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+    AuditFixture audit;
+    CurrentCompany company;
+    std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
+    std::shared_ptr<FakeSyncEngine> engine = std::make_shared<FakeSyncEngine>();
+    std::shared_ptr<PhotoUploadQueue> photos = std::make_shared<PhotoUploadQueue>(audit.database);
+    std::unique_ptr<ProviderContainer> providers;
+    std::unique_ptr<QWidget> window;
+    Navigator* navigator = nullptr;
+    PaintWatch watch;
+    QString fixtureId;
+};
+
+std::unique_ptr<SeededFixture> g_fixture;
+
+void openFixtureToFirstPaint(benchmark::State& state)
+{
+    SeededFixture& s = *g_fixture;
+    for (auto _ : state) {
+        s.watch.painted = false;
+        QElapsedTimer clock;
+        clock.start();
+        s.navigator->pushPage(
+            AppRoutes::fixtureLocation(QStringLiteral("audit-1"), s.audit.interiorId, s.fixtureId, false));
+        QElapsedTimer guard;
+        guard.start();
+        while (!s.watch.painted && guard.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+        }
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        auto* screen = qobject_cast<FixtureEditorScreen*>(s.navigator->currentPage());
+        if (!s.watch.painted || !screen || screen->controller().isNew()) {
+            state.SkipWithError("the fixture was not shown");
+            return;
+        }
+        s.navigator->pop();
+        s.settle();
+    }
+}
+
+void saveFixture(benchmark::State& state)
+{
+    SeededFixture& s = *g_fixture;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FixtureEditorController editor(QStringLiteral("audit-1"), s.audit.interiorId, s.fixtureId, false,
+            {.database = &s.audit.database, .settings = &s.audit.settings, .projects = s.audit.projects,
+                .areas = s.audit.areas, .fixtures = s.providers->read(fixtureRepositoryProvider),
+                .templates = s.providers->read(templateRepositoryProvider), .photos = s.photos,
+                .syncEngine = s.engine});
+        editor.load();
+        editor.setText(FixtureEditorController::Text::notes, QStringLiteral("checked %1").arg(state.iterations()));
+        bool finished = false;
+        QObject::connect(&editor, &FixtureEditorController::finished, &editor, [&finished] { finished = true; });
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        auto task = editor.save();
+        QCoro::waitFor(task);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        if (!finished) {
+            state.SkipWithError("the save did not finish");
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    AppFonts::registerFonts();
+    AppTheme::apply(buildAppTheme());
+    g_fixture = std::make_unique<SeededFixture>();
+    benchmark::RegisterBenchmark("openFixtureToFirstPaint/5photos/60fixtures/10templates", openFixtureToFirstPaint)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
+    benchmark::RegisterBenchmark("saveFixture/5photos", saveFixture)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_fixture.reset();
+    return 0;
+}
