@@ -384,17 +384,19 @@ std::optional<Caller> BackendStandIn::callerForToken(const QString& token, QStri
     return caller;
 }
 
-QJsonObject BackendStandIn::makeSession(const QString& authUserId)
+QJsonObject BackendStandIn::makeSession(const QString& authUserId, const QString& sessionId, const QString& reused)
 {
     const AuthUser user = m_usersById.value(authUserId);
     const qint64 issued = now();
     const qint64 expires = issued + m_options.accessTokenLifetimeSeconds;
+    const QString session = sessionId.isEmpty() ? randomToken(12) : sessionId;
     const QString access = signToken(QJsonObject{{QStringLiteral("sub"), user.id},
         {QStringLiteral("email"), user.email}, {QStringLiteral("role"), QStringLiteral("authenticated")},
         {QStringLiteral("aud"), QStringLiteral("authenticated")}, {QStringLiteral("iat"), issued},
-        {QStringLiteral("exp"), expires}, {QStringLiteral("session_id"), randomToken(12)}});
-    const QString refresh = randomToken(12);
-    m_refreshTokens.insert(refresh, RefreshToken{user.id, false});
+        {QStringLiteral("exp"), expires}, {QStringLiteral("session_id"), session}});
+    const QString refresh = reused.isEmpty() ? randomToken(12) : reused;
+    if (reused.isEmpty())
+        m_refreshTokens.insert(refresh, RefreshToken{user.id, session, false, 0, {}});
     return QJsonObject{{QStringLiteral("access_token"), access},
         {QStringLiteral("token_type"), QStringLiteral("bearer")},
         {QStringLiteral("expires_in"), m_options.accessTokenLifetimeSeconds},
@@ -518,11 +520,24 @@ BackendStandIn::Reply BackendStandIn::handleAuth(const RecordedRequest& request,
             if (found == m_refreshTokens.end() || !m_usersById.contains(found->userId))
                 return error(400, QStringLiteral("refresh_token_not_found"),
                     QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
-            if (found->used)
-                return error(400, QStringLiteral("refresh_token_already_used"),
-                    QStringLiteral("Invalid Refresh Token: Already Used"));
-            found->used = true;
-            return Reply{200, json(makeSession(found->userId)), {}};
+            if (found->used) {
+                if (now() - found->usedAt >= m_options.refreshTokenReuseIntervalSeconds)
+                    return error(400, QStringLiteral("refresh_token_already_used"),
+                        QStringLiteral("Invalid Refresh Token: Already Used"));
+                // Within the interval the service answers with the session's current token, where this
+                // one's refresh led; a token further back gets a new one.
+                const auto child = m_refreshTokens.constFind(found->child);
+                if (child != m_refreshTokens.constEnd() && !child->used)
+                    return Reply{200, json(makeSession(found->userId, found->sessionId, found->child)), {}};
+            }
+            const RefreshToken spent = *found;
+            const QJsonObject session = makeSession(spent.userId, spent.sessionId);
+            auto again = m_refreshTokens.find(token);
+            again->used = true;
+            if (!spent.used)
+                again->usedAt = now();
+            again->child = session.value(QLatin1String("refresh_token")).toString();
+            return Reply{200, json(session), {}};
         }
         return error(400, QStringLiteral("validation_failed"), QStringLiteral("unsupported_grant_type"));
     }
@@ -546,11 +561,20 @@ BackendStandIn::Reply BackendStandIn::handleAuth(const RecordedRequest& request,
         const auto claims = verifyToken(bearer, &problem);
         if (!claims)
             return error(403, QStringLiteral("bad_jwt"), QStringLiteral("invalid JWT: ") + problem);
+        // Signing out ends sessions: their refresh tokens are gone, not spent.
         const QString scope = query.queryItemValue(QStringLiteral("scope"));
-        if (scope.isEmpty() || scope == QLatin1String("global"))
-            for (auto it = m_refreshTokens.begin(); it != m_refreshTokens.end(); ++it)
-                if (it->userId == claims->value(QLatin1String("sub")).toString())
-                    it->used = true;
+        const QString userId = claims->value(QLatin1String("sub")).toString();
+        const QString sessionId = claims->value(QLatin1String("session_id")).toString();
+        m_refreshTokens.removeIf([&](const auto& entry) {
+            const RefreshToken& t = entry.value();
+            if (t.userId != userId)
+                return false;
+            if (scope == QLatin1String("local"))
+                return t.sessionId == sessionId;
+            if (scope == QLatin1String("others"))
+                return t.sessionId != sessionId;
+            return true;
+        });
         return Reply{204, {}, {}};
     }
     return error(404, QStringLiteral("not_found"), QStringLiteral("Not found"));

@@ -32,6 +32,9 @@ public:
         quint16 port = 0; // 0: any free port
         QString anonKey = QStringLiteral("local-stand-in-anon-key");
         int accessTokenLifetimeSeconds = 3600;
+        // A spent refresh token still refreshes this long after its first use (the service's default),
+        // for a client that lost the answer of that first refresh.
+        int refreshTokenReuseIntervalSeconds = 10;
     };
 
     struct User
@@ -118,7 +121,8 @@ private:
     Reply handleAuth(const RecordedRequest& request, const QString& path);
     Reply handleStorage(const RecordedRequest& request, const QString& path);
     Reply handleRest(const RecordedRequest& request, const QString& table);
-    QJsonObject makeSession(const QString& authUserId);
+    // A new session, or one more token pair of an existing one.
+    QJsonObject makeSession(const QString& authUserId, const QString& sessionId = {}, const QString& refresh = {});
     QString signToken(const QJsonObject& claims) const;
     std::optional<QJsonObject> verifyToken(const QString& token, QString* problem) const;
 
@@ -138,7 +142,11 @@ private:
     struct RefreshToken
     {
         QString userId;
+        QString sessionId;
         bool used = false;
+        qint64 usedAt = 0;
+        // The token its refresh gave, while it is the session's current one.
+        QString child;
     };
     QHash<QString, RefreshToken> m_refreshTokens;
     QHash<QString, QByteArray> m_objects;

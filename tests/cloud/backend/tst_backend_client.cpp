@@ -472,10 +472,14 @@ private Q_SLOTS:
         QCOMPARE(sent.headers.value("authorization"),
             "Bearer " + m_client->auth().currentSession()->accessToken.toUtf8());
 
+        const QString spent = m_client->auth().currentSession()->refreshToken;
         QCoro::waitFor(m_client->auth().signOut(AuthClient::SignOutScope::Local));
         QVERIFY(!m_client->auth().currentSession());
         QCOMPARE(m_standIn->requests().last().path, QStringLiteral("/auth/v1/logout"));
         QCOMPARE(m_standIn->requests().last().query, QStringLiteral("scope=local"));
+        // The session is over on the server too: its refresh token is unknown there now.
+        auto afterSignOut = QCoro::waitFor(makeStandInClient(*m_standIn)->auth().refreshSession(spent));
+        QCOMPARE(afterSignOut.error().code, QStringLiteral("refresh_token_not_found"));
         QCoro::waitFor(m_client->table(QStringLiteral("companies")).fetch());
         QCOMPARE(m_standIn->requests().last().headers.value("authorization"),
             "Bearer " + m_standIn->anonKey().toUtf8());
@@ -502,8 +506,13 @@ private Q_SLOTS:
         QVERIFY(refreshed.value().refreshToken != first.refreshToken);
         QCOMPARE(changed.count(), 2);
 
-        // The used refresh token is spent; a second client trying it is refused.
+        // A used refresh token still gives the session's current one for a little while (a client that
+        // lost the answer of its refresh), and is refused after that.
         auto other = makeStandInClient(*m_standIn);
+        auto retried = QCoro::waitFor(other->auth().refreshSession(first.refreshToken));
+        QVERIFY(retried.ok());
+        QCOMPARE(retried.value().refreshToken, refreshed.value().refreshToken);
+        m_standIn->advanceClock(11);
         auto reused = QCoro::waitFor(other->auth().refreshSession(first.refreshToken));
         QVERIFY(!reused.ok());
         QCOMPARE(reused.error().code, QStringLiteral("refresh_token_already_used"));

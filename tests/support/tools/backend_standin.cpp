@@ -1,7 +1,8 @@
 // Runs the backend stand-in on its own, for starting the application against it by hand and for the
 // conformance test of the official client.
 //
-//   backend_standin [--port N] [--anon-key KEY] [--token-lifetime SECONDS] [--portal-port N]
+//   backend_standin [--port N] [--anon-key KEY] [--token-lifetime SECONDS] [--refresh-reuse-interval SECONDS]
+//                   [--portal-port N]
 //                   [--company SCHEMA:CODE[:NAME]] [--user EMAIL:PASSWORD[:admin|member[:FULL NAME]]]
 //
 // Users are added to the last company given. The first line printed is the address it listens on; with
@@ -33,16 +34,21 @@ int main(int argc, char* argv[])
     const QCommandLineOption lifetimeOption(QStringLiteral("token-lifetime"),
         QStringLiteral("Access token lifetime in seconds."), QStringLiteral("seconds"),
         QStringLiteral("3600"));
+    const QCommandLineOption reuseOption(QStringLiteral("refresh-reuse-interval"),
+        QStringLiteral("How long a spent refresh token still refreshes, in seconds."), QStringLiteral("seconds"),
+        QStringLiteral("10"));
     const QCommandLineOption portalOption(QStringLiteral("portal-port"),
         QStringLiteral("Also serve the web portal's login on this port (0 picks a free one)."),
         QStringLiteral("port"));
-    parser.addOptions({portOption, keyOption, companyOption, userOption, lifetimeOption, portalOption});
+    parser.addOptions(
+        {portOption, keyOption, companyOption, userOption, lifetimeOption, reuseOption, portalOption});
     parser.process(app);
 
     BackendStandIn::Options options;
     options.port = static_cast<quint16>(parser.value(portOption).toUInt());
     options.anonKey = parser.value(keyOption);
     options.accessTokenLifetimeSeconds = parser.value(lifetimeOption).toInt();
+    options.refreshTokenReuseIntervalSeconds = parser.value(reuseOption).toInt();
     BackendStandIn standIn(options);
     PortalStandIn portal(&standIn);
 

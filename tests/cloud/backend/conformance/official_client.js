@@ -93,6 +93,32 @@ async function main() {
       assert.equal((await bob.auth.signInWithPassword({ email: 'bob@acme.test', password: 'pw' })).error, null);
     });
 
+    await step('a spent refresh token refreshes again within the reuse interval', async () => {
+      const carl = client(url);
+      const signIn = await carl.auth.signInWithPassword({ email: 'ann@acme.test', password: 'pw' });
+      assert.equal(signIn.error, null);
+      const first = signIn.data.session.refresh_token;
+      const refreshed = await carl.auth.refreshSession({ refresh_token: first });
+      assert.equal(refreshed.error, null);
+      // The answer of the first refresh was lost: the same token again gives the session's current one.
+      const again = await client(url).auth.refreshSession({ refresh_token: first });
+      assert.equal(again.error, null);
+      assert.equal(again.data.session.refresh_token, refreshed.data.session.refresh_token);
+    });
+
+    await step('a local sign-out ends only that session\'s refresh token', async () => {
+      const mine = client(url);
+      const other = client(url);
+      assert.equal((await mine.auth.signInWithPassword({ email: 'bob@acme.test', password: 'pw' })).error, null);
+      assert.equal((await other.auth.signInWithPassword({ email: 'bob@acme.test', password: 'pw' })).error, null);
+      const token = (await mine.auth.getSession()).data.session.refresh_token;
+      assert.equal((await mine.auth.signOut({ scope: 'local' })).error, null);
+      const refused = await client(url).auth.refreshSession({ refresh_token: token });
+      assert.equal(refused.error.code, 'refresh_token_not_found');
+      assert.equal(refused.error.status, 400);
+      assert.equal((await other.auth.refreshSession()).error, null);
+    });
+
     await step('upsert with on_conflict merges', async () => {
       const projects = ann.from('acme_projects');
       let result = await projects.upsert([
@@ -257,6 +283,22 @@ async function main() {
       await waitFor('both in bob\'s view', () => users(bobChannel).join() === 'ann,bob');
       await ann.removeChannel(annChannel);
       await waitFor('ann gone from bob\'s view', () => users(bobChannel).join() === 'bob');
+    });
+
+    await step('a spent refresh token is refused after the reuse interval', async () => {
+      const quick = await startStandIn(process.argv[2], ['--refresh-reuse-interval', '1']);
+      try {
+        const dana = client(quick.url);
+        const signIn = await dana.auth.signInWithPassword({ email: 'ann@acme.test', password: 'pw' });
+        assert.equal(signIn.error, null);
+        assert.equal((await dana.auth.refreshSession()).error, null);
+        await new Promise((resolve) => setTimeout(resolve, 1100));
+        const late = await client(quick.url).auth.refreshSession({ refresh_token: signIn.data.session.refresh_token });
+        assert.equal(late.error.code, 'refresh_token_already_used');
+        assert.equal(late.error.status, 400);
+      } finally {
+        quick.child.kill();
+      }
     });
 
     await step('sign-out', async () => {
