@@ -1,5 +1,8 @@
 #include "app/AppComposition.h"
 
+#include <QLoggingCategory>
+#include <QPointer>
+
 #include "cloud/analysis/ImageAnalysis.h"
 #include "cloud/auth/KeychainSecureStore.h"
 #include "cloud/auth/PortalAuthService.h"
@@ -29,6 +32,10 @@
 #include "core/state/services/ServiceProviders.h"
 #include "cloud/connectivity/NetworkConnectivityMonitor.h"
 #include "core/providers/Provider.h"
+#include "core/providers/ProviderContainer.h"
+#include "core/tasks/Detached.h"
+
+Q_LOGGING_CATEGORY(lcComposition, "vorda.composition")
 
 namespace {
 
@@ -39,6 +46,13 @@ QCoro::Task<> refreshSession(std::shared_ptr<AuthService> auth)
         co_return;
     auto refresh = auth->silentRefresh();
     co_await refresh;
+}
+
+// Holds the pass for as long as it runs, whatever happens to the container meanwhile.
+QCoro::Task<int> runPhotoPass(std::shared_ptr<PhotoPass> pass)
+{
+    auto running = pass->processQueue();
+    co_return co_await running;
 }
 
 QCoro::Task<std::optional<QUrl>> signedPhotoUrl(QString storagePath)
@@ -129,6 +143,17 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
         }),
         connectivityMonitorProvider.overrideWith([](Ref&) -> std::shared_ptr<ConnectivityMonitor> {
             return std::make_shared<NetworkConnectivityMonitor>();
+        }),
+        // A queued photo starts a pass at once; the pass itself skips an offline, signed-out or demo device.
+        photoUploadQueueProvider.overrideWith([](Ref& ref) {
+            QPointer<ProviderContainer> container(&ref.container());
+            PhotoUploadQueue::Options options;
+            options.startBackgroundUpload = [container] {
+                if (container)
+                    runDetached(runPhotoPass(container->read(photoPassProvider)), lcComposition,
+                        "[PhotoSync] Background upload failed:");
+            };
+            return std::make_shared<PhotoUploadQueue>(*ref.read(localDbProvider), std::move(options));
         }),
         photoPassProvider.overrideWith([](Ref& ref) -> std::shared_ptr<PhotoPass> {
             return std::make_shared<PhotoSync>(ref.read(photoUploadQueueProvider), ref.read(settingsStoreProvider),
