@@ -25,7 +25,8 @@ enum class AuthErrorType {
     networkError,
     unknown
 };
-// Only syncing and synced are ever produced; index 0 exists so that they keep their indexes 1 and 2.
+// Syncing and synced keep their indexes 1 and 2; idle is the state before the first read of what is open
+// and after a read that failed, so that a failure never reads as synced nor as still running.
 enum class LiveSyncStatus { idle, syncing, synced };
 enum class LockReason { disconnected, companyInvalid };
 // Which corners of a segment of a segmented control are rounded: first the left two, last the right two.

@@ -268,6 +268,16 @@ QCoro::Task<> CloudPresenceService::refreshOnlineCollaborators()
     publish(state);
 }
 
+void CloudPresenceService::publishOnlineUsers(const QList<Collaborator>& users)
+{
+    if (!m_started)
+        return;
+    CollaborationState state = m_state;
+    state.onlineUsers = users;
+    state.isConnected = true;
+    publish(state);
+}
+
 void CloudPresenceService::rebuildCollaborators()
 {
     if (!m_presenceChannel)

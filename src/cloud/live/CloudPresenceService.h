@@ -41,6 +41,7 @@ public:
     QCoro::Task<void> start() override;
     QCoro::Task<void> setCurrentProject(std::optional<QString> projectId) override;
     QCoro::Task<void> subscribeAccessChanges(QString companyUserId) override;
+    void publishOnlineUsers(const QList<Collaborator>& users) override;
     CollaborationState collaborationState() const override { return m_state; }
 
     bool isStarted() const { return m_started; }

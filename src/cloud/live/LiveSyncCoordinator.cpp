@@ -27,6 +27,29 @@ std::optional<QString> textOf(const QJsonObject& row, const char* key)
 
 } // namespace
 
+// Held by a pass for as long as it runs; a pass not marked done when it ends (a refresh threw) failed.
+class LiveSyncCoordinator::StatusPass
+{
+public:
+    explicit StatusPass(LiveSyncCoordinator* coordinator)
+        : m_coordinator(coordinator)
+    {
+        m_coordinator->beginPass();
+    }
+    ~StatusPass()
+    {
+        if (m_coordinator)
+            m_coordinator->endPass(m_done);
+    }
+    StatusPass(const StatusPass&) = delete;
+    StatusPass& operator=(const StatusPass&) = delete;
+    void done() { m_done = true; }
+
+private:
+    QPointer<LiveSyncCoordinator> m_coordinator;
+    bool m_done = false;
+};
+
 LiveSyncCoordinator::LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels,
     std::shared_ptr<AuditCloudClient> cloud, LiveSyncContext::DatabaseSource database, SettingsStore& settings,
     QObject* parent)
@@ -114,6 +137,8 @@ void LiveSyncCoordinator::onSettingsChanged(const AppSettings& settings)
     m_context.deviceTag.reset();
     m_context.companyUserId.reset();
     m_initialised = false;
+    if (m_runningPasses == 0)
+        setStatus(LiveSyncStatus::idle);
     if (hadAudits)
         Q_EMIT teamAuditsStream({});
 }
@@ -138,10 +163,12 @@ QCoro::Task<void> LiveSyncCoordinator::enterProject(QString projectId)
     co_await subscribing;
     if (!self || m_disposed)
         co_return;
+    StatusPass pass(this);
     auto project = m_projectSync->refresh();
     auto areas = m_areasSync->refresh();
     co_await areas;
     co_await project;
+    pass.done();
 }
 
 QCoro::Task<void> LiveSyncCoordinator::enterArea(QString projectId, QString areaId)
@@ -155,8 +182,10 @@ QCoro::Task<void> LiveSyncCoordinator::enterArea(QString projectId, QString area
     co_await subscribing;
     if (!self || m_disposed)
         co_return;
+    StatusPass pass(this);
     auto refreshing = m_areaDetailSync->refresh();
     co_await refreshing;
+    pass.done();
 }
 
 QCoro::Task<void> LiveSyncCoordinator::startTeamAudits()
@@ -252,6 +281,7 @@ QCoro::Task<void> LiveSyncCoordinator::syncAll()
     if (m_disposed)
         co_return;
     QPointer<LiveSyncCoordinator> self(this);
+    StatusPass pass(this);
     if (m_context.projectId) {
         auto project = m_projectSync->refresh();
         co_await project;
@@ -270,6 +300,22 @@ QCoro::Task<void> LiveSyncCoordinator::syncAll()
     }
     auto team = m_teamAuditsSync->refresh();
     co_await team;
+    pass.done();
+}
+
+void LiveSyncCoordinator::beginPass()
+{
+    if (m_runningPasses++ == 0)
+        m_passFailed = false;
+    setStatus(LiveSyncStatus::syncing);
+}
+
+void LiveSyncCoordinator::endPass(bool succeeded)
+{
+    m_passFailed = m_passFailed || !succeeded;
+    if (--m_runningPasses > 0 || m_disposed)
+        return;
+    setStatus(m_passFailed ? LiveSyncStatus::idle : LiveSyncStatus::synced);
 }
 
 void LiveSyncCoordinator::pause()

@@ -55,6 +55,10 @@ private:
     std::optional<QString> localAreaOf(const CollaborationEvent& event);
     void onSettingsChanged(const AppSettings& settings);
     void resetHandlers();
+    // One read of what is open: the status is syncing from the first begun to the last ended.
+    class StatusPass;
+    void beginPass();
+    void endPass(bool succeeded);
 
     std::shared_ptr<LiveChannels> m_channels;
     SettingsStore& m_settings;
@@ -66,4 +70,6 @@ private:
     TeamAuditsLiveSync* m_teamAuditsSync;
     bool m_initialised = false;
     bool m_disposed = false;
+    int m_runningPasses = 0;
+    bool m_passFailed = false;
 };

@@ -311,6 +311,47 @@ private Q_SLOTS:
         QCOMPARE(access.first().at(0).value<QSet<QString>>(), QSet<QString>{m_audit.id});
     }
 
+    // Syncing from the first read of what is open to the end of the last one; a failed read is no sync.
+    void statusFollowsTheReads()
+    {
+        auto live = m_bob->live();
+        QCOMPARE(live->status(), LiveSyncStatus::idle);
+        QSignalSpy status(live.get(), &LiveSyncService::statusStream);
+        auto seen = [&status] {
+            QList<LiveSyncStatus> out;
+            for (const QList<QVariant>& args : std::as_const(status))
+                out << args.at(0).value<LiveSyncStatus>();
+            status.clear();
+            return out;
+        };
+        using S = LiveSyncStatus;
+        QCoro::waitFor(live->enterProject(m_audit.id));
+        QCOMPARE(seen(), (QList<S>{S::syncing, S::synced}));
+
+        // Two reads that overlap are one stretch of syncing.
+        auto area = live->enterArea(m_audit.id, m_lot.id);
+        auto all = live->syncAll();
+        QCoro::waitFor(std::move(area));
+        QCOMPARE(live->status(), S::syncing);
+        QCoro::waitFor(std::move(all));
+        QCOMPARE(seen(), (QList<S>{S::syncing, S::synced}));
+
+        m_standIn->failNextRequests(1, 500, {}, QStringLiteral("/rest/v1/acme_projects"));
+        bool failed = false;
+        QCoro::waitFor([&]() -> QCoro::Task<> {
+            try {
+                QCoro::Task<> failing = live->syncAll();
+                co_await failing;
+            } catch (const std::exception&) {
+                failed = true;
+            }
+        }());
+        QVERIFY(failed);
+        QCOMPARE(seen(), (QList<S>{S::syncing, S::idle}));
+        QCoro::waitFor(live->syncAll());
+        QCOMPARE(seen(), (QList<S>{S::syncing, S::synced}));
+    }
+
     void companyChangeResetsLiveSync()
     {
         auto live = m_bob->live();
@@ -324,6 +365,7 @@ private Q_SLOTS:
         QCOMPARE(team.size(), 1);
         QVERIFY(team.first().at(0).value<QList<CloudAudit>>().isEmpty());
         QVERIFY(live->teamAudits().isEmpty());
+        QCOMPARE(live->status(), LiveSyncStatus::idle);
         QTRY_VERIFY(m_bob->client().realtime().channels().isEmpty());
     }
 };

@@ -17,6 +17,7 @@ public:
     QCoro::Task<void> start() override;
     QCoro::Task<void> setCurrentProject(std::optional<QString> projectId) override;
     QCoro::Task<void> subscribeAccessChanges(QString companyUserId) override;
+    void publishOnlineUsers(const QList<Collaborator>& users) override { offeredOnlineUsers.append(users); }
     CollaborationState collaborationState() const override { return current; }
 
     // A connected state with these people online, as presence publishes it after a sync.
@@ -28,5 +29,6 @@ public:
     std::function<void()> onStart;
     QStringList accessSubscriptions;
     QList<std::optional<QString>> setCurrentProjectCalls;
+    QList<QList<Collaborator>> offeredOnlineUsers;
     CollaborationState current;
 };

@@ -19,6 +19,7 @@
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/Project.h"
+#include "model/SessionEnums.h"
 
 class ProjectLiveSync : public QObject
 {
@@ -82,9 +83,20 @@ public:
     virtual const AreasLiveSync& areasSync() const = 0;
     virtual const AreaDetailLiveSync& areaDetailSync() const = 0;
 
+    // Syncing while entering an audit or area or syncing all runs, synced when the last of them has
+    // ended well, idle after one failed.
+    LiveSyncStatus status() const { return m_status; }
+
 Q_SIGNALS:
     // A changed team list found while not paused; one found while paused only becomes teamAudits().
     void teamAuditsStream(const QList<CloudAudit>& audits);
+    void statusStream(LiveSyncStatus status);
+
+protected:
+    void setStatus(LiveSyncStatus status);
+
+private:
+    LiveSyncStatus m_status = LiveSyncStatus::idle;
 };
 
 // Not signed in to a company: nothing arrives from the cloud; pausing still works, so the screens

@@ -20,6 +20,9 @@ public:
     virtual QCoro::Task<void> start() = 0;
     virtual QCoro::Task<void> setCurrentProject(std::optional<QString> projectId) = 0;
     virtual QCoro::Task<void> subscribeAccessChanges(QString companyUserId) = 0;
+    // People online from elsewhere than the presence channel (the demo team). Only a started presence
+    // takes them in; before its start, and so always in demo mode, they are dropped.
+    virtual void publishOnlineUsers(const QList<Collaborator>& users) = 0;
 
     virtual CollaborationState collaborationState() const = 0;
 
@@ -37,6 +40,7 @@ public:
     QCoro::Task<void> start() override;
     QCoro::Task<void> setCurrentProject(std::optional<QString> projectId) override;
     QCoro::Task<void> subscribeAccessChanges(QString companyUserId) override;
+    void publishOnlineUsers(const QList<Collaborator>&) override { }
     CollaborationState collaborationState() const override { return m_current; }
 
 private:

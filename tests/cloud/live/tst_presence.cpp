@@ -1,0 +1,125 @@
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "cloud/backend/RealtimeClient.h"
+#include "cloud/backend/SupabaseClient.h"
+#include "cloud/live/CloudPresenceService.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsStore.h"
+#include "core/state/services/ServiceProviders.h"
+#include "model/Project.h"
+#include "support/BackendStandIn.h"
+#include "support/LiveDevice.h"
+
+namespace {
+
+QList<Collaborator> demoTeam()
+{
+    return {Collaborator{QStringLiteral("Maya"), QStringLiteral("demo_device_maya"), QStringLiteral("demo-audit")},
+        Collaborator{QStringLiteral("Theo"), QStringLiteral("demo_device_theo"), QStringLiteral("demo-audit")}};
+}
+
+} // namespace
+
+// Presence of one device of the company on the backend stand-in, as the application composes it: the
+// events it keeps, and what it does for the local-only demo company.
+class TestPresence : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BackendStandIn> m_standIn;
+    std::unique_ptr<LiveDevice> m_ann;
+    QString m_company;
+
+    std::shared_ptr<PresenceService> presence() { return m_ann->providers().read(presenceServiceProvider); }
+
+    void becomeDemoCompany()
+    {
+        setDemoCompanyPrefix(QStringLiteral("demo-"));
+        AppSettings demo = m_ann->settings().load();
+        demo.companyId = QStringLiteral("demo-company-1");
+        demo.companySchema = QStringLiteral("demo");
+        m_ann->settings().save(demo);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        m_standIn = std::make_unique<BackendStandIn>();
+        QVERIFY(m_standIn->start());
+        m_company = m_standIn->addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
+        const auto ann = m_standIn->addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), m_company);
+        m_ann = std::make_unique<LiveDevice>(
+            *m_standIn, LiveDevice::Account{ann.email, QStringLiteral("Ann"), m_company, ann.companyUserId});
+    }
+
+    void cleanup()
+    {
+        m_ann.reset();
+        m_standIn.reset();
+        setDemoCompanyPrefix(std::nullopt);
+    }
+
+    void keepsTheTwentyNewestEventsNewestFirst()
+    {
+        QCoro::waitFor(presence()->start());
+        QStringList audits;
+        for (int i = 0; i < 21; ++i) {
+            Project audit;
+            audit.name = QStringLiteral("Site %1").arg(i);
+            audit.deviceId = m_ann->deviceTag();
+            audit.creatorName = QStringLiteral("Ann");
+            audit.creatorUserId = m_ann->settings().load().companyUserId;
+            m_ann->saveProject(audit);
+            QVERIFY(m_ann->push());
+            audits.prepend(audit.id);
+            QTRY_COMPARE(presence()->collaborationState().lastEvent.value_or(CollaborationEvent{}).projectId, audit.id);
+        }
+        const CollaborationState state = presence()->collaborationState();
+        QStringList kept;
+        for (const CollaborationEvent& event : state.recentEvents) {
+            QCOMPARE(event.type, CollaborationEventType::auditCreated);
+            kept << event.projectId;
+        }
+        QCOMPARE(kept, audits.mid(0, 20));
+    }
+
+    void demoCompanyJoinsNothingAndTakesNoDemoTeam()
+    {
+        becomeDemoCompany();
+        auto service = presence();
+        QSignalSpy published(service.get(), &PresenceService::collaborationStream);
+        QCoro::waitFor(service->start());
+        QVERIFY(!std::static_pointer_cast<CloudPresenceService>(service)->isStarted());
+        QVERIFY(m_ann->client().realtime().channels().isEmpty());
+        QCOMPARE(m_standIn->webSocketConnectionCount(), 0);
+
+        service->publishOnlineUsers(demoTeam());
+        QVERIFY(published.isEmpty());
+        QVERIFY(service->collaborationState().onlineUsers.isEmpty());
+        QVERIFY(!service->collaborationState().isConnected);
+    }
+
+    // The demo team is seen only by a presence already started for a real company; moving to the demo
+    // company leaves that presence, so the demo team is dropped again.
+    void demoTeamReachesOnlyAStartedPresence()
+    {
+        auto service = presence();
+        QCoro::waitFor(service->start());
+        service->publishOnlineUsers(demoTeam());
+        QCOMPARE(service->collaborationState().onlineUsers, demoTeam());
+        QVERIFY(service->collaborationState().isConnected);
+
+        becomeDemoCompany();
+        QVERIFY(service->collaborationState().onlineUsers.isEmpty());
+        service->publishOnlineUsers(demoTeam());
+        QVERIFY(service->collaborationState().onlineUsers.isEmpty());
+        QTRY_VERIFY(m_ann->client().realtime().channels().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPresence)
+#include "tst_presence.moc"
