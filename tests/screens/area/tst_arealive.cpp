@@ -263,7 +263,7 @@ private Q_SLOTS:
         QTRY_COMPARE(bobScreen->state().poles.size(), 31);
         QCOMPARE(idsOf(annScreen->state().poles), idsOf(bobScreen->state().poles));
         QTRY_VERIFY(titles(bobScreen, bobScreen->state().poles).contains(QStringLiteral("Ann's edit")));
-        QVERIFY(titles(annScreen, annScreen->state().poles).contains(QStringLiteral("Ann's edit")));
+        QTRY_VERIFY(titles(annScreen, annScreen->state().poles).contains(QStringLiteral("Ann's edit")));
         QCOMPARE(annScreen->card(m_poles.first().id), annsFirst);
         QCOMPARE(bobScreen->card(m_poles.first().id), bobsFirst);
         // Bob's copy is in Ann's database, the owner's, with nothing left to send on either side.
