@@ -1,7 +1,5 @@
 #include "core/repositories/DemoData.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLoggingCategory>
 
 #include "core/database/Database.h"
@@ -14,6 +12,7 @@
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/Project.h"
+#include "model/TemplateData.h"
 
 Q_LOGGING_CATEGORY(lcDemo, "vorda.demo")
 
@@ -156,28 +155,51 @@ const std::vector<SampleAudit>& audits()
     return list;
 }
 
-QString fixtureTemplateData(const SampleFixture& f)
-{
-    QJsonObject data{{QStringLiteral("fixtureType"), enumIndex(f.type)},
-        {QStringLiteral("lampTechnology"), enumIndex(f.technology)},
-        {QStringLiteral("colorTemperature"), enumIndex(f.colour)}, {QStringLiteral("wattage"), f.watts}};
-    if (f.type == FixtureType::recessedCan) {
-        data.insert(QStringLiteral("diameter"), QStringLiteral("6"));
-    }
-    return QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact));
-}
-
-QString poleTemplateData(const SamplePole& p)
-{
-    const QJsonObject data{{QStringLiteral("material"), enumIndex(p.material)},
-        {QStringLiteral("color"), enumIndex(p.colour)}, {QStringLiteral("height"), p.height},
-        {QStringLiteral("headsPerPole"), p.heads}, {QStringLiteral("headTechnology"), enumIndex(p.technology)}};
-    return QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact));
-}
-
 std::optional<QString> text(const char* value)
 {
     return value ? std::optional<QString>(QString::fromUtf8(value)) : std::nullopt;
+}
+
+Fixture demoFixture(const SampleFixture& f, const QString& areaId, const QDateTime& createdAt)
+{
+    Fixture fixture;
+    fixture.areaId = areaId;
+    fixture.roomName = QString::fromUtf8(f.room);
+    fixture.fixtureType = f.type;
+    fixture.quantity = f.quantity;
+    fixture.lampTechnology = f.technology;
+    fixture.lampsPerFixture = f.lamps;
+    fixture.colorTemperature = f.colour;
+    fixture.wattage = f.watts;
+    if (f.type == FixtureType::recessedCan) {
+        fixture.diameter = QStringLiteral("6");
+    }
+    fixture.mountingType = f.mounting;
+    fixture.mountingSurface = f.surface;
+    fixture.controlType = f.control;
+    fixture.voltage = f.voltage;
+    fixture.notes = text(f.notes);
+    fixture.createdAt = createdAt;
+    fixture.updatedAt = createdAt;
+    return fixture;
+}
+
+Pole demoPole(const SamplePole& p, const QString& areaId, const QDateTime& createdAt)
+{
+    Pole pole;
+    pole.areaId = areaId;
+    pole.spaceName = QString::fromUtf8(p.space);
+    pole.material = p.material;
+    pole.color = p.colour;
+    pole.height = p.height;
+    pole.headsPerPole = p.heads;
+    pole.headTechnology = p.technology;
+    pole.headWattage = p.watts;
+    pole.hasCorrosion = p.notes && QByteArray(p.notes).contains("corrosion");
+    pole.notes = text(p.notes);
+    pole.createdAt = createdAt;
+    pole.updatedAt = createdAt;
+    return pole;
 }
 
 } // namespace
@@ -221,6 +243,7 @@ bool DemoData::seed()
             DatabaseService::insertRow(db, QStringLiteral("projects"), project.toMap());
 
             qint64 minute = 0;
+            QString firstAreaId;
             for (const SampleArea& sampleArea : sample.areas) {
                 Area area;
                 area.projectId = project.id;
@@ -232,53 +255,32 @@ bool DemoData::seed()
                 area.createdAt = project.createdAt.addSecs(60 * ++minute);
                 area.updatedAt = area.createdAt;
                 DatabaseService::insertRow(db, QStringLiteral("areas"), area.toMap());
+                if (firstAreaId.isEmpty()) {
+                    firstAreaId = area.id;
+                }
                 for (int i = 0; i < sampleArea.fixtures; ++i) {
                     const SampleFixture& f = kFixtures[fixtureTurn++ % std::size(kFixtures)];
-                    Fixture fixture;
-                    fixture.areaId = area.id;
-                    fixture.roomName = QString::fromUtf8(f.room);
-                    fixture.fixtureType = f.type;
-                    fixture.quantity = f.quantity;
-                    fixture.lampTechnology = f.technology;
-                    fixture.lampsPerFixture = f.lamps;
-                    fixture.colorTemperature = f.colour;
-                    fixture.wattage = f.watts;
-                    fixture.mountingType = f.mounting;
-                    fixture.mountingSurface = f.surface;
-                    fixture.controlType = f.control;
-                    fixture.voltage = f.voltage;
-                    fixture.notes = text(f.notes);
-                    fixture.createdAt = area.createdAt.addSecs(i + 1);
-                    fixture.updatedAt = fixture.createdAt;
+                    const Fixture fixture = demoFixture(f, area.id, area.createdAt.addSecs(i + 1));
                     DatabaseService::insertRow(db, QStringLiteral("fixtures"), fixture.toMap());
                 }
                 for (int i = 0; i < sampleArea.poles; ++i) {
                     const SamplePole& p = kPoles[poleTurn++ % std::size(kPoles)];
-                    Pole pole;
-                    pole.areaId = area.id;
-                    pole.spaceName = QString::fromUtf8(p.space);
-                    pole.material = p.material;
-                    pole.color = p.colour;
-                    pole.height = p.height;
-                    pole.headsPerPole = p.heads;
-                    pole.headTechnology = p.technology;
-                    pole.headWattage = p.watts;
-                    pole.hasCorrosion = p.notes && QByteArray(p.notes).contains("corrosion");
-                    pole.notes = text(p.notes);
-                    pole.createdAt = area.createdAt.addSecs(i + 1);
-                    pole.updatedAt = pole.createdAt;
+                    const Pole pole = demoPole(p, area.id, area.createdAt.addSecs(i + 1));
                     DatabaseService::insertRow(db, QStringLiteral("poles"), pole.toMap());
                 }
             }
             for (int i = 0; i < sample.fixtureTemplates; ++i) {
                 const SampleFixture& f = kFixtures[i % std::size(kFixtures)];
-                m_templates.insertLocalFixtureTemplate(
-                    project.id, QString::fromUtf8(f.room) + QStringLiteral(" fixture"), fixtureTemplateData(f));
+                // The data is a whole row, as a saved template's is: the library and the add menu read
+                // it as a fixture row, which a few loose fields are not.
+                m_templates.insertLocalFixtureTemplate(project.id,
+                    QString::fromUtf8(f.room) + QStringLiteral(" fixture"),
+                    templateDataOf(demoFixture(f, firstAreaId, project.createdAt)));
             }
             for (int i = 0; i < sample.poleTemplates; ++i) {
                 const SamplePole& p = kPoles[i % std::size(kPoles)];
-                m_templates.insertLocalPoleTemplate(
-                    project.id, QString::fromUtf8(p.space) + QStringLiteral(" pole"), poleTemplateData(p));
+                m_templates.insertLocalPoleTemplate(project.id, QString::fromUtf8(p.space) + QStringLiteral(" pole"),
+                    templateDataOf(demoPole(p, firstAreaId, project.createdAt)));
             }
             transaction.commit();
         }

@@ -5,6 +5,7 @@
 #include "core/repositories/SyncQueue.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/AccountConnection.h"
+#include "model/TemplateData.h"
 #include "support/accounts/AccountRig.h"
 
 // From a portal answer to a stored company connection and back, with the services it starts and stops.
@@ -89,6 +90,16 @@ private Q_SLOTS:
         QCOMPARE(count("poles"), 7);
         QCOMPARE(count("fixture_templates"), 4);
         QCOMPARE(count("pole_templates"), 2);
+        // The library and the add menu read a template's data as a whole row: a few loose fields
+        // would leave every demo template unreadable.
+        Statement fixtureData = m_rig->fx.database.database().prepare("SELECT fixtureData FROM fixture_templates");
+        while (fixtureData.step()) {
+            QVERIFY(fixtureFromTemplateData(fixtureData.text(0)).wattage.has_value());
+        }
+        Statement poleData = m_rig->fx.database.database().prepare("SELECT poleData FROM pole_templates");
+        while (poleData.step()) {
+            QVERIFY(poleFromTemplateData(poleData.text(0)).height.has_value());
+        }
         QCOMPARE(m_rig->fx.queue.pendingCount(), pending);
         const AppSettings s = m_rig->fx.settings.load();
         QVERIFY(s.isConfigured());
