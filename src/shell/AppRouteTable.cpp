@@ -6,8 +6,8 @@
 #include "screens/home/HomeScreen.h"
 #include "screens/pole/PoleEditorScreen.h"
 #include "screens/project/ProjectScreen.h"
+#include "screens/settings/SettingsScreen.h"
 #include "screens/templates/TemplateLibraryScreen.h"
-#include "shell/PlaceholderScreen.h"
 
 namespace AppRoutes {
 
@@ -17,10 +17,7 @@ QList<RouteDefinition> appRouteTable()
     return {
         {home, T::Fade,
             [](const ScreenContext& c) -> QWidget* { return new HomeScreen(c); }},
-        {settings, T::FadeSlide,
-            [](const ScreenContext& c) -> QWidget* {
-                return new PlaceholderScreen(c, QObject::tr("Settings"));
-            }},
+        {settings, T::FadeSlide, &SettingsScreen::build},
         {project, T::Fade, &ProjectScreen::build},
         {templates, T::FadeSlide, &TemplateLibraryScreen::build},
         {area, T::Fade, &AreaDetailScreen::build},

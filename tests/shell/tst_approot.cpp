@@ -83,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(root.orientationRuleRuns(), 0);
     }
 
-    void placeholderScreensShowTheirTitleAndGoBack()
+    void pushedScreensShowTheirTitleAndGoBack()
     {
         auto gate = std::make_shared<Gate>();
         ProviderContainer providers({gatedReadiness(gate)});
@@ -96,9 +96,10 @@ private Q_SLOTS:
         // The first page is the home screen, which has nothing to go back to.
         QVERIFY(!navigator->canPop());
 
-        navigator->pushPage(AppRoutes::settings);
+        // A screen that needs no composition to open: this container has none.
+        navigator->pushPage(AppRoutes::templatesLocation(QStringLiteral("audit-1")));
         QWidget* page = navigator->currentPage();
-        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("placeholder_title"))->text(), QStringLiteral("Settings"));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("app_bar_title"))->text(), QStringLiteral("Template Library"));
         auto* back = page->findChild<QWidget*>(QStringLiteral("app_bar_back"));
         QVERIFY(back->isVisible());
         QTest::mouseClick(back, Qt::LeftButton);

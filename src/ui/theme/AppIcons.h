@@ -52,6 +52,19 @@ inline constexpr char32_t person = 0xE4C2;
 inline constexpr char32_t eye = 0xE220;
 inline constexpr char32_t broadcast = 0xE0F2;
 
+// Accounts and this device.
+inline constexpr char32_t envelope = 0xE218;
+inline constexpr char32_t eyeSlash = 0xE224;
+inline constexpr char32_t key = 0xE2D6;
+inline constexpr char32_t lockKey = 0xE2FE;
+inline constexpr char32_t shieldCheck = 0xE40C;
+inline constexpr char32_t signOut = 0xE42A;
+inline constexpr char32_t plugs = 0xEB56;
+inline constexpr char32_t plugsConnected = 0xEB5A;
+inline constexpr char32_t desktop = 0xE560;
+inline constexpr char32_t fingerprint = 0xE23E;
+inline constexpr char32_t arrowSquareOut = 0xE5DE;
+
 // Things of an audit.
 inline constexpr char32_t mapPin = 0xE316;
 inline constexpr char32_t calendar = 0xE10A;

@@ -85,10 +85,15 @@ const ReviewAccount& reviewAccount()
     return account;
 }
 
+QUrl rigPortalUrl()
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:9/portal/"));
+}
+
 AccountRig::AccountRig()
 {
     setDemoCompanyPrefix(QStringLiteral("demo-"));
-    auto deployment = std::make_shared<const AccountDeployment>(AccountDeployment{{}, {}, "demo-", reviewAccount()});
+    auto deployment = std::make_shared<const AccountDeployment>(AccountDeployment{rigPortalUrl(), {}, "demo-", reviewAccount()});
     providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         settingsStoreProvider.overrideWithValue(&fx.settings),
         localDbProvider.overrideWithValue(&fx.database),
@@ -101,6 +106,7 @@ AccountRig::AccountRig()
         presenceServiceProvider.overrideWithValue(std::shared_ptr<PresenceService>(presence)),
         liveSyncProvider.overrideWithValue(std::shared_ptr<LiveSyncService>(live)),
         syncEngineProvider.overrideWithValue(std::shared_ptr<SyncEngine>(engine)),
+        connectivityMonitorProvider.overrideWithValue(std::shared_ptr<ConnectivityMonitor>(connectivity)),
     });
     auth->answer = AuthResult::succeeded(annSession());
     fx.cloud->tables["company_users"] = {companyUserRow("cu-1", "ann@acme.test", false, "limited")};

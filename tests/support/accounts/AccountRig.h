@@ -13,6 +13,7 @@
 #include "core/state/services/CompanyValidationController.h"
 #include "core/state/services/DeviceSessionService.h"
 #include "support/AuditFixture.h"
+#include "support/services/FakeConnectivityMonitor.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -62,6 +63,8 @@ UserSession annSession();
 QJsonObject companyUserRow(const QString& id, const QString& email, bool admin, const QString& accessType);
 // The review account of the rig's deployment, with "demo-" as the demo company prefix.
 const ReviewAccount& reviewAccount();
+// The rig's web portal: nothing listens there; pages opened on it are caught by the tests that open them.
+QUrl rigPortalUrl();
 
 // A local database, its settings and a provider container whose account services are scripted, so
 // that a login, the e-mail check and a disconnect run end to end without a network. Ann's company
@@ -83,6 +86,7 @@ public:
     std::shared_ptr<FakePresenceService> presence = std::make_shared<FakePresenceService>();
     std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
     std::shared_ptr<FakeSyncEngine> engine = std::make_shared<FakeSyncEngine>();
+    std::shared_ptr<FakeConnectivityMonitor> connectivity = std::make_shared<FakeConnectivityMonitor>();
     CurrentCompany company;
     std::unique_ptr<ProviderContainer> providers;
 };
