@@ -3,6 +3,7 @@
 #include <QCoroSignal>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSet>
 
 #include <exception>
 
@@ -138,10 +139,14 @@ QStringList PhotoUrlResolver::precacheAreaPhotoUrls(
     if (!sharedWithOthers)
         return {};
     QStringList paths;
-    const auto collect = [&paths](const QStringList& references) {
+    // A set beside the list: thousands of records in one area would make a list search quadratic.
+    QSet<QString> seen;
+    const auto collect = [&paths, &seen](const QStringList& references) {
         for (const QString& reference : references) {
-            if (isStoragePath(reference) && !paths.contains(reference))
+            if (isStoragePath(reference) && !seen.contains(reference)) {
+                seen.insert(reference);
                 paths.append(reference);
+            }
         }
     };
     collect(area.photoUrls);

@@ -120,6 +120,7 @@ AreaDetailScreen::AreaDetailScreen(
 {
     setObjectName(QStringLiteral("area_screen"));
     setFocusPolicy(Qt::StrongFocus);
+    m_tiles = photoTileServices(providers());
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_root->setSpacing(0);
@@ -163,6 +164,8 @@ QCoro::Task<> AreaDetailScreen::load()
     try {
         QCoro::Task<> loading = controller->load();
         co_await loading;
+        if (self)
+            precachePhotos();
     } catch (const std::exception& error) {
         // A failed first load shows what happened and a way back, never an endless loading view.
         qCWarning(lcAreaScreen) << "[AreaScreen] Loading the area failed:" << error.what();
@@ -184,8 +187,19 @@ QCoro::Task<> AreaDetailScreen::refresh()
     const std::shared_ptr<AreaDetailController> controller = m_controller;
     if (!controller)
         co_return;
+    QPointer<AreaDetailScreen> self(this);
     QCoro::Task<> refreshing = controller->refresh();
     co_await refreshing;
+    if (self)
+        precachePhotos();
+}
+
+void AreaDetailScreen::precachePhotos()
+{
+    const AreaDetailState& shown = state();
+    if (!m_controller || !shown.area)
+        return;
+    precacheAreaPhotos(m_tiles, m_controller->isShared(), *shown.area, shown.fixtures, shown.poles);
 }
 
 QCoro::Task<> AreaDetailScreen::onBack()
@@ -305,7 +319,7 @@ void AreaDetailScreen::render()
 
 QWidget* AreaDetailScreen::buildPanelPage()
 {
-    auto* panel = new PanelView(photoTileServices(providers()), this);
+    auto* panel = new PanelView(m_tiles, this);
     connect(panel, &PanelView::backRequested, this, [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
     connect(panel, &PanelView::editRequested, this, [this] { start(editArea(), "[AreaScreen] Editing the area failed:"); });
     connect(panel, &PanelView::addPhotosRequested, this,
@@ -504,7 +518,7 @@ QWidget* AreaDetailScreen::makeCard(Tab tab, const QString& id, QWidget* parent)
             content = RecordCard::of(shown.fixtures.at(at));
     }
     content.id = id;
-    auto* card = new RecordCard(content, isReadOnly(), isCompact(), parent);
+    auto* card = new RecordCard(content, isReadOnly(), isCompact(), m_tiles, parent);
     // The record as it is at the time of the click: a live change may have replaced it since.
     const auto pole = [this, id]() -> std::optional<Pole> {
         const qsizetype at = m_poleIndex.value(id, -1);
@@ -991,7 +1005,7 @@ QCoro::Task<> AreaDetailScreen::showPanelPhotoViewer(QString photo)
     auto* viewer = new QWidget;
     viewer->setObjectName(QStringLiteral("area_panel_photo_viewer"));
     viewer->setFixedSize(bounds);
-    auto* tile = new PhotoTile(photoTileServices(providers()), bounds.width(), bounds.height(), viewer);
+    auto* tile = new PhotoTile(m_tiles, bounds.width(), bounds.height(), viewer);
     tile->setFit(PhotoTile::Fit::contain);
     tile->setBorderRadius(12);
     tile->setPath(photo);

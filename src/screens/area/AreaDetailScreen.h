@@ -11,6 +11,7 @@
 #include "core/state/AreaDetailState.h"
 #include "screens/area/PanelView.h"
 #include "ui/photos/PhotoSourceSheet.h"
+#include "ui/photos/PhotoTile.h"
 #include "ui/router/Screen.h"
 
 class AreaDetailController;
@@ -88,6 +89,8 @@ private:
 
     QCoro::Task<> load();
     void onControllerChanged();
+    // Warms the photo addresses of an area that others see, so that the tiles scrolled to are ready.
+    void precachePhotos();
     void start(QCoro::Task<> task, const char* what);
     void refuse();
     void showNotice(const QString& text, bool isError);
@@ -145,6 +148,7 @@ private:
     QHash<QString, qsizetype> m_poleIndex;
     QPointer<PanelView> m_panel;
     PhotoSources m_photoSources = PhotoSources::system();
+    PhotoTile::Services m_tiles;
     QPointer<QWidget> m_addMenu;
     QString m_addMenuShown;
     bool m_compactShown = false;

@@ -37,11 +37,12 @@ RecordCard::Content RecordCard::of(const Fixture& fixture)
         AreaTexts::fixtureLampsLine(fixture), firstPhoto(fixture.photoUrls), AppIcons::fixture, false};
 }
 
-RecordCard::RecordCard(const Content& content, bool isReadOnly, bool compact, QWidget* parent)
+RecordCard::RecordCard(const Content& content, bool isReadOnly, bool compact, PhotoTile::Services tiles, QWidget* parent)
     : TintedBox(QColor(AppColors::card), QColor(AppColors::border), 10, parent)
     , m_content(content)
     , m_isReadOnly(isReadOnly)
     , m_compact(compact)
+    , m_tiles(std::move(tiles))
 {
     setObjectName(QStringLiteral("record_card_") + content.id);
     setTappable(true);
@@ -57,7 +58,10 @@ RecordCard::RecordCard(const Content& content, bool isReadOnly, bool compact, QW
     thumbnail->setFixedSize(48, 48);
     auto* thumbLayout = new QHBoxLayout(thumbnail);
     thumbLayout->setContentsMargins(0, 0, 0, 0);
-    thumbLayout->addWidget(new PhosphorIcon(content.fallbackIcon, 22, AppColors::gold, thumbnail), 0, Qt::AlignCenter);
+    m_fallbackIcon = new PhosphorIcon(content.fallbackIcon, 22, AppColors::gold, thumbnail);
+    thumbLayout->addWidget(m_fallbackIcon, 0, Qt::AlignCenter);
+    m_thumbnail = thumbnail;
+    showPhoto(content.photo);
     header->addWidget(thumbnail, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
@@ -121,8 +125,32 @@ void RecordCard::setValues(const Content& content, bool isReadOnly, bool compact
         m_firstLine->setText(content.firstLine);
     if (m_secondLine->fullText() != content.secondLine)
         m_secondLine->setText(content.secondLine);
+    showPhoto(content.photo);
     if (reshape)
         buildActions();
+}
+
+PhotoTile* RecordCard::thumbnail() const
+{
+    return m_photo && m_photo->isVisibleTo(m_thumbnail) ? m_photo.data() : nullptr;
+}
+
+void RecordCard::showPhoto(const std::optional<QString>& photo)
+{
+    // The tile is made when a first photo appears and kept, so that a change of another field does not
+    // load the picture again.
+    if (photo && !m_photo && m_tiles.resolver && m_tiles.images) {
+        m_photo = new PhotoTile(m_tiles, 48, 48, m_thumbnail);
+        m_photo->setBorderRadius(8);
+        m_photo->setGeometry(0, 0, 48, 48);
+        m_photo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (m_photo) {
+        if (photo && m_photo->path() != *photo)
+            m_photo->setPath(*photo);
+        m_photo->setVisible(photo.has_value());
+    }
+    m_fallbackIcon->setVisible(!m_photo || !photo);
 }
 
 void RecordCard::buildActions()

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "ui/photos/PhotoTile.h"
 #include "ui/widgets/TintedBox.h"
 
 class CardActionButton;
@@ -36,13 +37,16 @@ public:
     static Content of(const Pole& pole);
     static Content of(const Fixture& fixture);
 
-    RecordCard(const Content& content, bool isReadOnly, bool compact, QWidget* parent = nullptr);
+    RecordCard(const Content& content, bool isReadOnly, bool compact, PhotoTile::Services tiles,
+        QWidget* parent = nullptr);
 
     // Brings the card up to date in place: the texts change where they differ, and the buttons are made
     // again only when read-only or compact changed.
     void setValues(const Content& content, bool isReadOnly, bool compact);
 
     const Content& content() const { return m_content; }
+    // The first photo's tile; null while the card shows its fallback icon.
+    PhotoTile* thumbnail() const;
     QStringList actionLabels() const;
     bool isCompact() const { return m_compact; }
 
@@ -54,10 +58,15 @@ Q_SIGNALS:
 
 private:
     void buildActions();
+    void showPhoto(const std::optional<QString>& photo);
 
     Content m_content;
     bool m_isReadOnly;
     bool m_compact;
+    PhotoTile::Services m_tiles;
+    TintedBox* m_thumbnail = nullptr;
+    QWidget* m_fallbackIcon = nullptr;
+    QPointer<PhotoTile> m_photo;
     PlainLabel* m_title = nullptr;
     PlainLabel* m_badge = nullptr;
     QWidget* m_damage = nullptr;

@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include "core/database/Database.h"
+#include "cloud/photos/PhotoUrlCache.h"
+#include "cloud/photos/PhotoUrlResolver.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/repositories/PhotoUploadQueue.h"
@@ -58,6 +60,8 @@ class TestAreaScreen : public QObject
     std::shared_ptr<FakeLiveSyncService> m_live;
     std::shared_ptr<FakeSyncEngine> m_engine;
     std::shared_ptr<PhotoUploadQueue> m_photos;
+    std::shared_ptr<PhotoFiles> m_files;
+    std::shared_ptr<PhotoUrlResolver> m_resolver;
     CurrentCompany m_company;
     std::unique_ptr<ProviderContainer> m_providers;
     std::unique_ptr<QWidget> m_window;
@@ -135,6 +139,15 @@ private Q_SLOTS:
         m_engine = std::make_shared<FakeSyncEngine>();
         m_photos = std::make_shared<PhotoUploadQueue>(m_fx->database);
         m_company.setSchema(QStringLiteral("acme"));
+        m_files = std::make_shared<PhotoFiles>(
+            PhotoFiles::Options{.documentsFolder = m_fx->dir.filePath(QStringLiteral("Documents"))});
+        // Public addresses that lead nowhere: what the tests look at is which addresses were asked for.
+        PhotoUrlResolver::Options resolving;
+        resolving.publicUrl = [](const QString& path) -> BackendResult<QString> {
+            return QStringLiteral("http://127.0.0.1:9/public/") + path;
+        };
+        m_resolver = std::make_shared<PhotoUrlResolver>(
+            std::make_shared<PhotoUrlCache>(), m_photos, nullptr, m_files, resolving);
         m_providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
             localDbProvider.overrideWithValue(&m_fx->database),
             settingsStoreProvider.overrideWithValue(&m_fx->settings),
@@ -145,8 +158,8 @@ private Q_SLOTS:
             liveSyncProvider.overrideWithValue(m_live),
             syncEngineProvider.overrideWithValue(m_engine),
             photoUploadQueueProvider.overrideWithValue(m_photos),
-            photoFilesProvider.overrideWithValue(std::make_shared<PhotoFiles>(
-                PhotoFiles::Options{.documentsFolder = m_fx->dir.filePath(QStringLiteral("Documents"))})),
+            photoFilesProvider.overrideWithValue(m_files),
+            photoUrlResolverProvider.overrideWithValue(m_resolver),
         });
         m_window = std::make_unique<QWidget>();
         m_window->resize(1000, 760);
@@ -174,6 +187,8 @@ private Q_SLOTS:
         setModalResponder({});
         m_window.reset();
         m_providers.reset();
+        m_resolver.reset();
+        m_files.reset();
         m_photos.reset();
         m_fx.reset();
     }
@@ -443,6 +458,61 @@ private Q_SLOTS:
         QCOMPARE(screen->card(changed.id), card);
         QCOMPARE(card->content().title, QStringLiteral("Renamed by Sam"));
         QCOMPARE(scroll->verticalScrollBar()->value(), 400);
+    }
+
+    void cardsShowTheirFirstPhoto()
+    {
+        const QString source = m_fx->dir.filePath(QStringLiteral("pole.jpg"));
+        QImage image(60, 60, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(source, "JPG"));
+        const QString owned = *m_files->savePolePhoto(source);
+        const QString second = *m_files->savePolePhoto(source);
+        Pole bare = lotPole(m_fx->exteriorId, QStringLiteral("Bare"), 1);
+        Pole shot = lotPole(m_fx->exteriorId, QStringLiteral("Shot"), 1);
+        shot.photoUrls = {owned, second};
+        // A reference from another device's row that names a file outside the photo folders.
+        Pole foreign = lotPole(m_fx->exteriorId, QStringLiteral("Foreign"), 1);
+        foreign.photoUrls = {source};
+        for (Pole* p : {&bare, &shot, &foreign})
+            m_fx->poles.insertPole(*p);
+        AreaDetailScreen* screen = open(m_fx->exteriorId);
+        screen->selectTab(AreaDetailScreen::Tab::poles);
+        QTRY_VERIFY(screen->card(shot.id));
+        QVERIFY(!screen->card(bare.id)->thumbnail());
+        PhotoTile* tile = screen->card(shot.id)->thumbnail();
+        QVERIFY(tile);
+        QCOMPARE(tile->path(), owned);
+        QTRY_COMPARE(tile->shows(), PhotoTile::Shows::localImage);
+        QVERIFY(screen->card(foreign.id)->thumbnail());
+        QTest::qWait(100);
+        QVERIFY(screen->card(foreign.id)->thumbnail()->shows() != PhotoTile::Shows::localImage);
+        QVERIFY(savePicture(QStringLiteral("area_exterior_photos.png")));
+
+        // A live change of the photos keeps the card and its tile; an emptied list shows the icon again.
+        shot.photoUrls = {second};
+        screen->controller()->applyLivePole(shot);
+        QCOMPARE(screen->card(shot.id)->thumbnail(), tile);
+        QCOMPARE(tile->path(), second);
+        shot.photoUrls = {};
+        screen->controller()->applyLivePole(shot);
+        QVERIFY(!screen->card(shot.id)->thumbnail());
+    }
+
+    void sharedAreaWarmsItsPhotoAddresses()
+    {
+        Pole pole = lotPole(m_fx->exteriorId, QStringLiteral("Cloud"), 1);
+        pole.photoUrls = {QStringLiteral("acme/audit-1/pole_1.jpg")};
+        m_fx->poles.insertPole(pole);
+        // Of this device and not shared: nothing is asked for.
+        open(m_fx->exteriorId);
+        QVERIFY(!m_resolver->cache().get(pole.photoUrls.first()));
+
+        makeTeamAuditOfSam();
+        AreaDetailScreen* screen = open(m_fx->exteriorId, true);
+        QVERIFY(screen->isReadOnly());
+        QCOMPARE(m_resolver->cache().get(pole.photoUrls.first()),
+            std::optional(QStringLiteral("http://127.0.0.1:9/public/acme/audit-1/pole_1.jpg")));
     }
 
     void editAreaStoresTheForm()
