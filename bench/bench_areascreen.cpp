@@ -1,0 +1,293 @@
+// The area screen on an exterior area of 2,000 poles and 2,000 fixtures: from the push of its route to
+// the first painted card, every frame of a scroll through the pole list, and one pole changed by live
+// sync until its card is painted again. A real database in a temporary folder, under the offscreen
+// platform; frames are timed to the window's own paint events.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <memory>
+
+#include "core/database/Transaction.h"
+#include "core/providers/ProviderContainer.h"
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/settings/CurrentCompany.h"
+#include "core/state/AreaDetailController.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/services/ServiceProviders.h"
+#include "screens/area/AreaDetailScreen.h"
+#include "screens/area/RecordCard.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/router/Navigator.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppTheme.h"
+#include "support/AuditFixture.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakeSyncEngine.h"
+
+namespace {
+
+constexpr int kRecords = 2000;
+
+// Sees a paint of a pole or fixture card, or of a widget inside one; `only` narrows it to one card.
+class PaintWatch : public QObject
+{
+public:
+    bool painted = false;
+    QString only;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!painted && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            for (QObject* up = watched; up; up = up->parent()) {
+                const QString name = up->objectName();
+                if (name.startsWith(QLatin1String("record_card_")) && qobject_cast<RecordCard*>(up)
+                    && (only.isEmpty() || name == QLatin1String("record_card_") + only)) {
+                    painted = true;
+                    break;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+class SeededArea
+{
+public:
+    SeededArea()
+    {
+        fixture.signIn();
+        fixture.seedAudit();
+        Database& db = fixture.database.database();
+        Transaction transaction(db);
+        const QDateTime start(QDate(2026, 11, 1), QTime(8, 0));
+        for (int i = 0; i < kRecords; ++i) {
+            Pole p{.areaId = fixture.exteriorId, .spaceName = QStringLiteral("Lot pole %1").arg(i), .height = 20.0 + i % 15,
+                .headsPerPole = 1 + i % 4, .quantity = 1 + i % 3};
+            p.createdAt = start.addSecs(30 * i);
+            p.updatedAt = p.createdAt;
+            DatabaseService::insertRow(db, QStringLiteral("poles"), p.toMap());
+            Fixture f{.areaId = fixture.exteriorId, .roomName = QStringLiteral("Walkway %1").arg(i),
+                .fixtureType = FixtureType::wallPack, .quantity = 1 + i % 5, .lampTechnology = LampTechnology::led,
+                .lampsPerFixture = 1, .wattage = 40};
+            f.createdAt = start.addSecs(30 * i + 15);
+            f.updatedAt = f.createdAt;
+            DatabaseService::insertRow(db, QStringLiteral("fixtures"), f.toMap());
+        }
+        transaction.commit();
+        providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+            localDbProvider.overrideWithValue(&fixture.database),
+            settingsStoreProvider.overrideWithValue(&fixture.settings),
+            areaRepositoryProvider.overrideWithValue(fixture.areas),
+            projectRepositoryProvider.overrideWithValue(fixture.projects),
+            liveSyncProvider.overrideWithValue(live),
+            syncEngineProvider.overrideWithValue(engine),
+            photoUploadQueueProvider.overrideWithValue(photos),
+            currentCompanyProvider.overrideWithValue(&company),
+        });
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 900);
+        navigator = new Navigator(providers.get(),
+            {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
+                {AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}},
+            NavigatorOptions{0, 0}, window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(navigator);
+        navigator->push(AppRoutes::home);
+        window->show();
+        settle();
+        QCoreApplication::instance()->installEventFilter(&watch);
+    }
+    ~SeededArea() { QCoreApplication::instance()->removeEventFilter(&watch); }
+
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // Turns the event loop until the watch sees its paint; false after 20 s.
+    bool waitForPaint()
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while (!watch.painted && guard.elapsed() < 20000)
+            QCoreApplication::processEvents();
+        return watch.painted;
+    }
+
+    AreaDetailScreen* openArea()
+    {
+        navigator->pushPage(AppRoutes::areaLocation(QStringLiteral("audit-1"), fixture.exteriorId, false));
+        return qobject_cast<AreaDetailScreen*>(navigator->currentPage());
+    }
+
+    AuditFixture fixture;
+    CurrentCompany company;
+    std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
+    std::shared_ptr<FakeSyncEngine> engine = std::make_shared<FakeSyncEngine>();
+    std::shared_ptr<PhotoUploadQueue> photos = std::make_shared<PhotoUploadQueue>(fixture.database);
+    std::unique_ptr<ProviderContainer> providers;
+    std::unique_ptr<QWidget> window;
+    Navigator* navigator = nullptr;
+    PaintWatch watch;
+};
+
+std::unique_ptr<SeededArea> g_area;
+
+void openAreaToFirstPaint(benchmark::State& state)
+{
+    SeededArea& s = *g_area;
+    for (auto _ : state) {
+        s.watch.painted = false;
+        s.watch.only.clear();
+        QElapsedTimer clock;
+        clock.start();
+        AreaDetailScreen* screen = s.openArea();
+        const bool painted = s.waitForPaint();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (!painted || !screen || screen->state().poles.size() != kRecords
+            || screen->state().fixtures.size() != kRecords) {
+            state.SkipWithError("the area was not shown");
+            return;
+        }
+        s.navigator->pop();
+        s.settle();
+    }
+}
+
+// One iteration is one frame: the pole list moved by 90 px (about two thirds of a card), to its paint.
+// The slowest frame and the count of frames over 16 ms are in the counters.
+void scrollPolesFrame(benchmark::State& state)
+{
+    SeededArea& s = *g_area;
+    AreaDetailScreen* screen = s.openArea();
+    s.watch.only.clear();
+    s.watch.painted = false;
+    if (!screen || !s.waitForPaint()) {
+        state.SkipWithError("the area was not shown");
+        return;
+    }
+    screen->selectTab(AreaDetailScreen::Tab::poles);
+    s.settle();
+    QScrollBar* bar = screen->listScroll(AreaDetailScreen::Tab::poles)->verticalScrollBar();
+    double slowest = 0;
+    int over = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        if (bar->value() >= bar->maximum())
+            bar->setValue(0);
+        s.watch.painted = false;
+        QElapsedTimer clock;
+        clock.start();
+        bar->setValue(bar->value() + 90);
+        if (!s.waitForPaint()) {
+            state.SkipWithError("the list was not painted");
+            break;
+        }
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1e3);
+        slowest = std::max(slowest, ms);
+        over += ms > 16.0 ? 1 : 0;
+        ++frames;
+    }
+    state.counters["slowest_ms"] = slowest;
+    state.counters["frames_over_16ms"] = over;
+    state.counters["frames"] = frames;
+    s.navigator->pop();
+    s.settle();
+}
+
+// One pole renamed by live sync, to the paint of its card; the scroll position must not move.
+void livePoleUpdateToPaint(benchmark::State& state)
+{
+    SeededArea& s = *g_area;
+    AreaDetailScreen* screen = s.openArea();
+    s.watch.only.clear();
+    s.watch.painted = false;
+    if (!screen || !s.waitForPaint()) {
+        state.SkipWithError("the area was not shown");
+        return;
+    }
+    screen->selectTab(AreaDetailScreen::Tab::poles);
+    s.settle();
+    QScrollBar* bar = screen->listScroll(AreaDetailScreen::Tab::poles)->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    s.settle();
+    const int position = bar->value();
+    // A pole in view: the first card whose top lies inside the viewport.
+    QScrollArea* scroll = screen->listScroll(AreaDetailScreen::Tab::poles);
+    Pole pole;
+    for (const Pole& p : screen->state().poles) {
+        RecordCard* card = screen->card(p.id);
+        if (card && card->isVisible()
+            && scroll->viewport()->rect().contains(card->mapTo(scroll->viewport(), QPoint(0, 0)))) {
+            pole = p;
+            break;
+        }
+    }
+    if (!screen->card(pole.id)) {
+        state.SkipWithError("no pole in view");
+        return;
+    }
+    s.watch.only = pole.id;
+    int n = 0;
+    for (auto _ : state) {
+        pole.spaceName = QStringLiteral("Renamed by Sam %1").arg(++n);
+        s.watch.painted = false;
+        QElapsedTimer clock;
+        clock.start();
+        screen->controller()->applyLivePole(pole);
+        if (!s.waitForPaint()) {
+            state.SkipWithError("the card was not painted");
+            break;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (bar->value() != position) {
+            state.SkipWithError("the scroll position moved");
+            break;
+        }
+    }
+    s.watch.only.clear();
+    s.navigator->pop();
+    s.settle();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    QApplication app(argc, argv);
+    AppFonts::registerFonts();
+    AppTheme::apply(buildAppTheme());
+    g_area = std::make_unique<SeededArea>();
+    benchmark::RegisterBenchmark("openAreaToFirstPaint/2000poles/2000fixtures", openAreaToFirstPaint)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    benchmark::RegisterBenchmark("scrollPolesFrame/2000poles", scrollPolesFrame)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(200);
+    benchmark::RegisterBenchmark("livePoleUpdateToPaint/2000poles", livePoleUpdateToPaint)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(50);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_area.reset();
+    return 0;
+}
