@@ -27,6 +27,7 @@
 #include "screens/pole/PolePhotosSection.h"
 #include "ui/editor/MultiSelectChipGroup.h"
 #include "ui/overlays/Overlays.h"
+#include "ui/router/Navigator.h"
 #include "ui/projectform/ToggleSwitch.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppIcons.h"
@@ -136,12 +137,14 @@ PoleEditorScreen::~PoleEditorScreen()
 
 QWidget* PoleEditorScreen::build(const ScreenContext& context)
 {
-    return new PoleEditorScreen(context, AppRoutes::poleArgs(context.route));
+    // Made under the navigator that will show it: a form built apart and then moved into the window would
+    // have every one of its widgets styled twice, which doubled the time to the first frame.
+    return new PoleEditorScreen(context, AppRoutes::poleArgs(context.route), context.navigator);
 }
 
 QWidget* PoleEditorScreen::buildMissingPage()
 {
-    auto* page = new QWidget(this);
+    auto* page = new QWidget(m_pages);
     page->setObjectName(QStringLiteral("pole_missing_page"));
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
@@ -238,10 +241,10 @@ QPlainTextEdit* PoleEditorScreen::addLongText(QVBoxLayout* into, Text field, con
 }
 
 template <typename E>
-QWidget* PoleEditorScreen::addDropdown(const QString& name, const QString& label, E Pole::*member, QString (*labelOf)(E))
+QWidget* PoleEditorScreen::addDropdown(QWidget* parent, const QString& name, const QString& label, E Pole::*member, QString (*labelOf)(E))
 {
     QWidget* box = nullptr;
-    QComboBox* combo = PoleFormFields::dropdown(name, label, labelsOf<E>(labelOf), m_formPage, &box);
+    QComboBox* combo = PoleFormFields::dropdown(name, label, labelsOf<E>(labelOf), parent, &box);
     connect(combo, &QComboBox::activated, this, [this, member](int index) {
         m_controller->updateForm([member, index](Pole& p) { p.*member = static_cast<E>(index); });
     });
@@ -276,10 +279,10 @@ QWidget* PoleEditorScreen::addSwitch(QVBoxLayout* into, const QString& name, con
     return row;
 }
 
-QWidget* PoleEditorScreen::addToggleTile(const QString& name, const QString& title, char32_t onIcon, char32_t offIcon,
+QWidget* PoleEditorScreen::addToggleTile(QWidget* parent, const QString& name, const QString& title, char32_t onIcon, char32_t offIcon,
     QRgb color, const std::function<bool()>& isOn, const std::function<QString()>& text, const std::function<void()>& onTap)
 {
-    auto* tile = new TintedBox(QColor(AppColors::surface), QColor(AppColors::border), 12, m_formPage);
+    auto* tile = new TintedBox(QColor(AppColors::surface), QColor(AppColors::border), 12, parent);
     tile->setObjectName(name);
     tile->setTappable(true);
     tile->setAccessibleName(title);
@@ -311,7 +314,7 @@ QWidget* PoleEditorScreen::addToggleTile(const QString& name, const QString& tit
 
 QWidget* PoleEditorScreen::buildForm()
 {
-    auto* page = new QWidget(this);
+    auto* page = new QWidget(m_pages);
     m_formPage = page;
     page->setObjectName(QStringLiteral("pole_form"));
     auto* pageColumn = new QVBoxLayout(page);
@@ -332,7 +335,9 @@ QWidget* PoleEditorScreen::buildForm()
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget(m_scroll);
+    // Each widget is made where it stays: one moved into place after it was styled is styled again.
+    auto* body = new QWidget(m_scroll->viewport());
+    m_scroll->setWidget(body);
     body->setObjectName(QStringLiteral("pole_form_body"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 100);
@@ -341,7 +346,7 @@ QWidget* PoleEditorScreen::buildForm()
 
     // 1. Photos.
     QVBoxLayout* photos = addSection(column, QStringLiteral("Documentation Photos"), QStringLiteral("pole_section_photos"));
-    m_photos = new PolePhotosSection(m_controller.get(), {.tiles = photoTileServices(providers())}, body);
+    m_photos = new PolePhotosSection(m_controller.get(), {.tiles = photoTileServices(providers())}, photos->parentWidget());
     photos->addWidget(m_photos);
     m_renderers.push_back([this] { m_photos->render(); });
 
@@ -367,15 +372,15 @@ QWidget* PoleEditorScreen::buildForm()
 
     // 3. Pole Specs.
     QVBoxLayout* specs = addSection(column, QStringLiteral("Pole Specs"), QStringLiteral("pole_section_specs"));
-    specs->addWidget(addDropdown(QStringLiteral("pole_form_material"), QStringLiteral("Pole Material"), &Pole::material, &Pole::materialLabel));
+    specs->addWidget(addDropdown(specs->parentWidget(), QStringLiteral("pole_form_material"), QStringLiteral("Pole Material"), &Pole::material, &Pole::materialLabel));
     addText(specs, Text::customMaterial, QStringLiteral("pole_form_custom_material"), QStringLiteral("Specify Material"),
         QStringLiteral("Enter custom material type..."), {}, 0, [f] { return f().material == PoleMaterial::other; });
-    specs->addWidget(addDropdown(QStringLiteral("pole_form_color"), QStringLiteral("Pole Color"), &Pole::color, &Pole::colorLabel));
+    specs->addWidget(addDropdown(specs->parentWidget(), QStringLiteral("pole_form_color"), QStringLiteral("Pole Color"), &Pole::color, &Pole::colorLabel));
     addText(specs, Text::customColor, QStringLiteral("pole_form_custom_color"), QStringLiteral("Specify Color"),
         QStringLiteral("Enter custom color..."), {}, 0, [f] { return f().color == PoleColor::other; });
     {
-        QWidget* shape = addDropdown(QStringLiteral("pole_form_shape"), QStringLiteral("Pole Shape"), &Pole::shape, &Pole::shapeLabel);
-        auto* measure = new QWidget(body);
+        QWidget* shape = addDropdown(specs->parentWidget(), QStringLiteral("pole_form_shape"), QStringLiteral("Pole Shape"), &Pole::shape, &Pole::shapeLabel);
+        auto* measure = new QWidget(specs->parentWidget());
         auto* measureColumn = new QVBoxLayout(measure);
         measureColumn->setContentsMargins(0, 0, 0, 0);
         QLineEdit* circumference = addText(measureColumn, Text::circumference, QStringLiteral("pole_form_circumference"),
@@ -394,7 +399,7 @@ QWidget* PoleEditorScreen::buildForm()
         QString(), QStringLiteral("ft"), static_cast<int>(Filter::decimal));
     addSwitch(specs, QStringLiteral("pole_form_tapered"), QStringLiteral("Tapered Pole"), &Pole::isTapered);
     {
-        auto* tapered = new QWidget(body);
+        auto* tapered = new QWidget(specs->parentWidget());
         auto* row = new QHBoxLayout(tapered);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
@@ -414,8 +419,8 @@ QWidget* PoleEditorScreen::buildForm()
 
     // 4. Pole Mounting.
     QVBoxLayout* mounting = addSection(column, QStringLiteral("Pole Mounting"), QStringLiteral("pole_section_mounting"));
-    mounting->addWidget(new PlainLabel(QStringLiteral("Mounting Options"), AppTextStyles::smallLabel(), body));
-    m_mounting = new MultiSelectChipGroup(8, 8, body);
+    mounting->addWidget(new PlainLabel(QStringLiteral("Mounting Options"), AppTextStyles::smallLabel(), mounting->parentWidget()));
+    m_mounting = new MultiSelectChipGroup(8, 8, mounting->parentWidget());
     m_mounting->setObjectName(QStringLiteral("pole_form_mounting_options"));
     m_mounting->setOptions(enumValues<PoleMountingOption>(), &Pole::mountingOptionLabel);
     connect(m_mounting, &MultiSelectChipGroup::changed, this, [this](const QList<int>& values) {
@@ -435,53 +440,53 @@ QWidget* PoleEditorScreen::buildForm()
     QVBoxLayout* heads = addSection(column, QStringLiteral("Pole Heads"), QStringLiteral("pole_section_heads"));
     addText(heads, Text::headsPerPole, QStringLiteral("pole_form_heads"), QStringLiteral("Heads per Pole"), QString(), {},
         static_cast<int>(Filter::digits));
-    heads->addLayout(halves(addDropdown(QStringLiteral("pole_form_fixture_type"), QStringLiteral("Fixture Type"), &Pole::headFixtureType,
+    heads->addLayout(halves(addDropdown(heads->parentWidget(), QStringLiteral("pole_form_fixture_type"), QStringLiteral("Fixture Type"), &Pole::headFixtureType,
                                 &Fixture::fixtureTypeLabel),
-        addDropdown(QStringLiteral("pole_form_technology"), QStringLiteral("Technology"), &Pole::headTechnology, &Pole::technologyLabel)));
+        addDropdown(heads->parentWidget(), QStringLiteral("pole_form_technology"), QStringLiteral("Technology"), &Pole::headTechnology, &Pole::technologyLabel)));
     addText(heads, Text::customFixtureType, QStringLiteral("pole_form_custom_fixture_type"), QStringLiteral("Specify Fixture Type"),
         QStringLiteral("Enter fixture type..."), {}, 0, [f] { return f().headFixtureType == FixtureType::other; });
     {
-        auto* wattage = new QWidget(body);
+        auto* wattage = new QWidget(heads->parentWidget());
         auto* wattageColumn = new QVBoxLayout(wattage);
         wattageColumn->setContentsMargins(0, 0, 0, 0);
         addText(wattageColumn, Text::wattage, QStringLiteral("pole_form_wattage"), QStringLiteral("Wattage"), QString(),
             QStringLiteral("W"), static_cast<int>(Filter::decimal));
-        heads->addLayout(halves(addDropdown(QStringLiteral("pole_form_voltage"), QStringLiteral("Voltage"), &Pole::headVoltage, &poleVoltageLabel),
+        heads->addLayout(halves(addDropdown(heads->parentWidget(), QStringLiteral("pole_form_voltage"), QStringLiteral("Voltage"), &Pole::headVoltage, &poleVoltageLabel),
             wattage, Qt::AlignBottom));
     }
     addText(heads, Text::customVoltage, QStringLiteral("pole_form_custom_voltage"), QStringLiteral("Specify Voltage"),
         QStringLiteral("Enter voltage..."), {}, 0, [f] { return f().headVoltage == PoleVoltage::other; });
-    heads->addWidget(addDropdown(QStringLiteral("pole_form_color_temp"), QStringLiteral("Color Temperature"), &Pole::headColorTemp,
+    heads->addWidget(addDropdown(heads->parentWidget(), QStringLiteral("pole_form_color_temp"), QStringLiteral("Color Temperature"), &Pole::headColorTemp,
         &Fixture::colorTemperatureLabel));
     addText(heads, Text::customColorTemp, QStringLiteral("pole_form_custom_color_temp"), QStringLiteral("Specify Color Temperature"),
         QStringLiteral("e.g. 3800K"), {}, 0, [f] { return f().headColorTemp == ColorTemperature::other; });
-    heads->addLayout(halves(addDropdown(QStringLiteral("pole_form_lamp_type"), QStringLiteral("Lamp Type"), &Pole::headLampType, &Fixture::lampTypeLabel),
-        addDropdown(QStringLiteral("pole_form_lamp_base"), QStringLiteral("Lamp Base"), &Pole::headLampBase, &Fixture::lampBaseLabel)));
+    heads->addLayout(halves(addDropdown(heads->parentWidget(), QStringLiteral("pole_form_lamp_type"), QStringLiteral("Lamp Type"), &Pole::headLampType, &Fixture::lampTypeLabel),
+        addDropdown(heads->parentWidget(), QStringLiteral("pole_form_lamp_base"), QStringLiteral("Lamp Base"), &Pole::headLampBase, &Fixture::lampBaseLabel)));
     addText(heads, Text::customLampType, QStringLiteral("pole_form_custom_lamp_type"), QStringLiteral("Specify Lamp Type"),
         QStringLiteral("Enter lamp type..."), {}, 0, [f] { return f().headLampType == LampType::other; });
     addText(heads, Text::customLampBase, QStringLiteral("pole_form_custom_lamp_base"), QStringLiteral("Specify Lamp Base"),
         QStringLiteral("Enter lamp base..."), {}, 0, [f] { return f().headLampBase == LampBaseType::other; });
     {
-        auto* lamps = new QWidget(body);
+        auto* lamps = new QWidget(heads->parentWidget());
         auto* lampsColumn = new QVBoxLayout(lamps);
         lampsColumn->setContentsMargins(0, 0, 0, 0);
         addText(lampsColumn, Text::lamps, QStringLiteral("pole_form_lamps"), QStringLiteral("Lamps per Fixture"), QString(), {},
             static_cast<int>(Filter::digits));
         heads->addLayout(halves(lamps,
-            addDropdown(QStringLiteral("pole_form_control_type"), QStringLiteral("Control Type"), &Pole::headControlType, &Fixture::controlTypeLabel),
+            addDropdown(heads->parentWidget(), QStringLiteral("pole_form_control_type"), QStringLiteral("Control Type"), &Pole::headControlType, &Fixture::controlTypeLabel),
             Qt::AlignBottom));
     }
     addText(heads, Text::customControlType, QStringLiteral("pole_form_custom_control_type"), QStringLiteral("Specify Control Type"),
         QStringLiteral("Enter control type..."), {}, 0, [f] { return f().headControlType == ControlType::other; });
-    heads->addWidget(addDropdown(QStringLiteral("pole_form_conduit_type"), QStringLiteral("Conduit Type"), &Pole::headConduitType,
+    heads->addWidget(addDropdown(heads->parentWidget(), QStringLiteral("pole_form_conduit_type"), QStringLiteral("Conduit Type"), &Pole::headConduitType,
         &Fixture::conduitTypeLabel));
     addText(heads, Text::customConduitType, QStringLiteral("pole_form_custom_conduit_type"), QStringLiteral("Specify Conduit Type"),
         QStringLiteral("Enter conduit type..."), {}, 0, [f] { return f().headConduitType == ConduitType::other; });
     {
-        QWidget* emergency = addToggleTile(QStringLiteral("pole_form_emergency"), QStringLiteral("Emergency"), AppIcons::checkCircle,
+        QWidget* emergency = addToggleTile(heads->parentWidget(), QStringLiteral("pole_form_emergency"), QStringLiteral("Emergency"), AppIcons::checkCircle,
             AppIcons::warning, AppColors::error, [f] { return f().headHasEmergency; }, [] { return QStringLiteral("Emergency"); },
             [this] { m_controller->updateForm([](Pole& p) { p.headHasEmergency = !p.headHasEmergency; }); });
-        QWidget* sensors = addToggleTile(QStringLiteral("pole_form_sensors"), QStringLiteral("Sensors"), AppIcons::checkCircle,
+        QWidget* sensors = addToggleTile(heads->parentWidget(), QStringLiteral("pole_form_sensors"), QStringLiteral("Sensors"), AppIcons::checkCircle,
             AppIcons::eye, AppColors::goldDeep, [f] { return !f().headSensors.isEmpty(); },
             [f] {
                 const auto n = f().headSensors.size();
@@ -498,11 +503,11 @@ QWidget* PoleEditorScreen::buildForm()
 
     // 6. Pole Floods.
     QVBoxLayout* floods = addSection(column, QStringLiteral("Pole Floods"), QStringLiteral("pole_section_floods"));
-    floods->addWidget(italicNote(QStringLiteral("Additional fixtures mounted partway up the pole (not at the top)"), body));
+    floods->addWidget(italicNote(QStringLiteral("Additional fixtures mounted partway up the pole (not at the top)"), floods->parentWidget()));
     m_floodColumn = new QVBoxLayout;
     m_floodColumn->setSpacing(12);
     floods->addLayout(m_floodColumn);
-    m_noFloods = new TintedBox(Qt::transparent, QColor(AppColors::border), 12, body);
+    m_noFloods = new TintedBox(Qt::transparent, QColor(AppColors::border), 12, floods->parentWidget());
     m_noFloods->setObjectName(QStringLiteral("pole_no_floods"));
     {
         auto* inner = new QVBoxLayout(m_noFloods);
@@ -512,7 +517,7 @@ QWidget* PoleEditorScreen::buildForm()
         inner->addWidget(none);
     }
     floods->addWidget(m_noFloods);
-    m_addFlood = new QPushButton(QStringLiteral("Add Flood"), body);
+    m_addFlood = new QPushButton(QStringLiteral("Add Flood"), floods->parentWidget());
     m_addFlood->setObjectName(QStringLiteral("pole_form_add_flood"));
     m_addFlood->setProperty("variant", "outlined");
     m_addFlood->setMaximumWidth(320);
@@ -522,7 +527,7 @@ QWidget* PoleEditorScreen::buildForm()
 
     // 7. Base.
     QVBoxLayout* base = addSection(column, QStringLiteral("Base"), QStringLiteral("pole_section_base"));
-    base->addWidget(addDropdown(QStringLiteral("pole_form_base_type"), QStringLiteral("Base Type"), &Pole::baseType, &Pole::baseTypeLabel));
+    base->addWidget(addDropdown(base->parentWidget(), QStringLiteral("pole_form_base_type"), QStringLiteral("Base Type"), &Pole::baseType, &Pole::baseTypeLabel));
     addText(base, Text::customBaseType, QStringLiteral("pole_form_custom_base_type"), QStringLiteral("Specify Base Type"),
         QStringLiteral("Enter base type..."), {}, 0, [f] { return f().baseType == PoleBaseType::other; });
     addText(base, Text::baseHeight, QStringLiteral("pole_form_base_height"), QStringLiteral("Base Height"), QString(),
@@ -540,7 +545,7 @@ QWidget* PoleEditorScreen::buildForm()
     QVBoxLayout* photocells = addSection(column, QStringLiteral("Photocells"), QStringLiteral("pole_section_photocells"));
     addSwitch(photocells, QStringLiteral("pole_form_photocell"), QStringLiteral("Has Photocell"), &Pole::hasPhotocell);
     {
-        auto* selector = new QWidget(body);
+        auto* selector = new QWidget(photocells->parentWidget());
         auto* row = new QHBoxLayout(selector);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
@@ -572,7 +577,7 @@ QWidget* PoleEditorScreen::buildForm()
     m_assignedColumn = new QVBoxLayout;
     m_assignedColumn->setSpacing(8);
     assigned->addLayout(m_assignedColumn);
-    m_assign = new QPushButton(QStringLiteral("Assign"), body);
+    m_assign = new QPushButton(QStringLiteral("Assign"), assigned->parentWidget());
     m_assign->setObjectName(QStringLiteral("pole_form_assign"));
     m_assign->setProperty("variant", "outlined");
     m_assign->setMaximumWidth(320);
@@ -585,10 +590,9 @@ QWidget* PoleEditorScreen::buildForm()
     QVBoxLayout* notes = addSection(column, QStringLiteral("Notes"), QStringLiteral("pole_section_notes"));
     addLongText(notes, Text::notes, QStringLiteral("pole_form_notes"), QStringLiteral("Any additional observations..."), 3);
 
-    m_scroll->setWidget(body);
     pageColumn->addWidget(m_scroll, 1);
 
-    m_save = new QPushButton(QStringLiteral("Save Pole"));
+    m_save = new QPushButton(QStringLiteral("Save Pole"), page);
     m_save->setObjectName(QStringLiteral("pole_form_save"));
     m_save->setProperty("variant", "fab");
     m_save->setIcon(phosphorGlyphIcon(AppIcons::check, 20, 18, AppColors::background, devicePixelRatioF()));

@@ -52,9 +52,9 @@ private:
         const QString& unit = {}, int filter = 0, const std::function<bool()>& shownWhen = {});
     QPlainTextEdit* addLongText(QVBoxLayout* into, Text field, const QString& name, const QString& hint, int lines);
     template <typename E>
-    QWidget* addDropdown(const QString& name, const QString& label, E Pole::*member, QString (*labelOf)(E));
+    QWidget* addDropdown(QWidget* parent, const QString& name, const QString& label, E Pole::*member, QString (*labelOf)(E));
     QWidget* addSwitch(QVBoxLayout* into, const QString& name, const QString& label, bool Pole::*member);
-    QWidget* addToggleTile(const QString& name, const QString& title, char32_t onIcon, char32_t offIcon, QRgb color,
+    QWidget* addToggleTile(QWidget* parent, const QString& name, const QString& title, char32_t onIcon, char32_t offIcon, QRgb color,
         const std::function<bool()>& isOn, const std::function<QString()>& text, const std::function<void()>& onTap);
     void showWhen(QWidget* widget, const std::function<bool()>& condition);
 
