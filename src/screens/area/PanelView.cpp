@@ -137,7 +137,7 @@ void PanelView::setArea(const Area& area, bool isReadOnly)
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
     column->addWidget(buildHeader(content));
-    column->addWidget(buildSpecifications(content));
+    column->addWidget(buildRatings(content));
     column->addWidget(buildPhotos(content));
     if (area.breakers && !area.breakers->isEmpty())
         column->addWidget(textCard(AppIcons::lightning, QStringLiteral("BREAKERS"), *area.breakers, "area_panel_breakers", content));
@@ -185,27 +185,27 @@ QWidget* PanelView::buildHeader(QWidget* parent) const
     return box;
 }
 
-QWidget* PanelView::buildSpecifications(QWidget* parent) const
+QWidget* PanelView::buildRatings(QWidget* parent) const
 {
-    auto* box = card("area_panel_specifications", parent);
+    auto* box = card("area_panel_ratings", parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
-    column->addWidget(new PlainLabel(QStringLiteral("SPECIFICATIONS"), AppTextStyles::sectionHeader().withLetterSpacing(1.2), box));
+    column->addWidget(new PlainLabel(QStringLiteral("RATINGS"), AppTextStyles::sectionHeader().withLetterSpacing(1.2), box));
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
-    const QList<std::tuple<char32_t, QString, QString>> specs{
+    const QList<std::tuple<char32_t, QString, QString>> ratings{
         {AppIcons::lightning, m_area->panelVoltageLabel(), QStringLiteral("Voltage")},
         {AppIcons::sparkle, m_area->panelAmperageLabel(), QStringLiteral("Amperage")},
         {AppIcons::columnsPlusRight, m_area->panelPhaseLabel(), QStringLiteral("Phase")}};
-    for (qsizetype i = 0; i < specs.size(); ++i) {
+    for (qsizetype i = 0; i < ratings.size(); ++i) {
         if (i > 0) {
             auto* divider = new QWidget(box);
             divider->setFixedSize(1, 48);
             divider->setStyleSheet(QStringLiteral("background: %1;").arg(QColor(AppColors::border).name()));
             row->addWidget(divider, 0, Qt::AlignVCenter);
         }
-        const auto& [icon, value, label] = specs.at(i);
+        const auto& [icon, value, label] = ratings.at(i);
         auto* cell = new QVBoxLayout;
         cell->setSpacing(4);
         cell->addWidget(new PhosphorIcon(icon, 18, AppColors::gold, box), 0, Qt::AlignHCenter);

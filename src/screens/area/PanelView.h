@@ -12,8 +12,8 @@ class PlainLabel;
 class QScrollArea;
 class QVBoxLayout;
 
-// An electrical panel's page: its header, specifications, photos, breakers and notes. It shows what it
-// is given and says what was asked for; the area screen does the rest.
+// An electrical panel's page: its header, ratings (voltage, amperage, phase), photos, breakers and notes.
+// It shows what it is given and says what was asked for; the area screen does the rest.
 class PanelView : public QWidget
 {
     Q_OBJECT
@@ -33,7 +33,7 @@ Q_SIGNALS:
 
 private:
     QWidget* buildHeader(QWidget* parent) const;
-    QWidget* buildSpecifications(QWidget* parent) const;
+    QWidget* buildRatings(QWidget* parent) const;
     QWidget* buildPhotos(QWidget* parent);
     QWidget* textCard(char32_t icon, const QString& heading, const QString& text, const char* name, QWidget* parent) const;
 

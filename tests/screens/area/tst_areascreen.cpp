@@ -537,7 +537,7 @@ private Q_SLOTS:
         QCOMPARE(m_live->resumes, 1);
     }
 
-    void panelPageShowsTheSpecifications_data()
+    void panelPageShowsTheRatings_data()
     {
         QTest::addColumn<bool>("filled");
         QTest::addColumn<QStringList>("values");
@@ -547,7 +547,7 @@ private Q_SLOTS:
         QTest::newRow("custom voltage, plain other, interior with surge, texts")
             << true << QStringList{"208V/3", "Other", "Single Phase"} << QStringList{"Interior", "Surge Protected"};
     }
-    void panelPageShowsTheSpecifications()
+    void panelPageShowsTheRatings()
     {
         QFETCH(bool, filled);
         QFETCH(QStringList, values);
