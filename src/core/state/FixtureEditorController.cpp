@@ -8,17 +8,12 @@
 #include <exception>
 
 #include "core/database/DatabaseService.h"
-#include "core/database/Transaction.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/repositories/FixtureRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/TemplateRepository.h"
-#include "core/settings/SettingsStore.h"
 #include "core/state/EditorRules.h"
-#include "core/state/ParentRecords.h"
 #include "core/state/services/ImageAnalysisService.h"
-#include "core/state/services/LiveSyncService.h"
-#include "core/state/services/SyncEngine.h"
 #include "model/PhotoReferences.h"
 
 Q_LOGGING_CATEGORY(lcFixtureEditor, "vorda.fixtureeditor")
@@ -51,16 +46,17 @@ template <typename E> std::optional<E> storedIndex(const QVariantMap& row, const
 
 FixtureEditorController::FixtureEditorController(QString projectId, QString areaId,
     std::optional<QString> fixtureId, bool isCloud, Dependencies dependencies, QObject* parent)
-    : QObject(parent)
-    , m_projectId(std::move(projectId))
-    , m_areaId(std::move(areaId))
+    : EditorController(QStringLiteral("fixture"), std::move(projectId), std::move(areaId), isCloud,
+        {.database = dependencies.database, .settings = dependencies.settings, .projects = dependencies.projects.get(),
+            .areas = dependencies.areas.get(), .syncEngine = dependencies.syncEngine.get(),
+            .liveSync = dependencies.liveSync.get()},
+        parent)
     , m_requestedFixtureId(std::move(fixtureId))
-    , m_isCloud(isCloud)
     , m_deps(std::move(dependencies))
 {
     m_texts[static_cast<size_t>(Text::quantity)] = QStringLiteral("1");
     m_texts[static_cast<size_t>(Text::lamps)] = QStringLiteral("1");
-    m_form.areaId = m_areaId;
+    m_form.areaId = EditorController::areaId();
     m_form.fixtureType = FixtureType::troffer2x4;
     m_form.stripLightLength = StripLightLength::ft4;
     m_form.lampTechnology = LampTechnology::led;
@@ -77,32 +73,13 @@ FixtureEditorController::FixtureEditorController(QString projectId, QString area
 void FixtureEditorController::load()
 {
     m_loadState = LoadState::loading;
-    try {
-        m_deviceTag = m_deps.settings->load().deviceTag();
-    } catch (const std::exception& error) {
-        // No stand-in identity: without the settings, who may edit cannot be told.
-        m_permissionUnknown = true;
-        qCWarning(lcFixtureEditor) << "[FixtureEditor] Settings unreadable:" << error.what();
-    }
-    try {
-        m_project = m_deps.database->projectById(m_projectId);
-        if (!m_project && m_isCloud && m_deps.liveSync) {
-            // A team audit may exist on this device only as what live sync holds.
-            const std::optional<Project> live = m_deps.liveSync->projectSync().project();
-            if (live && live->id == m_projectId) {
-                m_project = live;
-            }
-        }
-    } catch (const std::exception& error) {
-        m_permissionUnknown = true;
-        qCWarning(lcFixtureEditor) << "[FixtureEditor] Audit unreadable:" << error.what();
-    }
+    loadAccess();
 
     try {
-        m_area = m_deps.database->areaById(m_areaId);
-        m_recentFixtures = m_deps.database->fixturesOfArea(m_areaId).mid(0, kRecentFixtures);
-        m_roomNames = m_deps.database->recentRoomNames(m_areaId);
-        m_fixtureTemplates = m_deps.database->fixtureTemplatesOfProject(m_projectId);
+        m_area = m_deps.database->areaById(areaId());
+        m_recentFixtures = m_deps.database->fixturesOfArea(areaId()).mid(0, kRecentFixtures);
+        m_roomNames = m_deps.database->recentRoomNames(areaId());
+        m_fixtureTemplates = m_deps.database->fixtureTemplatesOfProject(projectId());
         std::optional<Fixture> stored;
         if (m_requestedFixtureId) {
             stored = m_deps.database->fixtureById(*m_requestedFixtureId);
@@ -112,7 +89,7 @@ void FixtureEditorController::load()
         } else {
             // Also for an id that is not stored: the form opens as a new fixture, and a save makes one.
             applySmartDefaults();
-            const std::optional<QString> newest = m_deps.database->lastRoomNameOfArea(m_areaId);
+            const std::optional<QString> newest = m_deps.database->lastRoomNameOfArea(areaId());
             if (newest && !newest->isEmpty()) {
                 m_texts[static_cast<size_t>(Text::room)] = *newest;
             } else if (!m_recentFixtures.isEmpty()) {
@@ -131,7 +108,7 @@ void FixtureEditorController::load()
 
 void FixtureEditorController::applySmartDefaults()
 {
-    const std::optional<QVariantMap> row = m_deps.database->smartDefaultsOfProject(m_projectId);
+    const std::optional<QVariantMap> row = m_deps.database->smartDefaultsOfProject(projectId());
     if (!row) {
         return;
     }
@@ -169,7 +146,7 @@ void FixtureEditorController::fillFromStored(const Fixture& fixture)
     m_form.fixturePartNumber = fixture.fixturePartNumber;
     m_form.lampPartNumber = fixture.lampPartNumber;
     m_form.photoUrls = fixture.photoUrls;
-    m_savedAsTemplate = false;
+    clearTemplateFlag();
 }
 
 void FixtureEditorController::applyFixture(const Fixture& f, bool includeRoomAndQuantity)
@@ -220,18 +197,8 @@ void FixtureEditorController::applyFixture(const Fixture& f, bool includeRoomAnd
     if (!text(Text::wattage).trimmed().isEmpty()) {
         m_wattsInvalid = false;
     }
-    m_savedAsTemplate = false;
+    clearTemplateFlag();
     Q_EMIT changed();
-}
-
-bool FixtureEditorController::isReadOnly() const
-{
-    return editorIsReadOnly(m_isCloud, m_permissionUnknown, m_project, m_deviceTag);
-}
-
-QString FixtureEditorController::readOnlyRefusal() const
-{
-    return saveRefusalText(m_project);
 }
 
 void FixtureEditorController::setText(Text field, const QString& value)
@@ -252,7 +219,7 @@ void FixtureEditorController::setText(Text field, const QString& value, bool edi
         m_otherTypeError.clear();
     }
     if (edited) {
-        m_savedAsTemplate = false;
+        clearTemplateFlag();
     }
     Q_EMIT changed();
 }
@@ -260,7 +227,7 @@ void FixtureEditorController::setText(Text field, const QString& value, bool edi
 void FixtureEditorController::updateForm(const std::function<void(Fixture&)>& change)
 {
     change(m_form);
-    m_savedAsTemplate = false;
+    clearTemplateFlag();
     Q_EMIT changed();
 }
 
@@ -331,12 +298,18 @@ std::optional<QList<FixtureEditorController::CopySource>> FixtureEditorControlle
     return copySources();
 }
 
+void FixtureEditorController::toggleMoreOptions()
+{
+    m_showMoreOptions = !m_showMoreOptions;
+    Q_EMIT changed();
+}
+
 QString FixtureEditorController::templateActionText() const
 {
-    if (m_savedAsTemplate) {
+    if (savedAsTemplate()) {
         return QStringLiteral("Saved as Template");
     }
-    return m_hasTemplate ? QStringLiteral("Save as New Template") : QStringLiteral("Save as Template");
+    return hasTemplate() ? QStringLiteral("Save as New Template") : QStringLiteral("Save as Template");
 }
 
 Fixture FixtureEditorController::buildFixture() const
@@ -344,7 +317,7 @@ Fixture FixtureEditorController::buildFixture() const
     const Fixture& f = m_form;
     const FixtureType type = f.fixtureType;
     Fixture built{
-        .areaId = m_areaId,
+        .areaId = areaId(),
         .poleId = m_loadedFixture ? m_loadedFixture->poleId : std::nullopt,
         .roomName = trimmedOrNone(text(Text::room)).value_or(QStringLiteral("Unnamed")),
         .fixtureType = type,
@@ -417,52 +390,14 @@ bool FixtureEditorController::validate()
 
 QCoro::Task<> FixtureEditorController::save()
 {
-    if (m_saving) {
-        co_return;
-    }
-    if (!validate()) {
-        Q_EMIT changed();
-        co_return;
-    }
-    Q_EMIT changed();
-    if (isReadOnly()) {
-        Q_EMIT notice(readOnlyRefusal(), false);
-        co_return;
-    }
-    m_saving = true;
-    Q_EMIT changed();
     const Fixture fixture = buildFixture();
-    try {
-        writeAll(fixture);
-    } catch (const std::exception& error) {
-        qCWarning(lcFixtureEditor) << "[FixtureEditor] Save failed:" << error.what();
-        m_saving = false;
-        Q_EMIT changed();
-        Q_EMIT notice(QStringLiteral("Failed to save fixture: ") + QString::fromUtf8(error.what()), true);
-        co_return;
-    }
-    // Nothing is lost from here on: the rows and their queue entries are committed.
-    m_loadedFixture = fixture;
-    if (m_deps.syncEngine && (m_isCloud || (m_project && m_project->isCollaborationActive))) {
-        QPointer<FixtureEditorController> self(this);
-        auto run = m_deps.syncEngine->syncNow();
-        co_await run;
-        if (!self) {
-            co_return;
-        }
-    }
-    if (!m_disposed) {
-        Q_EMIT finished(true);
-    }
+    auto saving = runSave([this] { return validate(); }, [this, &fixture] { writeAll(fixture); },
+        [this, &fixture] { m_loadedFixture = fixture; });
+    co_await saving;
 }
 
 void FixtureEditorController::writeAll(const Fixture& fixture)
 {
-    Transaction transaction(m_deps.database->database());
-    if (m_isCloud) {
-        ensureParentRecords(
-            {m_deps.database, m_deps.projects.get(), m_deps.areas.get(), m_deps.liveSync.get()}, m_projectId, m_areaId);
-    }
     if (m_loadedFixture) {
         m_deps.fixtures->updateFixture(fixture);
     } else {
@@ -472,7 +407,7 @@ void FixtureEditorController::writeAll(const Fixture& fixture)
         // Only files on this device go to the upload queue; a stored reference is already in the cloud.
         const auto queue = [&](const std::optional<QString>& path, const char* assetType) {
             if (path && isLocalFilePath(*path)) {
-                m_deps.photos->enqueue(m_areaId, fixture.id, QString::fromLatin1(assetType), *path, m_projectId);
+                m_deps.photos->enqueue(areaId(), fixture.id, QString::fromLatin1(assetType), *path, projectId());
             }
         };
         queue(fixture.fixturePhotoUrl, "fixture_photo");
@@ -482,33 +417,22 @@ void FixtureEditorController::writeAll(const Fixture& fixture)
         }
     }
     const std::optional<double> height = parseDecimal(text(Text::mountingHeight));
-    m_deps.templates->saveSmartDefaults(m_projectId,
+    m_deps.templates->saveSmartDefaults(projectId(),
         {{QStringLiteral("voltage"), enumIndex(fixture.voltage)},
             {QStringLiteral("mountingHeight"), height ? QVariant(*height) : QVariant()},
             {QStringLiteral("mountingSurface"), enumIndex(fixture.mountingSurface)},
             {QStringLiteral("controlType"), enumIndex(fixture.controlType)},
             {QStringLiteral("colorTemperature"), enumIndex(fixture.colorTemperature)}});
-    transaction.commit();
 }
 
 void FixtureEditorController::saveAsTemplate()
 {
-    if (m_savedAsTemplate) {
-        return;
-    }
-    try {
+    runSaveAsTemplate([this] {
         const Fixture fixture = buildFixture();
         const QString data = QString::fromUtf8(
             QJsonDocument(QJsonObject::fromVariantMap(fixture.toMap())).toJson(QJsonDocument::Compact));
-        m_deps.templates->insertLocalFixtureTemplate(m_projectId, fixture.displayTitle(), data);
-    } catch (const std::exception& error) {
-        qCWarning(lcFixtureEditor) << "[FixtureEditor] Save as template failed:" << error.what();
-        Q_EMIT notice(QStringLiteral("Failed to save template: ") + QString::fromUtf8(error.what()), true);
-        return;
-    }
-    m_savedAsTemplate = true;
-    m_hasTemplate = true;
-    Q_EMIT changed();
+        m_deps.templates->insertLocalFixtureTemplate(projectId(), fixture.displayTitle(), data);
+    });
 }
 
 std::optional<QString> FixtureEditorController::labelPhoto(LabelCard card) const
@@ -572,7 +496,7 @@ QCoro::Task<> FixtureEditorController::analyse(LabelCard card, QString path)
         }
     }
     // A closed editor, or a card that has since taken another photo (or none), keeps what it has.
-    if (m_disposed || labelState(card).generation != generation || labelPhoto(card) != path) {
+    if (isDisposed() || labelState(card).generation != generation || labelPhoto(card) != path) {
         co_return;
     }
     labelState(card).analyzing = false;
@@ -590,7 +514,7 @@ QCoro::Task<> FixtureEditorController::analyse(LabelCard card, QString path)
 std::optional<QString> FixtureEditorController::storePhoto(const QString& sourceFile, int number)
 {
     // A photo taken while the audit or the area could not be read has no folder to go to.
-    if (!m_project || !m_area) {
+    if (!project() || !m_area) {
         return std::nullopt;
     }
     if (!m_deps.files) {
@@ -599,7 +523,7 @@ std::optional<QString> FixtureEditorController::storePhoto(const QString& source
     }
     const QString room = text(Text::room).isEmpty() ? QStringLiteral("Room") : text(Text::room);
     const Result<QString> stored = m_deps.files->saveAuditPhoto(
-        m_area->name, buildFixture().shortCode(), number, m_project->name, room, sourceFile);
+        m_area->name, buildFixture().shortCode(), number, project()->name, room, sourceFile);
     if (!stored) {
         qCWarning(lcFixtureEditor) << "[FixtureEditor] Photo refused:" << stored.error().code << stored.error().detail;
         Q_EMIT notice(stored.error().message, true);

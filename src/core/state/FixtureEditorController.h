@@ -16,6 +16,7 @@
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Project.h"
+#include "core/state/EditorController.h"
 
 class AreaRepository;
 class DatabaseService;
@@ -33,7 +34,7 @@ class TemplateRepository;
 // with (the audit's smart defaults, the area's newest room), how a stored fixture fills the form, the
 // copy sources, the two label photos with their analyses, the read-only rule, the save and the template.
 // The form renders what this holds and forwards the auditor's input; changed() asks it to render again.
-class FixtureEditorController : public QObject
+class FixtureEditorController : public EditorController
 {
     Q_OBJECT
 
@@ -97,10 +98,7 @@ public:
     QString loadError() const { return m_loadError; }
     bool isNew() const { return !m_loadedFixture.has_value(); }
     const std::optional<Fixture>& loadedFixture() const { return m_loadedFixture; }
-    const std::optional<Project>& project() const { return m_project; }
     const std::optional<Area>& area() const { return m_area; }
-    bool isReadOnly() const;
-    QString readOnlyRefusal() const;
 
     QString text(Text field) const { return m_texts.at(static_cast<size_t>(field)); }
     void setText(Text field, const QString& text);
@@ -126,13 +124,14 @@ public:
     bool isCopySheetOpen() const { return m_copySheetOpen; }
     void copyFrom(const CopySource& source) { applyFixture(source.fixture, source.includeRoomAndQuantity); }
 
+    // The "More Options" block (surface, conduit, dimensions, notes) starts closed.
+    bool showMoreOptions() const { return m_showMoreOptions; }
+    void toggleMoreOptions();
+
     bool quantityInvalid() const { return m_quantityInvalid; }
     bool wattsInvalid() const { return m_wattsInvalid; }
     // "Required" under "Other Type" after a save found it empty.
     QString otherTypeError() const { return m_otherTypeError; }
-    bool isSaving() const { return m_saving; }
-    bool savedAsTemplate() const { return m_savedAsTemplate; }
-    bool hasTemplate() const { return m_hasTemplate; }
     // "Save as Template", "Save as New Template" or "Saved as Template".
     QString templateActionText() const;
 
@@ -166,15 +165,6 @@ public:
     void addPhotos(const QStringList& paths);
     void removePhoto(int index);
 
-    // The screen is gone: late results are dropped.
-    void dispose() { m_disposed = true; }
-
-Q_SIGNALS:
-    void changed();
-    // A 4-second snack bar: a refusal or a failure.
-    void notice(const QString& text, bool isError);
-    void finished(bool saved);
-
 private:
     struct LabelState
     {
@@ -195,22 +185,16 @@ private:
     void setText(Text field, const QString& text, bool edited);
     QDateTime now() const { return m_deps.clock(); }
 
-    QString m_projectId;
-    QString m_areaId;
     std::optional<QString> m_requestedFixtureId;
-    bool m_isCloud;
     Dependencies m_deps;
 
     LoadState m_loadState = LoadState::loading;
     QString m_loadError;
     std::optional<Fixture> m_loadedFixture;
-    std::optional<Project> m_project;
     std::optional<Area> m_area;
     QList<Fixture> m_recentFixtures;
     QList<QVariantMap> m_fixtureTemplates;
     QStringList m_roomNames;
-    std::optional<QString> m_deviceTag;
-    bool m_permissionUnknown = false;
 
     std::array<QString, textCount> m_texts{};
     Fixture m_form;
@@ -218,9 +202,6 @@ private:
     bool m_quantityInvalid = false;
     bool m_wattsInvalid = false;
     QString m_otherTypeError;
-    bool m_saving = false;
-    bool m_savedAsTemplate = false;
-    bool m_hasTemplate = false;
-    bool m_disposed = false;
     bool m_copySheetOpen = false;
+    bool m_showMoreOptions = false;
 };

@@ -9,20 +9,14 @@
 #include <exception>
 
 #include "core/database/DatabaseService.h"
-#include "core/database/Transaction.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/repositories/FixtureRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/PoleFloodRepository.h"
 #include "core/repositories/PoleRepository.h"
 #include "core/repositories/TemplateRepository.h"
-#include "core/settings/SettingsStore.h"
 #include "core/state/EditorRules.h"
-#include "core/state/ParentRecords.h"
-#include "core/state/ProjectDetailState.h"
 #include "core/state/services/ImageAnalysisService.h"
-#include "core/state/services/LiveSyncService.h"
-#include "core/state/services/SyncEngine.h"
 #include "model/PhotoReferences.h"
 
 Q_LOGGING_CATEGORY(lcPoleEditor, "vorda.poleeditor")
@@ -38,17 +32,18 @@ constexpr Text wholeFields[] = {Text::headsPerPole, Text::lamps};
 
 PoleEditorController::PoleEditorController(QString projectId, QString areaId, std::optional<QString> poleId,
     bool isCloud, Dependencies dependencies, QObject* parent)
-    : QObject(parent)
-    , m_projectId(std::move(projectId))
-    , m_areaId(std::move(areaId))
+    : EditorController(QStringLiteral("pole"), std::move(projectId), std::move(areaId), isCloud,
+        {.database = dependencies.database, .settings = dependencies.settings, .projects = dependencies.projects.get(),
+            .areas = dependencies.areas.get(), .syncEngine = dependencies.syncEngine.get(),
+            .liveSync = dependencies.liveSync.get()},
+        parent)
     , m_requestedPoleId(std::move(poleId))
-    , m_isCloud(isCloud)
     , m_deps(std::move(dependencies))
 {
     m_texts[static_cast<size_t>(Text::quantity)] = QStringLiteral("1");
     m_texts[static_cast<size_t>(Text::headsPerPole)] = QStringLiteral("1");
     m_texts[static_cast<size_t>(Text::lamps)] = QStringLiteral("1");
-    m_form.areaId = m_areaId;
+    m_form.areaId = EditorController::areaId();
     if (m_requestedPoleId) {
         m_loadState = LoadState::loading;
     }
@@ -64,29 +59,10 @@ std::optional<QString> PoleEditorController::poleId() const
 
 void PoleEditorController::load()
 {
+    loadAccess();
     try {
-        m_deviceTag = m_deps.settings->load().deviceTag();
-    } catch (const std::exception& error) {
-        m_permissionUnknown = true;
-        qCWarning(lcPoleEditor) << "[PoleEditor] Settings unreadable:" << error.what();
-    }
-    try {
-        m_project = m_deps.database->projectById(m_projectId);
-        if (!m_project && m_isCloud && m_deps.liveSync) {
-            // A team audit may exist on this device only as what live sync holds.
-            const std::optional<Project> live = m_deps.liveSync->projectSync().project();
-            if (live && live->id == m_projectId) {
-                m_project = live;
-            }
-        }
-    } catch (const std::exception& error) {
-        m_permissionUnknown = true;
-        qCWarning(lcPoleEditor) << "[PoleEditor] Audit unreadable:" << error.what();
-    }
-
-    try {
-        m_spaceNames = m_deps.database->recentSpaceNames(m_areaId);
-        const std::optional<QString> newest = m_deps.database->lastSpaceNameOfArea(m_areaId);
+        m_spaceNames = m_deps.database->recentSpaceNames(areaId());
+        const std::optional<QString> newest = m_deps.database->lastSpaceNameOfArea(areaId());
         loadAreaFixtures();
         if (!m_requestedPoleId) {
             if (newest && !newest->isEmpty()) {
@@ -122,7 +98,7 @@ void PoleEditorController::load()
 
 void PoleEditorController::loadAreaFixtures()
 {
-    m_areaFixtures = m_deps.database->fixturesOfArea(m_areaId);
+    m_areaFixtures = m_deps.database->fixturesOfArea(areaId());
     m_assigned.clear();
     if (const std::optional<QString> id = poleId()) {
         for (const Fixture& fixture : std::as_const(m_areaFixtures)) {
@@ -188,28 +164,13 @@ void PoleEditorController::fill(const Pole& pole)
     }
 }
 
-bool PoleEditorController::isReadOnly() const
-{
-    return editorIsReadOnly(m_isCloud, m_permissionUnknown, m_project, m_deviceTag);
-}
-
-QString PoleEditorController::readOnlyRefusal() const
-{
-    return saveRefusalText(m_project);
-}
-
-void PoleEditorController::clearTemplateFlag()
-{
-    m_savedAsTemplate = false;
-}
-
 void PoleEditorController::setText(Text field, const QString& text)
 {
     if (m_texts[static_cast<size_t>(field)] == text) {
         return;
     }
     m_texts[static_cast<size_t>(field)] = text;
-    const bool wasTemplate = m_savedAsTemplate;
+    const bool wasTemplate = savedAsTemplate();
     clearTemplateFlag();
     // Each keystroke need not redraw the form, only a change that shows.
     if (wasTemplate) {
@@ -338,7 +299,7 @@ QCoro::Task<> PoleEditorController::onPoleLabelPhoto(QString path)
     auto reading = analysis->analyzePoleImage(path);
     const PartNumberResult result = co_await reading;
     // A closed editor, or a card that now holds another photo or none, keeps what it has.
-    if (!self || m_disposed || generation != m_labelGeneration || m_form.polePhotoUrl != path) {
+    if (!self || isDisposed() || generation != m_labelGeneration || m_form.polePhotoUrl != path) {
         co_return;
     }
     if (result.hasData()) {
@@ -444,7 +405,7 @@ Pole PoleEditorController::buildPole() const
     const PoleFlood* first = m_floods.isEmpty() ? nullptr : &m_floods.first();
     Pole p {
         .id = m_loadedPole ? m_loadedPole->id : m_form.id,
-        .areaId = m_areaId,
+        .areaId = areaId(),
         .spaceName = text(Text::spaceName).trimmed(),
         .material = f.material,
         .customMaterial = customRule(f.material, text(Text::customMaterial)),
@@ -521,51 +482,14 @@ Pole PoleEditorController::buildPole() const
 
 QCoro::Task<> PoleEditorController::save()
 {
-    if (m_saving) {
-        co_return;
-    }
-    if (!validate()) {
-        Q_EMIT changed();
-        co_return;
-    }
-    if (isReadOnly()) {
-        Q_EMIT notice(readOnlyRefusal(), false);
-        co_return;
-    }
-    m_saving = true;
-    Q_EMIT changed();
     const Pole pole = buildPole();
-    try {
-        writeAll(pole);
-    } catch (const std::exception& error) {
-        qCWarning(lcPoleEditor) << "[PoleEditor] Save failed:" << error.what();
-        m_saving = false;
-        Q_EMIT changed();
-        Q_EMIT notice(QStringLiteral("Failed to save pole: ") + QString::fromUtf8(error.what()), true);
-        co_return;
-    }
-    // Nothing is lost from here on: the rows and their queue entries are committed.
-    m_loadedPole = pole;
-    if (m_deps.syncEngine && (m_isCloud || (m_project && m_project->isCollaborationActive))) {
-        QPointer<PoleEditorController> self(this);
-        auto run = m_deps.syncEngine->syncNow();
-        co_await run;
-        if (!self) {
-            co_return;
-        }
-    }
-    if (!m_disposed) {
-        Q_EMIT finished(true);
-    }
+    auto saving = runSave([this] { return validate(); }, [this, &pole] { writeAll(pole); },
+        [this, &pole] { m_loadedPole = pole; });
+    co_await saving;
 }
 
 void PoleEditorController::writeAll(const Pole& pole)
 {
-    Transaction transaction(m_deps.database->database());
-    if (m_isCloud) {
-        ensureParentRecords({m_deps.database, m_deps.projects.get(), m_deps.areas.get(), m_deps.liveSync.get()},
-            m_projectId, m_areaId);
-    }
     if (m_loadedPole) {
         m_deps.poles->updatePole(pole);
     } else {
@@ -574,7 +498,6 @@ void PoleEditorController::writeAll(const Pole& pole)
     saveFixtureAssignments(pole.id);
     saveFloods(pole.id);
     queuePhotos(pole);
-    transaction.commit();
 }
 
 void PoleEditorController::saveFixtureAssignments(const QString& poleId)
@@ -584,7 +507,7 @@ void PoleEditorController::saveFixtureAssignments(const QString& poleId)
         assigned.insert(fixture.id);
     }
     // Read again: a live change may have moved fixtures since the editor opened.
-    for (const Fixture& fixture : m_deps.database->fixturesOfArea(m_areaId)) {
+    for (const Fixture& fixture : m_deps.database->fixturesOfArea(areaId())) {
         const bool wanted = assigned.contains(fixture.id);
         if (wanted && fixture.poleId != poleId) {
             m_deps.fixtures->updateFixture(fixture.copyWith(now(), poleId));
@@ -627,7 +550,7 @@ void PoleEditorController::queuePhotos(const Pole& pole)
     // Only files on this device go to the upload queue; a stored cloud reference is uploaded already.
     const auto queue = [&](const QString& reference, const QString& assetType) {
         if (isLocalFilePath(reference)) {
-            m_deps.photos->enqueue(m_areaId, pole.id, assetType, reference, m_projectId);
+            m_deps.photos->enqueue(areaId(), pole.id, assetType, reference, projectId());
         }
     };
     if (pole.polePhotoUrl) {
@@ -648,19 +571,9 @@ QString PoleEditorController::templateName() const
 
 void PoleEditorController::saveAsTemplate()
 {
-    if (m_savedAsTemplate) {
-        return;
-    }
-    try {
+    runSaveAsTemplate([this] {
         const QString data = QString::fromUtf8(
             QJsonDocument(QJsonObject::fromVariantMap(buildPole().toMap())).toJson(QJsonDocument::Compact));
-        m_deps.templates->insertLocalPoleTemplate(m_projectId, templateName(), data);
-    } catch (const std::exception& error) {
-        qCWarning(lcPoleEditor) << "[PoleEditor] Template failed:" << error.what();
-        Q_EMIT notice(QStringLiteral("Failed to save template: ") + QString::fromUtf8(error.what()), true);
-        return;
-    }
-    m_savedAsTemplate = true;
-    m_hasTemplate = true;
-    Q_EMIT changed();
+        m_deps.templates->insertLocalPoleTemplate(projectId(), templateName(), data);
+    });
 }

@@ -17,6 +17,7 @@
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
 #include "model/Project.h"
+#include "core/state/EditorController.h"
 
 class AreaRepository;
 class DatabaseService;
@@ -36,7 +37,7 @@ class TemplateRepository;
 // assigned to the pole, how a stored pole fills them, the read-only rule, the save and the template.
 // The form renders what this holds and forwards the auditor's input; changed() asks it to render
 // again. Reads and writes are local and immediate; only the push of a shared audit is awaited.
-class PoleEditorController : public QObject
+class PoleEditorController : public EditorController
 {
     Q_OBJECT
 
@@ -114,16 +115,9 @@ public:
 
     LoadState loadState() const { return m_loadState; }
     QString loadError() const { return m_loadError; }
-    const QString& projectId() const { return m_projectId; }
-    const QString& areaId() const { return m_areaId; }
-    bool isCloud() const { return m_isCloud; }
     bool isNew() const { return !m_loadedPole.has_value(); }
     // The pole's id: the one asked for or loaded; none for a new pole.
     std::optional<QString> poleId() const;
-    const std::optional<Project>& project() const { return m_project; }
-    bool isReadOnly() const;
-    // "Collaboration must be active to save changes. Ask ... to start a live session."
-    QString readOnlyRefusal() const;
 
     // Texts as the fields show them.
     QString text(Text field) const { return m_texts.at(static_cast<size_t>(field)); }
@@ -174,9 +168,6 @@ public:
     QString error(Text field) const { return m_errors.at(static_cast<size_t>(field)); }
     bool validate();
 
-    bool isSaving() const { return m_saving; }
-    bool savedAsTemplate() const { return m_savedAsTemplate; }
-    bool hasTemplate() const { return m_hasTemplate; }
 
     Pole buildPole() const;
     // Validates, refuses when read-only, writes everything in one transaction, pushes a shared audit and
@@ -186,18 +177,8 @@ public:
     // "Aluminum 25ft".
     QString templateName() const;
 
-    // The screen is gone: late results are dropped.
-    void dispose() { m_disposed = true; }
-
-Q_SIGNALS:
-    void changed();
-    // A 4-second snack bar: a refusal or a failure.
-    void notice(const QString& text, bool isError);
-    void finished(bool saved);
-
 private:
     void fill(const Pole& pole);
-    void clearTemplateFlag();
     void writeAll(const Pole& pole);
     void saveFixtureAssignments(const QString& poleId);
     void saveFloods(const QString& poleId);
@@ -207,18 +188,12 @@ private:
     PoleFlood newFlood() const;
     QDateTime now() const { return m_deps.clock(); }
 
-    QString m_projectId;
-    QString m_areaId;
     std::optional<QString> m_requestedPoleId;
-    bool m_isCloud;
     Dependencies m_deps;
 
     LoadState m_loadState = LoadState::ready;
     QString m_loadError;
     std::optional<Pole> m_loadedPole;
-    std::optional<Project> m_project;
-    std::optional<QString> m_deviceTag;
-    bool m_permissionUnknown = false; // the settings or the audit could not be read
 
     std::array<QString, textCount> m_texts;
     Pole m_form;
@@ -232,8 +207,4 @@ private:
     // Bumped by every new or removed label photo: an answer for an earlier one is dropped.
     int m_labelGeneration = 0;
 
-    bool m_saving = false;
-    bool m_savedAsTemplate = false;
-    bool m_hasTemplate = false;
-    bool m_disposed = false;
 };

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+#include "model/Project.h"
+
+class AreaRepository;
+class DatabaseService;
+class LiveSyncService;
+class ProjectRepository;
+class SettingsStore;
+class SyncEngine;
+
+// What the pole and fixture editors share around their own form: who this device is and whether it may
+// save into the audit, the save's steps (the refusal, the saving flag, one transaction, its failure notice,
+// the push of a shared audit) and the template flags. Each editor brings its checks and its writes.
+class EditorController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the save needs besides the editor's own repositories. Not owned.
+    struct Services
+    {
+        DatabaseService* database = nullptr;
+        SettingsStore* settings = nullptr;
+        ProjectRepository* projects = nullptr;
+        AreaRepository* areas = nullptr;
+        SyncEngine* syncEngine = nullptr;
+        LiveSyncService* liveSync = nullptr;
+    };
+
+    const QString& projectId() const { return m_projectId; }
+    const QString& areaId() const { return m_areaId; }
+    bool isCloud() const { return m_isCloud; }
+    const std::optional<Project>& project() const { return m_project; }
+    bool isReadOnly() const;
+    // "Collaboration must be active to save changes. Ask ... to start a live session."
+    QString readOnlyRefusal() const;
+
+    bool isSaving() const { return m_saving; }
+    bool savedAsTemplate() const { return m_savedAsTemplate; }
+    bool hasTemplate() const { return m_hasTemplate; }
+
+    // The screen is gone: late results are dropped.
+    void dispose() { m_disposed = true; }
+
+Q_SIGNALS:
+    void changed();
+    // A 4-second snack bar: a refusal or a failure.
+    void notice(const QString& text, bool isError);
+    void finished(bool saved);
+
+protected:
+    // The noun names the record in the failure notice ("Failed to save fixture: ...") and the log tag.
+    EditorController(QString noun, QString projectId, QString areaId, bool isCloud, Services services,
+        QObject* parent);
+
+    // Reads the device's identity and the audit (for a team audit, what live sync holds when this device
+    // has no row). When either cannot be read, a shared audit counts as read-only.
+    void loadAccess();
+    // validate() false stops the save (its marks are shown). A read-only editor refuses. write() runs in one
+    // transaction, after the rows of the audit and area a team audit may lack; a failure rolls it all back
+    // and is told. committed() runs once the rows are stored; a shared audit is then pushed before
+    // finished(true).
+    QCoro::Task<> runSave(std::function<bool()> validate, std::function<void()> write, std::function<void()> committed);
+    // insert() stores the template; a failure is told and the flags stay.
+    void runSaveAsTemplate(const std::function<void()>& insert);
+    // An edit: the form is no longer the template just saved.
+    void clearTemplateFlag() { m_savedAsTemplate = false; }
+    bool isDisposed() const { return m_disposed; }
+    QString logTag() const;
+
+private:
+    QString m_noun;
+    QString m_projectId;
+    QString m_areaId;
+    bool m_isCloud;
+    Services m_services;
+    std::optional<Project> m_project;
+    std::optional<QString> m_deviceTag;
+    bool m_permissionUnknown = false; // the settings or the audit could not be read
+    bool m_saving = false;
+    bool m_savedAsTemplate = false;
+    bool m_hasTemplate = false;
+    bool m_disposed = false;
+};
