@@ -1,7 +1,6 @@
 #include "screens/pole/PoleEditorScreen.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -25,7 +24,10 @@
 #include "screens/pole/PoleFloodRow.h"
 #include "screens/pole/PoleFormFields.h"
 #include "screens/pole/PolePhotosSection.h"
+#include "ui/editor/EditorToggleTile.h"
 #include "ui/editor/MultiSelectChipGroup.h"
+#include "ui/editor/NameSuggestions.h"
+#include "ui/editor/SensorsSheet.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/router/Navigator.h"
 #include "ui/projectform/ToggleSwitch.h"
@@ -282,33 +284,14 @@ QWidget* PoleEditorScreen::addSwitch(QVBoxLayout* into, const QString& name, con
 QWidget* PoleEditorScreen::addToggleTile(QWidget* parent, const QString& name, const QString& title, char32_t onIcon, char32_t offIcon,
     QRgb color, const std::function<bool()>& isOn, const std::function<QString()>& text, const std::function<void()>& onTap)
 {
-    auto* tile = new TintedBox(QColor(AppColors::surface), QColor(AppColors::border), 12, parent);
+    auto* tile = new EditorToggleTile(title, onIcon, offIcon, color, parent);
     tile->setObjectName(name);
-    tile->setTappable(true);
-    tile->setAccessibleName(title);
-    auto* layout = new QHBoxLayout(tile);
-    layout->setContentsMargins(14, 14, 14, 14);
-    layout->setSpacing(10);
-    auto* icon = new PhosphorIcon(offIcon, 20, AppColors::textSecondary, tile);
-    auto* label = new PlainLabel(title, AppTextStyles::bodySecondary().withSize(14).withWeight(600), tile);
-    label->setObjectName(name + QStringLiteral("_label"));
-    layout->addWidget(icon);
-    layout->addWidget(label, 1);
-    connect(tile, &TintedBox::tapped, this, [this, onTap] {
+    connect(tile, &EditorToggleTile::tapped, this, [this, onTap] {
         if (!m_controller->isReadOnly()) {
             onTap();
         }
     });
-    m_renderers.push_back([tile, icon, label, onIcon, offIcon, color, isOn, text] {
-        const bool on = isOn();
-        tile->setColors(on ? AppColors::withAlpha(color, 0.10) : QColor(AppColors::surface),
-            on ? QColor(color) : QColor(AppColors::border));
-        icon->setCodePoint(on ? onIcon : offIcon);
-        icon->setColor(on ? color : AppColors::textSecondary);
-        label->setText(text());
-        TextStyle style = AppTextStyles::bodySecondary().withSize(14).withWeight(600);
-        style.withColor(on ? color : AppColors::textSecondary).applyTo(label);
-    });
+    m_renderers.push_back([tile, isOn, text] { tile->setState(isOn(), text()); });
     return tile;
 }
 
@@ -354,14 +337,8 @@ QWidget* PoleEditorScreen::buildForm()
     QVBoxLayout* location = addSection(column, QStringLiteral("Location"), QStringLiteral("pole_section_location"));
     QLineEdit* space = addText(location, Text::spaceName, QStringLiteral("pole_form_space"), QStringLiteral("Area / Space *"),
         QStringLiteral("e.g., North Parking, Top of Garage"));
-    auto* names = new QStringListModel(space);
-    auto* completer = new QCompleter(names, space);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setFilterMode(Qt::MatchContains);
-    completer->setMaxVisibleItems(6);
-    space->setCompleter(completer);
-    connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
-        [this](const QString& name) { m_controller->setText(Text::spaceName, name); });
+    QStringListModel* names
+        = addNameSuggestions(space, [this](const QString& name) { m_controller->setText(Text::spaceName, name); });
     m_renderers.push_back([this, names] {
         if (names->stringList() != m_controller->spaceNames()) {
             names->setStringList(m_controller->spaceNames());
@@ -756,33 +733,9 @@ void PoleEditorScreen::renderAssigned()
 
 QCoro::Task<> PoleEditorScreen::openSensors()
 {
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("pole_sensors_sheet"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 20, 24, 24);
-    column->setSpacing(16);
-    column->addWidget(new PlainLabel(QStringLiteral("Sensors"), AppTextStyles::sectionTitle(), content));
-    auto* group = new MultiSelectChipGroup(10, 10, content);
-    group->setObjectName(QStringLiteral("pole_sensors"));
-    group->setOptions(enumValues<SensorType>(), &Fixture::sensorLabel);
-    group->setSelected(m_controller->form().headSensors);
-    connect(group, &MultiSelectChipGroup::changed, this, [this](const QList<int>& values) {
-        const auto chosen = MultiSelectChipGroup::valuesAs<SensorType>(values);
-        m_controller->updateForm([chosen](Pole& p) { p.headSensors = chosen; });
-    });
-    connect(m_controller.get(), &PoleEditorController::changed, group,
-        [this, group] { group->setSelected(m_controller->form().headSensors); });
-    column->addWidget(group);
-    auto* done = new QPushButton(QStringLiteral("Done"), content);
-    done->setObjectName(QStringLiteral("pole_sensors_done"));
-    connect(done, &QPushButton::clicked, content, [content] { dismissRoute(content); });
-    column->addWidget(done);
-    BottomSheetOptions options;
-    options.isScrollControlled = true;
-    options.backgroundColor = Qt::transparent;
-    QWidget* sheet = makeSheetPanel(content, window()->size());
-    auto task = showBottomSheet(this, sheet, options);
-    co_await task;
+    auto showing = showSensorsSheet(this, QStringLiteral("pole"), [this] { return m_controller->form().headSensors; },
+        [this](const QList<SensorType>& chosen) { m_controller->updateForm([chosen](Pole& p) { p.headSensors = chosen; }); });
+    co_await showing;
 }
 
 QCoro::Task<> PoleEditorScreen::assignFixtures()

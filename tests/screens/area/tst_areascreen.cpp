@@ -36,7 +36,7 @@
 #include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
-#include "support/AuditFixture.h"
+#include "support/screens/ScreenHarness.h"
 #include "support/VisibleTexts.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -56,22 +56,14 @@ class TestAreaScreen : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<AuditFixture> m_fx;
-    std::shared_ptr<FakeLiveSyncService> m_live;
-    std::shared_ptr<FakeSyncEngine> m_engine;
-    std::shared_ptr<PhotoUploadQueue> m_photos;
-    std::shared_ptr<PhotoFiles> m_files;
+    std::unique_ptr<ScreenHarness> m_h;
     std::shared_ptr<PhotoUrlResolver> m_resolver;
-    CurrentCompany m_company;
-    std::unique_ptr<ProviderContainer> m_providers;
-    std::unique_ptr<QWidget> m_window;
-    Navigator* m_navigator = nullptr;
     QList<QWidget*> m_answered;
 
     AreaDetailScreen* open(const QString& areaId, bool isCloud = false)
     {
-        m_navigator->push(AppRoutes::areaLocation(QStringLiteral("audit-1"), areaId, isCloud));
-        auto* screen = qobject_cast<AreaDetailScreen*>(m_navigator->currentPage());
+        m_h->navigator->push(AppRoutes::areaLocation(QStringLiteral("audit-1"), areaId, isCloud));
+        auto* screen = qobject_cast<AreaDetailScreen*>(m_h->navigator->currentPage());
         if (!screen)
             return nullptr;
         QSignalSpy changed(screen, &AreaDetailScreen::stateChanged);
@@ -79,15 +71,7 @@ class TestAreaScreen : public QObject
         return screen;
     }
 
-    bool savePicture(const QString& name)
-    {
-        if (auto* fade = m_window->findChild<FadeInOnMount*>(); fade && !fade->isRevealed()) {
-            QSignalSpy faded(fade, &FadeInOnMount::fadeFinished);
-            faded.wait(5000);
-        }
-        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
-        return m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
-    }
+    bool savePicture(const QString& name) { return m_h->savePicture(name); }
 
     void answerWith(std::function<std::optional<QVariant>(QWidget*)> answer)
     {
@@ -97,7 +81,7 @@ class TestAreaScreen : public QObject
         });
     }
 
-    QString snackText() const { return SnackBarHost::of(m_window.get())->currentText(); }
+    QString snackText() const { return SnackBarHost::of(m_h->window.get())->currentText(); }
 
     static QStringList texts(AreaDetailScreen* screen, const char* name)
     {
@@ -111,15 +95,15 @@ class TestAreaScreen : public QObject
 
     void makeTeamAuditOfSam()
     {
-        Project p = *m_fx->database.projectById(QStringLiteral("audit-1"));
+        Project p = *m_h->fx->database.projectById(QStringLiteral("audit-1"));
         p.deviceId = QStringLiteral("Sam_dev9");
         p.creatorName = QStringLiteral("Sam");
         p.creatorUserId = QStringLiteral("cu-9");
         p.allowTeamEditing = true;
         p.isCollaborationActive = false;
-        m_fx->projects->updateProjectRow(p);
-        m_live->areaDetail.value = m_fx->database.areaById(m_fx->exteriorId);
-        m_live->areaDetail.poleList = m_fx->database.polesOfArea(m_fx->exteriorId);
+        m_h->fx->projects->updateProjectRow(p);
+        m_h->live->areaDetail.value = m_h->fx->database.areaById(m_h->fx->exteriorId);
+        m_h->live->areaDetail.poleList = m_h->fx->database.polesOfArea(m_h->fx->exteriorId);
     }
 
 private Q_SLOTS:
@@ -132,73 +116,34 @@ private Q_SLOTS:
 
     void init()
     {
-        m_fx = std::make_unique<AuditFixture>();
-        m_fx->signIn();
-        m_fx->seedAudit();
-        m_live = std::make_shared<FakeLiveSyncService>();
-        m_engine = std::make_shared<FakeSyncEngine>();
-        m_photos = std::make_shared<PhotoUploadQueue>(m_fx->database);
-        m_company.setSchema(QStringLiteral("acme"));
-        m_files = std::make_shared<PhotoFiles>(
-            PhotoFiles::Options{.documentsFolder = m_fx->dir.filePath(QStringLiteral("Documents"))});
         // Public addresses that lead nowhere: what the tests look at is which addresses were asked for.
         PhotoUrlResolver::Options resolving;
         resolving.publicUrl = [](const QString& path) -> BackendResult<QString> {
             return QStringLiteral("http://127.0.0.1:9/public/") + path;
         };
-        m_resolver = std::make_shared<PhotoUrlResolver>(
-            std::make_shared<PhotoUrlCache>(), m_photos, nullptr, m_files, resolving);
-        m_providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            localDbProvider.overrideWithValue(&m_fx->database),
-            settingsStoreProvider.overrideWithValue(&m_fx->settings),
-            currentCompanyProvider.overrideWithValue(&m_company),
-            auditCloudClientProvider.overrideWithValue(std::shared_ptr<AuditCloudClient>(m_fx->cloud)),
-            areaRepositoryProvider.overrideWithValue(m_fx->areas),
-            projectRepositoryProvider.overrideWithValue(m_fx->projects),
-            liveSyncProvider.overrideWithValue(m_live),
-            syncEngineProvider.overrideWithValue(m_engine),
-            photoUploadQueueProvider.overrideWithValue(m_photos),
-            photoFilesProvider.overrideWithValue(m_files),
-            photoUrlResolverProvider.overrideWithValue(m_resolver),
-        });
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(1000, 760);
-        const auto stub = [](const ScreenContext& c) {
-            auto* page = new QWidget;
-            page->setObjectName(QStringLiteral("editor:") + c.route.location);
-            return page;
-        };
-        m_navigator = new Navigator(m_providers.get(),
-            {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
-                {AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build},
-                {AppRoutes::pole, RouteTransition::Fade, stub},
-                {AppRoutes::fixture, RouteTransition::Fade, stub}},
-            NavigatorOptions{0, 0}, m_window.get());
-        auto* layout = new QVBoxLayout(m_window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_navigator);
-        m_navigator->push(AppRoutes::home);
-        m_window->show();
+        m_h = std::make_unique<ScreenHarness>(ScreenHarness::Options{.window = {1000, 760},
+            .routes = {{AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build},
+                ScreenHarness::stubRoute(AppRoutes::pole), ScreenHarness::stubRoute(AppRoutes::fixture)},
+            .moreProviders = [this, resolving](const ScreenHarness& h) {
+                m_resolver = std::make_shared<PhotoUrlResolver>(
+                    std::make_shared<PhotoUrlCache>(), h.photos, nullptr, h.files, resolving);
+                return std::vector<ProviderOverride>{photoUrlResolverProvider.overrideWithValue(m_resolver)};
+            }});
         m_answered.clear();
     }
 
     void cleanup()
     {
-        setModalResponder({});
-        m_window.reset();
-        m_providers.reset();
         m_resolver.reset();
-        m_files.reset();
-        m_photos.reset();
-        m_fx.reset();
+        m_h.reset();
     }
 
     void interiorAreaShowsItsFixturesAndTotals()
     {
-        Fixture watts{.areaId = m_fx->interiorId, .roomName = QStringLiteral("Corner office"), .quantity = 3,
+        Fixture watts{.areaId = m_h->fx->interiorId, .roomName = QStringLiteral("Corner office"), .quantity = 3,
             .lampsPerFixture = 1, .wattage = 16.5};
-        m_fx->fixtures.insertFixture(watts);
-        AreaDetailScreen* screen = open(m_fx->interiorId);
+        m_h->fx->fixtures.insertFixture(watts);
+        AreaDetailScreen* screen = open(m_h->fx->interiorId);
         QVERIFY(screen);
         QVERIFY(savePicture(QStringLiteral("area_interior.png")));
         const QStringList bar = texts(screen, "area_app_bar");
@@ -219,12 +164,12 @@ private Q_SLOTS:
     void exteriorAreaHasTwoTabsAndTheAddMenuFollowsThem()
     {
         for (int i = 0; i < 3; ++i) {
-            Pole p = lotPole(m_fx->exteriorId, QStringLiteral("Row %1").arg(i), 2);
+            Pole p = lotPole(m_h->fx->exteriorId, QStringLiteral("Row %1").arg(i), 2);
             p.floodsPerPole = 1;
             p.hasCorrosion = i == 0;
-            m_fx->poles.insertPole(p);
+            m_h->fx->poles.insertPole(p);
         }
-        AreaDetailScreen* screen = open(m_fx->exteriorId);
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId);
         QVERIFY(screen);
         // The seeded pole of 6 with one head, and three of 2 with two heads and a flood.
         QCOMPARE(texts(screen, "area_summary"), (QStringList{"—", "Fixtures", "12", "Poles", "24", "Heads/Floods"}));
@@ -239,7 +184,7 @@ private Q_SLOTS:
 
         // The add button opens the editor of the selected tab.
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("area_add")), Qt::LeftButton);
-        QCOMPARE(m_navigator->currentLocation(), AppRoutes::poleLocation("audit-1", m_fx->exteriorId, std::nullopt));
+        QCOMPARE(m_h->navigator->currentLocation(), AppRoutes::poleLocation("audit-1", m_h->fx->exteriorId, std::nullopt));
     }
 
     void cardTexts_data()
@@ -308,9 +253,9 @@ private Q_SLOTS:
         QFETCH(bool, readOnly);
         QFETCH(QStringList, labels);
         if (isPole)
-            m_fx->poles.insertPole(lotPole(m_fx->interiorId, QStringLiteral("Lone"), 1));
-        m_window->resize(width, 760);
-        AreaDetailScreen* screen = open(isPole ? m_fx->exteriorId : m_fx->interiorId);
+            m_h->fx->poles.insertPole(lotPole(m_h->fx->interiorId, QStringLiteral("Lone"), 1));
+        m_h->window->resize(width, 760);
+        AreaDetailScreen* screen = open(isPole ? m_h->fx->exteriorId : m_h->fx->interiorId);
         if (isPole)
             screen->selectTab(AreaDetailScreen::Tab::poles);
         const QString id = isPole ? screen->state().poles.first().id : screen->state().fixtures.first().id;
@@ -326,7 +271,7 @@ private Q_SLOTS:
     void teamAreaOfAnotherOwnerIsReadOnly()
     {
         makeTeamAuditOfSam();
-        AreaDetailScreen* screen = open(m_fx->exteriorId, true);
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId, true);
         QVERIFY(screen->isReadOnly());
         QVERIFY(screen->addMenuLabels().isEmpty());
         QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("area_add_menu")));
@@ -334,18 +279,18 @@ private Q_SLOTS:
         const Pole pole = screen->state().poles.first();
         QCOMPARE(screen->card(pole.id)->actionLabels(), QStringList{QStringLiteral("View")});
         QVERIFY(savePicture(QStringLiteral("area_exterior_read_only.png")));
-        const QStringList before = m_fx->syncEntries();
+        const QStringList before = m_h->fx->syncEntries();
         QCoro::waitFor(screen->confirmDeletePole(pole));
         QCOMPARE(snackText(),
             QStringLiteral("Collaboration must be active to make changes. Ask Sam to start a live session."));
         QVERIFY(m_answered.isEmpty());
-        QCOMPARE(m_fx->syncEntries(), before);
+        QCOMPARE(m_h->fx->syncEntries(), before);
     }
 
     void deleteAsksWithTheQuantityAndCancelKeepsAll()
     {
-        m_fx->poles.insertPole(lotPole(m_fx->exteriorId, QStringLiteral("Single"), 1));
-        AreaDetailScreen* screen = open(m_fx->exteriorId);
+        m_h->fx->poles.insertPole(lotPole(m_h->fx->exteriorId, QStringLiteral("Single"), 1));
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId);
         const Pole single = screen->state().poles.first();
         const Pole six = screen->state().poles.last();
         answerWith([](QWidget*) { return QVariant(false); });
@@ -355,20 +300,20 @@ private Q_SLOTS:
         QVERIFY(!visibleTexts(m_answered.at(0)).join(u'|').contains(QStringLiteral("will be removed")));
         QVERIFY(visibleTexts(m_answered.at(1)).contains(QStringLiteral("6 poles will be removed")));
         QCOMPARE(screen->state().poles.size(), 2);
-        QCOMPARE(m_live->pauses, 2);
-        QCOMPARE(m_live->resumes, 2);
+        QCOMPARE(m_h->live->pauses, 2);
+        QCOMPARE(m_h->live->resumes, 2);
 
         answerWith([](QWidget*) { return QVariant(true); });
         QCoro::waitFor(screen->confirmDeletePole(single));
         QCOMPARE(screen->state().poles.size(), 1);
-        QVERIFY(m_fx->syncEntries().contains(QStringLiteral("poles:delete:") + single.id));
+        QVERIFY(m_h->fx->syncEntries().contains(QStringLiteral("poles:delete:") + single.id));
         // A local audit without a session is not pushed.
-        QCOMPARE(m_engine->runs, 0);
+        QCOMPARE(m_h->engine->runs, 0);
     }
 
     void templatePickerOffersWhatThereIs()
     {
-        AreaDetailScreen* screen = open(m_fx->interiorId);
+        AreaDetailScreen* screen = open(m_h->fx->interiorId);
         // Nothing saved and no company templates: the notice, and no sheet.
         answerWith([](QWidget*) { return QVariant(); });
         QCoro::waitFor(screen->showTemplatePicker(false));
@@ -386,7 +331,7 @@ private Q_SLOTS:
             return QVariant(0);
         });
         QCoro::Task<> picking = screen->showTemplatePicker(false);
-        QTRY_VERIFY(m_navigator->currentLocation().contains(QStringLiteral("/fixture?fixtureId=")));
+        QTRY_VERIFY(m_h->navigator->currentLocation().contains(QStringLiteral("/fixture?fixtureId=")));
         QVERIFY(picture);
         const QStringList sheet = visibleTexts(picture);
         QVERIFY(sheet.contains(QStringLiteral("Add from Template")));
@@ -395,20 +340,20 @@ private Q_SLOTS:
         QVERIFY(!sheet.join(u'|').contains(QStringLiteral("Global")));
         const QString newId = screen->state().fixtures.first().id;
         QVERIFY(newId != source.id);
-        QCOMPARE(m_navigator->currentLocation(),
-            AppRoutes::fixtureLocation("audit-1", m_fx->interiorId, newId));
-        m_navigator->pop(true);
+        QCOMPARE(m_h->navigator->currentLocation(),
+            AppRoutes::fixtureLocation("audit-1", m_h->fx->interiorId, newId));
+        m_h->navigator->pop(true);
         QCoro::waitFor(std::move(picking));
     }
 
     void pickerSheetRendering()
     {
-        m_fx->cloud->tables[QStringLiteral("acme_pole_templates")]
+        m_h->fx->cloud->tables[QStringLiteral("acme_pole_templates")]
             = {QJsonObject{{QStringLiteral("id"), QStringLiteral("g1")}, {QStringLiteral("name"), QStringLiteral("Company 30ft")},
                 {QStringLiteral("pole_data"), QStringLiteral("not a record")}}};
-        AreaDetailScreen* screen = open(m_fx->exteriorId);
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId);
         screen->savePoleAsTemplate(screen->state().poles.first());
-        SnackBarHost::of(m_window.get())->hideCurrent();
+        SnackBarHost::of(m_h->window.get())->hideCurrent();
         bool looked = false;
         answerWith([this, &looked](QWidget* content) -> std::optional<QVariant> {
             const QStringList sheet = visibleTexts(content);
@@ -426,16 +371,16 @@ private Q_SLOTS:
 
     void editorResultDecidesTheReload()
     {
-        AreaDetailScreen* screen = open(m_fx->interiorId);
+        AreaDetailScreen* screen = open(m_h->fx->interiorId);
         const Fixture first = screen->state().fixtures.first();
         QSignalSpy changed(screen, &AreaDetailScreen::stateChanged);
         QCoro::Task<> opening = screen->openFixture(first.id);
-        QCOMPARE(m_navigator->currentLocation(), AppRoutes::fixtureLocation("audit-1", m_fx->interiorId, first.id));
-        m_navigator->pop(QVariant(false));
+        QCOMPARE(m_h->navigator->currentLocation(), AppRoutes::fixtureLocation("audit-1", m_h->fx->interiorId, first.id));
+        m_h->navigator->pop(QVariant(false));
         QCoro::waitFor(std::move(opening));
         QCOMPARE(changed.count(), 0);
         QCoro::Task<> again = screen->openFixture(first.id);
-        m_navigator->pop(true);
+        m_h->navigator->pop(true);
         QCoro::waitFor(std::move(again));
         QCOMPARE(changed.count(), 1);
     }
@@ -443,8 +388,8 @@ private Q_SLOTS:
     void liveChangeKeepsTheRowAndTheScrollPosition()
     {
         for (int i = 0; i < 40; ++i)
-            m_fx->poles.insertPole(lotPole(m_fx->exteriorId, QStringLiteral("Pole %1").arg(i), 1));
-        AreaDetailScreen* screen = open(m_fx->exteriorId);
+            m_h->fx->poles.insertPole(lotPole(m_h->fx->exteriorId, QStringLiteral("Pole %1").arg(i), 1));
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId);
         screen->selectTab(AreaDetailScreen::Tab::poles);
         QScrollArea* scroll = screen->listScroll(AreaDetailScreen::Tab::poles);
         QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 400);
@@ -462,21 +407,21 @@ private Q_SLOTS:
 
     void cardsShowTheirFirstPhoto()
     {
-        const QString source = m_fx->dir.filePath(QStringLiteral("pole.jpg"));
+        const QString source = m_h->fx->dir.filePath(QStringLiteral("pole.jpg"));
         QImage image(60, 60, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
         QVERIFY(image.save(source, "JPG"));
-        const QString owned = *m_files->savePolePhoto(source);
-        const QString second = *m_files->savePolePhoto(source);
-        Pole bare = lotPole(m_fx->exteriorId, QStringLiteral("Bare"), 1);
-        Pole shot = lotPole(m_fx->exteriorId, QStringLiteral("Shot"), 1);
+        const QString owned = *m_h->files->savePolePhoto(source);
+        const QString second = *m_h->files->savePolePhoto(source);
+        Pole bare = lotPole(m_h->fx->exteriorId, QStringLiteral("Bare"), 1);
+        Pole shot = lotPole(m_h->fx->exteriorId, QStringLiteral("Shot"), 1);
         shot.photoUrls = {owned, second};
         // A reference from another device's row that names a file outside the photo folders.
-        Pole foreign = lotPole(m_fx->exteriorId, QStringLiteral("Foreign"), 1);
+        Pole foreign = lotPole(m_h->fx->exteriorId, QStringLiteral("Foreign"), 1);
         foreign.photoUrls = {source};
         for (Pole* p : {&bare, &shot, &foreign})
-            m_fx->poles.insertPole(*p);
-        AreaDetailScreen* screen = open(m_fx->exteriorId);
+            m_h->fx->poles.insertPole(*p);
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId);
         screen->selectTab(AreaDetailScreen::Tab::poles);
         QTRY_VERIFY(screen->card(shot.id));
         QVERIFY(!screen->card(bare.id)->thumbnail());
@@ -501,15 +446,15 @@ private Q_SLOTS:
 
     void sharedAreaWarmsItsPhotoAddresses()
     {
-        Pole pole = lotPole(m_fx->exteriorId, QStringLiteral("Cloud"), 1);
+        Pole pole = lotPole(m_h->fx->exteriorId, QStringLiteral("Cloud"), 1);
         pole.photoUrls = {QStringLiteral("acme/audit-1/pole_1.jpg")};
-        m_fx->poles.insertPole(pole);
+        m_h->fx->poles.insertPole(pole);
         // Of this device and not shared: nothing is asked for.
-        open(m_fx->exteriorId);
+        open(m_h->fx->exteriorId);
         QVERIFY(!m_resolver->cache().get(pole.photoUrls.first()));
 
         makeTeamAuditOfSam();
-        AreaDetailScreen* screen = open(m_fx->exteriorId, true);
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId, true);
         QVERIFY(screen->isReadOnly());
         QCOMPARE(m_resolver->cache().get(pole.photoUrls.first()),
             std::optional(QStringLiteral("http://127.0.0.1:9/public/acme/audit-1/pole_1.jpg")));
@@ -517,7 +462,7 @@ private Q_SLOTS:
 
     void editAreaStoresTheForm()
     {
-        AreaDetailScreen* screen = open(m_fx->interiorId);
+        AreaDetailScreen* screen = open(m_h->fx->interiorId);
         answerWith([](QWidget* content) -> std::optional<QVariant> {
             auto* form = qobject_cast<AreaFormSheet*>(content);
             if (!form)
@@ -531,10 +476,10 @@ private Q_SLOTS:
         QCOMPARE(screen->state().area->name, QStringLiteral("Lobby"));
         // Emptied in the form, stored empty.
         QVERIFY(!screen->state().area->floor);
-        QVERIFY(!m_fx->database.areaById(m_fx->interiorId)->floor);
-        QVERIFY(m_fx->syncEntries().contains(QStringLiteral("areas:upsert:") + m_fx->interiorId));
-        QCOMPARE(m_live->pauses, 1);
-        QCOMPARE(m_live->resumes, 1);
+        QVERIFY(!m_h->fx->database.areaById(m_h->fx->interiorId)->floor);
+        QVERIFY(m_h->fx->syncEntries().contains(QStringLiteral("areas:upsert:") + m_h->fx->interiorId));
+        QCOMPARE(m_h->live->pauses, 1);
+        QCOMPARE(m_h->live->resumes, 1);
     }
 
     void panelPageShowsTheRatings_data()
@@ -552,7 +497,7 @@ private Q_SLOTS:
         QFETCH(bool, filled);
         QFETCH(QStringList, values);
         QFETCH(QStringList, chips);
-        Area panel = *m_fx->database.areaById(m_fx->panelId);
+        Area panel = *m_h->fx->database.areaById(m_h->fx->panelId);
         panel.panelVoltage = filled ? std::optional(PanelVoltage::other) : std::nullopt;
         panel.customPanelVoltage = QStringLiteral("208V/3");
         panel.panelAmperage = filled ? std::optional(PanelAmperage::other) : std::nullopt;
@@ -561,8 +506,8 @@ private Q_SLOTS:
         panel.hasSurgeProtection = filled;
         panel.breakers = filled ? QStringLiteral("20A x 10\n30A x 4") : QString();
         panel.panelNotes = filled ? QStringLiteral("Rust on the door") : QString();
-        m_fx->areas->saveArea(panel);
-        AreaDetailScreen* screen = open(m_fx->panelId);
+        m_h->fx->areas->saveArea(panel);
+        AreaDetailScreen* screen = open(m_h->fx->panelId);
         QVERIFY(screen->panelView());
         QVERIFY(screen->addMenuLabels().isEmpty());
         for (int i = 0; i < 3; ++i)
@@ -581,14 +526,14 @@ private Q_SLOTS:
 
     void panelPhotosAreAddedNumberedAndRemoved()
     {
-        const QString source = m_fx->dir.filePath(QStringLiteral("shot.jpg"));
+        const QString source = m_h->fx->dir.filePath(QStringLiteral("shot.jpg"));
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(Qt::darkYellow);
         QVERIFY(image.save(source, "JPG"));
-        AreaDetailScreen* screen = open(m_fx->panelId);
+        AreaDetailScreen* screen = open(m_h->fx->panelId);
         PhotoSources sources;
         sources.pick = [source, this](QWidget*) {
-            return QStringList{source, source, m_fx->dir.filePath(QStringLiteral("gone.jpg")), source};
+            return QStringList{source, source, m_h->fx->dir.filePath(QStringLiteral("gone.jpg")), source};
         };
         sources.capture = [source](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return source; };
         screen->setPhotoSources(sources);
@@ -607,8 +552,8 @@ private Q_SLOTS:
         QCOMPARE(photos.size(), 3);
         for (int i = 0; i < 3; ++i)
             QVERIFY2(photos.at(i).contains(QStringLiteral("_PANEL_00%1_").arg(i + 1)), qPrintable(photos.at(i)));
-        QCOMPARE(m_fx->database.areaById(m_fx->panelId)->panelPhotoUrls, photos);
-        QCOMPARE(m_photos->pendingCount(), 3);
+        QCOMPARE(m_h->fx->database.areaById(m_h->fx->panelId)->panelPhotoUrls, photos);
+        QCOMPARE(m_h->photos->pendingCount(), 3);
         QVERIFY(!texts(screen, "area_panel_photos").contains(QStringLiteral("No photos yet")));
         for (int i = 0; i < 3; ++i)
             QTRY_COMPARE(screen->findChild<QWidget*>(QStringLiteral("area_panel_photo_%1").arg(i))->findChild<PhotoTile*>()->shows(),
@@ -628,20 +573,20 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->state().area->panelPhotoUrls, (QStringList{photos.at(0), photos.at(2)}));
         QVERIFY2(asked.contains(QStringLiteral("Panel Photo 2")), qPrintable(asked));
         QVERIFY(asked.contains(QStringLiteral("This photo will be removed from the panel")));
-        QCOMPARE(m_photos->pendingCount(), 2);
+        QCOMPARE(m_h->photos->pendingCount(), 2);
         QVERIFY(QFileInfo::exists(photos.at(1)));
-        QCOMPARE(m_live->pauses, m_live->resumes);
+        QCOMPARE(m_h->live->pauses, m_h->live->resumes);
         // The keyboard stays on the page.
         QVERIFY(screen->isAncestorOf(QApplication::focusWidget()));
     }
 
     void panelPhotoViewerShowsThePhotoWhole()
     {
-        const QString source = m_fx->dir.filePath(QStringLiteral("wide.jpg"));
+        const QString source = m_h->fx->dir.filePath(QStringLiteral("wide.jpg"));
         QImage image(400, 100, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         QVERIFY(image.save(source, "JPG"));
-        AreaDetailScreen* screen = open(m_fx->panelId);
+        AreaDetailScreen* screen = open(m_h->fx->panelId);
         PhotoSources sources;
         sources.capture = [source](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return source; };
         screen->setPhotoSources(sources);
@@ -658,15 +603,15 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(savePicture(QStringLiteral("area_panel_photo_viewer.png")));
         QTest::mouseClick(viewer->findChild<TintedBox*>(QStringLiteral("area_panel_photo_viewer_close")), Qt::LeftButton);
-        QTRY_VERIFY(!ModalRoute::topmost(m_window.get()) || ModalRoute::topmost(m_window.get())->isClosing());
+        QTRY_VERIFY(!ModalRoute::topmost(m_h->window.get()) || ModalRoute::topmost(m_h->window.get())->isClosing());
     }
 
     void readOnlyPanelOffersNoChanges()
     {
         makeTeamAuditOfSam();
-        m_live->areaDetail.value = m_fx->database.areaById(m_fx->panelId);
-        m_live->areaDetail.poleList = {};
-        AreaDetailScreen* screen = open(m_fx->panelId, true);
+        m_h->live->areaDetail.value = m_h->fx->database.areaById(m_h->fx->panelId);
+        m_h->live->areaDetail.poleList = {};
+        AreaDetailScreen* screen = open(m_h->fx->panelId, true);
         QVERIFY(screen->isReadOnly());
         QVERIFY(screen->panelView());
         const QStringList photos = texts(screen, "area_panel_photos");
@@ -684,13 +629,13 @@ private Q_SLOTS:
         AreaDetailScreen* missing = open(QStringLiteral("no-such-area"));
         QVERIFY(texts(missing, "area_message_page").contains(QStringLiteral("Area not found")));
 
-        m_fx->database.database().exec(QStringLiteral("DROP TABLE pole_floods"));
-        m_fx->database.database().exec(QStringLiteral("DROP TABLE poles"));
-        AreaDetailScreen* broken = open(m_fx->exteriorId);
+        m_h->fx->database.database().exec(QStringLiteral("DROP TABLE pole_floods"));
+        m_h->fx->database.database().exec(QStringLiteral("DROP TABLE poles"));
+        AreaDetailScreen* broken = open(m_h->fx->exteriorId);
         QTRY_VERIFY(texts(broken, "area_message_page").contains(QStringLiteral("This area could not be loaded.")));
         QVERIFY(savePicture(QStringLiteral("area_load_failed.png")));
         QTest::mouseClick(broken->findChild<QWidget*>(QStringLiteral("area_back")), Qt::LeftButton);
-        QCOMPARE(m_navigator->depth(), 2);
+        QCOMPARE(m_h->navigator->depth(), 2);
     }
 };
 

@@ -34,7 +34,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/PlainLabel.h"
-#include "support/AuditFixture.h"
+#include "support/screens/ScreenHarness.h"
 #include "support/VisibleTexts.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -47,23 +47,13 @@ class TestPoleEditorScreen : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<AuditFixture> m_fx;
-    std::shared_ptr<FakeLiveSyncService> m_live;
-    std::shared_ptr<FakeSyncEngine> m_engine;
-    std::shared_ptr<PhotoUploadQueue> m_photos;
-    std::unique_ptr<QTemporaryDir> m_documents;
-    std::unique_ptr<QTemporaryDir> m_picks;
-    std::shared_ptr<GatedImageAnalysis> m_analysis;
-    CurrentCompany m_company;
-    std::unique_ptr<ProviderContainer> m_providers;
-    std::unique_ptr<QWidget> m_window;
-    Navigator* m_navigator = nullptr;
+    std::unique_ptr<ScreenHarness> m_h;
     std::shared_ptr<RouteResult> m_result;
 
     PoleEditorScreen* open(const std::optional<QString>& poleId, bool cloud = false)
     {
-        m_result = m_navigator->pushPage(AppRoutes::poleLocation(QStringLiteral("audit-1"), m_fx->exteriorId, poleId, cloud));
-        return qobject_cast<PoleEditorScreen*>(m_navigator->currentPage());
+        m_result = m_h->navigator->pushPage(AppRoutes::poleLocation(QStringLiteral("audit-1"), m_h->fx->exteriorId, poleId, cloud));
+        return qobject_cast<PoleEditorScreen*>(m_h->navigator->currentPage());
     }
 
     template <typename T> T* find(PoleEditorScreen* screen, const QString& name)
@@ -85,7 +75,7 @@ class TestPoleEditorScreen : public QObject
     // A stored pole with two floods (with settings away from the defaults) and two assigned fixtures.
     Pole seedPole()
     {
-        Pole p {.areaId = m_fx->exteriorId, .spaceName = QStringLiteral("North Yard"), .material = PoleMaterial::steel,
+        Pole p {.areaId = m_h->fx->exteriorId, .spaceName = QStringLiteral("North Yard"), .material = PoleMaterial::steel,
             .shape = PoleShape::square, .width = 6, .height = 25.0, .headsPerPole = 2, .headWattage = 150,
             .quantity = 2};
         p.poleMountingOptions = {PoleMountingOption::tenon, PoleMountingOption::other};
@@ -96,34 +86,23 @@ class TestPoleEditorScreen : public QObject
         p.hasPhotocell = true;
         p.notes = QStringLiteral("<b>Leaning</b> north 電柱");
         p.floodsPerPole = 2;
-        m_fx->poles.insertPole(p);
-        PoleFloodRepository floods(m_fx->queue);
+        m_h->fx->poles.insertPole(p);
+        PoleFloodRepository floods(m_h->fx->queue);
         floods.insertFlood(PoleFlood {.poleId = p.id, .technology = PoleLightTechnology::metalHalide, .wattage = 400});
         floods.insertFlood(PoleFlood {.poleId = p.id, .voltage = PoleVoltage::other, .customVoltage = QStringLiteral("440V")});
         for (const char* room : {"Gate light", "Sign"}) {
-            Fixture f {.areaId = m_fx->exteriorId, .roomName = QString::fromUtf8(room), .fixtureType = FixtureType::wallPack,
+            Fixture f {.areaId = m_h->fx->exteriorId, .roomName = QString::fromUtf8(room), .fixtureType = FixtureType::wallPack,
                 .quantity = 1, .lampTechnology = LampTechnology::led, .lampsPerFixture = 1,
                 .colorTemperature = ColorTemperature::k4000, .wattage = 40, .mountingType = MountingType::wall,
                 .mountingSurface = MountingSurface::concrete, .controlType = ControlType::photocell, .voltage = Voltage::v120};
             f.poleId = p.id;
-            m_fx->fixtures.insertFixture(f);
+            m_h->fx->fixtures.insertFixture(f);
         }
         return p;
     }
 
     // A real picture, so the rendered tiles show something a person can tell apart.
-    QString picture(const QString& name, QColor color)
-    {
-        QImage image(320, 240, QImage::Format_RGB32);
-        image.fill(color);
-        QPainter painter(&image);
-        painter.setPen(QPen(Qt::white, 12));
-        painter.drawText(image.rect(), Qt::AlignCenter, name);
-        painter.end();
-        const QString path = QDir(m_picks->path()).filePath(name + QStringLiteral(".jpg"));
-        image.save(path, "JPG");
-        return path;
-    }
+    QString picture(const QString& name, QColor color) { return m_h->pickablePhoto(name, color); }
 
     void press(QWidget* widget)
     {
@@ -148,52 +127,13 @@ private Q_SLOTS:
 
     void init()
     {
-        m_fx = std::make_unique<AuditFixture>();
-        m_fx->signIn();
-        m_fx->seedAudit();
-        m_live = std::make_shared<FakeLiveSyncService>();
-        m_engine = std::make_shared<FakeSyncEngine>();
-        m_photos = std::make_shared<PhotoUploadQueue>(m_fx->database);
-        m_documents = std::make_unique<QTemporaryDir>();
-        m_picks = std::make_unique<QTemporaryDir>();
-        m_analysis = std::make_shared<GatedImageAnalysis>();
-        m_providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride> {
-            localDbProvider.overrideWithValue(&m_fx->database),
-            settingsStoreProvider.overrideWithValue(&m_fx->settings),
-            areaRepositoryProvider.overrideWithValue(m_fx->areas),
-            projectRepositoryProvider.overrideWithValue(m_fx->projects),
-            liveSyncProvider.overrideWithValue(m_live),
-            syncEngineProvider.overrideWithValue(m_engine),
-            photoUploadQueueProvider.overrideWithValue(m_photos),
-            photoFilesProvider.overrideWithValue(
-                std::make_shared<PhotoFiles>(PhotoFiles::Options {.documentsFolder = m_documents->path()})),
-            imageAnalysisProvider.overrideWithValue(std::static_pointer_cast<ImageAnalysisService>(m_analysis)),
-            currentCompanyProvider.overrideWithValue(&m_company),
-        });
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(720, 900);
-        m_navigator = new Navigator(m_providers.get(),
-            {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
-                {AppRoutes::pole, RouteTransition::FadeSlide, &PoleEditorScreen::build},
-                {AppRoutes::fixture, RouteTransition::FadeSlide, [](const ScreenContext&) { return new QWidget; }}},
-            NavigatorOptions {0, 0}, m_window.get());
-        auto* layout = new QVBoxLayout(m_window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_navigator);
-        m_navigator->push(AppRoutes::home);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_h = std::make_unique<ScreenHarness>(ScreenHarness::Options{.window = {720, 900},
+            .routes = {{AppRoutes::pole, RouteTransition::FadeSlide, &PoleEditorScreen::build},
+                ScreenHarness::stubRoute(AppRoutes::fixture)}});
+        QVERIFY(QTest::qWaitForWindowExposed(m_h->window.get()));
     }
 
-    void cleanup()
-    {
-        setModalResponder({});
-        m_window.reset();
-        m_providers.reset();
-        m_photos.reset();
-        m_analysis.reset();
-        m_fx.reset();
-    }
+    void cleanup() { m_h.reset(); }
 
     void aNewPoleRendersAndSaves()
     {
@@ -209,7 +149,7 @@ private Q_SLOTS:
         }
         QVERIFY(!texts.contains(QStringLiteral("Width")));
         QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_space"))->text(), QStringLiteral("North"));
-        QVERIFY(save(QStringLiteral("pole_editor_new.png"), m_window.get()));
+        QVERIFY(save(QStringLiteral("pole_editor_new.png"), m_h->window.get()));
         QVERIFY(save(QStringLiteral("pole_editor_new_full.png"), screen->findChild<QWidget*>(QStringLiteral("pole_form_body"))));
 
         // By keyboard: type the height, Tab on, save.
@@ -223,7 +163,7 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(m_result->isDone());
         QCOMPARE(m_result->value(), QVariant(true));
-        const QList<Pole> poles = m_fx->database.polesOfArea(m_fx->exteriorId);
+        const QList<Pole> poles = m_h->fx->database.polesOfArea(m_h->fx->exteriorId);
         QVERIFY(std::any_of(poles.begin(), poles.end(), [](const Pole& p) { return p.height == 25.5; }));
     }
 
@@ -265,8 +205,8 @@ private Q_SLOTS:
         QVERIFY(!find<QWidget>(screen, QStringLiteral("pole_label_add")));
         QVERIFY(find<QWidget>(screen, QStringLiteral("pole_label_photo")));
         const QString stored = *c->form().polePhotoUrl;
-        QVERIFY(stored.startsWith(QDir(m_documents->path()).absolutePath() + QStringLiteral("/pole_")));
-        QCOMPARE(m_analysis->asked, QStringList {stored});
+        QVERIFY(stored.startsWith(QDir(m_h->documentsFolder()).absolutePath() + QStringLiteral("/pole_")));
+        QCOMPARE(m_h->analysis->asked, QStringList {stored});
         QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_part_number_text"))->fullText(), QStringLiteral("Analyzing image..."));
         // While the reading runs the strip does not open the dialog.
         press(find<QWidget>(screen, QStringLiteral("pole_part_number")));
@@ -274,8 +214,8 @@ private Q_SLOTS:
         PartNumberResult read;
         read.partNumber = QStringLiteral("LX-400");
         read.manufacturer = QStringLiteral("Acme");
-        m_analysis->answers.insert(stored, read);
-        m_analysis->release(stored);
+        m_h->analysis->answers.insert(stored, read);
+        m_h->analysis->release(stored);
         QTRY_VERIFY(!c->isAnalyzingLabel());
         QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_part_number_text"))->fullText(), QStringLiteral("P/N: LX-400 | Acme"));
         QVERIFY(find<QPushButton>(screen, QStringLiteral("pole_part_number_clear")));
@@ -289,7 +229,7 @@ private Q_SLOTS:
         for (PhotoTile* tile : screen->findChildren<PhotoTile*>()) {
             QTRY_COMPARE(tile->shows(), PhotoTile::Shows::localImage);
         }
-        QVERIFY(save(QStringLiteral("pole_editor_photos.png"), m_window.get()));
+        QVERIFY(save(QStringLiteral("pole_editor_photos.png"), m_h->window.get()));
 
         // Enter on a photo opens the preview; its badge removes it, the others keep their order.
         press(find<QWidget>(screen, QStringLiteral("pole_photo_1"))->findChild<QWidget*>(QStringLiteral("photo_face")));
@@ -309,11 +249,11 @@ private Q_SLOTS:
 
         QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(m_result->isDone());
-        const QList<Pole> poles = m_fx->database.polesOfArea(m_fx->exteriorId);
+        const QList<Pole> poles = m_h->fx->database.polesOfArea(m_h->fx->exteriorId);
         const auto saved = std::find_if(poles.begin(), poles.end(), [&](const Pole& p) { return p.polePhotoUrl == stored; });
         QVERIFY(saved != poles.end());
         QCOMPARE(saved->photoUrls, (QStringList {three[0], three[2]}));
-        QCOMPARE(m_photos->pendingCount(), 3);
+        QCOMPARE(m_h->photos->pendingCount(), 3);
     }
 
     // A reading that finds nothing says so in the strip; removing the photo brings the Add tile back.
@@ -333,7 +273,7 @@ private Q_SLOTS:
         });
         press(find<QWidget>(screen, QStringLiteral("pole_label_add")));
         QTRY_VERIFY(c->isAnalyzingLabel());
-        m_analysis->release(*c->form().polePhotoUrl);
+        m_h->analysis->release(*c->form().polePhotoUrl);
         QTRY_VERIFY(!c->isAnalyzingLabel());
         QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_part_number_text"))->fullText(),
             QStringLiteral("No part number found. Tap to add part number"));
@@ -366,7 +306,7 @@ private Q_SLOTS:
         auto* mounting = screen->findChild<MultiSelectChipGroup*>(QStringLiteral("pole_form_mounting_options"));
         QVERIFY(mounting->chip(PoleMountingOption::tenon)->isSelected());
         QVERIFY(!mounting->chip(PoleMountingOption::yoke)->isSelected());
-        QVERIFY(save(QStringLiteral("pole_editor_existing.png"), m_window.get()));
+        QVERIFY(save(QStringLiteral("pole_editor_existing.png"), m_h->window.get()));
         QVERIFY(save(QStringLiteral("pole_editor_existing_full.png"), screen->findChild<QWidget*>(QStringLiteral("pole_form_body"))));
     }
 
@@ -405,11 +345,11 @@ private Q_SLOTS:
 
     void aReadOnlyEditorOffersNoEdits()
     {
-        Project p = *m_fx->database.projectById(QStringLiteral("audit-1"));
+        Project p = *m_h->fx->database.projectById(QStringLiteral("audit-1"));
         p.deviceId = QStringLiteral("Sam_dev9");
         p.creatorUserId = QStringLiteral("cu-9");
         p.creatorName = QStringLiteral("Demo Member 1");
-        m_fx->projects->updateProjectRow(p);
+        m_h->fx->projects->updateProjectRow(p);
         const Pole pole = seedPole();
         PoleEditorScreen* screen = open(pole.id, true);
         QVERIFY(screen->controller()->isReadOnly());
@@ -420,10 +360,10 @@ private Q_SLOTS:
         QVERIFY(!screen->findChild<MultiSelectChipGroup*>(QStringLiteral("pole_form_mounting_options"))->isEnabled());
         QVERIFY(find<QComboBox>(screen, QStringLiteral("pole_form_material"))->isEnabled());
         QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_form_save")), Qt::LeftButton);
-        QTRY_COMPARE(SnackBarHost::of(m_window.get())->currentText(),
+        QTRY_COMPARE(SnackBarHost::of(m_h->window.get())->currentText(),
             QStringLiteral("Collaboration must be active to save changes. Ask Demo Member 1 to start a live session."));
         QVERIFY(!m_result->isDone());
-        QVERIFY(save(QStringLiteral("pole_editor_read_only.png"), m_window.get()));
+        QVERIFY(save(QStringLiteral("pole_editor_read_only.png"), m_h->window.get()));
     }
 
     void anUnknownPoleShowsAWayBack()
@@ -431,7 +371,7 @@ private Q_SLOTS:
         PoleEditorScreen* screen = open(QStringLiteral("missing pole/?&"));
         QVERIFY(screen);
         QVERIFY(visibleTexts(screen).contains(QStringLiteral("This pole was not found. It may have been deleted on another device.")));
-        QVERIFY(save(QStringLiteral("pole_editor_not_found.png"), m_window.get()));
+        QVERIFY(save(QStringLiteral("pole_editor_not_found.png"), m_h->window.get()));
         QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_missing_back")), Qt::LeftButton);
         QTRY_VERIFY(m_result->isDone());
         QVERIFY(!m_result->value().isValid());
@@ -465,14 +405,14 @@ private Q_SLOTS:
     {
         const Pole p = seedPole();
         PoleEditorScreen* screen = open(p.id);
-        auto* sheet = new AssignFixturesSheet(screen->controller()->assignmentCandidates(), {}, m_window.get());
+        auto* sheet = new AssignFixturesSheet(screen->controller()->assignmentCandidates(), {}, m_h->window.get());
         sheet->toggle(screen->controller()->assignmentCandidates().first().id);
         sheet->setGeometry(0, 0, 720, 900);
         sheet->show();
         QVERIFY(save(QStringLiteral("pole_assign_fixtures.png"), sheet));
         QCOMPARE(sheet->chosenIds(), QStringList {screen->controller()->assignmentCandidates().first().id});
         delete sheet;
-        auto* empty = new AssignFixturesSheet({}, {}, m_window.get());
+        auto* empty = new AssignFixturesSheet({}, {}, m_h->window.get());
         QStringList labels;
         for (PlainLabel* label : empty->findChildren<PlainLabel*>()) {
             labels.append(label->fullText());

@@ -1,0 +1,106 @@
+#include "support/screens/ScreenHarness.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include "core/photos/PhotoFiles.h"
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/services/ServiceProviders.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/router/Navigator.h"
+#include "ui/widgets/FadeInOnMount.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakeSyncEngine.h"
+#include "support/services/GatedImageAnalysis.h"
+
+ScreenHarness::ScreenHarness(Options options)
+    : fx(std::make_unique<AuditFixture>())
+    , live(std::make_shared<FakeLiveSyncService>())
+    , engine(std::make_shared<FakeSyncEngine>())
+    , analysis(std::make_shared<GatedImageAnalysis>())
+{
+    fx->signIn();
+    fx->seedAudit();
+    company.setSchema(QStringLiteral("acme"));
+    photos = std::make_shared<PhotoUploadQueue>(fx->database);
+    files = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = documentsFolder()});
+    std::vector<ProviderOverride> overrides{
+        localDbProvider.overrideWithValue(&fx->database),
+        settingsStoreProvider.overrideWithValue(&fx->settings),
+        currentCompanyProvider.overrideWithValue(&company),
+        auditCloudClientProvider.overrideWithValue(std::shared_ptr<AuditCloudClient>(fx->cloud)),
+        areaRepositoryProvider.overrideWithValue(fx->areas),
+        projectRepositoryProvider.overrideWithValue(fx->projects),
+        liveSyncProvider.overrideWithValue(live),
+        syncEngineProvider.overrideWithValue(engine),
+        photoUploadQueueProvider.overrideWithValue(photos),
+        photoFilesProvider.overrideWithValue(files),
+        imageAnalysisProvider.overrideWithValue(std::static_pointer_cast<ImageAnalysisService>(analysis)),
+    };
+    if (options.moreProviders) {
+        for (ProviderOverride& extra : options.moreProviders(*this)) {
+            overrides.push_back(std::move(extra));
+        }
+    }
+    providers = std::make_unique<ProviderContainer>(std::move(overrides));
+    window = std::make_unique<QWidget>();
+    window->resize(options.window);
+    QList<RouteDefinition> routes{
+        {AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }}};
+    routes.append(options.routes);
+    navigator = new Navigator(providers.get(), routes, NavigatorOptions{0, 0}, window.get());
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(navigator);
+    navigator->push(AppRoutes::home);
+    window->show();
+}
+
+ScreenHarness::~ScreenHarness()
+{
+    setModalResponder({});
+    // The screens go before the services they hold.
+    window.reset();
+    providers.reset();
+}
+
+RouteDefinition ScreenHarness::stubRoute(const QString& pattern)
+{
+    return {pattern, RouteTransition::Fade, [](const ScreenContext& c) {
+                auto* page = new QWidget;
+                page->setObjectName(QStringLiteral("editor:") + c.route.location);
+                return page;
+            }};
+}
+
+QString ScreenHarness::documentsFolder() const
+{
+    return fx->dir.filePath(QStringLiteral("Documents"));
+}
+
+bool ScreenHarness::savePicture(const QString& name) const
+{
+    if (auto* fade = window->findChild<FadeInOnMount*>(); fade && !fade->isRevealed()) {
+        QSignalSpy faded(fade, &FadeInOnMount::fadeFinished);
+        faded.wait(5000);
+    }
+    QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+    return window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
+}
+
+QString ScreenHarness::pickablePhoto(const QString& name, QColor color) const
+{
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(color);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::white, 12));
+    painter.drawText(image.rect(), Qt::AlignCenter, name);
+    painter.end();
+    const QString path = QDir(m_picks.path()).filePath(name + QStringLiteral(".jpg"));
+    image.save(path, "JPG");
+    return path;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QSize>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/providers/ProviderContainer.h"
+#include "core/settings/CurrentCompany.h"
+#include "ui/router/RouteDefinition.h"
+#include "support/AuditFixture.h"
+
+class FakeLiveSyncService;
+class FakeSyncEngine;
+class GatedImageAnalysis;
+class Navigator;
+class PhotoFiles;
+class PhotoUploadQueue;
+class QWidget;
+
+// A screen test's world: the seeded audit of AuditFixture (signed in as Dana), its real database and
+// repositories behind the providers, a fake live sync and sync engine, the photo upload queue, the photo
+// folders under a Documents folder of the audit's temporary folder, image analysis that answers when told
+// to, and a window whose navigator starts at a blank home page and knows the routes given.
+class ScreenHarness
+{
+public:
+    struct Options
+    {
+        QSize window{1100, 900};
+        QList<RouteDefinition> routes{};
+        // Providers of this test alone, on top of the ones above, made from the harness's services.
+        std::function<std::vector<ProviderOverride>(const ScreenHarness&)> moreProviders{};
+    };
+
+    explicit ScreenHarness(Options options);
+    ~ScreenHarness();
+
+    // A page that only says which location it stands for (object name "editor:" and the location).
+    static RouteDefinition stubRoute(const QString& pattern);
+
+    // Saves a picture of the window under the test output folder once its fade-in is over.
+    bool savePicture(const QString& name) const;
+    // A JPEG the auditor could pick: a plain colour with the name written on it.
+    QString pickablePhoto(const QString& name, QColor color) const;
+    QString documentsFolder() const;
+
+    std::unique_ptr<AuditFixture> fx;
+    CurrentCompany company;
+    std::shared_ptr<FakeLiveSyncService> live;
+    std::shared_ptr<FakeSyncEngine> engine;
+    std::shared_ptr<PhotoUploadQueue> photos;
+    std::shared_ptr<PhotoFiles> files;
+    std::shared_ptr<GatedImageAnalysis> analysis;
+    std::unique_ptr<ProviderContainer> providers;
+    std::unique_ptr<QWidget> window;
+    Navigator* navigator = nullptr;
+
+private:
+    QTemporaryDir m_picks;
+};
