@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "ui/editor/FormComboBox.h"
 #include "ui/router/TransitionCurves.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppTextStyles.h"
@@ -95,7 +96,7 @@ QComboBox* dropdown(const QString& objectName, const QString& label, const QStri
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     column->addWidget(new PlainLabel(label, AppTextStyles::smallLabel(), holder));
-    auto* combo = new QComboBox(holder);
+    auto* combo = new FormComboBox(holder);
     combo->setObjectName(objectName);
     combo->setAccessibleName(label);
     combo->addItems(labels);

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "core/photos/PhotoFiles.h"
@@ -364,6 +365,29 @@ private Q_SLOTS:
             QStringLiteral("Collaboration must be active to save changes. Ask Demo Member 1 to start a live session."));
         QVERIFY(!m_result->isDone());
         QVERIFY(save(QStringLiteral("pole_editor_read_only.png"), m_h->window.get()));
+    }
+
+    // A wheel turned over a choice while scrolling the form leaves the choice as it was (it changed a
+    // stored pole's material unseen); a choice with the keyboard focus still takes the wheel.
+    void theWheelScrollsTheFormNotTheChoices()
+    {
+        PoleEditorScreen* screen = open(seedPole().id);
+        QVERIFY(screen);
+        auto* material = find<QComboBox>(screen, QStringLiteral("pole_form_material"));
+        QVERIFY(material && !material->hasFocus());
+        const QString before = material->currentText();
+        const auto turn = [material] {
+            const QPoint at = material->rect().center();
+            QWheelEvent wheel(at, material->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(material, &wheel);
+        };
+        turn();
+        QCOMPARE(material->currentText(), before);
+        QCOMPARE(screen->controller()->form().material, PoleMaterial::steel);
+        material->setFocus(Qt::TabFocusReason);
+        turn();
+        QVERIFY(material->currentText() != before);
     }
 
     void anUnknownPoleShowsAWayBack()

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QComboBox>
+
+// An editor's choice: it changes only when the auditor means it. A wheel turned over a form scrolls the
+// form, as long as the choice does not have the keyboard focus; a focused choice still takes the wheel.
+// Tab and a click give it the focus, the wheel alone does not.
+class FormComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit FormComboBox(QWidget* parent);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
