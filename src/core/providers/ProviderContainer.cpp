@@ -128,7 +128,16 @@ ProviderElementBase& ProviderContainer::elementFor(const ProviderBase& provider)
     ProviderElementBase& element = *created;
     m_elements.emplace(&provider, std::move(created));
     element.m_building = true;
-    element.build();
+    try {
+        element.build();
+    } catch (...) {
+        // An element without a value must not stay: the next use would hand out what was never made.
+        // It is built again then, and fails again or succeeds.
+        element.runDisposeCallbacks();
+        element.dropDependencies();
+        m_elements.erase(&provider);
+        throw;
+    }
     element.m_building = false;
     return element;
 }

@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include <exception>
-#include <stdexcept>
 
 #include "core/providers/ProviderContainer.h"
 #include "core/settings/AppSettings.h"
@@ -23,11 +22,8 @@ SyncIndicatorState::Deps SyncIndicatorState::depsFrom(ProviderContainer& provide
     const auto pendingCount = [container]() -> int {
         if (!container)
             return 0;
-        // Empty when the container could not build it (no database).
-        const std::shared_ptr<SyncController> sync = container->read(syncControllerProvider);
-        if (!sync)
-            throw std::runtime_error("the sync queue is not available");
-        return sync->pendingCount();
+        // Throws while the container cannot build it (no database).
+        return container->read(syncControllerProvider)->pendingCount();
     };
     return Deps{pendingCount, providers.read(syncEngineProvider), providers.read(connectivityMonitorProvider)};
 }

@@ -103,6 +103,17 @@ const FutureProvider<int> failingProvider(
         throw std::runtime_error("config missing");
     });
 
+// Watches the counter, then fails while told to: like a service whose database cannot be opened.
+bool g_flakyFails = true;
+int g_flakyBuilds = 0;
+const Provider<std::shared_ptr<QString>> flakyProvider("flakyProvider", ProviderLifetime::Kept, [](Ref& ref) {
+    ++g_flakyBuilds;
+    const int counter = ref.watch(counterProvider);
+    if (g_flakyFails)
+        throw std::runtime_error("no database");
+    return std::make_shared<QString>(QStringLiteral("queue %1").arg(counter));
+});
+
 class StatusSource : public QObject
 {
     Q_OBJECT
@@ -133,6 +144,8 @@ private Q_SLOTS:
     {
         g_counterBuilds = g_doubledBuilds = g_sumBuilds = g_disposals = g_resourceBuilds = 0;
         g_keptDisposals = g_controllerDisposals = 0;
+        g_flakyBuilds = 0;
+        g_flakyFails = true;
     }
 
     void autoDisposeRunsDisposeCallbacksOnceWhenTheLastListenerGoes()
@@ -310,6 +323,27 @@ private Q_SLOTS:
         container.disposeUnused();
         QVERIFY(!container.isAlive(statusProvider));
         QVERIFY(!statusSource()->isListenedTo());
+    }
+
+    // A body that threw leaves nothing behind: every later read builds again, and what it watched
+    // before failing no longer rebuilds it.
+    void aFailedBuildIsTriedAgainAtTheNextRead()
+    {
+        ProviderContainer container;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, container.read(flakyProvider));
+        QVERIFY(!container.isAlive(flakyProvider));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, container.read(flakyProvider));
+        QCOMPARE(g_flakyBuilds, 2);
+
+        container.notifier(counterProvider).set(4);
+        QCOMPARE(g_flakyBuilds, 2);
+
+        g_flakyFails = false;
+        const std::shared_ptr<QString> queue = container.read(flakyProvider);
+        QVERIFY(queue);
+        QCOMPARE(*queue, QStringLiteral("queue 4"));
+        QCOMPARE(container.read(flakyProvider).get(), queue.get());
+        QCOMPARE(g_flakyBuilds, 3);
     }
 
     void overridesReplaceTheBody()
