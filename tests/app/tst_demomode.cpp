@@ -55,6 +55,8 @@ private Q_SLOTS:
         const qsizetype before = standIn.requests().size();
 
         ProviderContainer& providers = device.providers();
+        // As the home screen watches the team online.
+        auto othersOnline = providers.listen(otherUsersOnlineProvider, nullptr, [](const int&) {});
         QVERIFY(QCoro::waitFor(providers.read(syncEngineProvider)->syncNow()));
         QCOMPARE(QCoro::waitFor(providers.read(photoPassProvider)->processQueue()), 0);
         QCoro::waitFor(providers.read(presenceServiceProvider)->start());
@@ -71,6 +73,8 @@ private Q_SLOTS:
         QVERIFY(device.client().realtime().channels().isEmpty());
         QCOMPARE(queue.pendingCount(), pending);
         QVERIFY(providers.read(liveSyncProvider)->teamAudits().isEmpty());
+        // The sample team is shown online all the same.
+        QCOMPARE(providers.read(otherUsersOnlineProvider), 2);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "cloud/backend/SupabaseClient.h"
 #include "cloud/live/LiveChannels.h"
 #include "core/repositories/AuditCloudClient.h"
+#include "core/repositories/DemoData.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
@@ -73,9 +74,14 @@ QCoro::Task<void> CloudPresenceService::start()
     if (m_started || m_starting)
         co_return;
     const AppSettings settings = m_settings.load();
-    // The demo company is local only: it joins nothing.
-    if (!settings.isConfigured() || settings.isDemoCompany())
+    if (!settings.isConfigured())
         co_return;
+    // The demo company is local only: it joins nothing, and its sample team is all there is to show.
+    if (settings.isDemoCompany()) {
+        if (!m_showsDemoTeam)
+            publishOnlineUsers(DemoData::teamMembers());
+        co_return;
+    }
     if (!settings.companySchema)
         throw std::runtime_error("The company connection names no schema");
     // Throws the not-initialised error before anything is kept, so a later start tries again.
@@ -270,8 +276,12 @@ QCoro::Task<> CloudPresenceService::refreshOnlineCollaborators()
 
 void CloudPresenceService::publishOnlineUsers(const QList<Collaborator>& users)
 {
-    if (!m_started)
-        return;
+    if (!m_started) {
+        const AppSettings settings = m_settings.load();
+        if (!settings.isConfigured() || !settings.isDemoCompany())
+            return;
+        m_showsDemoTeam = true;
+    }
     CollaborationState state = m_state;
     state.onlineUsers = users;
     state.isConnected = true;
@@ -331,6 +341,7 @@ QCoro::Task<void> CloudPresenceService::subscribeAccessChanges(QString companyUs
     });
     channel->subscribe();
     m_accessChannel = channel;
+    m_accessUserId = companyUserId;
 }
 
 QCoro::Task<> CloudPresenceService::fetchAccessibleProjectIds(QString companyUserId)
@@ -355,6 +366,17 @@ QCoro::Task<> CloudPresenceService::fetchAccessibleProjectIds(QString companyUse
 
 void CloudPresenceService::onSettingsChanged(const AppSettings& settings)
 {
+    if (m_showsDemoTeam && !(settings.isConfigured() && settings.isDemoCompany())) {
+        m_showsDemoTeam = false;
+        publish(CollaborationState{});
+    }
+    // The user's access channel goes with the user, also where presence itself never started.
+    if (m_accessChannel && (!settings.isConfigured() || settings.companyUserId != m_accessUserId)) {
+        runDetached(m_accessChannel->client()->removeChannel(m_accessChannel), lcPresence,
+            "[Presence] Leaving the access channel failed:");
+        m_accessChannel.clear();
+        m_accessListener.reset();
+    }
     if (!m_started && !m_starting)
         return;
     const bool same = settings.isConfigured() && settings.companyId == m_companyId

@@ -20,7 +20,8 @@ struct AppSettings;
 // Who of the company is online and which audit each views, over the company's presence channel; the
 // audit events of the company's projects channel (the same joined topic the live-sync coordinator
 // listens on); and this user's project-access changes. Started once per company: a disconnect or a
-// login to another company leaves everything, so that the next start joins the new company.
+// login to another company leaves everything, so that the next start joins the new company. The demo
+// company joins nothing: its sample team is shown instead, until demo mode ends.
 class CloudPresenceService : public PresenceService
 {
     Q_OBJECT
@@ -70,6 +71,8 @@ private:
     std::shared_ptr<SupabaseClient> m_heldClient;
     bool m_started = false;
     bool m_starting = false;
+    // The demo company's sample team is on show; it goes when demo mode ends.
+    bool m_showsDemoTeam = false;
     QString m_schema;
     std::optional<QString> m_companyId;
     QString m_deviceTag;
@@ -78,6 +81,7 @@ private:
     QPointer<RealtimeChannel> m_presenceChannel;
     QPointer<RealtimeChannel> m_projectsChannel;
     QPointer<RealtimeChannel> m_accessChannel;
+    QString m_accessUserId;
     // Contexts of the listeners on each channel: dropping one ends its listeners.
     std::unique_ptr<QObject> m_presenceListener;
     std::unique_ptr<QObject> m_projectsListener;

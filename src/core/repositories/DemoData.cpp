@@ -12,6 +12,7 @@
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/Project.h"
+#include "model/RecordId.h"
 #include "model/TemplateData.h"
 
 Q_LOGGING_CATEGORY(lcDemo, "vorda.demo")
@@ -209,6 +210,16 @@ DemoData::DemoData(DatabaseService& database, TemplateRepository& templates, Clo
     , m_templates(templates)
     , m_clock(std::move(clock))
 { }
+
+QList<Collaborator> DemoData::teamMembers()
+{
+    const QString auditId = newRecordId();
+    QList<Collaborator> team;
+    for (const QString& name : {QStringLiteral("Maya"), QStringLiteral("Theo")}) {
+        team.append(Collaborator{name, QStringLiteral("demo_device_") + name.toLower(), auditId});
+    }
+    return team;
+}
 
 bool DemoData::seed()
 {

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "core/state/services/CollaborationState.h"
+
 class DatabaseService;
 class TemplateRepository;
 
@@ -32,6 +34,8 @@ public:
     // Removes the given audits with their rows and queue entries, so that none of them reaches a real
     // company.
     static void removeAudits(DatabaseService& database, const QStringList& projectIds);
+    // The two sample colleagues shown online in demo mode, both on one fresh audit id that names no audit.
+    static QList<Collaborator> teamMembers();
 
 private:
     DatabaseService& m_database;

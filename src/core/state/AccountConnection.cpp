@@ -107,6 +107,7 @@ QCoro::Task<AccountConnection::LoginOutcome> AccountConnection::connect(
         DemoData demo(*c.read(localDbProvider), *c.read(templateRepositoryProvider));
         if (demo.seed()) {
             store.setDemoAuditIds({});
+            c.read(presenceServiceProvider)->publishOnlineUsers(DemoData::teamMembers());
         } else {
             qCWarning(lcAccount).noquote() << "[Demo] Seeding stopped early; the demo company has fewer audits";
         }

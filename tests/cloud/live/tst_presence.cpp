@@ -87,7 +87,8 @@ private Q_SLOTS:
         QCOMPARE(kept, audits.mid(0, 20));
     }
 
-    void demoCompanyJoinsNothingAndTakesNoDemoTeam()
+    // Demo mode joins nothing: the sample team is what it shows, until demo mode ends.
+    void demoCompanyJoinsNothingAndShowsItsTeam()
     {
         becomeDemoCompany();
         auto service = presence();
@@ -96,16 +97,33 @@ private Q_SLOTS:
         QVERIFY(!std::static_pointer_cast<CloudPresenceService>(service)->isStarted());
         QVERIFY(m_ann->client().realtime().channels().isEmpty());
         QCOMPARE(m_standIn->webSocketConnectionCount(), 0);
+        QCOMPARE(published.size(), 1);
+        const QList<Collaborator> team = service->collaborationState().onlineUsers;
+        QCOMPARE(team.size(), 2);
+        for (const Collaborator& member : team) {
+            QCOMPARE(member.deviceId, QStringLiteral("demo_device_") + member.userName.toLower());
+            QCOMPARE(member.projectId, team.first().projectId);
+        }
+        QVERIFY(team.first().projectId && !team.first().projectId->isEmpty());
 
+        // A second start shows the same team; the review login's seed replaces it.
+        QCoro::waitFor(service->start());
+        QCOMPARE(service->collaborationState().onlineUsers, team);
         service->publishOnlineUsers(demoTeam());
-        QVERIFY(published.isEmpty());
+        QCOMPARE(service->collaborationState().onlineUsers, demoTeam());
+
+        AppSettings signedOut;
+        signedOut.deviceId = m_ann->settings().load().deviceId;
+        m_ann->settings().save(signedOut);
         QVERIFY(service->collaborationState().onlineUsers.isEmpty());
-        QVERIFY(!service->collaborationState().isConnected);
+        service->publishOnlineUsers(demoTeam());
+        QVERIFY(service->collaborationState().onlineUsers.isEmpty());
+        QCOMPARE(m_standIn->webSocketConnectionCount(), 0);
     }
 
-    // The demo team is seen only by a presence already started for a real company; moving to the demo
-    // company leaves that presence, so the demo team is dropped again.
-    void demoTeamReachesOnlyAStartedPresence()
+    // A presence started for a real company leaves it for the demo company, and then shows the team the
+    // review login publishes.
+    void realCompanyPresenceGivesWayToTheDemoTeam()
     {
         auto service = presence();
         QCoro::waitFor(service->start());
@@ -115,9 +133,10 @@ private Q_SLOTS:
 
         becomeDemoCompany();
         QVERIFY(service->collaborationState().onlineUsers.isEmpty());
-        service->publishOnlineUsers(demoTeam());
-        QVERIFY(service->collaborationState().onlineUsers.isEmpty());
         QTRY_VERIFY(m_ann->client().realtime().channels().isEmpty());
+        service->publishOnlineUsers(demoTeam());
+        QCOMPARE(service->collaborationState().onlineUsers, demoTeam());
+        QVERIFY(m_ann->client().realtime().channels().isEmpty());
     }
 };
 

@@ -20,8 +20,8 @@ public:
     virtual QCoro::Task<void> start() = 0;
     virtual QCoro::Task<void> setCurrentProject(std::optional<QString> projectId) = 0;
     virtual QCoro::Task<void> subscribeAccessChanges(QString companyUserId) = 0;
-    // People online from elsewhere than the presence channel (the demo team). Only a started presence
-    // takes them in; before its start, and so always in demo mode, they are dropped.
+    // People online from elsewhere than the presence channel (the demo team): taken in by a started
+    // presence, and in demo mode, where presence joins nothing; otherwise dropped.
     virtual void publishOnlineUsers(const QList<Collaborator>& users) = 0;
 
     virtual CollaborationState collaborationState() const = 0;
