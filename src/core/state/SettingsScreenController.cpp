@@ -39,7 +39,8 @@ bool SettingsScreenController::isFormComplete() const
 
 bool SettingsScreenController::showsEmailRow() const
 {
-    return isConnected() || (m_hasSavedEmail && !m_email.isEmpty() && !m_editingEmail);
+    // A connected device edits its e-mail too: the change is checked against the company before it counts.
+    return !m_editingEmail && (isConnected() || (m_hasSavedEmail && !m_email.isEmpty()));
 }
 
 bool SettingsScreenController::showsRequiredBadge() const

@@ -174,11 +174,10 @@ void SettingsUserCard::render()
     m_nameCheck->setVisible(hasName);
 
     m_required->setVisible(c.showsRequiredBadge());
-    m_cancel->setVisible(!connected && c.isEditingEmail());
+    m_cancel->setVisible(c.isEditingEmail());
 
     const bool row = c.showsEmailRow();
     m_emailText->setText(connected ? c.savedEmail().value_or(c.email()) : c.email());
-    m_editChip->setVisible(!connected);
     m_emailRow->setVisible(row);
     m_emailField->setVisible(!row);
     if (m_emailField->text() != c.email()) {

@@ -275,7 +275,68 @@ private Q_SLOTS:
         QCOMPARE(textOf(screen, "settings_company_name"), session.companyName);
         QCOMPARE(textOf(screen, "settings_full_name"), QStringLiteral("Ann Example"));
         QVERIFY(shown(screen, "settings_email_row"));
-        QVERIFY(!shown(screen, "settings_email_edit"));
+        QVERIFY(shown(screen, "settings_email_edit"));
+    }
+
+    // A connected device may change its e-mail only to one of the signed-in user: another user's or an
+    // unknown address disconnects, and a check that cannot reach the company changes nothing.
+    void connectedEmailEditIsCheckedWithTheCompany_data()
+    {
+        QTest::addColumn<QString>("owner"); // the company user with the new address; empty for nobody
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("snack");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("stored");
+        const QString refused = QStringLiteral("Email not authorized for this company. Disconnecting...");
+        QTest::newRow("same user") << "cu-1" << true << "" << true << "ann.new@acme.test";
+        QTest::newRow("another user") << "cu-2" << true << refused << false << "";
+        QTest::newRow("nobody") << "" << true << refused << false << "";
+        QTest::newRow("unreachable") << "cu-1" << false << "Failed to validate email. Please try again." << true
+                                     << "ann@acme.test";
+    }
+
+    void connectedEmailEditIsCheckedWithTheCompany()
+    {
+        QFETCH(QString, owner);
+        QFETCH(bool, reachable);
+        QFETCH(QString, snack);
+        QFETCH(bool, connected);
+        QFETCH(QString, stored);
+        f->signInAsAnn();
+        f->rig.fx.cloud->tables["companies"] = {QJsonObject{{"id", "c-1"}, {"name", "Acme Lighting"},
+            {"access_code", "ACME"}, {"database_schema", "acme"}, {"is_active", true},
+            {"created_at", "2026-01-05T09:00:00Z"}}};
+        if (!owner.isEmpty())
+            f->rig.fx.cloud->tables["company_users"].append(companyUserRow(owner, "ann.new@acme.test", true, "full"));
+        if (!reachable)
+            f->rig.fx.cloud->failures.push_back(CloudError{503, {}, "down", {}, true});
+        SettingsScreen* screen = f->open();
+        auto* email = screen->findChild<QLineEdit*>("settings_email_field");
+        QTest::mouseClick(screen->findChild<TintedBox*>("settings_email_edit"), Qt::LeftButton);
+        QVERIFY(shown(screen, "settings_email_cancel"));
+        QTRY_COMPARE(QApplication::focusWidget(), email);
+        QTest::keyClick(email, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(email, QStringLiteral("Ann.New@acme.test"));
+        QVERIFY(runFlow(screen, [email] { QTest::keyClick(email, Qt::Key_Return); }));
+
+        const AppSettings s = f->rig.fx.settings.load();
+        QCOMPARE(s.isConnected, connected);
+        QCOMPARE(s.userEmail.value_or(QString()), stored);
+        QCOMPARE(f->snackText(), snack);
+        QCOMPARE(shown(screen, "settings_login_form") != nullptr, !connected);
+        if (connected && reachable) {
+            QVERIFY(shown(screen, "settings_email_row"));
+            QCOMPARE(textOf(screen, "settings_email_text"), stored);
+        } else if (connected) {
+            // The address stays in the field to try again.
+            QCOMPARE(shown<QLineEdit>(screen, "settings_email_field"), email);
+            QCOMPARE(email->text(), QStringLiteral("Ann.New@acme.test"));
+        }
+        if (owner == QStringLiteral("cu-1") && reachable) {
+            // The rights are those of the user the address belongs to now.
+            QVERIFY(s.isCompanyAdmin);
+            QVERIFY(shown(screen, "settings_admin_badge"));
+        }
     }
 
     void nameFromTheAccountOrNone()
