@@ -339,6 +339,23 @@ private Q_SLOTS:
         }
     }
 
+    // By keyboard, Enter on a focused button of the page presses it, as Space does.
+    void enterPressesTheFocusedButton()
+    {
+        f->signInAsAnn();
+        SettingsScreen* screen = f->open();
+        QStringList asked;
+        setModalResponder([&asked](QWidget* content) -> std::optional<QVariant> {
+            asked << content->objectName();
+            return false;
+        });
+        auto* disconnect = screen->findChild<QPushButton*>("settings_disconnect");
+        disconnect->setFocus(Qt::TabFocusReason);
+        QVERIFY(runFlow(screen, [disconnect] { QTest::keyClick(disconnect, Qt::Key_Return); }));
+        QCOMPARE(asked, QStringList{QStringLiteral("disconnect_dialog")});
+        QVERIFY(f->rig.fx.settings.load().isConnected);
+    }
+
     void nameFromTheAccountOrNone()
     {
         f->signInAsAnn();
