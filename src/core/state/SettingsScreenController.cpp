@@ -43,6 +43,11 @@ bool SettingsScreenController::showsEmailRow() const
     return !m_editingEmail && (isConnected() || (m_hasSavedEmail && !m_email.isEmpty()));
 }
 
+bool SettingsScreenController::canEditEmail() const
+{
+    return !isConnected() || !m_settings->isDemoCompany();
+}
+
 bool SettingsScreenController::showsRequiredBadge() const
 {
     return !isConnected() && m_email.isEmpty() && !m_editingEmail;
@@ -99,6 +104,9 @@ void SettingsScreenController::toggleObscurePassword()
 
 void SettingsScreenController::startEditEmail()
 {
+    if (!canEditEmail()) {
+        return;
+    }
     m_editingEmail = true;
     Q_EMIT changed();
 }

@@ -63,6 +63,8 @@ public:
     bool isFormComplete() const;
     // The read-only e-mail row instead of the field.
     bool showsEmailRow() const;
+    // The demo company's e-mail is the review account's, and checking another would ask the cloud.
+    bool canEditEmail() const;
     bool showsRequiredBadge() const;
     // "2 projects accessible", "1 project accessible".
     QString accessCountText() const;

@@ -178,6 +178,7 @@ void SettingsUserCard::render()
 
     const bool row = c.showsEmailRow();
     m_emailText->setText(connected ? c.savedEmail().value_or(c.email()) : c.email());
+    m_editChip->setVisible(c.canEditEmail());
     m_emailRow->setVisible(row);
     m_emailField->setVisible(!row);
     if (m_emailField->text() != c.email()) {

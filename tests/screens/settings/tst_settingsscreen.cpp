@@ -499,6 +499,9 @@ private Q_SLOTS:
         QVERIFY(shown(again, "settings_admin_badge"));
         QCOMPARE(textOf(again, "settings_access_type"), QStringLiteral("Full"));
         QCOMPARE(textOf(again, "settings_company_name"), QStringLiteral("Demo Company"));
+        // Checking another address would ask the cloud: the reviewer's stays as it is.
+        QVERIFY(shown(again, "settings_email_row"));
+        QVERIFY(!shown(again, "settings_email_edit"));
     }
 
     void unsyncedWorkIsCounted_data()
