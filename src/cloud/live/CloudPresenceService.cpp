@@ -78,7 +78,10 @@ QCoro::Task<void> CloudPresenceService::start()
         co_return;
     // The demo company is local only: it joins nothing, and its sample team is all there is to show.
     if (settings.isDemoCompany()) {
-        if (!m_showsDemoTeam)
+        // Told again at every start: the screen that starts presence may have begun to listen only now.
+        if (m_showsDemoTeam)
+            publish(m_state);
+        else
             publishOnlineUsers(DemoData::teamMembers());
         co_return;
     }

@@ -106,9 +106,11 @@ private Q_SLOTS:
         }
         QVERIFY(team.first().projectId && !team.first().projectId->isEmpty());
 
-        // A second start shows the same team; the review login's seed replaces it.
+        // A second start tells the same team again, for a screen that listens only since; the review
+        // login's seed replaces it.
         QCoro::waitFor(service->start());
-        QCOMPARE(service->collaborationState().onlineUsers, team);
+        QCOMPARE(published.size(), 2);
+        QCOMPARE(published.last().first().value<CollaborationState>().onlineUsers, team);
         service->publishOnlineUsers(demoTeam());
         QCOMPARE(service->collaborationState().onlineUsers, demoTeam());
 
