@@ -1,5 +1,6 @@
 #include "ui/overlays/ModalRoute.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -7,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVariantAnimation>
 
 #include "ui/router/Navigator.h"
@@ -22,6 +24,8 @@ ModalRoute::ModalRoute(QWidget* window, QWidget* content, ModalOptions options)
     setFocusPolicy(Qt::StrongFocus);
     m_content->setParent(this);
     window->installEventFilter(this);
+    // Shortcuts go to their QShortcut or QAction, past the focus: only the application sees them all.
+    qApp->installEventFilter(this);
     setGeometry(window->rect());
     layoutContent();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocus(now); });
@@ -189,17 +193,25 @@ bool ModalRoute::focusNextPrevChild(bool next)
         setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
-    const QWidget* focused = QApplication::focusWidget();
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < stops.size(); ++i) {
-        if (stops[i] == focused || stops[i]->isAncestorOf(focused)) {
+    QWidget* focused = QApplication::focusWidget();
+    // The focused stop itself, else the last stop holding the focus: a focusable scroll area comes
+    // before its fields, and taking it for the field would send Tab back to the field it left.
+    qsizetype at = stops.indexOf(focused);
+    for (qsizetype i = stops.size() - 1; at < 0 && i >= 0; --i) {
+        if (stops[i]->isAncestorOf(focused)) {
             at = i;
-            break;
         }
     }
     const qsizetype count = stops.size();
     const qsizetype target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    stops[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QWidget* stop = stops[target];
+    stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A stop reached by Tab is seen, also one that Tab entered a scrolled list at from outside it.
+    for (QWidget* w = stop->parentWidget(); w && w != m_content; w = w->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+            scroll->ensureWidgetVisible(stop);
+        }
+    }
     return true;
 }
 
@@ -401,8 +413,30 @@ void ModalRoute::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+bool ModalRoute::isBehind(QObject* shortcut) const
+{
+    QWidget* owner = qobject_cast<QWidget*>(shortcut->parent());
+    if (auto* action = qobject_cast<QAction*>(shortcut)) {
+        owner = nullptr;
+        for (QObject* object : action->associatedObjects()) {
+            auto* widget = qobject_cast<QWidget*>(object);
+            if (widget && widget->window() == m_window) {
+                owner = widget;
+                if (isAncestorOf(widget)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return owner && owner->window() == m_window && !isAncestorOf(owner);
+}
+
 bool ModalRoute::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Shortcut && !m_closing && topmost(m_window) == this && isBehind(watched)) {
+        // A shortcut of the page below (Find, Save) must not act on it while this route holds the keys.
+        return true;
+    }
     if (watched != m_window) {
         return QWidget::eventFilter(watched, event);
     }

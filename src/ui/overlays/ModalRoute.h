@@ -2,9 +2,10 @@
 
 // One dialog or bottom sheet shown above a window's content, with its barrier. Made by the functions
 // of Overlays.h; a content widget closes its route with dismissRoute(this, result).
-// While it is the topmost route of its window it holds the keyboard focus: Tab cycles within it and
-// nothing behind the barrier can take the focus. It opens with the focus in its first field, gives the
-// focus back to where it was when it closes, and closes (dismissed) with the page it was opened from.
+// While it is the topmost route of its window it holds the keyboard: Tab cycles within it, and nothing
+// behind the barrier can take the focus or act on a shortcut. It opens with the focus in its first
+// field, gives the focus back to where it was when it closes, and closes (dismissed) with the page it
+// was opened from.
 
 #include <QPainter>
 #include <QPixmap>
@@ -86,6 +87,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // A shortcut or action of this window that lies outside this route.
+    bool isBehind(QObject* shortcut) const;
     void keepFocus(QWidget* now);
     void dropWithOwner();
     void focusFirstField();

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QTest>
 #include <QVBoxLayout>
@@ -43,6 +45,36 @@ QWidget* form(const QStringList& parts)
         }
         layout->addWidget(widget);
     }
+    return w;
+}
+
+// A sheet whose middle is a focusable, scrolled list of fields: "title", then "list" (the scroll area
+// itself) holding "row0" .. "row<rows - 1>" in a column too tall to show at once, then "done".
+QWidget* scrolledForm(int rows)
+{
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("form"));
+    auto* layout = new QVBoxLayout(w);
+    auto* title = new QLineEdit(w);
+    title->setObjectName(QStringLiteral("title"));
+    layout->addWidget(title);
+    auto* scroll = new QScrollArea(w);
+    scroll->setObjectName(QStringLiteral("list"));
+    scroll->setFixedHeight(80);
+    scroll->setWidgetResizable(true);
+    auto* list = new QWidget(scroll);
+    auto* column = new QVBoxLayout(list);
+    for (int i = 0; i < rows; ++i) {
+        auto* row = new QLineEdit(list);
+        row->setObjectName(QStringLiteral("row%1").arg(i));
+        row->setMinimumHeight(40);
+        column->addWidget(row);
+    }
+    scroll->setWidget(list);
+    layout->addWidget(scroll);
+    auto* done = new QPushButton(QStringLiteral("Done"), w);
+    done->setObjectName(QStringLiteral("done"));
+    layout->addWidget(done);
     return w;
 }
 
@@ -219,31 +251,85 @@ private Q_SLOTS:
 
     void tabCyclesWithinTheTopmostRoute_data()
     {
+        QTest::addColumn<bool>("scrolled");
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<QStringList>("visited");
-        QTest::newRow("Tab") << Qt::Key_Tab << QStringList{"cancel", "ok", "name", "cancel", "ok", "name", "cancel"};
-        QTest::newRow("Shift+Tab") << Qt::Key_Backtab
+        QTest::newRow("Tab") << false << Qt::Key_Tab
+                             << QStringList{"cancel", "ok", "name", "cancel", "ok", "name", "cancel"};
+        QTest::newRow("Shift+Tab") << false << Qt::Key_Backtab
                                    << QStringList{"ok", "cancel", "name", "ok", "cancel", "name", "ok"};
+        // A focusable scroll area comes before its fields in the chain; Tab must still leave each field.
+        QTest::newRow("Tab through a scrolled list")
+            << true << Qt::Key_Tab << QStringList{"list", "row0", "row1", "row2", "row3", "done", "title", "list"};
+        QTest::newRow("Shift+Tab through a scrolled list")
+            << true << Qt::Key_Backtab << QStringList{"done", "row3", "row2", "row1", "row0", "list", "title", "done"};
     }
     void tabCyclesWithinTheTopmostRoute()
     {
+        QFETCH(bool, scrolled);
         QFETCH(Qt::Key, key);
         QFETCH(QStringList, visited);
         int behindClicks = 0;
         addBehindButton(&behindClicks);
-        DialogOptions options;
-        options.transitionMs = 0;
-        ModalRoute* route = openDialog(m_window.get(), form({"edit:name", "cancel", "ok"}), options);
-        QCOMPARE(focusedName(), QStringLiteral("name"));
+        ModalRoute* route = nullptr;
+        if (scrolled) {
+            BottomSheetOptions options;
+            options.enterMs = 0;
+            options.exitMs = 0;
+            options.isScrollControlled = true;
+            route = openBottomSheet(m_window.get(), scrolledForm(4), options);
+        } else {
+            DialogOptions options;
+            options.transitionMs = 0;
+            route = openDialog(m_window.get(), form({"edit:name", "cancel", "ok"}), options);
+        }
+        QCOMPARE(focusedName(), scrolled ? QStringLiteral("title") : QStringLiteral("name"));
+        auto* scroll = route->content()->findChild<QScrollArea*>(QStringLiteral("list"));
         QStringList seen;
-        for (qsizetype i = 0; i < visited.size(); ++i) {
+        for (const QString& expected : visited) {
             press(key);
             seen << focusedName();
+            QWidget* focused = QApplication::focusWidget();
+            if (scroll && focused && scroll->widget()->isAncestorOf(focused)) {
+                const QRect at(focused->mapTo(scroll->viewport(), QPoint(0, 0)), focused->size());
+                QVERIFY2(scroll->viewport()->rect().contains(at), qPrintable(expected + " is scrolled out of sight"));
+            }
         }
         QCOMPARE(seen, visited);
         QVERIFY(route->isAncestorOf(QApplication::focusWidget()));
         press(Qt::Key_Space);
         QCOMPARE(behindClicks, 0);
+    }
+
+    void shortcutsOfThePageBehindDoNotAct_data()
+    {
+        QTest::addColumn<Qt::ShortcutContext>("context");
+        QTest::newRow("window-wide") << Qt::WindowShortcut;
+        QTest::newRow("application-wide") << Qt::ApplicationShortcut;
+    }
+    void shortcutsOfThePageBehindDoNotAct()
+    {
+        QFETCH(Qt::ShortcutContext, context);
+        int behindClicks = 0;
+        QPushButton* behind = addBehindButton(&behindClicks);
+        int saves = 0;
+        auto* save = new QShortcut(QKeySequence::Save, behind);
+        save->setContext(context);
+        connect(save, &QShortcut::activated, this, [&saves] { ++saves; });
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saves, 1);
+
+        DialogOptions options;
+        options.transitionMs = 0;
+        ModalRoute* route = openDialog(m_window.get(), form({"edit:name", "ok"}), options);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saves, 1);
+        QCOMPARE(focusedName(), QStringLiteral("name"));
+        route->close();
+        QTRY_VERIFY(m_window->findChildren<ModalRoute*>().isEmpty());
+        behind->setFocus();
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saves, 2);
     }
 
     void focusTakenBehindTheBarrierComesBack()
