@@ -1,5 +1,6 @@
 #include "screens/home/HomeScreen.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +97,9 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // No stop of its own, where a focus would show nowhere: Tab goes through the cards, which it
+    // scrolls into view, and the keys a card leaves (Page Down) still reach the scroll area.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("home_content"));
     m_content = new QVBoxLayout(content);
@@ -137,6 +141,14 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     m_searchClear->setToolTip(QStringLiteral("Clear search"));
     m_searchClear->hide();
     searchRow->addWidget(m_searchClear);
+    // The field has no frame of its own: its box takes the focused border of every text field.
+    connect(qApp, &QApplication::focusChanged, m_searchBar, [this](QWidget* before, QWidget* now) {
+        if (before == m_search || now == m_search) {
+            const bool focused = now == m_search;
+            m_searchBar->setColors(AppColors::surface, focused ? AppColors::gold : AppColors::border);
+            m_searchBar->setBorderWidth(focused ? 1.5 : 1);
+        }
+    });
     m_content->addWidget(m_searchBar);
     connect(m_search, &QLineEdit::textChanged, m_state, &HomeScreenState::setSearchQuery);
     connect(m_state, &HomeScreenState::listStateChanged, this, [this] {

@@ -605,6 +605,67 @@ private Q_SLOTS:
         QVERIFY(walked.contains(1) && walked.contains(2) && walked.contains(3));
     }
 
+    // Every stop that Tab reaches on the page shows that it has the focus: a ring or a gold edge at
+    // least as long as its width and height together, not only a caret or nothing at all.
+    void everyTabStopShowsItsFocus()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        const Project depot = fixture.addAudit(QStringLiteral("Depot"), AuditStatus::inProgress,
+            {.allowTeamEditing = true});
+        fixture.addAudit(QStringLiteral("Harbor"), AuditStatus::completed);
+        fixture.lastOpened->save({depot.id, depot.name, false});
+        HomeScreen* home = fixture.open({900, 1400});
+        QTRY_VERIFY(home->liveStarted());
+        fixture.settle();
+        fixture.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+        // New Audit fades in; half faded, any ring on it would be too.
+        QWidget* newAudit = visible(fixture.window.get(), "home_new_audit");
+        QVERIFY(newAudit);
+        QTRY_VERIFY(!newAudit->graphicsEffect());
+
+        const auto changedPixels = [](const QImage& before, const QImage& after) {
+            int n = 0;
+            for (int y = 0; y < before.height(); ++y) {
+                for (int x = 0; x < before.width(); ++x) {
+                    const QColor a = before.pixelColor(x, y);
+                    const QColor b = after.pixelColor(x, y);
+                    const double la = 0.2126 * a.redF() + 0.7152 * a.greenF() + 0.0722 * a.blueF();
+                    const double lb = 0.2126 * b.redF() + 0.7152 * b.greenF() + 0.0722 * b.blueF();
+                    if ((std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05) >= 2.0) {
+                        ++n;
+                    }
+                }
+            }
+            return n;
+        };
+        QWidget* window = fixture.window.get();
+        QWidget* first = nullptr;
+        QStringList unseen;
+        for (int i = 0; i < 60; ++i) {
+            const QImage before = window->grab().toImage();
+            QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Tab);
+            QWidget* focused = window->focusWidget();
+            QVERIFY(focused);
+            if (focused == first) {
+                break;
+            }
+            if (!first) {
+                first = focused;
+            }
+            // The stop with a margin for an edge drawn around it by its box.
+            const QRect where = QRect(focused->mapTo(window, QPoint(0, 0)), focused->size()).adjusted(-8, -8, 8, 8)
+                                    .intersected(window->rect());
+            const QImage after = window->grab().toImage();
+            if (changedPixels(before.copy(where), after.copy(where)) < focused->width() + focused->height()) {
+                unseen << (focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
+                                                           : focused->objectName());
+            }
+        }
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
+    }
+
     void deleteAsksAndPausesLiveSync()
     {
         HomeFixture fixture;
