@@ -138,8 +138,8 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
                 CloudPresenceService::Options{});
         }),
         imageAnalysisProvider.overrideWith(makeImageAnalysis),
-        templateLibraryChannelFactoryProvider.overrideWithValue([]() -> std::shared_ptr<TemplateLibraryChannel> {
-            return std::make_shared<RealtimeTemplateLibraryChannel>();
+        templateLibraryChannelFactoryProvider.overrideWithValue([backend]() -> std::shared_ptr<TemplateLibraryChannel> {
+            return std::make_shared<RealtimeTemplateLibraryChannel>(backend);
         }),
         connectivityMonitorProvider.overrideWith([](Ref&) -> std::shared_ptr<ConnectivityMonitor> {
             return std::make_shared<NetworkConnectivityMonitor>();

@@ -4,7 +4,10 @@
 #include "core/repositories/SyncQueue.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsStore.h"
+#include "core/repositories/TemplateRepository.h"
 #include "core/state/AuditListProviders.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/TemplateLibraryController.h"
 #include "core/state/services/CompanyValidationController.h"
 #include "core/state/services/LiveSyncService.h"
 #include "core/state/services/PhotoPass.h"
@@ -13,7 +16,9 @@
 #include "core/state/services/SyncEngine.h"
 #include "cloud/backend/RealtimeClient.h"
 #include "cloud/backend/SupabaseClient.h"
+#include "model/Pole.h"
 #include "model/Project.h"
+#include "model/TemplateData.h"
 #include "support/BackendStandIn.h"
 #include "support/LiveDevice.h"
 
@@ -64,7 +69,24 @@ private Q_SLOTS:
         QCoro::waitFor(device.live()->startTeamAudits());
         QCoro::waitFor(providers.notifier(cloudAuditsProvider).load());
         providers.read(companyValidationControllerProvider)->start();
-        QTest::qWait(100);
+
+        // The template library: opened, Make Global pressed, a global template deleted.
+        Pole pole;
+        pole.height = 25;
+        providers.read(templateRepositoryProvider)->insertLocalPoleTemplate(audit.id, QStringLiteral("Lot pole"), templateDataOf(pole));
+        QObject screen;
+        ProviderSubscription held = providers.listen(templateLibraryControllerProvider({audit.id}), &screen,
+            [](const std::shared_ptr<TemplateLibraryController>&) { });
+        const auto library = providers.read(templateLibraryControllerProvider({audit.id}));
+        const TemplateLibraryState shown = QCoro::waitFor(library->loadLibrary());
+        QVERIFY(shown.cloudEnabled);
+        QCOMPARE(shown.localPoleTemplates.size(), 1);
+        const TemplateActionResult madeGlobal = QCoro::waitFor(library->uploadPoleTemplate(shown.localPoleTemplates.first()));
+        QCOMPARE(madeGlobal.outcome, TemplateActionResult::Outcome::refused);
+        QCOMPARE(library->state().localPoleTemplates.size(), 1);
+        QVERIFY(!QCoro::waitFor(library->deletePoleTemplate(QStringLiteral("some-global-id"), true)).acted());
+        library->scheduleRefresh();
+        QTest::qWait(500);
 
         QStringList sent;
         for (qsizetype i = before; i < standIn.requests().size(); ++i)

@@ -127,6 +127,18 @@ std::optional<CloudScope> TemplateLibraryController::cloudScope() const
     }
 }
 
+bool TemplateLibraryController::isDemoDevice() const
+{
+    // The demo company has no cloud tables: demo mode opens no channel, as it sends nothing. Settings
+    // that cannot be read say nothing either way, so nothing is opened then too.
+    try {
+        return m_deps.settings && m_deps.settings->load().isDemoCompany();
+    } catch (const std::exception& error) {
+        qCWarning(lcTemplateLibrary).noquote() << "[TemplateLibrary] The settings cannot be read:" << error.what();
+        return true;
+    }
+}
+
 QCoro::Task<TemplateLibraryState> TemplateLibraryController::loadLibrary()
 {
     const AppSettings settings = m_deps.settings ? m_deps.settings->load() : AppSettings{};
@@ -150,7 +162,7 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::configure(std::opti
     m_state.isCompanyAdmin = isCompanyAdmin;
     m_state.cloudEnabled = cloudEnabled;
     m_state.userName = std::move(userName);
-    if (cloudEnabled && schema && !schema->isEmpty()) {
+    if (cloudEnabled && schema && !schema->isEmpty() && !isDemoDevice()) {
         QCoro::Task<> subscribing = subscribeTemplateChanges(*schema);
         co_await subscribing;
     }

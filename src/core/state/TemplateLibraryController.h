@@ -126,6 +126,7 @@ Q_SIGNALS:
 private:
     void updateState(TemplateLibraryState state);
     std::optional<CloudScope> cloudScope() const;
+    bool isDemoDevice() const;
     QCoro::Task<TemplateActionResult> finish(TemplateActionResult result);
 
     QString m_projectId;

@@ -409,6 +409,9 @@ QCoro::Task<> TemplateLibraryScreen::makeGlobal(TemplateCardModel card)
     const TemplateActionResult result = co_await uploading;
     if (!self)
         co_return;
+    // Signed in to a company without cloud tables (the demo company): nothing was uploaded, so say why.
+    if (result.outcome == TemplateActionResult::Outcome::refused)
+        showSnackBar(this, configure, coloured(AppColors::warning));
     QCoro::Task<> reporting = report(result, QStringLiteral("Failed to save global template."));
     co_await reporting;
     if (self)

@@ -175,6 +175,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        setDemoCompanyPrefix(std::nullopt);
         setModalResponder({});
         m_window.reset();
         m_providers.reset();
@@ -308,16 +309,42 @@ private Q_SLOTS:
         QCOMPARE(screen->tab(TemplateLibraryScreen::fixturesTab).local.size(), 1);
     }
 
-    void makeGlobalWithoutCompanySaysHowToGetThere()
+    void makeGlobalWithoutCompanyCloudSaysHowToGetThere_data()
     {
+        QTest::addColumn<bool>("demo");
+        QTest::newRow("no company") << false;
+        QTest::newRow("the demo company, which has no cloud tables") << true;
+    }
+    void makeGlobalWithoutCompanyCloudSaysHowToGetThere()
+    {
+        QFETCH(bool, demo);
         f->addLocalFixture(QStringLiteral("Office troffer"), samples::minimalFixture());
+        if (demo) {
+            QVERIFY(f->signIn(User::ann));
+            setDemoCompanyPrefix(QStringLiteral("demo-"));
+            AppSettings s = f->settings.load();
+            s.companyId = QStringLiteral("demo-company");
+            s.companySchema = QStringLiteral("demo");
+            f->settings.save(s);
+        }
+        const qsizetype sentBefore = f->standIn.requests().size();
         TemplateLibraryScreen* screen = open(User::nobody);
         QVERIFY(screen);
-        const TemplateCardModel card = screen->tab(TemplateLibraryScreen::fixturesTab).local.value(0);
-        QVERIFY(!card.canMakeGlobal);
-        QCoro::waitFor(screen->makeGlobal(card));
-        QCOMPARE(snackText(), QStringLiteral("Configure company settings to use global templates"));
+        TemplateCard* card = shownCards(screen).value(0);
+        QVERIFY(card);
+        QCOMPARE(buttonsOf(card).contains(QStringLiteral("make_global")), demo);
+        if (demo) {
+            QTest::mouseClick(card->findChild<QWidget*>(QStringLiteral("template_make_global")), Qt::LeftButton);
+            QTRY_COMPARE(snackText(), QStringLiteral("Configure company settings to use global templates"));
+        } else {
+            QCoro::waitFor(screen->makeGlobal(card->model()));
+            QCOMPARE(snackText(), QStringLiteral("Configure company settings to use global templates"));
+        }
         QCOMPARE(f->database.fixtureTemplatesOfProject(QStringLiteral("audit-1")).size(), 1);
+        QCOMPARE(f->standIn.requests().size(), sentBefore);
+        QVERIFY(f->channel->subscribed.isEmpty());
+        if (demo)
+            QVERIFY(savePicture(QStringLiteral("template_library_demo_make_global.png")));
     }
 
     void refusedSessionShowsSessionExpired_data()
