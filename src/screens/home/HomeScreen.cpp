@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 #include "core/repositories/ProjectRepository.h"
 #include "core/state/AuditListProviders.h"
 #include "core/state/CoreProviders.h"
@@ -472,11 +474,8 @@ void HomeScreen::rebuild()
     }
 }
 
-void HomeScreen::orderTabChain()
+QList<QWidget*> HomeScreen::pageTabStops() const
 {
-    // Qt orders Tab by when widgets were made, so a header made after the lists came after the last
-    // card. Tab follows the page from the top instead; inside each part the order stays as it was.
-    m_tabOrderStale = false;
     const QList<QWidget*> parts = {m_header, m_banner, m_searchBar, m_continueCard, m_lists, m_newAudit};
     QList<QList<QWidget*>> stops(parts.size());
     QWidget* start = window();
@@ -491,15 +490,44 @@ void HomeScreen::orderTabChain()
             }
         }
     }
-    QWidget* previous = nullptr;
+    QList<QWidget*> ordered;
     for (const QList<QWidget*>& part : stops) {
-        for (QWidget* w : part) {
-            if (previous) {
-                QWidget::setTabOrder(previous, w);
+        ordered << part;
+    }
+    return ordered;
+}
+
+void HomeScreen::orderTabChain()
+{
+    // Qt orders Tab by when widgets were made, so a header made after the lists came after the last
+    // card. Tab follows the page from the top instead; inside each part the order stays as it was.
+    m_tabOrderStale = false;
+    QWidget* previous = nullptr;
+    for (QWidget* w : pageTabStops()) {
+        if (previous) {
+            QWidget::setTabOrder(previous, w);
+        }
+        previous = w;
+    }
+}
+
+bool HomeScreen::focusNextPrevChild(bool next)
+{
+    // The page itself holds the focus when it opens or is come back to: Tab starts at its top (the
+    // chain would start wherever the page's stops were moved to), Shift+Tab at its bottom.
+    if (QApplication::focusWidget() == this) {
+        QList<QWidget*> stops = pageTabStops();
+        if (!next) {
+            std::reverse(stops.begin(), stops.end());
+        }
+        for (QWidget* stop : stops) {
+            if (stop->isVisible() && stop->isEnabled()) {
+                stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
             }
-            previous = w;
         }
     }
+    return Screen::focusNextPrevChild(next);
 }
 
 void HomeScreen::rebuildContinueCard()

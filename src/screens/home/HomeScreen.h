@@ -53,6 +53,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QCoro::Task<bool> confirmOverage(double auditRate) override;
@@ -68,6 +69,8 @@ private:
     void rebuildContinueCard();
     void fillVisibleCards();
     void placeNewAuditButton();
+    // The page's Tab stops from the top: header, banner, search, continue card, lists, New Audit.
+    QList<QWidget*> pageTabStops() const;
     void orderTabChain();
     void onSyncStatusChanged(SyncStatus status);
     QWidget* buildContinueCard();

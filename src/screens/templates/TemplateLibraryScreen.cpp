@@ -81,7 +81,8 @@ TemplateLibraryScreen::TemplateLibraryScreen(const ScreenContext& context, QStri
     , m_projectId(std::move(projectId))
 {
     setObjectName(QStringLiteral("template_library_screen"));
-    setFocusPolicy(Qt::StrongFocus);
+    // F5 and Ctrl+Tab reach it from any of its controls; Tab itself never stops on the page.
+    setFocusPolicy(Qt::ClickFocus);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -94,7 +95,8 @@ TemplateLibraryScreen::TemplateLibraryScreen(const ScreenContext& context, QStri
     reload->setText(AppFonts::iconText(AppIcons::refresh));
     reload->setFixedSize(40, 40);
     reload->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent; }"
-                                         "QToolButton:hover, QToolButton:focus { background: %2; border-radius: 20px; }")
+                                         "QToolButton:hover { background: %2; border-radius: 20px; }"
+                                         "QToolButton:focus { border: 2px solid %1; border-radius: 20px; }")
                               .arg(QColor(AppColors::gold).name(), QColor(AppColors::card).name()));
     connect(reload, &QToolButton::clicked, this, [this] { start(refresh(), "[TemplateLibrary] Refresh failed:"); });
     bar->addAction(reload);
@@ -279,6 +281,8 @@ QWidget* TemplateLibraryScreen::buildTabPage(int index)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from card to card; the list would be a stop that shows no focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* list = new KeyedList({.make = [this, index](const QString& key, QWidget* parent) { return makeRow(index, key, parent); },
                                    .update = [this, index](QWidget* row, const QString& key) { updateRow(index, row, key); },
                                    .spacing = 12,

@@ -5,6 +5,7 @@
 
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/KeyboardFocus.h"
 
 TemplateTabButton::TemplateTabButton(char32_t icon, const QString& label, QWidget* parent)
     : QAbstractButton(parent)
@@ -47,18 +48,35 @@ void TemplateTabButton::keyPressEvent(QKeyEvent* event)
     QAbstractButton::keyPressEvent(event);
 }
 
+void TemplateTabButton::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = isKeyboardFocusReason(event->reason());
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void TemplateTabButton::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = false;
+    update();
+    QAbstractButton::focusOutEvent(event);
+}
+
 void TemplateTabButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor accent(AppColors::gold);
     const QColor fill = m_selected ? AppColors::withAlpha(AppColors::gold, 0.10) : QColor(AppColors::card);
-    QColor edge = m_selected ? accent : QColor(AppColors::border);
-    if (hasFocus())
-        edge = accent.lighter(125);
-    painter.setPen(QPen(edge, m_selected || hasFocus() ? 1.5 : 1));
+    const QColor edge = m_selected ? accent : QColor(AppColors::border);
+    painter.setPen(QPen(edge, m_selected ? 1.5 : 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+    if (m_keyboardFocus) {
+        painter.setPen(QPen(accent, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(5, 5, -5, -5), 8, 8);
+    }
 
     const QColor foreground = m_selected ? accent : QColor(AppColors::textSecondary);
     const QFont iconFont = AppFonts::iconFont(18);

@@ -3,7 +3,8 @@
 #include <QAbstractButton>
 
 // One tab of the library: its kind's icon, its label and, when there is any, the count of its templates.
-// The selected tab is framed and drawn in the accent colour.
+// The selected tab is framed and drawn in the accent colour; a tab reached by keyboard also shows a ring
+// inside its frame, so that the focus and the selection never look alike.
 class TemplateTabButton : public QAbstractButton
 {
     Q_OBJECT
@@ -21,9 +22,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     char32_t m_icon;
     int m_count = 0;
     bool m_selected = false;
+    bool m_keyboardFocus = false;
 };

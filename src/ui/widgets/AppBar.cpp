@@ -35,8 +35,9 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     m_back->setFixedSize(40, 40);
     m_back->setStyleSheet(
         QStringLiteral("QToolButton { color: %1; border: none; padding: 0; background: transparent; }"
-                       "QToolButton:hover { background: %2; border-radius: 20px; }")
-            .arg(QColor(AppColors::textPrimary).name(), QColor(AppColors::card).name()));
+                       "QToolButton:hover { background: %2; border-radius: 20px; }"
+                       "QToolButton:focus { border: 2px solid %3; border-radius: 20px; }")
+            .arg(QColor(AppColors::textPrimary).name(), QColor(AppColors::card).name(), QColor(AppColors::gold).name()));
     m_back->hide();
     connect(m_back, &QToolButton::clicked, this, [this] {
         if (auto* navigator = Navigator::of(this)) {

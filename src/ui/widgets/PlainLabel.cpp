@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include "ui/theme/AppFonts.h"
 
@@ -109,6 +110,11 @@ QStringList PlainLabel::layoutLines(int available) const
         return {m_layoutText.trimmed()};
     }
     QTextLayout layout(m_layoutText, font());
+    // A word wider than the label (a material in a narrow chip) breaks inside itself rather than
+    // running past both edges of a centred label.
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     layout.beginLayout();
     QStringList lines;
     while (true) {

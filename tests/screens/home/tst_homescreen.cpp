@@ -26,6 +26,7 @@
 #include "ui/widgets/TintedBox.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestClient.h"
+#include "support/FocusWalk.h"
 #include "support/home/HomeFixture.h"
 #include "support/services/FakeConnectivityMonitor.h"
 #include "support/services/FakeSyncEngine.h"
@@ -586,6 +587,11 @@ private Q_SLOTS:
             }
             return -1;
         };
+        // The page holds the focus as it opens; the first Tab goes to the top of the page.
+        home->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(home, Qt::Key_Tab);
+        QCOMPARE(parts.value(partOf(fixture.window->focusWidget())), QString("home_header"));
+
         QWidget* search = home->findChild<QWidget*>("home_search");
         search->setFocus(Qt::TabFocusReason);
         QTest::keyClick(fixture.window->focusWidget(), Qt::Key_Backtab);
@@ -625,44 +631,7 @@ private Q_SLOTS:
         QVERIFY(newAudit);
         QTRY_VERIFY(!newAudit->graphicsEffect());
 
-        const auto changedPixels = [](const QImage& before, const QImage& after) {
-            int n = 0;
-            for (int y = 0; y < before.height(); ++y) {
-                for (int x = 0; x < before.width(); ++x) {
-                    const QColor a = before.pixelColor(x, y);
-                    const QColor b = after.pixelColor(x, y);
-                    const double la = 0.2126 * a.redF() + 0.7152 * a.greenF() + 0.0722 * a.blueF();
-                    const double lb = 0.2126 * b.redF() + 0.7152 * b.greenF() + 0.0722 * b.blueF();
-                    if ((std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05) >= 2.0) {
-                        ++n;
-                    }
-                }
-            }
-            return n;
-        };
-        QWidget* window = fixture.window.get();
-        QWidget* first = nullptr;
-        QStringList unseen;
-        for (int i = 0; i < 60; ++i) {
-            const QImage before = window->grab().toImage();
-            QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Tab);
-            QWidget* focused = window->focusWidget();
-            QVERIFY(focused);
-            if (focused == first) {
-                break;
-            }
-            if (!first) {
-                first = focused;
-            }
-            // The stop with a margin for an edge drawn around it by its box.
-            const QRect where = QRect(focused->mapTo(window, QPoint(0, 0)), focused->size()).adjusted(-8, -8, 8, 8)
-                                    .intersected(window->rect());
-            const QImage after = window->grab().toImage();
-            if (changedPixels(before.copy(where), after.copy(where)) < focused->width() + focused->height()) {
-                unseen << (focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
-                                                           : focused->objectName());
-            }
-        }
+        const QStringList unseen = tabStopsWithoutVisibleFocus(fixture.window.get());
         QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
     }
 

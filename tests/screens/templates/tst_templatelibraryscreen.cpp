@@ -13,6 +13,7 @@
 #include "screens/templates/TemplateCard.h"
 #include "screens/templates/TemplateLibraryScreen.h"
 #include "screens/templates/TemplateTabButton.h"
+#include "support/FocusWalk.h"
 #include "support/model/ModelSamples.h"
 #include "support/templates/TemplateLibraryFixture.h"
 #include "ui/overlays/Overlays.h"
@@ -419,6 +420,21 @@ private Q_SLOTS:
 
     // A teammate's change arrives while the library closes: the refresh never reaches the closed screen,
     // and the channel is left with it.
+    // By keyboard: back, refresh, both tabs (the selected one too) and every card's buttons show their focus.
+    void everyTabStopShowsItsFocus()
+    {
+        seedLibrary();
+        TemplateLibraryScreen* screen = open(User::ben);
+        QVERIFY(screen);
+        screen->selectTab(TemplateLibraryScreen::polesTab);
+        QTest::qWait(300); // the tab's cross-fade
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        screen->setFocus(Qt::OtherFocusReason);
+        const QStringList unseen = tabStopsWithoutVisibleFocus(m_window.get());
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
+    }
+
     void aClosedLibraryIsNotRefreshed()
     {
         TemplateLibraryScreen* screen = open(User::ann);

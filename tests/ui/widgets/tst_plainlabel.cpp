@@ -45,6 +45,29 @@ private Q_SLOTS:
         QCOMPARE(label.shownText(), label.fullText());
     }
 
+    // A word wider than the label is broken inside itself: no line is drawn past the label's edges.
+    void aWordWiderThanTheLabelStaysWithinIt_data()
+    {
+        QTest::addColumn<int>("maxLines");
+        QTest::newRow("two lines") << 2;
+        QTest::newRow("three lines") << 3;
+    }
+    void aWordWiderThanTheLabelStaysWithinIt()
+    {
+        QFETCH(int, maxLines);
+        PlainLabel label(QStringLiteral("Polycarbonate"));
+        label.setMaxLines(maxLines);
+        label.setAlignment(Qt::AlignCenter);
+        const int width = QFontMetrics(label.font()).horizontalAdvance(QStringLiteral("Polycarbonate")) / 2;
+        label.resize(width, 200);
+        label.show();
+        const QStringList lines = label.shownText().split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() >= 2 && lines.size() <= maxLines, qPrintable(lines.join(u'|')));
+        for (const QString& line : lines)
+            QVERIFY2(QFontMetrics(label.font()).horizontalAdvance(line) <= width, qPrintable(line));
+        QCOMPARE(label.heightForWidth(width), QFontMetrics(label.font()).lineSpacing() * static_cast<int>(lines.size()));
+    }
+
     // Names typed on other devices carry line feeds; a clamped label never draws more lines than
     // the height it asked its layout for.
     void lineFeedsStayWithinTheLines_data()

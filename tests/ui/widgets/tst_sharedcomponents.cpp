@@ -23,6 +23,7 @@
 #include "ui/widgets/ThousandsSeparatorInputFormatter.h"
 #include "ui/widgets/TintedBox.h"
 #include "ui/overlays/Overlays.h"
+#include "support/FocusWalk.h"
 
 namespace {
 
@@ -30,29 +31,6 @@ QCoro::Task<> ask(QWidget* from, QString name, QString kind, std::optional<QStri
     std::optional<char32_t> icon, std::optional<bool>* answer)
 {
     *answer = co_await showDeleteConfirmation(from, name, kind, subtitle, icon);
-}
-
-double luminance(const QColor& c)
-{
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-// How many pixels changed between the two pictures by at least 3:1 in contrast: what a focus ring
-// needs to be seen.
-int visiblyChanged(const QImage& before, const QImage& after)
-{
-    int n = 0;
-    for (int y = 0; y < before.height(); ++y) {
-        for (int x = 0; x < before.width(); ++x) {
-            const double a = luminance(before.pixelColor(x, y));
-            const double b = luminance(after.pixelColor(x, y));
-            if ((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3.0) {
-                ++n;
-            }
-        }
-    }
-    return n;
 }
 
 // The buttons of the shared widgets and the theme, by kind.

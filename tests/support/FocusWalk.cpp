@@ -1,0 +1,68 @@
+#include "support/FocusWalk.h"
+
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double luminance(const QColor& c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+QString nameOf(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+} // namespace
+
+int visiblyChanged(const QImage& before, const QImage& after)
+{
+    int n = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            const double a = luminance(before.pixelColor(x, y));
+            const double b = luminance(after.pixelColor(x, y));
+            if ((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3.0) {
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+
+QStringList tabStopsWithoutVisibleFocus(QWidget* window, int maxStops)
+{
+    QStringList unseen;
+    const QWidget* first = nullptr;
+    for (int i = 0; i < maxStops; ++i) {
+        const QImage before = window->grab().toImage();
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Tab);
+        QWidget* focused = window->focusWidget();
+        if (!focused) {
+            unseen << QStringLiteral("(no focus)");
+            break;
+        }
+        if (focused == first) {
+            break;
+        }
+        if (!first) {
+            first = focused;
+        }
+        // With a margin for an edge that the stop's box draws around it.
+        const QRect around = QRect(focused->mapTo(window, QPoint(0, 0)), focused->size())
+                                 .adjusted(-8, -8, 8, 8)
+                                 .intersected(window->rect());
+        const QImage after = window->grab().toImage();
+        if (visiblyChanged(before.copy(around), after.copy(around)) < focused->width() + focused->height()) {
+            unseen << nameOf(focused);
+        }
+    }
+    return unseen;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+class QImage;
+class QWidget;
+
+// How many pixels changed between two pictures of one size by at least 3:1 in contrast: what a focus
+// ring needs to be seen.
+int visiblyChanged(const QImage& before, const QImage& after);
+
+// Presses Tab in the window until the focus comes back to the first stop it reached (at most
+// `maxStops` times) and names each stop whose focus a person could not see: fewer pixels around it
+// changed by 3:1 than its width and height together, so a caret or nothing at all.
+QStringList tabStopsWithoutVisibleFocus(QWidget* window, int maxStops = 60);
