@@ -207,6 +207,14 @@ void AreaDetailController::listenLiveSync()
     const AreaDetailLiveSync& live = m_deps.liveSync->areaDetailSync();
     m_liveContext = std::make_unique<QObject>();
     QObject* context = m_liveContext.get();
+    // Who may edit follows the audit: a session ended on the owner's device makes this screen read-only
+    // at once, not at its next load.
+    connect(&m_deps.liveSync->projectSync(), &ProjectLiveSync::projectStream, context,
+        [this](const std::optional<Project>& project) {
+            if (project && project->id == m_projectId)
+                setState(m_state.copyWith({.project = withUnsentChange(*m_deps.database, SyncTable::projects,
+                                               *project, [this] { return m_deps.database->projectById(m_projectId); })}));
+        });
     connect(&live, &AreaDetailLiveSync::areaStream, context, [this](const std::optional<Area>& area) {
         // An area deleted in the cloud never clears the one on screen.
         if (area)

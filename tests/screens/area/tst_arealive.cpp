@@ -11,6 +11,8 @@
 #include "cloud/backend/SupabaseClient.h"
 #include "core/database/DatabaseService.h"
 #include "core/state/AreaDetailController.h"
+#include "core/repositories/SyncQueue.h"
+#include "core/state/CoreProviders.h"
 #include "core/state/LiveSessionService.h"
 #include "core/state/services/LiveSyncService.h"
 #include "core/state/services/ServiceProviders.h"
@@ -19,6 +21,7 @@
 #include "model/Pole.h"
 #include "model/Project.h"
 #include "screens/area/AreaDetailScreen.h"
+#include "screens/area/CardActionButton.h"
 #include "screens/area/RecordCard.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
@@ -28,6 +31,7 @@
 #include "ui/widgets/PlainLabel.h"
 #include "support/BackendStandIn.h"
 #include "support/LiveDevice.h"
+#include "support/VisibleTexts.h"
 
 namespace {
 
@@ -274,6 +278,31 @@ private Q_SLOTS:
         // Bob's copy is in Ann's database, the owner's, with nothing left to send on either side.
         QCOMPARE(m_ann->database().polesOfArea(m_lot.id).size(), 31);
         QVERIFY(m_annWindow->savePicture(QStringLiteral("area_live_ann_session.png")));
+    }
+
+    // Ann ends her session while Bob has the lot open: his screen turns read-only at once, every card
+    // with its one View button, and a copy he asks for is refused.
+    void endingTheSessionMakesTheOthersOpenAreaReadOnly()
+    {
+        auto annSessions = m_ann->providers().read(liveSessionServiceProvider);
+        QVERIFY(QCoro::waitFor(annSessions->start(m_audit.id)));
+        // His home screen's feed: the company's audit changes reach him on the projects channel.
+        QCoro::waitFor(m_bob->live()->startTeamAudits());
+        RealtimeChannel* projects = m_bob->client().realtime().channel(QStringLiteral("acme_projects_realtime"));
+        QTRY_COMPARE(projects->state(), RealtimeChannel::State::Joined);
+        AreaDetailScreen* screen = bobOpensTheLot();
+        QVERIFY(screen);
+        QVERIFY(!screen->isReadOnly());
+
+        QVERIFY(QCoro::waitFor(annSessions->end(m_audit.id)));
+        QVERIFY(m_ann->push());
+        QTRY_VERIFY(screen->isReadOnly());
+        RecordCard* card = screen->card(m_poles.first().id);
+        QCOMPARE(card->actionLabels(), QStringList{QStringLiteral("View")});
+        QTRY_COMPARE(visibleCount<CardActionButton>(card), 1);
+        QCoro::waitFor(screen->duplicatePole(m_poles.first()));
+        QCOMPARE(screen->state().poles.size(), 30);
+        QCOMPARE(m_bob->providers().read(syncQueueProvider)->pendingCount(), 0);
     }
 
     // Bob's changes that have not reached the cloud yet stay on his screen and in his database while
