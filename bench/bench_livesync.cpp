@@ -115,14 +115,18 @@ void changeToTheOthersPaintedRow(benchmark::State& state)
     QCoro::waitFor(live->enterProject(audit.id));
     navigator->push(AppRoutes::areaLocation(audit.id, lot.id, true));
     auto* screen = qobject_cast<AreaDetailScreen*>(navigator->currentPage());
-    RealtimeChannel* data = bob.client().realtime().channel(QStringLiteral("acme_data_") + audit.id);
-    waitUntil([&] { return screen && screen->card(pole.id) && data->state() == RealtimeChannel::State::Joined; },
-        30000);
-    if (!screen || !screen->card(pole.id) || data->state() != RealtimeChannel::State::Joined) {
+    if (!screen) {
         state.SkipWithError("Bob's area screen did not open");
         return;
     }
+    waitUntil([&] { return !screen->state().isLoading; }, 30000);
     screen->selectTab(AreaDetailScreen::Tab::poles);
+    RealtimeChannel* data = bob.client().realtime().channel(QStringLiteral("acme_data_") + audit.id);
+    waitUntil([&] { return screen->card(pole.id) && data->state() == RealtimeChannel::State::Joined; }, 30000);
+    if (!screen->card(pole.id) || data->state() != RealtimeChannel::State::Joined) {
+        state.SkipWithError("Bob's area screen did not show the pole");
+        return;
+    }
 
     QElapsedTimer clock;
     PaintWatch watch;
