@@ -1,11 +1,15 @@
-// Two installations of one company on the backend stand-in over loopback: how long a pole changed and
-// pushed by one takes to reach the other's open area, from the cloud write to the list that the area
-// screen is handed (written to the local database first). 200 changes, median and 99th percentile.
+// Two installations of one company on the backend stand-in over loopback: how long a pole changed in the
+// cloud by one takes to be painted on the other's open area screen. Bob has Ann's audit open from the team
+// list, its area screen in a window of its own under the offscreen platform. Each of 200 changes is timed
+// from Ann's write to the paint of the pole's card with the new name; the same run also gives the time to
+// the list handed to the screen (written to the local database first) and, as the yardstick, the write's
+// own round trip. Medians and 99th percentiles.
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -18,6 +22,12 @@
 #include "model/Area.h"
 #include "model/Pole.h"
 #include "model/Project.h"
+#include "screens/area/AreaDetailScreen.h"
+#include "screens/area/RecordCard.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/router/Navigator.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppTheme.h"
 #include "support/BackendStandIn.h"
 #include "support/LiveDevice.h"
 
@@ -25,7 +35,47 @@ namespace {
 
 constexpr int kChanges = 200;
 
-void changeToTheOthersOpenArea(benchmark::State& state)
+// Sees a paint of one card, or of a widget inside it, once the card shows the wanted title.
+class PaintWatch : public QObject
+{
+public:
+    RecordCard* card = nullptr;
+    QString wanted;
+    const QElapsedTimer* clock = nullptr;
+    qint64 paintedAt = -1;
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!painted && card && event->type() == QEvent::Paint && card->content().title == wanted)
+            for (QObject* up = watched; up; up = up->parent())
+                if (up == card) {
+                    painted = true;
+                    paintedAt = clock->nsecsElapsed();
+                    break;
+                }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+double percentile(std::vector<qint64> values, int percent)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return static_cast<double>(values[values.size() * percent / 100]) / 1e6;
+}
+
+void waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!done() && guard.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+}
+
+void changeToTheOthersPaintedRow(benchmark::State& state)
 {
     BackendStandIn standIn;
     standIn.start();
@@ -45,55 +95,95 @@ void changeToTheOthersOpenArea(benchmark::State& state)
     ann.saveArea(lot);
     Pole pole;
     pole.areaId = lot.id;
+    pole.spaceName = QStringLiteral("P-start");
     ann.savePole(pole);
     ann.push();
 
+    QWidget window;
+    window.resize(1000, 760);
+    auto* navigator = new Navigator(&bob.providers(),
+        {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
+            {AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}},
+        NavigatorOptions{0, 0}, &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(navigator);
+    navigator->push(AppRoutes::home);
+    window.show();
+
     auto live = bob.live();
     QCoro::waitFor(live->enterProject(audit.id));
-    QCoro::waitFor(live->enterArea(audit.id, lot.id));
+    navigator->push(AppRoutes::areaLocation(audit.id, lot.id, true));
+    auto* screen = qobject_cast<AreaDetailScreen*>(navigator->currentPage());
+    if (!screen) {
+        state.SkipWithError("Bob's area screen did not open");
+        return;
+    }
+    waitUntil([&] { return !screen->state().isLoading; }, 30000);
+    screen->selectTab(AreaDetailScreen::Tab::poles);
     RealtimeChannel* data = bob.client().realtime().channel(QStringLiteral("acme_data_") + audit.id);
-    while (data->state() != RealtimeChannel::State::Joined)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    waitUntil([&] { return screen->card(pole.id) && data->state() == RealtimeChannel::State::Joined; }, 30000);
+    if (!screen->card(pole.id) || data->state() != RealtimeChannel::State::Joined) {
+        state.SkipWithError("Bob's area screen did not show the pole");
+        return;
+    }
 
-    QString wanted;
-    bool arrived = false;
+    QElapsedTimer clock;
+    PaintWatch watch;
+    watch.clock = &clock;
+    QCoreApplication::instance()->installEventFilter(&watch);
+    qint64 listedAt = -1;
     QObject context;
     QObject::connect(&live->areaDetailSync(), &AreaDetailLiveSync::polesStream, &context,
         [&](const QList<Pole>& poles) {
             for (const Pole& p : poles)
-                if (p.id == pole.id && p.spaceName == wanted)
-                    arrived = true;
+                if (listedAt < 0 && p.id == pole.id && p.spaceName == watch.wanted)
+                    listedAt = clock.nsecsElapsed();
         });
 
-    std::vector<qint64> latencies;
-    QElapsedTimer clock;
+    std::vector<qint64> toPaint;
+    std::vector<qint64> toList;
+    std::vector<qint64> writes;
     int i = 0;
     for (auto _ : state) {
         Pole changed = pole.copyWith();
-        wanted = QStringLiteral("P-%1").arg(i++);
-        changed.spaceName = wanted;
-        arrived = false;
+        changed.spaceName = QStringLiteral("P-%1").arg(i++);
+        watch.wanted = changed.spaceName;
+        watch.card = screen->card(pole.id);
+        watch.painted = false;
+        listedAt = -1;
         clock.start();
         QCoro::waitFor(ann.client().table(QStringLiteral("acme_poles")).upsert(changed.toCloudRow(ann.deviceTag())));
-        while (!arrived && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        latencies.push_back(clock.nsecsElapsed());
+        writes.push_back(clock.nsecsElapsed());
+        waitUntil([&] { return watch.painted; }, 5000);
+        if (!watch.painted || listedAt < 0) {
+            state.SkipWithError("a change was not painted within 5 s");
+            break;
+        }
+        toPaint.push_back(watch.paintedAt);
+        toList.push_back(listedAt);
     }
-    std::sort(latencies.begin(), latencies.end());
-    if (!latencies.empty()) {
-        state.counters["median_ms"] = static_cast<double>(latencies[latencies.size() / 2]) / 1e6;
-        state.counters["p99_ms"] = static_cast<double>(latencies[latencies.size() * 99 / 100]) / 1e6;
-    }
+    QCoreApplication::instance()->removeEventFilter(&watch);
+    state.counters["paint_median_ms"] = percentile(toPaint, 50);
+    state.counters["paint_p99_ms"] = percentile(toPaint, 99);
+    state.counters["list_median_ms"] = percentile(toList, 50);
+    state.counters["list_p99_ms"] = percentile(toList, 99);
+    state.counters["write_median_ms"] = percentile(writes, 50);
+    state.counters["write_p99_ms"] = percentile(writes, 99);
 }
 
 } // namespace
 
-BENCHMARK(changeToTheOthersOpenArea)->Unit(benchmark::kMillisecond)->Iterations(kChanges);
+BENCHMARK(changeToTheOthersPaintedRow)->Unit(benchmark::kMillisecond)->Iterations(kChanges);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
+    AppFonts::registerFonts();
+    AppTheme::apply(buildAppTheme());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,9 +1,17 @@
 #pragma once
 
 #include <QStringList>
-
-class QWidget;
+#include <QWidget>
 
 // Every text a person can read in a widget tree: the labels' whole texts (not their cut ones) and the
 // buttons' texts, visible ones only.
 QStringList visibleTexts(QWidget* root);
+
+// How many widgets of the kind are shown in the tree.
+template <class Kind> qsizetype visibleCount(QWidget* root)
+{
+    qsizetype shown = 0;
+    for (Kind* widget : root->findChildren<Kind*>())
+        shown += widget->isVisibleTo(root) ? 1 : 0;
+    return shown;
+}

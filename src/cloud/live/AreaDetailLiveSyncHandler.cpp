@@ -52,6 +52,35 @@ void AreaDetailLiveSyncHandler::reset()
     m_poles.clear();
 }
 
+// What differs between the area's two lists: their read, their local rows, their writes, their
+// stream and the words of their log lines.
+template <class Record> struct AreaDetailLiveSyncHandler::ListOps
+{
+    QCoro::Task<QList<Record>> (*fetch)(AuditCloudClient&, CloudScope, QString);
+    QList<Record> (DatabaseService::*localRows)(const QString&, int*);
+    bool (LiveSyncLocalWriter::*removeIfNotPending)(const QString&);
+    bool (LiveSyncLocalWriter::*upsert)(const Record&);
+    void (AreaDetailLiveSync::*stream)(const QList<Record>&);
+    QList<Record> AreaDetailLiveSyncHandler::*stored;
+    Answers AreaDetailLiveSyncHandler::*answers;
+    const char* updated;
+    const char* failed;
+    const char* reconciled;
+};
+
+const AreaDetailLiveSyncHandler::ListOps<Pole> AreaDetailLiveSyncHandler::poleOps{&LiveCloudReads::fetchPolesOfArea,
+    &DatabaseService::polesOfArea, &LiveSyncLocalWriter::removePoleIfNotPending, &LiveSyncLocalWriter::upsertPole,
+    &AreaDetailLiveSync::polesStream, &AreaDetailLiveSyncHandler::m_poles, &AreaDetailLiveSyncHandler::m_poleAnswers,
+    "[AreaDetailLiveSync] Poles updated:", "[AreaDetailLiveSync] Error syncing poles:",
+    "[AreaDetailLiveSync] Reconciled deleted pole:"};
+
+const AreaDetailLiveSyncHandler::ListOps<Fixture> AreaDetailLiveSyncHandler::fixtureOps{
+    &LiveCloudReads::fetchFixturesOfArea, &DatabaseService::fixturesOfArea,
+    &LiveSyncLocalWriter::deleteFixtureIfNotPending, &LiveSyncLocalWriter::upsertFixture,
+    &AreaDetailLiveSync::fixturesStream, &AreaDetailLiveSyncHandler::m_fixtures,
+    &AreaDetailLiveSyncHandler::m_fixtureAnswers, "[AreaDetailLiveSync] Fixtures updated:",
+    "[AreaDetailLiveSync] Error syncing fixtures:", "[AreaDetailLiveSync] Reconciled deleted fixture:"};
+
 QCoro::Task<> AreaDetailLiveSyncHandler::refresh()
 {
     if (m_disposed || !m_context.areaId || !m_context.scope)
@@ -76,9 +105,9 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refresh()
         if (m_areaAnswers.isNewest(areaTicket))
             applyArea(area);
         if (m_fixtureAnswers.isNewest(fixtureTicket))
-            applyFixtures(fixtures);
+            applyList(fixtureOps, fixtures);
         if (m_poleAnswers.isNewest(poleTicket))
-            applyPoles(poles);
+            applyList(poleOps, poles);
     } catch (const std::exception& error) {
         qCWarning(lcAreaDetailLiveSync).noquote() << "[AreaDetailLiveSync] Error:" << error.what();
     }
@@ -86,26 +115,15 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refresh()
 
 QCoro::Task<> AreaDetailLiveSyncHandler::refreshPoles()
 {
-    if (m_disposed || !m_context.areaId || !m_context.scope)
-        co_return;
-    const std::optional<QString> projectId = m_context.projectId;
-    const std::optional<QString> areaId = m_context.areaId;
-    const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
-    QPointer<AreaDetailLiveSyncHandler> self(this);
-    const quint64 ticket = m_poleAnswers.ask();
-    try {
-        auto fetching = LiveCloudReads::fetchPolesOfArea(*cloud, *m_context.scope, *areaId);
-        const QList<Pole> poles = co_await fetching;
-        if (!self || m_disposed || !m_context.stillOpen(projectId, areaId) || !m_poleAnswers.isNewest(ticket))
-            co_return;
-        applyPoles(poles);
-        qCDebug(lcAreaDetailLiveSync) << "[AreaDetailLiveSync] Poles updated:" << poles.size();
-    } catch (const std::exception& error) {
-        qCWarning(lcAreaDetailLiveSync).noquote() << "[AreaDetailLiveSync] Error syncing poles:" << error.what();
-    }
+    return refreshList(poleOps);
 }
 
 QCoro::Task<> AreaDetailLiveSyncHandler::refreshFixtures()
+{
+    return refreshList(fixtureOps);
+}
+
+template <class Record> QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(const ListOps<Record>& ops)
 {
     if (m_disposed || !m_context.areaId || !m_context.scope)
         co_return;
@@ -113,18 +131,16 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refreshFixtures()
     const std::optional<QString> areaId = m_context.areaId;
     const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
     QPointer<AreaDetailLiveSyncHandler> self(this);
-    const quint64 ticket = m_fixtureAnswers.ask();
+    const quint64 ticket = (this->*ops.answers).ask();
     try {
-        auto fetching = LiveCloudReads::fetchFixturesOfArea(*cloud, *m_context.scope, *areaId);
-        const QList<Fixture> fixtures = co_await fetching;
-        if (!self || m_disposed || !m_context.stillOpen(projectId, areaId)
-            || !m_fixtureAnswers.isNewest(ticket))
+        auto fetching = ops.fetch(*cloud, *m_context.scope, *areaId);
+        const QList<Record> records = co_await fetching;
+        if (!self || m_disposed || !m_context.stillOpen(projectId, areaId) || !(this->*ops.answers).isNewest(ticket))
             co_return;
-        applyFixtures(fixtures);
-        qCDebug(lcAreaDetailLiveSync) << "[AreaDetailLiveSync] Fixtures updated:" << fixtures.size();
+        applyList(ops, records);
+        qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << records.size();
     } catch (const std::exception& error) {
-        qCWarning(lcAreaDetailLiveSync).noquote()
-            << "[AreaDetailLiveSync] Error syncing fixtures:" << error.what();
+        qCWarning(lcAreaDetailLiveSync).noquote() << ops.failed << error.what();
     }
 }
 
@@ -148,37 +164,21 @@ void AreaDetailLiveSyncHandler::applyArea(const std::optional<Area>& area)
         Q_EMIT areaStream(area);
 }
 
-void AreaDetailLiveSyncHandler::applyPoles(const QList<Pole>& poles)
+template <class Record> void AreaDetailLiveSyncHandler::applyList(const ListOps<Record>& ops, const QList<Record>& records)
 {
     if (m_context.areaId) {
-        const QSet<QString> inCloud = idsOf(poles);
-        for (const Pole& local : m_context.database().polesOfArea(*m_context.areaId))
-            if (!inCloud.contains(local.id) && m_context.writer.removePoleIfNotPending(local.id))
-                qCInfo(lcAreaDetailLiveSync) << "[AreaDetailLiveSync] Reconciled deleted pole:" << local.id;
+        const QSet<QString> inCloud = idsOf(records);
+        for (const Record& local : (m_context.database().*ops.localRows)(*m_context.areaId, nullptr))
+            if (!inCloud.contains(local.id) && (m_context.writer.*ops.removeIfNotPending)(local.id))
+                qCInfo(lcAreaDetailLiveSync).noquote() << ops.reconciled << local.id;
     }
-    if (!listChanged(m_poles, poles))
+    QList<Record>& stored = this->*ops.stored;
+    if (!listChanged(stored, records))
         return;
-    m_poles = poles;
+    stored = records;
     // Written before it is published, so that a screen that reads the local rows finds them.
-    for (const Pole& pole : poles)
-        m_context.writer.upsertPole(pole);
+    for (const Record& record : records)
+        (m_context.writer.*ops.upsert)(record);
     if (!m_context.paused)
-        Q_EMIT polesStream(poles);
-}
-
-void AreaDetailLiveSyncHandler::applyFixtures(const QList<Fixture>& fixtures)
-{
-    if (m_context.areaId) {
-        const QSet<QString> inCloud = idsOf(fixtures);
-        for (const Fixture& local : m_context.database().fixturesOfArea(*m_context.areaId))
-            if (!inCloud.contains(local.id) && m_context.writer.deleteFixtureIfNotPending(local.id))
-                qCInfo(lcAreaDetailLiveSync) << "[AreaDetailLiveSync] Reconciled deleted fixture:" << local.id;
-    }
-    if (!listChanged(m_fixtures, fixtures))
-        return;
-    m_fixtures = fixtures;
-    for (const Fixture& fixture : fixtures)
-        m_context.writer.upsertFixture(fixture);
-    if (!m_context.paused)
-        Q_EMIT fixturesStream(fixtures);
+        Q_EMIT(this->*ops.stream)(records);
 }

@@ -27,9 +27,13 @@ public:
     void dispose() { m_disposed = true; }
 
 private:
+    template <class Record> struct ListOps;
+    static const ListOps<Pole> poleOps;
+    static const ListOps<Fixture> fixtureOps;
+
     void applyArea(const std::optional<Area>& area);
-    void applyPoles(const QList<Pole>& poles);
-    void applyFixtures(const QList<Fixture>& fixtures);
+    template <class Record> QCoro::Task<> refreshList(const ListOps<Record>& ops);
+    template <class Record> void applyList(const ListOps<Record>& ops, const QList<Record>& records);
 
     // Refreshes overlap: an answer older than one already applied is dropped, not laid over it.
     struct Answers

@@ -10,6 +10,7 @@
 #include "cloud/backend/SupabaseClient.h"
 #include "cloud/live/LiveChannels.h"
 #include "core/repositories/AuditCloudClient.h"
+#include "core/repositories/CompanyDirectory.h"
 #include "core/repositories/DemoData.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsStore.h"
@@ -349,22 +350,15 @@ QCoro::Task<void> CloudPresenceService::subscribeAccessChanges(QString companyUs
 
 QCoro::Task<> CloudPresenceService::fetchAccessibleProjectIds(QString companyUserId)
 {
-    CloudQuery query;
-    query.table = QStringLiteral("user_project_access");
-    query.columns = QStringLiteral("project_id");
-    query.filters = {CloudFilter{QStringLiteral("company_user_id"), companyUserId}};
     QPointer<CloudPresenceService> self(this);
     const std::shared_ptr<AuditCloudClient> cloud = m_cloud;
-    auto reading = cloud->select(query);
-    const CloudReply reply = co_await reading;
+    CompanyDirectory directory(cloud.get());
+    auto reading = directory.readAccessibleProjectIds(companyUserId);
+    const std::optional<QSet<QString>> ids = co_await reading;
     // A failed read changes nothing: the grants in force stay.
-    if (!self || !reply.ok())
+    if (!self || !ids)
         co_return;
-    QSet<QString> ids;
-    for (const QJsonObject& row : reply.rows)
-        if (row.value(QLatin1String("project_id")).isString())
-            ids.insert(row.value(QLatin1String("project_id")).toString());
-    Q_EMIT accessibleProjectIdsStream(ids);
+    Q_EMIT accessibleProjectIdsStream(*ids);
 }
 
 void CloudPresenceService::onSettingsChanged(const AppSettings& settings)

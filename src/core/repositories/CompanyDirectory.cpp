@@ -113,16 +113,23 @@ QCoro::Task<std::optional<CompanyDirectory::Access>> CompanyDirectory::fetchComp
 
 QCoro::Task<QSet<QString>> CompanyDirectory::fetchAccessibleProjectIds(QString companyUserId)
 {
-    QSet<QString> ids;
+    auto reading = readAccessibleProjectIds(companyUserId);
+    const std::optional<QSet<QString>> ids = co_await reading;
+    co_return ids.value_or(QSet<QString>());
+}
+
+QCoro::Task<std::optional<QSet<QString>>> CompanyDirectory::readAccessibleProjectIds(QString companyUserId)
+{
     if (!m_cloud) {
-        co_return ids;
+        co_return std::nullopt;
     }
     auto task = m_cloud->select(accessOf(companyUserId));
     const CloudReply reply = co_await task;
     if (!reply.ok()) {
         qCWarning(lcCompanyDirectory).noquote() << "[Auth] Project access not read:" << failureText(reply);
-        co_return ids;
+        co_return std::nullopt;
     }
+    QSet<QString> ids;
     for (const QJsonObject& row : reply.rows) {
         const QString id = row.value(QLatin1String("project_id")).toString();
         if (!id.isEmpty()) {

@@ -48,6 +48,8 @@ public:
     QCoro::Task<std::optional<Access>> fetchCompanyUserAccess(QString companyUserId);
     // The audits a limited user may see; empty when the read fails.
     QCoro::Task<QSet<QString>> fetchAccessibleProjectIds(QString companyUserId);
+    // The same, but none when the read fails, for a caller that keeps the grants it has.
+    QCoro::Task<std::optional<QSet<QString>>> readAccessibleProjectIds(QString companyUserId);
     // Whether the company exists and is active (a missing row or a null flag counts as inactive).
     // Throws CompanyLookupError when the read fails.
     QCoro::Task<bool> fetchCompanyActive(QString companyId);

@@ -104,3 +104,13 @@ bool hasPendingSyncEntry(Database& db, const QString& tableName, const QString& 
 {
     return DatabaseService::pendingSyncEntryQuery(db, tableName, recordId).has_value();
 }
+
+QSet<QString> unsentRecordIds(Database& db, const QString& tableName)
+{
+    Statement stmt = db.prepare(QStringLiteral("SELECT recordId FROM sync_queue WHERE tableName = ?"));
+    stmt.bind(1, tableName);
+    QSet<QString> ids;
+    while (stmt.step())
+        ids.insert(stmt.text(0));
+    return ids;
+}

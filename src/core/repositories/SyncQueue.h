@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -70,3 +71,5 @@ private:
 // Whether the record has a local change still waiting; the live writers never overwrite such a record.
 // Takes the connection so it can run inside an open transaction.
 bool hasPendingSyncEntry(Database& db, const QString& tableName, const QString& recordId);
+// The records of the table whose change still waits.
+QSet<QString> unsentRecordIds(Database& db, const QString& tableName);

@@ -11,9 +11,11 @@
 #include "core/repositories/FixtureRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/PoleRepository.h"
+#include "core/repositories/SyncQueue.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
+#include "core/state/UnsentChanges.h"
 #include "core/state/services/LiveSyncService.h"
 #include "core/state/services/ServiceProviders.h"
 #include "core/state/services/SyncEngine.h"
@@ -46,10 +48,7 @@ template <typename Record> void placeInList(QList<Record>& list, const Record& r
             return;
         }
     }
-    qsizetype at = 0;
-    while (at < list.size() && list.at(at).createdAt > record.createdAt)
-        ++at;
-    list.insert(at, record);
+    insertInOrder(list, record, ListOrder::newestFirst);
 }
 
 template <typename Record> bool removeFromList(QList<Record>& list, const QString& id)
@@ -161,9 +160,9 @@ AreaDetailState AreaDetailController::loadFromDatabase(AreaDetailState state) co
 AreaDetailState AreaDetailController::withLiveValues(AreaDetailState state) const
 {
     const AreaDetailLiveSync& live = m_deps.liveSync->areaDetailSync();
-    state.area = live.area();
-    state.fixtures = live.fixtures();
-    state.poles = live.poles();
+    state.area = live.area() ? shownArea(*live.area()) : live.area();
+    state.fixtures = shownFixtures(live.fixtures());
+    state.poles = shownPoles(live.poles());
     // The audit decides who may edit: the stored row, else the one live sync holds.
     std::optional<Project> project = m_deps.database->projectById(m_projectId);
     if (!project)
@@ -208,23 +207,49 @@ void AreaDetailController::listenLiveSync()
     const AreaDetailLiveSync& live = m_deps.liveSync->areaDetailSync();
     m_liveContext = std::make_unique<QObject>();
     QObject* context = m_liveContext.get();
+    // Who may edit follows the audit: a session ended on the owner's device makes this screen read-only
+    // at once, not at its next load.
+    connect(&m_deps.liveSync->projectSync(), &ProjectLiveSync::projectStream, context,
+        [this](const std::optional<Project>& project) {
+            if (project && project->id == m_projectId)
+                setState(m_state.copyWith({.project = withUnsentChange(*m_deps.database, SyncTable::projects,
+                                               *project, [this] { return m_deps.database->projectById(m_projectId); })}));
+        });
     connect(&live, &AreaDetailLiveSync::areaStream, context, [this](const std::optional<Area>& area) {
         // An area deleted in the cloud never clears the one on screen.
         if (area)
-            setState(m_state.copyWith({.area = area}));
+            setState(m_state.copyWith({.area = shownArea(*area)}));
     });
     connect(&live, &AreaDetailLiveSync::fixturesStream, context, [this](const QList<Fixture>& list) {
         if (m_isCloud)
-            setState(m_state.copyWith({.fixtures = list}));
+            setState(m_state.copyWith({.fixtures = shownFixtures(list)}));
         else
             reloadFixtures();
     });
     connect(&live, &AreaDetailLiveSync::polesStream, context, [this](const QList<Pole>& list) {
         if (m_isCloud)
-            setState(m_state.copyWith({.poles = list}));
+            setState(m_state.copyWith({.poles = shownPoles(list)}));
         else
             reloadPoles();
     });
+}
+
+Area AreaDetailController::shownArea(const Area& fetched) const
+{
+    return withUnsentChange(
+        *m_deps.database, SyncTable::areas, fetched, [&] { return m_deps.database->areaById(fetched.id); });
+}
+
+QList<Pole> AreaDetailController::shownPoles(QList<Pole> fetched) const
+{
+    return withUnsentChanges(*m_deps.database, SyncTable::poles, std::move(fetched),
+        [this] { return m_deps.database->polesOfArea(m_areaId); }, ListOrder::newestFirst);
+}
+
+QList<Fixture> AreaDetailController::shownFixtures(QList<Fixture> fetched) const
+{
+    return withUnsentChanges(*m_deps.database, SyncTable::fixtures, std::move(fetched),
+        [this] { return m_deps.database->fixturesOfArea(m_areaId); }, ListOrder::newestFirst);
 }
 
 void AreaDetailController::reloadPoles()

@@ -135,6 +135,10 @@ Q_SIGNALS:
 private:
     AreaDetailState loadFromDatabase(AreaDetailState state) const;
     AreaDetailState withLiveValues(AreaDetailState state) const;
+    // What live sync fetched, with this device's unsent changes in place of the cloud's rows.
+    Area shownArea(const Area& fetched) const;
+    QList<Pole> shownPoles(QList<Pole> fetched) const;
+    QList<Fixture> shownFixtures(QList<Fixture> fetched) const;
     QCoro::Task<AreaDetailState> build();
     QCoro::Task<> enterLiveSync();
     void listenLiveSync();

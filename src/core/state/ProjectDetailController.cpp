@@ -6,9 +6,11 @@
 #include "core/repositories/AreaRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/ProjectRepository.h"
+#include "core/repositories/SyncQueue.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/LiveSessionService.h"
+#include "core/state/UnsentChanges.h"
 #include "core/state/services/LiveSyncService.h"
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/ServiceProviders.h"
@@ -151,8 +153,9 @@ ProjectDetailState ProjectDetailController::withLiveValues(ProjectDetailState st
 {
     if (!m_deps.liveSync)
         return state;
-    state.project = m_deps.liveSync->projectSync().project();
-    state.areas = m_deps.liveSync->areasSync().areas();
+    const std::optional<Project> project = m_deps.liveSync->projectSync().project();
+    state.project = project ? shownProject(*project) : project;
+    state.areas = shownAreas(m_deps.liveSync->areasSync().areas());
     state.fixtureCounts = widened(m_deps.liveSync->areasSync().fixtureCounts());
     state.poleCounts = widened(m_deps.liveSync->areasSync().poleCounts());
     return state;
@@ -251,16 +254,28 @@ void ProjectDetailController::listenLiveSync()
         [this](const std::optional<Project>& project) {
             // A live value of none never clears the audit on screen.
             if (project)
-                setState(m_state.copyWith({.project = project}));
+                setState(m_state.copyWith({.project = shownProject(*project)}));
         });
     connect(&areas, &AreasLiveSync::areasStream, context,
-        [this](const QList<Area>& list) { setState(m_state.copyWith({.areas = list})); });
+        [this](const QList<Area>& list) { setState(m_state.copyWith({.areas = shownAreas(list)})); });
     connect(&areas, &AreasLiveSync::fixtureCountsStream, context, [this](const QHash<QString, int>& counts) {
         setState(m_state.copyWith({.fixtureCounts = widened(counts)}));
     });
     connect(&areas, &AreasLiveSync::poleCountsStream, context, [this](const QHash<QString, int>& counts) {
         setState(m_state.copyWith({.poleCounts = widened(counts)}));
     });
+}
+
+Project ProjectDetailController::shownProject(const Project& fetched) const
+{
+    return withUnsentChange(
+        *m_deps.database, SyncTable::projects, fetched, [this] { return m_deps.database->projectById(m_projectId); });
+}
+
+QList<Area> ProjectDetailController::shownAreas(QList<Area> fetched) const
+{
+    return withUnsentChanges(*m_deps.database, SyncTable::areas, std::move(fetched),
+        [this] { return m_deps.database->areasOfProject(m_projectId); }, ListOrder::oldestFirst);
 }
 
 void ProjectDetailController::dispose()

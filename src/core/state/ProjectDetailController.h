@@ -82,6 +82,9 @@ Q_SIGNALS:
 private:
     ProjectDetailState loadFromDatabase(ProjectDetailState state) const;
     ProjectDetailState withLiveValues(ProjectDetailState state) const;
+    // What live sync fetched, with this device's unsent changes in place of the cloud's rows.
+    Project shownProject(const Project& fetched) const;
+    QList<Area> shownAreas(QList<Area> fetched) const;
     QCoro::Task<ProjectDetailState> build();
     QCoro::Task<> startLiveSync();
     void listenLiveSync();

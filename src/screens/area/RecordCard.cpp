@@ -193,6 +193,7 @@ void RecordCard::buildActions()
             &RecordCard::deleteRequested, share);
     }
     layout()->addWidget(actions);
+    m_actions = actions;
     for (CardActionButton* button : m_buttons) {
         if (!focusedLabel.isEmpty() && button->label() == focusedLabel)
             button->setFocus(Qt::OtherFocusReason);

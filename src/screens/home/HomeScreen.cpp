@@ -344,21 +344,24 @@ void HomeScreen::showMessage(const QString& text)
 QCoro::Task<> HomeScreen::openTeamAuditDetails(CloudAudit audit)
 {
     QPointer<HomeScreen> self(this);
-    const LivePause pause = m_state->pauseLive();
-    const auto viewers = collaboratorsByAudit(providers().read(onlineCollaboratorsProvider)).value(audit.id);
-    QStringList names;
-    for (const Collaborator& viewer : viewers) {
-        names << viewer.userName;
-    }
-    auto* details = new TeamAuditDetailsSheet(audit, names, audit.allowTeamEditing, nullptr);
-    QWidget* panel = makeSheetPanel(details, window()->size());
     auto open = std::make_shared<bool>(false);
-    connect(details, &TeamAuditDetailsSheet::closeRequested, panel, [panel] { dismissRoute(panel); });
-    connect(details, &TeamAuditDetailsSheet::openRequested, panel, [open] { *open = true; });
-    BottomSheetOptions options;
-    options.isScrollControlled = true;
-    options.backgroundColor = Qt::transparent;
-    co_await showBottomSheet(this, panel, options);
+    {
+        // Paused for the sheet alone: the audit opened from it must get every live change.
+        const LivePause pause = m_state->pauseLive();
+        const auto viewers = collaboratorsByAudit(providers().read(onlineCollaboratorsProvider)).value(audit.id);
+        QStringList names;
+        for (const Collaborator& viewer : viewers) {
+            names << viewer.userName;
+        }
+        auto* details = new TeamAuditDetailsSheet(audit, names, audit.allowTeamEditing, nullptr);
+        QWidget* panel = makeSheetPanel(details, window()->size());
+        connect(details, &TeamAuditDetailsSheet::closeRequested, panel, [panel] { dismissRoute(panel); });
+        connect(details, &TeamAuditDetailsSheet::openRequested, panel, [open] { *open = true; });
+        BottomSheetOptions options;
+        options.isScrollControlled = true;
+        options.backgroundColor = Qt::transparent;
+        co_await showBottomSheet(this, panel, options);
+    }
     if (self && *open) {
         co_await openAudit(audit.id, true, audit.name);
     }

@@ -5,6 +5,8 @@
 
 #include "cloud/backend/AuthClient.h"
 #include "cloud/backend/RealtimeChange.h"
+#include "cloud/backend/RealtimeChannel.h"
+#include "cloud/backend/RealtimeClient.h"
 #include "cloud/backend/SupabaseClient.h"
 #include "cloud/live/LiveChannels.h"
 #include "model/EnumTable.h"
@@ -53,8 +55,10 @@ private Q_SLOTS:
         connect(&channels, &LiveChannels::events, this, [&events](const CollaborationEvent& e) { events << e; });
         QCoro::waitFor(channels.subscribeProjectData(m_scope, QStringLiteral("p1")));
         QCoro::waitFor(channels.subscribeProjectChanges(m_scope));
-        QTRY_COMPARE(standIn.presenceOf(QStringLiteral("realtime:acme_data_p1")).size(), 0); // joined, nobody tracked
-        QTest::qWait(100);
+        // A write made before both have joined would never be heard.
+        QCOMPARE(client->realtime().channels().size(), 2);
+        for (RealtimeChannel* channel : client->realtime().channels())
+            QTRY_COMPARE(channel->state(), RealtimeChannel::State::Joined);
 
         auto write = [&](const QString& table, const QJsonObject& row) {
             QVERIFY(QCoro::waitFor(client->table(QStringLiteral("acme_") + table).upsert(row)).ok());

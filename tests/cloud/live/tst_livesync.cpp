@@ -303,7 +303,9 @@ private Q_SLOTS:
         const QString bobUser = *m_bob->settings().load().companyUserId;
         QCoro::waitFor(presence->subscribeAccessChanges(bobUser));
         QSignalSpy access(presence.get(), &PresenceService::accessibleProjectIdsStream);
-        QTest::qWait(100);
+        // A grant made before the channel has joined would never be heard.
+        RealtimeChannel* channel = m_bob->client().realtime().channel(QStringLiteral("user_access_") + bobUser);
+        QTRY_COMPARE(channel->state(), RealtimeChannel::State::Joined);
         auto grant = m_ann->client().table(QStringLiteral("user_project_access"))
                          .upsert(QJsonObject{{"id", "g1"}, {"company_user_id", bobUser}, {"project_id", m_audit.id}});
         QVERIFY2(QCoro::waitFor(std::move(grant)).ok(), "the owner grants Bob the audit");

@@ -218,6 +218,8 @@ private Q_SLOTS:
         Q_EMIT m_live->areaDetail.polesStream({pole(m_fx->exteriorId, QStringLiteral("Streamed"), 1, 1, 0, at(9))});
         QCOMPARE(c->state().poles.first().spaceName, QStringLiteral("Stored"));
 
+        // For a team audit with nothing of this device's left to send, the streamed list is what shows.
+        clearQueue();
         auto team = loaded(true, m_fx->exteriorId);
         Q_EMIT m_live->areaDetail.polesStream({pole(m_fx->exteriorId, QStringLiteral("Streamed"), 1, 1, 0, at(9))});
         QCOMPARE(names(team->state().poles), QStringList{QStringLiteral("Streamed")});

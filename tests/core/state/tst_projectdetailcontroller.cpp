@@ -211,6 +211,7 @@ private Q_SLOTS:
         Project p = m_fx->seedAudit();
         p.isCollaborationActive = true;
         m_fx->projects->updateProject(p);
+        clearQueue();
         auto c = loaded(false);
         // Read from the database first, then live sync started.
         QCOMPARE(c->state().areas.size(), 3);
@@ -229,6 +230,7 @@ private Q_SLOTS:
     void cloudAuditComesFromLiveSync()
     {
         m_fx->seedAudit();
+        clearQueue();
         m_live->onEnter = [this] { fillHandlers(); };
         auto c = loaded(true);
         const ProjectDetailState& state = c->state();
@@ -250,6 +252,7 @@ private Q_SLOTS:
     void liveChangesReplaceTheirPart()
     {
         m_fx->seedAudit();
+        clearQueue();
         auto c = loaded(false);
         QSignalSpy changed(c.get(), &ProjectDetailController::changed);
         Q_EMIT m_live->project.projectStream(std::nullopt);
@@ -267,6 +270,58 @@ private Q_SLOTS:
         QCOMPARE(c->state().fixtureCounts.value(QStringLiteral("c1")), 3);
         QCOMPARE(c->state().poleCounts.value(QStringLiteral("c1")), 4);
         QCOMPARE(changed.size(), 4);
+    }
+
+    // Under a live session the audit and its areas come from the cloud, which holds only what this device
+    // sent: what it changed, made or deleted since stays on screen as it is here.
+    void unsentChangesStayOnScreen()
+    {
+        Project p = m_fx->seedAudit();
+        p.isCollaborationActive = true;
+        m_fx->projects->updateProject(p);
+        clearQueue();
+        const QList<Area> sent = m_fx->database.areasOfProject(QStringLiteral("audit-1"));
+        QCOMPARE(sent.size(), 3);
+        auto c = loaded(false);
+
+        m_fx->projects->updateProject(p.copyWith({.name = QStringLiteral("Renamed here")}));
+        m_fx->areas->saveArea(sent.at(0).copyWith({.name = QStringLiteral("Lobby, renamed here")}));
+        m_fx->areas->deleteArea(sent.at(1).id);
+        Area added = cloudArea(QStringLiteral("added-here"), QStringLiteral("Added here"));
+        added.createdAt = QDateTime::currentDateTime().addSecs(60);
+        m_fx->areas->createArea(added);
+        // The cloud's rows: what was sent, one row changed by the team and an area made by the team.
+        Area teams = cloudArea(QStringLiteral("c1"), QStringLiteral("Made by the team"));
+        teams.createdAt = QDateTime::currentDateTime().addSecs(120);
+        QList<Area> cloud = sent;
+        cloud[0].name = QStringLiteral("Lobby, renamed by the team");
+        cloud[2].name = QStringLiteral("Panel, renamed by the team");
+        cloud << teams;
+        Project theirs = p.copyWith({.name = QStringLiteral("Renamed by the team")});
+
+        Q_EMIT m_live->areas.areasStream(cloud);
+        Q_EMIT m_live->project.projectStream(theirs);
+        const QStringList expected{QStringLiteral("Lobby, renamed here"), QStringLiteral("Panel, renamed by the team"),
+            QStringLiteral("Added here"), QStringLiteral("Made by the team")};
+        QCOMPARE(areaNames(c->state()), expected);
+        QCOMPARE(c->state().project->name, QStringLiteral("Renamed here"));
+
+        // The same when a pull hands over the cloud's values.
+        m_live->onSyncAll = [&] {
+            m_live->areas.list = cloud;
+            m_live->project.value = theirs;
+        };
+        QCoro::waitFor(c->refresh());
+        QCOMPARE(areaNames(c->state()), expected);
+        QCOMPARE(c->state().project->name, QStringLiteral("Renamed here"));
+
+        // Once sent, the cloud's rows are shown as they come.
+        clearQueue();
+        Q_EMIT m_live->areas.areasStream(cloud);
+        Q_EMIT m_live->project.projectStream(theirs);
+        QCOMPARE(areaNames(c->state()).first(), QStringLiteral("Lobby, renamed by the team"));
+        QCOMPARE(c->state().areas.size(), 4);
+        QCOMPARE(c->state().project->name, QStringLiteral("Renamed by the team"));
     }
 
     void disposeActsOnce_data()

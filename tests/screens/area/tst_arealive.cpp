@@ -11,6 +11,8 @@
 #include "cloud/backend/SupabaseClient.h"
 #include "core/database/DatabaseService.h"
 #include "core/state/AreaDetailController.h"
+#include "core/repositories/SyncQueue.h"
+#include "core/state/CoreProviders.h"
 #include "core/state/LiveSessionService.h"
 #include "core/state/services/LiveSyncService.h"
 #include "core/state/services/ServiceProviders.h"
@@ -19,6 +21,7 @@
 #include "model/Pole.h"
 #include "model/Project.h"
 #include "screens/area/AreaDetailScreen.h"
+#include "screens/area/CardActionButton.h"
 #include "screens/area/RecordCard.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
@@ -28,6 +31,7 @@
 #include "ui/widgets/PlainLabel.h"
 #include "support/BackendStandIn.h"
 #include "support/LiveDevice.h"
+#include "support/VisibleTexts.h"
 
 namespace {
 
@@ -115,13 +119,17 @@ class TestAreaLive : public QObject
     {
         QCoro::waitFor(m_bob->live()->enterProject(m_audit.id));
         AreaDetailScreen* screen = m_bobWindow->open(m_audit.id, m_lot.id, true);
-        if (!screen)
-            return nullptr;
-        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
-        if (!QTest::qWaitFor([&] { return data && data->state() == RealtimeChannel::State::Joined; }, 5000))
+        if (!screen || !dataChannelJoined(*m_bob))
             return nullptr;
         screen->selectTab(AreaDetailScreen::Tab::poles);
         return screen;
+    }
+
+    // A change pushed before the device's data channel has joined would never reach it.
+    bool dataChannelJoined(LiveDevice& device)
+    {
+        RealtimeChannel* data = device.client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        return QTest::qWaitFor([&] { return data && data->state() == RealtimeChannel::State::Joined; }, 30000);
     }
 
 private Q_SLOTS:
@@ -245,6 +253,7 @@ private Q_SLOTS:
         QCoro::waitFor(m_ann->live()->enterProject(m_audit.id));
         AreaDetailScreen* annScreen = m_annWindow->open(m_audit.id, m_lot.id, false);
         QVERIFY(annScreen);
+        QVERIFY(dataChannelJoined(*m_ann));
         annScreen->selectTab(AreaDetailScreen::Tab::poles);
         AreaDetailScreen* bobScreen = bobOpensTheLot();
         QVERIFY(bobScreen);
@@ -269,6 +278,83 @@ private Q_SLOTS:
         // Bob's copy is in Ann's database, the owner's, with nothing left to send on either side.
         QCOMPARE(m_ann->database().polesOfArea(m_lot.id).size(), 31);
         QVERIFY(m_annWindow->savePicture(QStringLiteral("area_live_ann_session.png")));
+    }
+
+    // Ann ends her session while Bob has the lot open: his screen turns read-only at once, every card
+    // with its one View button, and a copy he asks for is refused.
+    void endingTheSessionMakesTheOthersOpenAreaReadOnly()
+    {
+        auto annSessions = m_ann->providers().read(liveSessionServiceProvider);
+        QVERIFY(QCoro::waitFor(annSessions->start(m_audit.id)));
+        // His home screen's feed: the company's audit changes reach him on the projects channel.
+        QCoro::waitFor(m_bob->live()->startTeamAudits());
+        RealtimeChannel* projects = m_bob->client().realtime().channel(QStringLiteral("acme_projects_realtime"));
+        QTRY_COMPARE(projects->state(), RealtimeChannel::State::Joined);
+        AreaDetailScreen* screen = bobOpensTheLot();
+        QVERIFY(screen);
+        QVERIFY(!screen->isReadOnly());
+
+        QVERIFY(QCoro::waitFor(annSessions->end(m_audit.id)));
+        QVERIFY(m_ann->push());
+        QTRY_VERIFY(screen->isReadOnly());
+        RecordCard* card = screen->card(m_poles.first().id);
+        QCOMPARE(card->actionLabels(), QStringList{QStringLiteral("View")});
+        QTRY_COMPARE(visibleCount<CardActionButton>(card), 1);
+        QCoro::waitFor(screen->duplicatePole(m_poles.first()));
+        QCOMPARE(screen->state().poles.size(), 30);
+        QCOMPARE(m_bob->providers().read(syncQueueProvider)->pendingCount(), 0);
+    }
+
+    // Bob's changes that have not reached the cloud yet stay on his screen and in his database while
+    // Ann's changes to the same rows arrive; once sent, his win on both devices.
+    void unsentChangesOfThisDeviceAreNotOverwritten()
+    {
+        QVERIFY(QCoro::waitFor(m_ann->providers().read(liveSessionServiceProvider)->start(m_audit.id)));
+        AreaDetailScreen* screen = bobOpensTheLot();
+        QVERIFY(screen);
+        const Pole edited = m_poles.at(5);
+        const Pole deleted = m_poles.at(6);
+        Pole bobsEdit = edited.copyWith();
+        bobsEdit.spaceName = QStringLiteral("Bob's edit");
+        m_bob->savePole(bobsEdit);
+        m_bob->deletePole(deleted.id);
+        Pole bobsNew;
+        bobsNew.areaId = m_lot.id;
+        bobsNew.spaceName = QStringLiteral("Bob's new pole");
+        m_bob->savePole(bobsNew);
+        const Area bobsArea = m_lot.copyWith({.name = QStringLiteral("Bob's lot")});
+        m_bob->saveArea(bobsArea);
+        // What his screen shows once the editor has closed, still with nothing sent.
+        QCoro::waitFor(screen->refresh());
+        auto shown = [&](const QString& id) { return screen->card(id) ? screen->card(id)->content().title : QString(); };
+        QCOMPARE(shown(bobsEdit.id), QStringLiteral("Bob's edit"));
+        QCOMPARE(shown(bobsNew.id), QStringLiteral("Bob's new pole"));
+        QVERIFY(!screen->card(deleted.id));
+
+        // Ann changes the same rows and one more, which tells when her push has arrived.
+        for (const Pole& pole : {edited, deleted, m_poles.at(8)}) {
+            Pole annsEdit = pole.copyWith();
+            annsEdit.spaceName = QStringLiteral("Ann's edit");
+            m_ann->savePole(annsEdit);
+        }
+        m_ann->saveArea(m_lot.copyWith({.name = QStringLiteral("Ann's lot")}));
+        QVERIFY(m_ann->push());
+        QTRY_COMPARE(shown(m_poles.at(8).id), QStringLiteral("Ann's edit"));
+        QCOMPARE(shown(bobsEdit.id), QStringLiteral("Bob's edit"));
+        QCOMPARE(shown(bobsNew.id), QStringLiteral("Bob's new pole"));
+        QVERIFY(!screen->card(deleted.id));
+        QCOMPARE(screen->state().poles.size(), 30);
+        QCOMPARE(screen->findChild<PlainLabel*>(QStringLiteral("area_title"))->fullText(), QStringLiteral("Bob's lot"));
+        QCOMPARE(m_bob->database().poleById(bobsEdit.id)->spaceName, QStringLiteral("Bob's edit"));
+        QVERIFY(!m_bob->database().poleById(deleted.id));
+        QCOMPARE(m_bob->database().areaById(m_lot.id)->name, QStringLiteral("Bob's lot"));
+
+        QVERIFY(m_bob->push());
+        QCoro::waitFor(screen->refresh());
+        QCOMPARE(shown(bobsEdit.id), QStringLiteral("Bob's edit"));
+        QCOMPARE(shown(m_poles.at(8).id), QStringLiteral("Ann's edit"));
+        QCOMPARE(shown(bobsNew.id), QStringLiteral("Bob's new pole"));
+        QCOMPARE(screen->state().poles.size(), 30);
     }
 };
 

@@ -22,6 +22,7 @@
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/area/AreaTexts.h"
 #include "screens/area/PanelView.h"
+#include "screens/area/CardActionButton.h"
 #include "screens/area/RecordCard.h"
 #include "ui/areaform/AreaFormSheet.h"
 #include "ui/overlays/Overlays.h"
@@ -264,6 +265,8 @@ private Q_SLOTS:
         if (readOnly)
             card->setValues(card->content(), true, card->isCompact());
         QCOMPARE(card->actionLabels(), labels);
+        // One row of buttons is drawn, also after the card was reshaped.
+        QTRY_COMPARE(visibleCount<CardActionButton>(card), labels.size());
         if (width == 599)
             QVERIFY(savePicture(QStringLiteral("area_interior_compact.png")));
     }

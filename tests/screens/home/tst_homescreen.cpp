@@ -11,6 +11,7 @@
 #include "core/repositories/ProjectRepository.h"
 #include "core/state/AuditListProviders.h"
 #include "core/state/CoreProviders.h"
+#include "ui/router/AppRoutes.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/PlainLabel.h"
 #include "cloud/backend/AuthClient.h"
@@ -23,6 +24,7 @@
 #include "support/TestLog.h"
 #include "screens/home/HomeScreen.h"
 #include "screens/home/MyAuditCard.h"
+#include "screens/home/TeamAuditDetailsSheet.h"
 #include "ui/widgets/TintedBox.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestClient.h"
@@ -653,6 +655,32 @@ private Q_SLOTS:
         QTRY_VERIFY(fixture.database->allProjects().isEmpty());
         QTRY_VERIFY(!visible(fixture.window.get(), "my_audit_card"));
     }
+    // Live sync pauses for the team audit's sheet only: the audit opened from it gets every live change.
+    void joiningATeamAuditResumesLiveSync()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        CloudAudit audit = HomeFixture::teamAudit("t-1", "Warehouse 7", "Carla Diaz");
+        audit.allowTeamEditing = true;
+        audit.isCollaborationActive = true;
+        fixture.live->current = {audit};
+        Modals modals;
+        modals.answer = [](QWidget* content) -> std::optional<QVariant> {
+            if (auto* sheet = content->findChild<TeamAuditDetailsSheet*>("team_audit_details")) {
+                Q_EMIT sheet->openRequested();
+            }
+            return std::optional<QVariant>(true);
+        };
+        HomeScreen* home = fixture.open();
+        runDetached(home->openTeamAuditDetails(audit), lcTest, "test");
+        QTRY_COMPARE(fixture.navigator->currentPage()->objectName(),
+            "page " + AppRoutes::projectLocation("t-1", true));
+        QCOMPARE(modals.opened, QStringList{"team_audit_details"});
+        QCOMPARE(fixture.live->pauses, 1);
+        QCOMPARE(fixture.live->resumes, 1);
+        QVERIFY(!fixture.live->isPaused());
+    }
+
     void syncIndicatorShowsOnlyWhatTheEngineSaw_data()
     {
         QTest::addColumn<SyncStatus>("status");

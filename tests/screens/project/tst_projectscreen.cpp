@@ -630,6 +630,10 @@ private Q_SLOTS:
             m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("Area %1").arg(i, 2, 10, QChar(u'0')),
                 AreaType::interior);
         shareAudit(false, true, true);
+        // All of it sent: a teammate's rename then shows as the cloud has it.
+        while (m_fx->queue.pendingCount() > 0)
+            for (const SyncQueueEntry& entry : m_fx->queue.pending())
+                m_fx->queue.remove(entry.id);
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
