@@ -627,11 +627,8 @@ void HomeScreen::fillVisibleCards()
     if (!m_lists) {
         return;
     }
-    // A few cards beyond the bottom edge are enough: scrolling asks for more, and every card made
-    // now delays the frame that shows a search result.
-    constexpr int kLookAhead = 400;
-    const int viewportBottom = m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height();
-    m_lists->fillTo(viewportBottom - m_lists->y() + kLookAhead);
+    const int top = m_scroll->verticalScrollBar()->value() - m_lists->y();
+    m_lists->fillTo(top, top + m_scroll->viewport()->height());
 }
 
 void HomeScreen::placeNewAuditButton()
