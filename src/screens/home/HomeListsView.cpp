@@ -69,6 +69,7 @@ void HomeListsView::setInput(Input input)
         m_input.cards->dropUnshown(m_input.ownAudits, m_input.teamAudits);
     }
     ++m_generation;
+    Q_EMIT cardsMade();
 }
 
 void HomeListsView::widgetRow(
@@ -159,6 +160,7 @@ void HomeListsView::apply()
                         }
                     },
                     this);
+                connect(list, &LazyCardList::cardsMade, this, &HomeListsView::cardsMade);
             }
             m_lists.append(list);
             widget = list;

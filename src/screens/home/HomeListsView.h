@@ -76,6 +76,8 @@ Q_SIGNALS:
     void creatorGroupToggled(const QString& creatorName);
     void goToSettingsRequested();
     void retryLoadRequested();
+    // Cards were made or replaced: the focus chain has them where they were made, not where they show.
+    void cardsMade();
 
 private:
     // One planned row of the column: a keyed widget (made again only when its signature changes), a

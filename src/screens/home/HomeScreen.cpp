@@ -11,6 +11,9 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <utility>
+
 #include "core/repositories/ProjectRepository.h"
 #include "core/state/AuditListProviders.h"
 #include "core/state/CoreProviders.h"
@@ -479,6 +482,21 @@ void HomeScreen::orderTabChain()
             }
         }
     }
+    // The lists make their cards as the page scrolls, in any order: their stops follow the rows as shown,
+    // and inside a row the order it was made in.
+    if (m_lists) {
+        HomeListsView* lists = m_lists;
+        const auto rowTop = [lists](QWidget* w) {
+            while (w->parentWidget() && w->parentWidget() != lists
+                && !qobject_cast<LazyCardList*>(w->parentWidget())) {
+                w = w->parentWidget();
+            }
+            return w->mapTo(lists, QPoint()).y();
+        };
+        QList<QWidget*>& inLists = stops[parts.indexOf(m_lists.data())];
+        std::stable_sort(inLists.begin(), inLists.end(),
+            [&rowTop](QWidget* a, QWidget* b) { return rowTop(a) < rowTop(b); });
+    }
     QWidget* previous = nullptr;
     for (const QList<QWidget*>& part : stops) {
         for (QWidget* w : part) {
@@ -613,6 +631,15 @@ void HomeScreen::rebuildLists()
     });
     connect(lists, &HomeListsView::goToSettingsRequested, this,
         [this] { runDetached(goToSettings(), lcHome, "[Home] Settings failed:"); });
+    // Once the rows have their places: the order follows where they show.
+    connect(lists, &HomeListsView::cardsMade, this, [this] {
+        if (!std::exchange(m_tabOrderQueued, true)) {
+            QTimer::singleShot(0, this, [this] {
+                m_tabOrderQueued = false;
+                orderTabChain();
+            });
+        }
+    });
     connect(lists, &HomeListsView::retryLoadRequested, this,
         [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
     const int index = m_content->indexOf(m_continueCard ? m_continueCard.data() : m_searchBar) + 1;

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 #include "screens/home/FocusHandover.h"
 
@@ -81,6 +82,7 @@ void LazyCardList::setRows(QStringList keys, Factory factory, Fits fits)
             replaced.push_back(card);
             m_cards[i] = fresh;
             ++m_madeCount;
+            m_madeNew = true;
             measure(static_cast<int>(i));
             continue;
         }
@@ -182,6 +184,7 @@ bool LazyCardList::makeRow(int row)
     const int given = heightOf(row);
     m_cards[at] = m_factory(row, this);
     ++m_madeCount;
+    m_madeNew = true;
     const int before = m_heights[at];
     if (before > 0) {
         m_measuredSum -= before;
@@ -251,6 +254,9 @@ void LazyCardList::fill(bool anchored)
     }
     place();
     m_filling = false;
+    if (std::exchange(m_madeNew, false)) {
+        Q_EMIT cardsMade();
+    }
     if (shift != 0) {
         keepScrollThrough(shift);
     }

@@ -44,6 +44,10 @@ public:
     // Made ahead of the visible part on either side, and kept up to twice as far.
     static constexpr int kLookAhead = 400;
 
+Q_SIGNALS:
+    // New cards were made: they come last in the focus chain, which follows when widgets were made.
+    void cardsMade();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -83,4 +87,5 @@ private:
     int m_windowTop = 0;
     int m_windowBottom = 0;
     bool m_filling = false;
+    bool m_madeNew = false;
 };
