@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QFile>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -280,6 +283,48 @@ void searchKeystrokeToPaintedResult(benchmark::State& state, int audits, bool co
     home.fixture.settle();
 }
 
+long residentKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages.at(1).toLong() * 4 : 0;
+}
+
+// From the top of the list to its end in 200 jumps, as a drag of the scroll bar goes: each jump to the
+// list drawn at its new place. The counters give the most cards made at once and how far the resident
+// memory grew over the whole way down.
+void scrollThroughList(benchmark::State& state, int audits)
+{
+    SeededHome& home = SeededHome::forSize(audits);
+    auto* area = home.window()->findChild<QScrollArea*>(QStringLiteral("home_scroll"));
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(0);
+    home.fixture.settle();
+    const long startKb = residentKb();
+    int mostMade = 0;
+    Percentiles times;
+    for (auto _ : state) {
+        const int step = std::max(1, bar->maximum() / 200);
+        QElapsedTimer clock;
+        clock.start();
+        bar->setValue(bar->value() + step);
+        QCoreApplication::processEvents();
+        times.add(clock.nsecsElapsed(), state);
+        for (const HomeListsView* lists : home.window()->findChildren<HomeListsView*>()) {
+            mostMade = std::max(mostMade, madeCards(lists));
+        }
+    }
+    times.report(state);
+    state.counters["most_made_cards"] = mostMade;
+    state.counters["rss_growth_kb"] = static_cast<double>(residentKb() - startKb);
+    state.counters["reached_end"] = bar->value() >= bar->maximum() ? 1 : 0;
+    bar->setValue(0);
+    home.fixture.settle();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -315,6 +360,11 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(30);
+        benchmark::RegisterBenchmark(name("ScrollThroughList").c_str(),
+            [audits](benchmark::State& state) { scrollThroughList(state, audits); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(200);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

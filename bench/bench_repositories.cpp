@@ -19,6 +19,7 @@
 #include "model/Pole.h"
 #include "model/Project.h"
 #include "model/TimeText.h"
+#include "support/home/AuditSeeds.h"
 
 namespace {
 
@@ -301,6 +302,26 @@ BENCHMARK(loadAreaIntoRecordsFirstRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadAreaRowMaps)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadAreaRawSelect)->Unit(benchmark::kMillisecond);
 BENCHMARK(areaSumsOfAudit)->Unit(benchmark::kMillisecond);
+// The home list's read of 10,000 own audits, newest first; Arg(0) drops the order's index first, as
+// files before it were, Arg(1) keeps it.
+void allProjectsOf10000(benchmark::State& state)
+{
+    static QTemporaryDir* dir = new QTemporaryDir;
+    static DatabaseService* service = [] {
+        auto* created = new DatabaseService({dir->filePath(QStringLiteral("audits")), dir->path()});
+        AuditSeeds seeds;
+        seeds.count = 10000;
+        seeds.writeTo(*created);
+        return created;
+    }();
+    Database& db = service->database();
+    db.exec(state.range(0) ? QStringLiteral("CREATE INDEX IF NOT EXISTS idx_projects_updatedAt ON projects (updatedAt)")
+                           : QStringLiteral("DROP INDEX IF EXISTS idx_projects_updatedAt"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(service->allProjects().size());
+}
+
+BENCHMARK(allProjectsOf10000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // Without the indexes a delete of 10,000 + 10,000 takes seconds: few iterations keep the run bounded.
 BENCHMARK(deleteArea)->Arg(2000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(deleteArea)->Arg(10000)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);

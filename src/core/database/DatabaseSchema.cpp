@@ -374,10 +374,19 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_sync_queue_recordId ON sync_queue (tableName, recordId)",
 };
 
+// The home list reads every audit newest first; without it each read sorts the whole table.
+const char* const kAuditOrderIndex = "CREATE INDEX IF NOT EXISTS idx_projects_updatedAt ON projects (updatedAt)";
+
 void createIndexes(Database& db)
 {
     for (const char* sql : kIndexes)
         db.exec(QString::fromLatin1(sql));
+}
+
+void createAllIndexes(Database& db)
+{
+    createIndexes(db);
+    db.exec(QString::fromLatin1(kAuditOrderIndex));
 }
 
 const SchemaTable& tableNamed(const QString& name)
@@ -462,7 +471,7 @@ void create(Database& db)
         db.exec(createStatement(t, false));
     // A new file gets the indexes an upgraded one has: without them an area's delete scans the sync
     // queue once per removed record.
-    createIndexes(db);
+    createAllIndexes(db);
 }
 
 void runMigrations(Database& db, int oldVersion, int newVersion)
@@ -492,6 +501,9 @@ void migrateToVersion(Database& db, int version)
         return;
     case 26:
         createIndexes(db);
+        return;
+    case 30:
+        db.exec(QString::fromLatin1(kAuditOrderIndex));
         return;
     default:
         break;
@@ -523,7 +535,7 @@ void addColumnIfMissing(Database& db, const QString& table, const QString& colum
 
 void ensureIndexes(Database& db)
 {
-    createIndexes(db);
+    createAllIndexes(db);
 }
 
 void ensureSyncQueueTable(Database& db)

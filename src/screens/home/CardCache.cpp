@@ -102,16 +102,39 @@ void CardCache::park(QObject* lists, const QList<Project>& own, const QList<Clou
     dropUnshown(own, team);
 }
 
+bool CardCache::isKept(QWidget* card) const
+{
+    // Looked up by the card's own audit: a scan of every entry per released card grew with the square.
+    if (const auto* own = qobject_cast<MyAuditCard*>(card)) {
+        const auto it = m_own.constFind(own->projectId());
+        return it != m_own.constEnd() && it->card == card;
+    }
+    if (const auto* team = qobject_cast<TeamAuditCard*>(card)) {
+        const auto it = m_team.constFind(team->input().audit.id);
+        return it != m_team.constEnd() && it->card == card;
+    }
+    return false;
+}
+
 void CardCache::release(QObject* lists, QWidget* card)
 {
-    const auto kept = [card](const auto& entries) {
-        return std::any_of(entries.begin(), entries.end(), [card](const auto& entry) { return entry.card == card; });
-    };
-    if (kept(m_own) || kept(m_team)) {
+    if (isKept(card)) {
         parkCard(lists, card);
     } else {
         drop(card);
     }
+}
+
+void CardCache::forget(QWidget* card)
+{
+    if (isKept(card)) {
+        if (const auto* own = qobject_cast<MyAuditCard*>(card)) {
+            m_own.remove(own->projectId());
+        } else if (const auto* team = qobject_cast<TeamAuditCard*>(card)) {
+            m_team.remove(team->input().audit.id);
+        }
+    }
+    drop(card);
 }
 
 void CardCache::dropUnshown(const QList<Project>& own, const QList<CloudAudit>& team)

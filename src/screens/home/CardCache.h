@@ -32,6 +32,8 @@ public:
     // A card that has left its list: kept aside, cut off from `lists`, when it is the kept card of its
     // audit; deleted otherwise.
     void release(QObject* lists, QWidget* card);
+    // A card scrolled far out of view: it goes, and so does its place among the kept cards.
+    void forget(QWidget* card);
     // The kept cards of audits no longer shown go.
     void dropUnshown(const QList<Project>& own, const QList<CloudAudit>& team);
 
@@ -39,6 +41,7 @@ public:
 
 private:
     void parkCard(QObject* lists, QWidget* card);
+    bool isKept(QWidget* card) const;
 
     struct OwnEntry
     {

@@ -69,6 +69,7 @@ void HomeListsView::setInput(Input input)
         m_input.cards->dropUnshown(m_input.ownAudits, m_input.teamAudits);
     }
     ++m_generation;
+    Q_EMIT cardsMade();
 }
 
 void HomeListsView::widgetRow(
@@ -148,14 +149,18 @@ void HomeListsView::apply()
             } else {
                 list = new LazyCardList(
                     row.cardKeys, row.factory, row.fits,
-                    [this](QWidget* card) {
-                        if (m_input.cards) {
-                            m_input.cards->release(this, card);
-                        } else {
+                    [this](QWidget* card, bool listed) {
+                        if (!m_input.cards) {
                             retireRow(card);
+                        } else if (listed) {
+                            // Scrolled far out of view: kept, every card seen would stay in memory.
+                            m_input.cards->forget(card);
+                        } else {
+                            m_input.cards->release(this, card);
                         }
                     },
                     this);
+                connect(list, &LazyCardList::cardsMade, this, &HomeListsView::cardsMade);
             }
             m_lists.append(list);
             widget = list;
@@ -200,10 +205,11 @@ bool HomeListsView::matchesTeamAudit(const CloudAudit& audit, const QString& q)
         q, {audit.name, audit.creatorName, audit.clientName, audit.locationText()});
 }
 
-void HomeListsView::fillTo(int bottom)
+void HomeListsView::fillTo(int top, int bottom)
 {
     for (LazyCardList* list : std::as_const(m_lists)) {
-        list->fillTo(bottom - list->mapTo(this, QPoint(0, 0)).y());
+        const int y = list->mapTo(this, QPoint(0, 0)).y();
+        list->fillTo(top - y, bottom - y);
     }
 }
 

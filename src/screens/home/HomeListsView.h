@@ -61,8 +61,10 @@ public:
     // Team audits: name, creator, client or location.
     static bool matchesTeamAudit(const CloudAudit& audit, const QString& loweredQuery);
 
-    // Makes the cards that have come within reach of the visible part (`bottom` in this widget).
-    void fillTo(int bottom);
+    // The visible part is `top` to `bottom` in this widget: the cards within reach of it are made, and
+    // those far from it released.
+    void fillTo(int top, int bottom);
+    void fillTo(int bottom) { fillTo(0, bottom); }
 
 Q_SIGNALS:
     void openAuditRequested(const QString& id, bool isCloud, const QString& name);
@@ -74,6 +76,8 @@ Q_SIGNALS:
     void creatorGroupToggled(const QString& creatorName);
     void goToSettingsRequested();
     void retryLoadRequested();
+    // Cards were made or replaced: the focus chain has them where they were made, not where they show.
+    void cardsMade();
 
 private:
     // One planned row of the column: a keyed widget (made again only when its signature changes), a

@@ -13,6 +13,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/repositories/ProjectRepository.h"
 #include "core/state/AuditListProviders.h"
@@ -493,6 +494,21 @@ QList<QWidget*> HomeScreen::pageTabStops() const
             }
         }
     }
+    // The lists make their cards as the page scrolls, in any order: their stops follow the rows as shown,
+    // and inside a row the order it was made in.
+    if (m_lists) {
+        HomeListsView* lists = m_lists;
+        const auto rowTop = [lists](QWidget* w) {
+            while (w->parentWidget() && w->parentWidget() != lists
+                && !qobject_cast<LazyCardList*>(w->parentWidget())) {
+                w = w->parentWidget();
+            }
+            return w->mapTo(lists, QPoint()).y();
+        };
+        QList<QWidget*>& inLists = stops[parts.indexOf(m_lists.data())];
+        std::stable_sort(inLists.begin(), inLists.end(),
+            [&rowTop](QWidget* a, QWidget* b) { return rowTop(a) < rowTop(b); });
+    }
     QList<QWidget*> ordered;
     for (const QList<QWidget*>& part : stops) {
         ordered << part;
@@ -656,6 +672,15 @@ void HomeScreen::rebuildLists()
     });
     connect(lists, &HomeListsView::goToSettingsRequested, this,
         [this] { runDetached(goToSettings(), lcHome, "[Home] Settings failed:"); });
+    // Once the rows have their places: the order follows where they show.
+    connect(lists, &HomeListsView::cardsMade, this, [this] {
+        if (!std::exchange(m_tabOrderQueued, true)) {
+            QTimer::singleShot(0, this, [this] {
+                m_tabOrderQueued = false;
+                orderTabChain();
+            });
+        }
+    });
     connect(lists, &HomeListsView::retryLoadRequested, this,
         [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
     const int index = m_content->indexOf(m_continueCard ? m_continueCard.data() : m_searchBar) + 1;
@@ -670,11 +695,8 @@ void HomeScreen::fillVisibleCards()
     if (!m_lists) {
         return;
     }
-    // A few cards beyond the bottom edge are enough: scrolling asks for more, and every card made
-    // now delays the frame that shows a search result.
-    constexpr int kLookAhead = 400;
-    const int viewportBottom = m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height();
-    m_lists->fillTo(viewportBottom - m_lists->y() + kLookAhead);
+    const int top = m_scroll->verticalScrollBar()->value() - m_lists->y();
+    m_lists->fillTo(top, top + m_scroll->viewport()->height());
 }
 
 void HomeScreen::placeNewAuditButton()

@@ -111,6 +111,7 @@ private:
     QPointer<HomeListsView> m_lists;
     // Set when a part of the page was made again, which puts its keys at the end of the Tab order.
     bool m_tabOrderStale = true;
+    bool m_tabOrderQueued = false;
     CardCache* m_cards;
     QWidget* m_newAudit = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "core/database/DatabaseSchema.h"
 #include "core/database/DatabaseService.h"
 #include "core/database/Statement.h"
+#include "model/Project.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ void downgradeFile(const QString& path, int version)
             indexes << stmt.text(0);
         for (const QString& name : indexes)
             db->exec(QStringLiteral("DROP INDEX %1").arg(name));
+    } else if (version < 30) {
+        db->exec(QStringLiteral("DROP INDEX idx_projects_updatedAt"));
     }
     for (const char* line : kStepColumns) {
         QStringList parts = QString::fromLatin1(line).split(u' ');
@@ -181,15 +184,35 @@ private Q_SLOTS:
         QFETCH(int, columns);
         DatabaseService service(options());
         Database& db = service.database();
-        QCOMPARE(db.userVersion(), 29);
+        QCOMPARE(db.userVersion(), 30);
         QCOMPARE(columnsOf(db, table).size(), columns);
-        QCOMPARE(namedIndexes(db).size(), 8);
+        QCOMPARE(namedIndexes(db).size(), 9);
         QCOMPARE(scalar(db,
                      QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
                                     "LIKE 'sqlite_%'"))
                      .toInt(),
             10);
         QCOMPARE(scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+    }
+
+    void auditsAreReadNewestFirstWithoutSortingTheTable()
+    {
+        DatabaseService service(options());
+        Database& db = service.database();
+        db.exec(QStringLiteral(
+            "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('old', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000');"
+            "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('new', 'B', '2026-01-01T08:00:00.000', '2026-03-01T08:00:00.000');"
+            "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('mid', 'C', '2026-01-01T08:00:00.000', '2026-02-01T08:00:00.000');"));
+        QStringList order;
+        for (const Project& project : service.allProjects())
+            order << project.id;
+        QCOMPARE(order, QStringList({"new", "mid", "old"}));
+        QString plan;
+        Statement stmt = db.prepare(
+            QStringLiteral("EXPLAIN QUERY PLAN SELECT id, name FROM projects ORDER BY updatedAt DESC"));
+        while (stmt.step())
+            plan += stmt.text(3) + u'\n';
+        QVERIFY2(plan.contains(u"idx_projects_updatedAt") && !plan.contains(u"TEMP B-TREE"), qPrintable(plan));
     }
 
     void newFileIsPrivate()
@@ -211,7 +234,7 @@ private Q_SLOTS:
     void upgradeKeepsRowsAndReachesTheCurrentLayout_data()
     {
         QTest::addColumn<int>("version");
-        for (int version : {1, 12, 22, 25, 26, 28})
+        for (int version : {1, 12, 22, 25, 26, 28, 29})
             QTest::addRow("from %d", version) << version;
     }
 
@@ -233,7 +256,7 @@ private Q_SLOTS:
 
         DatabaseService service(options());
         Database& db = service.database();
-        QCOMPARE(db.userVersion(), 29);
+        QCOMPARE(db.userVersion(), 30);
         for (const QString& table : DatabaseSchema::tableNames()) {
             const QStringList columns = columnsOf(db, table);
             QCOMPARE(QSet<QString>(columns.begin(), columns.end()), current.value(table));

@@ -1,5 +1,8 @@
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "ui/widgets/PlainLabel.h"
@@ -370,6 +373,127 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
         }
         QVERIFY(shown.findChild<LazyCardList*>()->madeCount() < 20);
+    }
+
+    // Rows of three heights in a scroll area, scrolled as a person would: down the whole list, then a
+    // jump to the middle and back up. Cards exist only near the view, every row in view has its card in
+    // its own place, and rows measured above the view do not move what is on screen.
+    void scrollingKeepsOnlyTheCardsNearTheView()
+    {
+        constexpr int kRows = 3000;
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        area.resize(400, 600);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        int made = 0;
+        QList<bool> releasedListed;
+        auto* list = new LazyCardList(
+            [] {
+                QStringList keys;
+                for (int i = 0; i < kRows; ++i)
+                    keys << QString::number(i);
+                return keys;
+            }(),
+            [&made](int i, QWidget* parent) -> QWidget* {
+                ++made;
+                auto* card = new QLabel(QString::number(i), parent);
+                card->setObjectName(QStringLiteral("row"));
+                card->setFocusPolicy(Qt::StrongFocus);
+                card->setFixedHeight(60 + (i % 3) * 40);
+                return card;
+            },
+            {},
+            [&releasedListed](QWidget* card, bool listed) {
+                releasedListed << listed;
+                delete card;
+            },
+            content);
+        column->addWidget(list);
+        column->addStretch();
+        area.setWidget(content);
+        QScrollBar* bar = area.verticalScrollBar();
+        const auto fill = [&] {
+            list->fillTo(bar->value(), bar->value() + area.viewport()->height());
+            QCoreApplication::processEvents();
+        };
+        area.show();
+        fill();
+        fill();
+
+        // What the view shows, top to bottom: every label whose box meets the viewport.
+        const auto shown = [&] {
+            QList<QLabel*> rows;
+            for (QLabel* row : list->findChildren<QLabel*>(QStringLiteral("row"))) {
+                const QRect box(row->mapTo(area.viewport(), QPoint()), row->size());
+                if (box.intersects(area.viewport()->rect()))
+                    rows << row;
+            }
+            std::sort(rows.begin(), rows.end(), [](QLabel* a, QLabel* b) { return a->y() < b->y(); });
+            return rows;
+        };
+        const auto checkView = [&] {
+            const QList<QLabel*> rows = shown();
+            QVERIFY(!rows.isEmpty());
+            for (qsizetype i = 1; i < rows.size(); ++i) {
+                QCOMPARE(rows.at(i)->text().toInt(), rows.at(i - 1)->text().toInt() + 1);
+                QCOMPARE(rows.at(i)->y(), rows.at(i - 1)->geometry().bottom() + 1 + LazyCardList::kSpacing);
+            }
+            QVERIFY2(list->madeCount() < 40, qPrintable(QString::number(list->madeCount())));
+        };
+
+        int maxMade = 0;
+        while (bar->value() < bar->maximum()) {
+            bar->setValue(bar->value() + 500);
+            fill();
+            checkView();
+            maxMade = std::max(maxMade, list->madeCount());
+        }
+        QCOMPARE(shown().last()->text().toInt(), kRows - 1);
+        QVERIFY(made > kRows / 2);
+        QVERIFY(!releasedListed.isEmpty() && !releasedListed.contains(false));
+        // Memory stays flat: what is made at once does not grow with what has been scrolled past.
+        QVERIFY2(maxMade < 40, qPrintable(QString::number(maxMade)));
+
+        // Rows above a jump are measured only on the way back up; the top row of the view stays put.
+        list->setRows({}, {}, {});
+        QStringList keys;
+        for (int i = 0; i < kRows; ++i)
+            keys << QStringLiteral("again-%1").arg(i);
+        list->setRows(
+            keys,
+            [](int i, QWidget* parent) -> QWidget* {
+                auto* card = new QLabel(QString::number(i), parent);
+                card->setObjectName(QStringLiteral("row"));
+                card->setFixedHeight(60 + (i % 3) * 40);
+                return card;
+            },
+            {});
+        bar->setValue(0);
+        fill();
+        bar->setValue(bar->maximum() / 2);
+        fill();
+        fill();
+        for (int step = 0; step < 20; ++step) {
+            QLabel* top = shown().first();
+            const int onScreen = top->mapTo(area.viewport(), QPoint()).y();
+            bar->setValue(bar->value() - 100);
+            fill();
+            QCOMPARE(top->mapTo(area.viewport(), QPoint()).y(), onScreen + 100);
+            checkView();
+        }
+
+        // The focused card stays made however far the view goes, so the focus is not passed on.
+        QLabel* focused = shown().first();
+        focused->setFocus();
+        QCoreApplication::processEvents();
+        const int focusedRow = focused->text().toInt();
+        bar->setValue(bar->maximum());
+        fill();
+        QVERIFY(list->findChildren<QLabel*>(QStringLiteral("row")).contains(focused));
+        QCOMPARE(focused->text().toInt(), focusedRow);
+        QVERIFY(focused->hasFocus() || !area.isActiveWindow());
     }
 };
 

@@ -637,6 +637,57 @@ private Q_SLOTS:
         QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
     }
 
+    // Down a long list and back up, the cards at the top are made again after all the others: Tab still
+    // goes from each card to the one below it.
+    void tabFollowsTheCardsAfterScrollingBackUp()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        for (int i = 0; i < 80; ++i) {
+            fixture.addAudit(QStringLiteral("Site %1").arg(i, 2, 10, QLatin1Char('0')), AuditStatus::inProgress);
+        }
+        HomeScreen* home = fixture.open({900, 1000});
+        QTRY_VERIFY(home->liveStarted());
+        auto* bar = home->findChild<QScrollArea*>("home_scroll")->verticalScrollBar();
+        for (int i = 0; i < 30 && (i == 0 || bar->value() < bar->maximum()); ++i) {
+            bar->setValue(bar->maximum());
+            fixture.settle(4);
+        }
+        // Back up a little at a time, so the cards at the top are made a few at each step.
+        while (bar->value() > 0) {
+            bar->setValue(bar->value() - 300);
+            fixture.settle(2);
+        }
+        fixture.settle();
+
+        QList<MyAuditCard*> cards = home->findChildren<MyAuditCard*>();
+        std::sort(cards.begin(), cards.end(), [home](MyAuditCard* a, MyAuditCard* b) {
+            return a->mapTo(home, QPoint()).y() < b->mapTo(home, QPoint()).y();
+        });
+        QVERIFY(cards.size() > 10);
+        const auto cardOf = [](QWidget* w) -> MyAuditCard* {
+            while (w && !qobject_cast<MyAuditCard*>(w)) {
+                w = w->parentWidget();
+            }
+            return qobject_cast<MyAuditCard*>(w);
+        };
+        cards.first()->setFocus(Qt::TabFocusReason);
+        QStringList walked{cards.first()->accessibleName()};
+        for (int i = 0; i < 60 && walked.size() < 10; ++i) {
+            QTest::keyClick(fixture.window->focusWidget(), Qt::Key_Tab);
+            MyAuditCard* now = cardOf(fixture.window->focusWidget());
+            QVERIFY(now);
+            if (now->accessibleName() != walked.last()) {
+                walked << now->accessibleName();
+            }
+        }
+        QStringList shown;
+        for (int i = 0; i < 10; ++i) {
+            shown << cards.at(i)->accessibleName();
+        }
+        QCOMPARE(walked, shown);
+    }
+
     void deleteAsksAndPausesLiveSync()
     {
         HomeFixture fixture;
