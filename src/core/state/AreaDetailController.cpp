@@ -93,48 +93,18 @@ const ProviderFamily<std::shared_ptr<AreaDetailController>, AreaDetailArgs> area
 
 AreaDetailController::AreaDetailController(
     QString projectId, QString areaId, bool isCloud, Dependencies dependencies)
-    : m_projectId(std::move(projectId))
+    : LiveDetailControllerOf(std::move(projectId), isCloud, dependencies.settings, dependencies.syncEngine)
     , m_areaId(std::move(areaId))
-    , m_isCloud(isCloud)
     , m_deps(std::move(dependencies))
 {
-    m_state.isCloud = m_isCloud;
 }
 
 AreaDetailController::~AreaDetailController() = default;
 
-bool AreaDetailController::isShared() const
-{
-    return m_isCloud || (m_state.project && m_state.project->isCollaborationActive);
-}
-
-void AreaDetailController::setState(AreaDetailState state)
-{
-    m_state = std::move(state);
-    Q_EMIT changed();
-}
-
-QCoro::Task<> AreaDetailController::load()
-{
-    m_disposed = false;
-    listenLiveSync();
-    QCoro::Task<AreaDetailState> building = build();
-    AreaDetailState first = co_await building;
-    if (m_disposed)
-        co_return;
-    setState(std::move(first));
-}
-
 QCoro::Task<AreaDetailState> AreaDetailController::build()
 {
-    AreaDetailState state;
-    state.isCloud = m_isCloud;
-    if (m_deps.settings) {
-        const AppSettings settings = m_deps.settings->load();
-        state.deviceTag = settings.deviceTag();
-        state.companyUserId = settings.companyUserId;
-    }
-    if (!m_isCloud) {
+    AreaDetailState state = freshState();
+    if (!isCloud()) {
         state = loadFromDatabase(state);
         if (state.project && state.project->isCollaborationActive) {
             co_await enterLiveSync();
@@ -151,7 +121,7 @@ QCoro::Task<AreaDetailState> AreaDetailController::build()
 
 AreaDetailState AreaDetailController::loadFromDatabase(AreaDetailState state) const
 {
-    const std::optional<Project> project = m_deps.database->projectById(m_projectId);
+    const std::optional<Project> project = m_deps.database->projectById(projectId());
     const std::optional<Area> area = m_deps.database->areaById(m_areaId);
     QList<Fixture> fixtures = m_deps.database->fixturesOfArea(m_areaId);
     QList<Pole> poles = m_deps.database->polesOfArea(m_areaId);
@@ -165,26 +135,26 @@ AreaDetailState AreaDetailController::withLiveValues(AreaDetailState state) cons
     state.fixtures = live.fixtures();
     state.poles = live.poles();
     // The audit decides who may edit: the stored row, else the one live sync holds.
-    std::optional<Project> project = m_deps.database->projectById(m_projectId);
+    std::optional<Project> project = m_deps.database->projectById(projectId());
     if (!project)
         project = m_deps.liveSync->projectSync().project();
-    if (project && project->id == m_projectId)
+    if (project && project->id == projectId())
         state.project = project;
     return state;
 }
 
 QCoro::Task<> AreaDetailController::enterLiveSync()
 {
-    QCoro::Task<void> entering = m_deps.liveSync->enterArea(m_projectId, m_areaId);
+    QCoro::Task<void> entering = m_deps.liveSync->enterArea(projectId(), m_areaId);
     co_await entering;
 }
 
 QCoro::Task<> AreaDetailController::refresh()
 {
-    if (m_disposed)
+    if (isDisposed())
         co_return;
     AreaDetailState state = m_state;
-    if (!m_isCloud) {
+    if (!isCloud()) {
         setState(loadFromDatabase(std::move(state)));
         // Under a live session the cloud pass runs on; its changes arrive as live updates.
         if (m_state.project && m_state.project->isCollaborationActive)
@@ -193,7 +163,7 @@ QCoro::Task<> AreaDetailController::refresh()
     }
     QCoro::Task<void> pulling = m_deps.liveSync->syncAll();
     co_await pulling;
-    if (m_disposed)
+    if (isDisposed())
         co_return;
     const bool loading = m_state.isLoading;
     state = withLiveValues(m_state);
@@ -201,26 +171,22 @@ QCoro::Task<> AreaDetailController::refresh()
     setState(std::move(state));
 }
 
-void AreaDetailController::listenLiveSync()
+void AreaDetailController::listenLiveSync(QObject* context)
 {
-    if (m_disposed)
-        return;
     const AreaDetailLiveSync& live = m_deps.liveSync->areaDetailSync();
-    m_liveContext = std::make_unique<QObject>();
-    QObject* context = m_liveContext.get();
     connect(&live, &AreaDetailLiveSync::areaStream, context, [this](const std::optional<Area>& area) {
         // An area deleted in the cloud never clears the one on screen.
         if (area)
             setState(m_state.copyWith({.area = area}));
     });
     connect(&live, &AreaDetailLiveSync::fixturesStream, context, [this](const QList<Fixture>& list) {
-        if (m_isCloud)
+        if (isCloud())
             setState(m_state.copyWith({.fixtures = list}));
         else
             reloadFixtures();
     });
     connect(&live, &AreaDetailLiveSync::polesStream, context, [this](const QList<Pole>& list) {
-        if (m_isCloud)
+        if (isCloud())
             setState(m_state.copyWith({.poles = list}));
         else
             reloadPoles();
@@ -229,27 +195,16 @@ void AreaDetailController::listenLiveSync()
 
 void AreaDetailController::reloadPoles()
 {
-    if (m_disposed)
+    if (isDisposed())
         return;
     setState(m_state.copyWith({.poles = m_deps.database->polesOfArea(m_areaId)}));
 }
 
 void AreaDetailController::reloadFixtures()
 {
-    if (m_disposed)
+    if (isDisposed())
         return;
     setState(m_state.copyWith({.fixtures = m_deps.database->fixturesOfArea(m_areaId)}));
-}
-
-QCoro::Task<> AreaDetailController::pushAndRefresh()
-{
-    if (m_disposed)
-        co_return;
-    if (isShared() && m_deps.syncEngine) {
-        QCoro::Task<bool> pushing = m_deps.syncEngine->syncNow();
-        co_await pushing;
-    }
-    co_await refresh();
 }
 
 QCoro::Task<> AreaDetailController::deletePole(QString poleId)
@@ -300,7 +255,7 @@ QString AreaDetailController::savePoleAsTemplate(const Pole& pole)
     data.lampPhotoUrl.reset();
     data.headFixturePhotoUrl.reset();
     const QString name = templateName(pole);
-    m_deps.templates->insertLocalPoleTemplate(m_projectId, name, compactJson(data.toMap()));
+    m_deps.templates->insertLocalPoleTemplate(projectId(), name, compactJson(data.toMap()));
     return name;
 }
 
@@ -311,7 +266,7 @@ QString AreaDetailController::saveFixtureAsTemplate(const Fixture& fixture)
     data.fixturePhotoUrl.reset();
     data.lampPhotoUrl.reset();
     const QString name = templateName(fixture);
-    m_deps.templates->insertLocalFixtureTemplate(m_projectId, name, compactJson(data.toMap()));
+    m_deps.templates->insertLocalFixtureTemplate(projectId(), name, compactJson(data.toMap()));
     return name;
 }
 
@@ -326,8 +281,8 @@ QString AreaDetailController::templateData(const QVariantMap& row, bool isPole)
 QCoro::Task<TemplateChoices> AreaDetailController::templates(bool isPole)
 {
     TemplateChoices choices;
-    const QList<QVariantMap> local = isPole ? m_deps.database->poleTemplatesOfProject(m_projectId)
-                                            : m_deps.database->fixtureTemplatesOfProject(m_projectId);
+    const QList<QVariantMap> local = isPole ? m_deps.database->poleTemplatesOfProject(projectId())
+                                            : m_deps.database->fixtureTemplatesOfProject(projectId());
     for (const QVariantMap& row : local)
         choices.local.append(choiceOf(row, isPole, false));
     if (m_deps.templates && m_deps.settings && m_deps.settings->load().isConfigured()) {
@@ -373,7 +328,7 @@ QCoro::Task<> AreaDetailController::saveArea(Area edited)
     if (m_deps.photos) {
         for (const QString& path : edited.panelPhotoUrls) {
             if (!before.contains(path))
-                m_deps.photos->enqueue(edited.id, edited.id, QStringLiteral("panel"), path, m_projectId);
+                m_deps.photos->enqueue(edited.id, edited.id, QStringLiteral("panel"), path, projectId());
         }
     }
     co_await pushAndRefresh();
@@ -382,7 +337,7 @@ QCoro::Task<> AreaDetailController::saveArea(Area edited)
 std::optional<Error> AreaDetailController::addPanelPhotos(const QStringList& sourceFiles)
 {
     for (const QString& source : sourceFiles) {
-        if (m_disposed || !m_state.area || !m_state.project)
+        if (isDisposed() || !m_state.area || !m_state.project)
             return std::nullopt;
         if (!m_deps.files)
             return Error{QStringLiteral("folder"), QStringLiteral("Photos cannot be stored on this device."), {}};
@@ -397,14 +352,14 @@ std::optional<Error> AreaDetailController::addPanelPhotos(const QStringList& sou
         m_deps.areas->saveArea(updated);
         setState(m_state.copyWith({.area = updated}));
         if (m_deps.photos)
-            m_deps.photos->enqueue(updated.id, updated.id, QStringLiteral("panel"), stored.value(), m_projectId);
+            m_deps.photos->enqueue(updated.id, updated.id, QStringLiteral("panel"), stored.value(), projectId());
     }
     return std::nullopt;
 }
 
 void AreaDetailController::removePanelPhoto(int index)
 {
-    if (m_disposed || !m_state.area || index < 0 || index >= m_state.area->panelPhotoUrls.size())
+    if (isDisposed() || !m_state.area || index < 0 || index >= m_state.area->panelPhotoUrls.size())
         return;
     QStringList photos = m_state.area->panelPhotoUrls;
     const QString removed = photos.takeAt(index);
@@ -417,7 +372,7 @@ void AreaDetailController::removePanelPhoto(int index)
 
 void AreaDetailController::applyLivePole(const Pole& pole)
 {
-    if (m_disposed)
+    if (isDisposed())
         return;
     QList<Pole> poles = m_state.poles;
     if (pole.areaId == m_areaId)
@@ -429,7 +384,7 @@ void AreaDetailController::applyLivePole(const Pole& pole)
 
 void AreaDetailController::applyLiveFixture(const Fixture& fixture)
 {
-    if (m_disposed)
+    if (isDisposed())
         return;
     QList<Fixture> fixtures = m_state.fixtures;
     if (fixture.areaId == m_areaId)
@@ -441,7 +396,7 @@ void AreaDetailController::applyLiveFixture(const Fixture& fixture)
 
 void AreaDetailController::applyLiveArea(const Area& area)
 {
-    if (m_disposed || area.id != m_areaId)
+    if (isDisposed() || area.id != m_areaId)
         return;
     setState(m_state.copyWith({.area = area}));
 }
@@ -449,7 +404,7 @@ void AreaDetailController::applyLiveArea(const Area& area)
 void AreaDetailController::removeLivePole(const QString& poleId)
 {
     QList<Pole> poles = m_state.poles;
-    if (m_disposed || !removeFromList(poles, poleId))
+    if (isDisposed() || !removeFromList(poles, poleId))
         return;
     setState(m_state.copyWith({.poles = std::move(poles)}));
 }
@@ -457,16 +412,12 @@ void AreaDetailController::removeLivePole(const QString& poleId)
 void AreaDetailController::removeLiveFixture(const QString& fixtureId)
 {
     QList<Fixture> fixtures = m_state.fixtures;
-    if (m_disposed || !removeFromList(fixtures, fixtureId))
+    if (isDisposed() || !removeFromList(fixtures, fixtureId))
         return;
     setState(m_state.copyWith({.fixtures = std::move(fixtures)}));
 }
 
-void AreaDetailController::dispose()
+void AreaDetailController::leaveLiveSync()
 {
-    if (m_disposed)
-        return;
-    m_disposed = true;
-    m_liveContext.reset();
     m_deps.liveSync->leaveArea();
 }
