@@ -1,7 +1,9 @@
 // The area screen on an exterior area of 2,000 poles and 2,000 fixtures: from the push of its route to
 // the first painted card, every frame of a scroll through the pole list, and one pole changed by live
-// sync until its card is painted again. A real database in a temporary folder, under the offscreen
-// platform; frames are timed to the window's own paint events.
+// sync until its card is painted again. The audit screen of an audit of 200 areas (20 poles and 20
+// fixtures each) in the same file, from the push of its route to the first painted area card, beside
+// the seeded audit of three areas. A real database in a temporary folder, under the offscreen platform;
+// frames are timed to the window's own paint events.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "cloud/lookup/LookupProviders.h"
 #include "core/database/Transaction.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/repositories/PhotoUploadQueue.h"
@@ -22,33 +25,40 @@
 #include "core/state/services/ServiceProviders.h"
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/area/RecordCard.h"
+#include "screens/project/AreaCard.h"
+#include "screens/project/ProjectScreen.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/KeyedList.h"
 #include "support/AuditFixture.h"
 #include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"
 
 namespace {
 
 constexpr int kRecords = 2000;
+constexpr int kAreas = 200;
+constexpr int kRecordsPerArea = 20;
+const QString kLargeAudit = QStringLiteral("audit-200");
 
 // Sees a paint of a pole or fixture card, or of a widget inside one; `only` narrows it to one card.
+// With `areaCards` set, a paint of an area card of the audit screen instead.
 class PaintWatch : public QObject
 {
 public:
     bool painted = false;
     QString only;
+    bool areaCards = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!painted && event->type() == QEvent::Paint && watched->isWidgetType()) {
             for (QObject* up = watched; up; up = up->parent()) {
-                const QString name = up->objectName();
-                if (name.startsWith(QLatin1String("record_card_")) && qobject_cast<RecordCard*>(up)
-                    && (only.isEmpty() || name == QLatin1String("record_card_") + only)) {
+                if (areaCards ? qobject_cast<AreaCard*>(up) != nullptr : isRecordCard(up)) {
                     painted = true;
                     break;
                 }
@@ -56,7 +66,50 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    bool isRecordCard(QObject* object) const
+    {
+        const QString name = object->objectName();
+        return name.startsWith(QLatin1String("record_card_")) && qobject_cast<RecordCard*>(object)
+            && (only.isEmpty() || name == QLatin1String("record_card_") + only);
+    }
 };
+
+// An audit of this device with many areas, each with a few poles and fixtures.
+void seedLargeAudit(AuditFixture& fixture)
+{
+    Project large = *fixture.database.projectById(QStringLiteral("audit-1"));
+    large.id = kLargeAudit;
+    large.name = QStringLiteral("Riverside Distribution Center");
+    fixture.projects->createProject(large);
+    Database& db = fixture.database.database();
+    Transaction transaction(db);
+    const QDateTime start(QDate(2026, 10, 1), QTime(8, 0));
+    for (int a = 0; a < kAreas; ++a) {
+        Area area{.projectId = kLargeAudit, .name = QStringLiteral("Dock %1").arg(a),
+            .areaType = a % 3 == 0 ? AreaType::interior : AreaType::exterior};
+        if (a % 3 == 0)
+            area.floor = QStringLiteral("Level %1").arg(1 + a % 4);
+        area.createdAt = start.addSecs(60 * a);
+        area.updatedAt = area.createdAt;
+        DatabaseService::insertRow(db, QStringLiteral("areas"), area.toMap());
+        for (int i = 0; i < kRecordsPerArea; ++i) {
+            Pole p{.areaId = area.id, .spaceName = QStringLiteral("Pole %1").arg(i), .headsPerPole = 2,
+                .quantity = 1 + i % 3};
+            p.createdAt = area.createdAt.addSecs(i);
+            p.updatedAt = p.createdAt;
+            DatabaseService::insertRow(db, QStringLiteral("poles"), p.toMap());
+            Fixture f{.areaId = area.id, .roomName = QStringLiteral("Bay %1").arg(i),
+                .fixtureType = FixtureType::highBay, .quantity = 1 + i % 5, .lampTechnology = LampTechnology::led,
+                .lampsPerFixture = 1, .wattage = 150};
+            f.createdAt = p.createdAt;
+            f.updatedAt = f.createdAt;
+            DatabaseService::insertRow(db, QStringLiteral("fixtures"), f.toMap());
+        }
+    }
+    transaction.commit();
+}
 
 class SeededArea
 {
@@ -82,20 +135,27 @@ public:
             DatabaseService::insertRow(db, QStringLiteral("fixtures"), f.toMap());
         }
         transaction.commit();
+        seedLargeAudit(fixture);
+        OutsideServiceSettings offline;
+        offline.places.apiKey.clear();
+        offline.chatCompletions.apiKey.clear();
         providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
             localDbProvider.overrideWithValue(&fixture.database),
             settingsStoreProvider.overrideWithValue(&fixture.settings),
             areaRepositoryProvider.overrideWithValue(fixture.areas),
             projectRepositoryProvider.overrideWithValue(fixture.projects),
             liveSyncProvider.overrideWithValue(live),
+            presenceServiceProvider.overrideWithValue(presence),
             syncEngineProvider.overrideWithValue(engine),
             photoUploadQueueProvider.overrideWithValue(photos),
             currentCompanyProvider.overrideWithValue(&company),
+            outsideServicesProvider.overrideWithValue(std::make_shared<OutsideServices>(offline)),
         });
         window = std::make_unique<QWidget>();
         window->resize(1000, 900);
         navigator = new Navigator(providers.get(),
             {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
+                {AppRoutes::project, RouteTransition::Fade, &ProjectScreen::build},
                 {AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}},
             NavigatorOptions{0, 0}, window.get());
         auto* layout = new QVBoxLayout(window.get());
@@ -133,6 +193,7 @@ public:
     AuditFixture fixture;
     CurrentCompany company;
     std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
+    std::shared_ptr<FakePresenceService> presence = std::make_shared<FakePresenceService>();
     std::shared_ptr<FakeSyncEngine> engine = std::make_shared<FakeSyncEngine>();
     std::shared_ptr<PhotoUploadQueue> photos = std::make_shared<PhotoUploadQueue>(fixture.database);
     std::unique_ptr<ProviderContainer> providers;
@@ -154,8 +215,9 @@ void openAreaToFirstPaint(benchmark::State& state)
         AreaDetailScreen* screen = s.openArea();
         const bool painted = s.waitForPaint();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        if (!painted || !screen || screen->state().poles.size() != kRecords
-            || screen->state().fixtures.size() != kRecords) {
+        // The seeded audit's own pole of this area comes on top of the 2,000.
+        if (!painted || !screen || screen->state().poles.size() < kRecords
+            || screen->state().fixtures.size() < kRecords) {
             state.SkipWithError("the area was not shown");
             return;
         }
@@ -261,6 +323,33 @@ void livePoleUpdateToPaint(benchmark::State& state)
     s.settle();
 }
 
+void openAuditToFirstPaint(benchmark::State& state, const QString& projectId, int areas)
+{
+    SeededArea& s = *g_area;
+    s.watch.areaCards = true;
+    s.watch.only.clear();
+    int made = 0;
+    for (auto _ : state) {
+        s.watch.painted = false;
+        QElapsedTimer clock;
+        clock.start();
+        s.navigator->push(AppRoutes::projectLocation(projectId, false));
+        auto* screen = qobject_cast<ProjectScreen*>(s.navigator->currentPage());
+        const bool painted = s.waitForPaint();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        auto* list = screen ? screen->findChild<KeyedList*>() : nullptr;
+        if (!painted || !list || list->keys().size() != areas) {
+            state.SkipWithError("the audit was not shown");
+            break;
+        }
+        made = list->madeCount();
+        s.navigator->pop();
+        s.settle();
+    }
+    s.watch.areaCards = false;
+    state.counters["cards_made"] = made;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -285,6 +374,14 @@ int main(int argc, char** argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(50);
+    benchmark::RegisterBenchmark("openAuditToFirstPaint/3areas", openAuditToFirstPaint, QStringLiteral("audit-1"), 3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
+    benchmark::RegisterBenchmark("openAuditToFirstPaint/200areas", openAuditToFirstPaint, kLargeAudit, kAreas)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -92,48 +92,18 @@ const ProviderFamily<std::shared_ptr<AreaDetailController>, AreaDetailArgs> area
 
 AreaDetailController::AreaDetailController(
     QString projectId, QString areaId, bool isCloud, Dependencies dependencies)
-    : m_projectId(std::move(projectId))
+    : LiveDetailControllerOf(std::move(projectId), isCloud, dependencies.settings, dependencies.syncEngine)
     , m_areaId(std::move(areaId))
-    , m_isCloud(isCloud)
     , m_deps(std::move(dependencies))
 {
-    m_state.isCloud = m_isCloud;
 }
 
 AreaDetailController::~AreaDetailController() = default;
 
-bool AreaDetailController::isShared() const
-{
-    return m_isCloud || (m_state.project && m_state.project->isCollaborationActive);
-}
-
-void AreaDetailController::setState(AreaDetailState state)
-{
-    m_state = std::move(state);
-    Q_EMIT changed();
-}
-
-QCoro::Task<> AreaDetailController::load()
-{
-    m_disposed = false;
-    listenLiveSync();
-    QCoro::Task<AreaDetailState> building = build();
-    AreaDetailState first = co_await building;
-    if (m_disposed)
-        co_return;
-    setState(std::move(first));
-}
-
 QCoro::Task<AreaDetailState> AreaDetailController::build()
 {
-    AreaDetailState state;
-    state.isCloud = m_isCloud;
-    if (m_deps.settings) {
-        const AppSettings settings = m_deps.settings->load();
-        state.deviceTag = settings.deviceTag();
-        state.companyUserId = settings.companyUserId;
-    }
-    if (!m_isCloud) {
+    AreaDetailState state = freshState();
+    if (!isCloud()) {
         state = loadFromDatabase(state);
         if (state.project && state.project->isCollaborationActive) {
             co_await enterLiveSync();
@@ -150,7 +120,7 @@ QCoro::Task<AreaDetailState> AreaDetailController::build()
 
 AreaDetailState AreaDetailController::loadFromDatabase(AreaDetailState state) const
 {
-    const std::optional<Project> project = m_deps.database->projectById(m_projectId);
+    const std::optional<Project> project = m_deps.database->projectById(projectId());
     const std::optional<Area> area = m_deps.database->areaById(m_areaId);
     QList<Fixture> fixtures = m_deps.database->fixturesOfArea(m_areaId);
     QList<Pole> poles = m_deps.database->polesOfArea(m_areaId);
@@ -164,26 +134,26 @@ AreaDetailState AreaDetailController::withLiveValues(AreaDetailState state) cons
     state.fixtures = shownFixtures(live.fixtures());
     state.poles = shownPoles(live.poles());
     // The audit decides who may edit: the stored row, else the one live sync holds.
-    std::optional<Project> project = m_deps.database->projectById(m_projectId);
+    std::optional<Project> project = m_deps.database->projectById(projectId());
     if (!project)
         project = m_deps.liveSync->projectSync().project();
-    if (project && project->id == m_projectId)
+    if (project && project->id == projectId())
         state.project = project;
     return state;
 }
 
 QCoro::Task<> AreaDetailController::enterLiveSync()
 {
-    QCoro::Task<void> entering = m_deps.liveSync->enterArea(m_projectId, m_areaId);
+    QCoro::Task<void> entering = m_deps.liveSync->enterArea(projectId(), m_areaId);
     co_await entering;
 }
 
 QCoro::Task<> AreaDetailController::refresh()
 {
-    if (m_disposed)
+    if (isDisposed())
         co_return;
     AreaDetailState state = m_state;
-    if (!m_isCloud) {
+    if (!isCloud()) {
         setState(loadFromDatabase(std::move(state)));
         // Under a live session the cloud pass runs on; its changes arrive as live updates.
         if (m_state.project && m_state.project->isCollaborationActive)
@@ -192,7 +162,7 @@ QCoro::Task<> AreaDetailController::refresh()
     }
     QCoro::Task<void> pulling = m_deps.liveSync->syncAll();
     co_await pulling;
-    if (m_disposed)
+    if (isDisposed())
         co_return;
     const bool loading = m_state.isLoading;
     state = withLiveValues(m_state);
@@ -200,20 +170,16 @@ QCoro::Task<> AreaDetailController::refresh()
     setState(std::move(state));
 }
 
-void AreaDetailController::listenLiveSync()
+void AreaDetailController::listenLiveSync(QObject* context)
 {
-    if (m_disposed)
-        return;
     const AreaDetailLiveSync& live = m_deps.liveSync->areaDetailSync();
-    m_liveContext = std::make_unique<QObject>();
-    QObject* context = m_liveContext.get();
     // Who may edit follows the audit: a session ended on the owner's device makes this screen read-only
     // at once, not at its next load.
     connect(&m_deps.liveSync->projectSync(), &ProjectLiveSync::projectStream, context,
         [this](const std::optional<Project>& project) {
-            if (project && project->id == m_projectId)
+            if (project && project->id == projectId())
                 setState(m_state.copyWith({.project = withUnsentChange(*m_deps.database, SyncTable::projects,
-                                               *project, [this] { return m_deps.database->projectById(m_projectId); })}));
+                                               *project, [this] { return m_deps.database->projectById(projectId()); })}));
         });
     connect(&live, &AreaDetailLiveSync::areaStream, context, [this](const std::optional<Area>& area) {
         // An area deleted in the cloud never clears the one on screen.
@@ -221,13 +187,13 @@ void AreaDetailController::listenLiveSync()
             setState(m_state.copyWith({.area = shownArea(*area)}));
     });
     connect(&live, &AreaDetailLiveSync::fixturesStream, context, [this](const QList<Fixture>& list) {
-        if (m_isCloud)
+        if (isCloud())
             setState(m_state.copyWith({.fixtures = shownFixtures(list)}));
         else
             reloadFixtures();
     });
     connect(&live, &AreaDetailLiveSync::polesStream, context, [this](const QList<Pole>& list) {
-        if (m_isCloud)
+        if (isCloud())
             setState(m_state.copyWith({.poles = shownPoles(list)}));
         else
             reloadPoles();
@@ -254,27 +220,16 @@ QList<Fixture> AreaDetailController::shownFixtures(QList<Fixture> fetched) const
 
 void AreaDetailController::reloadPoles()
 {
-    if (m_disposed)
+    if (isDisposed())
         return;
     setState(m_state.copyWith({.poles = m_deps.database->polesOfArea(m_areaId)}));
 }
 
 void AreaDetailController::reloadFixtures()
 {
-    if (m_disposed)
+    if (isDisposed())
         return;
     setState(m_state.copyWith({.fixtures = m_deps.database->fixturesOfArea(m_areaId)}));
-}
-
-QCoro::Task<> AreaDetailController::pushAndRefresh()
-{
-    if (m_disposed)
-        co_return;
-    if (isShared() && m_deps.syncEngine) {
-        QCoro::Task<bool> pushing = m_deps.syncEngine->syncNow();
-        co_await pushing;
-    }
-    co_await refresh();
 }
 
 QCoro::Task<> AreaDetailController::deletePole(QString poleId)
@@ -325,7 +280,7 @@ QString AreaDetailController::savePoleAsTemplate(const Pole& pole)
     data.lampPhotoUrl.reset();
     data.headFixturePhotoUrl.reset();
     const QString name = templateName(pole);
-    m_deps.templates->insertLocalPoleTemplate(m_projectId, name, compactJson(data.toMap()));
+    m_deps.templates->insertLocalPoleTemplate(projectId(), name, compactJson(data.toMap()));
     return name;
 }
 
@@ -336,7 +291,7 @@ QString AreaDetailController::saveFixtureAsTemplate(const Fixture& fixture)
     data.fixturePhotoUrl.reset();
     data.lampPhotoUrl.reset();
     const QString name = templateName(fixture);
-    m_deps.templates->insertLocalFixtureTemplate(m_projectId, name, compactJson(data.toMap()));
+    m_deps.templates->insertLocalFixtureTemplate(projectId(), name, compactJson(data.toMap()));
     return name;
 }
 
@@ -351,8 +306,8 @@ QString AreaDetailController::templateData(const QVariantMap& row, bool isPole)
 QCoro::Task<TemplateChoices> AreaDetailController::templates(bool isPole)
 {
     TemplateChoices choices;
-    const QList<QVariantMap> local = isPole ? m_deps.database->poleTemplatesOfProject(m_projectId)
-                                            : m_deps.database->fixtureTemplatesOfProject(m_projectId);
+    const QList<QVariantMap> local = isPole ? m_deps.database->poleTemplatesOfProject(projectId())
+                                            : m_deps.database->fixtureTemplatesOfProject(projectId());
     for (const QVariantMap& row : local)
         choices.local.append(choiceOf(row, isPole, false));
     if (m_deps.templates && m_deps.settings && m_deps.settings->load().isConfigured()) {
@@ -398,7 +353,7 @@ QCoro::Task<> AreaDetailController::saveArea(Area edited)
     if (m_deps.photos) {
         for (const QString& path : edited.panelPhotoUrls) {
             if (!before.contains(path))
-                m_deps.photos->enqueue(edited.id, edited.id, QStringLiteral("panel"), path, m_projectId);
+                m_deps.photos->enqueue(edited.id, edited.id, QStringLiteral("panel"), path, projectId());
         }
     }
     co_await pushAndRefresh();
@@ -407,7 +362,7 @@ QCoro::Task<> AreaDetailController::saveArea(Area edited)
 std::optional<Error> AreaDetailController::addPanelPhotos(const QStringList& sourceFiles)
 {
     for (const QString& source : sourceFiles) {
-        if (m_disposed || !m_state.area || !m_state.project)
+        if (isDisposed() || !m_state.area || !m_state.project)
             return std::nullopt;
         if (!m_deps.files)
             return Error{QStringLiteral("folder"), QStringLiteral("Photos cannot be stored on this device."), {}};
@@ -422,14 +377,14 @@ std::optional<Error> AreaDetailController::addPanelPhotos(const QStringList& sou
         m_deps.areas->saveArea(updated);
         setState(m_state.copyWith({.area = updated}));
         if (m_deps.photos)
-            m_deps.photos->enqueue(updated.id, updated.id, QStringLiteral("panel"), stored.value(), m_projectId);
+            m_deps.photos->enqueue(updated.id, updated.id, QStringLiteral("panel"), stored.value(), projectId());
     }
     return std::nullopt;
 }
 
 void AreaDetailController::removePanelPhoto(int index)
 {
-    if (m_disposed || !m_state.area || index < 0 || index >= m_state.area->panelPhotoUrls.size())
+    if (isDisposed() || !m_state.area || index < 0 || index >= m_state.area->panelPhotoUrls.size())
         return;
     QStringList photos = m_state.area->panelPhotoUrls;
     const QString removed = photos.takeAt(index);
@@ -442,7 +397,7 @@ void AreaDetailController::removePanelPhoto(int index)
 
 void AreaDetailController::applyLivePole(const Pole& pole)
 {
-    if (m_disposed)
+    if (isDisposed())
         return;
     QList<Pole> poles = m_state.poles;
     if (pole.areaId == m_areaId)
@@ -454,7 +409,7 @@ void AreaDetailController::applyLivePole(const Pole& pole)
 
 void AreaDetailController::applyLiveFixture(const Fixture& fixture)
 {
-    if (m_disposed)
+    if (isDisposed())
         return;
     QList<Fixture> fixtures = m_state.fixtures;
     if (fixture.areaId == m_areaId)
@@ -466,7 +421,7 @@ void AreaDetailController::applyLiveFixture(const Fixture& fixture)
 
 void AreaDetailController::applyLiveArea(const Area& area)
 {
-    if (m_disposed || area.id != m_areaId)
+    if (isDisposed() || area.id != m_areaId)
         return;
     setState(m_state.copyWith({.area = area}));
 }
@@ -474,7 +429,7 @@ void AreaDetailController::applyLiveArea(const Area& area)
 void AreaDetailController::removeLivePole(const QString& poleId)
 {
     QList<Pole> poles = m_state.poles;
-    if (m_disposed || !removeFromList(poles, poleId))
+    if (isDisposed() || !removeFromList(poles, poleId))
         return;
     setState(m_state.copyWith({.poles = std::move(poles)}));
 }
@@ -482,16 +437,12 @@ void AreaDetailController::removeLivePole(const QString& poleId)
 void AreaDetailController::removeLiveFixture(const QString& fixtureId)
 {
     QList<Fixture> fixtures = m_state.fixtures;
-    if (m_disposed || !removeFromList(fixtures, fixtureId))
+    if (isDisposed() || !removeFromList(fixtures, fixtureId))
         return;
     setState(m_state.copyWith({.fixtures = std::move(fixtures)}));
 }
 
-void AreaDetailController::dispose()
+void AreaDetailController::leaveLiveSync()
 {
-    if (m_disposed)
-        return;
-    m_disposed = true;
-    m_liveContext.reset();
     m_deps.liveSync->leaveArea();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QJsonObject>
-#include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <QCoroTask>
@@ -10,6 +9,7 @@
 
 #include "core/providers/ProviderFamily.h"
 #include "core/state/AreaDetailState.h"
+#include "core/state/LiveDetailController.h"
 #include "core/state/services/LivePause.h"
 #include "model/Result.h"
 
@@ -47,7 +47,7 @@ struct TemplateChoices
 // the local database; a team audit comes through live sync. Every write goes local first with its
 // queue entries; a shared audit is then pushed at once, and the state is read again. Failures of the
 // writes, the push and the reload reach the caller.
-class AreaDetailController : public QObject
+class AreaDetailController : public LiveDetailControllerOf<AreaDetailState>
 {
     Q_OBJECT
 
@@ -69,18 +69,10 @@ public:
     AreaDetailController(QString projectId, QString areaId, bool isCloud, Dependencies dependencies);
     ~AreaDetailController() override;
 
-    const QString& projectId() const { return m_projectId; }
     const QString& areaId() const { return m_areaId; }
-    bool isCloud() const { return m_isCloud; }
-    bool isDisposed() const { return m_disposed; }
-    const AreaDetailState& state() const { return m_state; }
-    // A team audit, or one under a live session: its changes are pushed at once.
-    bool isShared() const;
 
-    // The first load; live updates are applied from then on. Throws when the area cannot be read.
-    QCoro::Task<> load();
     // Reads the area again: from the database, or through live sync for a team audit.
-    QCoro::Task<> refresh();
+    QCoro::Task<> refresh() override;
 
     QCoro::Task<> deletePole(QString poleId);
     QCoro::Task<> deleteFixture(QString fixtureId);
@@ -127,35 +119,24 @@ public:
 
     // Held while a sheet or dialog is open: live sync publishes nothing to the screens meanwhile.
     LivePause pauseLive() const { return LivePause(m_deps.liveSync); }
-    void dispose();
-
-Q_SIGNALS:
-    void changed();
 
 private:
+    QCoro::Task<AreaDetailState> build() override;
+    void listenLiveSync(QObject* context) override;
+    void leaveLiveSync() override;
     AreaDetailState loadFromDatabase(AreaDetailState state) const;
     AreaDetailState withLiveValues(AreaDetailState state) const;
     // What live sync fetched, with this device's unsent changes in place of the cloud's rows.
     Area shownArea(const Area& fetched) const;
     QList<Pole> shownPoles(QList<Pole> fetched) const;
     QList<Fixture> shownFixtures(QList<Fixture> fetched) const;
-    QCoro::Task<AreaDetailState> build();
     QCoro::Task<> enterLiveSync();
-    void listenLiveSync();
     void reloadPoles();
     void reloadFixtures();
-    void setState(AreaDetailState state);
-    QCoro::Task<> pushAndRefresh();
     QCoro::Task<TemplateChoices> templates(bool isPole);
 
-    QString m_projectId;
     QString m_areaId;
-    bool m_isCloud;
     Dependencies m_deps;
-    AreaDetailState m_state;
-    // The context of the live-sync connections: resetting it ends them all.
-    std::unique_ptr<QObject> m_liveContext;
-    bool m_disposed = false;
 };
 
 // The family argument: one controller per area and cloud flag.

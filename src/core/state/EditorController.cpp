@@ -10,6 +10,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/state/EditorRules.h"
 #include "core/state/ParentRecords.h"
+#include "core/state/SharedAudit.h"
 #include "core/state/services/LiveSyncService.h"
 #include "core/state/services/SyncEngine.h"
 
@@ -99,7 +100,7 @@ QCoro::Task<> EditorController::runSave(
     }
     // Nothing is lost from here on: the rows and their queue entries are committed.
     committed();
-    if (m_services.syncEngine && (m_isCloud || (m_project && m_project->isCollaborationActive))) {
+    if (m_services.syncEngine && isSharedAudit(m_isCloud, m_project)) {
         QPointer<EditorController> self(this);
         auto run = m_services.syncEngine->syncNow();
         co_await run;

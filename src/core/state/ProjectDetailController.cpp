@@ -58,48 +58,17 @@ const ProviderFamily<std::shared_ptr<ProjectDetailController>, ProjectDetailArgs
         });
 
 ProjectDetailController::ProjectDetailController(QString projectId, bool isCloud, Dependencies dependencies)
-    : m_projectId(std::move(projectId))
-    , m_isCloud(isCloud)
+    : LiveDetailControllerOf(std::move(projectId), isCloud, dependencies.settings, dependencies.syncEngine)
     , m_deps(std::move(dependencies))
 {
-    m_state.isCloud = m_isCloud;
 }
 
 ProjectDetailController::~ProjectDetailController() = default;
 
-bool ProjectDetailController::isShared() const
-{
-    return m_isCloud || (m_state.project && m_state.project->isCollaborationActive);
-}
-
-void ProjectDetailController::setState(ProjectDetailState state)
-{
-    m_state = std::move(state);
-    Q_EMIT changed();
-}
-
-QCoro::Task<> ProjectDetailController::load()
-{
-    // An audit left and opened again before its controller went is loaded afresh.
-    m_disposed = false;
-    listenLiveSync();
-    QCoro::Task<ProjectDetailState> building = build();
-    ProjectDetailState first = co_await building;
-    if (m_disposed)
-        co_return;
-    setState(std::move(first));
-}
-
 QCoro::Task<ProjectDetailState> ProjectDetailController::build()
 {
-    ProjectDetailState state;
-    state.isCloud = m_isCloud;
-    if (m_deps.settings) {
-        const AppSettings settings = m_deps.settings->load();
-        state.deviceTag = settings.deviceTag();
-        state.companyUserId = settings.companyUserId;
-    }
-    if (!m_isCloud) {
+    ProjectDetailState state = freshState();
+    if (!isCloud()) {
         state = loadFromDatabase(state);
         if (state.project && state.project->isCollaborationActive)
             co_await startLiveSync();
@@ -113,9 +82,9 @@ QCoro::Task<ProjectDetailState> ProjectDetailController::build()
 
 ProjectDetailState ProjectDetailController::loadFromDatabase(ProjectDetailState state) const
 {
-    const std::optional<Project> project = m_deps.database->projectById(m_projectId);
+    const std::optional<Project> project = m_deps.database->projectById(projectId());
     int unreadable = 0;
-    const QList<Area> areas = m_deps.database->areasOfProject(m_projectId, &unreadable);
+    const QList<Area> areas = m_deps.database->areasOfProject(projectId(), &unreadable);
     QHash<QString, qint64> fixtures;
     QHash<QString, qint64> poles;
     for (const Area& area : areas) {
@@ -129,7 +98,7 @@ ProjectDetailState ProjectDetailController::loadFromDatabase(ProjectDetailState 
 
 QCoro::Task<> ProjectDetailController::refresh()
 {
-    if (m_disposed)
+    if (isDisposed())
         co_return;
     ProjectDetailState state = m_state;
     if (!isShared()) {
@@ -141,7 +110,7 @@ QCoro::Task<> ProjectDetailController::refresh()
         QCoro::Task<void> pulling = m_deps.liveSync->syncAll();
         co_await pulling;
     }
-    if (m_disposed)
+    if (isDisposed())
         co_return;
     const bool loading = state.isLoading;
     state = withLiveValues(std::move(state));
@@ -164,11 +133,11 @@ ProjectDetailState ProjectDetailController::withLiveValues(ProjectDetailState st
 QCoro::Task<> ProjectDetailController::startLiveSync()
 {
     if (m_deps.liveSync) {
-        QCoro::Task<void> entering = m_deps.liveSync->enterProject(m_projectId);
+        QCoro::Task<void> entering = m_deps.liveSync->enterProject(projectId());
         co_await entering;
     }
     // Shown to the team as viewing this audit; not awaited.
-    setViewedProject(m_projectId);
+    setViewedProject(projectId());
 }
 
 void ProjectDetailController::setViewedProject(std::optional<QString> projectId)
@@ -180,24 +149,13 @@ void ProjectDetailController::setViewedProject(std::optional<QString> projectId)
         "[ProjectDetail] Presence update failed:");
 }
 
-QCoro::Task<> ProjectDetailController::pushAndRefresh()
-{
-    if (m_disposed)
-        co_return;
-    if (isShared() && m_deps.syncEngine) {
-        QCoro::Task<bool> pushing = m_deps.syncEngine->syncNow();
-        co_await pushing;
-    }
-    co_await refresh();
-}
-
 QCoro::Task<> ProjectDetailController::addArea(Area area)
 {
     m_deps.areas->createArea(area);
     // Only the panel photos of a new area are queued here; its other photos belong to its editors.
     if (m_deps.photos) {
         for (const QString& path : area.panelPhotoUrls)
-            m_deps.photos->enqueue(area.id, area.id, QStringLiteral("panel"), path, m_projectId);
+            m_deps.photos->enqueue(area.id, area.id, QStringLiteral("panel"), path, projectId());
     }
     co_await pushAndRefresh();
 }
@@ -210,7 +168,7 @@ QCoro::Task<> ProjectDetailController::deleteArea(QString areaId)
 
 QCoro::Task<> ProjectDetailController::complete()
 {
-    m_deps.projects->markComplete(m_projectId);
+    m_deps.projects->markComplete(projectId());
     co_await pushAndRefresh();
 }
 
@@ -224,7 +182,7 @@ QCoro::Task<bool> ProjectDetailController::startLiveSession()
 {
     if (!m_state.project || !m_deps.sessions)
         co_return false;
-    QCoro::Task<std::optional<QString>> starting = m_deps.sessions->start(m_projectId);
+    QCoro::Task<std::optional<QString>> starting = m_deps.sessions->start(projectId());
     const std::optional<QString> sessionId = co_await starting;
     if (!sessionId)
         co_return false;
@@ -237,19 +195,17 @@ QCoro::Task<> ProjectDetailController::endLiveSession()
     if (!m_deps.sessions)
         co_return;
     // The user asked for the end: it goes on when the screen closes meanwhile.
-    QCoro::Task<bool> ending = m_deps.sessions->end(m_projectId);
+    QCoro::Task<bool> ending = m_deps.sessions->end(projectId());
     if (!co_await ending)
         co_return;
     co_await refresh();
 }
 
-void ProjectDetailController::listenLiveSync()
+void ProjectDetailController::listenLiveSync(QObject* context)
 {
-    if (!m_deps.liveSync || m_disposed)
+    if (!m_deps.liveSync)
         return;
     const AreasLiveSync& areas = m_deps.liveSync->areasSync();
-    m_liveContext = std::make_unique<QObject>();
-    QObject* context = m_liveContext.get();
     connect(&m_deps.liveSync->projectSync(), &ProjectLiveSync::projectStream, context,
         [this](const std::optional<Project>& project) {
             // A live value of none never clears the audit on screen.
@@ -269,22 +225,18 @@ void ProjectDetailController::listenLiveSync()
 Project ProjectDetailController::shownProject(const Project& fetched) const
 {
     return withUnsentChange(
-        *m_deps.database, SyncTable::projects, fetched, [this] { return m_deps.database->projectById(m_projectId); });
+        *m_deps.database, SyncTable::projects, fetched, [this] { return m_deps.database->projectById(projectId()); });
 }
 
 QList<Area> ProjectDetailController::shownAreas(QList<Area> fetched) const
 {
     return withUnsentChanges(*m_deps.database, SyncTable::areas, std::move(fetched),
-        [this] { return m_deps.database->areasOfProject(m_projectId); }, ListOrder::oldestFirst);
+        [this] { return m_deps.database->areasOfProject(projectId()); }, ListOrder::oldestFirst);
 }
 
-void ProjectDetailController::dispose()
+void ProjectDetailController::leaveLiveSync()
 {
-    if (m_disposed)
-        return;
-    m_disposed = true;
-    m_liveContext.reset();
-    if (m_isCloud && m_deps.presence && m_deps.presence->collaborationState().currentProjectId == m_projectId)
+    if (isCloud() && m_deps.presence && m_deps.presence->collaborationState().currentProjectId == projectId())
         setViewedProject(std::nullopt);
     if (m_deps.liveSync)
         m_deps.liveSync->leaveProject();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <QCoroTask>
 
 #include <memory>
 #include <optional>
 
+#include "core/state/LiveDetailController.h"
 #include "core/state/ProjectDetailState.h"
 #include "core/state/services/LivePause.h"
 #include "core/providers/ProviderFamily.h"
@@ -27,7 +27,7 @@ class SyncEngine;
 // device comes from the local database; an audit from the team list or under a live session comes
 // through live sync. Writes go local first with their queue entries; a shared audit is then pushed at
 // once, and the state is read again. Failures of writes, the push and the reload reach the caller.
-class ProjectDetailController : public QObject
+class ProjectDetailController : public LiveDetailControllerOf<ProjectDetailState>
 {
     Q_OBJECT
 
@@ -48,18 +48,8 @@ public:
     ProjectDetailController(QString projectId, bool isCloud, Dependencies dependencies);
     ~ProjectDetailController() override;
 
-    const QString& projectId() const { return m_projectId; }
-    bool isCloud() const { return m_isCloud; }
-    bool isDisposed() const { return m_disposed; }
-    const ProjectDetailState& state() const { return m_state; }
-    // A team audit, or one under a live session: its changes are pushed at once.
-    bool isShared() const;
-
-    // The first load; live updates are applied from then on, also after an earlier dispose. Throws when
-    // the audit cannot be read.
-    QCoro::Task<> load();
     // Reads the audit again: from the database, or through live sync for a shared audit.
-    QCoro::Task<> refresh();
+    QCoro::Task<> refresh() override;
 
     // The area with its queue entries, then its panel photos queued for upload.
     QCoro::Task<> addArea(Area area);
@@ -74,31 +64,20 @@ public:
 
     // Held while a sheet or dialog is open: live sync publishes nothing to the screens meanwhile.
     LivePause pauseLive() const { return LivePause(m_deps.liveSync); }
-    void dispose();
-
-Q_SIGNALS:
-    void changed();
 
 private:
+    QCoro::Task<ProjectDetailState> build() override;
+    void listenLiveSync(QObject* context) override;
+    void leaveLiveSync() override;
     ProjectDetailState loadFromDatabase(ProjectDetailState state) const;
     ProjectDetailState withLiveValues(ProjectDetailState state) const;
     // What live sync fetched, with this device's unsent changes in place of the cloud's rows.
     Project shownProject(const Project& fetched) const;
     QList<Area> shownAreas(QList<Area> fetched) const;
-    QCoro::Task<ProjectDetailState> build();
     QCoro::Task<> startLiveSync();
-    void listenLiveSync();
     void setViewedProject(std::optional<QString> projectId);
-    void setState(ProjectDetailState state);
-    QCoro::Task<> pushAndRefresh();
 
-    QString m_projectId;
-    bool m_isCloud;
     Dependencies m_deps;
-    ProjectDetailState m_state;
-    // The context of the live-sync connections: resetting it ends them all.
-    std::unique_ptr<QObject> m_liveContext;
-    bool m_disposed = false;
 };
 
 // The family argument: one controller per audit and cloud flag.

@@ -26,6 +26,7 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/BarButtons.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/KeyedList.h"
@@ -42,45 +43,6 @@ const AreaDetailState& emptyState()
 {
     static const AreaDetailState state;
     return state;
-}
-
-QToolButton* backButton(QWidget* parent)
-{
-    auto* back = new QToolButton(parent);
-    back->setObjectName(QStringLiteral("area_back"));
-    back->setCursor(Qt::PointingHandCursor);
-    back->setToolTip(QStringLiteral("Back"));
-    back->setAccessibleName(QStringLiteral("Back"));
-    QFont iconFont(AppFonts::icon);
-    iconFont.setPixelSize(20);
-    back->setFont(iconFont);
-    back->setText(AppFonts::iconText(AppIcons::arrowLeft));
-    back->setAutoRaise(true);
-    back->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; border: none; padding: 8px; border-radius: 8px; }"
-                       "QToolButton:hover, QToolButton:focus { background: %2; }")
-            .arg(QColor(AppColors::textPrimary).name(), QColor(AppColors::border).name()));
-    return back;
-}
-
-QToolButton* textButton(char32_t icon, const QString& label, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setText(label);
-    button->setIcon(phosphorGlyphIcon(icon, 16, 15, AppColors::gold, 2));
-    button->setIconSize(QSize(16, 16));
-    QFont font(AppFonts::sans);
-    font.setPixelSize(14);
-    font.setWeight(QFont::Medium);
-    button->setFont(font);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
-                                         " padding: 8px 12px; border-radius: 8px; }"
-                                         "QToolButton:hover, QToolButton:focus { background: %2; }")
-                              .arg(QColor(AppColors::gold).name(),
-                                  AppColors::withAlpha(AppColors::gold, 0.10).name(QColor::HexArgb)));
-    return button;
 }
 
 QWidget* emptyList(bool poles, QWidget* parent)
@@ -341,7 +303,7 @@ QWidget* AreaDetailScreen::buildMessagePage(const QString& text)
     auto* bar = new QWidget(page);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 8, 8, 8);
-    auto* back = backButton(bar);
+    auto* back = barBackButton(QStringLiteral("area_back"), bar);
     connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
     row->addWidget(back);
     row->addStretch(1);
@@ -400,7 +362,7 @@ QWidget* AreaDetailScreen::buildAppBar(QWidget* parent)
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 8, 12, 8);
     row->setSpacing(4);
-    auto* back = backButton(bar);
+    auto* back = barBackButton(QStringLiteral("area_back"), bar);
     connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
     row->addWidget(back);
     m_title = new PlainLabel(QString(), AppTextStyles::sectionTitle(), bar);
@@ -416,7 +378,7 @@ QWidget* AreaDetailScreen::buildAppBar(QWidget* parent)
     chipRow->addWidget(m_floorText);
     m_floorChip = chip;
     row->addWidget(chip);
-    auto* edit = textButton(AppIcons::edit, QStringLiteral("Edit Area"), bar);
+    auto* edit = barTextButton(AppIcons::edit, QStringLiteral("Edit Area"), bar);
     edit->setObjectName(QStringLiteral("area_edit"));
     connect(edit, &QToolButton::clicked, this, [this] { start(editArea(), "[AreaScreen] Editing the area failed:"); });
     row->addWidget(edit);

@@ -40,6 +40,7 @@
 #include "ui/collaboration/CollaborationPrompts.h"
 #include "ui/collaboration/LiveBadge.h"
 #include "ui/collaboration/LiveSessionSheet.h"
+#include "ui/widgets/BarButtons.h"
 #include "ui/widgets/TintedBox.h"
 #include "screens/project/AreaCard.h"
 #include "screens/project/ProjectTexts.h"
@@ -47,27 +48,6 @@
 Q_LOGGING_CATEGORY(lcProjectScreen, "vorda.projectscreen")
 
 namespace {
-
-
-QToolButton* textButton(char32_t icon, const QString& label, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setText(label);
-    button->setIcon(phosphorGlyphIcon(icon, 16, 15, AppColors::gold, 2));
-    button->setIconSize(QSize(16, 16));
-    QFont font(AppFonts::sans);
-    font.setPixelSize(14);
-    font.setWeight(QFont::Medium);
-    button->setFont(font);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
-                                         " padding: 8px 12px; border-radius: 8px; }"
-                                         "QToolButton:hover { background: %2; }")
-                              .arg(QColor(AppColors::gold).name(),
-                                  AppColors::withAlpha(AppColors::gold, 0.10).name(QColor::HexArgb)));
-    return button;
-}
 
 QWidget* iconText(char32_t icon, const QString& text, const TextStyle& style, QRgb iconColor, QWidget* parent)
 {
@@ -227,7 +207,7 @@ QCoro::Task<> ProjectScreen::refreshAreas()
 
 void ProjectScreen::onLifecycleResumed()
 {
-    if (m_isCloud || (state().project && state().project->isCollaborationActive))
+    if (m_controller && m_controller->isShared())
         start(refreshAreas(), "[ProjectScreen] Refresh failed:");
 }
 
@@ -487,16 +467,7 @@ QWidget* ProjectScreen::buildMessagePage(const QString& text, bool withBackButto
         auto* bar = new QWidget(page);
         auto* row = new QHBoxLayout(bar);
         row->setContentsMargins(8, 8, 8, 8);
-        auto* back = new QToolButton(bar);
-        back->setObjectName(QStringLiteral("project_back"));
-        back->setCursor(Qt::PointingHandCursor);
-        QFont f(AppFonts::icon);
-        f.setPixelSize(20);
-        back->setFont(f);
-        back->setText(AppFonts::iconText(0xE058));
-        back->setAutoRaise(true);
-        back->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 8px; }")
-                                .arg(QColor(AppColors::textPrimary).name()));
+        auto* back = barBackButton(QStringLiteral("project_back"), bar);
         connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[ProjectScreen] Leaving the audit failed:"); });
         row->addWidget(back);
         row->addStretch(1);
@@ -519,19 +490,7 @@ QWidget* ProjectScreen::buildAppBar()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 8, 12, 8);
     row->setSpacing(4);
-    auto* back = new QToolButton(bar);
-    back->setObjectName(QStringLiteral("project_back"));
-    back->setCursor(Qt::PointingHandCursor);
-    back->setToolTip(QStringLiteral("Back"));
-    QFont iconFont(AppFonts::icon);
-    iconFont.setPixelSize(20);
-    back->setFont(iconFont);
-    back->setText(AppFonts::iconText(0xE058));
-    back->setAutoRaise(true);
-    back->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; border: none; padding: 8px; border-radius: 8px; }"
-                       "QToolButton:hover { background: %2; }")
-            .arg(QColor(AppColors::textPrimary).name(), QColor(AppColors::border).name()));
+    auto* back = barBackButton(QStringLiteral("project_back"), bar);
     connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[ProjectScreen] Leaving the audit failed:"); });
     row->addWidget(back);
     if (m_isCloud) {
@@ -548,11 +507,11 @@ QWidget* ProjectScreen::buildAppBar()
     row->addWidget(title, 1);
     if (showLiveBadge())
         row->addWidget(buildLiveBadge());
-    auto* edit = textButton(AppIcons::edit, QStringLiteral("Edit Audit"), bar);
+    auto* edit = barTextButton(AppIcons::edit, QStringLiteral("Edit Audit"), bar);
     edit->setObjectName(QStringLiteral("project_edit"));
     connect(edit, &QToolButton::clicked, this, [this] { start(editProject(), "[ProjectScreen] Editing the audit failed:"); });
     row->addWidget(edit);
-    auto* templates = textButton(AppIcons::templates, QStringLiteral("Templates"), bar);
+    auto* templates = barTextButton(AppIcons::templates, QStringLiteral("Templates"), bar);
     templates->setObjectName(QStringLiteral("project_templates"));
     connect(templates, &QToolButton::clicked, this, [this] { start(openTemplates(), "[ProjectScreen] Opening the templates failed:"); });
     row->addWidget(templates);

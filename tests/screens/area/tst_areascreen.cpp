@@ -349,6 +349,30 @@ private Q_SLOTS:
         QCoro::waitFor(std::move(picking));
     }
 
+    // From the close button, Tab reaches the first template and Enter takes it.
+    void pickerRowsAreTakenByKeyboard()
+    {
+        AreaDetailScreen* screen = open(m_h->fx->interiorId);
+        m_h->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_h->window.get()));
+        screen->saveFixtureAsTemplate(screen->state().fixtures.first());
+        SnackBarHost::of(m_h->window.get())->hideCurrent();
+        answerWith([](QWidget*) -> std::optional<QVariant> { return std::nullopt; });
+        QCoro::Task<> picking = screen->showTemplatePicker(false);
+        QWidget* close = nullptr;
+        QTRY_VERIFY((close = m_h->window->findChild<QWidget*>(QStringLiteral("template_picker_close")))
+            && close->isVisible());
+        close->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), close);
+        QTest::keyClick(close, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("template_row_0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(m_h->navigator->currentLocation().contains(QStringLiteral("/fixture?fixtureId=")));
+        m_h->navigator->pop(true);
+        QCoro::waitFor(std::move(picking));
+    }
+
     void pickerSheetRendering()
     {
         m_h->fx->cloud->tables[QStringLiteral("acme_pole_templates")]
