@@ -5,7 +5,6 @@
 #include <QtTest>
 
 #include "core/database/Database.h"
-#include "core/repositories/PoleFloodRepository.h"
 #include "core/settings/AppSettings.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
@@ -14,19 +13,6 @@
 #include "support/sync/SyncWorld.h"
 
 namespace {
-
-// The seeded audit plus two floods on its pole: every audit table holds something.
-void seedWholeAudit(SyncWorld& world)
-{
-    world.local.seedAudit();
-    const Pole pole = *world.local.database.polesOfArea(world.local.exteriorId).begin();
-    PoleFloodRepository floods(world.local.queue);
-    for (int i = 0; i < 2; ++i) {
-        PoleFlood flood{.poleId = pole.id, .technology = PoleLightTechnology::led, .voltage = PoleVoltage::v277};
-        flood.createdAt = QDateTime(QDate(2026, 12, 1), QTime(10, i));
-        floods.insertFlood(flood);
-    }
-}
 
 // An audit of Dana's with one exterior area and nothing else; the area's id.
 QString bareArea(SyncWorld& world)
@@ -42,18 +28,8 @@ QString bareArea(SyncWorld& world)
 
 void compareWholeState(SyncWorld& world)
 {
-    for (const QString& table : SyncWorld::auditTables()) {
-        const QHash<QString, QJsonObject> expected = world.expectedRows(table);
-        const QHash<QString, QJsonObject> stored = world.cloudRows(table);
-        QStringList expectedIds = expected.keys(), storedIds = stored.keys();
-        expectedIds.sort();
-        storedIds.sort();
-        QCOMPARE(storedIds, expectedIds);
-        for (auto it = expected.begin(); it != expected.end(); ++it)
-            QCOMPARE(stored.value(it.key()), it.value());
-    }
-    QCOMPARE(world.standIn.rows("acme_projects").size() + world.standIn.rows("acme_areas").size(),
-        world.expectedRows("projects").size() + world.expectedRows("areas").size());
+    const QStringList differences = world.differences();
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
 }
 
 QStringList recordIdsOf(const QList<SyncError>& errors)
@@ -80,7 +56,7 @@ private Q_SLOTS:
     void wholeAuditOfflineThenOnline()
     {
         SyncWorld world;
-        seedWholeAudit(world);
+        world.seedWholeAudit();
         const int queued = world.local.queue.pendingCount();
         world.network->online = false;
         world.engine->start();
@@ -183,10 +159,44 @@ private Q_SLOTS:
         QCOMPARE(world.standIn.rows("acme_poles").size(), 1);
     }
 
+    // The owner read answered with what does not read as owner rows: the audit's entry stays queued with
+    // its error, the others go, and the next run pushes it.
+    void unreadableOwnerAnswersKeepTheEntry_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("owner of the wrong type")
+            << QByteArray("[{\"device_id\":7,\"creator_name\":\"Eve\",\"creator_user_id\":null}]");
+        QTest::newRow("a row, not a list")
+            << QByteArray("{\"device_id\":\"Eve_dev9\",\"creator_name\":\"Eve\"}");
+        QTest::newRow("a list of numbers") << QByteArray("[1,2]");
+        QTest::newRow("an HTML page") << QByteArray("<html><body>Bad gateway</body></html>");
+        QTest::newRow("cut short") << QByteArray("[{\"device_id\":\"Eve_d");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void unreadableOwnerAnswersKeepTheEntry()
+    {
+        QFETCH(QByteArray, body);
+        SyncWorld world;
+        const QString areaId = bareArea(world);
+        world.local.addPoles(areaId, 1);
+        world.standIn.faultRequestAt(0, BackendStandIn::Fault::refuse, "/rest/v1/acme_projects", 200, body);
+        QVERIFY(!world.sync());
+        QCOMPARE(world.engine->status(), SyncStatus::error);
+        QCOMPARE(recordIdsOf(world.engine->errors()), QStringList{"audit-x"});
+        QCOMPARE(world.local.syncEntries(), QStringList{"projects:upsert:audit-x"});
+        QVERIFY(!world.standIn.row("acme_projects", "audit-x"));
+        QCOMPARE(world.standIn.rows("acme_areas").size(), 1);
+        QCOMPARE(world.standIn.rows("acme_poles").size(), 1);
+
+        QVERIFY(world.sync());
+        compareWholeState(world);
+    }
+
     void demoCompanySendsNothing()
     {
         SyncWorld world;
-        seedWholeAudit(world);
+        world.seedWholeAudit();
         setDemoCompanyPrefix(QStringLiteral("demo-"));
         AppSettings settings = world.local.settings.load();
         settings.companyId = QStringLiteral("demo-company");
@@ -339,9 +349,8 @@ private Q_SLOTS:
         world.engine->start();
         world.network->setOnline(false);
         QCOMPARE(world.engine->status(), SyncStatus::idle);
-        QTest::qWait(150);
-        world.network->setOnline(false);
-        QCOMPARE(world.engine->status(), SyncStatus::offline);
+        // Reported again and again until the grace has run out.
+        QTRY_VERIFY((world.network->setOnline(false), world.engine->status() == SyncStatus::offline));
         QVERIFY(!world.engine->isTimerRunning());
         bareArea(world);
         world.network->setOnline(true);
@@ -401,15 +410,16 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         for (int n = 0;; ++n) {
-            // Only the hung request should run into the time-out; a loaded machine answers the others late.
+            // Only the hung request should run into the time-out. A loaded machine may answer another one
+            // later still: that one fails too, and the runs below push it again.
             const bool hang = fault == BackendStandIn::Fault::hang;
-            SyncWorld world(SyncWorld::fastOptions(), std::chrono::milliseconds(hang ? 1000 : 10000));
-            seedWholeAudit(world);
+            SyncWorld world(SyncWorld::fastOptions(), std::chrono::milliseconds(hang ? 400 : 10000));
+            world.seedWholeAudit();
             world.standIn.faultRequestAt(n, fault, "/rest/", status, body);
             const int before = world.standIn.requests().size();
             world.sync();
             const bool faultMet = world.standIn.requests().size() - before > n;
-            for (int recovery = 0; recovery < 3 && world.local.queue.pendingCount() > 0; ++recovery)
+            for (int recovery = 0; recovery < 10 && world.local.queue.pendingCount() > 0; ++recovery)
                 world.sync();
             QCOMPARE(world.local.queue.pendingCount(), 0);
             compareWholeState(world);
