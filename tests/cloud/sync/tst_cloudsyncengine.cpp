@@ -295,6 +295,23 @@ private Q_SLOTS:
         QCOMPARE(world.standIn.rows("acme_poles").size(), 1);
     }
 
+    // Ticks that fall within a slow run are not saved up for after it: the run's outcome stands until the
+    // next tick, where saved ticks would start the next run at once and the error would never show.
+    void ticksDuringARunAreNotSavedUp()
+    {
+        CloudSyncEngine::Options options = SyncWorld::fastOptions();
+        options.periodicInterval = std::chrono::milliseconds(20);
+        SyncWorld world(options);
+        bareArea(world);
+        world.standIn.setResponseDelay(150);
+        world.standIn.failNextRequests(100, 503);
+        QSignalSpy finished(world.engine.get(), &CloudSyncEngine::runFinished);
+        world.engine->start();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(world.engine->status(), SyncStatus::error);
+        QCOMPARE(world.engine->errors().size(), 2);
+    }
+
     // lastSyncAt lands on the settings as they are when the run ends, not on the copy it started with.
     void lastSyncAtKeepsSettingsSavedDuringTheRun()
     {
