@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "cloud/backend/AuthClient.h"
+#include "cloud/backend/SupabaseClient.h"
 #include "core/database/Database.h"
 #include "core/settings/AppSettings.h"
 #include "model/Fixture.h"
@@ -249,6 +251,22 @@ private Q_SLOTS:
         QVERIFY(!world.standIn.row("acme_projects", other.id));
         QVERIFY(!world.standIn.row("acme_areas", otherArea.id));
         QVERIFY(world.standIn.row("acme_poles", orphan.id));
+    }
+
+    // A device whose backend session is gone (its re-login at start met no service) signs in again at the
+    // first refusal and pushes, also when the first call is an audit's owner read.
+    void lostSessionSignsInAgain()
+    {
+        SyncWorld world;
+        bareArea(world);
+        // The audit alone waits, as it does after a new audit: its owner read is the first call.
+        world.local.database.database().exec("DELETE FROM sync_queue WHERE tableName != 'projects'");
+        QCoro::waitFor(world.client->auth().signOut(AuthClient::SignOutScope::Local));
+        QVERIFY(!world.client->auth().currentSession());
+        QVERIFY(world.sync());
+        QCOMPARE(*world.silentLogins, 1);
+        QCOMPARE(world.local.queue.pendingCount(), 0);
+        QVERIFY(world.standIn.row("acme_projects", "audit-x"));
     }
 
     void queuedUpsertOfADeletedRecordIsDropped()

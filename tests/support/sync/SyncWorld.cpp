@@ -30,6 +30,18 @@ void SwitchedConnectivity::setOnline(bool isOnline)
         online ? QList<ConnectivityResult>{ConnectivityResult::wifi} : QList<ConnectivityResult>{ConnectivityResult::none});
 }
 
+namespace {
+
+// The silent re-login, as the account service does it with the stored password.
+QCoro::Task<> signInAgain(std::shared_ptr<SupabaseClient> client, std::shared_ptr<int> logins)
+{
+    ++*logins;
+    auto signIn = client->auth().signInWithPassword(QStringLiteral("dana@example.com"), QStringLiteral("pw"));
+    co_await signIn;
+}
+
+} // namespace
+
 CloudSyncEngine::Options SyncWorld::fastOptions()
 {
     CloudSyncEngine::Options options;
@@ -57,7 +69,7 @@ SyncWorld::SyncWorld(CloudSyncEngine::Options options, std::chrono::milliseconds
         qFatal("sign-in at the stand-in failed");
     std::shared_ptr<SupabaseClient> held = client;
     cloud = std::make_shared<SupabaseAuditCloudClient>(
-        SupabaseAuditCloudClient::SilentRefresh{}, [held] { return held; });
+        [held, logins = silentLogins] { return signInAgain(held, logins); }, [held] { return held; });
     local.signIn();
     // The fixture owns its queue; the engine only borrows it.
     engine = std::make_unique<CloudSyncEngine>(std::shared_ptr<SyncQueue>(&local.queue, [](SyncQueue*) {}),

@@ -68,5 +68,7 @@ public:
     std::shared_ptr<SupabaseClient> client;
     std::shared_ptr<SupabaseAuditCloudClient> cloud;
     std::shared_ptr<SwitchedConnectivity> network = std::make_shared<SwitchedConnectivity>();
+    // How often the cloud client signed in again because it found no session.
+    std::shared_ptr<int> silentLogins = std::make_shared<int>(0);
     std::unique_ptr<CloudSyncEngine> engine;
 };
