@@ -1,27 +1,37 @@
-// Our backend client against the stand-in: the cost of the client over raw requests, and how long a
-// realtime change takes from the write to the other client's callback. The stand-in runs in its own
+// Our backend client against the stand-in: the cost of the client over raw requests, the sync engine's
+// push of a queue over the same raw loop, and how long a realtime change takes from the write to the
+// other client's callback. The stand-in runs in its own
 // process, as the real service would, so that its work is not counted as the client's.
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "cloud/backend/AuthClient.h"
 #include "cloud/backend/RealtimeChannel.h"
 #include "cloud/backend/RealtimeClient.h"
 #include "cloud/backend/SupabaseClient.h"
+#include "cloud/sync/CloudSyncEngine.h"
+#include "cloud/sync/SupabaseAuditCloudClient.h"
+#include "core/database/Transaction.h"
+#include "model/Pole.h"
+#include "model/Project.h"
+#include "support/AuditFixture.h"
 #include "support/BackendTestClient.h"
+#include "support/StandInProcess.h"
 
 namespace {
 
@@ -29,37 +39,13 @@ constexpr int kUpserts = 1000;
 
 const QString kAnonKey = QStringLiteral("bench-anon-key");
 
-// The stand-in's executable, started with one company and one user; the first line it prints is
-// the address it listens on.
-class StandInProcess
-{
-public:
-    StandInProcess()
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(VORDA_BACKEND_STANDIN),
-            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--anon-key"), kAnonKey,
-                QStringLiteral("--company"), QStringLiteral("acme:ACME"), QStringLiteral("--user"),
-                QStringLiteral("ann@acme.test:pw")});
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) { }
-        m_url = QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    ~StandInProcess()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    QString url() const { return m_url; }
-
-private:
-    QProcess m_process;
-    QString m_url;
-};
-
+// Started with one company and one user.
 StandInProcess& standIn()
 {
-    static StandInProcess process;
+    static StandInProcess process(QStringLiteral(VORDA_BACKEND_STANDIN),
+        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--anon-key"), kAnonKey,
+            QStringLiteral("--company"), QStringLiteral("acme:ACME"), QStringLiteral("--user"),
+            QStringLiteral("ann@acme.test:pw")});
     return process;
 }
 
@@ -115,7 +101,8 @@ QCoro::Task<int> rawUpsert(QNetworkAccessManager& network, QNetworkRequest reque
     co_return status;
 }
 
-void upsertsRawNetworkManager(benchmark::State& state)
+// Posts each row as its own request, as a client loop without our client would.
+void rawLoop(benchmark::State& state, const std::function<QJsonObject(int)>& rowAt)
 {
     Fixture fixture;
     if (!fixture.client) {
@@ -134,9 +121,116 @@ void upsertsRawNetworkManager(benchmark::State& state)
     request.setRawHeader("Prefer", "resolution=merge-duplicates,return=minimal");
     for (auto _ : state) {
         for (int i = 0; i < kUpserts; ++i) {
-            const QByteArray body = QJsonDocument(poleRow(i)).toJson(QJsonDocument::Compact);
+            const QByteArray body = QJsonDocument(rowAt(i)).toJson(QJsonDocument::Compact);
             if (QCoro::waitFor(rawUpsert(network, request, body)) != 201)
                 state.SkipWithError("upsert failed");
+        }
+    }
+}
+
+void upsertsRawNetworkManager(benchmark::State& state)
+{
+    rawLoop(state, poleRow);
+}
+
+// A device with one audit, one area and its poles, every record still queued: the project and the area
+// are two of the entries.
+struct QueuedDevice
+{
+    AuditFixture local;
+    std::shared_ptr<SupabaseClient> client = signedInClient();
+    std::unique_ptr<CloudSyncEngine> engine;
+
+    explicit QueuedDevice(int entries)
+    {
+        local.signIn();
+        Project project;
+        project.id = QStringLiteral("audit-bench");
+        project.name = QStringLiteral("Bench Plaza");
+        project.deviceId = local.settings.load().deviceTag();
+        project.creatorName = QStringLiteral("Dana");
+        local.projects->createProject(project);
+        const QString areaId = local.addArea(project.id, QStringLiteral("Lot"), AreaType::exterior).id;
+        Transaction seeding(local.database.database());
+        for (int i = 2; i < entries; ++i)
+            local.addPoles(areaId, 1);
+        seeding.commit();
+        std::shared_ptr<SupabaseClient> held = client;
+        auto cloud = std::make_shared<SupabaseAuditCloudClient>(
+            SupabaseAuditCloudClient::SilentRefresh{}, [held] { return held; });
+        engine = std::make_unique<CloudSyncEngine>(
+            std::shared_ptr<SyncQueue>(&local.queue, [](SyncQueue*) {}), &local.settings, cloud, nullptr);
+    }
+
+    // Runs until no more than `left` entries wait.
+    void pushUntil(int left)
+    {
+        while (local.queue.pendingCount() > left)
+            if (!QCoro::waitFor(engine->syncNow()))
+                throw std::runtime_error("a run failed");
+    }
+
+    // The poles as the engine sends them.
+    std::vector<QJsonObject> poleRows()
+    {
+        const QString tag = local.settings.load().deviceTag();
+        std::vector<QJsonObject> rows;
+        for (const Pole& pole :
+            local.database.polesOfArea(local.database.areasOfProject("audit-bench").first().id))
+            rows.push_back(pole.toCloudRow(tag));
+        return rows;
+    }
+};
+
+// The yardstick of the engine's push: the same full pole rows through the raw loop, each a new row.
+void upsertsRawFullPoleRows(benchmark::State& state)
+{
+    QueuedDevice device(kUpserts + 2);
+    const std::vector<QJsonObject> rows = device.poleRows();
+    rawLoop(state, [&rows](int i) { return rows.at(std::size_t(i)); });
+}
+
+// 1,000 queued entries pushed by the sync engine, run after run of 50, until the queue is empty.
+void queuePushedByEngine(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto device = std::make_unique<QueuedDevice>(kUpserts);
+        state.ResumeTiming();
+        try {
+            device->pushUntil(0);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+        }
+        state.PauseTiming();
+        device.reset();
+        state.ResumeTiming();
+    }
+}
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// The engine's memory over a queue of 10,000: resident size once 1,000 entries are pushed and once all are.
+void engineMemoryOver10000Entries(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QueuedDevice device(10000);
+        try {
+            device.pushUntil(9000);
+            state.counters["rss_after_1000_kb"] = double(residentKb());
+            device.pushUntil(0);
+            state.counters["rss_after_10000_kb"] = double(residentKb());
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
         }
     }
 }
@@ -182,6 +276,9 @@ void realtimeWriteToOtherClient(benchmark::State& state)
 
 BENCHMARK(upsertsThroughClient)->Unit(benchmark::kMillisecond);
 BENCHMARK(upsertsRawNetworkManager)->Unit(benchmark::kMillisecond);
+BENCHMARK(upsertsRawFullPoleRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(queuePushedByEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(engineMemoryOver10000Entries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(realtimeWriteToOtherClient)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 int main(int argc, char** argv)

@@ -102,6 +102,7 @@ protected:
             recorded.headers.insert(name.toLower(), value);
         recorded.body = request.body();
         m_owner->m_requests.append(recorded);
+        Q_EMIT m_owner->requestReceived(recorded.path);
 
         using Fault = BackendStandIn::Fault;
         const auto fault = m_owner->takeScheduledFault(recorded.path);
@@ -261,6 +262,12 @@ void BackendStandIn::failNextRequests(
     int count, int status, const QByteArray& body, const QString& pathPrefix)
 {
     m_failures.append(ForcedFailure{count, status, body, pathPrefix});
+}
+
+void BackendStandIn::clearFaults()
+{
+    m_failures.clear();
+    m_scheduledFaults.clear();
 }
 
 void BackendStandIn::faultRequestAt(

@@ -88,6 +88,8 @@ public:
     void faultRequestAt(int skip, Fault fault, const QString& pathPrefix = {}, int status = 503,
         const QByteArray& body = {});
     void failNextRequests(int count, int status, const QByteArray& body = {}, const QString& pathPrefix = {});
+    // Forgets the faults and failures not met yet.
+    void clearFaults();
     void refuseNextWritesWithRowLevelSecurity(const QString& table, int count = 1);
     void setResponseDelay(int milliseconds) { m_delayMs = milliseconds; }
     void refuseNextJoins(int count);
@@ -105,6 +107,8 @@ public:
     std::optional<standin::Caller> callerForToken(const QString& token, QString* problem) const;
 
 Q_SIGNALS:
+    // As it arrives, before it is carried out or meets its fault.
+    void requestReceived(const QString& path);
     void requestHandled(const QString& path);
 
 private:

@@ -165,7 +165,9 @@ QCoro::Task<> CloudSyncEngine::runAfterReconnect()
 QCoro::Task<> CloudSyncEngine::onTimerTick()
 {
     QPointer<CloudSyncEngine> self(this);
-    if (m_disposed)
+    // A tick is not saved up for after a run: while the service answers slowly, saved ticks would chain
+    // run to run, and the outcome of each (an error to show) would last no longer than a moment.
+    if (m_disposed || m_running)
         co_return;
     QCoro::Task<bool> online = isOnline();
     const bool isOnlineNow = co_await online;

@@ -21,7 +21,7 @@ struct SyncQueueEntry;
 
 // Pushes the sync queue to the company's cloud tables, then runs the photo pass. Runs come from the
 // periodic timer while online, the return of the network, and requests; one runs at a time, and a request
-// made during a run is kept and answered by one more run right after it. An entry leaves the queue only
+// made during a run is kept and answered by one more run right after it (a tick of the timer is not). An entry leaves the queue only
 // when its change reached the cloud, its record is gone locally, or it lies outside a limited user's audits.
 class CloudSyncEngine : public SyncEngine
 {

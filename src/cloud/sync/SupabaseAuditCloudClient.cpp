@@ -7,6 +7,7 @@
 #include "cloud/backend/AuthClient.h"
 #include "cloud/backend/BackendClient.h"
 #include "cloud/backend/SupabaseClient.h"
+#include "cloud/backend/TableQuery.h"
 
 Q_LOGGING_CATEGORY(lcCloudTables, "vorda.cloud.tables")
 
@@ -63,12 +64,19 @@ QCoro::Task<CloudReply> SupabaseAuditCloudClient::select(CloudQuery query)
             query.nullsLast ? TableQuery::Nulls::Last : TableQuery::Nulls::Default);
     if (query.limit > 0)
         request.limit(query.limit);
-    auto rows = co_await request.fetch();
+    QCoro::Task<BackendResult<QJsonArray>> fetching = request.fetch();
+    auto rows = co_await fetching;
     if (!rows.ok())
         co_return CloudReply::failure(toCloudError(rows.error()));
     QList<QJsonObject> list;
-    for (const QJsonValue& row : rows.value())
+    for (const QJsonValue& row : rows.value()) {
+        // Read as an empty row, a stray value would pass for a row without an owner.
+        if (!row.isObject())
+            co_return CloudReply::failure(CloudError{0, {},
+                QStringLiteral("the answer of %1 holds a value that is not a row").arg(query.table), {},
+                false});
         list.append(row.toObject());
+    }
     co_return CloudReply::success(std::move(list));
 }
 
@@ -80,7 +88,9 @@ QCoro::Task<CloudReply> SupabaseAuditCloudClient::upsert(QString table, QJsonObj
     QStringList conflict = onConflict.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (QString& column : conflict)
         column = column.trimmed();
-    co_return fromStatus(co_await client->table(table).upsert(row, conflict));
+    TableQuery request = client->table(table);
+    QCoro::Task<BackendStatus> sending = request.upsert(row, conflict);
+    co_return fromStatus(co_await sending);
 }
 
 QCoro::Task<CloudReply> SupabaseAuditCloudClient::update(
@@ -89,7 +99,9 @@ QCoro::Task<CloudReply> SupabaseAuditCloudClient::update(
     const std::shared_ptr<SupabaseClient> client = m_client();
     if (!client)
         co_return notInitialized();
-    co_return fromStatus(co_await filtered(*client, table, filters).update(values));
+    TableQuery request = filtered(*client, table, filters);
+    QCoro::Task<BackendStatus> sending = request.update(values);
+    co_return fromStatus(co_await sending);
 }
 
 QCoro::Task<CloudReply> SupabaseAuditCloudClient::remove(QString table, QList<CloudFilter> filters)
@@ -97,7 +109,9 @@ QCoro::Task<CloudReply> SupabaseAuditCloudClient::remove(QString table, QList<Cl
     const std::shared_ptr<SupabaseClient> client = m_client();
     if (!client)
         co_return notInitialized();
-    co_return fromStatus(co_await filtered(*client, table, filters).remove());
+    TableQuery request = filtered(*client, table, filters);
+    QCoro::Task<BackendStatus> sending = request.remove();
+    co_return fromStatus(co_await sending);
 }
 
 QCoro::Task<bool> SupabaseAuditCloudClient::ensureSession()
@@ -109,7 +123,8 @@ QCoro::Task<bool> SupabaseAuditCloudClient::ensureSession()
         co_return true;
     if (m_silentRefresh) {
         try {
-            co_await m_silentRefresh();
+            QCoro::Task<> refreshing = m_silentRefresh();
+            co_await refreshing;
         } catch (const std::exception& error) {
             // A failed re-login only means there is still no session.
             qCInfo(lcCloudTables) << "silent re-login failed:" << error.what();

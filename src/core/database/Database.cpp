@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "core/database/DatabaseError.h"
+#include "core/database/DatabaseLog.h"
 #include "core/database/FaultInjector.h"
 
 std::unique_ptr<Database> Database::open(const QString& path, int busyTimeoutMs)
@@ -98,4 +99,28 @@ void Database::setUserVersion(int version)
 bool Database::inTransaction() const
 {
     return sqlite3_get_autocommit(m_db) == 0;
+}
+
+void Database::afterCommit(std::function<void()> action)
+{
+    if (inTransaction())
+        m_afterCommit.push_back(std::move(action));
+    else
+        action();
+}
+
+void Database::transactionEnded(bool committed)
+{
+    std::vector<std::function<void()>> actions;
+    actions.swap(m_afterCommit);
+    if (!committed)
+        return;
+    for (const auto& action : actions) {
+        // The data is committed by now: a failing listener must not make the caller think otherwise.
+        try {
+            action();
+        } catch (const std::exception& error) {
+            qCWarning(lcDatabase) << "[DatabaseService] Action after commit failed:" << error.what();
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     int userVersion();
     void setUserVersion(int version);
     bool inTransaction() const;
+    // Runs the action now outside a transaction; inside one, after the outermost commit, and never when it
+    // rolls back. A savepoint rolled back keeps its actions, so an action reads what is there when it runs.
+    void afterCommit(std::function<void()> action);
     QString path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
 
@@ -49,6 +53,8 @@ private:
     Database(sqlite3* db, QString path);
     void giveBack(const QString& sql, sqlite3_stmt* stmt);
     int nextSavepoint() { return ++m_savepoints; }
+    // The outermost transaction ended: run the actions or drop them.
+    void transactionEnded(bool committed);
     // Throws the error a failing disk gives when the injector says this call fails.
     void failIfInjected();
 
@@ -57,4 +63,5 @@ private:
     QHash<QString, std::vector<sqlite3_stmt*>> m_cache;
     int m_savepoints = 0;
     FaultInjector* m_faults = nullptr;
+    std::vector<std::function<void()>> m_afterCommit;
 };

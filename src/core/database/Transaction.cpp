@@ -21,6 +21,7 @@ Transaction::~Transaction()
         return;
     try {
         if (m_name.isEmpty()) {
+            m_db.transactionEnded(false);
             // A failed statement may already have ended it.
             if (m_db.inTransaction())
                 m_db.exec(QStringLiteral("ROLLBACK"));
@@ -39,4 +40,6 @@ void Transaction::commit()
     m_db.exec(m_name.isEmpty() ? QStringLiteral("COMMIT")
                                : QStringLiteral("RELEASE ") + QString::fromLatin1(m_name));
     m_done = true;
+    if (m_name.isEmpty())
+        m_db.transactionEnded(true);
 }

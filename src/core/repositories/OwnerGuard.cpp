@@ -96,7 +96,8 @@ QCoro::Task<CloudReply> pushProject(AuditCloudClient& cloud, CloudScope scope, P
     query.columns = kDeviceId + u',' + kCreatorName + u',' + kCreatorUserId;
     query.filters = {CloudFilter{QStringLiteral("id"), project.id}};
     query.limit = 1;
-    QCoro::Task<CloudReply> readTask = cloud.select(query);
+    // The first call of an audit's push: a refusal for a lost session must lead to the re-login here too.
+    QCoro::Task<CloudReply> readTask = cloud.runWithRlsRetry([&cloud, query] { return cloud.select(query); });
     const CloudReply read = co_await readTask;
     if (!read.ok())
         co_return read;

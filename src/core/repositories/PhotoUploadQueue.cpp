@@ -1,9 +1,12 @@
 #include "core/repositories/PhotoUploadQueue.h"
 
+#include <QPointer>
+
 #include "core/database/Database.h"
 #include "core/database/DatabaseService.h"
 #include "core/database/Statement.h"
 #include "core/database/Transaction.h"
+#include "core/repositories/UploadedPhotoPaths.h"
 #include "core/state/CoreProviders.h"
 #include "model/TimeText.h"
 
@@ -37,8 +40,12 @@ void PhotoUploadQueue::enqueue(const QString& areaId, const QString& assetId, co
     if (inserted == 0)
         return;
     publishPendingCount();
-    if (m_options.startBackgroundUpload)
-        m_options.startBackgroundUpload();
+    // A pass started inside the caller's save could upload a row that the save then rolls back.
+    QPointer<PhotoUploadQueue> self(this);
+    m_service.database().afterCommit([self] {
+        if (self && self->m_options.startBackgroundUpload)
+            self->m_options.startBackgroundUpload();
+    });
 }
 
 namespace {
@@ -101,15 +108,7 @@ void PhotoUploadQueue::markLinked(qint64 id)
 
 std::optional<QString> PhotoUploadQueue::cloudUrlOf(const QString& localPath)
 {
-    Statement stmt = m_service.database().prepare(
-        QStringLiteral("SELECT cloudUrl FROM photo_upload_queue WHERE localPath = ?"));
-    stmt.bind(1, localPath);
-    if (!stmt.step())
-        return std::nullopt;
-    const std::optional<QString> url = stmt.optionalText(0);
-    if (!url || url->trimmed().isEmpty())
-        return std::nullopt;
-    return url->trimmed();
+    return uploadedStoragePath(m_service, localPath);
 }
 
 void PhotoUploadQueue::removePaths(const QStringList& localPaths)
@@ -131,8 +130,14 @@ void PhotoUploadQueue::removePaths(const QStringList& localPaths)
 
 void PhotoUploadQueue::publishPendingCount()
 {
-    m_pendingCount = pendingCount();
-    Q_EMIT pendingCountStream(m_pendingCount);
+    // Counted once the caller's transaction is committed: a save rolled back changes no count.
+    QPointer<PhotoUploadQueue> self(this);
+    m_service.database().afterCommit([self] {
+        if (!self)
+            return;
+        self->m_pendingCount = self->pendingCount();
+        Q_EMIT self->pendingCountStream(self->m_pendingCount);
+    });
 }
 
 // The photo pass that uploads the queue comes with photo sync; until then nothing is started.

@@ -12,18 +12,23 @@ UploadedPhotoPaths::UploadedPhotoPaths(DatabaseService& service)
     : m_service(service)
 { }
 
+std::optional<QString> uploadedStoragePath(DatabaseService& service, const QString& localPath)
+{
+    Statement stmt = service.database().prepare(QStringLiteral(
+        "SELECT cloudUrl FROM photo_upload_queue WHERE localPath = ? AND cloudUrl IS NOT NULL"));
+    stmt.bind(1, localPath);
+    if (!stmt.step())
+        return std::nullopt;
+    const QString storagePath = stmt.text(0).trimmed();
+    return storagePath.isEmpty() ? std::nullopt : std::optional<QString>(storagePath);
+}
+
 QString UploadedPhotoPaths::map(const QString& reference)
 {
     // Only what the cloud row would drop needs looking up.
     if (reference.trimmed().isEmpty() || sanitizePhotoReference(reference))
         return reference;
-    Statement stmt = m_service.database().prepare(
-        QStringLiteral("SELECT cloudUrl FROM photo_upload_queue WHERE localPath = ? AND cloudUrl IS NOT NULL"));
-    stmt.bind(1, reference);
-    if (!stmt.step())
-        return reference;
-    const QString storagePath = stmt.text(0).trimmed();
-    return storagePath.isEmpty() ? reference : storagePath;
+    return uploadedStoragePath(m_service, reference).value_or(reference);
 }
 
 std::optional<QString> UploadedPhotoPaths::map(const std::optional<QString>& reference)

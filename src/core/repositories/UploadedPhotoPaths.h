@@ -10,6 +10,9 @@ struct Area;
 struct Fixture;
 struct Pole;
 
+// The storage path the local file was uploaded to, when it was.
+std::optional<QString> uploadedStoragePath(DatabaseService& service, const QString& localPath);
+
 // A record's local photo paths replaced by the storage paths they were uploaded to. The local rows keep
 // the file paths; without this, an upsert after the upload would drop the link from the cloud row,
 // since a cloud row carries no local paths.

@@ -4,8 +4,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "cloud/backend/AuthClient.h"
+#include "cloud/backend/SupabaseClient.h"
 #include "core/database/Database.h"
-#include "core/repositories/PoleFloodRepository.h"
 #include "core/settings/AppSettings.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
@@ -14,19 +15,6 @@
 #include "support/sync/SyncWorld.h"
 
 namespace {
-
-// The seeded audit plus two floods on its pole: every audit table holds something.
-void seedWholeAudit(SyncWorld& world)
-{
-    world.local.seedAudit();
-    const Pole pole = *world.local.database.polesOfArea(world.local.exteriorId).begin();
-    PoleFloodRepository floods(world.local.queue);
-    for (int i = 0; i < 2; ++i) {
-        PoleFlood flood{.poleId = pole.id, .technology = PoleLightTechnology::led, .voltage = PoleVoltage::v277};
-        flood.createdAt = QDateTime(QDate(2026, 12, 1), QTime(10, i));
-        floods.insertFlood(flood);
-    }
-}
 
 // An audit of Dana's with one exterior area and nothing else; the area's id.
 QString bareArea(SyncWorld& world)
@@ -42,18 +30,8 @@ QString bareArea(SyncWorld& world)
 
 void compareWholeState(SyncWorld& world)
 {
-    for (const QString& table : SyncWorld::auditTables()) {
-        const QHash<QString, QJsonObject> expected = world.expectedRows(table);
-        const QHash<QString, QJsonObject> stored = world.cloudRows(table);
-        QStringList expectedIds = expected.keys(), storedIds = stored.keys();
-        expectedIds.sort();
-        storedIds.sort();
-        QCOMPARE(storedIds, expectedIds);
-        for (auto it = expected.begin(); it != expected.end(); ++it)
-            QCOMPARE(stored.value(it.key()), it.value());
-    }
-    QCOMPARE(world.standIn.rows("acme_projects").size() + world.standIn.rows("acme_areas").size(),
-        world.expectedRows("projects").size() + world.expectedRows("areas").size());
+    const QStringList differences = world.differences();
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
 }
 
 QStringList recordIdsOf(const QList<SyncError>& errors)
@@ -80,7 +58,7 @@ private Q_SLOTS:
     void wholeAuditOfflineThenOnline()
     {
         SyncWorld world;
-        seedWholeAudit(world);
+        world.seedWholeAudit();
         const int queued = world.local.queue.pendingCount();
         world.network->online = false;
         world.engine->start();
@@ -183,10 +161,44 @@ private Q_SLOTS:
         QCOMPARE(world.standIn.rows("acme_poles").size(), 1);
     }
 
+    // The owner read answered with what does not read as owner rows: the audit's entry stays queued with
+    // its error, the others go, and the next run pushes it.
+    void unreadableOwnerAnswersKeepTheEntry_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("owner of the wrong type")
+            << QByteArray("[{\"device_id\":7,\"creator_name\":\"Eve\",\"creator_user_id\":null}]");
+        QTest::newRow("a row, not a list")
+            << QByteArray("{\"device_id\":\"Eve_dev9\",\"creator_name\":\"Eve\"}");
+        QTest::newRow("a list of numbers") << QByteArray("[1,2]");
+        QTest::newRow("an HTML page") << QByteArray("<html><body>Bad gateway</body></html>");
+        QTest::newRow("cut short") << QByteArray("[{\"device_id\":\"Eve_d");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void unreadableOwnerAnswersKeepTheEntry()
+    {
+        QFETCH(QByteArray, body);
+        SyncWorld world;
+        const QString areaId = bareArea(world);
+        world.local.addPoles(areaId, 1);
+        world.standIn.faultRequestAt(0, BackendStandIn::Fault::refuse, "/rest/v1/acme_projects", 200, body);
+        QVERIFY(!world.sync());
+        QCOMPARE(world.engine->status(), SyncStatus::error);
+        QCOMPARE(recordIdsOf(world.engine->errors()), QStringList{"audit-x"});
+        QCOMPARE(world.local.syncEntries(), QStringList{"projects:upsert:audit-x"});
+        QVERIFY(!world.standIn.row("acme_projects", "audit-x"));
+        QCOMPARE(world.standIn.rows("acme_areas").size(), 1);
+        QCOMPARE(world.standIn.rows("acme_poles").size(), 1);
+
+        QVERIFY(world.sync());
+        compareWholeState(world);
+    }
+
     void demoCompanySendsNothing()
     {
         SyncWorld world;
-        seedWholeAudit(world);
+        world.seedWholeAudit();
         setDemoCompanyPrefix(QStringLiteral("demo-"));
         AppSettings settings = world.local.settings.load();
         settings.companyId = QStringLiteral("demo-company");
@@ -241,6 +253,22 @@ private Q_SLOTS:
         QVERIFY(world.standIn.row("acme_poles", orphan.id));
     }
 
+    // A device whose backend session is gone (its re-login at start met no service) signs in again at the
+    // first refusal and pushes, also when the first call is an audit's owner read.
+    void lostSessionSignsInAgain()
+    {
+        SyncWorld world;
+        bareArea(world);
+        // The audit alone waits, as it does after a new audit: its owner read is the first call.
+        world.local.database.database().exec("DELETE FROM sync_queue WHERE tableName != 'projects'");
+        QCoro::waitFor(world.client->auth().signOut(AuthClient::SignOutScope::Local));
+        QVERIFY(!world.client->auth().currentSession());
+        QVERIFY(world.sync());
+        QCOMPARE(*world.silentLogins, 1);
+        QCOMPARE(world.local.queue.pendingCount(), 0);
+        QVERIFY(world.standIn.row("acme_projects", "audit-x"));
+    }
+
     void queuedUpsertOfADeletedRecordIsDropped()
     {
         SyncWorld world;
@@ -283,6 +311,23 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(std::move(second)));
         QCOMPARE(world.local.queue.pendingCount(), 0);
         QCOMPARE(world.standIn.rows("acme_poles").size(), 1);
+    }
+
+    // Ticks that fall within a slow run are not saved up for after it: the run's outcome stands until the
+    // next tick, where saved ticks would start the next run at once and the error would never show.
+    void ticksDuringARunAreNotSavedUp()
+    {
+        CloudSyncEngine::Options options = SyncWorld::fastOptions();
+        options.periodicInterval = std::chrono::milliseconds(20);
+        SyncWorld world(options);
+        bareArea(world);
+        world.standIn.setResponseDelay(150);
+        world.standIn.failNextRequests(100, 503);
+        QSignalSpy finished(world.engine.get(), &CloudSyncEngine::runFinished);
+        world.engine->start();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(world.engine->status(), SyncStatus::error);
+        QCOMPARE(world.engine->errors().size(), 2);
     }
 
     // lastSyncAt lands on the settings as they are when the run ends, not on the copy it started with.
@@ -339,9 +384,8 @@ private Q_SLOTS:
         world.engine->start();
         world.network->setOnline(false);
         QCOMPARE(world.engine->status(), SyncStatus::idle);
-        QTest::qWait(150);
-        world.network->setOnline(false);
-        QCOMPARE(world.engine->status(), SyncStatus::offline);
+        // Reported again and again until the grace has run out.
+        QTRY_VERIFY((world.network->setOnline(false), world.engine->status() == SyncStatus::offline));
         QVERIFY(!world.engine->isTimerRunning());
         bareArea(world);
         world.network->setOnline(true);
@@ -401,15 +445,16 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         for (int n = 0;; ++n) {
-            // Only the hung request should run into the time-out; a loaded machine answers the others late.
+            // Only the hung request should run into the time-out. A loaded machine may answer another one
+            // later still: that one fails too, and the runs below push it again.
             const bool hang = fault == BackendStandIn::Fault::hang;
-            SyncWorld world(SyncWorld::fastOptions(), std::chrono::milliseconds(hang ? 1000 : 10000));
-            seedWholeAudit(world);
+            SyncWorld world(SyncWorld::fastOptions(), std::chrono::milliseconds(hang ? 400 : 10000));
+            world.seedWholeAudit();
             world.standIn.faultRequestAt(n, fault, "/rest/", status, body);
             const int before = world.standIn.requests().size();
             world.sync();
             const bool faultMet = world.standIn.requests().size() - before > n;
-            for (int recovery = 0; recovery < 3 && world.local.queue.pendingCount() > 0; ++recovery)
+            for (int recovery = 0; recovery < 10 && world.local.queue.pendingCount() > 0; ++recovery)
                 world.sync();
             QCOMPARE(world.local.queue.pendingCount(), 0);
             compareWholeState(world);

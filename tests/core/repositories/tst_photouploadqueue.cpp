@@ -1,11 +1,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/repositories/PhotoUploadQueue.h"
-#include "core/photos/PhotoFiles.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseService.h"
 #include "core/database/Statement.h"
+#include "core/database/Transaction.h"
+#include "core/photos/PhotoFiles.h"
+#include "core/repositories/PhotoUploadQueue.h"
 #include "model/TimeText.h"
 
 // Entering photo files for upload: one row per file, whatever calls it how often.
@@ -101,6 +102,45 @@ private Q_SLOTS:
         QCOMPARE(after.first().value("cloudUrl").toString(), QStringLiteral("audit-1/p.jpg"));
         QCOMPARE(after.first().value("retryCount").toInt(), 2);
         QCOMPARE(m_starts, 1);
+    }
+
+    // The row is entered inside the record's save: its count and its upload wait for the commit, and a
+    // save rolled back publishes nothing and starts nothing.
+    void aSaveInATransactionPublishesOnlyWhenCommitted_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("committed") << true;
+        QTest::newRow("rolled back") << false;
+    }
+
+    void aSaveInATransactionPublishesOnlyWhenCommitted()
+    {
+        QFETCH(bool, commit);
+        QList<int> published;
+        connect(m_queue.get(), &PhotoUploadQueue::pendingCountStream, this,
+            [&published](int n) { published << n; });
+        {
+            Transaction save(m_service->database());
+            m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("fx-1"),
+                QStringLiteral("fixture_photo"), QStringLiteral("/photos/a.jpg"), QStringLiteral("audit-1"));
+            {
+                // A nested write of the same save, such as a second photo field.
+                Transaction nested(m_service->database());
+                m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("fx-1"),
+                    QStringLiteral("fixture_lamp"), QStringLiteral("/photos/b.jpg"),
+                    QStringLiteral("audit-1"));
+                nested.commit();
+            }
+            QVERIFY(published.isEmpty());
+            QCOMPARE(m_starts, 0);
+            if (commit)
+                save.commit();
+        }
+        const int expected = commit ? 2 : 0;
+        QCOMPARE(rows().size(), expected);
+        QCOMPARE(m_queue->lastPendingCount(), expected);
+        QCOMPARE(published, commit ? (QList<int>{2, 2}) : QList<int>());
+        QCOMPARE(m_starts, expected);
     }
 
     void pendingRows_data()

@@ -8,6 +8,8 @@
 #include "cloud/sync/SupabaseAuditCloudClient.h"
 #include "core/database/Database.h"
 #include "core/database/Statement.h"
+#include "core/repositories/PoleFloodRepository.h"
+#include "core/repositories/UploadedPhotoPaths.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
@@ -27,6 +29,18 @@ void SwitchedConnectivity::setOnline(bool isOnline)
     Q_EMIT connectivityChanged(
         online ? QList<ConnectivityResult>{ConnectivityResult::wifi} : QList<ConnectivityResult>{ConnectivityResult::none});
 }
+
+namespace {
+
+// The silent re-login, as the account service does it with the stored password.
+QCoro::Task<> signInAgain(std::shared_ptr<SupabaseClient> client, std::shared_ptr<int> logins)
+{
+    ++*logins;
+    auto signIn = client->auth().signInWithPassword(QStringLiteral("dana@example.com"), QStringLiteral("pw"));
+    co_await signIn;
+}
+
+} // namespace
 
 CloudSyncEngine::Options SyncWorld::fastOptions()
 {
@@ -55,7 +69,7 @@ SyncWorld::SyncWorld(CloudSyncEngine::Options options, std::chrono::milliseconds
         qFatal("sign-in at the stand-in failed");
     std::shared_ptr<SupabaseClient> held = client;
     cloud = std::make_shared<SupabaseAuditCloudClient>(
-        SupabaseAuditCloudClient::SilentRefresh{}, [held] { return held; });
+        [held, logins = silentLogins] { return signInAgain(held, logins); }, [held] { return held; });
     local.signIn();
     // The fixture owns its queue; the engine only borrows it.
     engine = std::make_unique<CloudSyncEngine>(std::shared_ptr<SyncQueue>(&local.queue, [](SyncQueue*) {}),
@@ -72,6 +86,66 @@ bool SyncWorld::sync()
     return QCoro::waitFor(engine->syncNow());
 }
 
+namespace {
+
+QString jsonText(const QJsonValue& value)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+void SyncWorld::seedWholeAudit()
+{
+    local.seedAudit();
+    const Pole pole = *local.database.polesOfArea(local.exteriorId).begin();
+    PoleFloodRepository floods(local.queue);
+    for (int i = 0; i < 2; ++i) {
+        PoleFlood flood{
+            .poleId = pole.id, .technology = PoleLightTechnology::led, .voltage = PoleVoltage::v277};
+        flood.createdAt = QDateTime(QDate(2026, 12, 1), QTime(10, i));
+        floods.insertFlood(flood);
+    }
+}
+
+QList<SyncWorld::RowDifference> SyncWorld::rowDifferences()
+{
+    QList<RowDifference> found;
+    for (const QString& table : auditTables()) {
+        const QHash<QString, QJsonObject> expected = expectedRows(table);
+        const QHash<QString, QJsonObject> stored = cloudRows(table);
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            if (!stored.contains(it.key())) {
+                found.append({table, it.key(), QString(), QStringLiteral("not in the cloud")});
+                continue;
+            }
+            const QJsonObject inCloud = stored.value(it.key());
+            for (auto column = it->begin(); column != it->end(); ++column) {
+                if (inCloud.value(column.key()) != column.value())
+                    found.append({table, it.key(), column.key(),
+                        QStringLiteral("%1 is %2 in the cloud, %3 here")
+                            .arg(column.key(), jsonText(inCloud.value(column.key())),
+                                jsonText(column.value()))});
+            }
+        }
+        for (auto it = stored.begin(); it != stored.end(); ++it) {
+            if (!expected.contains(it.key()))
+                found.append({table, it.key(), QString(), QStringLiteral("in the cloud only")});
+        }
+        if (standIn.rows(QStringLiteral("acme_") + table).size() != stored.size())
+            found.append({table, QString(), QString(), QStringLiteral("two cloud rows for one id")});
+    }
+    return found;
+}
+
+QStringList SyncWorld::differences()
+{
+    QStringList lines;
+    for (const RowDifference& difference : rowDifferences())
+        lines << difference.table + u' ' + difference.id + QStringLiteral(": ") + difference.what;
+    return lines;
+}
+
 const QStringList& SyncWorld::auditTables()
 {
     static const QStringList tables{QStringLiteral("projects"), QStringLiteral("areas"),
@@ -83,6 +157,7 @@ QHash<QString, QJsonObject> SyncWorld::expectedRows(const QString& table)
 {
     DatabaseService& db = local.database;
     const QString tag = local.settings.load().deviceTag();
+    UploadedPhotoPaths uploaded(db);
     QHash<QString, QJsonObject> rows;
     Statement ids = db.database().prepare(QStringLiteral("SELECT id FROM ") + table);
     while (ids.step()) {
@@ -92,11 +167,11 @@ QHash<QString, QJsonObject> SyncWorld::expectedRows(const QString& table)
             const Project p = *db.projectById(id);
             row = p.toCloudRow(p.deviceId.value_or(QString()), p.creatorName.value_or(QString()), p.creatorUserId);
         } else if (table == QLatin1String("areas")) {
-            row = db.areaById(id)->toCloudRow(tag);
+            row = uploaded.applied(*db.areaById(id)).toCloudRow(tag);
         } else if (table == QLatin1String("fixtures")) {
-            row = db.fixtureById(id)->toCloudRow(tag);
+            row = uploaded.applied(*db.fixtureById(id)).toCloudRow(tag);
         } else if (table == QLatin1String("poles")) {
-            row = db.poleById(id)->toCloudRow(tag);
+            row = uploaded.applied(*db.poleById(id)).toCloudRow(tag);
         } else {
             row = db.poleFloodById(id)->toCloudRow(tag);
         }

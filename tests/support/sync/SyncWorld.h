@@ -38,7 +38,22 @@ public:
 
     // One run, waited for.
     bool sync();
-    // What an audit table should hold after a complete push: the local records as cloud rows, by id.
+    // The fixture's audit plus two floods on its pole: every audit table holds something.
+    void seedWholeAudit();
+    struct RowDifference
+    {
+        QString table;
+        QString id;
+        QString column; // empty when the whole row is missing on one side
+        QString what;
+    };
+    // Where the stand-in's rows and the local rows differ, one a column, a missing row or a row in the
+    // cloud only. Empty when every local record is in the cloud as it is here, and nothing else is.
+    QList<RowDifference> rowDifferences();
+    // The same as lines of text, "table id: what".
+    QStringList differences();
+    // What an audit table should hold after a complete push: the local records as cloud rows (with the
+    // storage paths of uploaded photos), by id.
     QHash<QString, QJsonObject> expectedRows(const QString& table);
     // What the stand-in holds, by id, with only the columns of the expected rows, without synced_at.
     QHash<QString, QJsonObject> cloudRows(const QString& table);
@@ -53,5 +68,7 @@ public:
     std::shared_ptr<SupabaseClient> client;
     std::shared_ptr<SupabaseAuditCloudClient> cloud;
     std::shared_ptr<SwitchedConnectivity> network = std::make_shared<SwitchedConnectivity>();
+    // How often the cloud client signed in again because it found no session.
+    std::shared_ptr<int> silentLogins = std::make_shared<int>(0);
     std::unique_ptr<CloudSyncEngine> engine;
 };
