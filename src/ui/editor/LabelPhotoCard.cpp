@@ -148,7 +148,7 @@ void LabelPhotoCard::render(const State& state)
     m_icon->setVisible(!state.analyzing);
     m_icon->setCodePoint(found ? AppIcons::check : failed ? AppIcons::warning : AppIcons::tag);
     m_icon->setColor(found ? AppColors::live : failed ? AppColors::warning : AppColors::textSecondary);
-    m_retry->setVisible(!state.analyzing && !found);
+    m_retry->setVisible(state.retry && !state.analyzing && !found);
     m_editIcon->setVisible(!state.analyzing && !found);
     m_edit->setVisible(found);
     m_clear->setVisible(found);

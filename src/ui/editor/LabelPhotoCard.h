@@ -19,7 +19,7 @@ class TintedBox;
 
 // An editor's label-photo card: title and hint, the "Add" tile or the photo with its remove badge, and
 // under a photo the part number read from it: "Analyzing image...", the number in green with edit and
-// clear, or a way to type one (with a retry after a failed reading). It renders what it is given and
+// clear, or a way to type one (with a retry, where the editor offers one). It renders what it is given and
 // asks for everything else through its signals. Object names start with the prefix given.
 class LabelPhotoCard : public QWidget
 {
@@ -32,6 +32,8 @@ public:
         std::optional<QString> partNumber;
         bool analyzing = false;
         bool failed = false;
+        // Whether the card offers to read its photo again (a pole label is read once).
+        bool retry = true;
     };
 
     LabelPhotoCard(PhotoTile::Services tiles, const QString& title, const QString& hint, const QString& prefix,

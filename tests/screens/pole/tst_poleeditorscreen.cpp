@@ -257,8 +257,9 @@ private Q_SLOTS:
         QCOMPARE(m_h->photos->pendingCount(), 3);
     }
 
-    // A reading that finds nothing says so in the strip; removing the photo brings the Add tile back.
-    void aLabelThatReadsNothingSaysSo()
+    // A label is read once: a reading that finds nothing leaves the way to type the number and offers no
+    // retry; removing the photo brings the Add tile back.
+    void aLabelThatReadsNothingLeavesTheNumberToType()
     {
         PoleEditorScreen* screen = open(std::nullopt);
         PoleEditorController* c = screen->controller();
@@ -277,7 +278,9 @@ private Q_SLOTS:
         m_h->analysis->release(*c->form().polePhotoUrl);
         QTRY_VERIFY(!c->isAnalyzingLabel());
         QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_part_number_text"))->fullText(),
-            QStringLiteral("No part number found. Tap to add part number"));
+            QStringLiteral("Tap to add part number"));
+        QVERIFY(!find<QWidget>(screen, QStringLiteral("pole_label_retry")));
+        QCOMPARE(m_h->analysis->asked.size(), 1);
         QVERIFY(save(QStringLiteral("pole_editor_label_nothing.png"), screen->findChild<QWidget*>(QStringLiteral("pole_label_card"))));
         press(find<QWidget>(screen, QStringLiteral("pole_label_photo"))->findChild<QWidget*>(QStringLiteral("photo_remove")));
         QVERIFY(!c->form().polePhotoUrl);
