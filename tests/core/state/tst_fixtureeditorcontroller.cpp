@@ -390,6 +390,13 @@ private Q_SLOTS:
                 QVERIFY2(n > 3, "the save should run more statements than this");
                 return;
             }
+            if (saved) {
+                // The fault fell after the commit, on the photo queue's published count: the save stands whole.
+                QCOMPARE(f.audit.database.fixturesOfArea(area).size(), 1);
+                QCOMPARE(f.photos->pendingCount(), 1);
+                QVERIFY(f.audit.syncEntries() != entries);
+                continue;
+            }
             QVERIFY(!saved);
             QCOMPARE(notices.size(), 1);
             QVERIFY(notices[0][0].toString().startsWith(QStringLiteral("Failed to save fixture: ")));

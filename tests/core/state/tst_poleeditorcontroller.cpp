@@ -922,6 +922,13 @@ private Q_SLOTS:
                 QVERIFY2(n > 5, "the save should run more statements than this");
                 return;
             }
+            if (finished.size() == 1) {
+                // The fault fell after the commit, on the photo queue's published count: the save stands whole.
+                QCOMPARE(f.audit.database.floodsOfPole(p.id).size(), 1);
+                QCOMPARE(f.queuedPhotos().size(), 1);
+                QVERIFY(f.audit.database.fixtureById(fixture.id)->poleId);
+                continue;
+            }
             QCOMPARE(finished.size(), 0);
             QCOMPARE(notices.size(), 1);
             QVERIFY(notices[0][0].toString().startsWith(QStringLiteral("Failed to save pole: ")));
