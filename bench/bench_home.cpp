@@ -313,6 +313,8 @@ void scrollThroughList(benchmark::State& state, int audits)
         bar->setValue(bar->value() + step);
         QCoreApplication::processEvents();
         times.add(clock.nsecsElapsed(), state);
+        // The cards let go are deleted as the event loop would, which this loop is not.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const HomeListsView* lists : home.window()->findChildren<HomeListsView*>()) {
             mostMade = std::max(mostMade, madeCards(lists));
         }
