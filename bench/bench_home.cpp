@@ -293,8 +293,8 @@ long residentKb()
     return pages.size() > 1 ? pages.at(1).toLong() * 4 : 0;
 }
 
-// From the top of the list to its end in 200 jumps, as a drag of the scroll bar goes: each jump to the
-// list drawn at its new place. The counters give the most cards made at once and how far the resident
+// Down the list a viewport at a time for 200 jumps (the end of 1,000 audits, a fifth of 10,000), as
+// Page Down goes: each jump to the list drawn at its new place. The counters give the most cards made at once and how far the resident
 // memory grew over the whole way down.
 void scrollThroughList(benchmark::State& state, int audits)
 {
@@ -307,12 +307,14 @@ void scrollThroughList(benchmark::State& state, int audits)
     int mostMade = 0;
     Percentiles times;
     for (auto _ : state) {
-        const int step = std::max(1, bar->maximum() / 200);
+        const int step = area->viewport()->height();
         QElapsedTimer clock;
         clock.start();
         bar->setValue(bar->value() + step);
         QCoreApplication::processEvents();
         times.add(clock.nsecsElapsed(), state);
+        // The cards let go are deleted as the event loop would, which this loop is not.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const HomeListsView* lists : home.window()->findChildren<HomeListsView*>()) {
             mostMade = std::max(mostMade, madeCards(lists));
         }
