@@ -5,11 +5,9 @@
 // the seeded audit of three areas. A real database in a temporary folder, under the offscreen platform;
 // frames are timed to the window's own paint events.
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -17,11 +15,7 @@
 
 #include "cloud/lookup/LookupProviders.h"
 #include "core/database/Transaction.h"
-#include "core/providers/ProviderContainer.h"
-#include "core/repositories/PhotoUploadQueue.h"
-#include "core/settings/CurrentCompany.h"
 #include "core/state/AreaDetailController.h"
-#include "core/state/CoreProviders.h"
 #include "core/state/services/ServiceProviders.h"
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/area/RecordCard.h"
@@ -29,13 +23,9 @@
 #include "screens/project/ProjectScreen.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
-#include "ui/theme/AppFonts.h"
-#include "ui/theme/AppTheme.h"
 #include "ui/widgets/KeyedList.h"
-#include "support/AuditFixture.h"
-#include "support/services/FakeLiveSyncService.h"
+#include "support/ScreenBench.h"
 #include "support/services/FakePresenceService.h"
-#include "support/services/FakeSyncEngine.h"
 
 namespace {
 
@@ -43,38 +33,6 @@ constexpr int kRecords = 2000;
 constexpr int kAreas = 200;
 constexpr int kRecordsPerArea = 20;
 const QString kLargeAudit = QStringLiteral("audit-200");
-
-// Sees a paint of a pole or fixture card, or of a widget inside one; `only` narrows it to one card.
-// With `areaCards` set, a paint of an area card of the audit screen instead.
-class PaintWatch : public QObject
-{
-public:
-    bool painted = false;
-    QString only;
-    bool areaCards = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!painted && event->type() == QEvent::Paint && watched->isWidgetType()) {
-            for (QObject* up = watched; up; up = up->parent()) {
-                if (areaCards ? qobject_cast<AreaCard*>(up) != nullptr : isRecordCard(up)) {
-                    painted = true;
-                    break;
-                }
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool isRecordCard(QObject* object) const
-    {
-        const QString name = object->objectName();
-        return name.startsWith(QLatin1String("record_card_")) && qobject_cast<RecordCard*>(object)
-            && (only.isEmpty() || name == QLatin1String("record_card_") + only);
-    }
-};
 
 // An audit of this device with many areas, each with a few poles and fixtures.
 void seedLargeAudit(AuditFixture& fixture)
@@ -111,23 +69,38 @@ void seedLargeAudit(AuditFixture& fixture)
     transaction.commit();
 }
 
-class SeededArea
+std::vector<ProviderOverride> areaProviders()
+{
+    OutsideServiceSettings offline;
+    offline.places.apiKey.clear();
+    offline.chatCompletions.apiKey.clear();
+    return {presenceServiceProvider.overrideWithValue(std::make_shared<FakePresenceService>()),
+        outsideServicesProvider.overrideWithValue(std::make_shared<OutsideServices>(offline))};
+}
+
+// The area screen's world. A paint counts once it is inside a pole or fixture card (only the card of
+// `only` when that is set), or with `areaCards` set inside an area card of the audit screen.
+class SeededArea : public ScreenBench
 {
 public:
     SeededArea()
+        : ScreenBench({.window = QSize(1000, 900),
+            .routes = {{AppRoutes::project, RouteTransition::Fade, &ProjectScreen::build},
+                {AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}},
+            .moreProviders = areaProviders(),
+            .paints = [this](const QObject* o) { return areaCards ? qobject_cast<const AreaCard*>(o) != nullptr
+                                                                  : isRecordCard(o); }})
     {
-        fixture.signIn();
-        fixture.seedAudit();
-        Database& db = fixture.database.database();
+        Database& db = audit.database.database();
         Transaction transaction(db);
         const QDateTime start(QDate(2026, 11, 1), QTime(8, 0));
         for (int i = 0; i < kRecords; ++i) {
-            Pole p{.areaId = fixture.exteriorId, .spaceName = QStringLiteral("Lot pole %1").arg(i), .height = 20.0 + i % 15,
+            Pole p{.areaId = audit.exteriorId, .spaceName = QStringLiteral("Lot pole %1").arg(i), .height = 20.0 + i % 15,
                 .headsPerPole = 1 + i % 4, .quantity = 1 + i % 3};
             p.createdAt = start.addSecs(30 * i);
             p.updatedAt = p.createdAt;
             DatabaseService::insertRow(db, QStringLiteral("poles"), p.toMap());
-            Fixture f{.areaId = fixture.exteriorId, .roomName = QStringLiteral("Walkway %1").arg(i),
+            Fixture f{.areaId = audit.exteriorId, .roomName = QStringLiteral("Walkway %1").arg(i),
                 .fixtureType = FixtureType::wallPack, .quantity = 1 + i % 5, .lampTechnology = LampTechnology::led,
                 .lampsPerFixture = 1, .wattage = 40};
             f.createdAt = start.addSecs(30 * i + 15);
@@ -135,71 +108,38 @@ public:
             DatabaseService::insertRow(db, QStringLiteral("fixtures"), f.toMap());
         }
         transaction.commit();
-        seedLargeAudit(fixture);
-        OutsideServiceSettings offline;
-        offline.places.apiKey.clear();
-        offline.chatCompletions.apiKey.clear();
-        providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            localDbProvider.overrideWithValue(&fixture.database),
-            settingsStoreProvider.overrideWithValue(&fixture.settings),
-            areaRepositoryProvider.overrideWithValue(fixture.areas),
-            projectRepositoryProvider.overrideWithValue(fixture.projects),
-            liveSyncProvider.overrideWithValue(live),
-            presenceServiceProvider.overrideWithValue(presence),
-            syncEngineProvider.overrideWithValue(engine),
-            photoUploadQueueProvider.overrideWithValue(photos),
-            currentCompanyProvider.overrideWithValue(&company),
-            outsideServicesProvider.overrideWithValue(std::make_shared<OutsideServices>(offline)),
-        });
-        window = std::make_unique<QWidget>();
-        window->resize(1000, 900);
-        navigator = new Navigator(providers.get(),
-            {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
-                {AppRoutes::project, RouteTransition::Fade, &ProjectScreen::build},
-                {AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}},
-            NavigatorOptions{0, 0}, window.get());
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(navigator);
-        navigator->push(AppRoutes::home);
-        window->show();
-        settle();
-        QCoreApplication::instance()->installEventFilter(&watch);
-    }
-    ~SeededArea() { QCoreApplication::instance()->removeEventFilter(&watch); }
-
-    void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-
-    // Turns the event loop until the watch sees its paint; false after 20 s.
-    bool waitForPaint()
-    {
-        QElapsedTimer guard;
-        guard.start();
-        while (!watch.painted && guard.elapsed() < 20000)
-            QCoreApplication::processEvents();
-        return watch.painted;
+        seedLargeAudit(audit);
     }
 
     AreaDetailScreen* openArea()
     {
-        navigator->pushPage(AppRoutes::areaLocation(QStringLiteral("audit-1"), fixture.exteriorId, false));
+        navigator->pushPage(AppRoutes::areaLocation(QStringLiteral("audit-1"), audit.exteriorId, false));
         return qobject_cast<AreaDetailScreen*>(navigator->currentPage());
     }
 
-    AuditFixture fixture;
-    CurrentCompany company;
-    std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
-    std::shared_ptr<FakePresenceService> presence = std::make_shared<FakePresenceService>();
-    std::shared_ptr<FakeSyncEngine> engine = std::make_shared<FakeSyncEngine>();
-    std::shared_ptr<PhotoUploadQueue> photos = std::make_shared<PhotoUploadQueue>(fixture.database);
-    std::unique_ptr<ProviderContainer> providers;
-    std::unique_ptr<QWidget> window;
-    Navigator* navigator = nullptr;
-    PaintWatch watch;
+    // The area open at its poles tab after its first paint; null when it was not shown.
+    AreaDetailScreen* openPolesTab()
+    {
+        AreaDetailScreen* screen = openArea();
+        only.clear();
+        watch.painted = false;
+        if (!screen || !waitForPaint())
+            return nullptr;
+        screen->selectTab(AreaDetailScreen::Tab::poles);
+        settle();
+        return screen;
+    }
+
+    QString only;
+    bool areaCards = false;
+
+private:
+    bool isRecordCard(const QObject* object) const
+    {
+        const QString name = object->objectName();
+        return name.startsWith(QLatin1String("record_card_")) && qobject_cast<const RecordCard*>(object)
+            && (only.isEmpty() || name == QLatin1String("record_card_") + only);
+    }
 };
 
 std::unique_ptr<SeededArea> g_area;
@@ -209,7 +149,7 @@ void openAreaToFirstPaint(benchmark::State& state)
     SeededArea& s = *g_area;
     for (auto _ : state) {
         s.watch.painted = false;
-        s.watch.only.clear();
+        s.only.clear();
         QElapsedTimer clock;
         clock.start();
         AreaDetailScreen* screen = s.openArea();
@@ -231,15 +171,11 @@ void openAreaToFirstPaint(benchmark::State& state)
 void scrollPolesFrame(benchmark::State& state)
 {
     SeededArea& s = *g_area;
-    AreaDetailScreen* screen = s.openArea();
-    s.watch.only.clear();
-    s.watch.painted = false;
-    if (!screen || !s.waitForPaint()) {
+    AreaDetailScreen* screen = s.openPolesTab();
+    if (!screen) {
         state.SkipWithError("the area was not shown");
         return;
     }
-    screen->selectTab(AreaDetailScreen::Tab::poles);
-    s.settle();
     QScrollBar* bar = screen->listScroll(AreaDetailScreen::Tab::poles)->verticalScrollBar();
     double slowest = 0;
     int over = 0;
@@ -272,15 +208,11 @@ void scrollPolesFrame(benchmark::State& state)
 void livePoleUpdateToPaint(benchmark::State& state)
 {
     SeededArea& s = *g_area;
-    AreaDetailScreen* screen = s.openArea();
-    s.watch.only.clear();
-    s.watch.painted = false;
-    if (!screen || !s.waitForPaint()) {
+    AreaDetailScreen* screen = s.openPolesTab();
+    if (!screen) {
         state.SkipWithError("the area was not shown");
         return;
     }
-    screen->selectTab(AreaDetailScreen::Tab::poles);
-    s.settle();
     QScrollBar* bar = screen->listScroll(AreaDetailScreen::Tab::poles)->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     s.settle();
@@ -300,7 +232,7 @@ void livePoleUpdateToPaint(benchmark::State& state)
         state.SkipWithError("no pole in view");
         return;
     }
-    s.watch.only = pole.id;
+    s.only = pole.id;
     int n = 0;
     for (auto _ : state) {
         pole.spaceName = QStringLiteral("Renamed by Sam %1").arg(++n);
@@ -318,7 +250,7 @@ void livePoleUpdateToPaint(benchmark::State& state)
             break;
         }
     }
-    s.watch.only.clear();
+    s.only.clear();
     s.navigator->pop();
     s.settle();
 }
@@ -326,8 +258,8 @@ void livePoleUpdateToPaint(benchmark::State& state)
 void openAuditToFirstPaint(benchmark::State& state, const QString& projectId, int areas)
 {
     SeededArea& s = *g_area;
-    s.watch.areaCards = true;
-    s.watch.only.clear();
+    s.areaCards = true;
+    s.only.clear();
     int made = 0;
     for (auto _ : state) {
         s.watch.painted = false;
@@ -346,7 +278,7 @@ void openAuditToFirstPaint(benchmark::State& state, const QString& projectId, in
         s.navigator->pop();
         s.settle();
     }
-    s.watch.areaCards = false;
+    s.areaCards = false;
     state.counters["cards_made"] = made;
 }
 
@@ -354,37 +286,34 @@ void openAuditToFirstPaint(benchmark::State& state, const QString& projectId, in
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("TZ"))
         qputenv("TZ", ":/etc/localtime");
-    QApplication app(argc, argv);
-    AppFonts::registerFonts();
-    AppTheme::apply(buildAppTheme());
-    g_area = std::make_unique<SeededArea>();
-    benchmark::RegisterBenchmark("openAreaToFirstPaint/2000poles/2000fixtures", openAreaToFirstPaint)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(10);
-    benchmark::RegisterBenchmark("scrollPolesFrame/2000poles", scrollPolesFrame)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(200);
-    benchmark::RegisterBenchmark("livePoleUpdateToPaint/2000poles", livePoleUpdateToPaint)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(50);
-    benchmark::RegisterBenchmark("openAuditToFirstPaint/3areas", openAuditToFirstPaint, QStringLiteral("audit-1"), 3)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(20);
-    benchmark::RegisterBenchmark("openAuditToFirstPaint/200areas", openAuditToFirstPaint, kLargeAudit, kAreas)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(20);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_area.reset();
-    return 0;
+    return runScreenBenchmarks(
+        argc, argv,
+        [] {
+            g_area = std::make_unique<SeededArea>();
+            benchmark::RegisterBenchmark("openAreaToFirstPaint/2000poles/2000fixtures", openAreaToFirstPaint)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(10);
+            benchmark::RegisterBenchmark("scrollPolesFrame/2000poles", scrollPolesFrame)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(200);
+            benchmark::RegisterBenchmark("livePoleUpdateToPaint/2000poles", livePoleUpdateToPaint)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(50);
+            benchmark::RegisterBenchmark(
+                "openAuditToFirstPaint/3areas", openAuditToFirstPaint, QStringLiteral("audit-1"), 3)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(20);
+            benchmark::RegisterBenchmark(
+                "openAuditToFirstPaint/200areas", openAuditToFirstPaint, kLargeAudit, kAreas)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(20);
+        },
+        [] { g_area.reset(); });
 }

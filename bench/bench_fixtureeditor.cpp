@@ -3,53 +3,23 @@
 // and the save of that fixture (fixture, photo queue entries and smart defaults in one transaction).
 // A real database in a temporary folder, under the offscreen platform.
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 #include <memory>
 
-#include "core/providers/ProviderContainer.h"
-#include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/TemplateRepository.h"
-#include "core/settings/CurrentCompany.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/FixtureEditorController.h"
-#include "core/state/services/ServiceProviders.h"
 #include "screens/fixture/FixtureEditorScreen.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
-#include "ui/theme/AppFonts.h"
-#include "ui/theme/AppTheme.h"
-#include "support/AuditFixture.h"
-#include "support/services/FakeLiveSyncService.h"
+#include "support/ScreenBench.h"
 #include "support/services/FakeSyncEngine.h"
 
 namespace {
-
-// Sees the first paint of a widget inside the fixture editor's form.
-class PaintWatch : public QObject
-{
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!painted && event->type() == QEvent::Paint && watched->isWidgetType()) {
-            for (QObject* up = watched; up; up = up->parent()) {
-                if (up->objectName() == QLatin1String("fixture_form")) {
-                    painted = true;
-                    break;
-                }
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 Fixture recessedCan(const QString& areaId, const QString& room)
 {
@@ -59,13 +29,15 @@ Fixture recessedCan(const QString& areaId, const QString& room)
         .controlType = ControlType::dimmer, .voltage = Voltage::v277};
 }
 
-class SeededFixture
+// The fixture editor's world; a paint counts once it is inside the editor's form.
+class SeededFixture : public ScreenBench
 {
 public:
     SeededFixture()
+        : ScreenBench({.window = QSize(1100, 900),
+            .routes = {{AppRoutes::fixture, RouteTransition::Fade, &FixtureEditorScreen::build}},
+            .paints = [](const QObject* o) { return o->objectName() == QLatin1String("fixture_form"); }})
     {
-        audit.signIn();
-        audit.seedAudit();
         for (int i = 0; i < 60; ++i) {
             audit.fixtures.insertFixture(recessedCan(audit.interiorId, QStringLiteral("Suite %1").arg(i)));
         }
@@ -83,48 +55,8 @@ public:
             QStringLiteral("/nonexistent/VORDA Audits/a/b/2.jpg"), QStringLiteral("/nonexistent/VORDA Audits/a/b/3.jpg")};
         audit.fixtures.insertFixture(f);
         fixtureId = f.id;
-        providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            localDbProvider.overrideWithValue(&audit.database),
-            settingsStoreProvider.overrideWithValue(&audit.settings),
-            areaRepositoryProvider.overrideWithValue(audit.areas),
-            projectRepositoryProvider.overrideWithValue(audit.projects),
-            liveSyncProvider.overrideWithValue(live),
-            syncEngineProvider.overrideWithValue(engine),
-            photoUploadQueueProvider.overrideWithValue(photos),
-            currentCompanyProvider.overrideWithValue(&company),
-        });
-        window = std::make_unique<QWidget>();
-        window->resize(1100, 900);
-        navigator = new Navigator(providers.get(),
-            {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
-                {AppRoutes::fixture, RouteTransition::Fade, &FixtureEditorScreen::build}},
-            NavigatorOptions{0, 0}, window.get());
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(navigator);
-        navigator->push(AppRoutes::home);
-        window->show();
-        settle();
-        QCoreApplication::instance()->installEventFilter(&watch);
-    }
-    ~SeededFixture() { QCoreApplication::instance()->removeEventFilter(&watch); }
-
-    void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-        }
     }
 
-    AuditFixture audit;
-    CurrentCompany company;
-    std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
-    std::shared_ptr<FakeSyncEngine> engine = std::make_shared<FakeSyncEngine>();
-    std::shared_ptr<PhotoUploadQueue> photos = std::make_shared<PhotoUploadQueue>(audit.database);
-    std::unique_ptr<ProviderContainer> providers;
-    std::unique_ptr<QWidget> window;
-    Navigator* navigator = nullptr;
-    PaintWatch watch;
     QString fixtureId;
 };
 
@@ -139,14 +71,10 @@ void openFixtureToFirstPaint(benchmark::State& state)
         clock.start();
         s.navigator->pushPage(
             AppRoutes::fixtureLocation(QStringLiteral("audit-1"), s.audit.interiorId, s.fixtureId, false));
-        QElapsedTimer guard;
-        guard.start();
-        while (!s.watch.painted && guard.elapsed() < 20000) {
-            QCoreApplication::processEvents();
-        }
+        const bool painted = s.waitForPaint();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         auto* screen = qobject_cast<FixtureEditorScreen*>(s.navigator->currentPage());
-        if (!s.watch.painted || !screen || screen->controller().isNew()) {
+        if (!painted || !screen || screen->controller().isNew()) {
             state.SkipWithError("the fixture was not shown");
             return;
         }
@@ -186,24 +114,19 @@ void saveFixture(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    AppFonts::registerFonts();
-    AppTheme::apply(buildAppTheme());
-    g_fixture = std::make_unique<SeededFixture>();
-    benchmark::RegisterBenchmark("openFixtureToFirstPaint/5photos/60fixtures/10templates", openFixtureToFirstPaint)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(20);
-    benchmark::RegisterBenchmark("saveFixture/5photos", saveFixture)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(20);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
+    return runScreenBenchmarks(
+        argc, argv,
+        [] {
+            g_fixture = std::make_unique<SeededFixture>();
+            benchmark::RegisterBenchmark(
+                "openFixtureToFirstPaint/5photos/60fixtures/10templates", openFixtureToFirstPaint)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(20);
+            benchmark::RegisterBenchmark("saveFixture/5photos", saveFixture)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(20);
+        },
+        [] { g_fixture.reset(); });
 }

@@ -49,15 +49,22 @@ ScreenHarness::ScreenHarness(Options options)
     providers = std::make_unique<ProviderContainer>(std::move(overrides));
     window = std::make_unique<QWidget>();
     window->resize(options.window);
-    QList<RouteDefinition> routes{
+    navigator = showNavigator(*window, providers.get(), options.routes);
+}
+
+Navigator* ScreenHarness::showNavigator(
+    QWidget& window, ProviderContainer* providers, const QList<RouteDefinition>& routes)
+{
+    QList<RouteDefinition> all{
         {AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }}};
-    routes.append(options.routes);
-    navigator = new Navigator(providers.get(), routes, NavigatorOptions{0, 0}, window.get());
-    auto* layout = new QVBoxLayout(window.get());
+    all.append(routes);
+    auto* navigator = new Navigator(providers, all, NavigatorOptions{0, 0}, &window);
+    auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(navigator);
     navigator->push(AppRoutes::home);
-    window->show();
+    window.show();
+    return navigator;
 }
 
 ScreenHarness::~ScreenHarness()

@@ -42,6 +42,9 @@ public:
 
     // A page that only says which location it stands for (object name "editor:" and the location).
     static RouteDefinition stubRoute(const QString& pattern);
+    // Fills the window with a navigator that starts at a blank home page and knows the routes given, and
+    // shows the window.
+    static Navigator* showNavigator(QWidget& window, ProviderContainer* providers, const QList<RouteDefinition>& routes);
 
     // Saves a picture of the window under the test output folder once its fade-in is over.
     bool savePicture(const QString& name) const;

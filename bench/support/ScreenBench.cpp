@@ -1,0 +1,92 @@
+#include "support/ScreenBench.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/state/CoreProviders.h"
+#include "core/state/services/ServiceProviders.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppTheme.h"
+#include "support/screens/ScreenHarness.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakeSyncEngine.h"
+
+bool PaintWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!painted && counts && event->type() == QEvent::Paint && watched->isWidgetType()) {
+        for (const QObject* up = watched; up; up = up->parent()) {
+            if (counts(up)) {
+                painted = true;
+                break;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+ScreenBench::ScreenBench(Options options)
+    : live(std::make_shared<FakeLiveSyncService>())
+    , engine(std::make_shared<FakeSyncEngine>())
+{
+    audit.signIn();
+    audit.seedAudit();
+    photos = std::make_shared<PhotoUploadQueue>(audit.database);
+    std::vector<ProviderOverride> overrides{
+        localDbProvider.overrideWithValue(&audit.database),
+        settingsStoreProvider.overrideWithValue(&audit.settings),
+        areaRepositoryProvider.overrideWithValue(audit.areas),
+        projectRepositoryProvider.overrideWithValue(audit.projects),
+        liveSyncProvider.overrideWithValue(live),
+        syncEngineProvider.overrideWithValue(engine),
+        photoUploadQueueProvider.overrideWithValue(photos),
+        currentCompanyProvider.overrideWithValue(&company),
+    };
+    for (ProviderOverride& extra : options.moreProviders)
+        overrides.push_back(std::move(extra));
+    providers = std::make_unique<ProviderContainer>(std::move(overrides));
+    window = std::make_unique<QWidget>();
+    window->resize(options.window);
+    navigator = ScreenHarness::showNavigator(*window, providers.get(), options.routes);
+    settle();
+    watch.counts = std::move(options.paints);
+    QCoreApplication::instance()->installEventFilter(&watch);
+}
+
+ScreenBench::~ScreenBench()
+{
+    QCoreApplication::instance()->removeEventFilter(&watch);
+}
+
+void ScreenBench::settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool ScreenBench::waitForPaint()
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!watch.painted && guard.elapsed() < 20000)
+        QCoreApplication::processEvents();
+    return watch.painted;
+}
+
+int runScreenBenchmarks(int argc, char** argv, const std::function<void()>& setUp, const std::function<void()>& tearDown)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppFonts::registerFonts();
+    AppTheme::apply(buildAppTheme());
+    setUp();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    tearDown();
+    return 0;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/providers/ProviderContainer.h"
+#include "core/settings/CurrentCompany.h"
+#include "ui/router/RouteDefinition.h"
+#include "support/AuditFixture.h"
+
+class FakeLiveSyncService;
+class FakeSyncEngine;
+class Navigator;
+class PhotoUploadQueue;
+class QWidget;
+
+// Sees the first paint of a widget that `counts`, or of any widget inside one.
+class PaintWatch : public QObject
+{
+public:
+    bool painted = false;
+    std::function<bool(const QObject*)> counts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// A screen benchmark's world: the seeded audit of AuditFixture (signed in), its real database and
+// repositories behind the providers, a fake live sync and sync engine, the photo upload queue, and a shown
+// window whose navigator starts at a blank home page and knows the routes given. The paint watch sees every
+// paint of the application from the end of construction on; a benchmark seeds its own records after it.
+class ScreenBench
+{
+public:
+    struct Options
+    {
+        QSize window;
+        QList<RouteDefinition> routes;
+        // Providers of this benchmark alone, on top of the ones above.
+        std::vector<ProviderOverride> moreProviders{};
+        std::function<bool(const QObject*)> paints;
+    };
+
+    explicit ScreenBench(Options options);
+    ~ScreenBench();
+    ScreenBench(const ScreenBench&) = delete;
+    ScreenBench& operator=(const ScreenBench&) = delete;
+
+    void settle();
+    // Turns the event loop until the watch sees its paint; false after 20 s.
+    bool waitForPaint();
+
+    AuditFixture audit;
+    CurrentCompany company;
+    std::shared_ptr<FakeLiveSyncService> live;
+    std::shared_ptr<FakeSyncEngine> engine;
+    std::shared_ptr<PhotoUploadQueue> photos;
+    std::unique_ptr<ProviderContainer> providers;
+    std::unique_ptr<QWidget> window;
+    Navigator* navigator = nullptr;
+    PaintWatch watch;
+};
+
+// A screen benchmark's main(): the offscreen platform unless one is given, the application's fonts and
+// theme, then `setUp` (which makes the world and registers the cases), the run, and `tearDown`.
+int runScreenBenchmarks(
+    int argc, char** argv, const std::function<void()>& setUp, const std::function<void()>& tearDown);
