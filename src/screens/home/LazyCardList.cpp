@@ -106,7 +106,7 @@ void LazyCardList::setRows(QStringList keys, Factory factory, Fits fits)
         }
     }
     // The rows are others now: the row that was at the top of the view has no place to keep.
-    fill(false);
+    fill(false, true);
 }
 
 void LazyCardList::fillTo(int top, int bottom)
@@ -195,7 +195,7 @@ bool LazyCardList::makeRow(int row)
     return m_heights[at] != given;
 }
 
-void LazyCardList::fill(bool anchored)
+void LazyCardList::fill(bool anchored, bool rowsReplaced)
 {
     const int n = count();
     if (m_filling) {
@@ -248,7 +248,8 @@ void LazyCardList::fill(bool anchored)
         for (int i = 0; i < n; ++i) {
             const auto at = static_cast<size_t>(i);
             if (m_cards[at] && (m_tops[at + 1] < keepTop || m_tops[at] > keepBottom)) {
-                releaseRow(i, true);
+                // A search typed back and forth moves the same cards far down and up again: kept.
+                releaseRow(i, true, rowsReplaced);
             }
         }
     }
@@ -289,7 +290,7 @@ void LazyCardList::place()
     }
 }
 
-void LazyCardList::releaseRow(int row, bool listed)
+void LazyCardList::releaseRow(int row, bool listed, bool carried)
 {
     const auto at = static_cast<size_t>(row);
     QWidget* card = m_cards[at];
@@ -300,7 +301,7 @@ void LazyCardList::releaseRow(int row, bool listed)
     m_cards[at] = nullptr;
     --m_madeCount;
     if (m_release) {
-        m_release(card, listed);
+        m_release(card, listed && !carried);
     } else {
         retireRow(card);
     }

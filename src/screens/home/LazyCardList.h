@@ -53,7 +53,8 @@ protected:
 
 private:
     // `anchored`: the row at the top of the view keeps its place on screen while rows above it are measured.
-    void fill(bool anchored);
+    // `rowsReplaced`: the cards are those of the rows before, which the lists to come may show again.
+    void fill(bool anchored, bool rowsReplaced = false);
     // Makes the card of `row` and measures it; whether its height differs from what the row was given.
     bool makeRow(int row);
     int currentWidth() const;
@@ -62,7 +63,8 @@ private:
     void recomputeTops();
     int rowAt(int y) const;
     void place();
-    void releaseRow(int row, bool listed);
+    // `carried`: a card of the rows before, let go as a card that left the list is.
+    void releaseRow(int row, bool listed, bool carried = false);
     void keepScrollThrough(int shift);
     int heightOf(int row) const;
 

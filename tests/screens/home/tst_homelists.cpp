@@ -10,6 +10,7 @@
 #include "screens/home/HomeListsView.h"
 #include "screens/home/LazyCardList.h"
 #include "screens/home/MyAuditCard.h"
+#include "screens/home/SearchMatch.h"
 #include "screens/home/TeamAuditCard.h"
 
 namespace {
@@ -207,6 +208,28 @@ private Q_SLOTS:
         }
     }
 
+    // A field matches as its lower case would, whether it is ASCII (compared letter by letter) or not.
+    void searchComparesTheLowerCaseOfEachField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("upper-case field") << "NORTH DEPOT" << "depot";
+        QTest::newRow("at the end") << "Depot" << "pot";
+        QTest::newRow("query longer than the field") << "Depot" << "depot 1";
+        QTest::newRow("empty field") << "" << "a";
+        QTest::newRow("only A to Z are lowered") << "A@Z[" << "a`z{";
+        QTest::newRow("accented field") << QString::fromUtf8("ÉCOLE Nord") << QString::fromUtf8("école");
+        QTest::newRow("a sign that lowers to ASCII") << QString::fromUtf8("\u212AIOSK") << "kiosk";
+        QTest::newRow("sharp s is not ss") << QString::fromUtf8("Straße") << "strasse";
+        QTest::newRow("accented query, ASCII field") << "Ecole" << QString::fromUtf8("é");
+    }
+    void searchComparesTheLowerCaseOfEachField()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, query);
+        QCOMPARE(SearchMatch::lowerContains(field, query), field.toLower().contains(query));
+    }
+
     // The screen keeps made cards across rebuilds; what a person sees and where taps go must be
     // as if every list were new.
     void cardsKeptAcrossRebuildsShowAndReportTheCurrentAudit()
@@ -283,6 +306,40 @@ private Q_SLOTS:
             QCOMPARE(shown->view->findChildren<QWidget*>("creator_chip").size(), query.isEmpty() ? 0 : 1);
             QCOMPARE(cardNames(*shown->view, "team_audit_card").size(), query.isEmpty() ? 2 : 1);
         }
+    }
+
+    // A search typed back and forth shows its cards again, also those the wider result had far below
+    // the view: no card is made twice.
+    void searchBackAndForthReusesItsCards()
+    {
+        QObject owner;
+        auto* cards = new CardCache(&owner);
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        input.cards = cards;
+        for (int i = 0; i < 60; ++i) {
+            input.ownAudits.append(own(QStringLiteral("Depot %1").arg(i), AuditStatus::inProgress));
+        }
+        HomeListsView view(input, nullptr);
+        view.resize(600, 2000);
+        view.show();
+        const auto search = [&](const QString& query) {
+            input.searchQuery = query;
+            view.setInput(input);
+            view.fillTo(0, 2000);
+            QCoreApplication::processEvents();
+            QList<MyAuditCard*> shown = view.findChildren<MyAuditCard*>();
+            shown.removeIf([](const MyAuditCard* card) { return !card->isVisible(); });
+            std::sort(shown.begin(), shown.end());
+            return shown;
+        };
+        // "Depot 5" and "Depot 50" to "Depot 59": the last ten are far down the list of all sixty.
+        const QList<MyAuditCard*> narrow = search("depot 5");
+        QCOMPARE(narrow.size(), 11);
+        const QList<MyAuditCard*> wide = search("depot");
+        QVERIFY(!wide.isEmpty());
+        QCOMPARE(search("depot 5"), narrow);
+        QCOMPARE(search("depot"), wide);
     }
 
     // Names and clients typed with line feeds (here or on a teammate's device) stay inside the lines

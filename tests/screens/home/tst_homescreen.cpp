@@ -123,6 +123,26 @@ struct BillingBackend
         return count;
     }
 };
+
+// A signed-in home of `audits` own audits in progress, opened and scrolled to the bottom of its list.
+// Cards are made as the page scrolls, so the bottom moves until the last one is made.
+HomeScreen* openScrolledToBottom(HomeFixture& fixture, int audits)
+{
+    fixture.saveSettings(fixture.signedIn());
+    for (int i = 0; i < audits; ++i) {
+        fixture.addAudit(QStringLiteral("Site %1").arg(i, 2, 10, QLatin1Char('0')), AuditStatus::inProgress);
+    }
+    HomeScreen* home = fixture.open({900, 1000});
+    if (!home || !QTest::qWaitFor([home] { return home->liveStarted(); })) {
+        return nullptr;
+    }
+    auto* bar = home->findChild<QScrollArea*>("home_scroll")->verticalScrollBar();
+    for (int i = 0; i < 30 && (i == 0 || bar->value() < bar->maximum()); ++i) {
+        bar->setValue(bar->maximum());
+        fixture.settle(4);
+    }
+    return home;
+}
 } // namespace
 
 // The home screen's own behaviour: when the live side starts, the continue card, the New Audit flow
@@ -496,18 +516,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, change);
         HomeFixture fixture;
-        fixture.saveSettings(fixture.signedIn());
-        for (int i = 0; i < 60; ++i) {
-            fixture.addAudit(QStringLiteral("Site %1").arg(i, 2, 10, QLatin1Char('0')), AuditStatus::inProgress);
-        }
-        HomeScreen* home = fixture.open({900, 1000});
-        QTRY_VERIFY(home->liveStarted());
+        HomeScreen* home = openScrolledToBottom(fixture, 60);
+        QVERIFY(home);
         auto* bar = home->findChild<QScrollArea*>("home_scroll")->verticalScrollBar();
-        // Cards are made as the page scrolls, so the bottom moves until the last one is made.
-        for (int i = 0; i < 30 && (i == 0 || bar->value() < bar->maximum()); ++i) {
-            bar->setValue(bar->maximum());
-            fixture.settle(4);
-        }
         const int scrolled = bar->value();
         QVERIFY(scrolled > 3000);
         QCOMPARE(scrolled, bar->maximum());
@@ -642,17 +653,10 @@ private Q_SLOTS:
     void tabFollowsTheCardsAfterScrollingBackUp()
     {
         HomeFixture fixture;
-        fixture.saveSettings(fixture.signedIn());
-        for (int i = 0; i < 80; ++i) {
-            fixture.addAudit(QStringLiteral("Site %1").arg(i, 2, 10, QLatin1Char('0')), AuditStatus::inProgress);
-        }
-        HomeScreen* home = fixture.open({900, 1000});
-        QTRY_VERIFY(home->liveStarted());
+        HomeScreen* home = openScrolledToBottom(fixture, 80);
+        QVERIFY(home);
         auto* bar = home->findChild<QScrollArea*>("home_scroll")->verticalScrollBar();
-        for (int i = 0; i < 30 && (i == 0 || bar->value() < bar->maximum()); ++i) {
-            bar->setValue(bar->maximum());
-            fixture.settle(4);
-        }
+        QCOMPARE(bar->value(), bar->maximum());
         // Back up a little at a time, so the cards at the top are made a few at each step.
         while (bar->value() > 0) {
             bar->setValue(bar->value() - 300);
