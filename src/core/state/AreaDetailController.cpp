@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/database/DatabaseService.h"
 #include "core/photos/PhotoFiles.h"
@@ -39,16 +40,18 @@ QVariantMap recordRow(const QString& data)
     return document.object().toVariantMap();
 }
 
-// Keeps the list newest first: a record not yet listed goes before the first older one.
-template <typename Record> void placeInList(QList<Record>& list, const Record& record)
+// Keeps the list newest first: a record not yet listed goes before the first older one. True when
+// the record was listed and has been replaced in its place.
+template <typename Record> bool placeInList(QList<Record>& list, const Record& record)
 {
     for (Record& listed : list) {
         if (listed.id == record.id) {
             listed = record;
-            return;
+            return true;
         }
     }
     insertInOrder(list, record, ListOrder::newestFirst);
+    return false;
 }
 
 template <typename Record> bool removeFromList(QList<Record>& list, const QString& id)
@@ -395,28 +398,36 @@ void AreaDetailController::removePanelPhoto(int index)
     setState(m_state.copyWith({.area = updated}));
 }
 
-void AreaDetailController::applyLivePole(const Pole& pole)
+template <typename Record>
+void AreaDetailController::applyLiveRecord(QList<Record> AreaDetailState::*list, const Record& record, bool isPole)
 {
     if (isDisposed())
         return;
-    QList<Pole> poles = m_state.poles;
-    if (pole.areaId == m_areaId)
-        placeInList(poles, pole);
-    else if (!removeFromList(poles, pole.id))
+    // Taken out of the state rather than copied: a change to a shared list would copy every record.
+    QList<Record> records = std::exchange(m_state.*list, {});
+    bool inPlace = false;
+    if (record.areaId == m_areaId) {
+        inPlace = placeInList(records, record);
+    } else if (!removeFromList(records, record.id)) {
+        m_state.*list = std::move(records);
         return;
-    setState(m_state.copyWith({.poles = std::move(poles)}));
+    }
+    AreaDetailState next = std::move(m_state);
+    next.*list = std::move(records);
+    if (inPlace)
+        m_inPlace = InPlaceChange{isPole, record.id};
+    setState(std::move(next));
+    m_inPlace.reset();
+}
+
+void AreaDetailController::applyLivePole(const Pole& pole)
+{
+    applyLiveRecord(&AreaDetailState::poles, pole, true);
 }
 
 void AreaDetailController::applyLiveFixture(const Fixture& fixture)
 {
-    if (isDisposed())
-        return;
-    QList<Fixture> fixtures = m_state.fixtures;
-    if (fixture.areaId == m_areaId)
-        placeInList(fixtures, fixture);
-    else if (!removeFromList(fixtures, fixture.id))
-        return;
-    setState(m_state.copyWith({.fixtures = std::move(fixtures)}));
+    applyLiveRecord(&AreaDetailState::fixtures, fixture, false);
 }
 
 void AreaDetailController::applyLiveArea(const Area& area)

@@ -120,7 +120,19 @@ public:
     // Held while a sheet or dialog is open: live sync publishes nothing to the screens meanwhile.
     LivePause pauseLive() const { return LivePause(m_deps.liveSync); }
 
+    // While `changed` is being sent for a live change that replaced one listed pole or fixture in its
+    // place and nothing else: that record, so that a screen updates its one row and the totals. Empty
+    // at any other time.
+    struct InPlaceChange
+    {
+        bool isPole = false;
+        QString id;
+    };
+    const std::optional<InPlaceChange>& inPlaceChange() const { return m_inPlace; }
+
 private:
+    template <typename Record>
+    void applyLiveRecord(QList<Record> AreaDetailState::*list, const Record& record, bool isPole);
     QCoro::Task<AreaDetailState> build() override;
     void listenLiveSync(QObject* context) override;
     void leaveLiveSync() override;
@@ -137,6 +149,7 @@ private:
 
     QString m_areaId;
     Dependencies m_deps;
+    std::optional<InPlaceChange> m_inPlace;
 };
 
 // The family argument: one controller per area and cloud flag.

@@ -140,7 +140,11 @@ QCoro::Task<> AreaDetailScreen::load()
 
 void AreaDetailScreen::onControllerChanged()
 {
-    render();
+    const std::optional<AreaDetailController::InPlaceChange>& change = m_controller->inPlaceChange();
+    if (change && m_pageKind == PageKind::lists && !m_loadError)
+        updateRecordRow(change->isPole ? Tab::poles : Tab::fixtures, change->id);
+    else
+        render();
     Q_EMIT stateChanged();
 }
 
@@ -550,11 +554,7 @@ void AreaDetailScreen::updateListsPage()
     if (hasFloor && m_floorText->fullText() != *area.floor)
         m_floorText->setText(*area.floor);
 
-    const QList<AreaStat> stats = shown.summary();
-    for (qsizetype i = 0; i < stats.size() && i < m_statValues.size(); ++i) {
-        m_statValues.at(i)->setText(AreaTexts::statValue(stats.at(i)));
-        m_statLabels.at(i)->setText(stats.at(i).label);
-    }
+    updateStats();
 
     m_fixtureIndex.clear();
     m_fixtureIndex.reserve(shown.fixtures.size());
@@ -579,8 +579,12 @@ void AreaDetailScreen::updateListsPage()
         m_caption->setText(AreaTexts::fixtureCaption(shown.fixtures.size()));
     if (m_fixturesTab && m_polesTab) {
         const auto styleTab = [](QPushButton* button, const QString& text, bool selected) {
+            if (button->text() != text)
+                button->setText(text);
+            // A style sheet set again restyles the button even when it is the same.
+            if (!button->styleSheet().isEmpty() && button->isChecked() == selected)
+                return;
             const QRgb fg = selected ? AppColors::background : AppColors::textSecondary;
-            button->setText(text);
             button->setChecked(selected);
             button->setIcon(phosphorGlyphIcon(char32_t(button->property("iconGlyph").toInt()), 16, 15, fg, 2));
             button->setStyleSheet(
@@ -605,6 +609,28 @@ void AreaDetailScreen::updateListsPage()
         // The list first comes into view, so that it can make the rows in view at once.
         parts.stack->setCurrentIndex(ids[i]->isEmpty() ? 0 : 1);
         parts.list->setKeys(*ids[i]);
+    }
+}
+
+void AreaDetailScreen::updateStats()
+{
+    const QList<AreaStat> stats = state().summary();
+    for (qsizetype i = 0; i < stats.size() && i < m_statValues.size(); ++i) {
+        const QString value = AreaTexts::statValue(stats.at(i));
+        if (m_statValues.at(i)->fullText() != value)
+            m_statValues.at(i)->setText(value);
+        if (m_statLabels.at(i)->fullText() != stats.at(i).label)
+            m_statLabels.at(i)->setText(stats.at(i).label);
+    }
+}
+
+void AreaDetailScreen::updateRecordRow(Tab tab, const QString& id)
+{
+    // Its place and the counts are as they were: the row and the totals are all that can differ.
+    updateStats();
+    if (const ListParts& parts = m_lists[int(tab)]; parts.list) {
+        if (QWidget* row = parts.list->row(id))
+            updateCard(tab, row, id);
     }
 }
 

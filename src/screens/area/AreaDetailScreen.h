@@ -107,6 +107,9 @@ private:
     QWidget* buildListsPage();
     QWidget* buildPanelPage();
     void updateListsPage();
+    void updateStats();
+    // A live change that replaced one listed record in its place.
+    void updateRecordRow(Tab tab, const QString& id);
     QWidget* buildAppBar(QWidget* parent);
     QWidget* buildSummary(QWidget* parent);
     QWidget* buildTabBar(QWidget* parent);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,17 +23,18 @@ KeyedList::KeyedList(Options options, QWidget* parent)
     m_layout->setContentsMargins(0, 0, 0, m_options.bottomMargin);
     m_layout->setSpacing(m_options.spacing);
     m_layout->addStretch(1);
+    m_stretch = m_layout->itemAt(0);
 }
 
 KeyedList::~KeyedList() = default;
 
 void KeyedList::setKeys(const QStringList& keys)
 {
+    QStringList order = keys;
+    order.removeDuplicates();
     QHash<QString, Slot> kept;
-    kept.reserve(keys.size());
-    for (const QString& key : keys) {
-        if (kept.contains(key))
-            continue;
+    kept.reserve(order.size());
+    for (const QString& key : std::as_const(order)) {
         if (auto found = m_slots.find(key); found != m_slots.end()) {
             const Slot slot = *found;
             m_slots.erase(found);
@@ -40,38 +42,45 @@ void KeyedList::setKeys(const QStringList& keys)
             if (slot.row && m_options.update)
                 m_options.update(slot.row, key);
         } else {
-            auto* box = new QWidget(this);
-            auto* boxLayout = new QVBoxLayout(box);
-            boxLayout->setContentsMargins(0, 0, 0, 0);
-            box->setMinimumHeight(estimatedRowHeight());
-            kept.insert(key, Slot{box, {}});
+            kept.insert(key, Slot{placeholder(), {}});
         }
+    }
+    // A key that comes or goes changes the order, so the layout is only taken apart then.
+    const bool reorder = order != m_keys;
+    if (reorder) {
+        // Taken out and put back in order: a widget that stays in its parent keeps its focus. The spacers
+        // belong to their slots while they are out.
+        while (QLayoutItem* item = m_layout->takeAt(0)) {
+            if (item->widget() || item == m_stretch)
+                delete item;
+        }
+        m_stretch = nullptr;
     }
     // The rows of keys that are gone; when the focus was in one, it goes to the row now in its place.
     QWidget* focused = QApplication::focusWidget();
     int focusIndex = -1;
     for (auto it = m_slots.cbegin(); it != m_slots.cend(); ++it) {
-        if (focused && it->box->isAncestorOf(focused))
-            focusIndex = int(m_keys.indexOf(it.key()));
-        if (it->row)
+        if (it->row) {
+            if (focused && it->row->isAncestorOf(focused))
+                focusIndex = int(m_keys.indexOf(it.key()));
             --m_madeCount;
-        it->box->hide();
-        it->box->deleteLater();
+            it->row->hide();
+            it->row->deleteLater();
+        }
+        delete it->spacer;
     }
     m_slots = std::move(kept);
 
-    QStringList order = keys;
-    order.removeDuplicates();
-    if (order != m_keys) {
-        // Taken out and put back in order: a widget that stays in its parent keeps its focus.
-        while (m_layout->count() > 0)
-            delete m_layout->takeAt(0);
-        for (const QString& key : order) {
-            QWidget* box = m_slots.value(key).box;
-            m_layout->addWidget(box);
-            box->show();
+    if (reorder) {
+        for (const QString& key : std::as_const(order)) {
+            const Slot& slot = m_slots[key];
+            if (slot.row)
+                m_layout->addWidget(slot.row);
+            else
+                m_layout->addItem(slot.spacer);
         }
         m_layout->addStretch(1);
+        m_stretch = m_layout->itemAt(m_layout->count() - 1);
         m_keys = order;
     }
     if (focusIndex >= 0 && !m_keys.isEmpty()) {
@@ -95,21 +104,36 @@ int KeyedList::estimatedRowHeight() const
     return m_rowHeight > 0 ? m_rowHeight : kFirstGuess;
 }
 
-void KeyedList::makeRow(const QString& key, Slot& slot)
+int KeyedList::placeholderHeight() const
 {
-    QWidget* made = m_options.make(key, slot.box);
-    slot.box->layout()->addWidget(made);
+    // A layout puts no spacing beside a spacer, so each one holds its row's spacing too.
+    return estimatedRowHeight() + m_layout->spacing();
+}
+
+QSpacerItem* KeyedList::placeholder() const
+{
+    return new QSpacerItem(0, placeholderHeight(), QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+void KeyedList::makeRow(int index, const QString& key, Slot& slot)
+{
+    QWidget* made = m_options.make(key, this);
+    if (m_layout->itemAt(index) != slot.spacer)
+        index = m_layout->indexOf(slot.spacer);
+    delete m_layout->takeAt(index);
+    slot.spacer = nullptr;
+    m_layout->insertWidget(index, made);
     made->show();
-    slot.box->setMinimumHeight(0);
     slot.row = made;
     ++m_madeCount;
     if (m_rowHeight == 0) {
-        const int width = slot.box->width() > 0 ? slot.box->width() : this->width();
+        const int width = this->width();
         m_rowHeight = made->hasHeightForWidth() ? made->heightForWidth(width) : made->sizeHint().height();
         for (Slot& other : m_slots) {
-            if (!other.row)
-                other.box->setMinimumHeight(estimatedRowHeight());
+            if (other.spacer)
+                other.spacer->changeSize(0, placeholderHeight(), QSizePolicy::Minimum, QSizePolicy::Fixed);
         }
+        m_layout->invalidate();
     }
 }
 
@@ -157,14 +181,14 @@ void KeyedList::makeRowsInView(double lookAhead)
     // Places are counted from the rows' own heights: before a layout pass the boxes' geometry is stale.
     bool madeAny = false;
     int y = 0;
-    for (const QString& key : std::as_const(m_keys)) {
-        Slot& slot = m_slots[key];
+    for (int i = 0; i < m_keys.size(); ++i) {
+        Slot& slot = m_slots[m_keys.at(i)];
         if (y > bottom)
             break;
-        int height = slot.row ? slot.box->sizeHint().height() : estimatedRowHeight();
+        int height = slot.row ? slot.row->sizeHint().height() : estimatedRowHeight();
         if (y + height >= top && !slot.row) {
-            makeRow(key, slot);
-            height = slot.box->sizeHint().height();
+            makeRow(i, m_keys.at(i), slot);
+            height = slot.row->sizeHint().height();
             madeAny = true;
         }
         y += height + m_layout->spacing();

@@ -17,7 +17,9 @@
 
 #include <functional>
 
+class QLayoutItem;
 class QScrollArea;
+class QSpacerItem;
 class QVBoxLayout;
 
 class KeyedList : public QWidget
@@ -51,22 +53,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A row not made yet holds its place with a spacer of the estimated height: a widget per row would
+    // be polished and laid out for every key of a long list before the first frame.
     struct Slot
     {
-        QWidget* box = nullptr;
+        QSpacerItem* spacer = nullptr;
         QPointer<QWidget> row;
     };
 
     void watchScrollArea();
     void scheduleFill();
     void makeRowsInView(double lookAhead);
-    void makeRow(const QString& key, Slot& slot);
+    void makeRow(int index, const QString& key, Slot& slot);
     int estimatedRowHeight() const;
+    int placeholderHeight() const;
+    QSpacerItem* placeholder() const;
 
     Options m_options;
     QVBoxLayout* m_layout;
     QStringList m_keys;
     QHash<QString, Slot> m_slots;
+    // The space below the rows, so that a short list stays at the top.
+    QLayoutItem* m_stretch = nullptr;
     QPointer<QScrollArea> m_scroll;
     int m_madeCount = 0;
     int m_rowHeight = 0;
