@@ -16,6 +16,11 @@ QStringList visibleTexts(QWidget* root)
         else
             texts << label->text();
     }
+    // A widget that paints its own texts names them in its "shownTexts" property.
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (widget->isVisibleTo(root))
+            texts << widget->property("shownTexts").toStringList();
+    }
     for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
         if (button->isVisibleTo(root) && !button->text().isEmpty())
             texts << button->text();

@@ -3,8 +3,9 @@
 #include <QStringList>
 #include <QWidget>
 
-// Every text a person can read in a widget tree: the labels' whole texts (not their cut ones) and the
-// buttons' texts, visible ones only.
+// Every text a person can read in a widget tree: the labels' whole texts (not their cut ones), the
+// buttons' texts and the texts a widget paints itself and lists in its "shownTexts" property, visible
+// ones only.
 QStringList visibleTexts(QWidget* root);
 
 // How many widgets of the kind are shown in the tree.

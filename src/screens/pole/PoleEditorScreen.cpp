@@ -21,6 +21,7 @@
 #include "core/tasks/Detached.h"
 #include "model/Labels.h"
 #include "screens/pole/AssignFixturesSheet.h"
+#include "screens/pole/AssignedFixtureCard.h"
 #include "screens/pole/PoleFloodRow.h"
 #include "screens/pole/PoleFormFields.h"
 #include "screens/pole/PolePhotosSection.h"
@@ -197,11 +198,9 @@ QLineEdit* PoleEditorScreen::addText(QVBoxLayout* into, Text field, const QStrin
     }
     m_edits.insert(static_cast<int>(field), edit);
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { m_controller->setText(field, text); });
-    auto* error = box->findChild<PlainLabel*>(name + QStringLiteral("_error"));
-    m_renderers.push_back([this, edit, error, field] {
+    m_renderers.push_back([this, edit, box, name, field] {
         const QString message = m_controller->error(field);
-        error->setText(message);
-        error->setVisible(!message.isEmpty());
+        PoleFormFields::setFieldError(box, name, message);
         if (edit->property("error").toBool() != !message.isEmpty()) {
             edit->setProperty("error", !message.isEmpty());
             edit->style()->unpolish(edit);
@@ -417,19 +416,26 @@ QWidget* PoleEditorScreen::buildForm()
     QVBoxLayout* heads = addSection(column, QStringLiteral("Pole Heads"), QStringLiteral("pole_section_heads"));
     addText(heads, Text::headsPerPole, QStringLiteral("pole_form_heads"), QStringLiteral("Heads per Pole"), QString(), {},
         static_cast<int>(Filter::digits));
-    heads->addLayout(halves(addDropdown(heads->parentWidget(), QStringLiteral("pole_form_fixture_type"), QStringLiteral("Fixture Type"), &Pole::headFixtureType,
-                                &Fixture::fixtureTypeLabel),
-        addDropdown(heads->parentWidget(), QStringLiteral("pole_form_technology"), QStringLiteral("Technology"), &Pole::headTechnology, &Pole::technologyLabel)));
+    // Each row's fields are made left to right, one statement each: the Tab order is the order they are
+    // made in, and two made as arguments of one call come in whatever order the compiler picks.
+    {
+        QWidget* type = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_fixture_type"), QStringLiteral("Fixture Type"),
+            &Pole::headFixtureType, &Fixture::fixtureTypeLabel);
+        QWidget* technology = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_technology"), QStringLiteral("Technology"),
+            &Pole::headTechnology, &Pole::technologyLabel);
+        heads->addLayout(halves(type, technology));
+    }
     addText(heads, Text::customFixtureType, QStringLiteral("pole_form_custom_fixture_type"), QStringLiteral("Specify Fixture Type"),
         QStringLiteral("Enter fixture type..."), {}, 0, [f] { return f().headFixtureType == FixtureType::other; });
     {
+        QWidget* voltage = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_voltage"), QStringLiteral("Voltage"),
+            &Pole::headVoltage, &poleVoltageLabel);
         auto* wattage = new QWidget(heads->parentWidget());
         auto* wattageColumn = new QVBoxLayout(wattage);
         wattageColumn->setContentsMargins(0, 0, 0, 0);
         addText(wattageColumn, Text::wattage, QStringLiteral("pole_form_wattage"), QStringLiteral("Wattage"), QString(),
             QStringLiteral("W"), static_cast<int>(Filter::decimal));
-        heads->addLayout(halves(addDropdown(heads->parentWidget(), QStringLiteral("pole_form_voltage"), QStringLiteral("Voltage"), &Pole::headVoltage, &poleVoltageLabel),
-            wattage, Qt::AlignBottom));
+        heads->addLayout(halves(voltage, wattage, Qt::AlignBottom));
     }
     addText(heads, Text::customVoltage, QStringLiteral("pole_form_custom_voltage"), QStringLiteral("Specify Voltage"),
         QStringLiteral("Enter voltage..."), {}, 0, [f] { return f().headVoltage == PoleVoltage::other; });
@@ -437,8 +443,13 @@ QWidget* PoleEditorScreen::buildForm()
         &Fixture::colorTemperatureLabel));
     addText(heads, Text::customColorTemp, QStringLiteral("pole_form_custom_color_temp"), QStringLiteral("Specify Color Temperature"),
         QStringLiteral("e.g. 3800K"), {}, 0, [f] { return f().headColorTemp == ColorTemperature::other; });
-    heads->addLayout(halves(addDropdown(heads->parentWidget(), QStringLiteral("pole_form_lamp_type"), QStringLiteral("Lamp Type"), &Pole::headLampType, &Fixture::lampTypeLabel),
-        addDropdown(heads->parentWidget(), QStringLiteral("pole_form_lamp_base"), QStringLiteral("Lamp Base"), &Pole::headLampBase, &Fixture::lampBaseLabel)));
+    {
+        QWidget* lampType = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_lamp_type"), QStringLiteral("Lamp Type"),
+            &Pole::headLampType, &Fixture::lampTypeLabel);
+        QWidget* lampBase = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_lamp_base"), QStringLiteral("Lamp Base"),
+            &Pole::headLampBase, &Fixture::lampBaseLabel);
+        heads->addLayout(halves(lampType, lampBase));
+    }
     addText(heads, Text::customLampType, QStringLiteral("pole_form_custom_lamp_type"), QStringLiteral("Specify Lamp Type"),
         QStringLiteral("Enter lamp type..."), {}, 0, [f] { return f().headLampType == LampType::other; });
     addText(heads, Text::customLampBase, QStringLiteral("pole_form_custom_lamp_base"), QStringLiteral("Specify Lamp Base"),
@@ -475,8 +486,8 @@ QWidget* PoleEditorScreen::buildForm()
     }
     addText(heads, Text::fixtureFootprint, QStringLiteral("pole_form_footprint"), QStringLiteral("Fixture Dimensions"),
         QStringLiteral("e.g., 2x4, 1x4"));
-    addText(heads, Text::fixturePartNumber, QStringLiteral("pole_form_fixture_part_number"), QStringLiteral("Fixture Part Number"),
-        QStringLiteral("Model/part number..."));
+    m_focusBeforeFloods = addText(heads, Text::fixturePartNumber, QStringLiteral("pole_form_fixture_part_number"),
+        QStringLiteral("Fixture Part Number"), QStringLiteral("Model/part number..."));
 
     // 6. Pole Floods.
     QVBoxLayout* floods = addSection(column, QStringLiteral("Pole Floods"), QStringLiteral("pole_section_floods"));
@@ -544,6 +555,7 @@ QWidget* PoleEditorScreen::buildForm()
                 text->setPalette(palette);
             });
             row->addWidget(part, 1);
+            m_focusBeforeAssigned = part;
         }
         photocells->addWidget(selector);
         showWhen(selector, [f] { return f().hasPhotocell; });
@@ -646,6 +658,7 @@ void PoleEditorScreen::renderFloods()
 {
     const QList<PoleFlood>& floods = m_controller->floods();
     QSet<QString> ids;
+    bool moved = false;
     for (int i = 0; i < floods.size(); ++i) {
         const PoleFlood& flood = floods[i];
         ids.insert(flood.id);
@@ -656,11 +669,13 @@ void PoleEditorScreen::renderFloods()
             connect(row, &PoleFloodRow::duplicateRequested, this, [this](const QString& id) { m_controller->duplicateFlood(id); });
             connect(row, &PoleFloodRow::removeRequested, this, [this](const QString& id) { m_controller->removeFlood(id); });
             m_floodRows.insert(flood.id, row);
+            moved = true;
         }
         row->setIndex(i);
         if (m_floodColumn->indexOf(row) != i) {
             m_floodColumn->removeWidget(row);
             m_floodColumn->insertWidget(i, row);
+            moved = true;
         }
     }
     for (auto it = m_floodRows.begin(); it != m_floodRows.end();) {
@@ -673,6 +688,25 @@ void PoleEditorScreen::renderFloods()
         }
     }
     m_noFloods->setVisible(floods.isEmpty());
+    if (moved) {
+        chainFloodFocus();
+    }
+}
+
+void PoleEditorScreen::chainFloodFocus()
+{
+    // Rows are made after the form and move when floods are duplicated or removed: put their stops
+    // back between the heads and "Add Flood", in list order.
+    QWidget* previous = m_focusBeforeFloods;
+    for (const PoleFlood& flood : m_controller->floods()) {
+        if (PoleFloodRow* row = m_floodRows.value(flood.id)) {
+            for (QWidget* stop : row->focusStops()) {
+                QWidget::setTabOrder(previous, stop);
+                previous = stop;
+            }
+        }
+    }
+    QWidget::setTabOrder(previous, m_addFlood);
 }
 
 void PoleEditorScreen::renderAssigned()
@@ -685,49 +719,47 @@ void PoleEditorScreen::renderAssigned()
         return;
     }
     m_assignedShown = ids;
+    // A card unassigned from the keyboard takes the focus with it: hand it to the card that takes its place.
+    int focusedAt = -1;
+    bool focusRing = false;
+    for (int i = 0; i < m_assignedColumn->count(); ++i) {
+        if (auto* card = qobject_cast<AssignedFixtureCard*>(m_assignedColumn->itemAt(i)->widget()); card && card->hasFocus()) {
+            focusedAt = i;
+            focusRing = card->showsFocusRing();
+        }
+    }
     while (QLayoutItem* item = m_assignedColumn->takeAt(0)) {
         if (item->widget()) {
+            item->widget()->hide();
             item->widget()->deleteLater();
         }
         delete item;
     }
     QWidget* parent = m_assignedColumn->parentWidget();
+    QList<AssignedFixtureCard*> cards;
     if (ids.isEmpty()) {
         auto* none = italicNote(QStringLiteral("No fixtures assigned to this pole"), parent);
         none->setObjectName(QStringLiteral("pole_no_assigned"));
         none->setContentsMargins(0, 16, 0, 16);
         none->setAlignment(Qt::AlignCenter);
         m_assignedColumn->addWidget(none);
-        return;
     }
+    QWidget* previous = m_focusBeforeAssigned;
     for (const Fixture& fixture : m_controller->assignedFixtures()) {
-        auto* card = new TintedBox(QColor(AppColors::card), QColor(AppColors::border), 12, parent);
-        card->setObjectName(QStringLiteral("assigned_fixture_") + fixture.id);
-        card->setTappable(true);
-        card->setAccessibleName(fixture.roomName);
-        auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(14, 10, 6, 10);
-        row->setSpacing(12);
-        row->addWidget(new PhosphorIcon(AppIcons::lamp, 20, AppColors::gold, card));
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* name = new PlainLabel(fixture.roomName, AppTextStyles::bodySecondary().withSize(15).withWeight(500).withColor(AppColors::textPrimary), card);
-        name->setMaxLines(1);
-        texts->addWidget(name);
-        texts->addWidget(new PlainLabel(Fixture::fixtureTypeLabel(fixture.fixtureType), AppTextStyles::bodySecondary().withSize(13), card));
-        row->addLayout(texts, 1);
-        auto* remove = new QPushButton(card);
-        remove->setObjectName(QStringLiteral("assigned_fixture_remove"));
-        remove->setProperty("variant", "text");
-        remove->setToolTip(QStringLiteral("Unassign"));
-        remove->setAccessibleName(QStringLiteral("Unassign ") + fixture.roomName);
-        remove->setIcon(phosphorGlyphIcon(AppIcons::close, 20, 18, AppColors::error, devicePixelRatioF()));
-        row->addWidget(remove);
-        const QString id = fixture.id;
-        connect(remove, &QPushButton::clicked, this, [this, id] { m_controller->unassignFixture(id); });
-        connect(card, &TintedBox::tapped, this,
-            [this, id] { runDetached(openFixture(id), lcPoleScreen, "[PoleEditor] Fixture editor failed:"); });
+        auto* card = new AssignedFixtureCard(fixture, parent);
+        connect(card, &AssignedFixtureCard::removed, this, [this](const QString& id) { m_controller->unassignFixture(id); });
+        connect(card, &AssignedFixtureCard::opened, this,
+            [this](const QString& id) { runDetached(openFixture(id), lcPoleScreen, "[PoleEditor] Fixture editor failed:"); });
         m_assignedColumn->addWidget(card);
+        // Made after the form: without this the cards would come last on Tab, after the notes.
+        QWidget::setTabOrder(previous, card);
+        previous = card;
+        cards.append(card);
+    }
+    QWidget::setTabOrder(previous, m_assign);
+    if (focusedAt >= 0) {
+        QWidget* next = cards.isEmpty() ? static_cast<QWidget*>(m_assign) : cards[std::min<int>(focusedAt, cards.size() - 1)];
+        next->setFocus(focusRing ? Qt::TabFocusReason : Qt::OtherFocusReason);
     }
 }
 

@@ -60,6 +60,7 @@ private:
 
     void render();
     void renderFloods();
+    void chainFloodFocus();
     void renderAssigned();
     void placeSaveButton();
 
@@ -83,9 +84,11 @@ private:
     QWidget* m_noFloods = nullptr;
     QHash<QString, PoleFloodRow*> m_floodRows;
     QPushButton* m_addFlood = nullptr;
+    QWidget* m_focusBeforeFloods = nullptr;
     QVBoxLayout* m_assignedColumn = nullptr;
     QStringList m_assignedShown{QStringLiteral("-")};
     QPushButton* m_assign = nullptr;
+    QWidget* m_focusBeforeAssigned = nullptr;
     PolePhotosSection* m_photos = nullptr;
     QHash<int, QLineEdit*> m_edits;
     QHash<int, QPlainTextEdit*> m_longEdits;

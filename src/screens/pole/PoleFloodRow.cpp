@@ -1,12 +1,14 @@
 #include "screens/pole/PoleFloodRow.h"
 
 #include <QComboBox>
-#include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "core/state/EditorRules.h"
@@ -18,29 +20,34 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
-#include "ui/widgets/PhosphorIcon.h"
-#include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/KeyboardFocus.h"
 
 namespace {
 
 using PoleFormFields::labelsOf;
+
+constexpr int padLeft = 16;
+constexpr int padRight = 8;
+constexpr int padV = 12;
+constexpr int iconSide = 20;
+constexpr int gap = 12;
+constexpr int buttonSide = 34;
 
 QString voltageText(PoleVoltage v)
 {
     return voltageLabel(v);
 }
 
-QToolButton* iconButton(char32_t icon, QRgb color, const QString& tip, const QString& name, QWidget* parent)
+const QFont& titleFont()
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(phosphorGlyphIcon(icon, 28, 18, color, parent->devicePixelRatioF()));
-    button->setIconSize(QSize(28, 28));
-    return button;
+    static const QFont font = AppTextStyles::bodySecondary().withSize(15).withWeight(600).font();
+    return font;
+}
+
+const QFont& summaryFont()
+{
+    static const QFont font = AppTextStyles::bodySecondary().withSize(13).font();
+    return font;
 }
 
 } // namespace
@@ -48,51 +55,59 @@ QToolButton* iconButton(char32_t icon, QRgb color, const QString& tip, const QSt
 PoleFloodRow::PoleFloodRow(const PoleFlood& flood, int index, bool readOnly, QWidget* parent)
     : QWidget(parent)
     , m_flood(flood)
+    , m_readOnly(readOnly)
 {
     setObjectName(QStringLiteral("pole_flood_row"));
-    setAttribute(Qt::WA_StyledBackground, false);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, headerHeight(), 0, 0);
     column->setSpacing(0);
-
-    m_header = new QWidget(this);
-    m_header->setObjectName(QStringLiteral("pole_flood_header"));
-    m_header->setCursor(Qt::PointingHandCursor);
-    m_header->setFocusPolicy(Qt::StrongFocus);
-    m_header->installEventFilter(this);
-    auto* head = new QHBoxLayout(m_header);
-    head->setContentsMargins(16, 12, 8, 12);
-    head->setSpacing(12);
-    head->addWidget(new PhosphorIcon(AppIcons::lamp, 20, AppColors::gold, m_header));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    m_title = new PlainLabel(QString(), AppTextStyles::bodySecondary().withSize(15).withWeight(600).withColor(AppColors::textPrimary), m_header);
-    m_title->setObjectName(QStringLiteral("pole_flood_title"));
-    m_summary = new PlainLabel(QString(), AppTextStyles::bodySecondary().withSize(13).withColor(AppColors::textSecondary), m_header);
-    m_summary->setObjectName(QStringLiteral("pole_flood_summary"));
-    texts->addWidget(m_title);
-    texts->addWidget(m_summary);
-    head->addLayout(texts, 1);
-    if (!readOnly) {
-        auto* duplicate = iconButton(AppIcons::squares, AppColors::textSecondary, QStringLiteral("Duplicate flood"),
-            QStringLiteral("pole_flood_duplicate"), m_header);
-        connect(duplicate, &QToolButton::clicked, this, [this] { Q_EMIT duplicateRequested(m_flood.id); });
-        head->addWidget(duplicate);
-        auto* remove = iconButton(AppIcons::trash, AppColors::error, QStringLiteral("Remove flood"),
-            QStringLiteral("pole_flood_remove"), m_header);
-        connect(remove, &QToolButton::clicked, this, [this] { Q_EMIT removeRequested(m_flood.id); });
-        head->addWidget(remove);
-    }
-    m_expand = iconButton(AppIcons::caretDown, AppColors::textSecondary, QStringLiteral("Show flood settings"),
-        QStringLiteral("pole_flood_expand"), m_header);
-    m_expand->setFocusPolicy(Qt::NoFocus); // the header takes the focus and the keys
-    connect(m_expand, &QToolButton::clicked, this, [this] { setExpanded(!m_expanded); });
-    head->addWidget(m_expand);
-    column->addWidget(m_header);
-
-    m_readOnly = readOnly;
     setIndex(index);
     showSummary();
+}
+
+int PoleFloodRow::headerHeight() const
+{
+    const int texts = QFontMetrics(titleFont()).height() + 2 + QFontMetrics(summaryFont()).height();
+    return padV + std::max(texts, buttonSide) + padV;
+}
+
+QList<PoleFloodRow::Part> PoleFloodRow::parts() const
+{
+    if (m_readOnly) {
+        return {Part::header};
+    }
+    return {Part::header, Part::duplicate, Part::remove};
+}
+
+QRect PoleFloodRow::partRect(Part part) const
+{
+    const int header = headerHeight();
+    const int top = (header - buttonSide) / 2;
+    const QRect expand(width() - padRight - buttonSide, top, buttonSide, buttonSide);
+    switch (part) {
+    case Part::header:
+        return {0, 0, width(), header};
+    case Part::remove:
+        return m_readOnly ? QRect() : expand.translated(-(buttonSide + gap), 0);
+    case Part::duplicate:
+        return m_readOnly ? QRect() : expand.translated(-2 * (buttonSide + gap), 0);
+    case Part::none:
+        break;
+    }
+    return {};
+}
+
+PoleFloodRow::Part PoleFloodRow::partAt(const QPoint& at) const
+{
+    for (Part part : {Part::duplicate, Part::remove, Part::header}) {
+        if (partRect(part).contains(at)) {
+            return part;
+        }
+    }
+    return Part::none;
 }
 
 void PoleFloodRow::ensureBody()
@@ -102,9 +117,9 @@ void PoleFloodRow::ensureBody()
     }
     // Made on first expand: rows start collapsed, and a pole with many floods opens without their fields.
     const PoleFlood& flood = m_flood;
-    const bool readOnly = m_readOnly;
     auto* column = static_cast<QVBoxLayout*>(layout());
     m_body = new QWidget(this);
+    m_body->setCursor(Qt::ArrowCursor);
     auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(16, 16, 16, 16);
     body->setSpacing(12);
@@ -138,7 +153,7 @@ void PoleFloodRow::ensureBody()
     m_wattage->setText(decimalText(flood.wattage));
     m_customVoltage->setText(flood.customVoltage.value_or(QString()));
     for (QWidget* w : std::initializer_list<QWidget*> {m_technology, m_voltage, m_colorTemp, m_wattage, m_customVoltage}) {
-        w->setEnabled(!readOnly);
+        w->setEnabled(!m_readOnly);
     }
     connect(m_technology, &QComboBox::activated, this, &PoleFloodRow::emitChange);
     connect(m_voltage, &QComboBox::activated, this, &PoleFloodRow::emitChange);
@@ -146,12 +161,32 @@ void PoleFloodRow::ensureBody()
     connect(m_wattage, &QLineEdit::textEdited, this, &PoleFloodRow::emitChange);
     connect(m_customVoltage, &QLineEdit::textEdited, this, &PoleFloodRow::emitChange);
 
+    // Made after the whole form, the fields would join the end of the window's Tab chain.
+    const QList<QWidget*> stops = focusStops();
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+    }
     showSummary();
+}
+
+QList<QWidget*> PoleFloodRow::focusStops() const
+{
+    QList<QWidget*> stops {const_cast<PoleFloodRow*>(this)};
+    if (m_body) {
+        stops << m_technology << m_voltage << m_customVoltage << m_wattage << m_colorTemp;
+    }
+    return stops;
 }
 
 void PoleFloodRow::setIndex(int index)
 {
-    m_title->setText(QStringLiteral("Flood %1").arg(index + 1));
+    const QString title = QStringLiteral("Flood %1").arg(index + 1);
+    if (title != m_title) {
+        m_title = title;
+        setProperty("shownTexts", QStringList {m_title, m_summary});
+        setFocusPart(m_focusPart); // the accessible name carries the title
+        update();
+    }
 }
 
 void PoleFloodRow::setExpanded(bool expanded)
@@ -163,9 +198,6 @@ void PoleFloodRow::setExpanded(bool expanded)
     if (m_body) {
         m_body->setVisible(expanded);
     }
-    m_expand->setIcon(phosphorGlyphIcon(expanded ? AppIcons::caretUp : AppIcons::caretDown, 28, 18,
-        AppColors::textSecondary, devicePixelRatioF()));
-    m_expand->setToolTip(expanded ? QStringLiteral("Hide flood settings") : QStringLiteral("Show flood settings"));
     update();
 }
 
@@ -174,11 +206,14 @@ void PoleFloodRow::showSummary()
     const auto technology = m_body ? static_cast<PoleLightTechnology>(m_technology->currentIndex()) : m_flood.technology;
     const auto voltage = m_body ? static_cast<PoleVoltage>(m_voltage->currentIndex()) : m_flood.voltage;
     const auto colorTemp = m_body ? static_cast<ColorTemperature>(m_colorTemp->currentIndex()) : m_flood.colorTemp;
-    m_summary->setText(Pole::technologyLabel(technology) + QStringLiteral(" • ") + voltageLabel(voltage)
-        + QStringLiteral(" • ") + Fixture::colorTemperatureLabel(colorTemp));
+    m_summary = Pole::technologyLabel(technology) + QStringLiteral(" • ") + voltageLabel(voltage) + QStringLiteral(" • ")
+        + Fixture::colorTemperatureLabel(colorTemp);
+    setProperty("shownTexts", QStringList {m_title, m_summary});
+    setFocusPart(m_focusPart);
     if (m_body) {
         m_customVoltageBox->setVisible(voltage == PoleVoltage::other);
     }
+    update(partRect(Part::header));
 }
 
 void PoleFloodRow::emitChange()
@@ -196,25 +231,62 @@ void PoleFloodRow::emitChange()
     Q_EMIT changed(m_flood);
 }
 
-bool PoleFloodRow::eventFilter(QObject* watched, QEvent* event)
+void PoleFloodRow::setFocusPart(Part part)
 {
-    if (watched == m_header) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            setExpanded(!m_expanded);
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-                setExpanded(!m_expanded);
-                return true;
-            }
-        }
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-            update();
-        }
+    m_focusPart = part;
+    switch (part) {
+    case Part::duplicate:
+        setAccessibleName(QStringLiteral("Duplicate flood"));
+        break;
+    case Part::remove:
+        setAccessibleName(QStringLiteral("Remove flood"));
+        break;
+    default:
+        setAccessibleName(m_title + QStringLiteral(", ") + m_summary);
+        break;
     }
-    return QWidget::eventFilter(watched, event);
+    update();
+}
+
+void PoleFloodRow::activate(Part part)
+{
+    // Duplicate and remove may end with this row taken off the form: emit last.
+    switch (part) {
+    case Part::header:
+        setExpanded(!m_expanded);
+        break;
+    case Part::duplicate:
+        Q_EMIT duplicateRequested(m_flood.id);
+        break;
+    case Part::remove:
+        Q_EMIT removeRequested(m_flood.id);
+        break;
+    case Part::none:
+        break;
+    }
+}
+
+bool PoleFloodRow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const Part part = partAt(help->pos());
+        QString tip;
+        QRect area;
+        if (part == Part::duplicate || part == Part::remove) {
+            tip = part == Part::duplicate ? QStringLiteral("Duplicate flood") : QStringLiteral("Remove flood");
+            area = partRect(part);
+        } else if (part == Part::header && help->pos().x() >= width() - padRight - buttonSide) {
+            tip = m_expanded ? QStringLiteral("Hide flood settings") : QStringLiteral("Show flood settings");
+        }
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this, area);
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void PoleFloodRow::paintEvent(QPaintEvent*)
@@ -224,13 +296,148 @@ void PoleFloodRow::paintEvent(QPaintEvent*)
     p.setPen(QPen(QColor(AppColors::border), 1));
     p.setBrush(QColor(AppColors::card));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    const int header = headerHeight();
     if (m_expanded) {
-        const int y = m_header->geometry().bottom() + 1;
-        p.drawLine(QPointF(1, y), QPointF(width() - 1, y));
+        p.drawLine(QPointF(1, header), QPointF(width() - 1, header));
     }
-    if (m_header->hasFocus()) {
+
+    const Part lit = m_pressed != Part::none ? m_pressed : m_hovered;
+    if (lit == Part::duplicate || lit == Part::remove) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, m_pressed != Part::none ? 22 : 12));
+        p.drawRoundedRect(QRectF(partRect(lit)), 8, 8);
+    }
+
+    p.setFont(AppFonts::iconFont(iconSide));
+    p.setPen(QColor(AppColors::gold));
+    p.drawText(QRect(padLeft, 0, iconSide, header), Qt::AlignCenter, AppFonts::iconText(AppIcons::lamp));
+
+    const int expandLeft = width() - padRight - buttonSide;
+    const int buttonsLeft = m_readOnly ? expandLeft : partRect(Part::duplicate).left();
+    const int textLeft = padLeft + iconSide + gap;
+    const int textWidth = std::max(0, buttonsLeft - gap - textLeft);
+    const QFontMetrics titleMetrics(titleFont());
+    const QFontMetrics summaryMetrics(summaryFont());
+    const int top = (header - (titleMetrics.height() + 2 + summaryMetrics.height())) / 2;
+    p.setFont(titleFont());
+    p.setPen(QColor(AppColors::textPrimary));
+    p.drawText(QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        titleMetrics.elidedText(m_title, Qt::ElideRight, textWidth));
+    p.setFont(summaryFont());
+    p.setPen(QColor(AppColors::textSecondary));
+    p.drawText(QRect(textLeft, top + titleMetrics.height() + 2, textWidth, summaryMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, summaryMetrics.elidedText(m_summary, Qt::ElideRight, textWidth));
+
+    p.setFont(AppFonts::iconFont(18));
+    if (!m_readOnly) {
+        p.setPen(QColor(AppColors::textSecondary));
+        p.drawText(partRect(Part::duplicate), Qt::AlignCenter, AppFonts::iconText(AppIcons::squares));
+        p.setPen(QColor(AppColors::error));
+        p.drawText(partRect(Part::remove), Qt::AlignCenter, AppFonts::iconText(AppIcons::trash));
+    }
+    p.setPen(QColor(AppColors::textSecondary));
+    p.drawText(QRect(expandLeft, (header - buttonSide) / 2, buttonSide, buttonSide), Qt::AlignCenter,
+        AppFonts::iconText(m_expanded ? AppIcons::caretUp : AppIcons::caretDown));
+
+    if (hasFocus() && m_keyboardFocus) {
         p.setPen(QPen(QColor(AppColors::gold), 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(m_header->geometry()).adjusted(3, 3, -3, -3), 9, 9);
+        if (m_focusPart == Part::header) {
+            p.drawRoundedRect(QRectF(partRect(Part::header)).adjusted(3, 3, -3, -3), 9, 9);
+        } else {
+            p.drawRoundedRect(QRectF(partRect(m_focusPart)).adjusted(1, 1, -1, -1), 7, 7);
+        }
     }
+}
+
+void PoleFloodRow::mousePressEvent(QMouseEvent* event)
+{
+    const Part part = event->button() == Qt::LeftButton ? partAt(event->position().toPoint()) : Part::none;
+    if (part == Part::none) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = part;
+    m_keyboardFocus = false;
+    setFocusPart(part);
+    event->accept();
+}
+
+void PoleFloodRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_pressed == Part::none) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const Part pressed = m_pressed;
+    m_pressed = Part::none;
+    update();
+    event->accept();
+    if (partAt(event->position().toPoint()) == pressed) {
+        activate(pressed);
+    }
+}
+
+void PoleFloodRow::mouseMoveEvent(QMouseEvent* event)
+{
+    const Part over = partAt(event->position().toPoint());
+    if (over != m_hovered) {
+        m_hovered = over;
+        update(partRect(Part::header));
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void PoleFloodRow::leaveEvent(QEvent* event)
+{
+    m_hovered = Part::none;
+    m_pressed = Part::none;
+    update(partRect(Part::header));
+    QWidget::leaveEvent(event);
+}
+
+void PoleFloodRow::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->accept();
+        activate(m_focusPart);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PoleFloodRow::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = isKeyboardFocusReason(event->reason());
+    if (event->reason() == Qt::BacktabFocusReason) {
+        setFocusPart(parts().constLast()); // Shift+Tab comes in from below, to the last button first
+    } else if (event->reason() == Qt::TabFocusReason) {
+        setFocusPart(Part::header);
+    }
+    update(partRect(Part::header));
+    QWidget::focusInEvent(event);
+}
+
+void PoleFloodRow::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = false;
+    update(partRect(Part::header));
+    QWidget::focusOutEvent(event);
+}
+
+bool PoleFloodRow::focusNextPrevChild(bool next)
+{
+    // The header and its buttons are Tab stops of this one widget; a field of the body asks its parents
+    // too, and goes on as usual.
+    if (hasFocus()) {
+        const QList<Part> stops = parts();
+        const qsizetype at = stops.indexOf(m_focusPart) + (next ? 1 : -1);
+        if (at >= 0 && at < stops.size()) {
+            m_keyboardFocus = true;
+            setFocusPart(stops[at]);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }

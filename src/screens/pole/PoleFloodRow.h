@@ -4,27 +4,42 @@
 // body (shown when expanded) edits technology, voltage, wattage and colour temperature. It is made for
 // one flood id and keeps editing that flood wherever the list moves it; every change is reported with
 // changed() as the whole new flood.
+//
+// The header is painted by the row itself, buttons included (a header of labels and buttons made a pole
+// with many floods slow to open). It has up to three Tab stops in the one widget: the header, where Enter
+// or Space opens and closes the row, and its duplicate and remove buttons.
 
 #include <QWidget>
 
 #include "model/PoleFlood.h"
 
-class PlainLabel;
 class QComboBox;
 class QLineEdit;
-class QToolButton;
 
 class PoleFloodRow : public QWidget
 {
     Q_OBJECT
 
 public:
+    enum class Part { none, header, duplicate, remove };
+
     PoleFloodRow(const PoleFlood& flood, int index, bool readOnly, QWidget* parent = nullptr);
 
     const QString& floodId() const { return m_flood.id; }
     void setIndex(int index);
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded);
+    // The row's widgets that Tab stops at, in the order it reads: the row (its header and buttons), then
+    // the fields of the body once it has been made.
+    QList<QWidget*> focusStops() const;
+
+    QString title() const { return m_title; }
+    QString summary() const { return m_summary; }
+    // Where a part of the header is drawn, in the row's coordinates; empty for a button a read-only row
+    // does not have.
+    QRect partRect(Part part) const;
+    // The part of the header that has the keyboard focus (none while the row has no focus).
+    Part focusedPart() const { return hasFocus() ? m_focusPart : Part::none; }
 
 Q_SIGNALS:
     void changed(const PoleFlood& flood);
@@ -32,21 +47,36 @@ Q_SIGNALS:
     void removeRequested(const QString& floodId);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void ensureBody();
     void emitChange();
     void showSummary();
+    int headerHeight() const;
+    Part partAt(const QPoint& at) const;
+    QList<Part> parts() const;
+    void setFocusPart(Part part);
+    void activate(Part part);
 
     PoleFlood m_flood;
     bool m_expanded = false;
-    QWidget* m_header;
-    PlainLabel* m_title;
-    PlainLabel* m_summary;
-    QToolButton* m_expand;
     bool m_readOnly = false;
+    QString m_title;
+    QString m_summary;
+    Part m_focusPart = Part::header;
+    Part m_hovered = Part::none;
+    Part m_pressed = Part::none;
+    bool m_keyboardFocus = false;
     QWidget* m_body = nullptr;
     QComboBox* m_technology = nullptr;
     QComboBox* m_voltage = nullptr;

@@ -83,7 +83,6 @@ QLineEdit* textField(const QString& objectName, const QString& label, const QStr
     } else {
         column->addWidget(edit);
     }
-    column->addWidget(errorLabel(objectName + QStringLiteral("_error"), holder));
     *box = holder;
     return edit;
 }
@@ -106,12 +105,20 @@ QComboBox* dropdown(const QString& objectName, const QString& label, const QStri
     return combo;
 }
 
-QWidget* errorLabel(const QString& objectName, QWidget* parent)
+void setFieldError(QWidget* box, const QString& objectName, const QString& message)
 {
-    auto* label = new PlainLabel(QString(), AppTextStyles::bodySecondary().withSize(12).withColor(AppColors::error), parent);
-    label->setObjectName(objectName);
-    label->hide();
-    return label;
+    const QString name = objectName + QStringLiteral("_error");
+    auto* label = box->findChild<PlainLabel*>(name, Qt::FindDirectChildrenOnly);
+    if (!label) {
+        if (message.isEmpty()) {
+            return;
+        }
+        label = new PlainLabel(QString(), AppTextStyles::bodySecondary().withSize(12).withColor(AppColors::error), box);
+        label->setObjectName(name);
+        box->layout()->addWidget(label);
+    }
+    label->setText(message);
+    label->setVisible(!message.isEmpty());
 }
 
 } // namespace PoleFormFields

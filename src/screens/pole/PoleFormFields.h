@@ -44,7 +44,9 @@ QComboBox* dropdown(const QString& objectName, const QString& label, const QStri
 // The editor's dialogs: a darker barrier, a scale-and-fade entrance, a card at most 420 px wide.
 DialogOptions editorDialog();
 
-// The validation message under a field; hidden while empty.
-QWidget* errorLabel(const QString& objectName, QWidget* parent);
+// Shows `message` under the field `box` holds (a box of textField), named `objectName` + "_error", or hides
+// it when the message is empty. The label is made the first time there is a message: most fields never
+// have one, and a pole with many fields opened slower for their empty labels.
+void setFieldError(QWidget* box, const QString& objectName, const QString& message);
 
 } // namespace PoleFormFields

@@ -4,14 +4,20 @@
 
 // An editor's choice: it changes only when the auditor means it. A wheel turned over a form scrolls the
 // form, as long as the choice does not have the keyboard focus; a focused choice still takes the wheel.
-// Tab and a click give it the focus, the wheel alone does not.
+// Tab and a click give it the focus, the wheel alone does not. Its popup list is made when it is first
+// opened.
 class FormComboBox : public QComboBox
 {
     Q_OBJECT
 
 public:
     explicit FormComboBox(QWidget* parent);
+    void showPopup() override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+
+private:
+    bool m_settingFont = false;
 };

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int fieldPixelSize = 16;
+
 QString hex(QRgb rgb)
 {
     return QColor(rgb).name(QColor::HexRgb);
@@ -25,7 +27,7 @@ QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleS
   border: 1.5px solid @gold; }
 QLineEdit[error="true"], QTextEdit[error="true"], QPlainTextEdit[error="true"] { border: 1px solid @error; }
 QComboBox { background: @surface; color: @text; border: 1px solid @border; border-radius: 8px; padding: 14px;
-  font-family: "@sans"; font-size: 16px; }
+  font-family: "@sans"; font-size: @fieldsizepx; }
 QComboBox:focus { border: 1.5px solid @gold; }
 QComboBox::drop-down { border: none; width: 28px; }
 QComboBox QAbstractItemView { background: @card; color: @text; border: 1px solid @border;
@@ -51,6 +53,7 @@ QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }
 QScrollBar::handle:horizontal { background: @border; border-radius: 4px; min-width: 24px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 )");
+    css.replace(QStringLiteral("@fieldsize"), QString::number(fieldPixelSize));
     css.replace(QStringLiteral("@surface"), hex(AppColors::surface));
     css.replace(QStringLiteral("@text"), hex(AppColors::textPrimary));
     css.replace(QStringLiteral("@border"), hex(AppColors::border));
@@ -95,6 +98,14 @@ QPalette palette()
 }
 
 } // namespace
+
+QFont fieldFont(const QFont& base)
+{
+    QFont font = base;
+    font.setFamilies({AppFonts::sans});
+    font.setPixelSize(fieldPixelSize);
+    return font;
+}
 
 AppTheme buildAppTheme()
 {

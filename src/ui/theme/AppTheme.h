@@ -36,3 +36,6 @@ struct AppTheme
 };
 
 AppTheme buildAppTheme();
+
+// The font the style sheet gives the form's choices: `base` in the sans family at the fields' size.
+QFont fieldFont(const QFont& base);

@@ -21,6 +21,7 @@
 #include "core/state/CoreProviders.h"
 #include "core/state/services/ServiceProviders.h"
 #include "screens/pole/AssignFixturesSheet.h"
+#include "screens/pole/AssignedFixtureCard.h"
 #include "screens/pole/PoleEditorScreen.h"
 #include "screens/pole/PoleFloodRow.h"
 #include "screens/pole/PolePhotosSection.h"
@@ -118,6 +119,26 @@ class TestPoleEditorScreen : public QObject
         }
     }
 
+    // Presses Tab from `from` until the focus reaches `to`, and gives the object names of the widgets
+    // the focus stopped at (a widget with two stops is named twice), with their places in `body`.
+    QList<std::pair<QString, QRect>> tabFrom(QWidget* from, const QString& to, QWidget* body)
+    {
+        QList<std::pair<QString, QRect>> stops;
+        from->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 300; ++i) {
+            QWidget* at = QApplication::focusWidget();
+            if (!at) {
+                break;
+            }
+            stops.append({at->objectName(), QRect(at->mapTo(body, QPoint(0, 0)), at->size())});
+            if (at->objectName() == to) {
+                break;
+            }
+            QTest::keyClick(at, Qt::Key_Tab);
+        }
+        return stops;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -166,6 +187,39 @@ private Q_SLOTS:
         QCOMPARE(m_result->value(), QVariant(true));
         const QList<Pole> poles = m_h->fx->database.polesOfArea(m_h->fx->exteriorId);
         QVERIFY(std::any_of(poles.begin(), poles.end(), [](const Pole& p) { return p.height == 25.5; }));
+    }
+
+    // The two checked fields show their messages under them and nothing is written; mended, the pole saves.
+    void blankRequiredFieldsShowTheirMessages()
+    {
+        const qsizetype before = m_h->fx->database.polesOfArea(m_h->fx->exteriorId).size();
+        PoleEditorScreen* screen = open(std::nullopt);
+        auto* space = find<QLineEdit>(screen, QStringLiteral("pole_form_space"));
+        auto* quantity = find<QLineEdit>(screen, QStringLiteral("pole_form_quantity"));
+        const auto clear = [](QLineEdit* edit) {
+            edit->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        };
+        clear(space);
+        QTest::keyClicks(space, QStringLiteral("   "));
+        clear(quantity);
+        QTest::keyClicks(quantity, QStringLiteral("0"));
+        QVERIFY(!find<PlainLabel>(screen, QStringLiteral("pole_form_space_error")));
+        QTest::keyClick(quantity, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(find<PlainLabel>(screen, QStringLiteral("pole_form_space_error")));
+        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_form_space_error"))->fullText(), QStringLiteral("Required"));
+        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_form_quantity_error"))->fullText(), QStringLiteral("Min 1"));
+        QVERIFY(!m_result->isDone());
+        QCOMPARE(m_h->fx->database.polesOfArea(m_h->fx->exteriorId).size(), before);
+        QVERIFY(save(QStringLiteral("pole_editor_required.png"), screen->findChild<QWidget*>(QStringLiteral("pole_section_location"))));
+        clear(space);
+        QTest::keyClicks(space, QStringLiteral("Yard"));
+        clear(quantity);
+        QTest::keyClicks(quantity, QStringLiteral("2"));
+        QTest::keyClick(quantity, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(m_result->isDone());
+        QCOMPARE(m_h->fx->database.polesOfArea(m_h->fx->exteriorId).size(), before + 1);
     }
 
     // The label card and the photo row by keyboard: take a label photo, see it read, edit and clear its part
@@ -329,22 +383,126 @@ private Q_SLOTS:
             return static_cast<PoleFloodRow*>(nullptr);
         };
         PoleFloodRow* second = rowOf(floods[1].id);
-        second->setExpanded(true);
-        QTest::mouseClick(rowOf(floods[0].id)->findChild<QToolButton*>(QStringLiteral("pole_flood_duplicate")), Qt::LeftButton);
+        // By keyboard: Space on the header opens the row, Tab reaches its duplicate button.
+        second->setFocus(Qt::TabFocusReason);
+        QCOMPARE(second->focusedPart(), PoleFloodRow::Part::header);
+        QTest::keyClick(second, Qt::Key_Space);
+        QVERIFY(second->isExpanded());
+        PoleFloodRow* first = rowOf(floods[0].id);
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(first->focusedPart(), PoleFloodRow::Part::duplicate);
+        QTest::keyClick(first, Qt::Key_Space);
         QCOMPARE(screen->controller()->floods().size(), 3);
         QCOMPARE(rowOf(floods[1].id), second);
-        QCOMPARE(second->findChild<PlainLabel*>(QStringLiteral("pole_flood_title"))->fullText(), QStringLiteral("Flood 3"));
+        QCOMPARE(second->title(), QStringLiteral("Flood 3"));
         QLineEdit* wattage = second->findChild<QLineEdit*>(QStringLiteral("pole_flood_wattage"));
         QTest::keyClicks(wattage, QStringLiteral("12a5"));
         QCOMPARE(wattage->text(), QStringLiteral("125"));
         QCOMPARE(screen->controller()->floods()[2].wattage, 125.0);
         QCOMPARE(screen->controller()->floods()[1].wattage, 400.0); // the copy of the first
-        QTest::mouseClick(rowOf(floods[0].id)->findChild<QToolButton*>(QStringLiteral("pole_flood_remove")), Qt::LeftButton);
+        QTest::mouseClick(first, Qt::LeftButton, {}, first->partRect(PoleFloodRow::Part::remove).center());
         QCOMPARE(rowOf(floods[1].id), second);
-        QCOMPARE(second->findChild<PlainLabel*>(QStringLiteral("pole_flood_title"))->fullText(), QStringLiteral("Flood 2"));
+        QCOMPARE(second->title(), QStringLiteral("Flood 2"));
         QTest::keyClick(wattage, Qt::Key_Backspace);
         QCOMPARE(screen->controller()->floods()[1].wattage, 12.0);
         QCOMPARE(screen->controller()->floods()[0].wattage, 400.0);
+    }
+
+    // Tab goes through the form as it reads: a row left to right, then down; the flood rows (made after the
+    // form, one of them opened later) between the heads and "Add Flood", the assigned fixtures before
+    // "Assign", and nothing after the notes.
+    void tabFollowsTheForm()
+    {
+        PoleEditorScreen* screen = open(seedPole().id);
+        auto* body = screen->findChild<QWidget*>(QStringLiteral("pole_form_body"));
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        screen->findChildren<PoleFloodRow*>().constLast()->setExpanded(true);
+        const auto stops = tabFrom(find<QLineEdit>(screen, QStringLiteral("pole_form_space")), QStringLiteral("pole_form_notes"), body);
+        QStringList names;
+        for (const auto& [name, place] : stops) {
+            names.append(name);
+        }
+        QCOMPARE(names.constLast(), QStringLiteral("pole_form_notes"));
+        for (qsizetype i = 1; i < stops.size(); ++i) {
+            const QRect a = stops[i - 1].second;
+            const QRect b = stops[i].second;
+            const bool below = b.top() >= a.bottom() - 2;
+            const bool rightOnTheLine = b.top() < a.bottom() && a.top() < b.bottom() && b.left() >= a.right() - 2;
+            QVERIFY2(a == b || a.contains(b) || below || rightOnTheLine,
+                qPrintable(QStringLiteral("%1 then %2").arg(stops[i - 1].first, stops[i].first)));
+        }
+        const QStringList inOrder {QStringLiteral("pole_form_fixture_type"), QStringLiteral("pole_form_technology"),
+            QStringLiteral("pole_form_voltage"), QStringLiteral("pole_form_wattage"), QStringLiteral("pole_form_lamp_type"),
+            QStringLiteral("pole_form_lamp_base"), QStringLiteral("pole_form_fixture_part_number"),
+            QStringLiteral("pole_flood_technology"), QStringLiteral("pole_flood_color_temp"), QStringLiteral("pole_form_add_flood"),
+            QStringLiteral("pole_form_photocell_circuit"), QStringLiteral("pole_form_assign"), QStringLiteral("pole_form_notes")};
+        qsizetype at = -1;
+        for (const QString& name : inOrder) {
+            const qsizetype next = names.indexOf(name, at + 1);
+            QVERIFY2(next > at, qPrintable(name + QStringLiteral(" out of order in ") + names.join(QLatin1Char(' '))));
+            at = next;
+        }
+        const qsizetype assign = names.indexOf(QStringLiteral("pole_form_assign"));
+        QCOMPARE(names.mid(assign - 4, 4).filter(QStringLiteral("assigned_fixture_")).size(), 4); // two cards, two stops each
+        QCOMPARE(names.count(QStringLiteral("pole_flood_row")), 6); // two rows: header, duplicate, remove
+    }
+
+    // An assigned fixture's card: a click opens the fixture, a click on its remove button unassigns it;
+    // by keyboard Enter on the card opens it, Tab reaches the remove button, Space there unassigns, and the
+    // focus goes on to the next card.
+    void assignedFixturesOpenAndUnassign()
+    {
+        const Pole p = seedPole();
+        PoleEditorScreen* screen = open(p.id);
+        PoleEditorController* c = screen->controller();
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        auto cards = [screen] { 
+            QList<AssignedFixtureCard*> shown;
+            for (AssignedFixtureCard* card : screen->findChildren<AssignedFixtureCard*>()) {
+                if (card->isVisibleTo(screen)) {
+                    shown.append(card);
+                }
+            }
+            std::sort(shown.begin(), shown.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+            return shown;
+        };
+        QCOMPARE(cards().size(), 2);
+        const QString first = c->assignedFixtures()[0].id;
+        QCOMPARE(cards()[0]->fixtureId(), first);
+        QVERIFY(save(QStringLiteral("pole_editor_assigned.png"), screen->findChild<QWidget*>(QStringLiteral("pole_section_assigned"))));
+
+        QTest::mouseClick(cards()[0], Qt::LeftButton, {}, QPoint(40, cards()[0]->height() / 2));
+        QTRY_COMPARE(m_h->navigator->currentPage()->objectName(),
+            QStringLiteral("editor:") + AppRoutes::fixtureLocation(QStringLiteral("audit-1"), m_h->fx->exteriorId, first, false));
+        m_h->navigator->pop();
+        QTRY_COMPARE(m_h->navigator->currentPage(), screen);
+
+        cards()[0]->setFocus(Qt::TabFocusReason);
+        QCOMPARE(cards()[0]->focusedPart(), AssignedFixtureCard::Part::card);
+        QTest::keyClick(cards()[0], Qt::Key_Return);
+        QTRY_VERIFY(m_h->navigator->currentPage() != screen);
+        m_h->navigator->pop();
+        QTRY_COMPARE(m_h->navigator->currentPage(), screen);
+
+        cards()[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cards()[0], Qt::Key_Tab);
+        QCOMPARE(cards()[0]->focusedPart(), AssignedFixtureCard::Part::remove);
+        QTest::keyClick(cards()[0], Qt::Key_Space);
+        QCOMPARE(c->assignedFixtures().size(), 1);
+        QVERIFY(c->assignedFixtures()[0].id != first);
+        QTRY_COMPARE(cards().size(), 1);
+        QCOMPARE(QApplication::focusWidget(), cards()[0]);
+
+        AssignedFixtureCard* last = cards()[0];
+        QTest::mouseClick(last, Qt::LeftButton, {}, last->removeRect().center());
+        QVERIFY(c->assignedFixtures().isEmpty());
+        QTRY_VERIFY(find<QWidget>(screen, QStringLiteral("pole_no_assigned")));
+        QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(m_result->isDone());
+        for (const Fixture& f : m_h->fx->database.fixturesOfArea(m_h->fx->exteriorId)) {
+            QVERIFY(f.poleId != p.id);
+        }
     }
 
     void aReadOnlyEditorOffersNoEdits()
@@ -359,8 +517,10 @@ private Q_SLOTS:
         QVERIFY(screen->controller()->isReadOnly());
         QVERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_add_flood"))->isEnabled());
         QVERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_assign"))->isEnabled());
-        QVERIFY(!screen->findChild<QToolButton*>(QStringLiteral("pole_flood_remove")));
-        QVERIFY(!screen->findChild<QToolButton*>(QStringLiteral("pole_flood_duplicate")));
+        for (PoleFloodRow* row : screen->findChildren<PoleFloodRow*>()) {
+            QVERIFY(row->partRect(PoleFloodRow::Part::remove).isNull());
+            QVERIFY(row->partRect(PoleFloodRow::Part::duplicate).isNull());
+        }
         QVERIFY(!screen->findChild<MultiSelectChipGroup*>(QStringLiteral("pole_form_mounting_options"))->isEnabled());
         QVERIFY(find<QComboBox>(screen, QStringLiteral("pole_form_material"))->isEnabled());
         QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_form_save")), Qt::LeftButton);

@@ -1,9 +1,11 @@
+#include <QAbstractItemView>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "model/Fixture.h"
 #include "model/Pole.h"
+#include "ui/editor/FormComboBox.h"
 #include "ui/editor/LampTechnologyDropdown.h"
 #include "ui/editor/MultiSelectChipGroup.h"
 #include "ui/editor/SelectableChip.h"
@@ -207,6 +209,33 @@ private Q_SLOTS:
         dropdown->setValue(LampTechnology::cfl);
         QVERIFY(dropdown->chip(LampTechnology::cfl)->isSelected());
         QVERIFY(!dropdown->chip(LampTechnology::led)->isSelected());
+    }
+
+    // A choice styled and shown makes its popup list only when it is first opened (made at polish, the
+    // lists of a form's choices cost a tenth of its open), and the list then has the choice's font, the
+    // fields' font of the theme.
+    void aChoiceMakesItsListWhenFirstOpened()
+    {
+        auto* combo = new FormComboBox(m_window.get());
+        combo->addItems({QStringLiteral("Aluminum"), QStringLiteral("Steel")});
+        combo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const auto popups = [combo] {
+            qsizetype n = 0;
+            for (QWidget* child : combo->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                n += child->isWindow() ? 1 : 0;
+            }
+            return n;
+        };
+        QCOMPARE(popups(), 0);
+        QCOMPARE(combo->font().pixelSize(), 16);
+        QCOMPARE(combo->font().family(), AppFonts::sans);
+        combo->showPopup();
+        QCOMPARE(popups(), 1);
+        QVERIFY(combo->view()->isVisible());
+        QCOMPARE(combo->view()->font().pixelSize(), 16);
+        QCOMPARE(combo->view()->font().family(), AppFonts::sans);
+        combo->hidePopup();
     }
 };
 
