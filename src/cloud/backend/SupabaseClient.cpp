@@ -122,7 +122,11 @@ QCoro::Task<HttpAnswer> SupabaseClient::sendRaw(HttpCall call, const QString& be
     answer.headers = reply->rawHeaderPairs();
     answer.networkError = reply->error();
     if (answer.status == 0) {
-        answer.networkErrorText = reply->errorString();
+        // Nothing here aborts a request but its transfer time-out, which Qt reports as "Operation canceled".
+        answer.networkErrorText = reply->error() == QNetworkReply::OperationCanceledError
+            ? QString::fromUtf8("No answer within %1 s: the request timed out")
+                  .arg(double(m_options.requestTimeout.count()) / 1000.0)
+            : reply->errorString();
         qCInfo(lcBackend) << call.verb.constData() << call.url.path() << "failed:" << reply->error();
     }
     co_return answer;

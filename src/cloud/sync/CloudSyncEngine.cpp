@@ -30,7 +30,7 @@ QString describe(const CloudError& error)
     QString text = error.message.isEmpty() ? QStringLiteral("no answer") : error.message;
     if (!error.code.isEmpty())
         text += QStringLiteral(" (%1)").arg(error.code);
-    else if (error.status > 0)
+    else if (error.status > 0 && text != QStringLiteral("HTTP %1").arg(error.status))
         text += QStringLiteral(" (HTTP %1)").arg(error.status);
     if (!error.details.isEmpty())
         text += QStringLiteral(": ") + error.details;

@@ -423,6 +423,38 @@ private Q_SLOTS:
         QCOMPARE(world.engine->errors().first().tableName, QStringLiteral("photo_upload_queue"));
     }
 
+    // The error details say what happened to the request in words the user can read.
+    void errorDetailsSayWhatHappened_data()
+    {
+        QTest::addColumn<BackendStandIn::Fault>("fault");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("time-out") << BackendStandIn::Fault::hang << 0 << QByteArray()
+                                  << "No answer within 0.4 s: the request timed out";
+        QTest::newRow("HTML error page") << BackendStandIn::Fault::refuse << 502
+                                         << QByteArray("<html><body>Bad gateway</body></html>") << "HTTP 502";
+        QTest::newRow("refused row")
+            << BackendStandIn::Fault::refuse << 400
+            << standin::restErrorBody("23502", "null value in column \"material\" violates not-null constraint")
+            << "null value in column \"material\" violates not-null constraint (23502)";
+    }
+
+    void errorDetailsSayWhatHappened()
+    {
+        QFETCH(BackendStandIn::Fault, fault);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, detail);
+        SyncWorld world(SyncWorld::fastOptions(), std::chrono::milliseconds(400));
+        world.local.addPoles(bareArea(world), 1);
+        world.local.database.database().exec("DELETE FROM sync_queue WHERE tableName != 'poles'");
+        world.standIn.faultRequestAt(0, fault, "/rest/v1/acme_poles", status, body);
+        QVERIFY(!world.sync());
+        QCOMPARE(world.engine->errors().size(), 1);
+        QCOMPARE(world.engine->errors().first().detail, detail);
+    }
+
     // The N-th request of a whole audit's push fails; after one more run the cloud equals the local rows.
     void faultSweep_data()
     {
