@@ -7,6 +7,7 @@
 #include "cloud/backend/AuthClient.h"
 #include "cloud/backend/SupabaseClient.h"
 #include "core/database/Database.h"
+#include "core/database/FaultInjector.h"
 #include "core/settings/AppSettings.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
@@ -421,6 +422,30 @@ private Q_SLOTS:
         QCOMPARE(world.engine->errors().size(), 1);
         QCOMPARE(world.engine->errors().first().message, QStringLiteral("Failed to sync photos"));
         QCOMPARE(world.engine->errors().first().tableName, QStringLiteral("photo_upload_queue"));
+    }
+
+    // The N-th statement of a run on the device's database fails as a failing disk would, the commit that
+    // takes pushed entries out of the queue among them: nothing is lost, and later runs bring the cloud
+    // to the local rows.
+    void databaseFaultSweep()
+    {
+        for (int n = 0;; ++n) {
+            SyncWorld world;
+            world.seedWholeAudit();
+            Database& db = world.local.database.database();
+            FaultInjector faults(n);
+            db.setFaultInjector(&faults);
+            world.sync();
+            db.setFaultInjector(nullptr);
+            for (int recovery = 0; recovery < 3 && world.local.queue.pendingCount() > 0; ++recovery)
+                world.sync();
+            QCOMPARE(world.local.queue.pendingCount(), 0);
+            compareWholeState(world);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("statement %1").arg(n)));
+            if (!faults.hit())
+                break;
+        }
     }
 
     // The error details say what happened to the request in words the user can read.
