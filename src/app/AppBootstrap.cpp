@@ -51,23 +51,29 @@ AppBootstrapController::AppBootstrapController(ProviderContainer& container, Clo
 QCoro::Task<void> AppBootstrapController::run()
 {
     // Without configuration, client or settings nothing later can work: these end the sequence.
-    const AppConfig config = co_await AppConfig::load(m_container.read(appConfigLocationsProvider));
+    QCoro::Task<AppConfig> loading = AppConfig::load(m_container.read(appConfigLocationsProvider));
+    const AppConfig config = co_await loading;
     auto gateway = m_container.read(backendGatewayProvider);
-    co_await gateway->initOnce(config);
+    QCoro::Task<> initializing = gateway->initOnce(config);
+    co_await initializing;
     SettingsStore* store = m_container.read(settingsStoreProvider);
     const AppSettings settings = store->load();
 
     std::optional<QString> failure;
     if (settings.isConfigured() && settings.companySchema && !settings.isDemoCompany()) {
-        co_await checkBackendSession();
+        QCoro::Task<> checkingSession = checkBackendSession();
+        co_await checkingSession;
         CurrentCompany* company = m_container.read(currentCompanyProvider);
         company->setSchema(settings.companySchema);
         if (settings.companyId) {
             company->setCompanyId(settings.companyId);
         }
-        co_await checkDeviceSession(*store, settings);
+        QCoro::Task<> checkingDevice = checkDeviceSession(*store, settings);
+        co_await checkingDevice;
         try {
-            co_await m_container.read(presenceServiceProvider)->start();
+            auto presence = m_container.read(presenceServiceProvider);
+            QCoro::Task<> starting = presence->start();
+            co_await starting;
         } catch (...) {
             failure = what(std::current_exception());
             qCWarning(lcBootstrap).noquote() << "[Bootstrap] Presence start failed:" << *failure;
@@ -82,7 +88,8 @@ QCoro::Task<void> AppBootstrapController::run()
     }
 
     m_container.read(syncEngineProvider)->start();
-    co_await VersionService::check();
+    QCoro::Task<> checkingVersion = VersionService::check();
+    co_await checkingVersion;
     m_versionInfo = QString();
     if (failure) {
         throw std::runtime_error(failure->toStdString());
@@ -107,13 +114,15 @@ QCoro::Task<void> AppBootstrapController::checkBackendSession()
     }
     try {
         qCInfo(lcBootstrap).noquote() << "[Bootstrap] No valid session, attempting silent refresh...";
-        const std::optional<AuthResult> result
-            = co_await m_container.read(authServiceProvider)->silentRefresh();
+        auto auth = m_container.read(authServiceProvider);
+        QCoro::Task<std::optional<AuthResult>> refreshing = auth->silentRefresh();
+        const std::optional<AuthResult> result = co_await refreshing;
         qCInfo(lcBootstrap).noquote() << "[Bootstrap] Silent refresh result: "
                 + (result ? QString(result->success ? "true" : "false") : QStringLiteral("null"));
         if (!result || !result->success) {
             qCInfo(lcBootstrap).noquote() << "[Bootstrap] Silent refresh failed, signing out locally";
-            co_await gateway->signOutLocally();
+            QCoro::Task<> signingOut = gateway->signOutLocally();
+            co_await signingOut;
         }
     } catch (...) {
         qCWarning(lcBootstrap).noquote()
@@ -129,10 +138,14 @@ QCoro::Task<void> AppBootstrapController::checkDeviceSession(SettingsStore& stor
     try {
         auto devices = m_container.read(deviceSessionServiceProvider);
         const QString platform = DeviceSessionService::platformName();
-        co_await devices->registerDevice(*settings.companyUserId, settings.deviceId, platform);
-        const int others = co_await devices->countOtherDevices(*settings.companyUserId, settings.deviceId);
-        const std::optional<UserSession> session
-            = co_await m_container.read(authServiceProvider)->readStoredSession();
+        QCoro::Task<> registering
+            = devices->registerDevice(*settings.companyUserId, settings.deviceId, platform);
+        co_await registering;
+        QCoro::Task<int> counting = devices->countOtherDevices(*settings.companyUserId, settings.deviceId);
+        const int others = co_await counting;
+        auto auth = m_container.read(authServiceProvider);
+        QCoro::Task<std::optional<UserSession>> reading = auth->readStoredSession();
+        const std::optional<UserSession> session = co_await reading;
         QString name = session ? session->fullName : QString();
         if (!name.isEmpty()) {
             // The user name is part of the device tag and of presence: two devices of one user differ.
@@ -173,7 +186,8 @@ QCoro::Task<bool> computeAppReady(Ref& ref)
     ProviderContainer& container = ref.container();
     auto controller = container.read(appBootstrapControllerProvider);
     try {
-        co_await controller->run();
+        QCoro::Task<> running = controller->run();
+        co_await running;
     } catch (...) {
         qCWarning(lcBootstrap).noquote() << "[Bootstrap] Start-up failed: " + what(std::current_exception());
         container.notifier(appBootstrapStateProvider).setError();

@@ -34,6 +34,7 @@ std::optional<BackendSessionInfo> ClientBackendGateway::currentSession() const
 QCoro::Task<void> ClientBackendGateway::signOutLocally()
 {
     if (BackendClient::isInitialized()) {
-        co_await BackendClient::client().auth().signOut(AuthClient::SignOutScope::Local);
+        QCoro::Task<> signingOut = BackendClient::client().auth().signOut(AuthClient::SignOutScope::Local);
+        co_await signingOut;
     }
 }

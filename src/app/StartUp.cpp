@@ -57,7 +57,8 @@ void applyPreferredOrientations()
 QCoro::Task<void> restoreSettingsFromSession(AuthService& auth, SettingsStore& store)
 {
     try {
-        const std::optional<UserSession> session = co_await auth.readStoredSession();
+        QCoro::Task<std::optional<UserSession>> reading = auth.readStoredSession();
+        const std::optional<UserSession> session = co_await reading;
         if (!session) {
             co_return;
         }

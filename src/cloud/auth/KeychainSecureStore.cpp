@@ -14,7 +14,8 @@ QCoro::Task<void> finished(QKeychain::Job* job)
     QObject::connect(job, &QKeychain::Job::finished, job, [&done] { done = true; });
     job->start();
     if (!done) {
-        co_await qCoro(job, &QKeychain::Job::finished);
+        auto ended = qCoro(job, &QKeychain::Job::finished);
+        co_await ended;
     }
 }
 

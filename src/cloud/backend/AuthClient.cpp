@@ -107,7 +107,8 @@ QCoro::Task<BackendResult<AuthSession>> AuthClient::requestToken(
     call.headers
         = {{"Content-Type", "application/json;charset=UTF-8"}, {"X-Supabase-Api-Version", "2024-01-01"}};
     QPointer<AuthClient> self(this);
-    const HttpAnswer answer = co_await m_client->sendRaw(call, m_client->anonKey());
+    QCoro::Task<HttpAnswer> sending = m_client->sendRaw(call, m_client->anonKey());
+    const HttpAnswer answer = co_await sending;
     if (!self)
         co_return BackendError::usage(QString::fromUtf8("The backend client is gone"));
     if (!answer.isSuccess())
@@ -184,28 +185,33 @@ QCoro::Task<> AuthClient::signOut(SignOutScope scope)
                                            : QString::fromUtf8("others"));
     call.url.setQuery(query);
     call.headers = {{"X-Supabase-Api-Version", "2024-01-01"}};
-    co_await m_client->sendRaw(call, token);
+    QCoro::Task<HttpAnswer> sending = m_client->sendRaw(call, token);
+    co_await sending;
 }
 
 QCoro::Task<> AuthClient::refreshIfExpiring()
 {
     QPointer<AuthClient> self(this);
     if (m_refreshing) {
-        co_await qCoro(this, &AuthClient::refreshFinished);
+        auto finished = qCoro(this, &AuthClient::refreshFinished);
+        co_await finished;
         co_return;
     }
     const auto& options = m_client->options();
     if (!m_session || !m_session->isExpired(options.clock(), options.refreshMarginSeconds))
         co_return;
-    co_await refreshSession();
+    auto refreshing = refreshSession();
+    co_await refreshing;
 }
 
 QCoro::Task<bool> AuthClient::refreshAfterRejection(const QString& rejectedToken)
 {
     if (m_refreshing) {
-        co_await qCoro(this, &AuthClient::refreshFinished);
+        auto finished = qCoro(this, &AuthClient::refreshFinished);
+        co_await finished;
     } else if (m_session && m_session->accessToken == rejectedToken) {
-        co_await refreshSession();
+        auto refreshing = refreshSession();
+        co_await refreshing;
     }
     co_return m_session.has_value() && m_session->accessToken != rejectedToken;
 }

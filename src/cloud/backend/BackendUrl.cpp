@@ -1,7 +1,6 @@
 #include "cloud/backend/BackendUrl.h"
 
 #include <QHostAddress>
-#include <QRegularExpression>
 
 bool isAllowedBackendUrl(const QUrl& url)
 {
@@ -20,6 +19,12 @@ bool isAllowedBackendUrl(const QUrl& url)
 
 bool isValidBackendIdentifier(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[a-z][a-z0-9_]*$"));
-    return pattern.match(name).hasMatch();
+    // A loop, not a pattern: every column of every row sent is checked, and a pattern's "$" would also
+    // let a final newline through.
+    if (name.isEmpty() || name.front() < u'a' || name.front() > u'z')
+        return false;
+    for (const QChar c : name)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_'))
+            return false;
+    return true;
 }

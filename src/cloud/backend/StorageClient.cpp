@@ -75,7 +75,8 @@ QCoro::Task<BackendResult<QString>> StorageClient::upload(
     call.body = data;
     call.headers
         = {{"Content-Type", contentType.toUtf8()}, {"x-upsert", "false"}, {"cache-control", "max-age=3600"}};
-    const HttpAnswer answer = co_await m_client->sendAuthorized(call);
+    QCoro::Task<HttpAnswer> sending = m_client->sendAuthorized(call);
+    const HttpAnswer answer = co_await sending;
     if (!answer.isSuccess())
         co_return storageErrorFromAnswer(answer.status, answer.body, answer.networkErrorText);
     co_return QJsonDocument::fromJson(answer.body).object().value(QLatin1String("Key")).toString();
@@ -94,7 +95,8 @@ QCoro::Task<BackendResult<QUrl>> StorageClient::createSignedUrl(
     call.body = QJsonDocument(QJsonObject{{QString::fromUtf8("expiresIn"), expiresInSeconds}})
                     .toJson(QJsonDocument::Compact);
     call.headers = {{"Content-Type", "application/json"}};
-    const HttpAnswer answer = co_await m_client->sendAuthorized(call);
+    QCoro::Task<HttpAnswer> sending = m_client->sendAuthorized(call);
+    const HttpAnswer answer = co_await sending;
     if (!answer.isSuccess())
         co_return storageErrorFromAnswer(answer.status, answer.body, answer.networkErrorText);
     const QString relative
@@ -127,7 +129,8 @@ QCoro::Task<BackendResult<QByteArray>> StorageClient::download(const QUrl& url)
     SupabaseClient::HttpCall call;
     call.verb = "GET";
     call.url = url;
-    const HttpAnswer answer = co_await m_client->sendAuthorized(call);
+    QCoro::Task<HttpAnswer> sending = m_client->sendAuthorized(call);
+    const HttpAnswer answer = co_await sending;
     if (!answer.isSuccess())
         co_return storageErrorFromAnswer(answer.status, answer.body, answer.networkErrorText);
     co_return answer.body;

@@ -73,17 +73,22 @@ QUrl SupabaseClient::serviceUrl(const QString& servicePath) const
 QCoro::Task<HttpAnswer> SupabaseClient::sendAuthorized(HttpCall call)
 {
     QPointer<SupabaseClient> self(this);
-    co_await m_auth->refreshIfExpiring();
+    QCoro::Task<> refreshing = m_auth->refreshIfExpiring();
+    co_await refreshing;
     if (!self)
         co_return HttpAnswer{};
     const QString usedToken = m_auth->bearerToken();
-    HttpAnswer answer = co_await sendRaw(call, usedToken);
+    QCoro::Task<HttpAnswer> sending = sendRaw(call, usedToken);
+    HttpAnswer answer = co_await sending;
     if (!self || answer.status != 401 || !m_auth->currentSession())
         co_return answer;
     // The server saw a token it no longer accepts (its clock may be ahead of ours): refresh once, retry once.
-    if (!co_await m_auth->refreshAfterRejection(usedToken) || !self)
+    QCoro::Task<bool> renewing = m_auth->refreshAfterRejection(usedToken);
+    if (!co_await renewing || !self)
         co_return answer;
-    co_return co_await sendRaw(call, m_auth->bearerToken());
+    const QString renewedToken = m_auth->bearerToken();
+    QCoro::Task<HttpAnswer> retrying = sendRaw(call, renewedToken);
+    co_return co_await retrying;
 }
 
 QCoro::Task<HttpAnswer> SupabaseClient::sendRaw(HttpCall call, const QString& bearer)
@@ -117,7 +122,11 @@ QCoro::Task<HttpAnswer> SupabaseClient::sendRaw(HttpCall call, const QString& be
     answer.headers = reply->rawHeaderPairs();
     answer.networkError = reply->error();
     if (answer.status == 0) {
-        answer.networkErrorText = reply->errorString();
+        // Nothing here aborts a request but its transfer time-out, which Qt reports as "Operation canceled".
+        answer.networkErrorText = reply->error() == QNetworkReply::OperationCanceledError
+            ? QString::fromUtf8("No answer within %1 s: the request timed out")
+                  .arg(double(m_options.requestTimeout.count()) / 1000.0)
+            : reply->errorString();
         qCInfo(lcBackend) << call.verb.constData() << call.url.path() << "failed:" << reply->error();
     }
     co_return answer;

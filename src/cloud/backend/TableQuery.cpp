@@ -159,7 +159,7 @@ QString TableQuery::encodedQuery() const
 }
 
 QCoro::Task<BackendResult<HttpAnswer>> TableQuery::send(
-    const QByteArray& verb, const QString& query, const QByteArray& body, const QByteArray& prefer) const
+    QByteArray verb, QString query, QByteArray body, QByteArray prefer) const
 {
     if (m_usageError)
         co_return *m_usageError;
@@ -176,7 +176,8 @@ QCoro::Task<BackendResult<HttpAnswer>> TableQuery::send(
     }
     if (!prefer.isEmpty())
         call.headers.append(qMakePair(QByteArray("Prefer"), prefer));
-    HttpAnswer answer = co_await m_client->sendAuthorized(call);
+    QCoro::Task<HttpAnswer> sending = m_client->sendAuthorized(call);
+    HttpAnswer answer = co_await sending;
     if (!answer.isSuccess())
         co_return restErrorFromAnswer(answer.status, answer.body, answer.networkErrorText);
     co_return answer;
@@ -184,7 +185,8 @@ QCoro::Task<BackendResult<HttpAnswer>> TableQuery::send(
 
 QCoro::Task<BackendResult<QJsonArray>> TableQuery::fetch() const
 {
-    auto answer = co_await send("GET", encodedQuery(), {}, {});
+    auto sending = send("GET", encodedQuery(), {}, {});
+    auto answer = co_await sending;
     if (!answer)
         co_return answer.error();
     QJsonParseError parseError{};
@@ -203,7 +205,8 @@ QCoro::Task<BackendResult<std::optional<QJsonObject>>> TableQuery::fetchFirst() 
 {
     TableQuery one = *this;
     one.limit(1);
-    auto rows = co_await one.fetch();
+    auto fetching = one.fetch();
+    auto rows = co_await fetching;
     if (!rows)
         co_return rows.error();
     if (rows.value().isEmpty())
@@ -228,7 +231,8 @@ QCoro::Task<BackendStatus> TableQuery::upsert(const QJsonObject& row, const QStr
 {
     QJsonArray rows;
     rows.append(row);
-    co_return co_await upsert(rows, onConflict);
+    auto sending = upsert(rows, onConflict);
+    co_return co_await sending;
 }
 
 QCoro::Task<BackendStatus> TableQuery::upsert(const QJsonArray& rows, const QStringList& onConflict) const
@@ -244,7 +248,8 @@ QCoro::Task<BackendStatus> TableQuery::upsert(const QJsonArray& rows, const QStr
         ? QJsonDocument(rows.first().toObject()).toJson(QJsonDocument::Compact)
         : QJsonDocument(rows).toJson(QJsonDocument::Compact);
     const QString query = QString::fromUtf8("on_conflict=") + onConflict.join(QLatin1Char(','));
-    auto answer = co_await send("POST", query, body, "resolution=merge-duplicates,return=minimal");
+    auto sending = send("POST", query, body, "resolution=merge-duplicates,return=minimal");
+    auto answer = co_await sending;
     if (!answer)
         co_return answer.error();
     co_return BackendStatus::success();
@@ -258,8 +263,9 @@ QCoro::Task<BackendStatus> TableQuery::update(const QJsonObject& values) const
         co_return *error;
     if (m_filters.isEmpty())
         co_return BackendError::usage(QString::fromUtf8("An update needs a filter"));
-    auto answer = co_await send(
+    auto sending = send(
         "PATCH", filterQuery(), QJsonDocument(values).toJson(QJsonDocument::Compact), "return=minimal");
+    auto answer = co_await sending;
     if (!answer)
         co_return answer.error();
     co_return BackendStatus::success();
@@ -269,7 +275,8 @@ QCoro::Task<BackendStatus> TableQuery::remove() const
 {
     if (m_filters.isEmpty())
         co_return BackendError::usage(QString::fromUtf8("A delete needs a filter"));
-    auto answer = co_await send("DELETE", filterQuery(), {}, "return=minimal");
+    auto sending = send("DELETE", filterQuery(), {}, "return=minimal");
+    auto answer = co_await sending;
     if (!answer)
         co_return answer.error();
     co_return BackendStatus::success();

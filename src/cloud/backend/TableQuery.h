@@ -53,8 +53,9 @@ private:
     TableQuery& filter(const QString& column, const QString& op, const QString& value);
     void fail(const QString& message);
     std::optional<BackendError> checkRows(const QJsonArray& rows) const;
+    // Takes its texts by value: callers make the call before awaiting it, so their temporaries are gone.
     QCoro::Task<BackendResult<HttpAnswer>> send(
-        const QByteArray& verb, const QString& query, const QByteArray& body, const QByteArray& prefer) const;
+        QByteArray verb, QString query, QByteArray body, QByteArray prefer) const;
     QString filterQuery() const;
 
     QPointer<SupabaseClient> m_client;

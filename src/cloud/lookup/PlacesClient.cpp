@@ -107,13 +107,15 @@ QCoro::Task<std::optional<QJsonObject>> PlacesClient::placeDetails(QString place
         = QStringLiteral("/v1/places/") + QString::fromLatin1(QUrl::toPercentEncoding(placeId));
     QNetworkRequest req = request(path);
     req.setRawHeader("X-Goog-FieldMask", "addressComponents,formattedAddress");
-    co_return co_await getObject(req);
+    QCoro::Task<std::optional<QJsonObject>> fetching = getObject(req);
+    co_return co_await fetching;
 }
 
 QCoro::Task<bool> PlacesClient::placeHasLocation(QString placeId)
 {
     const QString path
         = QStringLiteral("/v1/places/") + QString::fromLatin1(QUrl::toPercentEncoding(placeId));
-    const std::optional<QJsonObject> answer = co_await getObject(request(path, QStringLiteral("fields=*")));
+    QCoro::Task<std::optional<QJsonObject>> fetching = getObject(request(path, QStringLiteral("fields=*")));
+    const std::optional<QJsonObject> answer = co_await fetching;
     co_return answer && answer->value(QLatin1String("location")).isObject();
 }

@@ -2,6 +2,7 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 
 #include <exception>
@@ -30,7 +31,7 @@ QString describe(const CloudError& error)
     QString text = error.message.isEmpty() ? QStringLiteral("no answer") : error.message;
     if (!error.code.isEmpty())
         text += QStringLiteral(" (%1)").arg(error.code);
-    else if (error.status > 0)
+    else if (error.status > 0 && text != QStringLiteral("HTTP %1").arg(error.status))
         text += QStringLiteral(" (HTTP %1)").arg(error.status);
     if (!error.details.isEmpty())
         text += QStringLiteral(": ") + error.details;
@@ -264,25 +265,36 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
         const bool limited = !settings.isCompanyAdmin && settings.accessType != AccessType::full;
         const QSet<QString> allowed = settings.allowedProjectIds;
         int failures = 0;
+        // Entries that reached the cloud leave the queue together, in one commit every so often rather
+        // than one each. A kill before that commit pushes them again; an upsert or a delete by id sent
+        // twice leaves the cloud row as once, and each push sends the local row as it is then.
+        QStringList done;
+        QElapsedTimer sinceRemoval;
+        sinceRemoval.start();
+        const auto removeDone = [&done, &queue, &sinceRemoval] {
+            queue->removeAll(done);
+            done.clear();
+            sinceRemoval.restart();
+        };
         for (const SyncQueueEntry& entry : entries) {
             std::optional<QString> failure;
             try {
                 if (!entry.createdAt.isValid()) {
                     failure = QStringLiteral("the entry's createdAt is not a time");
+                } else if (limited && isOutsideAllowed(entry, allowed, settings)) {
+                    done << entry.id;
                 } else {
-                    if (limited) {
-                        const std::optional<QString> projectId = resolveProjectId(entry);
-                        if (projectId && !allowed.contains(*projectId) && !isOwnAudit(*projectId, settings)) {
-                            queue->remove(entry.id);
-                            continue;
-                        }
-                    }
                     QCoro::Task<std::optional<QString>> push = pushEntry(entry, scope, deviceTag);
                     failure = co_await push;
-                    if (!self || m_disposed)
-                        co_return false;
                     if (!failure)
-                        queue->remove(entry.id);
+                        done << entry.id;
+                    // Gone, the engine may have taken the database with it: the entries go again.
+                    if (!self)
+                        co_return false;
+                    if (m_disposed) {
+                        removeDone();
+                        co_return false;
+                    }
                 }
             } catch (const std::exception& error) {
                 failure = QString::fromUtf8(error.what());
@@ -292,7 +304,10 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
                 addError(QStringLiteral("Failed to sync ") + entry.operation, *failure, entry.tableName,
                     entry.recordId);
             }
+            if (sinceRemoval.elapsed() >= kRemovalIntervalMs)
+                removeDone();
         }
+        removeDone();
         QCoro::Task<> photos = syncPhotos();
         co_await photos;
         if (!self || m_disposed)
@@ -349,6 +364,13 @@ QCoro::Task<std::optional<QString>> CloudSyncEngine::pushEntry(
     if (!task)
         co_return std::nullopt;
     co_return failureOf(co_await *task);
+}
+
+bool CloudSyncEngine::isOutsideAllowed(
+    const SyncQueueEntry& entry, const QSet<QString>& allowed, const AppSettings& settings)
+{
+    const std::optional<QString> projectId = resolveProjectId(entry);
+    return projectId && !allowed.contains(*projectId) && !isOwnAudit(*projectId, settings);
 }
 
 bool CloudSyncEngine::isOwnAudit(const QString& projectId, const AppSettings& settings)

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <chrono>
@@ -57,6 +58,8 @@ public:
 
     static constexpr int kBatchSize = 50;
     static constexpr int kMaxErrors = 10;
+    // How long entries that reached the cloud may wait for the commit that takes them out of the queue.
+    static constexpr qint64 kRemovalIntervalMs = 500;
 
 Q_SIGNALS:
     void runFinished(bool complete);
@@ -69,6 +72,9 @@ private:
     QCoro::Task<bool> runOnce();
     QCoro::Task<std::optional<QString>> pushEntry(SyncQueueEntry entry, CloudScope scope, QString deviceTag);
     std::optional<QString> resolveProjectId(const SyncQueueEntry& entry);
+    // A limited user's entry whose audit is known and is neither allowed nor the user's own.
+    bool isOutsideAllowed(
+        const SyncQueueEntry& entry, const QSet<QString>& allowed, const AppSettings& settings);
     // A limited user's allowed audits do not yet name the audits the user has just made here.
     bool isOwnAudit(const QString& projectId, const AppSettings& settings);
     QCoro::Task<> syncPhotos();

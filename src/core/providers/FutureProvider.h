@@ -4,7 +4,10 @@
 //
 //   const FutureProvider<std::optional<CloudScope>> companyScopeProvider("companyScopeProvider",
 //       ProviderLifetime::AutoDispose,
-//       [](Ref& ref) -> QCoro::Task<std::optional<CloudScope>> { co_return co_await loadCloudScope(...); });
+//       [](Ref& ref) -> QCoro::Task<std::optional<CloudScope>> {
+//           auto loading = loadCloudScope(...);
+//           co_return co_await loading;
+//       });
 //
 // A thrown exception becomes the error state with its what() text.
 

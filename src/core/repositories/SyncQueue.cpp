@@ -89,6 +89,17 @@ void SyncQueue::remove(const QString& id)
     m_service.database().prepare(QStringLiteral("DELETE FROM sync_queue WHERE id = ?")).bind(1, id).run();
 }
 
+void SyncQueue::removeAll(const QStringList& ids)
+{
+    if (ids.isEmpty())
+        return;
+    Database& db = m_service.database();
+    Transaction transaction(db);
+    for (const QString& id : ids)
+        db.prepare(QStringLiteral("DELETE FROM sync_queue WHERE id = ?")).bind(1, id).run();
+    transaction.commit();
+}
+
 int SyncQueue::pendingCount()
 {
     Statement stmt = m_service.database().prepare(QStringLiteral("SELECT COUNT(*) as count FROM sync_queue"));

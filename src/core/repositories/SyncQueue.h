@@ -57,6 +57,8 @@ public:
     // At most 50 entries, oldest first.
     QList<SyncQueueEntry> pending();
     void remove(const QString& id);
+    // The entries with these ids, in one transaction: one commit instead of one each.
+    void removeAll(const QStringList& ids);
     int pendingCount();
     bool hasPendingEntry(const QString& tableName, const QString& recordId);
 

@@ -109,13 +109,15 @@ QCoro::Task<AreaDetailState> AreaDetailController::build()
     if (!isCloud()) {
         state = loadFromDatabase(state);
         if (state.project && state.project->isCollaborationActive) {
-            co_await enterLiveSync();
+            QCoro::Task<> entering = enterLiveSync();
+            co_await entering;
             // The rows the area handler has just written.
             state = loadFromDatabase(state);
         }
         co_return state;
     }
-    co_await enterLiveSync();
+    QCoro::Task<> entering = enterLiveSync();
+    co_await entering;
     state = withLiveValues(state);
     state.isLoading = false;
     co_return state;
@@ -238,20 +240,23 @@ void AreaDetailController::reloadFixtures()
 QCoro::Task<> AreaDetailController::deletePole(QString poleId)
 {
     m_deps.poles->deletePole(poleId);
-    co_await pushAndRefresh();
+    QCoro::Task<> pushing = pushAndRefresh();
+    co_await pushing;
 }
 
 QCoro::Task<> AreaDetailController::deleteFixture(QString fixtureId)
 {
     m_deps.fixtures->deleteFixture(fixtureId);
-    co_await pushAndRefresh();
+    QCoro::Task<> pushing = pushAndRefresh();
+    co_await pushing;
 }
 
 QCoro::Task<QString> AreaDetailController::copyPole(Pole pole)
 {
     const Pole copy = pole.copyAsNew(m_areaId);
     m_deps.poles->insertPole(copy);
-    co_await pushAndRefresh();
+    QCoro::Task<> pushing = pushAndRefresh();
+    co_await pushing;
     co_return copy.id;
 }
 
@@ -259,7 +264,8 @@ QCoro::Task<QString> AreaDetailController::copyFixture(Fixture fixture)
 {
     const Fixture copy = fixture.copyAsNew(m_areaId);
     m_deps.fixtures->insertFixture(copy);
-    co_await pushAndRefresh();
+    QCoro::Task<> pushing = pushAndRefresh();
+    co_await pushing;
     co_return copy.id;
 }
 
@@ -337,7 +343,8 @@ QCoro::Task<QString> AreaDetailController::createPoleFromTemplate(QString data)
 {
     const Pole pole = Pole::fromMap(recordRow(data)).copyAsNew(m_areaId);
     m_deps.poles->insertPole(pole);
-    co_await pushAndRefresh();
+    QCoro::Task<> pushing = pushAndRefresh();
+    co_await pushing;
     co_return pole.id;
 }
 
@@ -345,7 +352,8 @@ QCoro::Task<QString> AreaDetailController::createFixtureFromTemplate(QString dat
 {
     const Fixture fixture = Fixture::fromMap(recordRow(data)).copyAsNew(m_areaId);
     m_deps.fixtures->insertFixture(fixture);
-    co_await pushAndRefresh();
+    QCoro::Task<> pushing = pushAndRefresh();
+    co_await pushing;
     co_return fixture.id;
 }
 
@@ -359,7 +367,8 @@ QCoro::Task<> AreaDetailController::saveArea(Area edited)
                 m_deps.photos->enqueue(edited.id, edited.id, QStringLiteral("panel"), path, projectId());
         }
     }
-    co_await pushAndRefresh();
+    QCoro::Task<> pushing = pushAndRefresh();
+    co_await pushing;
 }
 
 std::optional<Error> AreaDetailController::addPanelPhotos(const QStringList& sourceFiles)

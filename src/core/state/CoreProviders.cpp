@@ -102,5 +102,6 @@ const FutureProvider<bool> currentOnlineStatusProvider(
         if (!monitor) {
             co_return true;
         }
-        co_return isOnline(co_await monitor->checkConnectivity());
+        QCoro::Task<QList<ConnectivityResult>> check = monitor->checkConnectivity();
+        co_return isOnline(co_await check);
     });

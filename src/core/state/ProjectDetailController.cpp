@@ -70,11 +70,14 @@ QCoro::Task<ProjectDetailState> ProjectDetailController::build()
     ProjectDetailState state = freshState();
     if (!isCloud()) {
         state = loadFromDatabase(state);
-        if (state.project && state.project->isCollaborationActive)
-            co_await startLiveSync();
+        if (state.project && state.project->isCollaborationActive) {
+            QCoro::Task<> starting = startLiveSync();
+            co_await starting;
+        }
         co_return state;
     }
-    co_await startLiveSync();
+    QCoro::Task<> starting = startLiveSync();
+    co_await starting;
     state = withLiveValues(state);
     state.isLoading = false;
     co_return state;
@@ -157,25 +160,29 @@ QCoro::Task<> ProjectDetailController::addArea(Area area)
         for (const QString& path : area.panelPhotoUrls)
             m_deps.photos->enqueue(area.id, area.id, QStringLiteral("panel"), path, projectId());
     }
-    co_await pushAndRefresh();
+    QCoro::Task<> pushing = pushAndRefresh();
+    co_await pushing;
 }
 
 QCoro::Task<> ProjectDetailController::deleteArea(QString areaId)
 {
     m_deps.areas->deleteArea(areaId);
-    co_await pushAndRefresh();
+    QCoro::Task<> pushing = pushAndRefresh();
+    co_await pushing;
 }
 
 QCoro::Task<> ProjectDetailController::complete()
 {
     m_deps.projects->markComplete(projectId());
-    co_await pushAndRefresh();
+    QCoro::Task<> pushing = pushAndRefresh();
+    co_await pushing;
 }
 
 QCoro::Task<> ProjectDetailController::saveProject(Project edited)
 {
     m_deps.projects->updateProject(edited);
-    co_await pushAndRefresh();
+    QCoro::Task<> pushing = pushAndRefresh();
+    co_await pushing;
 }
 
 QCoro::Task<bool> ProjectDetailController::startLiveSession()
@@ -186,7 +193,8 @@ QCoro::Task<bool> ProjectDetailController::startLiveSession()
     const std::optional<QString> sessionId = co_await starting;
     if (!sessionId)
         co_return false;
-    co_await refresh();
+    QCoro::Task<> refreshing = refresh();
+    co_await refreshing;
     co_return true;
 }
 
@@ -198,7 +206,8 @@ QCoro::Task<> ProjectDetailController::endLiveSession()
     QCoro::Task<bool> ending = m_deps.sessions->end(projectId());
     if (!co_await ending)
         co_return;
-    co_await refresh();
+    QCoro::Task<> refreshing = refresh();
+    co_await refreshing;
 }
 
 void ProjectDetailController::listenLiveSync(QObject* context)

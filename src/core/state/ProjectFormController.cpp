@@ -266,7 +266,8 @@ QCoro::Task<> ProjectFormController::fetchPlaceDetails(QString placeId)
             Q_EMIT placeDetailsFinished();
             co_return;
         }
-        const std::optional<QJsonObject> answer = co_await m_places->placeDetails(placeId);
+        QCoro::Task<std::optional<QJsonObject>> fetching = m_places->placeDetails(placeId);
+        const std::optional<QJsonObject> answer = co_await fetching;
         // The form is gone, or a later pick has replaced this one: its answer no longer applies.
         if (!self)
             co_return;
@@ -335,8 +336,10 @@ QCoro::Task<> ProjectFormController::fetchUtilities()
     Q_EMIT changed();
 
     UtilityLookupResult result;
-    if (m_utilities)
-        result = co_await m_utilities->getUtilities(city, state, zip.left(5));
+    if (m_utilities) {
+        QCoro::Task<UtilityLookupResult> looking = m_utilities->getUtilities(city, state, zip.left(5));
+        result = co_await looking;
+    }
     qCInfo(lcProjectForm).noquote() << "[BottomSheet] Got result: " + listText(result.utilities);
     if (!self) {
         qCInfo(lcProjectForm) << "[BottomSheet] Form closed before the utilities arrived";

@@ -92,13 +92,15 @@ QCoro::Task<> ProjectsNotifier::reload()
 QCoro::Task<> ProjectsNotifier::createProject(Project project)
 {
     ref().read(projectRepositoryProvider)->createProject(project);
-    co_await reload();
+    QCoro::Task<> reloading = reload();
+    co_await reloading;
 }
 
 QCoro::Task<> ProjectsNotifier::deleteProject(QString projectId)
 {
     ref().read(projectRepositoryProvider)->deleteProject(projectId);
-    co_await reload();
+    QCoro::Task<> reloading = reload();
+    co_await reloading;
 }
 
 QCoro::Task<bool> ProjectsNotifier::startCollaboration(QString projectId)
@@ -107,8 +109,10 @@ QCoro::Task<bool> ProjectsNotifier::startCollaboration(QString projectId)
     QCoro::Task<std::optional<QString>> starting
         = ref().read(liveSessionServiceProvider)->start(projectId);
     const bool started = (co_await starting).has_value();
-    if (started && !alive.expired())
-        co_await reload();
+    if (started && !alive.expired()) {
+        QCoro::Task<> reloading = reload();
+        co_await reloading;
+    }
     co_return started;
 }
 
@@ -117,6 +121,8 @@ QCoro::Task<> ProjectsNotifier::endCollaboration(QString projectId)
     const auto alive = aliveToken();
     QCoro::Task<bool> ending = ref().read(liveSessionServiceProvider)->end(projectId);
     const bool ended = co_await ending;
-    if (ended && !alive.expired())
-        co_await reload();
+    if (ended && !alive.expired()) {
+        QCoro::Task<> reloading = reload();
+        co_await reloading;
+    }
 }

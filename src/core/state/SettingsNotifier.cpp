@@ -17,7 +17,8 @@ SettingsState SettingsNotifier::build()
         }
         [](SettingsNotifier* self, std::weak_ptr<void> token) -> QCoro::Task<> {
             try {
-                co_await self->load();
+                QCoro::Task<> loading = self->load();
+                co_await loading;
             } catch (const std::exception& error) {
                 // The state stays loading and no listener is registered; the next screen build tries again.
                 if (!token.expired()) {

@@ -27,8 +27,9 @@ QCoro::Task<> TeamAuditsNotifier::load()
     }
     const auto alive = aliveToken();
     auto repository = ref().read(projectRepositoryProvider);
-    const QList<CloudAudit> audits
-        = co_await repository->fetchTeamAudits(*scope, *tag, settings.settings->companyUserId);
+    QCoro::Task<QList<CloudAudit>> fetching
+        = repository->fetchTeamAudits(*scope, *tag, settings.settings->companyUserId);
+    const QList<CloudAudit> audits = co_await fetching;
     if (alive.expired()) {
         co_return;
     }

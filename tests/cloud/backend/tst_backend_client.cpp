@@ -305,6 +305,10 @@ private Q_SLOTS:
                                               << "id=eq.1&name";
         QTest::newRow("column with quote") << "acme_projects"
                                            << "na\"me";
+        QTest::newRow("table ending in a newline") << "acme_projects\n"
+                                                   << "id";
+        QTest::newRow("column ending in a newline") << "acme_projects"
+                                                    << "id\n";
     }
 
     void badNamesAreNeverSent()

@@ -7,6 +7,7 @@
 #include "cloud/backend/AuthClient.h"
 #include "cloud/backend/SupabaseClient.h"
 #include "core/database/Database.h"
+#include "core/database/FaultInjector.h"
 #include "core/settings/AppSettings.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
@@ -421,6 +422,62 @@ private Q_SLOTS:
         QCOMPARE(world.engine->errors().size(), 1);
         QCOMPARE(world.engine->errors().first().message, QStringLiteral("Failed to sync photos"));
         QCOMPARE(world.engine->errors().first().tableName, QStringLiteral("photo_upload_queue"));
+    }
+
+    // The N-th statement of a run on the device's database fails as a failing disk would, the commit that
+    // takes pushed entries out of the queue among them: nothing is lost, and later runs bring the cloud
+    // to the local rows.
+    void databaseFaultSweep()
+    {
+        for (int n = 0;; ++n) {
+            SyncWorld world;
+            world.seedWholeAudit();
+            Database& db = world.local.database.database();
+            FaultInjector faults(n);
+            db.setFaultInjector(&faults);
+            world.sync();
+            db.setFaultInjector(nullptr);
+            for (int recovery = 0; recovery < 3 && world.local.queue.pendingCount() > 0; ++recovery)
+                world.sync();
+            QCOMPARE(world.local.queue.pendingCount(), 0);
+            compareWholeState(world);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("statement %1").arg(n)));
+            if (!faults.hit())
+                break;
+        }
+    }
+
+    // The error details say what happened to the request in words the user can read.
+    void errorDetailsSayWhatHappened_data()
+    {
+        QTest::addColumn<BackendStandIn::Fault>("fault");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("time-out") << BackendStandIn::Fault::hang << 0 << QByteArray()
+                                  << "No answer within 0.4 s: the request timed out";
+        QTest::newRow("HTML error page") << BackendStandIn::Fault::refuse << 502
+                                         << QByteArray("<html><body>Bad gateway</body></html>") << "HTTP 502";
+        QTest::newRow("refused row")
+            << BackendStandIn::Fault::refuse << 400
+            << standin::restErrorBody("23502", "null value in column \"material\" violates not-null constraint")
+            << "null value in column \"material\" violates not-null constraint (23502)";
+    }
+
+    void errorDetailsSayWhatHappened()
+    {
+        QFETCH(BackendStandIn::Fault, fault);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, detail);
+        SyncWorld world(SyncWorld::fastOptions(), std::chrono::milliseconds(400));
+        world.local.addPoles(bareArea(world), 1);
+        world.local.database.database().exec("DELETE FROM sync_queue WHERE tableName != 'poles'");
+        world.standIn.faultRequestAt(0, fault, "/rest/v1/acme_poles", status, body);
+        QVERIFY(!world.sync());
+        QCOMPARE(world.engine->errors().size(), 1);
+        QCOMPARE(world.engine->errors().first().detail, detail);
     }
 
     // The N-th request of a whole audit's push fails; after one more run the cloud equals the local rows.

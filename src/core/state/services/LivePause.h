@@ -7,7 +7,8 @@
 // Pauses live sync for as long as it lives, so a sheet or dialog sees no live change under it and
 // live sync resumes however the flow ends: a return, a failure, or the screen closing meanwhile.
 //   LivePause pause(providers.read(liveSyncProvider));
-//   co_await showDialog(...);
+//   auto dialog = showDialog(...);
+//   co_await dialog;
 class LivePause
 {
 public:

@@ -2,7 +2,8 @@
 
 // The photo pass (photoPassProvider): uploads the queued photo files and links them into their cloud
 // rows. The sync engine runs it after each push; "Sync Now" runs it once more.
-//   int linked = co_await ref.read(photoPassProvider)->processQueue();
+//   auto pass = ref.read(photoPassProvider)->processQueue();
+//   int linked = co_await pass;
 
 #include <QCoroTask>
 

@@ -2,7 +2,8 @@
 
 // Presence: who of the company is online and which audit each views, and this user's project-access
 // changes (presenceServiceProvider; its state as a provider is collaborationProvider).
-//   co_await ref.read(presenceServiceProvider)->start();
+//   auto starting = ref.read(presenceServiceProvider)->start();
+//   co_await starting;
 //   connect(presence.get(), &PresenceService::accessibleProjectIdsStream, this, &HomeScreen::applyAccess);
 
 #include <QCoroTask>

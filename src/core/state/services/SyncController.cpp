@@ -10,7 +10,8 @@ SyncController::SyncController(std::shared_ptr<SyncQueue> queue, std::shared_ptr
 
 QCoro::Task<void> SyncController::syncNow()
 {
-    co_await m_engine->syncNow();
+    QCoro::Task<bool> run = m_engine->syncNow();
+    co_await run;
 }
 
 int SyncController::pendingCount()

@@ -2,7 +2,8 @@
 
 // The engine that pushes the sync queue to the company's cloud tables (syncEngineProvider); its status
 // changes are syncStatusProvider and currentSyncStatusProvider.
-//   bool ok = co_await ref.read(syncEngineProvider)->syncNow();
+//   auto run = ref.read(syncEngineProvider)->syncNow();
+//   bool ok = co_await run;
 //   connect(engine.get(), &SyncEngine::statusStream, this, &SyncPanel::showStatus);
 
 #include <QCoroTask>
