@@ -291,7 +291,7 @@ private Q_SLOTS:
         bobsPole.spaceName = QStringLiteral("Bob's");
         m_bob->savePole(bobsPole);
         QVERIFY(m_bob->push());
-        QVERIFY(QCoro::waitFor(annSessions->end(m_audit.id)));
+        QVERIFY(QCoro::waitFor(annSessions->end(m_audit.id)).ended);
         QCOMPARE(m_ann->database().poleById(bobsPole.id)->spaceName, QStringLiteral("Bob's"));
         QVERIFY(!m_ann->database().projectById(m_audit.id)->isCollaborationActive);
         QTRY_VERIFY(!bobMayEdit());

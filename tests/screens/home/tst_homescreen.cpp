@@ -482,6 +482,45 @@ private Q_SLOTS:
         }
     }
 
+    // Ending from the card pulls the team's work first; when that fails the user is told and the card
+    // still offers the end.
+    void endCollaboration_data()
+    {
+        QTest::addColumn<bool>("pullFails");
+        QTest::newRow("ended") << false;
+        QTest::newRow("the pull fails") << true;
+    }
+    void endCollaboration()
+    {
+        QFETCH(bool, pullFails);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        const Project depot = fixture.addAudit("Depot", AuditStatus::inProgress,
+            {.allowTeamEditing = true, .isCollaborationActive = true, .activeCollaborationId = QString("1765000000000")});
+        fixture.cloud->tables["acme_projects"]
+            = {depot.toCloudRow(depot.deviceId.value_or(QString()), QString("Ana Lopez"), depot.creatorUserId)};
+        Modals modals;
+        modals.answer = [](QWidget*) { return std::optional<QVariant>(true); };
+        fixture.open();
+        fixture.settle();
+        if (pullFails) {
+            fixture.cloud->failures.push_back(CloudError{0, {}, "Host unreachable", {}, false});
+        }
+        tap(visible(fixture.window.get(), "audit_end_collaboration"));
+        fixture.settle(40);
+        QTRY_COMPARE(modals.opened, QStringList{"end_collaboration_dialog"});
+        if (pullFails) {
+            QTRY_COMPARE(snackText(fixture.window.get()),
+                QString("The team's changes could not be pulled, so the live session stays open: Host unreachable"));
+            QVERIFY(fixture.database->projectById(depot.id)->isCollaborationActive);
+            QVERIFY(visible(fixture.window.get(), "audit_end_collaboration"));
+            return;
+        }
+        QTRY_VERIFY(!fixture.database->projectById(depot.id)->isCollaborationActive);
+        QTRY_VERIFY(!visible(fixture.window.get(), "audit_end_collaboration"));
+        QCOMPARE(snackText(fixture.window.get()), QString());
+    }
+
     // A long list scrolled to the bottom with the keyboard on a card: live changes and a refresh update
     // the cards in place, so the page neither jumps nor drops the focus.
     void listsKeepScrollAndFocusThroughChanges_data()
