@@ -300,6 +300,16 @@ void BackendStandIn::refuseNextJoins(int count)
     m_realtime->refuseNextJoins(count);
 }
 
+void BackendStandIn::holdJoins()
+{
+    m_realtime->holdJoins();
+}
+
+void BackendStandIn::releaseJoins()
+{
+    m_realtime->releaseJoins();
+}
+
 void BackendStandIn::dropWebSockets()
 {
     m_realtime->dropAll();

@@ -93,6 +93,10 @@ public:
     void refuseNextWritesWithRowLevelSecurity(const QString& table, int count = 1);
     void setResponseDelay(int milliseconds) { m_delayMs = milliseconds; }
     void refuseNextJoins(int count);
+    // Joins that arrive while held wait unanswered, as on a slow server, and changes meanwhile reach
+    // nobody on those channels; releasing carries them out in the order they came.
+    void holdJoins();
+    void releaseJoins();
     void dropWebSockets();
     // Moves the stand-in's clock, so that tokens it gave out expire.
     void advanceClock(int seconds) { m_clockOffsetSeconds += seconds; }

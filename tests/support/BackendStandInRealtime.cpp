@@ -7,6 +7,8 @@
 #include <QUuid>
 #include <QWebSocket>
 
+#include <utility>
+
 #include "support/BackendStandIn.h"
 
 namespace {
@@ -156,11 +158,20 @@ void BackendStandInRealtime::onClosed(Connection* connection)
 {
     if (!m_connections.removeOne(connection))
         return;
+    m_heldJoins.removeIf([connection](const HeldJoin& held) { return held.connection == connection; });
     const QStringList topics = connection->topics.keys();
     for (const QString& topic : topics)
         leave(connection, topic);
     connection->socket->deleteLater();
     delete connection;
+}
+
+void BackendStandInRealtime::releaseJoins()
+{
+    m_holdJoins = false;
+    const QList<HeldJoin> held = std::exchange(m_heldJoins, {});
+    for (const HeldJoin& waiting : held)
+        onMessage(waiting.connection, waiting.text);
 }
 
 void BackendStandInRealtime::dropAll()
@@ -222,6 +233,10 @@ void BackendStandInRealtime::onMessage(Connection* connection, const QString& te
         return;
     }
     if (event == QLatin1String("phx_join")) {
+        if (m_holdJoins) {
+            m_heldJoins.append({connection, text});
+            return;
+        }
         join(connection, topic, joinRef.isEmpty() ? ref : joinRef, payload);
         return;
     }

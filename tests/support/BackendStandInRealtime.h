@@ -29,6 +29,8 @@ public:
     void publish(const standin::RowChange& change);
     void dropAll();
     void refuseNextJoins(int count) { m_refuseJoins = count; }
+    void holdJoins() { m_holdJoins = true; }
+    void releaseJoins();
     int connectionCount() const { return static_cast<int>(m_connections.size()); }
     // The presence list of a topic, as a joining client would receive it.
     QJsonObject presenceOf(const QString& topic) const;
@@ -79,5 +81,12 @@ private:
     QList<Connection*> m_connections;
     qint64 m_nextBindingId = 1;
     int m_refuseJoins = 0;
+    bool m_holdJoins = false;
+    struct HeldJoin
+    {
+        Connection* connection = nullptr;
+        QString text;
+    };
+    QList<HeldJoin> m_heldJoins;
     QTimer m_expiryCheck;
 };

@@ -343,6 +343,13 @@ QCoro::Task<void> CloudPresenceService::subscribeAccessChanges(QString companyUs
     channel->onPostgresChanges(access, m_accessListener.get(), [this, companyUserId](const RealtimeChange&) {
         runDetached(fetchAccessibleProjectIds(companyUserId), lcPresence, "[Presence] Access read failed:");
     });
+    // A grant changed before the channel listened (since the login's read, or while it was lost) is
+    // never delivered: read the grants again at every join.
+    connect(channel, &RealtimeChannel::statusChanged, m_accessListener.get(),
+        [this, companyUserId](RealtimeChannel::Status status, const QString&) {
+            if (status == RealtimeChannel::Status::Subscribed)
+                runDetached(fetchAccessibleProjectIds(companyUserId), lcPresence, "[Presence] Access read failed:");
+        });
     channel->subscribe();
     m_accessChannel = channel;
     m_accessUserId = companyUserId;

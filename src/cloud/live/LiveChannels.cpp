@@ -81,21 +81,14 @@ std::optional<CollaborationEvent> LiveChannels::auditEventFromChange(const Realt
     return event;
 }
 
-void LiveChannels::watchRejoins(RealtimeChannel* channel, QObject* listener)
+void LiveChannels::watchJoins(RealtimeChannel* channel, QObject* listener)
 {
-    // Subscribed after a loss is a rejoin; the first subscribed is not.
-    auto lost = std::make_shared<bool>(false);
     connect(channel, &RealtimeChannel::statusChanged, listener,
-        [this, lost, channel = QPointer<RealtimeChannel>(channel)](RealtimeChannel::Status status, const QString&) {
+        [this, channel = QPointer<RealtimeChannel>(channel)](RealtimeChannel::Status status, const QString&) {
             if (!channel || (channel != m_dataChannel && channel != m_projectsChannel))
                 return;
-            if (status == RealtimeChannel::Status::Subscribed) {
-                if (*lost && !m_disposed)
-                    Q_EMIT rejoined();
-                *lost = false;
-            } else if (status != RealtimeChannel::Status::Closed) {
-                *lost = true;
-            }
+            if (status == RealtimeChannel::Status::Subscribed && !m_disposed)
+                Q_EMIT joined();
         });
 }
 
@@ -159,7 +152,7 @@ QCoro::Task<> LiveChannels::subscribeProjectData(CloudScope scope, QString proje
                 qCDebug(lcLiveChannels) << "Subscribed to data changes for project" << projectId;
         });
     m_dataChannel = channel;
-    watchRejoins(channel, m_dataListener.get());
+    watchJoins(channel, m_dataListener.get());
     channel->subscribe();
 }
 
@@ -204,7 +197,7 @@ QCoro::Task<> LiveChannels::subscribeProjectChanges(CloudScope scope)
                 qCWarning(lcLiveChannels) << "[LiveChannels] Dropped a projects change without a text id";
         });
     m_projectsChannel = channel;
-    watchRejoins(channel, m_projectsListener.get());
+    watchJoins(channel, m_projectsListener.get());
     channel->subscribe();
 }
 

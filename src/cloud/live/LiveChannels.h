@@ -50,12 +50,13 @@ public:
 
 Q_SIGNALS:
     void events(const CollaborationEvent& event);
-    // A channel is joined again after it was lost (a dropped socket, an expired token): changes made
-    // meanwhile never arrived, so whoever shows cloud rows reads them again.
-    void rejoined();
+    // A channel has joined, the first time or again after it was lost (a dropped socket, an expired
+    // token). Changes made before it listened never arrive, also those made after the first read of
+    // what it serves, so whoever shows cloud rows reads them again.
+    void joined();
 
 private:
-    void watchRejoins(RealtimeChannel* channel, QObject* listener);
+    void watchJoins(RealtimeChannel* channel, QObject* listener);
     void emitEvent(const CollaborationEvent& event);
 
     ClientSource m_client;

@@ -33,13 +33,13 @@ class LiveSyncCoordinator::StatusPass
 public:
     explicit StatusPass(LiveSyncCoordinator* coordinator)
         : m_coordinator(coordinator)
+        , m_generation(coordinator->beginPass())
     {
-        m_coordinator->beginPass();
     }
     ~StatusPass()
     {
         if (m_coordinator)
-            m_coordinator->endPass(m_done);
+            m_coordinator->endPass(m_generation, m_done);
     }
     StatusPass(const StatusPass&) = delete;
     StatusPass& operator=(const StatusPass&) = delete;
@@ -47,6 +47,7 @@ public:
 
 private:
     QPointer<LiveSyncCoordinator> m_coordinator;
+    int m_generation;
     bool m_done = false;
 };
 
@@ -64,9 +65,9 @@ LiveSyncCoordinator::LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels,
     setParent(parent);
     connect(m_teamAuditsSync, &TeamAuditsLiveSync::stream, this, &LiveSyncService::teamAuditsStream);
     connect(m_channels.get(), &LiveChannels::events, this, &LiveSyncCoordinator::onEvent);
-    // Changes made while a channel was lost never arrive: read everything that is open again.
-    connect(m_channels.get(), &LiveChannels::rejoined, this, [this] {
-        runDetached(syncAll(), lcLiveSyncCoordinator, "[LiveSyncCoordinator] Sync after rejoin failed:");
+    // Changes made before a channel listened never arrive: read everything that is open again.
+    connect(m_channels.get(), &LiveChannels::joined, this, [this] {
+        runDetached(syncAll(), lcLiveSyncCoordinator, "[LiveSyncCoordinator] Sync after a join failed:");
     });
     connect(&m_settings, &SettingsStore::settingsChanged, this, &LiveSyncCoordinator::onSettingsChanged);
 }
@@ -137,8 +138,9 @@ void LiveSyncCoordinator::onSettingsChanged(const AppSettings& settings)
     m_context.deviceTag.reset();
     m_context.companyUserId.reset();
     m_initialised = false;
-    if (m_runningPasses == 0)
-        setStatus(LiveSyncStatus::idle);
+    ++m_passGeneration;
+    m_runningPasses = 0;
+    setStatus(LiveSyncStatus::idle);
     if (hadAudits)
         Q_EMIT teamAuditsStream({});
 }
@@ -303,15 +305,18 @@ QCoro::Task<void> LiveSyncCoordinator::syncAll()
     pass.done();
 }
 
-void LiveSyncCoordinator::beginPass()
+int LiveSyncCoordinator::beginPass()
 {
     if (m_runningPasses++ == 0)
         m_passFailed = false;
     setStatus(LiveSyncStatus::syncing);
+    return m_passGeneration;
 }
 
-void LiveSyncCoordinator::endPass(bool succeeded)
+void LiveSyncCoordinator::endPass(int generation, bool succeeded)
 {
+    if (generation != m_passGeneration)
+        return;
     m_passFailed = m_passFailed || !succeeded;
     if (--m_runningPasses > 0 || m_disposed)
         return;

@@ -57,8 +57,9 @@ private:
     void resetHandlers();
     // One read of what is open: the status is syncing from the first begun to the last ended.
     class StatusPass;
-    void beginPass();
-    void endPass(bool succeeded);
+    // The company's generation of passes the pass belongs to.
+    int beginPass();
+    void endPass(int generation, bool succeeded);
 
     std::shared_ptr<LiveChannels> m_channels;
     SettingsStore& m_settings;
@@ -71,5 +72,7 @@ private:
     bool m_initialised = false;
     bool m_disposed = false;
     int m_runningPasses = 0;
+    // A company change starts a new generation: passes of the old company say nothing when they end.
+    int m_passGeneration = 0;
     bool m_passFailed = false;
 };

@@ -210,17 +210,19 @@ QCoro::Task<QList<CloudAudit>> ProjectRepository::fetchTeamAudits(
     co_return audits.mid(0, 20);
 }
 
-QCoro::Task<void> ProjectRepository::pullAuditFromCloud(CloudScope scope, QString projectId)
+QCoro::Task<std::optional<Error>> ProjectRepository::pullAuditFromCloud(CloudScope scope, QString projectId)
 {
     if (!m_cloud)
-        co_return;
+        co_return Error{QStringLiteral("0"), QStringLiteral("Supabase not initialized. Call init() first."), {}};
     CloudQuery projectQuery
         = equalQuery(scope.tableName(CloudTable::projects), QStringLiteral("id"), projectId);
     projectQuery.limit = 1;
     QCoro::Task<CloudReply> projectReplyTask = m_cloud->select(projectQuery);
     const CloudReply projectReply = co_await projectReplyTask;
-    if (!projectReply.ok() || projectReply.rows.isEmpty())
-        co_return;
+    if (!projectReply.ok())
+        co_return toError(*projectReply.error);
+    if (projectReply.rows.isEmpty())
+        co_return std::nullopt;
 
     CloudQuery areaQuery
         = equalQuery(scope.tableName(CloudTable::areas), QStringLiteral("project_id"), projectId);
@@ -229,7 +231,7 @@ QCoro::Task<void> ProjectRepository::pullAuditFromCloud(CloudScope scope, QStrin
     QCoro::Task<CloudReply> areaReplyTask = m_cloud->select(areaQuery);
     const CloudReply areaReply = co_await areaReplyTask;
     if (!areaReply.ok())
-        co_return;
+        co_return toError(*areaReply.error);
 
     // Read everything first, so a failed read leaves the local audit as it was.
     struct AreaRows
@@ -250,7 +252,7 @@ QCoro::Task<void> ProjectRepository::pullAuditFromCloud(CloudScope scope, QStrin
             QCoro::Task<CloudReply> replyTask = m_cloud->select(query);
             const CloudReply reply = co_await replyTask;
             if (!reply.ok())
-                co_return;
+                co_return toError(*reply.error);
             (table == CloudTable::fixtures ? rows.fixtures : rows.poles) = reply.rows;
         }
         areas << rows;
@@ -271,6 +273,7 @@ QCoro::Task<void> ProjectRepository::pullAuditFromCloud(CloudScope scope, QStrin
             takeOver(service, SyncTable::poles, Pole::fromJson(row));
     }
     transaction.commit();
+    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> ProjectRepository::startCollaboration(CloudScope scope, QString projectId)

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/repositories/AreaRepository.h"
+#include "model/Result.h"
 
 class AuditCloudClient;
 class SyncQueue;
@@ -44,8 +45,9 @@ public:
     QCoro::Task<QList<CloudAudit>> fetchTeamAudits(
         CloudScope scope, QString deviceTag, std::optional<QString> companyUserId);
     // Copies the cloud audit, its areas, fixtures and poles into the local tables, skipping every record
-    // with a pending sync entry; makes no entries. A failed read writes nothing further.
-    QCoro::Task<void> pullAuditFromCloud(CloudScope scope, QString projectId);
+    // with a pending sync entry; makes no entries. A failed read writes nothing and is the answer; none
+    // once pulled, or when the cloud holds no such audit. A failed local write throws.
+    QCoro::Task<std::optional<Error>> pullAuditFromCloud(CloudScope scope, QString projectId);
     // The new session id, or none when the cloud refused. Does not touch the local database.
     QCoro::Task<std::optional<QString>> startCollaboration(CloudScope scope, QString projectId);
     // Failures are ignored.

@@ -26,4 +26,6 @@ public:
     virtual QCoro::Task<bool> confirmEndSession(Project audit) = 0;
     virtual QCoro::Task<> sessionStarted(Project audit) = 0;
     virtual void showMessage(const QString& text) = 0;
+    // A notice of something that failed, drawn as such.
+    virtual void showFailure(const QString& text) = 0;
 };

@@ -324,6 +324,8 @@ QCoro::Task<> HomeScreenState::confirmEndCollaboration(Project audit)
     const bool end = co_await asking;
     if (self && end) {
         auto ending = m_providers.notifier(projectsProvider).endCollaboration(audit.id);
-        co_await ending;
+        const std::optional<QString> failure = co_await ending;
+        if (self && failure)
+            m_prompts.showFailure(*failure);
     }
 }

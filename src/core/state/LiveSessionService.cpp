@@ -1,5 +1,6 @@
 #include "core/state/LiveSessionService.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include "core/database/DatabaseService.h"
@@ -8,6 +9,8 @@
 #include "core/state/AuditOwnership.h"
 #include "core/state/CoreProviders.h"
 #include "model/Project.h"
+
+Q_LOGGING_CATEGORY(lcLiveSession, "vorda.livesession")
 
 LiveSessionService::LiveSessionService(ScopeSource scope, std::shared_ptr<ProjectRepository> projects,
     DatabaseService& database, OwnerCheck isOwner, QObject* parent)
@@ -58,16 +61,28 @@ QCoro::Task<std::optional<QString>> LiveSessionService::start(QString projectId)
     co_return sessionId;
 }
 
-QCoro::Task<bool> LiveSessionService::end(QString projectId)
+QCoro::Task<LiveSessionService::EndResult> LiveSessionService::end(QString projectId)
 {
     const std::optional<CloudScope> scope = m_scope();
     if (!scope || !mayChangeSession(projectId))
-        co_return false;
+        co_return EndResult{};
     const std::shared_ptr<ProjectRepository> projects = m_projects;
     DatabaseService& database = m_database;
     QPointer<LiveSessionService> self(this);
-    QCoro::Task<void> pulling = projects->pullAuditFromCloud(*scope, projectId);
-    co_await pulling;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<std::optional<Error>> pulling = projects->pullAuditFromCloud(*scope, projectId);
+        if (const std::optional<Error> failedRead = co_await pulling)
+            failure = failedRead->message.isEmpty() ? failedRead->code : failedRead->message;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure) {
+        qCWarning(lcLiveSession).noquote() << "[LiveSession] Pulling the team's work failed, the session stays open:"
+                                           << *failure;
+        co_return EndResult{
+            false, QStringLiteral("The team's changes could not be pulled, so the live session stays open: ") + *failure};
+    }
     QCoro::Task<void> ending = projects->endCollaboration(*scope, projectId);
     co_await ending;
     // Saved from the row just pulled and without the session id, so the queued upsert neither undoes
@@ -78,7 +93,7 @@ QCoro::Task<bool> LiveSessionService::end(QString projectId)
         if (self)
             Q_EMIT self->sessionChanged(projectId, false);
     }
-    co_return true;
+    co_return EndResult{true, std::nullopt};
 }
 
 const Provider<std::shared_ptr<LiveSessionService>> liveSessionServiceProvider(

@@ -42,11 +42,18 @@ public:
     // then. Once the cloud has opened the session the local audit is marked even if the caller has
     // gone meanwhile: left unmarked, its next upsert would close the session behind the team's back.
     QCoro::Task<std::optional<QString>> start(QString projectId);
+    // How an end went. A failed pull ends nothing: the team's work would be left out of this device's
+    // audit with nobody able to add to it any more, so the session stays open to be ended again.
+    struct EndResult
+    {
+        bool ended = false;
+        std::optional<QString> failure; // the notice to show; none when nothing failed
+    };
+
     // Takes over the team's cloud rows (local changes still queued are kept), closes the session on the
-    // cloud row and marks the local audit; false without a company scope or for an audit of someone
-    // else. Also goes on when the caller
-    // has gone, for the same reason.
-    QCoro::Task<bool> end(QString projectId);
+    // cloud row and marks the local audit; not ended without a company scope or for an audit of someone
+    // else. Also goes on when the caller has gone, for the same reason.
+    QCoro::Task<EndResult> end(QString projectId);
 
 Q_SIGNALS:
     // The local audit now carries the session's flags.

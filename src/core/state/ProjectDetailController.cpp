@@ -198,16 +198,18 @@ QCoro::Task<bool> ProjectDetailController::startLiveSession()
     co_return true;
 }
 
-QCoro::Task<> ProjectDetailController::endLiveSession()
+QCoro::Task<std::optional<QString>> ProjectDetailController::endLiveSession()
 {
     if (!m_deps.sessions)
-        co_return;
+        co_return std::nullopt;
     // The user asked for the end: it goes on when the screen closes meanwhile.
-    QCoro::Task<bool> ending = m_deps.sessions->end(projectId());
-    if (!co_await ending)
-        co_return;
-    QCoro::Task<> refreshing = refresh();
-    co_await refreshing;
+    QCoro::Task<LiveSessionService::EndResult> ending = m_deps.sessions->end(projectId());
+    const LiveSessionService::EndResult result = co_await ending;
+    if (result.ended) {
+        QCoro::Task<> refreshing = refresh();
+        co_await refreshing;
+    }
+    co_return result.failure;
 }
 
 void ProjectDetailController::listenLiveSync(QObject* context)

@@ -59,8 +59,9 @@ public:
     // True when the cloud opened a session and the audit now holds it; false without a company or
     // when the cloud refused.
     QCoro::Task<bool> startLiveSession();
-    // Takes over the cloud row, closes the session and stores the audit without it.
-    QCoro::Task<> endLiveSession();
+    // Takes over the cloud row, closes the session and stores the audit without it; the notice to show
+    // when the team's rows could not be taken over and the session stays open.
+    QCoro::Task<std::optional<QString>> endLiveSession();
 
     // Held while a sheet or dialog is open: live sync publishes nothing to the screens meanwhile.
     LivePause pauseLive() const { return LivePause(m_deps.liveSync); }

@@ -116,13 +116,14 @@ QCoro::Task<bool> ProjectsNotifier::startCollaboration(QString projectId)
     co_return started;
 }
 
-QCoro::Task<> ProjectsNotifier::endCollaboration(QString projectId)
+QCoro::Task<std::optional<QString>> ProjectsNotifier::endCollaboration(QString projectId)
 {
     const auto alive = aliveToken();
-    QCoro::Task<bool> ending = ref().read(liveSessionServiceProvider)->end(projectId);
-    const bool ended = co_await ending;
-    if (ended && !alive.expired()) {
+    QCoro::Task<LiveSessionService::EndResult> ending = ref().read(liveSessionServiceProvider)->end(projectId);
+    const LiveSessionService::EndResult result = co_await ending;
+    if (result.ended && !alive.expired()) {
         QCoro::Task<> reloading = reload();
         co_await reloading;
     }
+    co_return result.failure;
 }

@@ -3,6 +3,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <optional>
+
 #include "core/state/ProjectsState.h"
 #include "core/providers/NotifierProvider.h"
 
@@ -21,6 +23,7 @@ public:
     // Opens a live session in the cloud and marks the local audit; false when there is no company
     // scope or the cloud refused, so that the screen can say so.
     QCoro::Task<bool> startCollaboration(QString projectId);
-    // Takes the cloud's rows of the audit, closes the session and marks the local audit.
-    QCoro::Task<> endCollaboration(QString projectId);
+    // Takes the cloud's rows of the audit, closes the session and marks the local audit; the notice to
+    // show when the team's rows could not be taken over and the session stays open.
+    QCoro::Task<std::optional<QString>> endCollaboration(QString projectId);
 };

@@ -342,6 +342,13 @@ void HomeScreen::showMessage(const QString& text)
     showSnackBar(this, text);
 }
 
+void HomeScreen::showFailure(const QString& text)
+{
+    SnackBarOptions options;
+    options.textColor = QColor(AppColors::error);
+    showSnackBar(this, text, options);
+}
+
 QCoro::Task<> HomeScreen::openTeamAuditDetails(CloudAudit audit)
 {
     QPointer<HomeScreen> self(this);

@@ -62,6 +62,7 @@ private:
     QCoro::Task<bool> confirmEndSession(Project audit) override;
     QCoro::Task<> sessionStarted(Project audit) override;
     void showMessage(const QString& text) override;
+    void showFailure(const QString& text) override;
 
     void scheduleRebuild();
     void rebuild();

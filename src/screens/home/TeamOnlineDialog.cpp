@@ -1,6 +1,7 @@
 #include "screens/home/TeamOnlineDialog.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -76,4 +77,15 @@ TeamOnlineDialog::TeamOnlineDialog(const QList<Member>& members, QWidget* parent
     dismiss->setObjectName(QStringLiteral("team_online_dismiss"));
     column->addWidget(dismiss);
     connect(dismiss, &TintedBox::tapped, this, &TeamOnlineDialog::finished);
+}
+
+void TeamOnlineDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is the keyboard's Dismiss; a tap outside still leaves the dialog open.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        Q_EMIT finished();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

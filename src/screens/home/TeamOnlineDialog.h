@@ -22,4 +22,7 @@ public:
 
 Q_SIGNALS:
     void finished();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -1014,8 +1014,13 @@ QCoro::Task<> ProjectScreen::endCollaboration()
     if (!self || !confirmed)
         co_return;
     // The user asked for the end: it goes on if the screen closes meanwhile.
-    QCoro::Task<> ending = controller->endLiveSession();
-    co_await ending;
+    QCoro::Task<std::optional<QString>> ending = controller->endLiveSession();
+    const std::optional<QString> failure = co_await ending;
+    if (self && failure) {
+        SnackBarOptions options;
+        options.textColor = QColor(AppColors::error);
+        showSnackBar(this, *failure, options);
+    }
 }
 
 QCoro::Task<> ProjectScreen::showLiveSessionSheet()

@@ -205,7 +205,15 @@ bool ModalRoute::focusNextPrevChild(bool next)
     const qsizetype count = stops.size();
     const qsizetype target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
     QWidget* stop = stops[target];
-    stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    if (stop == focused) {
+        // The only stop, focused as the route opened: Tab gets no new focus to hand it, yet the user
+        // on the keyboard must see where it is.
+        QFocusEvent again(QEvent::FocusIn, reason);
+        QCoreApplication::sendEvent(stop, &again);
+    } else {
+        stop->setFocus(reason);
+    }
     // A stop reached by Tab is seen, also one that Tab entered a scrolled list at from outside it.
     for (QWidget* w = stop->parentWidget(); w && w != m_content; w = w->parentWidget()) {
         if (auto* scroll = qobject_cast<QScrollArea*>(w)) {

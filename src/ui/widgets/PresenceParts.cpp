@@ -1,14 +1,62 @@
 #include "ui/widgets/PresenceParts.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
+
+namespace {
+
+// Scrolls the list with the keys that its dialog's buttons leave unused, so that the list, which
+// holds nothing to act on, needs no tab stop of its own ahead of those buttons.
+class ScrollKeys : public QObject
+{
+public:
+    explicit ScrollKeys(QScrollArea* scroll)
+        : QObject(scroll)
+        , m_bar(scroll->verticalScrollBar())
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        static constexpr struct
+        {
+            int key;
+            QAbstractSlider::SliderAction action;
+        } keys[] = {
+            {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},
+            {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+            {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
+            {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+            {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+            {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+        };
+        if (event->type() == QEvent::KeyPress) {
+            const auto* press = static_cast<QKeyEvent*>(event);
+            for (const auto& entry : keys) {
+                if (press->key() == entry.key && press->modifiers() == Qt::NoModifier) {
+                    m_bar->triggerAction(entry.action);
+                    return true;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QScrollBar* m_bar;
+};
+
+} // namespace
 
 OnlineAvatar::OnlineAvatar(const QString& letter, const QColor& colour, Metrics metrics, QWidget* parent)
     : QWidget(parent)
@@ -65,5 +113,9 @@ QScrollArea* peopleScrollArea(QWidget* list, int naturalHeight, QWidget* parent)
     list->setAutoFillBackground(false);
     scroll->setMinimumHeight(std::min(kMaxHeight, naturalHeight));
     scroll->setMaximumHeight(kMaxHeight);
+    // Taking the focus first, the list left the dialog's buttons unreachable by Enter; the keys that
+    // scroll it reach the dialog (the list's parent) unused by its buttons.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    parent->installEventFilter(new ScrollKeys(scroll));
     return scroll;
 }

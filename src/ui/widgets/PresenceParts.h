@@ -34,5 +34,6 @@ private:
 // The green pill with a dot and the number of people; the number's label is named `countName`.
 TintedBox* liveCountPill(qsizetype count, const QString& countName, QWidget* parent);
 
-// A scroll area around a list of rows, as tall as its rows up to 360 pixels.
+// A scroll area around a list of rows, as tall as its rows up to 360 pixels. It takes no focus: the
+// arrow, page, Home and End keys that reach `parent` scroll it.
 QScrollArea* peopleScrollArea(QWidget* list, int naturalHeight, QWidget* parent);

@@ -291,7 +291,7 @@ private Q_SLOTS:
         bobsPole.spaceName = QStringLiteral("Bob's");
         m_bob->savePole(bobsPole);
         QVERIFY(m_bob->push());
-        QVERIFY(QCoro::waitFor(annSessions->end(m_audit.id)));
+        QVERIFY(QCoro::waitFor(annSessions->end(m_audit.id)).ended);
         QCOMPARE(m_ann->database().poleById(bobsPole.id)->spaceName, QStringLiteral("Bob's"));
         QVERIFY(!m_ann->database().projectById(m_audit.id)->isCollaborationActive);
         QTRY_VERIFY(!bobMayEdit());
@@ -303,14 +303,77 @@ private Q_SLOTS:
         const QString bobUser = *m_bob->settings().load().companyUserId;
         QCoro::waitFor(presence->subscribeAccessChanges(bobUser));
         QSignalSpy access(presence.get(), &PresenceService::accessibleProjectIdsStream);
-        // A grant made before the channel has joined would never be heard.
+        // The join reads the grants as they stand: none yet.
         RealtimeChannel* channel = m_bob->client().realtime().channel(QStringLiteral("user_access_") + bobUser);
         QTRY_COMPARE(channel->state(), RealtimeChannel::State::Joined);
+        QTRY_COMPARE(access.size(), 1);
+        QCOMPARE(access.first().at(0).value<QSet<QString>>(), QSet<QString>{});
         auto grant = m_ann->client().table(QStringLiteral("user_project_access"))
                          .upsert(QJsonObject{{"id", "g1"}, {"company_user_id", bobUser}, {"project_id", m_audit.id}});
         QVERIFY2(QCoro::waitFor(std::move(grant)).ok(), "the owner grants Bob the audit");
-        QTRY_COMPARE(access.size(), 1);
-        QCOMPARE(access.first().at(0).value<QSet<QString>>(), QSet<QString>{m_audit.id});
+        QTRY_COMPARE(access.size(), 2);
+        QCOMPARE(access.last().at(0).value<QSet<QString>>(), QSet<QString>{m_audit.id});
+    }
+
+    // A change made after the first read of a list and before its channel has joined reaches the list
+    // all the same: the server delivers only what happens once a channel listens.
+    void changeBeforeTheFirstJoinIsNotMissed_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("the open area's poles") << "poles";
+        QTest::newRow("the team audits") << "team audits";
+        QTest::newRow("the audits granted") << "grants";
+    }
+    void changeBeforeTheFirstJoinIsNotMissed()
+    {
+        QFETCH(QString, list);
+        auto live = m_bob->live();
+        auto presence = m_bob->providers().read(presenceServiceProvider);
+        const QString bobUser = *m_bob->settings().load().companyUserId;
+        QSignalSpy access(presence.get(), &PresenceService::accessibleProjectIdsStream);
+        m_standIn->holdJoins();
+        if (list == "poles") {
+            QCoro::waitFor(live->enterProject(m_audit.id));
+            QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id));
+            QVERIFY(m_bob->database().areaById(m_lot.id));
+        } else if (list == "team audits") {
+            QCoro::waitFor(live->startTeamAudits());
+            QCOMPARE(live->teamAudits().size(), 1);
+        } else {
+            QCoro::waitFor(presence->subscribeAccessChanges(bobUser));
+        }
+        QCOMPARE(m_bob->client().realtime().channels().size(), 1);
+        QCOMPARE(m_bob->client().realtime().channels().first()->state(), RealtimeChannel::State::Joining);
+
+        Pole pole;
+        Project other;
+        if (list == "poles") {
+            pole = annSavesAPole(QStringLiteral("P-1"));
+        } else if (list == "team audits") {
+            other.name = QStringLiteral("Other site");
+            other.deviceId = m_ann->deviceTag();
+            other.creatorName = QStringLiteral("Ann");
+            other.creatorUserId = m_audit.creatorUserId;
+            m_ann->saveProject(other);
+            QVERIFY(m_ann->push());
+        } else {
+            auto grant = m_ann->client().table(QStringLiteral("user_project_access"))
+                             .upsert(QJsonObject{{"id", "g1"}, {"company_user_id", bobUser}, {"project_id", m_audit.id}});
+            QVERIFY(QCoro::waitFor(std::move(grant)).ok());
+        }
+        m_standIn->releaseJoins();
+        QTRY_COMPARE(m_bob->client().realtime().channels().first()->state(), RealtimeChannel::State::Joined);
+
+        if (list == "poles") {
+            QTRY_COMPARE(idsOf(live->areaDetailSync().poles()), QStringList{pole.id});
+            QVERIFY(m_bob->database().poleById(pole.id));
+        } else if (list == "team audits") {
+            QTRY_COMPARE(live->teamAudits().size(), 2);
+            QCOMPARE(live->teamAudits().first().id, other.id);
+        } else {
+            QTRY_VERIFY(!access.isEmpty());
+            QCOMPARE(access.last().at(0).value<QSet<QString>>(), QSet<QString>{m_audit.id});
+        }
     }
 
     // Syncing from the first read of what is open to the end of the last one; a failed read is no sync.
@@ -328,7 +391,13 @@ private Q_SLOTS:
         };
         using S = LiveSyncStatus;
         QCoro::waitFor(live->enterProject(m_audit.id));
-        QCOMPARE(seen(), (QList<S>{S::syncing, S::synced}));
+        // The channel's join reads the audit again, in the same stretch of syncing or in one more.
+        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
+        QTRY_COMPARE(live->status(), S::synced);
+        const QList<S> entered = seen();
+        QVERIFY(entered == (QList<S>{S::syncing, S::synced})
+            || entered == (QList<S>{S::syncing, S::synced, S::syncing, S::synced}));
 
         // Two reads that overlap are one stretch of syncing.
         auto area = live->enterArea(m_audit.id, m_lot.id);

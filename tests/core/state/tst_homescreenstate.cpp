@@ -15,6 +15,7 @@ class ScriptedPrompts : public HomePrompts
 public:
     QStringList asked;
     QStringList messages;
+    QStringList failures;
     bool overage = true;
     bool confirm = true;
     // What the auditor saves in the new-audit form, in turn; the form closes once a save is kept, or
@@ -60,6 +61,7 @@ public:
         co_return;
     }
     void showMessage(const QString& text) override { messages << text; }
+    void showFailure(const QString& text) override { failures << text; }
 };
 
 // The providers with the stored settings read, as they are once the home screen shows.

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "core/database/Database.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/state/LiveSessionService.h"
 #include "support/AuditFixture.h"
@@ -130,7 +131,7 @@ private Q_SLOTS:
         const auto sessions = service();
         QSignalSpy changes(sessions.get(), &LiveSessionService::sessionChanged);
 
-        QVERIFY(QCoro::waitFor(sessions->end(kAudit)));
+        QVERIFY(QCoro::waitFor(sessions->end(kAudit)).ended);
 
         QCOMPARE(stored().name, QStringLiteral("Main Street Plaza East"));
         QVERIFY(!stored().isCollaborationActive);
@@ -150,10 +151,59 @@ private Q_SLOTS:
         putAuditInTheCloud([](Project& p) { p.name = QStringLiteral("Cloud name"); });
         m_fx->projects->updateProject(stored().copyWith({.name = QStringLiteral("Local name")}));
         const auto sessions = service();
-        QVERIFY(QCoro::waitFor(sessions->end(kAudit)));
+        QVERIFY(QCoro::waitFor(sessions->end(kAudit)).ended);
         QCOMPARE(stored().name, QStringLiteral("Local name"));
         QVERIFY(!stored().isCollaborationActive);
         QCOMPARE(cloudRow().value(QStringLiteral("is_collaboration_active")).toBool(), false);
+    }
+
+    // A pull that fails ends nothing: the session stays open everywhere, so the team's work is neither
+    // shut out nor left out of the owner's audit, and the caller has the notice to show.
+    void failedPullKeepsTheSessionOpen_data()
+    {
+        QTest::addColumn<std::function<void(AuditFixture&)>>("fault");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("the audit's read fails") << std::function<void(AuditFixture&)>([](AuditFixture& fx) {
+            fx.cloud->failures.push_back(CloudError{0, {}, QStringLiteral("Connection refused"), {}, false});
+        }) << "Connection refused";
+        QTest::newRow("a read of an area's rows fails") << std::function<void(AuditFixture&)>([](AuditFixture& fx) {
+            fx.cloud->tables[QStringLiteral("acme_areas")]
+                = {fx.database.areaById(fx.interiorId)->toCloudRow(QStringLiteral("Dana_dev1"))};
+            fx.cloud->failures = {std::nullopt, std::nullopt,
+                CloudError{503, QStringLiteral("PGRST000"), QStringLiteral("Service unavailable"), {}}};
+        }) << "Service unavailable";
+        QTest::newRow("a local write fails") << std::function<void(AuditFixture&)>([](AuditFixture& fx) {
+            fx.database.database().exec(QStringLiteral(
+                "CREATE TRIGGER refuse BEFORE UPDATE ON projects BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        }) << "disk full";
+    }
+    void failedPullKeepsTheSessionOpen()
+    {
+        QFETCH(std::function<void(AuditFixture&)>, fault);
+        QFETCH(QString, said);
+        markActive(QStringLiteral("1765000000000"));
+        putAuditInTheCloud([](Project& p) {
+            p.name = QStringLiteral("Renamed by the team");
+            p.isCollaborationActive = true;
+            p.activeCollaborationId = QStringLiteral("1765000000000");
+        });
+        fault(*m_fx);
+        const auto sessions = service();
+        QSignalSpy changes(sessions.get(), &LiveSessionService::sessionChanged);
+
+        const LiveSessionService::EndResult result = QCoro::waitFor(sessions->end(kAudit));
+
+        QVERIFY(!result.ended);
+        QVERIFY(result.failure);
+        QVERIFY2(result.failure->startsWith(
+                     QStringLiteral("The team's changes could not be pulled, so the live session stays open: ")),
+            qPrintable(*result.failure));
+        QVERIFY2(result.failure->endsWith(said), qPrintable(*result.failure));
+        QVERIFY(stored().isCollaborationActive);
+        QCOMPARE(stored().name, QStringLiteral("Main Street Plaza"));
+        QCOMPARE(cloudRow().value(QStringLiteral("is_collaboration_active")).toBool(), true);
+        QCOMPARE(m_fx->syncEntries(), QStringList());
+        QCOMPARE(changes.size(), 0);
     }
 
     // Only the owner opens or closes a session, whoever asks.
@@ -166,7 +216,7 @@ private Q_SLOTS:
         const auto sessions = service();
         QVERIFY(!QCoro::waitFor(sessions->start(kAudit)));
         markActive(QStringLiteral("1765000000000"));
-        QVERIFY(!QCoro::waitFor(sessions->end(kAudit)));
+        QVERIFY(!QCoro::waitFor(sessions->end(kAudit)).ended);
         QVERIFY(stored().isCollaborationActive);
         QCOMPARE(m_fx->cloud->calls, QStringList());
     }
@@ -179,7 +229,7 @@ private Q_SLOTS:
         settings.companyId.reset();
         m_fx->settings.save(settings);
         const auto sessions = service();
-        QVERIFY(!QCoro::waitFor(sessions->end(kAudit)));
+        QVERIFY(!QCoro::waitFor(sessions->end(kAudit)).ended);
         QVERIFY(stored().isCollaborationActive);
         QCOMPARE(m_fx->cloud->calls, QStringList());
         QCOMPARE(m_fx->syncEntries(), QStringList());
@@ -210,7 +260,9 @@ private Q_SLOTS:
             ? [](QCoro::Task<std::optional<QString>> task) -> QCoro::Task<bool> {
                   co_return (co_await task).has_value();
               }(sessions->start(kAudit))
-            : sessions->end(kAudit);
+            : [](QCoro::Task<LiveSessionService::EndResult> task) -> QCoro::Task<bool> {
+                  co_return (co_await task).ended;
+              }(sessions->end(kAudit));
         QCoro::Task<> watched = flow(std::move(running), finished);
         sessions.reset();
         QTRY_VERIFY(finished);

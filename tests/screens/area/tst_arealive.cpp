@@ -294,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         QVERIFY(!screen->isReadOnly());
 
-        QVERIFY(QCoro::waitFor(annSessions->end(m_audit.id)));
+        QVERIFY(QCoro::waitFor(annSessions->end(m_audit.id)).ended);
         QVERIFY(m_ann->push());
         QTRY_VERIFY(screen->isReadOnly());
         RecordCard* card = screen->card(m_poles.first().id);

@@ -17,6 +17,7 @@
 #include "cloud/backend/AuthClient.h"
 #include "cloud/backend/BackendClient.h"
 #include "cloud/backend/SupabaseClient.h"
+#include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
 #include "core/state/HomeScreenState.h"
@@ -502,6 +503,45 @@ private Q_SLOTS:
         }
     }
 
+    // Ending from the card pulls the team's work first; when that fails the user is told and the card
+    // still offers the end.
+    void endCollaboration_data()
+    {
+        QTest::addColumn<bool>("pullFails");
+        QTest::newRow("ended") << false;
+        QTest::newRow("the pull fails") << true;
+    }
+    void endCollaboration()
+    {
+        QFETCH(bool, pullFails);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        const Project depot = fixture.addAudit("Depot", AuditStatus::inProgress,
+            {.allowTeamEditing = true, .isCollaborationActive = true, .activeCollaborationId = QString("1765000000000")});
+        fixture.cloud->tables["acme_projects"]
+            = {depot.toCloudRow(depot.deviceId.value_or(QString()), QString("Ana Lopez"), depot.creatorUserId)};
+        Modals modals;
+        modals.answer = [](QWidget*) { return std::optional<QVariant>(true); };
+        fixture.open();
+        fixture.settle();
+        if (pullFails) {
+            fixture.cloud->failures.push_back(CloudError{0, {}, "Host unreachable", {}, false});
+        }
+        tap(visible(fixture.window.get(), "audit_end_collaboration"));
+        fixture.settle(40);
+        QTRY_COMPARE(modals.opened, QStringList{"end_collaboration_dialog"});
+        if (pullFails) {
+            QTRY_COMPARE(snackText(fixture.window.get()),
+                QString("The team's changes could not be pulled, so the live session stays open: Host unreachable"));
+            QVERIFY(fixture.database->projectById(depot.id)->isCollaborationActive);
+            QVERIFY(visible(fixture.window.get(), "audit_end_collaboration"));
+            return;
+        }
+        QTRY_VERIFY(!fixture.database->projectById(depot.id)->isCollaborationActive);
+        QTRY_VERIFY(!visible(fixture.window.get(), "audit_end_collaboration"));
+        QCOMPARE(snackText(fixture.window.get()), QString());
+    }
+
     // A long list scrolled to the bottom with the keyboard on a card: live changes and a refresh update
     // the cards in place, so the page neither jumps nor drops the focus.
     void listsKeepScrollAndFocusThroughChanges_data()
@@ -690,6 +730,71 @@ private Q_SLOTS:
             shown << cards.at(i)->accessibleName();
         }
         QCOMPARE(walked, shown);
+    }
+
+    // The Team Online dialog by keyboard: Enter on the chip opens it with the focus on Dismiss, Tab
+    // stays inside it, and Enter, Space or Escape close it with the focus back on the chip. Live sync
+    // is paused only while it is open.
+    void teamOnlineDialogByKeyboard_data()
+    {
+        QTest::addColumn<int>("closingKey");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+    void teamOnlineDialogByKeyboard()
+    {
+        QFETCH(int, closingKey);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        fixture.addAudit(QStringLiteral("Depot"), AuditStatus::inProgress);
+        HomeScreen* home = fixture.open({900, 1000});
+        QTRY_VERIFY(home->liveStarted());
+        // More than the list shows at once.
+        QList<Collaborator> online;
+        for (int i = 0; i < 12; ++i) {
+            online.append({QStringLiteral("Member %1").arg(i), QStringLiteral("dev-%1").arg(i), std::nullopt});
+        }
+        fixture.presence->publish(online);
+        fixture.settle();
+        fixture.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+
+        QWidget* chip = visible(fixture.window.get(), "online_chip");
+        QVERIFY(chip);
+        chip->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(chip, Qt::Key_Return);
+        QTRY_COMPARE(ModalRoute::openRoutes(fixture.window.get()).size(), 1);
+        ModalRoute* route = ModalRoute::openRoutes(fixture.window.get()).first();
+        QWidget* dialog = route->findChild<QWidget*>("team_online_dialog");
+        QVERIFY(dialog);
+        QTRY_COMPARE(fixture.window->focusWidget(), dialog->findChild<QWidget*>("team_online_dismiss"));
+        QCOMPARE(fixture.live->pauses, fixture.live->resumes + 1);
+        // Dismiss is the only stop: Tab keeps it there and shows that it has the focus.
+        QWidget* dismiss = dialog->findChild<QWidget*>("team_online_dismiss");
+        const QImage unringed = dismiss->grab().toImage();
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(fixture.window->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(fixture.window->focusWidget(), dismiss);
+        }
+        QVERIFY(visiblyChanged(unringed, dismiss->grab().toImage()) >= dismiss->width() + dismiss->height());
+        // The keys that scroll the list leave the focus where it is.
+        QScrollBar* bar = dialog->findChild<QScrollArea*>()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QTest::keyClick(fixture.window->focusWidget(), Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClick(fixture.window->focusWidget(), Qt::Key_Up);
+        QVERIFY(bar->value() < bar->maximum());
+        QCOMPARE(fixture.window->focusWidget(), dismiss);
+        // A tap outside leaves it open.
+        QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(50);
+        QCOMPARE(ModalRoute::openRoutes(fixture.window.get()).size(), 1);
+
+        QTest::keyClick(dismiss, Qt::Key(closingKey));
+        QTRY_VERIFY(ModalRoute::openRoutes(fixture.window.get()).isEmpty());
+        QTRY_COMPARE(fixture.live->resumes, fixture.live->pauses);
+        QTRY_COMPARE(fixture.window->focusWidget(), visible(fixture.window.get(), "online_chip"));
     }
 
     void deleteAsksAndPausesLiveSync()

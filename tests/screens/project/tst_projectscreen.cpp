@@ -958,14 +958,17 @@ private Q_SLOTS:
     void endCollaboration_data()
     {
         QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<bool>("pullFails");
         QTest::addColumn<bool>("ended");
-        QTest::newRow("End Session") << QVariant(true) << true;
-        QTest::newRow("Cancel") << QVariant(false) << false;
-        QTest::newRow("tap outside") << QVariant() << false;
+        QTest::newRow("End Session") << QVariant(true) << false << true;
+        QTest::newRow("End Session, the pull fails") << QVariant(true) << true << false;
+        QTest::newRow("Cancel") << QVariant(false) << false << false;
+        QTest::newRow("tap outside") << QVariant() << false << false;
     }
     void endCollaboration()
     {
         QFETCH(QVariant, answer);
+        QFETCH(bool, pullFails);
         QFETCH(bool, ended);
         m_fx->seedAudit();
         shareAudit(false, true, true);
@@ -976,6 +979,8 @@ private Q_SLOTS:
         putAuditInTheCloud([](Project& p) { p.name = QStringLiteral("Main Street Plaza East"); });
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
         answerWith([answer](QWidget*) { return answer; });
+        if (pullFails)
+            m_fx->cloud->failures.push_back(CloudError{0, {}, QStringLiteral("Host unreachable"), {}, false});
         QCoro::waitFor(screen->endCollaboration());
 
         QCOMPARE(m_answered.size(), 1);
@@ -987,6 +992,10 @@ private Q_SLOTS:
         if (!ended) {
             QCOMPARE(m_fx->syncEntries(), QStringList());
             QVERIFY(shown<CollaborationBanner>(screen));
+            QCOMPARE(SnackBarHost::of(screen)->currentText(),
+                pullFails ? QStringLiteral(
+                                "The team's changes could not be pulled, so the live session stays open: Host unreachable")
+                          : QString());
             return;
         }
         QCOMPARE(stored.name, QStringLiteral("Main Street Plaza East"));
