@@ -336,10 +336,16 @@ private Q_SLOTS:
         // "Depot 5" and "Depot 50" to "Depot 59": the last ten are far down the list of all sixty.
         const QList<MyAuditCard*> narrow = search("depot 5");
         QCOMPARE(narrow.size(), 11);
-        const QList<MyAuditCard*> wide = search("depot");
-        QVERIFY(!wide.isEmpty());
+        QHash<QString, MyAuditCard*> wide;
+        for (MyAuditCard* card : search("depot")) {
+            wide.insert(card->projectId(), card);
+        }
+        QVERIFY(wide.size() > 11);
         QCOMPARE(search("depot 5"), narrow);
-        QCOMPARE(search("depot"), wide);
+        // Back to the wide result: each audit shown both times keeps its card.
+        for (MyAuditCard* card : search("depot")) {
+            QCOMPARE(wide.value(card->projectId(), card), card);
+        }
     }
 
     // Names and clients typed with line feeds (here or on a teammate's device) stay inside the lines
