@@ -42,7 +42,8 @@ Area Area::fromMap(const QVariantMap& map)
 
 Area Area::fromRow(const LocalRow& row)
 {
-    Area a;
+    // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
+    Area a{.id = {}, .createdAt = {}, .updatedAt = {}};
     a.id = row.text(QStringLiteral("id"));
     a.projectId = row.text(QStringLiteral("projectId"));
     a.name = row.text(QStringLiteral("name"));

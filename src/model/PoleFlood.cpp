@@ -21,7 +21,8 @@ PoleFlood PoleFlood::fromMap(const QVariantMap& map)
 
 PoleFlood PoleFlood::fromRow(const LocalRow& row)
 {
-    PoleFlood r;
+    // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
+    PoleFlood r{.id = {}, .createdAt = {}, .updatedAt = {}};
     r.id = row.text(QStringLiteral("id"));
     r.poleId = row.text(QStringLiteral("poleId"));
     r.technology = row.enumValue<PoleLightTechnology>(QStringLiteral("technology"));

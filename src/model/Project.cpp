@@ -26,31 +26,30 @@ Project Project::fromMap(const QVariantMap& map)
 
 Project Project::fromRow(const LocalRow& row)
 {
-    // Every member given, in row order: a default one would make a new id and read the clock, which
-    // cost a read of ten thousand audits more than the values it then replaces.
-    return Project{
-        .id = row.text(QStringLiteral("id")),
-        .name = row.text(QStringLiteral("name")),
-        .address = row.optText(QStringLiteral("address")),
-        .city = row.optText(QStringLiteral("city")),
-        .state = row.optText(QStringLiteral("state")),
-        .postalCode = row.optText(QStringLiteral("postalCode")),
-        .clientName = row.optText(QStringLiteral("clientName")),
-        .buildingType = row.enumOr(QStringLiteral("buildingType"), BuildingType::retail),
-        .buildingSqFt = row.optInteger(QStringLiteral("buildingSqFt")),
-        .utilityCompany = row.optText(QStringLiteral("utilityCompany")),
-        .summaryNotes = row.optText(QStringLiteral("summaryNotes")),
-        .status = row.enumOr(QStringLiteral("status"), AuditStatus::draft),
-        .completedAt = row.optTime(QStringLiteral("completedAt")),
-        .deviceId = row.optText(QStringLiteral("deviceId")),
-        .creatorName = row.optText(QStringLiteral("creatorName")),
-        .creatorUserId = row.optText(QStringLiteral("creatorUserId")),
-        .allowTeamEditing = row.flagOr(QStringLiteral("allowTeamEditing"), false),
-        .isCollaborationActive = row.flagOr(QStringLiteral("isCollaborationActive"), false),
-        .activeCollaborationId = row.optText(QStringLiteral("activeCollaborationId")),
-        .createdAt = row.time(QStringLiteral("createdAt")),
-        .updatedAt = row.time(QStringLiteral("updatedAt")),
-    };
+    // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
+    Project p{.id = {}, .createdAt = {}, .updatedAt = {}};
+    p.id = row.text(QStringLiteral("id"));
+    p.name = row.text(QStringLiteral("name"));
+    p.address = row.optText(QStringLiteral("address"));
+    p.city = row.optText(QStringLiteral("city"));
+    p.state = row.optText(QStringLiteral("state"));
+    p.postalCode = row.optText(QStringLiteral("postalCode"));
+    p.clientName = row.optText(QStringLiteral("clientName"));
+    p.buildingType = row.enumOr(QStringLiteral("buildingType"), BuildingType::retail);
+    p.buildingSqFt = row.optInteger(QStringLiteral("buildingSqFt"));
+    p.utilityCompany = row.optText(QStringLiteral("utilityCompany"));
+    p.summaryNotes = row.optText(QStringLiteral("summaryNotes"));
+    p.status = row.enumOr(QStringLiteral("status"), AuditStatus::draft);
+    p.completedAt = row.optTime(QStringLiteral("completedAt"));
+    p.deviceId = row.optText(QStringLiteral("deviceId"));
+    p.creatorName = row.optText(QStringLiteral("creatorName"));
+    p.creatorUserId = row.optText(QStringLiteral("creatorUserId"));
+    p.allowTeamEditing = row.flagOr(QStringLiteral("allowTeamEditing"), false);
+    p.isCollaborationActive = row.flagOr(QStringLiteral("isCollaborationActive"), false);
+    p.activeCollaborationId = row.optText(QStringLiteral("activeCollaborationId"));
+    p.createdAt = row.time(QStringLiteral("createdAt"));
+    p.updatedAt = row.time(QStringLiteral("updatedAt"));
+    return p;
 }
 
 QVariantMap Project::toMap() const
