@@ -1,9 +1,6 @@
 #include "screens/pole/AssignedFixtureCard.h"
 
-#include <QFocusEvent>
 #include <QHelpEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -12,7 +9,6 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
-#include "ui/widgets/KeyboardFocus.h"
 
 namespace {
 
@@ -40,7 +36,7 @@ const QFont& typeFont()
 } // namespace
 
 AssignedFixtureCard::AssignedFixtureCard(const Fixture& fixture, QWidget* parent)
-    : QWidget(parent)
+    : PaintedParts(parent)
     , m_id(fixture.id)
     , m_name(fixture.roomName)
     , m_type(Fixture::fixtureTypeLabel(fixture.fixtureType))
@@ -48,9 +44,6 @@ AssignedFixtureCard::AssignedFixtureCard(const Fixture& fixture, QWidget* parent
     setObjectName(QStringLiteral("assigned_fixture_") + fixture.id);
     setAccessibleName(m_name);
     setProperty("shownTexts", QStringList {m_name, m_type});
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -70,22 +63,31 @@ QRect AssignedFixtureCard::removeRect() const
     return {width() - padRight - removeWidth, (height() - removeHeight) / 2, removeWidth, removeHeight};
 }
 
-AssignedFixtureCard::Part AssignedFixtureCard::partAt(const QPoint& at) const
+QList<int> AssignedFixtureCard::tabParts() const
 {
-    if (removeRect().contains(at)) {
-        return Part::remove;
-    }
-    return rect().contains(at) ? Part::card : Part::none;
+    return {static_cast<int>(Part::card), static_cast<int>(Part::remove)};
 }
 
-void AssignedFixtureCard::activate(Part part)
+int AssignedFixtureCard::partAt(const QPoint& at) const
 {
-    // The signal may end with this card taken off the form: emit last.
-    if (part == Part::remove) {
+    if (removeRect().contains(at)) {
+        return static_cast<int>(Part::remove);
+    }
+    return static_cast<int>(rect().contains(at) ? Part::card : Part::none);
+}
+
+void AssignedFixtureCard::press(int part)
+{
+    if (part == static_cast<int>(Part::remove)) {
         Q_EMIT removed(m_id);
-    } else if (part == Part::card) {
+    } else if (part == static_cast<int>(Part::card)) {
         Q_EMIT opened(m_id);
     }
+}
+
+void AssignedFixtureCard::focusPartChanged()
+{
+    setAccessibleName(focusPart() == static_cast<int>(Part::remove) ? QStringLiteral("Unassign ") + m_name : m_name);
 }
 
 void AssignedFixtureCard::paintEvent(QPaintEvent*)
@@ -97,17 +99,16 @@ void AssignedFixtureCard::paintEvent(QPaintEvent*)
     p.setBrush(QColor(AppColors::card));
     p.drawRoundedRect(box, radius, radius);
     const QRect remove = removeRect();
-    const Part lit = m_pressed != Part::none ? m_pressed : m_hovered;
+    const auto lit = static_cast<Part>(litPart());
     if (lit != Part::none) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, m_pressed != Part::none ? 22 : 12));
+        p.setBrush(QColor(255, 255, 255, isHeldDown() ? 22 : 12));
         if (lit == Part::remove) {
             p.drawRoundedRect(QRectF(remove), 8, 8);
         } else {
             p.drawRoundedRect(box, radius, radius);
         }
     }
-
     const int textLeft = padLeft + iconSide + gap;
     const int textWidth = std::max(0, remove.left() - gap - textLeft);
     p.setFont(AppFonts::iconFont(iconSide));
@@ -131,10 +132,10 @@ void AssignedFixtureCard::paintEvent(QPaintEvent*)
     p.setPen(QColor(AppColors::error));
     p.drawText(remove, Qt::AlignCenter, AppFonts::iconText(AppIcons::close));
 
-    if (hasFocus() && m_keyboardFocus) {
+    if (showsFocusRing()) {
         p.setPen(QPen(QColor(AppColors::gold), 2));
         p.setBrush(Qt::NoBrush);
-        if (m_focusPart == Part::remove) {
+        if (focusPart() == static_cast<int>(Part::remove)) {
             p.drawRoundedRect(QRectF(remove).adjusted(2, 2, -2, -2), 7, 7);
         } else {
             p.drawRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), radius - 4, radius - 4);
@@ -153,92 +154,5 @@ bool AssignedFixtureCard::event(QEvent* event)
         }
         return true;
     }
-    return QWidget::event(event);
-}
-
-void AssignedFixtureCard::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pressed = partAt(event->position().toPoint());
-    update();
-    event->accept();
-}
-
-void AssignedFixtureCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || m_pressed == Part::none) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    const Part pressed = m_pressed;
-    m_pressed = Part::none;
-    update();
-    event->accept();
-    // A press on the button and a release on the card (or the other way round) is no tap.
-    if (partAt(event->position().toPoint()) == pressed) {
-        activate(pressed);
-    }
-}
-
-void AssignedFixtureCard::mouseMoveEvent(QMouseEvent* event)
-{
-    const Part over = partAt(event->position().toPoint());
-    if (over != m_hovered) {
-        m_hovered = over;
-        update();
-    }
-    QWidget::mouseMoveEvent(event);
-}
-
-void AssignedFixtureCard::leaveEvent(QEvent* event)
-{
-    m_hovered = Part::none;
-    m_pressed = Part::none;
-    update();
-    QWidget::leaveEvent(event);
-}
-
-void AssignedFixtureCard::keyPressEvent(QKeyEvent* event)
-{
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-        event->accept();
-        activate(m_focusPart);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void AssignedFixtureCard::focusInEvent(QFocusEvent* event)
-{
-    m_keyboardFocus = isKeyboardFocusReason(event->reason());
-    // Shift+Tab comes in from below, to the button first.
-    m_focusPart = event->reason() == Qt::BacktabFocusReason ? Part::remove : Part::card;
-    setAccessibleName(m_focusPart == Part::remove ? QStringLiteral("Unassign ") + m_name : m_name);
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void AssignedFixtureCard::focusOutEvent(QFocusEvent* event)
-{
-    m_keyboardFocus = false;
-    update();
-    QWidget::focusOutEvent(event);
-}
-
-bool AssignedFixtureCard::focusNextPrevChild(bool next)
-{
-    // The card and its button are two Tab stops in one widget.
-    const Part target = next ? Part::remove : Part::card;
-    if (hasFocus() && m_focusPart != target) {
-        m_focusPart = target;
-        m_keyboardFocus = true;
-        setAccessibleName(m_focusPart == Part::remove ? QStringLiteral("Unassign ") + m_name : m_name);
-        update();
-        return true;
-    }
-    return QWidget::focusNextPrevChild(next);
+    return PaintedParts::event(event);
 }

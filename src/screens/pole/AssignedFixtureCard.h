@@ -5,11 +5,10 @@
 // a pole with many fixtures slow to open), with two Tab stops: the card, where Enter or Space opens the
 // fixture, and its remove button, where they unassign it.
 
-#include <QWidget>
-
 #include "model/Fixture.h"
+#include "screens/pole/PaintedParts.h"
 
-class AssignedFixtureCard : public QWidget
+class AssignedFixtureCard : public PaintedParts
 {
     Q_OBJECT
 
@@ -22,9 +21,8 @@ public:
     // Where the remove button is drawn, in the card's coordinates.
     QRect removeRect() const;
     // The part that has the keyboard focus (none while the card has no focus).
-    Part focusedPart() const { return hasFocus() ? m_focusPart : Part::none; }
-    // The focus came by keyboard and its ring shows.
-    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
+    Part focusedPart() const { return hasFocus() ? static_cast<Part>(focusPart()) : Part::none; }
+    using PaintedParts::showsFocusRing;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -34,26 +32,15 @@ Q_SIGNALS:
     void removed(const QString& fixtureId);
 
 protected:
+    QList<int> tabParts() const override;
+    int partAt(const QPoint& at) const override;
+    void press(int part) override;
+    void focusPartChanged() override;
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
-    Part partAt(const QPoint& at) const;
-    void activate(Part part);
-
     QString m_id;
     QString m_name;
     QString m_type;
-    Part m_focusPart = Part::card;
-    Part m_hovered = Part::none;
-    Part m_pressed = Part::none;
-    bool m_keyboardFocus = false;
 };

@@ -1,12 +1,9 @@
 #include "screens/pole/PoleFloodRow.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -20,7 +17,6 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
-#include "ui/widgets/KeyboardFocus.h"
 
 namespace {
 
@@ -53,14 +49,11 @@ const QFont& summaryFont()
 } // namespace
 
 PoleFloodRow::PoleFloodRow(const PoleFlood& flood, int index, bool readOnly, QWidget* parent)
-    : QWidget(parent)
+    : PaintedParts(parent)
     , m_flood(flood)
     , m_readOnly(readOnly)
 {
     setObjectName(QStringLiteral("pole_flood_row"));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setMouseTracking(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, headerHeight(), 0, 0);
     column->setSpacing(0);
@@ -74,12 +67,12 @@ int PoleFloodRow::headerHeight() const
     return padV + std::max(texts, buttonSide) + padV;
 }
 
-QList<PoleFloodRow::Part> PoleFloodRow::parts() const
+QList<int> PoleFloodRow::tabParts() const
 {
     if (m_readOnly) {
-        return {Part::header};
+        return {static_cast<int>(Part::header)};
     }
-    return {Part::header, Part::duplicate, Part::remove};
+    return {static_cast<int>(Part::header), static_cast<int>(Part::duplicate), static_cast<int>(Part::remove)};
 }
 
 QRect PoleFloodRow::partRect(Part part) const
@@ -100,7 +93,12 @@ QRect PoleFloodRow::partRect(Part part) const
     return {};
 }
 
-PoleFloodRow::Part PoleFloodRow::partAt(const QPoint& at) const
+int PoleFloodRow::partAt(const QPoint& at) const
+{
+    return static_cast<int>(partUnder(at));
+}
+
+PoleFloodRow::Part PoleFloodRow::partUnder(const QPoint& at) const
 {
     for (Part part : {Part::duplicate, Part::remove, Part::header}) {
         if (partRect(part).contains(at)) {
@@ -184,7 +182,7 @@ void PoleFloodRow::setIndex(int index)
     if (title != m_title) {
         m_title = title;
         setProperty("shownTexts", QStringList {m_title, m_summary});
-        setFocusPart(m_focusPart); // the accessible name carries the title
+        focusPartChanged(); // the accessible name carries the title
         update();
     }
 }
@@ -209,7 +207,7 @@ void PoleFloodRow::showSummary()
     m_summary = Pole::technologyLabel(technology) + QStringLiteral(" • ") + voltageLabel(voltage) + QStringLiteral(" • ")
         + Fixture::colorTemperatureLabel(colorTemp);
     setProperty("shownTexts", QStringList {m_title, m_summary});
-    setFocusPart(m_focusPart);
+    focusPartChanged();
     if (m_body) {
         m_customVoltageBox->setVisible(voltage == PoleVoltage::other);
     }
@@ -231,10 +229,9 @@ void PoleFloodRow::emitChange()
     Q_EMIT changed(m_flood);
 }
 
-void PoleFloodRow::setFocusPart(Part part)
+void PoleFloodRow::focusPartChanged()
 {
-    m_focusPart = part;
-    switch (part) {
+    switch (static_cast<Part>(focusPart())) {
     case Part::duplicate:
         setAccessibleName(QStringLiteral("Duplicate flood"));
         break;
@@ -245,13 +242,12 @@ void PoleFloodRow::setFocusPart(Part part)
         setAccessibleName(m_title + QStringLiteral(", ") + m_summary);
         break;
     }
-    update();
 }
 
-void PoleFloodRow::activate(Part part)
+void PoleFloodRow::press(int part)
 {
     // Duplicate and remove may end with this row taken off the form: emit last.
-    switch (part) {
+    switch (static_cast<Part>(part)) {
     case Part::header:
         setExpanded(!m_expanded);
         break;
@@ -270,7 +266,7 @@ bool PoleFloodRow::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const Part part = partAt(help->pos());
+        const Part part = partUnder(help->pos());
         QString tip;
         QRect area;
         if (part == Part::duplicate || part == Part::remove) {
@@ -286,7 +282,7 @@ bool PoleFloodRow::event(QEvent* event)
         }
         return true;
     }
-    return QWidget::event(event);
+    return PaintedParts::event(event);
 }
 
 void PoleFloodRow::paintEvent(QPaintEvent*)
@@ -301,10 +297,10 @@ void PoleFloodRow::paintEvent(QPaintEvent*)
         p.drawLine(QPointF(1, header), QPointF(width() - 1, header));
     }
 
-    const Part lit = m_pressed != Part::none ? m_pressed : m_hovered;
+    const auto lit = static_cast<Part>(litPart());
     if (lit == Part::duplicate || lit == Part::remove) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, m_pressed != Part::none ? 22 : 12));
+        p.setBrush(QColor(255, 255, 255, isHeldDown() ? 22 : 12));
         p.drawRoundedRect(QRectF(partRect(lit)), 8, 8);
     }
 
@@ -339,105 +335,14 @@ void PoleFloodRow::paintEvent(QPaintEvent*)
     p.drawText(QRect(expandLeft, (header - buttonSide) / 2, buttonSide, buttonSide), Qt::AlignCenter,
         AppFonts::iconText(m_expanded ? AppIcons::caretUp : AppIcons::caretDown));
 
-    if (hasFocus() && m_keyboardFocus) {
+    if (showsFocusRing()) {
         p.setPen(QPen(QColor(AppColors::gold), 2));
         p.setBrush(Qt::NoBrush);
-        if (m_focusPart == Part::header) {
+        const auto focused = static_cast<Part>(focusPart());
+        if (focused == Part::header) {
             p.drawRoundedRect(QRectF(partRect(Part::header)).adjusted(3, 3, -3, -3), 9, 9);
         } else {
-            p.drawRoundedRect(QRectF(partRect(m_focusPart)).adjusted(1, 1, -1, -1), 7, 7);
+            p.drawRoundedRect(QRectF(partRect(focused)).adjusted(1, 1, -1, -1), 7, 7);
         }
     }
-}
-
-void PoleFloodRow::mousePressEvent(QMouseEvent* event)
-{
-    const Part part = event->button() == Qt::LeftButton ? partAt(event->position().toPoint()) : Part::none;
-    if (part == Part::none) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pressed = part;
-    m_keyboardFocus = false;
-    setFocusPart(part);
-    event->accept();
-}
-
-void PoleFloodRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || m_pressed == Part::none) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    const Part pressed = m_pressed;
-    m_pressed = Part::none;
-    update();
-    event->accept();
-    if (partAt(event->position().toPoint()) == pressed) {
-        activate(pressed);
-    }
-}
-
-void PoleFloodRow::mouseMoveEvent(QMouseEvent* event)
-{
-    const Part over = partAt(event->position().toPoint());
-    if (over != m_hovered) {
-        m_hovered = over;
-        update(partRect(Part::header));
-    }
-    QWidget::mouseMoveEvent(event);
-}
-
-void PoleFloodRow::leaveEvent(QEvent* event)
-{
-    m_hovered = Part::none;
-    m_pressed = Part::none;
-    update(partRect(Part::header));
-    QWidget::leaveEvent(event);
-}
-
-void PoleFloodRow::keyPressEvent(QKeyEvent* event)
-{
-    const int key = event->key();
-    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-        event->accept();
-        activate(m_focusPart);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void PoleFloodRow::focusInEvent(QFocusEvent* event)
-{
-    m_keyboardFocus = isKeyboardFocusReason(event->reason());
-    if (event->reason() == Qt::BacktabFocusReason) {
-        setFocusPart(parts().constLast()); // Shift+Tab comes in from below, to the last button first
-    } else if (event->reason() == Qt::TabFocusReason) {
-        setFocusPart(Part::header);
-    }
-    update(partRect(Part::header));
-    QWidget::focusInEvent(event);
-}
-
-void PoleFloodRow::focusOutEvent(QFocusEvent* event)
-{
-    m_keyboardFocus = false;
-    update(partRect(Part::header));
-    QWidget::focusOutEvent(event);
-}
-
-bool PoleFloodRow::focusNextPrevChild(bool next)
-{
-    // The header and its buttons are Tab stops of this one widget; a field of the body asks its parents
-    // too, and goes on as usual.
-    if (hasFocus()) {
-        const QList<Part> stops = parts();
-        const qsizetype at = stops.indexOf(m_focusPart) + (next ? 1 : -1);
-        if (at >= 0 && at < stops.size()) {
-            m_keyboardFocus = true;
-            setFocusPart(stops[at]);
-            return true;
-        }
-    }
-    return QWidget::focusNextPrevChild(next);
 }

@@ -9,14 +9,13 @@
 // with many floods slow to open). It has up to three Tab stops in the one widget: the header, where Enter
 // or Space opens and closes the row, and its duplicate and remove buttons.
 
-#include <QWidget>
-
 #include "model/PoleFlood.h"
+#include "screens/pole/PaintedParts.h"
 
 class QComboBox;
 class QLineEdit;
 
-class PoleFloodRow : public QWidget
+class PoleFloodRow : public PaintedParts
 {
     Q_OBJECT
 
@@ -39,7 +38,7 @@ public:
     // does not have.
     QRect partRect(Part part) const;
     // The part of the header that has the keyboard focus (none while the row has no focus).
-    Part focusedPart() const { return hasFocus() ? m_focusPart : Part::none; }
+    Part focusedPart() const { return hasFocus() ? static_cast<Part>(focusPart()) : Part::none; }
 
 Q_SIGNALS:
     void changed(const PoleFlood& flood);
@@ -47,36 +46,25 @@ Q_SIGNALS:
     void removeRequested(const QString& floodId);
 
 protected:
+    QList<int> tabParts() const override;
+    int partAt(const QPoint& at) const override;
+    void press(int part) override;
+    void focusPartChanged() override;
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     void ensureBody();
     void emitChange();
     void showSummary();
     int headerHeight() const;
-    Part partAt(const QPoint& at) const;
-    QList<Part> parts() const;
-    void setFocusPart(Part part);
-    void activate(Part part);
+    Part partUnder(const QPoint& at) const;
 
     PoleFlood m_flood;
     bool m_expanded = false;
     bool m_readOnly = false;
     QString m_title;
     QString m_summary;
-    Part m_focusPart = Part::header;
-    Part m_hovered = Part::none;
-    Part m_pressed = Part::none;
-    bool m_keyboardFocus = false;
     QWidget* m_body = nullptr;
     QComboBox* m_technology = nullptr;
     QComboBox* m_voltage = nullptr;
