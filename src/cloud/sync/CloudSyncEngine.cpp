@@ -291,10 +291,8 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
                     // Gone, the engine may have taken the database with it: the entries go again.
                     if (!self)
                         co_return false;
-                    if (m_disposed) {
-                        removeDone();
-                        co_return false;
-                    }
+                    if (m_disposed)
+                        break;
                 }
             } catch (const std::exception& error) {
                 failure = QString::fromUtf8(error.what());
@@ -308,6 +306,8 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
                 removeDone();
         }
         removeDone();
+        if (m_disposed)
+            co_return false;
         QCoro::Task<> photos = syncPhotos();
         co_await photos;
         if (!self || m_disposed)
