@@ -266,6 +266,14 @@ private Q_SLOTS:
         QVERIFY(m_ann->push());
         QTRY_VERIFY(bobPresence->collaborationState().lastEvent.has_value());
         QCOMPARE(bobPresence->collaborationState().lastEvent->type, CollaborationEventType::auditUpdated);
+
+        // Presence's channels; the team feed joins the same projects topic instead of a second one.
+        QCoro::waitFor(m_bob->live()->startTeamAudits());
+        QStringList names;
+        for (RealtimeChannel* channel : m_bob->client().realtime().channels())
+            names << channel->name();
+        names.sort();
+        QCOMPARE(names, (QStringList{"acme_presence", "acme_projects_realtime"}));
     }
 
     void sessionStartedByTheOwnerLetsTheOtherEditAndEndingItPullsTheirWork()
