@@ -28,6 +28,7 @@
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/BarButtons.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/EnterPresses.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PhosphorIcon.h"
@@ -679,6 +680,7 @@ void AreaDetailScreen::updateAddMenu()
                            "QPushButton:hover, QPushButton:focus { background: %3; }")
                 .arg(QColor(fill).name(), QColor(fg).name(), QColor(fill).lighter(115).name(),
                     add ? QColor(fill).name() : QColor(AppColors::border).name()));
+        pressOnEnter(button);
         if (add)
             connect(button, &QPushButton::clicked, this,
                 [this] { start(openNewItem(), "[AreaScreen] Opening the editor failed:"); });

@@ -186,6 +186,13 @@ private Q_SLOTS:
         // The add button opens the editor of the selected tab.
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("area_add")), Qt::LeftButton);
         QCOMPARE(m_h->navigator->currentLocation(), AppRoutes::poleLocation("audit-1", m_h->fx->exteriorId, std::nullopt));
+        // And Enter as Space: outside a dialog a push button took only Space.
+        m_h->navigator->pop();
+        QTRY_COMPARE(m_h->navigator->currentPage(), screen);
+        auto* add = screen->findChild<QPushButton*>(QStringLiteral("area_add"));
+        add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(add, Qt::Key_Return);
+        QTRY_COMPARE(m_h->navigator->currentLocation(), AppRoutes::poleLocation("audit-1", m_h->fx->exteriorId, std::nullopt));
     }
 
     void cardTexts_data()
