@@ -583,8 +583,10 @@ void AreaDetailScreen::updateListsPage()
             if (button->text() != text)
                 button->setText(text);
             // A style sheet set again restyles the button even when it is the same.
-            if (!button->styleSheet().isEmpty() && button->isChecked() == selected)
+            const QVariant styled = button->property("styledSelected");
+            if (styled.isValid() && styled.toBool() == selected)
                 return;
+            button->setProperty("styledSelected", selected);
             const QRgb fg = selected ? AppColors::background : AppColors::textSecondary;
             button->setChecked(selected);
             button->setIcon(phosphorGlyphIcon(char32_t(button->property("iconGlyph").toInt()), 16, 15, fg, 2));

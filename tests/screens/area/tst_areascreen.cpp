@@ -30,6 +30,7 @@
 #include "ui/photos/PhotoTile.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
+#include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
@@ -179,6 +180,13 @@ private Q_SLOTS:
         QCOMPARE(screen->addMenuLabels(), (QStringList{"Add From Fixture Template", "Add Fixture"}));
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("area_tab_poles")), Qt::LeftButton);
         QCOMPARE(screen->selectedTab(), AreaDetailScreen::Tab::poles);
+        // Only the selected tab is drawn gold.
+        const auto tabFill = [screen](const char* name) {
+            QWidget* tab = screen->findChild<QPushButton*>(QString::fromLatin1(name));
+            return tab->grab().toImage().pixelColor(8, tab->height() / 2).rgb();
+        };
+        QCOMPARE(tabFill("area_tab_poles"), QColor(AppColors::gold).rgb());
+        QVERIFY(tabFill("area_tab_fixtures") != QColor(AppColors::gold).rgb());
         QCOMPARE(screen->addMenuLabels(), (QStringList{"Add From Pole Template", "Add Pole"}));
         QCOMPARE(texts(screen, "area_add_menu"), (QStringList{"Add From Pole Template", "Add Pole"}));
         QVERIFY(savePicture(QStringLiteral("area_exterior_poles.png")));
