@@ -28,6 +28,7 @@
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/BarButtons.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/EnterPresses.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PhosphorIcon.h"
@@ -582,8 +583,10 @@ void AreaDetailScreen::updateListsPage()
             if (button->text() != text)
                 button->setText(text);
             // A style sheet set again restyles the button even when it is the same.
-            if (!button->styleSheet().isEmpty() && button->isChecked() == selected)
+            const QVariant styled = button->property("styledSelected");
+            if (styled.isValid() && styled.toBool() == selected)
                 return;
+            button->setProperty("styledSelected", selected);
             const QRgb fg = selected ? AppColors::background : AppColors::textSecondary;
             button->setChecked(selected);
             button->setIcon(phosphorGlyphIcon(char32_t(button->property("iconGlyph").toInt()), 16, 15, fg, 2));
@@ -679,6 +682,7 @@ void AreaDetailScreen::updateAddMenu()
                            "QPushButton:hover, QPushButton:focus { background: %3; }")
                 .arg(QColor(fill).name(), QColor(fg).name(), QColor(fill).lighter(115).name(),
                     add ? QColor(fill).name() : QColor(AppColors::border).name()));
+        pressOnEnter(button);
         if (add)
             connect(button, &QPushButton::clicked, this,
                 [this] { start(openNewItem(), "[AreaScreen] Opening the editor failed:"); });

@@ -28,6 +28,7 @@
 #include "core/tasks/Detached.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/EnterPresses.h"
 #include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
@@ -757,6 +758,7 @@ QWidget* ProjectScreen::buildFloatingActions()
                            "QPushButton:hover { background: %3; }")
                 .arg(QColor(fill).name(), QColor(AppColors::background).name(),
                     QColor(fill).lighter(110).name()));
+        pressOnEnter(button);
         if (add)
             connect(button, &QPushButton::clicked, this, [this] { start(addArea(), "[ProjectScreen] Adding the area failed:"); });
         else
@@ -868,6 +870,7 @@ QWidget* ProjectScreen::buildCompleteDialog(bool changes)
     cancel->setObjectName(QStringLiteral("project_complete_cancel"));
     cancel->setProperty("variant", "outlined");
     cancel->setCursor(Qt::PointingHandCursor);
+    pressOnEnter(cancel);
     connect(cancel, &QPushButton::clicked, dialog, [dialog] { dismissWithFalse(dialog); });
     auto* complete = new QPushButton(QStringLiteral("Complete"), dialog);
     complete->setObjectName(QStringLiteral("project_complete_confirm"));
@@ -877,6 +880,7 @@ QWidget* ProjectScreen::buildCompleteDialog(bool changes)
                        " border-radius: 12px; padding: 14px; font-weight: 600; }")
             .arg(AppColors::withAlpha(AppColors::statusCompleted, 0.15).name(QColor::HexArgb), QColor(AppColors::statusCompleted).name(),
                 AppColors::withAlpha(AppColors::statusCompleted, 0.30).name(QColor::HexArgb)));
+    pressOnEnter(complete);
     connect(complete, &QPushButton::clicked, dialog, [dialog] { dismissWithTrue(dialog); });
     buttons->addWidget(cancel, 1);
     buttons->addWidget(complete, 1);

@@ -1,7 +1,6 @@
 #include "screens/settings/SettingsScreen.h"
 
 #include <QDesktopServices>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QLoggingCategory>
@@ -28,6 +27,7 @@
 #include "ui/syncstatus/SyncStatusSection.h"
 #include "ui/theme/AppColors.h"
 #include "ui/widgets/AppBar.h"
+#include "ui/widgets/EnterPresses.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PulsingLogo.h"
 
@@ -167,26 +167,10 @@ QWidget* SettingsScreen::buildPage()
     setTabOrder(m_user->emailField(), m_company->companyCodeField());
     setTabOrder(m_company->companyCodeField(), m_company->passwordField());
     setTabOrder(m_company->passwordField(), m_company->loginButton());
-    // Outside a dialog a push button takes only Space; on this page Enter presses it as well.
     for (QPushButton* button : page->findChildren<QPushButton*>()) {
-        button->installEventFilter(this);
+        pressOnEnter(button);
     }
     return page;
-}
-
-bool SettingsScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        auto* button = qobject_cast<QPushButton*>(watched);
-        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            if (button->isEnabled()) {
-                button->animateClick();
-            }
-            return true;
-        }
-    }
-    return Screen::eventFilter(watched, event);
 }
 
 void SettingsScreen::render()

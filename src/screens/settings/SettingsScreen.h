@@ -51,7 +51,6 @@ Q_SIGNALS:
 protected:
     // The page takes the keyboard when it is pushed or uncovered; it hands it to the first field.
     void focusInEvent(QFocusEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void start(QCoro::Task<> task, const char* what);

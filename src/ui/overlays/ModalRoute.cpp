@@ -117,6 +117,9 @@ QRect ModalRoute::contentRect() const
     }
     // Narrower content stays centred instead of keeping the wider box's left edge.
     width = std::min(width, m_content->maximumWidth());
+    // Content that may not be narrower than the box is centred at its own width, as far as the window
+    // allows: placed at the box's left edge it ran past the right one.
+    width = std::max(width, std::min(m_content->minimumWidth(), area.width()));
     const int maxHeight = static_cast<int>(area.height() * m_options.maxHeightFactor);
     int height
         = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();

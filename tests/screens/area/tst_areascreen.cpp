@@ -30,6 +30,7 @@
 #include "ui/photos/PhotoTile.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
+#include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
@@ -179,6 +180,13 @@ private Q_SLOTS:
         QCOMPARE(screen->addMenuLabels(), (QStringList{"Add From Fixture Template", "Add Fixture"}));
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("area_tab_poles")), Qt::LeftButton);
         QCOMPARE(screen->selectedTab(), AreaDetailScreen::Tab::poles);
+        // Only the selected tab is drawn gold.
+        const auto tabFill = [screen](const char* name) {
+            QWidget* tab = screen->findChild<QPushButton*>(QString::fromLatin1(name));
+            return tab->grab().toImage().pixelColor(8, tab->height() / 2).rgb();
+        };
+        QCOMPARE(tabFill("area_tab_poles"), QColor(AppColors::gold).rgb());
+        QVERIFY(tabFill("area_tab_fixtures") != QColor(AppColors::gold).rgb());
         QCOMPARE(screen->addMenuLabels(), (QStringList{"Add From Pole Template", "Add Pole"}));
         QCOMPARE(texts(screen, "area_add_menu"), (QStringList{"Add From Pole Template", "Add Pole"}));
         QVERIFY(savePicture(QStringLiteral("area_exterior_poles.png")));
@@ -186,6 +194,13 @@ private Q_SLOTS:
         // The add button opens the editor of the selected tab.
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("area_add")), Qt::LeftButton);
         QCOMPARE(m_h->navigator->currentLocation(), AppRoutes::poleLocation("audit-1", m_h->fx->exteriorId, std::nullopt));
+        // And Enter as Space: outside a dialog a push button took only Space.
+        m_h->navigator->pop();
+        QTRY_COMPARE(m_h->navigator->currentPage(), screen);
+        auto* add = screen->findChild<QPushButton*>(QStringLiteral("area_add"));
+        add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(add, Qt::Key_Return);
+        QTRY_COMPARE(m_h->navigator->currentLocation(), AppRoutes::poleLocation("audit-1", m_h->fx->exteriorId, std::nullopt));
     }
 
     void cardTexts_data()

@@ -363,6 +363,47 @@ private Q_SLOTS:
         QTEST(screen->floatingActionLabels(), "labels");
     }
 
+    // Outside a dialog a push button took only Space: Enter on a focused floating button did nothing.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("Add Area") << QStringLiteral("project_add_area") << QStringLiteral("New Interior Area");
+        QTest::newRow("Complete") << QStringLiteral("project_complete") << QStringLiteral("Complete Audit?");
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, asked);
+        m_fx->seedAudit();
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        answerWith([](QWidget*) { return QVariant(false); });
+        QPushButton* pressed = nullptr;
+        QTRY_VERIFY((pressed = screen->findChild<QPushButton*>(button)) && pressed->isVisible());
+        pressed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pressed, Qt::Key_Return);
+        QTRY_COMPARE(m_answered.size(), 1);
+        QVERIFY2(visibleTexts(m_answered.first()).contains(asked), qPrintable(visibleTexts(m_answered.first()).join(u'|')));
+    }
+
+    void enterConfirmsTheCompletion()
+    {
+        m_fx->seedAudit();
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        answerWith([](QWidget* content) -> std::optional<QVariant> {
+            QTimer::singleShot(0, content, [content] {
+                auto* confirm = content->findChild<QPushButton*>(QStringLiteral("project_complete_confirm"));
+                confirm->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(confirm, Qt::Key_Enter);
+            });
+            // Closes a dialog that Enter left open, so that the failure is seen at once.
+            QTimer::singleShot(3000, content, [content] { dismissWithFalse(content); });
+            return std::nullopt;
+        });
+        QCoro::waitFor(screen->confirmComplete());
+        QCOMPARE(screen->state().project->status, AuditStatus::completed);
+    }
+
     void completeAsksThenMarksTheAuditComplete()
     {
         m_fx->seedAudit();

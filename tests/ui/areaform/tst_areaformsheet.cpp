@@ -107,6 +107,27 @@ private Q_SLOTS:
         m_database.reset();
     }
 
+    // At 1020 x 790 the sheet ran past the window's right edge.
+    void fitsTheWindow_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1020 x 790") << QSize(1020, 790);
+        QTest::newRow("1280 x 800") << QSize(1280, 800);
+        QTest::newRow("narrow") << QSize(360, 740);
+    }
+    void fitsTheWindow()
+    {
+        QFETCH(QSize, window);
+        m_window->resize(window);
+        QTest::qWait(0);
+        auto [sheet, result] = openSheet(services());
+        QVERIFY(sheet);
+        QTest::qWait(300);
+        const QRect placed(sheet->mapTo(m_window.get(), QPoint(0, 0)), sheet->size());
+        QVERIFY2(m_window->rect().contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+            .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height()).arg(window.width()).arg(window.height())));
+    }
+
     void newAreaByKeyboard()
     {
         auto [sheet, result] = openSheet(services());

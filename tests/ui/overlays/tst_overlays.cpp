@@ -213,6 +213,19 @@ private Q_SLOTS:
         QVERIFY(!tall->isClosing());
     }
 
+    // A sheet of a fixed width above the box's: placed at the box's left edge, it ran past the right one
+    // (the area and audit forms at 1020 pixels).
+    void contentWiderThanTheBoxIsCentred()
+    {
+        BottomSheetOptions options;
+        options.enterMs = 0;
+        options.maxWidth = 400;
+        QWidget* wide = content();
+        wide->setFixedWidth(700);
+        ModalRoute* sheet = openBottomSheet(m_window.get(), wide, options);
+        QCOMPARE(sheet->content()->geometry(), QRect(50, sheet->content()->y(), 700, sheet->content()->height()));
+    }
+
     void draggingASheetDownFarEnoughClosesIt()
     {
         BottomSheetOptions options;
