@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 
 #include "core/repositories/TemplateRepository.h"
@@ -62,17 +63,27 @@ public:
 
 std::unique_ptr<SeededFixture> g_fixture;
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 void openFixtureToFirstPaint(benchmark::State& state)
 {
     SeededFixture& s = *g_fixture;
+    double openCpu = 0;
     for (auto _ : state) {
         s.watch.painted = false;
+        const double cpuBefore = threadCpuSeconds();
         QElapsedTimer clock;
         clock.start();
         s.navigator->pushPage(
             AppRoutes::fixtureLocation(QStringLiteral("audit-1"), s.audit.interiorId, s.fixtureId, false));
         const bool painted = s.waitForPaint();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        openCpu += threadCpuSeconds() - cpuBefore;
         auto* screen = qobject_cast<FixtureEditorScreen*>(s.navigator->currentPage());
         if (!painted || !screen || screen->controller().isNew()) {
             state.SkipWithError("the fixture was not shown");
@@ -81,6 +92,8 @@ void openFixtureToFirstPaint(benchmark::State& state)
         s.navigator->pop();
         s.settle();
     }
+    // The CPU column also holds the pop after each open; this is the open alone, in ms.
+    state.counters["openCpuMs"] = benchmark::Counter(openCpu * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 void saveFixture(benchmark::State& state)

@@ -2,7 +2,6 @@
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -10,6 +9,7 @@
 #include <cmath>
 
 #include "model/Fixture.h"
+#include "ui/fixturetypes/TileGlowEffect.h"
 #include "ui/router/TransitionCurves.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppTextStyles.h"
@@ -47,15 +47,12 @@ FixtureIconTile::FixtureIconTile(const Fixture& fixture, qreal size, QWidget* pa
     , m_current(drawingOf(fixture))
     , m_glowFrom(glowOf(m_current.tint()))
     , m_glowTo(m_glowFrom)
-    , m_glow(new QGraphicsDropShadowEffect(this))
+    // Blur 20 and spread 2 around the tile: the blur takes both.
+    , m_glow(new TileGlowEffect(size, kRadius, m_glowTo, this))
 {
     const int side = static_cast<int>(std::ceil(size));
     setFixedSize(side, side);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    m_glow->setOffset(0, 0);
-    // Blur 20 and spread 2 around the tile: the effect has no spread, so its blur takes both.
-    m_glow->setBlurRadius(22);
-    m_glow->setColor(m_glowTo);
     setGraphicsEffect(m_glow);
 }
 

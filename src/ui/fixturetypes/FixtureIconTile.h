@@ -9,8 +9,8 @@
 #include "ui/fixturetypes/FixtureTypeIconPainter.h"
 
 struct Fixture;
-class QGraphicsDropShadowEffect;
 class QVariantAnimation;
+class TileGlowEffect;
 
 // The square picture of a fixture: its type's drawing on a dark rounded tile that glows in the colour of
 // its colour temperature, with a gold "×N" badge when it has more than one lamp. It reads only the type,
@@ -44,5 +44,5 @@ private:
     QColor m_glowTo;
     QPointer<QVariantAnimation> m_fadeAnimation;
     QPointer<QVariantAnimation> m_glowAnimation;
-    QPointer<QGraphicsDropShadowEffect> m_glow;
+    QPointer<TileGlowEffect> m_glow;
 };

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsDropShadowEffect>
+#include <QPainterPath>
 #include <QPainter>
 #include <QTest>
 
@@ -59,6 +61,27 @@ Fixture fixtureOf(FixtureType type, int lamps, ColorTemperature temperature)
     f.colorTemperature = temperature;
     return f;
 }
+
+// The tile's rounded square alone, for the drop shadow the glow is specified as.
+class PlainSquare : public QWidget
+{
+public:
+    PlainSquare(int side, QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath square;
+        square.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(square, QColor(0xFF1A1A1A));
+    }
+};
 
 QString outputPath(const QString& name)
 {
@@ -133,6 +156,68 @@ private Q_SLOTS:
         // Around a tile its glow lightens the page; well away from every tile it stays the page.
         QVERIFY(qRed(image.pixel(28, 90)) > qRed(AppColors::background));
         QCOMPARE(image.pixel(5, 5), QColor(AppColors::background).rgb());
+    }
+
+    // Around the tile, its glow is the drop shadow it is specified with (the tint at 20 %, blur 20 and
+    // spread 2, as one blur of 22) painted by Qt's own effect on the same rounded square: the glow is
+    // drawn from a kept picture and must look the same.
+    void glowIsTheTilesDropShadow_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<ColorTemperature>("temperature");
+        QTest::newRow("list tile, amber") << 44 << ColorTemperature::amber;
+        QTest::newRow("preview, 6500K") << 450 << ColorTemperature::k6500;
+        QTest::newRow("odd side, 3000K") << 97 << ColorTemperature::k3000;
+    }
+
+    void glowIsTheTilesDropShadow()
+    {
+        QFETCH(int, side);
+        QFETCH(ColorTemperature, temperature);
+        constexpr int margin = 40;
+        const auto paintedPage = [&](bool reference) {
+            QWidget page;
+            page.setAutoFillBackground(true);
+            QPalette palette = page.palette();
+            palette.setColor(QPalette::Window, QColor(AppColors::background));
+            page.setPalette(palette);
+            page.resize(side + 2 * margin, side + 2 * margin);
+            QWidget* tile = nullptr;
+            if (reference) {
+                tile = new PlainSquare(side, &page);
+                auto* shadow = new QGraphicsDropShadowEffect(tile);
+                shadow->setOffset(0, 0);
+                shadow->setBlurRadius(22);
+                shadow->setColor(AppColors::withAlpha(FixtureTypeIconPainter::tintFor(temperature).rgba(), 0.2));
+                tile->setGraphicsEffect(shadow);
+            } else {
+                tile = new FixtureIconTile(fixtureOf(FixtureType::pendant, 1, temperature), side, &page);
+            }
+            tile->move(margin, margin);
+            page.show();
+            if (!QTest::qWaitForWindowExposed(&page))
+                return QImage();
+            return page.grab().toImage();
+        };
+        const QImage expected = paintedPage(true);
+        const QImage painted = paintedPage(false);
+        QVERIFY(!painted.isNull() && painted.size() == expected.size());
+        QVERIFY(painted.save(outputPath(QStringLiteral("glow_%1").arg(side))));
+        const QRect tile(margin, margin, side, side);
+        int worst = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                if (tile.contains(x, y))
+                    continue;
+                const QRgb a = painted.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("a glow pixel differs by %1").arg(worst)));
+        // And there is a glow to compare: beside the tile the page is lighter than far from it.
+        QVERIFY(qRed(painted.pixel(margin - 3, margin + side / 2)) > qRed(painted.pixel(2, 2)));
     }
 
     // The troffer's body keeps the proportions of its size: the glow is left out (transparent tint) so the
