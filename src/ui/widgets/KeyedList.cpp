@@ -193,9 +193,13 @@ void KeyedList::makeRowsInView(double lookAhead)
         }
         y += height + m_layout->spacing();
     }
-    // Made rows may be shorter than the guess, which brings further boxes into view.
-    if (madeAny)
+    if (madeAny) {
+        // A row made in place of a spacer has no geometry until the next layout pass; what reaches it
+        // before then (a click, a scroll to it) must find it where it is drawn.
+        m_layout->activate();
+        // Made rows may be shorter than the guess, which brings further rows into view.
         scheduleFill();
+    }
 }
 
 bool KeyedList::event(QEvent* event)
