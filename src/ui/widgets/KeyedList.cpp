@@ -123,6 +123,9 @@ void KeyedList::makeRow(int index, const QString& key, Slot& slot)
     delete m_layout->takeAt(index);
     slot.spacer = nullptr;
     m_layout->insertWidget(index, made);
+    // Shown at the list's width, not a new widget's default 100 px: a label that elides its text at its
+    // first size would keep the cut text once the layout widens it.
+    made->resize(width(), made->hasHeightForWidth() ? made->heightForWidth(width()) : made->sizeHint().height());
     made->show();
     slot.row = made;
     ++m_madeCount;
@@ -193,13 +196,9 @@ void KeyedList::makeRowsInView(double lookAhead)
         }
         y += height + m_layout->spacing();
     }
-    if (madeAny) {
-        // A row made in place of a spacer has no geometry until the next layout pass; what reaches it
-        // before then (a click, a scroll to it) must find it where it is drawn.
-        m_layout->activate();
-        // Made rows may be shorter than the guess, which brings further rows into view.
+    // Made rows may be shorter than the guess, which brings further boxes into view.
+    if (madeAny)
         scheduleFill();
-    }
 }
 
 bool KeyedList::event(QEvent* event)

@@ -335,7 +335,10 @@ private Q_SLOTS:
         QVERIFY(card);
         QCOMPARE(buttonsOf(card).contains(QStringLiteral("make_global")), demo);
         if (demo) {
-            QTest::mouseClick(card->findChild<QWidget*>(QStringLiteral("template_make_global")), Qt::LeftButton);
+            // A card made in place of its spacer is placed by the next layout pass, as a person sees it drawn.
+            auto* makeGlobal = card->findChild<QWidget*>(QStringLiteral("template_make_global"));
+            QTRY_VERIFY(makeGlobal->height() > 0);
+            QTest::mouseClick(makeGlobal, Qt::LeftButton);
             QTRY_COMPARE(snackText(), QStringLiteral("Configure company settings to use global templates"));
         } else {
             QCoro::waitFor(screen->makeGlobal(card->model()));
