@@ -752,7 +752,8 @@ QCoro::Task<> AreaDetailScreen::openEditor(QString location)
     const QVariant result = co_await opened;
     if (!self || result != QVariant(true))
         co_return;
-    co_await refresh();
+    auto refreshing = refresh();
+    co_await refreshing;
 }
 
 QCoro::Task<> AreaDetailScreen::openPole(std::optional<QString> poleId)
@@ -883,7 +884,8 @@ QCoro::Task<> AreaDetailScreen::showTemplatePicker(bool isPole)
     const std::optional<TemplateChoice> chosen = TemplatePickerSheet::chosen(choices, result);
     if (!chosen)
         co_return;
-    co_await createFromTemplate(isPole, chosen->data);
+    auto creating = createFromTemplate(isPole, chosen->data);
+    co_await creating;
 }
 
 QCoro::Task<> AreaDetailScreen::createFromTemplate(bool isPole, QString templateData)

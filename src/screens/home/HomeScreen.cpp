@@ -368,10 +368,12 @@ QCoro::Task<> HomeScreen::openTeamAuditDetails(CloudAudit audit)
         BottomSheetOptions options;
         options.isScrollControlled = true;
         options.backgroundColor = Qt::transparent;
-        co_await showBottomSheet(this, panel, options);
+        auto showing = showBottomSheet(this, panel, options);
+        co_await showing;
     }
     if (self && *open) {
-        co_await openAudit(audit.id, true, audit.name);
+        auto opening = openAudit(audit.id, true, audit.name);
+        co_await opening;
     }
 }
 
@@ -395,7 +397,8 @@ QCoro::Task<> HomeScreen::showTeamOnlineSheet()
         const qreal eased = TransitionCurves::easeOutCubic().valueForProgress(value);
         return TransitionFrame{eased, 0.92 + 0.08 * eased, 0.0};
     };
-    co_await showDialog(this, dialog, options);
+    auto showing = showDialog(this, dialog, options);
+    co_await showing;
 }
 
 QCoro::Task<> HomeScreen::showLimitedAccessSheet()
@@ -406,7 +409,8 @@ QCoro::Task<> HomeScreen::showLimitedAccessSheet()
     BottomSheetOptions options;
     options.isScrollControlled = true;
     options.backgroundColor = Qt::transparent;
-    co_await showBottomSheet(this, makeSheetPanel(sheet, window()->size()), options);
+    auto showing = showBottomSheet(this, makeSheetPanel(sheet, window()->size()), options);
+    co_await showing;
 }
 
 void HomeScreen::scheduleRebuild()

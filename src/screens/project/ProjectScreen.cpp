@@ -218,7 +218,8 @@ QCoro::Task<> ProjectScreen::clearPresenceMarker()
     if (!presence || presence->collaborationState().currentProjectId != m_projectId)
         co_return;
     try {
-        co_await presence->setCurrentProject(std::nullopt);
+        auto clearing = presence->setCurrentProject(std::nullopt);
+        co_await clearing;
     } catch (const std::exception& error) {
         qCWarning(lcProjectScreen) << "[ProjectScreen] Clearing presence failed:" << error.what();
     }
@@ -236,7 +237,8 @@ void ProjectScreen::disposeControllerOnce()
 QCoro::Task<> ProjectScreen::onBack()
 {
     QPointer<ProjectScreen> self(this);
-    co_await clearPresenceMarker();
+    auto clearing = clearPresenceMarker();
+    co_await clearing;
     if (!self)
         co_return;
     disposeControllerOnce();
@@ -255,12 +257,14 @@ QCoro::Task<> ProjectScreen::openArea(Area area)
     co_await opened;
     if (!self)
         co_return;
-    co_await refreshAreas();
+    auto refreshing = refreshAreas();
+    co_await refreshing;
 }
 
 QCoro::Task<> ProjectScreen::openTemplates()
 {
-    co_await push(AppRoutes::templatesLocation(m_projectId));
+    auto pushing = push(AppRoutes::templatesLocation(m_projectId));
+    co_await pushing;
 }
 
 void ProjectScreen::keyPressEvent(QKeyEvent* event)
@@ -904,7 +908,8 @@ QCoro::Task<> ProjectScreen::confirmComplete()
     }
     if (!self || !confirmed)
         co_return;
-    co_await completeAudit();
+    auto completing = completeAudit();
+    co_await completing;
 }
 
 QCoro::Task<> ProjectScreen::completeAudit()
@@ -1052,6 +1057,8 @@ QCoro::Task<> ProjectScreen::showLiveSessionSheet()
         QCoro::Task<QVariant> shown = showDialog(this, sheet, options);
         co_await shown;
     }
-    if (self && *endChosen)
-        co_await endCollaboration();
+    if (self && *endChosen) {
+        auto ending = endCollaboration();
+        co_await ending;
+    }
 }

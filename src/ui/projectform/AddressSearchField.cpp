@@ -97,7 +97,8 @@ QCoro::Task<> AddressSearchField::requestSuggestions(QString input)
     const quint64 serial = m_requestSerial;
     if (!m_places)
         co_return;
-    const std::optional<QList<PlaceSuggestion>> answer = co_await m_places->autocomplete(input);
+    auto asking = m_places->autocomplete(input);
+    const std::optional<QList<PlaceSuggestion>> answer = co_await asking;
     // Only the answer to what the field still holds is shown.
     if (!self || serial != m_requestSerial)
         co_return;
@@ -140,7 +141,8 @@ QCoro::Task<> AddressSearchField::confirmCoordinates(PlaceSuggestion suggestion,
     QPointer<AddressSearchField> self(this);
     if (!m_places)
         co_return;
-    const bool located = co_await m_places->placeHasLocation(*suggestion.placeId);
+    auto locating = m_places->placeHasLocation(*suggestion.placeId);
+    const bool located = co_await locating;
     // A later pick wins: an earlier pick's confirmation must not write its address over it.
     if (!self || pick != m_pickSerial || !located)
         co_return;

@@ -583,7 +583,8 @@ QCoro::Task<> ProjectFormSheet::pickAuditDate()
         calendar, &QCalendarWidget::activated, picker, [picker](QDate date) { dismissRoute(picker, date); });
     DialogOptions options;
     options.maxWidth = 360;
-    const QVariant picked = co_await showDialog(this, picker, options);
+    auto picking = showDialog(this, picker, options);
+    const QVariant picked = co_await picking;
     if (!self || !picked.canConvert<QDate>() || !picked.toDate().isValid())
         co_return;
     m_controller->setAuditDate(QDateTime(picked.toDate(), QTime(0, 0)));
@@ -786,7 +787,8 @@ QCoro::Task<std::optional<Project>> showProjectFormSheet(QWidget* from, ProjectF
     sheetOptions.isDismissible = false;
     sheetOptions.enableDrag = false;
     sheetOptions.isScrollControlled = true;
-    const QVariant result = co_await showBottomSheet(from, sheet, sheetOptions);
+    auto showing = showBottomSheet(from, sheet, sheetOptions);
+    const QVariant result = co_await showing;
     if (!result.canConvert<Project>())
         co_return std::nullopt;
     co_return result.value<Project>();

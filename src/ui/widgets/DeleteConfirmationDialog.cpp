@@ -185,7 +185,7 @@ QCoro::Task<bool> showDeleteConfirmation(QWidget* from, const QString& itemName,
     options.horizontalMargin = 24 - kShadowSide;
     options.maxWidth = 420 + 2 * kShadowSide;
     options.drawSurface = false;
-    const QVariant answer
-        = co_await showDialog(from, new DeleteConfirmationDialog(itemName, kind, subtitle, icon), std::move(options));
+    auto asking = showDialog(from, new DeleteConfirmationDialog(itemName, kind, subtitle, icon), std::move(options));
+    const QVariant answer = co_await asking;
     co_return answer.isValid() && answer.toBool();
 }
