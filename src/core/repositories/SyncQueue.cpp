@@ -93,10 +93,9 @@ void SyncQueue::removeAll(const QStringList& ids)
 {
     if (ids.isEmpty())
         return;
-    Database& db = m_service.database();
-    Transaction transaction(db);
+    Transaction transaction(m_service.database());
     for (const QString& id : ids)
-        db.prepare(QStringLiteral("DELETE FROM sync_queue WHERE id = ?")).bind(1, id).run();
+        remove(id);
     transaction.commit();
 }
 
