@@ -8,7 +8,6 @@
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <memory>
 
 #include "core/repositories/TemplateRepository.h"
@@ -62,13 +61,6 @@ public:
 };
 
 std::unique_ptr<SeededFixture> g_fixture;
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 void openFixtureToFirstPaint(benchmark::State& state)
 {

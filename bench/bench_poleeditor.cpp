@@ -51,25 +51,54 @@ public:
 
 std::unique_ptr<SeededPole> g_pole;
 
+// One open, from the push to the first paint inside the form, and the pop after it (not timed); false
+// when the pole was not shown.
+bool openOnce(SeededPole& s, double& wallMs, double& cpuMs)
+{
+    s.watch.painted = false;
+    const double cpuBefore = threadCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    s.navigator->pushPage(AppRoutes::poleLocation(QStringLiteral("audit-1"), s.audit.exteriorId, s.poleId));
+    const bool painted = s.waitForPaint();
+    wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    cpuMs = (threadCpuSeconds() - cpuBefore) * 1e3;
+    auto* screen = qobject_cast<PoleEditorScreen*>(s.navigator->currentPage());
+    const bool shown = painted && screen && screen->controller()->floods().size() == 12
+        && screen->controller()->assignedFixtures().size() == 40;
+    s.navigator->pop();
+    s.settle();
+    return shown;
+}
+
 void openPoleToFirstPaint(benchmark::State& state)
 {
     SeededPole& s = *g_pole;
+    // The first open in a process also pays for what is done once (the style sheet's rules for each kind
+    // of widget, the glyphs of its fonts): about twice a later one. It is what the first pole of a
+    // session waits for, so it is given on its own, and the iterations are the opens after it; folded into
+    // their mean it moved the figure with the number of iterations and repetitions.
+    static double firstWallMs = -1;
+    static double firstCpuMs = 0;
+    if (firstWallMs < 0 && !openOnce(s, firstWallMs, firstCpuMs)) {
+        state.SkipWithError("the pole was not shown");
+        return;
+    }
+    double cpuMs = 0;
     for (auto _ : state) {
-        s.watch.painted = false;
-        QElapsedTimer clock;
-        clock.start();
-        s.navigator->pushPage(AppRoutes::poleLocation(QStringLiteral("audit-1"), s.audit.exteriorId, s.poleId));
-        const bool painted = s.waitForPaint();
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        auto* screen = qobject_cast<PoleEditorScreen*>(s.navigator->currentPage());
-        if (!painted || !screen || screen->controller()->floods().size() != 12
-            || screen->controller()->assignedFixtures().size() != 40) {
+        double wallMs = 0;
+        double iterationCpuMs = 0;
+        const bool shown = openOnce(s, wallMs, iterationCpuMs);
+        state.SetIterationTime(wallMs / 1e3);
+        cpuMs += iterationCpuMs;
+        if (!shown) {
             state.SkipWithError("the pole was not shown");
             return;
         }
-        s.navigator->pop();
-        s.settle();
     }
+    state.counters["openCpuMs"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["firstOpenMs"] = firstWallMs;
+    state.counters["firstOpenCpuMs"] = firstCpuMs;
 }
 
 void savePole(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/state/CoreProviders.h"
@@ -65,6 +66,10 @@ void ScreenBench::settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+    // A popped page is deleted later, and later never comes here: no event loop runs, and processEvents()
+    // leaves what was deleted outside one. Without this every case kept each page it had opened, alive
+    // and listening, under the ones it measured next.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool ScreenBench::waitForPaint()
@@ -74,6 +79,13 @@ bool ScreenBench::waitForPaint()
     while (!watch.painted && guard.elapsed() < 20000)
         QCoreApplication::processEvents();
     return watch.painted;
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 int runScreenBenchmarks(int argc, char** argv, const std::function<void()>& setUp, const std::function<void()>& tearDown)

@@ -51,6 +51,7 @@ public:
     ScreenBench(const ScreenBench&) = delete;
     ScreenBench& operator=(const ScreenBench&) = delete;
 
+    // Turns the event loop a few times, then deletes the pages popped meanwhile.
     void settle();
     // Turns the event loop until the watch sees its paint; false after 20 s.
     bool waitForPaint();
@@ -65,6 +66,9 @@ public:
     Navigator* navigator = nullptr;
     PaintWatch watch;
 };
+
+// This thread's CPU time so far, in seconds: a screen's own work, apart from the machine's load.
+double threadCpuSeconds();
 
 // A screen benchmark's main(): the offscreen platform unless one is given, the application's fonts and
 // theme, then `setUp` (which makes the world and registers the cases), the run, and `tearDown`.
