@@ -22,6 +22,7 @@
 #include "model/Labels.h"
 #include "screens/pole/AssignFixturesSheet.h"
 #include "screens/pole/AssignedFixtureCard.h"
+#include "screens/pole/CaptionedBox.h"
 #include "screens/pole/PoleFloodRow.h"
 #include "screens/pole/PoleFormFields.h"
 #include "screens/pole/PolePhotosSection.h"
@@ -172,14 +173,10 @@ QWidget* PoleEditorScreen::buildMissingPage()
 
 QVBoxLayout* PoleEditorScreen::addSection(QVBoxLayout* column, const QString& title, const QString& name)
 {
-    auto* section = new QWidget(column->parentWidget());
+    auto* section = new CaptionedBox(title, AppTextStyles::sectionTitle(), 12, column->parentWidget());
     section->setObjectName(name);
-    auto* inner = new QVBoxLayout(section);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(12);
-    inner->addWidget(new PlainLabel(title, AppTextStyles::sectionTitle(), section));
     column->addWidget(section);
-    return inner;
+    return section->column();
 }
 
 void PoleEditorScreen::showWhen(QWidget* widget, const std::function<bool()>& condition)
@@ -395,8 +392,9 @@ QWidget* PoleEditorScreen::buildForm()
 
     // 4. Pole Mounting.
     QVBoxLayout* mounting = addSection(column, QStringLiteral("Pole Mounting"), QStringLiteral("pole_section_mounting"));
-    mounting->addWidget(new PlainLabel(QStringLiteral("Mounting Options"), AppTextStyles::smallLabel(), mounting->parentWidget()));
-    m_mounting = new MultiSelectChipGroup(8, 8, mounting->parentWidget());
+    auto* options = new CaptionedBox(QStringLiteral("Mounting Options"), AppTextStyles::smallLabel(), 12, mounting->parentWidget());
+    mounting->addWidget(options);
+    m_mounting = new MultiSelectChipGroup(8, 8, options);
     m_mounting->setObjectName(QStringLiteral("pole_form_mounting_options"));
     m_mounting->setOptions(enumValues<PoleMountingOption>(), &Pole::mountingOptionLabel);
     connect(m_mounting, &MultiSelectChipGroup::changed, this, [this](const QList<int>& values) {
@@ -407,7 +405,7 @@ QWidget* PoleEditorScreen::buildForm()
         m_mounting->setSelected(m_controller->form().poleMountingOptions);
         m_mounting->setEnabled(!m_controller->isReadOnly());
     });
-    mounting->addWidget(m_mounting);
+    options->column()->addWidget(m_mounting);
     addText(mounting, Text::customMountingOption, QStringLiteral("pole_form_custom_mounting"),
         QStringLiteral("Specify Other Mounting Option"), QStringLiteral("Enter mounting type..."), {}, 0,
         [f] { return f().poleMountingOptions.contains(PoleMountingOption::other); });

@@ -1,11 +1,11 @@
 #include "screens/pole/PoleFormFields.h"
 
 #include <QAbstractItemView>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "screens/pole/CaptionedBox.h"
 #include "ui/editor/FormComboBox.h"
 #include "ui/router/TransitionCurves.h"
 #include "ui/theme/AppColors.h"
@@ -62,26 +62,17 @@ void attachFilter(QLineEdit* edit, Filter filter)
 QLineEdit* textField(const QString& objectName, const QString& label, const QString& hint,
     const QString& unit, Filter filter, QWidget* parent, QWidget** box)
 {
-    auto* holder = new QWidget(parent);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
     // A label inside the field would vanish with the first keystroke; a filled field has to say what it
     // holds, so every label stands above and only the hint is inside.
-    column->addWidget(new PlainLabel(label, AppTextStyles::smallLabel(), holder));
+    auto* holder = new CaptionedBox(label, AppTextStyles::smallLabel(), 6, parent);
     auto* edit = new QLineEdit(holder);
     edit->setObjectName(objectName);
     edit->setAccessibleName(label);
     edit->setPlaceholderText(hint);
     attachFilter(edit, filter);
+    holder->column()->addWidget(edit);
     if (!unit.isEmpty()) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        row->addWidget(edit, 1);
-        row->addWidget(new PlainLabel(unit, AppTextStyles::bodySecondary(), holder));
-        column->addLayout(row);
-    } else {
-        column->addWidget(edit);
+        holder->setUnit(unit, AppTextStyles::bodySecondary());
     }
     *box = holder;
     return edit;
@@ -90,17 +81,13 @@ QLineEdit* textField(const QString& objectName, const QString& label, const QStr
 QComboBox* dropdown(const QString& objectName, const QString& label, const QStringList& labels, QWidget* parent,
     QWidget** box)
 {
-    auto* holder = new QWidget(parent);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(new PlainLabel(label, AppTextStyles::smallLabel(), holder));
+    auto* holder = new CaptionedBox(label, AppTextStyles::smallLabel(), 6, parent);
     auto* combo = new FormComboBox(holder);
     combo->setObjectName(objectName);
     combo->setAccessibleName(label);
     combo->addItems(labels);
     combo->setMaxVisibleItems(7); // about 300 px of entries
-    column->addWidget(combo);
+    holder->column()->addWidget(combo);
     *box = holder;
     return combo;
 }

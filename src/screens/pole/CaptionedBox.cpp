@@ -1,0 +1,83 @@
+#include "screens/pole/CaptionedBox.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int unitGap = 8;
+constexpr int textFlags = Qt::AlignLeft | Qt::AlignVCenter;
+
+// The size a label of the text asks for (measured as QLabel does, without the vertical centring), so the
+// form keeps the places it had with labels.
+QSize textSize(const QFont& font, const QString& text)
+{
+    return QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, text).size();
+}
+
+} // namespace
+
+CaptionedBox::CaptionedBox(const QString& caption, const TextStyle& style, int gap, QWidget* parent)
+    : QWidget(parent)
+    , m_caption(caption)
+    , m_captionFont(style.font())
+    , m_captionColor(QColor::fromRgba(style.color))
+{
+    const QSize size = textSize(m_captionFont, caption);
+    m_captionWidth = size.width();
+    m_captionHeight = size.height();
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, m_captionHeight + gap, 0, 0);
+    m_column->setSpacing(gap);
+    updateShownTexts();
+}
+
+void CaptionedBox::setUnit(const QString& unit, const TextStyle& style)
+{
+    m_unit = unit;
+    m_unitFont = style.font();
+    m_unitColor = QColor::fromRgba(style.color);
+    m_unitWidth = unit.isEmpty() ? 0 : textSize(m_unitFont, unit).width();
+    QMargins margins = m_column->contentsMargins();
+    margins.setRight(unit.isEmpty() ? 0 : m_unitWidth + unitGap);
+    m_column->setContentsMargins(margins);
+    updateShownTexts();
+    update();
+}
+
+void CaptionedBox::updateShownTexts()
+{
+    // Texts a widget paints itself are named here, for whatever reads the screen's texts.
+    setProperty("shownTexts", m_unit.isEmpty() ? QStringList {m_caption} : QStringList {m_caption, m_unit});
+}
+
+QSize CaptionedBox::sizeHint() const
+{
+    return QWidget::sizeHint().expandedTo({m_captionWidth, 0});
+}
+
+QSize CaptionedBox::minimumSizeHint() const
+{
+    // A label would not shrink below its text: neither does the caption.
+    return QWidget::minimumSizeHint().expandedTo({m_captionWidth, 0});
+}
+
+void CaptionedBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(m_captionFont);
+    painter.setPen(m_captionColor);
+    painter.drawText(QRect(0, 0, width(), m_captionHeight), textFlags, m_caption);
+    if (m_unit.isEmpty() || m_column->isEmpty()) {
+        return;
+    }
+    const QWidget* field = m_column->itemAt(0)->widget();
+    if (!field || !field->isVisible()) {
+        return;
+    }
+    const QRect at = field->geometry();
+    painter.setFont(m_unitFont);
+    painter.setPen(m_unitColor);
+    painter.drawText(QRect(at.right() + 1 + unitGap, at.top(), m_unitWidth, at.height()), textFlags, m_unit);
+}
