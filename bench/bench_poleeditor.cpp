@@ -51,16 +51,22 @@ public:
 
 std::unique_ptr<SeededPole> g_pole;
 
-// One open, from the push to the first paint inside the form, and the pop after it (not timed); false
-// when the pole was not shown.
-bool openOnce(SeededPole& s, double& wallMs, double& cpuMs)
+// The push of the pole's route to the first paint inside its form: what is timed, and what a profile
+// collects (`--toggle-collect='*pushPoleToPaint*'`), so never inlined.
+[[gnu::noinline]] bool pushPoleToPaint(SeededPole& s)
 {
     s.watch.painted = false;
+    s.navigator->pushPage(AppRoutes::poleLocation(QStringLiteral("audit-1"), s.audit.exteriorId, s.poleId));
+    return s.waitForPaint();
+}
+
+// One open, timed, and the pop after it; false when the pole was not shown.
+bool openOnce(SeededPole& s, double& wallMs, double& cpuMs)
+{
     const double cpuBefore = threadCpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    s.navigator->pushPage(AppRoutes::poleLocation(QStringLiteral("audit-1"), s.audit.exteriorId, s.poleId));
-    const bool painted = s.waitForPaint();
+    const bool painted = pushPoleToPaint(s);
     wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     cpuMs = (threadCpuSeconds() - cpuBefore) * 1e3;
     auto* screen = qobject_cast<PoleEditorScreen*>(s.navigator->currentPage());
