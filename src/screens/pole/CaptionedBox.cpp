@@ -1,6 +1,7 @@
 #include "screens/pole/CaptionedBox.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -10,10 +11,17 @@ constexpr int unitGap = 8;
 constexpr int textFlags = Qt::AlignLeft | Qt::AlignVCenter;
 
 // The size a label of the text asks for (measured as QLabel does, without the vertical centring), so the
-// form keeps the places it had with labels.
+// form keeps the places it had with labels. Kept for each font and text: a measure lays the text out, and
+// every open of a form measures the same sixty captions.
 QSize textSize(const QFont& font, const QString& text)
 {
-    return QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, text).size();
+    static QHash<QString, QSize> sizes;
+    const QString key = font.key() + QLatin1Char('\n') + text;
+    auto known = sizes.constFind(key);
+    if (known == sizes.constEnd()) {
+        known = sizes.insert(key, QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, text).size());
+    }
+    return *known;
 }
 
 } // namespace

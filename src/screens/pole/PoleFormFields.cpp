@@ -1,6 +1,7 @@
 #include "screens/pole/PoleFormFields.h"
 
 #include <QAbstractItemView>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -20,6 +21,49 @@ bool allowed(QChar c, Filter filter)
 {
     return c.isDigit() && c.unicode() < 128 ? true : filter == Filter::decimal && c == QLatin1Char('.');
 }
+
+// A choice measures every one of its entries for its size; the form's twelve did so on each open, a tenth
+// of it. The size only follows the entries and the font (the theme is set once), so it is measured once
+// for each list.
+class FormDropdown : public FormComboBox
+{
+public:
+    using FormComboBox::FormComboBox;
+
+    QSize sizeHint() const override { return remembered(false); }
+    QSize minimumSizeHint() const override { return remembered(true); }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange) {
+            m_keyEntries = -1;
+        }
+        FormComboBox::changeEvent(event);
+    }
+
+private:
+    QSize remembered(bool minimum) const
+    {
+        // Layouts ask many times: the entries are named once for each of them.
+        if (m_keyEntries != count()) {
+            m_key = font().key();
+            for (int i = 0; i < count(); ++i) {
+                m_key += QLatin1Char('\n') + itemText(i);
+            }
+            m_keyEntries = count();
+        }
+        static QHash<QString, std::pair<QSize, QSize>> sizes;
+        auto known = sizes.constFind(m_key);
+        if (known == sizes.constEnd()) {
+            known = sizes.insert(m_key, {FormComboBox::minimumSizeHint(), FormComboBox::sizeHint()});
+        }
+        return minimum ? known->first : known->second;
+    }
+
+    mutable QString m_key;
+    mutable int m_keyEntries = -1;
+};
 
 } // namespace
 
@@ -82,7 +126,7 @@ QComboBox* dropdown(const QString& objectName, const QString& label, const QStri
     QWidget** box)
 {
     auto* holder = new CaptionedBox(label, AppTextStyles::smallLabel(), 6, parent);
-    auto* combo = new FormComboBox(holder);
+    auto* combo = new FormDropdown(holder);
     combo->setObjectName(objectName);
     combo->setAccessibleName(label);
     combo->addItems(labels);

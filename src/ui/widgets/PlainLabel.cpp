@@ -72,7 +72,15 @@ QSize PlainLabel::minimumSizeHint() const
 int PlainLabel::heightForWidth(int width) const
 {
     if (m_maxLines <= 1) {
-        return QLabel::heightForWidth(width);
+        // QLabel lays its text out for each question, and the nested layouts of a form ask a wrapped
+        // label the same few widths many times over while they are laid out once.
+        const QLabelShape shape {width, wordWrap(), margin(), indent()};
+        if (shape != m_labelShape || text() != m_labelShapeText) {
+            m_labelShape = shape;
+            m_labelShapeText = text();
+            m_labelShapeHeight = QLabel::heightForWidth(width);
+        }
+        return m_labelShapeHeight;
     }
     if (width != m_hfwWidth) {
         const QMargins margins = contentsMargins();
@@ -95,6 +103,7 @@ void PlainLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange) {
         m_hfwWidth = -1;
+        m_labelShape.width = -1;
         m_textAdvance = -1;
     }
     QLabel::changeEvent(event);

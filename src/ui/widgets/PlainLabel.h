@@ -46,6 +46,18 @@ private:
     // long lists of cards slow to lay out.
     mutable int m_hfwWidth = -1;
     mutable int m_hfwHeight = 0;
+    // The same for a label that QLabel wraps: what its last height was measured for.
+    struct QLabelShape
+    {
+        int width = -1;
+        bool wrap = false;
+        int margin = 0;
+        int indent = 0;
+        bool operator==(const QLabelShape&) const = default;
+    };
+    mutable QLabelShape m_labelShape;
+    mutable QString m_labelShapeText;
+    mutable int m_labelShapeHeight = -1;
     // The width of the text on one line (-1: not measured yet); most texts fit, and then need no
     // line breaking at any width they fit in.
     mutable int m_textAdvance = -1;

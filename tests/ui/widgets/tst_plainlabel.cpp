@@ -1,4 +1,7 @@
+#include <QLabel>
 #include <QtTest>
+
+#include <functional>
 
 #include "ui/widgets/PlainLabel.h"
 
@@ -27,6 +30,34 @@ private Q_SLOTS:
         bigger.setPixelSize(40);
         label.setFont(bigger);
         QCOMPARE(label.heightForWidth(120), QFontMetrics(bigger).lineSpacing());
+    }
+
+    // A label wrapped by QLabel itself remembers its last height; each change that moves its lines has to
+    // measure it again, as a QLabel given the same changes does.
+    void aWrappedLabelsHeightFollowsEachChange()
+    {
+        PlainLabel label(QStringLiteral("Additional fixtures mounted partway up the pole"));
+        QLabel reference(label.text());
+        const QList<std::pair<const char*, std::function<void(QLabel&)>>> changes {
+            {"wrapped", [](QLabel& l) { l.setWordWrap(true); }},
+            {"text", [](QLabel& l) { l.setText(QStringLiteral("No floods added to this pole yet, tap Add Flood to add one")); }},
+            {"margin", [](QLabel& l) { l.setMargin(9); }},
+            {"indent", [](QLabel& l) { l.setIndent(40); }},
+            {"contents margins", [](QLabel& l) { l.setContentsMargins(0, 16, 0, 16); }},
+            {"font", [](QLabel& l) {
+                 QFont f = l.font();
+                 f.setPixelSize(30);
+                 l.setFont(f);
+             }},
+            {"not wrapped", [](QLabel& l) { l.setWordWrap(false); }},
+        };
+        for (const auto& [name, change] : changes) {
+            change(label);
+            change(reference);
+            for (int width : {140, 600, 140}) { // each change is asked first at the width asked last
+                QVERIFY2(label.heightForWidth(width) == reference.heightForWidth(width), name);
+            }
+        }
     }
 
     void shownTextIsCutOnItsLastLine()
