@@ -40,6 +40,7 @@
 #include "ui/widgets/BoxButton.h"
 #include "ui/widgets/CircularProgressIndicator.h"
 #include "ui/widgets/DialogPanel.h"
+#include "ui/widgets/EnterPresses.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
@@ -585,6 +586,7 @@ QWidget* PoleEditorScreen::buildForm()
     m_save->setIcon(phosphorGlyphIcon(AppIcons::check, 20, 18, AppColors::background, devicePixelRatioF()));
     connect(m_save, &QPushButton::clicked, this,
         [this] { runDetached(m_controller->save(), lcPoleScreen, "[PoleEditor] Save failed:"); });
+    pressOnEnter(m_save);
     m_saveFade = new FadeInOnMount(m_save, page);
     m_saveFade->setObjectName(QStringLiteral("pole_form_save_fade"));
     page->installEventFilter(this);

@@ -189,6 +189,34 @@ private Q_SLOTS:
         QVERIFY(std::any_of(poles.begin(), poles.end(), [](const Pole& p) { return p.height == 25.5; }));
     }
 
+    // The floating Save reached by Tab from the last field saves on each key a keyboard user presses a
+    // button with (outside a dialog a push button took Space only).
+    void theFloatingSaveTakesEnterAndSpace_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << static_cast<int>(Qt::Key_Return);
+        QTest::newRow("Enter") << static_cast<int>(Qt::Key_Enter);
+        QTest::newRow("Space") << static_cast<int>(Qt::Key_Space);
+    }
+
+    void theFloatingSaveTakesEnterAndSpace()
+    {
+        QFETCH(int, key);
+        const Pole p = seedPole();
+        PoleEditorScreen* screen = open(p.id);
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        auto* notes = find<QPlainTextEdit>(screen, QStringLiteral("pole_form_notes"));
+        notes->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(notes, QStringLiteral(" checked"));
+        QTest::keyClick(notes, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), find<QPushButton>(screen, QStringLiteral("pole_form_save")));
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        QTRY_VERIFY(m_result->isDone());
+        QCOMPARE(m_result->value(), QVariant(true));
+        QCOMPARE(m_h->fx->database.poleById(p.id)->notes, *p.notes + QStringLiteral(" checked"));
+    }
+
     // The two checked fields show their messages under them and nothing is written; mended, the pole saves.
     void blankRequiredFieldsShowTheirMessages()
     {
