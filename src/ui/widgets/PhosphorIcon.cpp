@@ -1,9 +1,12 @@
 #include "ui/widgets/PhosphorIcon.h"
 
+#include <QMap>
 #include <QPainter>
 #include <QPixmap>
 
 #include "ui/theme/AppFonts.h"
+
+#include <tuple>
 
 PhosphorIcon::PhosphorIcon(char32_t codePoint, int size, QRgb color, QWidget* parent)
     : QLabel(parent)
@@ -33,6 +36,14 @@ void PhosphorIcon::setColor(QRgb color)
 
 QIcon phosphorGlyphIcon(char32_t codePoint, int side, int pixelSize, QRgb color, qreal devicePixelRatio)
 {
+    // Drawing the glyph takes a font engine and a painter; a form asks for the same few icons each time it
+    // is made, so each is drawn once.
+    using Key = std::tuple<char32_t, int, int, QRgb, qreal>;
+    static QMap<Key, QIcon> drawn;
+    const Key key {codePoint, side, pixelSize, color, devicePixelRatio};
+    if (const auto known = drawn.constFind(key); known != drawn.constEnd()) {
+        return *known;
+    }
     const int physical = qRound(side * devicePixelRatio);
     QPixmap pixmap(physical, physical);
     pixmap.setDevicePixelRatio(devicePixelRatio);
@@ -45,5 +56,5 @@ QIcon phosphorGlyphIcon(char32_t codePoint, int side, int pixelSize, QRgb color,
         painter.setPen(QColor(color));
         painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, AppFonts::iconText(codePoint));
     }
-    return QIcon(pixmap);
+    return *drawn.insert(key, QIcon(pixmap));
 }
