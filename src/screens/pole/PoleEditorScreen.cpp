@@ -185,35 +185,58 @@ void PoleEditorScreen::showWhen(QWidget* widget, const std::function<bool()>& co
     m_renderers.push_back([widget, condition] { widget->setVisible(condition()); });
 }
 
-QLineEdit* PoleEditorScreen::addText(QVBoxLayout* into, Text field, const QString& name, const QString& label,
-    const QString& hint, const QString& unit, int filter, const std::function<bool()>& shownWhen)
+PoleEditorScreen::TextField PoleEditorScreen::addText(QVBoxLayout* into, Text field, const QString& name,
+    const QString& label, const QString& hint, const QString& unit, int filter, const std::function<bool()>& shownWhen)
 {
-    QWidget* box = nullptr;
-    QLineEdit* edit = PoleFormFields::textField(
-        name, label, hint, unit, static_cast<Filter>(filter), into->parentWidget(), &box);
-    if (into) {
-        into->addWidget(box);
-    }
-    m_edits.insert(static_cast<int>(field), edit);
-    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { m_controller->setText(field, text); });
-    m_renderers.push_back([this, edit, box, name, field] {
+    CaptionedBox* box = PoleFormFields::fieldBox(label, unit, into->parentWidget());
+    into->addWidget(box);
+    const auto make = [this, box, field, name, hint, filter] {
+        QLineEdit* edit = PoleFormFields::lineEditIn(box, name, hint, static_cast<Filter>(filter));
+        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { m_controller->setText(field, text); });
+        return edit;
+    };
+    // A field that starts hidden (an "Other" detail, a shape's measure: half the form's fields) is made
+    // when it is first shown, a line edit being as dear to make and style as the rest of its field.
+    auto edit = std::make_shared<QLineEdit*>(shownWhen ? nullptr : make());
+    m_renderers.push_back([this, edit, box, name, field, make, shownWhen] {
+        if (shownWhen) {
+            const bool shown = shownWhen();
+            box->setVisible(shown);
+            if (shown && !*edit) {
+                *edit = make();
+                placeInTabOrder(*edit);
+            }
+        }
         const QString message = m_controller->error(field);
         PoleFormFields::setFieldError(box, name, message);
-        if (edit->property("error").toBool() != !message.isEmpty()) {
-            edit->setProperty("error", !message.isEmpty());
-            edit->style()->unpolish(edit);
-            edit->style()->polish(edit);
+        QLineEdit* e = *edit;
+        if (!e) {
+            return;
+        }
+        if (e->property("error").toBool() != !message.isEmpty()) {
+            e->setProperty("error", !message.isEmpty());
+            e->style()->unpolish(e);
+            e->style()->polish(e);
         }
         // The controller may change a text itself (a late space name): show it, cursor at the end.
-        if (edit->text() != m_controller->text(field)) {
-            edit->setText(m_controller->text(field));
-            edit->setCursorPosition(edit->text().size());
+        if (e->text() != m_controller->text(field)) {
+            e->setText(m_controller->text(field));
+            e->setCursorPosition(e->text().size());
         }
     });
-    if (shownWhen) {
-        showWhen(box, shownWhen);
+    return {box, *edit};
+}
+
+void PoleEditorScreen::placeInTabOrder(QWidget* made)
+{
+    // Made after the form, it would come last on Tab: it goes after the nearest stop before its place.
+    QWidget* before = made->parentWidget()->previousInFocusChain();
+    while (before != made && !(before->focusPolicy() & Qt::TabFocus)) {
+        before = before->previousInFocusChain();
     }
-    return edit;
+    if (before != made) {
+        QWidget::setTabOrder(before, made);
+    }
 }
 
 QPlainTextEdit* PoleEditorScreen::addLongText(QVBoxLayout* into, Text field, const QString& name, const QString& hint, int lines)
@@ -333,7 +356,7 @@ QWidget* PoleEditorScreen::buildForm()
     // 2. Location.
     QVBoxLayout* location = addSection(column, QStringLiteral("Location"), QStringLiteral("pole_section_location"));
     QLineEdit* space = addText(location, Text::spaceName, QStringLiteral("pole_form_space"), QStringLiteral("Area / Space *"),
-        QStringLiteral("e.g., North Parking, Top of Garage"));
+        QStringLiteral("e.g., North Parking, Top of Garage")).edit;
     QStringListModel* names
         = addNameSuggestions(space, [this](const QString& name) { m_controller->setText(Text::spaceName, name); });
     m_renderers.push_back([this, names] {
@@ -357,8 +380,8 @@ QWidget* PoleEditorScreen::buildForm()
         auto* measure = new QWidget(specs->parentWidget());
         auto* measureColumn = new QVBoxLayout(measure);
         measureColumn->setContentsMargins(0, 0, 0, 0);
-        QLineEdit* circumference = addText(measureColumn, Text::circumference, QStringLiteral("pole_form_circumference"),
-            QStringLiteral("Circumference"), QStringLiteral("e.g. 15.7\""), {}, 0, [f] { return f().shape == PoleShape::round; });
+        CaptionedBox* circumference = addText(measureColumn, Text::circumference, QStringLiteral("pole_form_circumference"),
+            QStringLiteral("Circumference"), QStringLiteral("e.g. 15.7\""), {}, 0, [f] { return f().shape == PoleShape::round; }).box;
         m_renderers.push_back([circumference, f] { circumference->setEnabled(!f().isTapered); });
         addText(measureColumn, Text::width, QStringLiteral("pole_form_width"), QStringLiteral("Width"), QStringLiteral("e.g. 4 or 5"), QStringLiteral("in"), static_cast<int>(Filter::decimal), [f] { return f().shape == PoleShape::square; });
         addText(measureColumn, Text::dimensions, QStringLiteral("pole_form_dimensions"), QStringLiteral("Dimensions"),
@@ -379,10 +402,11 @@ QWidget* PoleEditorScreen::buildForm()
         row->setSpacing(12);
         auto* left = new QVBoxLayout;
         auto* right = new QVBoxLayout;
+        const auto isTapered = [f] { return f().isTapered; };
         addText(left, Text::bottomCircumference, QStringLiteral("pole_form_bottom_circumference"), QStringLiteral("Bottom Circumference"),
-            QString());
+            QString(), {}, 0, isTapered);
         addText(right, Text::topCircumference, QStringLiteral("pole_form_top_circumference"), QStringLiteral("Top Circumference"),
-            QString());
+            QString(), {}, 0, isTapered);
         row->addLayout(left, 1);
         row->addLayout(right, 1);
         specs->addWidget(tapered);
@@ -486,7 +510,7 @@ QWidget* PoleEditorScreen::buildForm()
     addText(heads, Text::fixtureFootprint, QStringLiteral("pole_form_footprint"), QStringLiteral("Fixture Dimensions"),
         QStringLiteral("e.g., 2x4, 1x4"));
     m_focusBeforeFloods = addText(heads, Text::fixturePartNumber, QStringLiteral("pole_form_fixture_part_number"),
-        QStringLiteral("Fixture Part Number"), QStringLiteral("Model/part number..."));
+        QStringLiteral("Fixture Part Number"), QStringLiteral("Model/part number...")).edit;
 
     // 6. Pole Floods.
     QVBoxLayout* floods = addSection(column, QStringLiteral("Pole Floods"), QStringLiteral("pole_section_floods"));

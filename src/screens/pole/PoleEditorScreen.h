@@ -12,6 +12,7 @@
 #include "ui/router/Screen.h"
 
 class AppBar;
+class CaptionedBox;
 class FadeInOnMount;
 class MultiSelectChipGroup;
 class PlainLabel;
@@ -48,8 +49,14 @@ private:
     QWidget* buildForm();
     QWidget* buildMissingPage();
     QVBoxLayout* addSection(QVBoxLayout* column, const QString& title, const QString& name);
-    QLineEdit* addText(QVBoxLayout* into, Text field, const QString& name, const QString& label, const QString& hint,
+    struct TextField
+    {
+        CaptionedBox* box;
+        QLineEdit* edit; // none yet for a field made hidden
+    };
+    TextField addText(QVBoxLayout* into, Text field, const QString& name, const QString& label, const QString& hint,
         const QString& unit = {}, int filter = 0, const std::function<bool()>& shownWhen = {});
+    void placeInTabOrder(QWidget* made);
     QPlainTextEdit* addLongText(QVBoxLayout* into, Text field, const QString& name, const QString& hint, int lines);
     template <typename E>
     QWidget* addDropdown(QWidget* parent, const QString& name, const QString& label, E Pole::*member, QString (*labelOf)(E));
@@ -90,7 +97,6 @@ private:
     QPushButton* m_assign = nullptr;
     QWidget* m_focusBeforeAssigned = nullptr;
     PolePhotosSection* m_photos = nullptr;
-    QHash<int, QLineEdit*> m_edits;
     QHash<int, QPlainTextEdit*> m_longEdits;
     std::vector<std::function<void()>> m_renderers;
     bool m_rendering = false;

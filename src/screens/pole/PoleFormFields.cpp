@@ -103,23 +103,35 @@ void attachFilter(QLineEdit* edit, Filter filter)
     });
 }
 
-QLineEdit* textField(const QString& objectName, const QString& label, const QString& hint,
-    const QString& unit, Filter filter, QWidget* parent, QWidget** box)
+CaptionedBox* fieldBox(const QString& label, const QString& unit, QWidget* parent)
 {
     // A label inside the field would vanish with the first keystroke; a filled field has to say what it
     // holds, so every label stands above and only the hint is inside.
-    auto* holder = new CaptionedBox(label, AppTextStyles::smallLabel(), 6, parent);
-    auto* edit = new QLineEdit(holder);
+    auto* box = new CaptionedBox(label, AppTextStyles::smallLabel(), 6, parent);
+    if (!unit.isEmpty()) {
+        box->setUnit(unit, AppTextStyles::bodySecondary());
+    }
+    return box;
+}
+
+QLineEdit* lineEditIn(CaptionedBox* box, const QString& objectName, const QString& hint, Filter filter)
+{
+    auto* edit = new QLineEdit(box);
     edit->setObjectName(objectName);
-    edit->setAccessibleName(label);
+    edit->setAccessibleName(box->caption());
     edit->setPlaceholderText(hint);
     attachFilter(edit, filter);
-    holder->column()->addWidget(edit);
-    if (!unit.isEmpty()) {
-        holder->setUnit(unit, AppTextStyles::bodySecondary());
-    }
-    *box = holder;
+    // Above the error line, if the field has one already.
+    box->column()->insertWidget(0, edit);
     return edit;
+}
+
+QLineEdit* textField(const QString& objectName, const QString& label, const QString& hint,
+    const QString& unit, Filter filter, QWidget* parent, QWidget** box)
+{
+    CaptionedBox* holder = fieldBox(label, unit, parent);
+    *box = holder;
+    return lineEditIn(holder, objectName, hint, filter);
 }
 
 QComboBox* dropdown(const QString& objectName, const QString& label, const QStringList& labels, QWidget* parent,

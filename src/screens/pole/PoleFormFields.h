@@ -11,6 +11,7 @@
 #include "model/EnumTable.h"
 #include "ui/overlays/Overlays.h"
 
+class CaptionedBox;
 class QLineEdit;
 class QWidget;
 class QVBoxLayout;
@@ -32,8 +33,12 @@ enum class Filter { none, digits, decimal };
 // Drops every character the filter does not allow, typed or pasted, keeping the cursor in place.
 void attachFilter(QLineEdit* edit, Filter filter);
 
-// A line edit under a small grey label, the hint inside it and `unit` at its end. Returns the edit; `box`
-// receives the widget to place.
+// The box of a line edit: a small grey caption above it and `unit` after it.
+CaptionedBox* fieldBox(const QString& label, const QString& unit, QWidget* parent);
+// The line edit of `box`, named by its caption, the hint inside it.
+QLineEdit* lineEditIn(CaptionedBox* box, const QString& objectName, const QString& hint, Filter filter);
+
+// Both at once. Returns the edit; `box` receives the widget to place.
 QLineEdit* textField(const QString& objectName, const QString& label, const QString& hint,
     const QString& unit, Filter filter, QWidget* parent, QWidget** box);
 

@@ -476,6 +476,32 @@ private Q_SLOTS:
         QCOMPARE(names.count(QStringLiteral("pole_flood_row")), 6); // two rows: header, duplicate, remove
     }
 
+    // A detail field the form opened without (it is made when first shown) takes its place on Tab and its
+    // text goes to the pole: Other as the material, Tab to the new field, type, Tab on to the colour.
+    void aFieldShownLaterTakesItsPlaceOnTab()
+    {
+        PoleEditorScreen* screen = open(std::nullopt);
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        QVERIFY(!screen->findChild<QLineEdit*>(QStringLiteral("pole_form_custom_material")));
+        auto* material = find<QComboBox>(screen, QStringLiteral("pole_form_material"));
+        material->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(material, Qt::Key_End);
+        QCOMPARE(screen->controller()->form().material, PoleMaterial::other);
+        QTRY_VERIFY(find<QLineEdit>(screen, QStringLiteral("pole_form_custom_material")));
+        QTest::keyClick(material, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), find<QLineEdit>(screen, QStringLiteral("pole_form_custom_material")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Basalt"));
+        QCOMPARE(screen->controller()->text(Text::customMaterial), QStringLiteral("Basalt"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), find<QComboBox>(screen, QStringLiteral("pole_form_color")));
+        // Back to a material of its own: the detail goes away, and Tab from the material skips it again.
+        material->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(material, Qt::Key_Home);
+        QTRY_VERIFY(!find<QLineEdit>(screen, QStringLiteral("pole_form_custom_material")));
+        QTest::keyClick(material, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), find<QComboBox>(screen, QStringLiteral("pole_form_color")));
+    }
+
     // An assigned fixture's card: a click opens the fixture, a click on its remove button unassigns it;
     // by keyboard Enter on the card opens it, Tab reaches the remove button, Space there unassigns, and the
     // focus goes on to the next card.
