@@ -63,8 +63,8 @@ void PoleEditorController::load()
     try {
         m_spaceNames = m_deps.database->recentSpaceNames(areaId());
         const std::optional<QString> newest = m_deps.database->lastSpaceNameOfArea(areaId());
-        loadAreaFixtures();
         if (!m_requestedPoleId) {
+            readAreaFixtures();
             if (newest && !newest->isEmpty()) {
                 m_texts[static_cast<size_t>(Text::spaceName)] = *newest;
             }
@@ -83,7 +83,7 @@ void PoleEditorController::load()
         if (!stored.isEmpty() || pole->floodsPerPole <= 0) {
             m_floods = stored;
         }
-        loadAreaFixtures();
+        readAreaFixtures();
         m_loadState = LoadState::ready;
     } catch (const std::exception& error) {
         qCWarning(lcPoleEditor) << "[PoleEditor] Load failed:" << error.what();
@@ -98,6 +98,12 @@ void PoleEditorController::load()
 
 void PoleEditorController::loadAreaFixtures()
 {
+    readAreaFixtures();
+    Q_EMIT changed();
+}
+
+void PoleEditorController::readAreaFixtures()
+{
     m_areaFixtures = m_deps.database->fixturesOfArea(areaId());
     m_assigned.clear();
     if (const std::optional<QString> id = poleId()) {
@@ -107,7 +113,6 @@ void PoleEditorController::loadAreaFixtures()
             }
         }
     }
-    Q_EMIT changed();
 }
 
 void PoleEditorController::fill(const Pole& pole)

@@ -178,6 +178,9 @@ public:
     QString templateName() const;
 
 private:
+    // The area's fixtures and this pole's among them; load() reads them once, after the pole, and tells
+    // the form once at its end.
+    void readAreaFixtures();
     void fill(const Pole& pole);
     void writeAll(const Pole& pole);
     void saveFixtureAssignments(const QString& poleId);
