@@ -67,8 +67,8 @@ void ScreenBench::settle()
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     // A popped page is deleted later, and later never comes here: no event loop runs, and processEvents()
-    // leaves what was deleted outside one. Without this every case kept each page it had opened, alive
-    // and listening, under the ones it measured next.
+    // leaves what was deleted outside one. Without this every page a case opened stayed alive, and each
+    // open touched fresh memory instead of the last one's.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
