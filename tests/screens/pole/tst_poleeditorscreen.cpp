@@ -568,6 +568,9 @@ private Q_SLOTS:
         m_h->fx->projects->updateProjectRow(p);
         const Pole pole = seedPole();
         PoleEditorScreen* screen = open(pole.id, true);
+        // Shown and laid out, for the picture below (the snack bar's text is there at once, so the wait
+        // for it turns no event loop).
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
         QVERIFY(screen->controller()->isReadOnly());
         QVERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_add_flood"))->isEnabled());
         QVERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_assign"))->isEnabled());
