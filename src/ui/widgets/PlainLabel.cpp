@@ -7,6 +7,9 @@
 
 #include "ui/theme/AppFonts.h"
 
+#include <algorithm>
+#include <iterator>
+
 PlainLabel::PlainLabel(const QString& text, QWidget* parent)
     : QLabel(parent)
 {
@@ -73,14 +76,21 @@ int PlainLabel::heightForWidth(int width) const
 {
     if (m_maxLines <= 1) {
         // QLabel lays its text out for each question, and the nested layouts of a form ask a wrapped
-        // label the same few widths many times over while they are laid out once.
+        // label the same few widths (the one it is given and its least, before and after the form has
+        // its size) many times over while they are laid out: the heights of the last few are kept.
         const QLabelShape shape {width, wordWrap(), margin(), indent()};
-        if (shape != m_labelShape || text() != m_labelShapeText) {
-            m_labelShape = shape;
+        if (text() != m_labelShapeText) {
             m_labelShapeText = text();
-            m_labelShapeHeight = QLabel::heightForWidth(width);
+            forgetLabelShapes();
         }
-        return m_labelShapeHeight;
+        for (const LabelHeight& known : m_labelShapes) {
+            if (known.shape == shape) {
+                return known.height;
+            }
+        }
+        std::rotate(std::begin(m_labelShapes), std::end(m_labelShapes) - 1, std::end(m_labelShapes));
+        m_labelShapes[0] = {shape, QLabel::heightForWidth(width)};
+        return m_labelShapes[0].height;
     }
     if (width != m_hfwWidth) {
         const QMargins margins = contentsMargins();
@@ -93,6 +103,13 @@ int PlainLabel::heightForWidth(int width) const
     return m_hfwHeight;
 }
 
+void PlainLabel::forgetLabelShapes() const
+{
+    for (LabelHeight& known : m_labelShapes) {
+        known.shape.width = -1;
+    }
+}
+
 void PlainLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
@@ -103,7 +120,7 @@ void PlainLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange) {
         m_hfwWidth = -1;
-        m_labelShape.width = -1;
+        forgetLabelShapes();
         m_textAdvance = -1;
     }
     QLabel::changeEvent(event);

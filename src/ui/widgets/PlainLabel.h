@@ -36,6 +36,7 @@ protected:
 
 private:
     void elide();
+    void forgetLabelShapes() const;
     // The lines the text takes at a width, the last allowed one holding the rest of it.
     QStringList layoutLines(int available) const;
 
@@ -46,7 +47,7 @@ private:
     // long lists of cards slow to lay out.
     mutable int m_hfwWidth = -1;
     mutable int m_hfwHeight = 0;
-    // The same for a label that QLabel wraps: what its last height was measured for.
+    // The same for a label that QLabel wraps: its heights at the last few shapes it was measured in.
     struct QLabelShape
     {
         int width = -1;
@@ -55,9 +56,13 @@ private:
         int indent = 0;
         bool operator==(const QLabelShape&) const = default;
     };
-    mutable QLabelShape m_labelShape;
+    struct LabelHeight
+    {
+        QLabelShape shape;
+        int height = -1;
+    };
+    mutable LabelHeight m_labelShapes[4];
     mutable QString m_labelShapeText;
-    mutable int m_labelShapeHeight = -1;
     // The width of the text on one line (-1: not measured yet); most texts fit, and then need no
     // line breaking at any width they fit in.
     mutable int m_textAdvance = -1;

@@ -40,7 +40,8 @@ private Q_SLOTS:
         QLabel reference(label.text());
         const QList<std::pair<const char*, std::function<void(QLabel&)>>> changes {
             {"wrapped", [](QLabel& l) { l.setWordWrap(true); }},
-            {"text", [](QLabel& l) { l.setText(QStringLiteral("No floods added to this pole yet, tap Add Flood to add one")); }},
+            {"text", [](QLabel& l) { l.setText(QStringLiteral("None")); }},
+            {"text again", [](QLabel& l) { l.setText(QStringLiteral("No floods added to this pole yet, tap Add Flood to add one")); }},
             {"margin", [](QLabel& l) { l.setMargin(9); }},
             {"indent", [](QLabel& l) { l.setIndent(40); }},
             {"contents margins", [](QLabel& l) { l.setContentsMargins(0, 16, 0, 16); }},
