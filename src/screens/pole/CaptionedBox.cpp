@@ -24,10 +24,22 @@ QSize textSize(const QFont& font, const QString& text)
     return *known;
 }
 
+// A label would not shrink below its text: neither does the caption.
+QSize withCaption(QSize laidOut, int captionWidth, int captionHeight, bool beside, int gap, const QMargins& margins)
+{
+    if (!beside) {
+        return laidOut.expandedTo({captionWidth, 0});
+    }
+    return {laidOut.width() + captionWidth + gap,
+        std::max(laidOut.height(), captionHeight + margins.top() + margins.bottom())};
+}
+
 } // namespace
 
-CaptionedBox::CaptionedBox(const QString& caption, const TextStyle& style, int gap, QWidget* parent)
+CaptionedBox::CaptionedBox(const QString& caption, const TextStyle& style, int gap, QWidget* parent, Placement placement)
     : QWidget(parent)
+    , m_placement(placement)
+    , m_gap(gap)
     , m_caption(caption)
     , m_captionFont(style.font())
     , m_captionColor(QColor::fromRgba(style.color))
@@ -36,7 +48,7 @@ CaptionedBox::CaptionedBox(const QString& caption, const TextStyle& style, int g
     m_captionWidth = size.width();
     m_captionHeight = size.height();
     m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, m_captionHeight + gap, 0, 0);
+    m_column->setContentsMargins(0, placement == Placement::above ? m_captionHeight + gap : 0, 0, 0);
     m_column->setSpacing(gap);
     updateShownTexts();
 }
@@ -62,13 +74,14 @@ void CaptionedBox::updateShownTexts()
 
 QSize CaptionedBox::sizeHint() const
 {
-    return QWidget::sizeHint().expandedTo({m_captionWidth, 0});
+    return withCaption(QWidget::sizeHint(), m_captionWidth, m_captionHeight, m_placement == Placement::beside, m_gap,
+        m_column->contentsMargins());
 }
 
 QSize CaptionedBox::minimumSizeHint() const
 {
-    // A label would not shrink below its text: neither does the caption.
-    return QWidget::minimumSizeHint().expandedTo({m_captionWidth, 0});
+    return withCaption(QWidget::minimumSizeHint(), m_captionWidth, m_captionHeight, m_placement == Placement::beside,
+        m_gap, m_column->contentsMargins());
 }
 
 void CaptionedBox::paintEvent(QPaintEvent*)
@@ -76,6 +89,14 @@ void CaptionedBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setFont(m_captionFont);
     painter.setPen(m_captionColor);
+    if (m_placement == Placement::beside) {
+        QRect band = contentsRect().marginsRemoved(m_column->contentsMargins());
+        if (!m_column->isEmpty() && m_column->itemAt(0)->widget()) {
+            band.setRight(m_column->itemAt(0)->widget()->geometry().left() - m_gap - 1);
+        }
+        painter.drawText(band, textFlags, m_caption);
+        return;
+    }
     painter.drawText(QRect(0, 0, width(), m_captionHeight), textFlags, m_caption);
     if (m_unit.isEmpty() || m_column->isEmpty()) {
         return;

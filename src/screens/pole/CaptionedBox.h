@@ -17,8 +17,12 @@ class QVBoxLayout;
 class CaptionedBox : public QWidget
 {
 public:
-    // `gap` parts the caption from what is under it, and each thing under it from the next.
-    CaptionedBox(const QString& caption, const TextStyle& style, int gap, QWidget* parent);
+    enum class Placement { above, beside };
+
+    // `gap` parts the caption from what is under it, and each thing under it from the next. Beside: the
+    // caption stands on the left, level with the column's content, which keeps to the right (a switch).
+    CaptionedBox(const QString& caption, const TextStyle& style, int gap, QWidget* parent,
+        Placement placement = Placement::above);
 
     // Drawn after the first widget of the column (the field), level with it; the layout keeps its
     // width free on the right.
@@ -39,6 +43,8 @@ private:
     void updateShownTexts();
 
     QVBoxLayout* m_column = nullptr;
+    Placement m_placement;
+    int m_gap;
     QString m_caption;
     QFont m_captionFont;
     QColor m_captionColor;

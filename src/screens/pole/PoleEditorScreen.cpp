@@ -281,15 +281,14 @@ QWidget* PoleEditorScreen::addDropdown(QWidget* parent, const QString& name, con
 
 QWidget* PoleEditorScreen::addSwitch(QVBoxLayout* into, const QString& name, const QString& label, bool Pole::*member)
 {
-    auto* row = new QWidget(into->parentWidget());
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 4, 0, 4);
-    layout->addWidget(new PlainLabel(label, AppTextStyles::bodySecondary().withSize(15).withColor(AppColors::textPrimary), row), 1);
+    auto* row = new CaptionedBox(label, AppTextStyles::bodySecondary().withSize(15).withColor(AppColors::textPrimary), 8,
+        into->parentWidget(), CaptionedBox::Placement::beside);
+    row->column()->setContentsMargins(0, 4, 0, 4);
     auto* toggle = new ToggleSwitch(AppColors::gold, row);
     toggle->setObjectName(name);
     toggle->setAccessibleName(label);
     toggle->setFocusPolicy(Qt::StrongFocus);
-    layout->addWidget(toggle);
+    row->column()->addWidget(toggle, 0, Qt::AlignRight);
     into->addWidget(row);
     connect(toggle, &ToggleSwitch::clicked, this, [this, member](bool on) {
         m_controller->updateForm([member, on](Pole& p) { p.*member = on; });
