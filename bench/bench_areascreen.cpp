@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "cloud/lookup/LookupProviders.h"
 #include "core/database/Transaction.h"
 #include "core/state/AreaDetailController.h"
 #include "core/state/services/ServiceProviders.h"
@@ -25,7 +24,6 @@
 #include "ui/router/Navigator.h"
 #include "ui/widgets/KeyedList.h"
 #include "support/ScreenBench.h"
-#include "support/services/FakePresenceService.h"
 
 namespace {
 
@@ -69,15 +67,6 @@ void seedLargeAudit(AuditFixture& fixture)
     transaction.commit();
 }
 
-std::vector<ProviderOverride> areaProviders()
-{
-    OutsideServiceSettings offline;
-    offline.places.apiKey.clear();
-    offline.chatCompletions.apiKey.clear();
-    return {presenceServiceProvider.overrideWithValue(std::make_shared<FakePresenceService>()),
-        outsideServicesProvider.overrideWithValue(std::make_shared<OutsideServices>(offline))};
-}
-
 // The area screen's world. A paint counts once it is inside a pole or fixture card (only the card of
 // `only` when that is set), or with `areaCards` set inside an area card of the audit screen.
 class SeededArea : public ScreenBench
@@ -87,7 +76,7 @@ public:
         : ScreenBench({.window = QSize(1000, 900),
             .routes = {{AppRoutes::project, RouteTransition::Fade, &ProjectScreen::build},
                 {AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}},
-            .moreProviders = areaProviders(),
+            .moreProviders = areaScreenProviders(),
             .paints = [this](const QObject* o) { return areaCards ? qobject_cast<const AreaCard*>(o) != nullptr
                                                                   : isRecordCard(o); }})
     {

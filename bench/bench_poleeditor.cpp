@@ -10,6 +10,7 @@
 #include "core/repositories/PoleFloodRepository.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/PoleEditorController.h"
+#include "screens/area/AreaDetailScreen.h"
 #include "screens/pole/PoleEditorScreen.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
@@ -18,14 +19,19 @@
 
 namespace {
 
-// The pole editor's world; a paint counts once it is inside the editor's form.
+// The pole editor's world, with the area screen a pole is opened from; a paint counts once it is inside
+// the editor's form, or inside the area screen while `waitForArea` is set.
 class SeededPole : public ScreenBench
 {
 public:
     SeededPole()
         : ScreenBench({.window = QSize(800, 1000),
-            .routes = {{AppRoutes::pole, RouteTransition::FadeSlide, &PoleEditorScreen::build}},
-            .paints = [](const QObject* o) { return o->objectName() == QLatin1String("pole_form"); }})
+            .routes = {{AppRoutes::pole, RouteTransition::FadeSlide, &PoleEditorScreen::build},
+                {AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}},
+            .moreProviders = areaScreenProviders(),
+            .paints = [this](const QObject* o) {
+                return o->objectName() == (waitForArea ? QLatin1String("area_screen") : QLatin1String("pole_form"));
+            }})
     {
         Pole p {.areaId = audit.exteriorId, .spaceName = QStringLiteral("North Yard"), .height = 30.0, .quantity = 1};
         p.floodsPerPole = 12;
@@ -47,6 +53,7 @@ public:
     }
 
     QString poleId;
+    bool waitForArea = false;
 };
 
 std::unique_ptr<SeededPole> g_pole;
@@ -86,9 +93,22 @@ void openPoleToFirstPaint(benchmark::State& state)
     // their mean it moved the figure with the number of iterations and repetitions.
     static double firstWallMs = -1;
     static double firstCpuMs = 0;
-    if (firstWallMs < 0 && !openOnce(s, firstWallMs, firstCpuMs)) {
-        state.SkipWithError("the pole was not shown");
-        return;
+    if (firstWallMs < 0) {
+        // As in the application, the first pole comes from its area's screen, which has met much of what
+        // a screen does once (the fonts of its sizes, the common widgets' rules) before.
+        s.waitForArea = true;
+        s.watch.painted = false;
+        s.navigator->pushPage(AppRoutes::areaLocation(QStringLiteral("audit-1"), s.audit.exteriorId, false));
+        const bool areaShown = s.waitForPaint();
+        s.settle();
+        s.waitForArea = false;
+        const bool shown = areaShown && openOnce(s, firstWallMs, firstCpuMs);
+        s.navigator->pop();
+        s.settle();
+        if (!shown) {
+            state.SkipWithError("the area or the pole was not shown");
+            return;
+        }
     }
     double cpuMs = 0;
     for (auto _ : state) {

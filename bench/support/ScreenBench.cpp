@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <ctime>
 
+#include "cloud/lookup/LookupProviders.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/services/ServiceProviders.h"
@@ -14,6 +15,7 @@
 #include "ui/theme/AppTheme.h"
 #include "support/screens/ScreenHarness.h"
 #include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"
 
 bool PaintWatch::eventFilter(QObject* watched, QEvent* event)
@@ -79,6 +81,15 @@ bool ScreenBench::waitForPaint()
     while (!watch.painted && guard.elapsed() < 20000)
         QCoreApplication::processEvents();
     return watch.painted;
+}
+
+std::vector<ProviderOverride> areaScreenProviders()
+{
+    OutsideServiceSettings offline;
+    offline.places.apiKey.clear();
+    offline.chatCompletions.apiKey.clear();
+    return {presenceServiceProvider.overrideWithValue(std::make_shared<FakePresenceService>()),
+        outsideServicesProvider.overrideWithValue(std::make_shared<OutsideServices>(offline))};
 }
 
 double threadCpuSeconds()

@@ -67,6 +67,10 @@ public:
     PaintWatch watch;
 };
 
+// The providers the area screen needs on top of ScreenBench's: a fake presence service and the outside
+// services offline.
+std::vector<ProviderOverride> areaScreenProviders();
+
 // This thread's CPU time so far, in seconds: a screen's own work, apart from the machine's load.
 double threadCpuSeconds();
 
