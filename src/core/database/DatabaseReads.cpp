@@ -1,7 +1,11 @@
 // The typed reads of DatabaseService: one statement each, every value bound.
+#include <QFileInfo>
+
 #include "core/database/Database.h"
 #include "core/database/DatabaseLog.h"
+#include "core/database/DatabaseSchema.h"
 #include "core/database/DatabaseService.h"
+#include "core/database/ProjectsAhead.h"
 #include "core/database/Statement.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
@@ -115,13 +119,54 @@ template <class Record> QString columnsOf(const char16_t* table)
     return select;
 }
 
+QList<Project> readProjects(Database& db, int* unreadable)
+{
+    Statement stmt = db.prepare(columnsOf<Project>(u"projects") + QStringLiteral("ORDER BY updatedAt DESC"));
+    return readAll<Project>(stmt, countRows(db, u"projects"), u"projects", unreadable);
+}
+
 } // namespace
+
+void DatabaseService::readProjectsAhead()
+{
+    const QString path = databasePath();
+    if (m_projectsAhead || !QFileInfo::exists(path))
+        return;
+    auto ahead = std::make_unique<ProjectsAhead>();
+    ahead->changesBefore = m_db ? m_db->totalChanges() : 0;
+    ahead->read = std::async(std::launch::async, [path]() -> std::optional<ProjectsAhead::Read> {
+        try {
+            // Never waits for a lock: the main connection's own read is the way round a busy file.
+            std::unique_ptr<Database> db = Database::open(path, 0, Database::Access::readOnly);
+            // One read transaction, so the version and the rows are of the same moment.
+            db->exec(QStringLiteral("BEGIN"));
+            if (db->userVersion() != DatabaseSchema::kVersion)
+                return std::nullopt;
+            ProjectsAhead::Read read;
+            read.projects = readProjects(*db, &read.unreadable);
+            db->exec(QStringLiteral("COMMIT"));
+            return read;
+        } catch (const std::exception& error) {
+            qCInfo(lcDatabase) << "[DatabaseService] The audits could not be read ahead:" << error.what();
+            return std::nullopt;
+        }
+    });
+    m_projectsAhead = std::move(ahead);
+}
 
 QList<Project> DatabaseService::allProjects(int* unreadable)
 {
-    Statement stmt
-        = database().prepare(columnsOf<Project>(u"projects") + QStringLiteral("ORDER BY updatedAt DESC"));
-    return readAll<Project>(stmt, countRows(database(), u"projects"), u"projects", unreadable);
+    Database& db = database();
+    if (const std::unique_ptr<ProjectsAhead> ahead = std::move(m_projectsAhead)) {
+        std::optional<ProjectsAhead::Read> read = ahead->read.get();
+        if (read && db.totalChanges() == ahead->changesBefore) {
+            qCDebug(lcDatabase) << "[DatabaseService] The audits were read ahead";
+            if (unreadable)
+                *unreadable += read->unreadable;
+            return std::move(read->projects);
+        }
+    }
+    return readProjects(db, unreadable);
 }
 
 std::optional<Project> DatabaseService::projectById(const QString& id)

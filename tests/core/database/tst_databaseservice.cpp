@@ -1,9 +1,12 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -13,6 +16,7 @@
 #include "core/database/DatabaseService.h"
 #include "core/database/Statement.h"
 #include "model/Project.h"
+#include "support/TestLog.h"
 
 namespace {
 
@@ -213,6 +217,81 @@ private Q_SLOTS:
         while (stmt.step())
             plan += stmt.text(3) + u'\n';
         QVERIFY2(plan.contains(u"idx_projects_updatedAt") && !plan.contains(u"TEMP B-TREE"), qPrintable(plan));
+    }
+
+    // The list read on another thread at start-up is taken only when nothing can have changed since it
+    // began; whichever read gives it, the list is the one a plain read gives: rows, order, left-out rows.
+    void readAheadGivesWhatAReadGives_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("takenAhead");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("unreadable");
+        const QStringList stored{"b", "c", "a"};
+        QTest::newRow("current file") << "current"
+                                      << "none" << true << stored << 1;
+        QTest::newRow("written before the read began")
+            << "current"
+            << "before" << true << QStringList{"new", "b", "c", "a"} << 1;
+        QTest::newRow("written after it began") << "current"
+                                                << "after" << false << QStringList{"new", "b", "c", "a"} << 1;
+        QTest::newRow("file to be upgraded first") << "older"
+                                                   << "none" << false << QStringList{"p1"} << 0;
+        QTest::newRow("no file yet") << "none"
+                                     << "none" << false << QStringList{} << 0;
+    }
+
+    void readAheadGivesWhatAReadGives()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, written);
+        QFETCH(bool, takenAhead);
+        QFETCH(QStringList, expected);
+        QFETCH(int, unreadable);
+        if (file != u"none") {
+            DatabaseService writer(options());
+            writer.database().exec(
+                QStringLiteral("INSERT INTO projects (id, name, createdAt, updatedAt) VALUES "
+                               "('a', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000'),"
+                               "('b', 'B', '2026-01-01T08:00:00.000', '2026-03-01T08:00:00.000'),"
+                               "('c', 'C', '2026-01-01T08:00:00.000', '2026-02-01T08:00:00.000'),"
+                               "('bad', 'D', '2026-01-01T08:00:00.000', '2026-02-15T08:00:00.000');"
+                               "UPDATE projects SET status = 9 WHERE id = 'bad'"));
+            if (file == u"older") {
+                writer.database().exec(QStringLiteral("DELETE FROM projects"));
+                downgradeFile(writer.databasePath(), 29);
+                Database::open(writer.databasePath())
+                    ->exec(QStringLiteral("UPDATE projects SET createdAt = '2026-01-01T08:00:00.000', "
+                                          "updatedAt = '2026-01-01T08:00:00.000'"));
+            }
+        }
+        const QString newRow
+            = QStringLiteral("INSERT INTO projects (id, name, createdAt, updatedAt) VALUES "
+                             "('new', 'N', '2026-01-01T08:00:00.000', '2026-04-01T08:00:00.000')");
+        QLoggingCategory::setFilterRules(QStringLiteral("vorda.database.debug=true"));
+        LogCapture log;
+        DatabaseService service(options());
+        if (written == u"before")
+            service.database().exec(newRow);
+        service.readProjectsAhead();
+        if (written == u"after") {
+            // Time for the other thread to have read the rows without the new one, which it then gives.
+            QThread::msleep(300);
+            service.database().exec(newRow);
+        }
+        int left = 0;
+        QStringList ids;
+        for (const Project& project : service.allProjects(&left))
+            ids << project.id;
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(ids, expected);
+        QCOMPARE(left, unreadable);
+        QCOMPARE(log.contains(QStringLiteral("The audits were read ahead")), takenAhead);
+        QVERIFY(QFileInfo::exists(service.databasePath()));
+        // Taken once: the next read is the connection's own.
+        service.database().exec(QStringLiteral("DELETE FROM projects WHERE id = 'c'"));
+        QCOMPARE(service.allProjects().size(), expected.size() - expected.count(QStringLiteral("c")));
     }
 
     void newFileIsPrivate()

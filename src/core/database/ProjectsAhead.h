@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+
+#include <future>
+#include <optional>
+
+#include "core/database/DatabaseService.h"
+#include "model/Project.h"
+
+// The audit list that DatabaseService::readProjectsAhead reads on a thread of its own.
+struct DatabaseService::ProjectsAhead
+{
+    struct Read
+    {
+        QList<Project> projects;
+        int unreadable = 0;
+    };
+    // The main connection's changed rows when the read began: any change after it makes the read stale.
+    qint64 changesBefore = 0;
+    // Empty when the read failed, or found a file that the opening would first upgrade.
+    std::future<std::optional<Read>> read;
+};
