@@ -17,7 +17,12 @@ class TestAppFonts : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(AppFonts::registerFonts()); }
+    // As main() does it: the system's fonts loaded on another thread first.
+    void initTestCase()
+    {
+        AppFonts::loadSystemFontsAhead();
+        QVERIFY(AppFonts::registerFonts());
+    }
 
     void programNamesResolveToTheCompiledInFamilies_data()
     {
