@@ -4,6 +4,7 @@
 
 #include <future>
 #include <optional>
+#include <vector>
 
 #include "core/database/DatabaseService.h"
 #include "model/Project.h"
@@ -18,6 +19,7 @@ struct DatabaseService::ProjectsAhead
     };
     // The main connection's changed rows when the read began: any change after it makes the read stale.
     qint64 changesBefore = 0;
-    // Empty when the read failed, or found a file that the opening would first upgrade.
-    std::future<std::optional<Read>> read;
+    // The list's runs in order, each read by a thread of its own. A run is empty when its read failed,
+    // or found a file that the opening would first upgrade.
+    std::vector<std::future<std::optional<Read>>> parts;
 };

@@ -212,8 +212,8 @@ private Q_SLOTS:
             order << project.id;
         QCOMPARE(order, QStringList({"new", "mid", "old"}));
         QString plan;
-        Statement stmt = db.prepare(
-            QStringLiteral("EXPLAIN QUERY PLAN SELECT id, name FROM projects ORDER BY updatedAt DESC"));
+        Statement stmt = db.prepare(QStringLiteral(
+            "EXPLAIN QUERY PLAN SELECT id, name FROM projects ORDER BY updatedAt DESC, rowid DESC"));
         while (stmt.step())
             plan += stmt.text(3) + u'\n';
         QVERIFY2(plan.contains(u"idx_projects_updatedAt") && !plan.contains(u"TEMP B-TREE"), qPrintable(plan));
@@ -229,17 +229,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("unreadable");
         const QStringList stored{"b", "c", "a"};
-        QTest::newRow("current file") << "current"
-                                      << "none" << true << stored << 1;
-        QTest::newRow("written before the read began")
-            << "current"
-            << "before" << true << QStringList{"new", "b", "c", "a"} << 1;
-        QTest::newRow("written after it began") << "current"
-                                                << "after" << false << QStringList{"new", "b", "c", "a"} << 1;
-        QTest::newRow("file to be upgraded first") << "older"
-                                                   << "none" << false << QStringList{"p1"} << 0;
-        QTest::newRow("no file yet") << "none"
-                                     << "none" << false << QStringList{} << 0;
+        const QStringList withNew{"new", "b", "c", "a"};
+        const QString none = QStringLiteral("none");
+        const QString current = QStringLiteral("current");
+        QTest::newRow("current file") << current << none << true << stored << 1;
+        QTest::newRow("written before the read began") << current << "before" << true << withNew << 1;
+        QTest::newRow("written after it began") << current << "after" << false << withNew << 1;
+        // The connection opens, and upgrades the file, before the threads read it.
+        QTest::newRow("file that the opening upgrades") << "older" << none << true << QStringList{"p1"} << 0;
+        QTest::newRow("no file yet") << none << none << false << QStringList{} << 0;
+        // Equal times across the runs that the threads read: joined, they are in the order of one read.
+        QTest::newRow("equal times") << "ties" << none << true << QStringList{"t5", "t4", "t3", "t2", "t1"}
+                                     << 0;
     }
 
     void readAheadGivesWhatAReadGives()
@@ -258,6 +259,15 @@ private Q_SLOTS:
                                "('c', 'C', '2026-01-01T08:00:00.000', '2026-02-01T08:00:00.000'),"
                                "('bad', 'D', '2026-01-01T08:00:00.000', '2026-02-15T08:00:00.000');"
                                "UPDATE projects SET status = 9 WHERE id = 'bad'"));
+            if (file == u"ties") {
+                writer.database().exec(QStringLiteral(
+                    "DELETE FROM projects; INSERT INTO projects (id, name, createdAt, updatedAt) VALUES "
+                    "('t1', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000'),"
+                    "('t2', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000'),"
+                    "('t3', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000'),"
+                    "('t4', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000'),"
+                    "('t5', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000')"));
+            }
             if (file == u"older") {
                 writer.database().exec(QStringLiteral("DELETE FROM projects"));
                 downgradeFile(writer.databasePath(), 29);
