@@ -16,13 +16,11 @@
 #include "shell/AppRoot.h"
 #include "shell/AppRouteTable.h"
 #include "shell/FirstFrameProbe.h"
-#include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
 
 int main(int argc, char* argv[])
 {
     pinLocalTimeZone();
-    AppFonts::loadSystemFontsAhead();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VORDA"));
     QApplication::setOrganizationName(QStringLiteral("VORDA"));

@@ -5,33 +5,9 @@
 #include <QLoggingCategory>
 #include <QResource>
 
-#include <future>
-
-#ifdef VORDA_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
-
 Q_LOGGING_CATEGORY(lcFonts, "vorda.fonts")
 
 namespace AppFonts {
-
-namespace {
-// The system fonts loaded ahead. Asked for by two threads at once, fontconfig would load them twice.
-std::future<void>& systemFontsAhead()
-{
-    static std::future<void> loading;
-    return loading;
-}
-} // namespace
-
-void loadSystemFontsAhead()
-{
-#ifdef VORDA_HAVE_FONTCONFIG
-    if (!systemFontsAhead().valid()) {
-        systemFontsAhead() = std::async(std::launch::async, [] { FcInit(); });
-    }
-#endif
-}
 
 bool registerFonts()
 {
@@ -41,9 +17,6 @@ bool registerFonts()
         return ok;
     }
     registered = true;
-    if (systemFontsAhead().valid()) {
-        systemFontsAhead().get();
-    }
     struct FontFile
     {
         const char* path;

@@ -23,11 +23,6 @@ inline const QString icon = QStringLiteral("Phosphor-Bold");
 // page (which shows no text) has been drawn.
 bool registerFonts();
 
-// Where text is drawn through fontconfig, starts loading its configuration and the list of the system's
-// fonts on a thread of its own (about as much work as showing an empty window); registerFonts() waits
-// for it. Call it first thing in main(), so that it runs while the window is made.
-void loadSystemFontsAhead();
-
 QString iconText(char32_t codePoint);
 
 // A family at a pixel size and weight (400, 500, 600, 700).

@@ -17,12 +17,7 @@ class TestAppFonts : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // As main() does it: the system's fonts loaded on another thread first.
-    void initTestCase()
-    {
-        AppFonts::loadSystemFontsAhead();
-        QVERIFY(AppFonts::registerFonts());
-    }
+    void initTestCase() { QVERIFY(AppFonts::registerFonts()); }
 
     void programNamesResolveToTheCompiledInFamilies_data()
     {
