@@ -304,6 +304,20 @@ private Q_SLOTS:
         QCOMPARE(service.allProjects().size(), expected.size() - expected.count(QStringLiteral("c")));
     }
 
+    // Start-up asks for the read ahead before anything can report a damaged file: asking must not throw,
+    // and the list's own read still says what happened.
+    void readAheadOfADamagedFileLeavesTheErrorToTheRead()
+    {
+        DatabaseService service(options());
+        QDir().mkpath(options().directory);
+        QFile file(service.databasePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        service.readProjectsAhead();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, service.allProjects());
+    }
+
     void newFileIsPrivate()
     {
         const QString path = freshFile();
