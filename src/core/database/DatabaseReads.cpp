@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <system_error>
 
 #include "core/database/Database.h"
 #include "core/database/DatabaseLog.h"
@@ -155,26 +156,32 @@ void DatabaseService::readProjectsAhead()
     }
     auto ahead = std::make_unique<ProjectsAhead>();
     ahead->changesBefore = m_db->totalChanges();
-    for (int part = 0; part < aheadParts; ++part) {
-        ahead->parts.push_back(
-            std::async(std::launch::async, [path, part]() -> std::optional<ProjectsAhead::Read> {
-                try {
-                    // Never waits for a lock: the main connection's own read is the way round a busy file.
-                    std::unique_ptr<Database> db = Database::open(path, 0, Database::Access::readOnly);
-                    // One read transaction, so the version and the rows are of the same moment.
-                    db->exec(QStringLiteral("BEGIN"));
-                    if (db->userVersion() != DatabaseSchema::kVersion)
+    try {
+        for (int part = 0; part < aheadParts; ++part) {
+            ahead->parts.push_back(
+                std::async(std::launch::async, [path, part]() -> std::optional<ProjectsAhead::Read> {
+                    try {
+                        // Never waits for a lock: the main connection's read is the way round a busy file.
+                        std::unique_ptr<Database> db = Database::open(path, 0, Database::Access::readOnly);
+                        // One read transaction, so the version and the rows are of the same moment.
+                        db->exec(QStringLiteral("BEGIN"));
+                        if (db->userVersion() != DatabaseSchema::kVersion)
+                            return std::nullopt;
+                        ProjectsAhead::Read read;
+                        read.projects = readProjects(*db, &read.unreadable, part, aheadParts);
+                        db->exec(QStringLiteral("COMMIT"));
+                        return read;
+                    } catch (const std::exception& error) {
+                        qCInfo(lcDatabase)
+                            << "[DatabaseService] The audits could not be read ahead:" << error.what();
                         return std::nullopt;
-                    ProjectsAhead::Read read;
-                    read.projects = readProjects(*db, &read.unreadable, part, aheadParts);
-                    db->exec(QStringLiteral("COMMIT"));
-                    return read;
-                } catch (const std::exception& error) {
-                    qCInfo(lcDatabase)
-                        << "[DatabaseService] The audits could not be read ahead:" << error.what();
-                    return std::nullopt;
-                }
-            }));
+                    }
+                }));
+        }
+    } catch (const std::system_error& error) {
+        // No thread to be had: the list is read as it always was, once the threads started are done.
+        qCInfo(lcDatabase) << "[DatabaseService] The audits could not be read ahead:" << error.what();
+        return;
     }
     m_projectsAhead = std::move(ahead);
 }
