@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -445,6 +447,29 @@ private Q_SLOTS:
         QCOMPARE(screen->card(changed.id), card);
         QCOMPARE(card->content().title, QStringLiteral("Renamed by Sam"));
         QCOMPARE(scroll->verticalScrollBar()->value(), 400);
+    }
+
+    void closingTheAreaReleasesItsScreenAndController()
+    {
+        // An auditor opens many areas a day: nothing of an area may outlive its screen.
+        for (int i = 0; i < 40; ++i)
+            m_h->fx->poles.insertPole(lotPole(m_h->fx->exteriorId, QStringLiteral("Pole %1").arg(i), 1));
+        QTRY_COMPARE(m_h->navigator->isAnimating(), false);
+        const qsizetype widgetsBefore = QApplication::allWidgets().size();
+        for (int round = 1; round <= 2; ++round) {
+            QPointer<AreaDetailScreen> screen = open(m_h->fx->exteriorId);
+            QVERIFY(screen);
+            screen->selectTab(AreaDetailScreen::Tab::poles);
+            QPointer<RecordCard> card = screen->card(screen->state().poles.first().id);
+            QVERIFY(card);
+            const std::weak_ptr<AreaDetailController> controller = screen->controller();
+            m_h->navigator->pop();
+            QTRY_VERIFY(!screen);
+            QVERIFY(!card);
+            QTRY_VERIFY(controller.expired());
+            QCOMPARE(m_h->live->leaveAreaCalls, round);
+            QCOMPARE(QApplication::allWidgets().size(), widgetsBefore);
+        }
     }
 
     void cardsShowTheirFirstPhoto()
