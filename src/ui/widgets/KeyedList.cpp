@@ -28,6 +28,12 @@ KeyedList::KeyedList(Options options, QWidget* parent)
 
 KeyedList::~KeyedList() = default;
 
+void KeyedList::setBottomMargin(int margin)
+{
+    m_options.bottomMargin = margin;
+    m_layout->setContentsMargins(0, 0, 0, margin);
+}
+
 void KeyedList::setKeys(const QStringList& keys)
 {
     QStringList order = keys;
