@@ -145,13 +145,14 @@ private:
 
 std::unique_ptr<SeededArea> g_area;
 
-// The slowest open is in the counters, and the widgets still alive after the last close beyond those
+// The slowest open is in the counters, the cards made by the first paint, and the widgets still alive after the last close beyond those
 // before the first open (a closed area that stays alive makes every later open slower).
 void openAreaToFirstPaint(benchmark::State& state)
 {
     SeededArea& s = *g_area;
     const qsizetype widgetsBefore = QApplication::allWidgets().size();
     double slowest = 0;
+    int made = 0;
     for (auto _ : state) {
         s.watch.painted = false;
         s.only.clear();
@@ -162,6 +163,11 @@ void openAreaToFirstPaint(benchmark::State& state)
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1e3);
         slowest = std::max(slowest, ms);
+        made = 0;
+        if (screen) {
+            for (const KeyedList* list : screen->findChildren<KeyedList*>())
+                made += list->madeCount();
+        }
         // The seeded audit's own pole of this area comes on top of the 2,000.
         if (!painted || !screen || screen->state().poles.size() < kRecords
             || screen->state().fixtures.size() < kRecords) {
@@ -172,6 +178,7 @@ void openAreaToFirstPaint(benchmark::State& state)
         s.settle();
     }
     state.counters["slowest_ms"] = slowest;
+    state.counters["cards_made"] = made;
     state.counters["widgets_left"] = double(QApplication::allWidgets().size() - widgetsBefore);
 }
 

@@ -81,4 +81,7 @@ private:
     int m_madeCount = 0;
     int m_rowHeight = 0;
     bool m_fillScheduled = false;
+    // Until the list's first frame only the rows in view are made: the rows ahead, made before it,
+    // delayed it by as many rows again.
+    bool m_painted = false;
 };

@@ -7,6 +7,33 @@
 
 #include "ui/widgets/KeyedList.h"
 
+namespace {
+
+// The count of made rows when the list is first painted.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(KeyedList* list)
+        : m_list(list)
+    {
+        list->installEventFilter(this);
+    }
+    int madeThen = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_list && event->type() == QEvent::Paint && madeThen < 0)
+            madeThen = m_list->madeCount();
+        return false;
+    }
+
+private:
+    KeyedList* m_list;
+};
+
+} // namespace
+
 // Rows are buttons named after their key, 50 pixels high; `updates` records each update handed out.
 class TestKeyedList : public QObject
 {
@@ -86,6 +113,33 @@ private Q_SLOTS:
         // k1 goes: the row now in its place takes the focus.
         m_list->setKeys({QStringLiteral("k3"), QStringLiteral("k0")});
         QCOMPARE(QApplication::focusWidget(), m_list->row(QStringLiteral("k0")));
+    }
+
+    // A list shown with its keys: its first frame waits only for the rows in view (eight of 50 px in
+    // 400), the rows of the view ahead come after it.
+    void rowsAheadWaitForTheFirstFrame()
+    {
+        m_scroll.reset();
+        m_scroll = std::make_unique<QScrollArea>();
+        m_scroll->setWidgetResizable(true);
+        m_scroll->resize(300, 400);
+        m_list = new KeyedList({.make =
+                                    [](const QString& key, QWidget* parent) {
+                                        auto* button = new QPushButton(key, parent);
+                                        button->setFixedHeight(50);
+                                        return button;
+                                    },
+                                   .update = [](QWidget*, const QString&) {},
+                                   .spacing = 0},
+            m_scroll.get());
+        m_scroll->setWidget(m_list);
+        m_list->setKeys(keys(100));
+        FirstPaint first(m_list);
+        m_scroll->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_scroll.get()));
+        QTRY_VERIFY(first.madeThen >= 0);
+        QVERIFY2(first.madeThen >= 8 && first.madeThen <= 9, qPrintable(QString::number(first.madeThen)));
+        QTRY_VERIFY(m_list->madeCount() >= 16);
     }
 
     void rowsAreMadeAsTheyComeNear()
