@@ -53,16 +53,8 @@ class TestKeyedList : public QObject
         return order;
     }
 
-    static QStringList keys(int count)
-    {
-        QStringList out;
-        for (int i = 0; i < count; ++i)
-            out << QStringLiteral("k%1").arg(i);
-        return out;
-    }
-
-private Q_SLOTS:
-    void init()
+    // In a scroll area of 300 x 400, not shown yet.
+    void makeList()
     {
         m_updates.clear();
         m_scroll = std::make_unique<QScrollArea>();
@@ -79,6 +71,20 @@ private Q_SLOTS:
                                    .spacing = 0},
             m_scroll.get());
         m_scroll->setWidget(m_list);
+    }
+
+    static QStringList keys(int count)
+    {
+        QStringList out;
+        for (int i = 0; i < count; ++i)
+            out << QStringLiteral("k%1").arg(i);
+        return out;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        makeList();
         m_scroll->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_scroll.get()));
         m_scroll->activateWindow();
@@ -119,20 +125,7 @@ private Q_SLOTS:
     // 400), the rows of the view ahead come after it.
     void rowsAheadWaitForTheFirstFrame()
     {
-        m_scroll.reset();
-        m_scroll = std::make_unique<QScrollArea>();
-        m_scroll->setWidgetResizable(true);
-        m_scroll->resize(300, 400);
-        m_list = new KeyedList({.make =
-                                    [](const QString& key, QWidget* parent) {
-                                        auto* button = new QPushButton(key, parent);
-                                        button->setFixedHeight(50);
-                                        return button;
-                                    },
-                                   .update = [](QWidget*, const QString&) {},
-                                   .spacing = 0},
-            m_scroll.get());
-        m_scroll->setWidget(m_list);
+        makeList();
         m_list->setKeys(keys(100));
         FirstPaint first(m_list);
         m_scroll->show();
