@@ -398,6 +398,22 @@ private Q_SLOTS:
             screen->findChild<QWidget*>(QStringLiteral("project_floating_actions")), Qt::Key_Backtab, 12);
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));
         QVERIFY(savePicture(QStringLiteral("project_shift_tab.png")));
+
+        // A click is no keyboard: a card cut by the view's end stays where it is under the mouse, and
+        // opens.
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(0);
+        QWidget* viewport = scroll->viewport();
+        QWidget* cut = nullptr;
+        for (auto* card : screen->findChildren<AreaCard*>()) {
+            const QRect at(card->mapTo(viewport, QPoint(0, 0)), card->size());
+            if (at.top() < viewport->height() && at.bottom() >= viewport->height())
+                cut = card;
+        }
+        QVERIFY(cut);
+        QTest::mouseClick(cut, Qt::LeftButton, {}, QPoint(40, 20));
+        QCOMPARE(bar->value(), 0);
+        QTRY_COMPARE(m_navigator->depth(), 3);
     }
 
     // Outside a dialog a push button took only Space: Enter on a focused floating button did nothing.
