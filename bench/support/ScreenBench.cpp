@@ -65,6 +65,9 @@ void ScreenBench::settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+    // Outside an event loop a deleteLater() made by the benchmark's own call (a pop that ends the
+    // transition at once) is never delivered: every closed page would stay alive to the end of the run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool ScreenBench::waitForPaint()

@@ -6,59 +6,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cmath>
+#include <algorithm>
 
 #include "ui/theme/AppColors.h"
 #include "ui/widgets/KeyboardFocus.h"
-
-namespace {
-
-double luminance(const QColor& c)
-{
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// What a translucent fill looks like on the page.
-QColor onPage(const QColor& fill)
-{
-    const QColor page(AppColors::background);
-    const double a = fill.alphaF();
-    return QColor::fromRgbF(static_cast<float>(fill.redF() * a + page.redF() * (1 - a)),
-        static_cast<float>(fill.greenF() * a + page.greenF() * (1 - a)),
-        static_cast<float>(fill.blueF() * a + page.blueF() * (1 - a)));
-}
-
-// The gold accent, unless the box is gold itself or already edged in it: a ring has to stand out
-// from both the fill and the border to be seen (3:1 is the least a focus indicator needs).
-QColor focusRingColor(const QColor& fill, const QColor& border)
-{
-    const QColor shown = onPage(fill);
-    const QColor edge = border.alpha() > 0 ? onPage(border) : shown;
-    QColor best;
-    double bestContrast = 0;
-    for (QRgb candidate : {AppColors::gold, AppColors::textPrimary, AppColors::background}) {
-        const QColor ring(candidate);
-        const double against = std::min(contrast(ring, shown), contrast(ring, edge));
-        if (against >= 3.0) {
-            return ring;
-        }
-        if (against > bestContrast) {
-            bestContrast = against;
-            best = ring;
-        }
-    }
-    return best;
-}
-
-} // namespace
+#include "ui/widgets/KeyboardFocusRing.h"
 
 TintedBox::TintedBox(const QColor& fill, const QColor& border, qreal radius, QWidget* parent)
     : QFrame(parent)
