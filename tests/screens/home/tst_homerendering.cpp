@@ -26,6 +26,12 @@ QStringList visibleTexts(const QWidget* root)
             texts << QString(label->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')); // as read, across lines
         }
     }
+    // A widget that paints its own texts names them in its "shownTexts" property.
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        if (widget->isVisibleTo(root)) {
+            texts << widget->property("shownTexts").toStringList();
+        }
+    }
     return texts;
 }
 
