@@ -18,21 +18,28 @@ namespace {
 
 const QColor kChipColour(0x61, 0x61, 0x61);
 
-// A card's header row as labels in boxes: a 52 px tile, the name and details, the status chip.
-TintedBox* headerOfLabels(const QString& name, const QString& details)
+// A card's header row: a 52 px tile, then a column for the name and details.
+QHBoxLayout* headerRow(TintedBox* box, QVBoxLayout* texts)
 {
-    auto* box = new TintedBox(AppColors::surface, AppColors::border, 10, nullptr);
     auto* header = new QHBoxLayout(box);
     header->setContentsMargins(14, 14, 14, 14);
     header->setSpacing(12);
     auto* tile = new QWidget(box);
     tile->setFixedSize(52, 52);
     header->addWidget(tile, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
+    header->addLayout(texts, 1);
+    return header;
+}
+
+// The header row as labels in boxes: the name and details, and the status chip.
+TintedBox* headerOfLabels(const QString& name, const QString& details)
+{
+    auto* box = new TintedBox(AppColors::surface, AppColors::border, 10, nullptr);
+    auto* texts = new QVBoxLayout;
+    QHBoxLayout* header = headerRow(box, texts);
     texts->addWidget(makePlainLabel(name, AppFonts::sansFont(16, 600), AppColors::textPrimary, box, 2));
     texts->addWidget(makePlainLabel(details, AppFonts::sansFont(12), AppColors::textSecondary, box, 2));
-    header->addLayout(texts, 1);
     auto* chip = new TintedBox(AppColors::withAlpha(kChipColour, 0.12), Qt::transparent, 4, box);
     auto* chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(8, 3, 8, 3);
@@ -46,17 +53,10 @@ TintedBox* headerOfLabels(const QString& name, const QString& details)
 PaintedBox* paintedHeader(const QString& name, const QString& details)
 {
     auto* box = new PaintedBox(AppColors::surface, AppColors::border, 10, nullptr);
-    auto* header = new QHBoxLayout(box);
-    header->setContentsMargins(14, 14, 14, 14);
-    header->setSpacing(12);
-    auto* tile = new QWidget(box);
-    tile->setFixedSize(52, 52);
-    header->addWidget(tile, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(3);
+    QHBoxLayout* header = headerRow(box, texts);
     addCardItem(texts, new CardText(name, AppFonts::sansFont(16, 600), AppColors::textPrimary, 2));
     addCardItem(texts, new CardText(details, AppFonts::sansFont(12), AppColors::textSecondary, 2));
-    header->addLayout(texts, 1);
     addCardItem(header,
         new CardChip(QStringLiteral("Draft"), AppFonts::sansFont(11, 600), kChipColour,
             AppColors::withAlpha(kChipColour, 0.12), 4, QMargins(8, 3, 8, 3)),
