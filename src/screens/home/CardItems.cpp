@@ -210,12 +210,17 @@ QSize CardText::minimumSize() const
 
 int CardText::heightForWidth(int width) const
 {
-    if (width != m_hfwWidth) {
-        const int lines = static_cast<int>(std::max<qsizetype>(1, layoutLines(std::max(1, width)).size()));
-        m_hfwHeight = QFontMetrics(m_font).lineSpacing() * lines;
-        m_hfwWidth = width;
+    // A card is asked at its width and, for its size hint, at the width its hint gives: one kept
+    // height would be laid out again at each of the two in turn.
+    for (const auto& [known, height] : m_hfw) {
+        if (known == width) {
+            return height;
+        }
     }
-    return m_hfwHeight;
+    const int lines = static_cast<int>(std::max<qsizetype>(1, layoutLines(std::max(1, width)).size()));
+    m_hfw[1] = m_hfw[0];
+    m_hfw[0] = {width, QFontMetrics(m_font).lineSpacing() * lines};
+    return m_hfw[0].second;
 }
 
 void CardText::paint(QPainter& painter) const

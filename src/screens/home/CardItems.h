@@ -11,6 +11,9 @@
 #include <QLayoutItem>
 #include <QStringList>
 
+#include <array>
+#include <utility>
+
 #include "model/ProjectEnums.h"
 #include "ui/widgets/TintedBox.h"
 
@@ -79,8 +82,8 @@ private:
     bool m_isGlyph = false;
     mutable QSize m_hint;
     mutable int m_textAdvance = -1;
-    mutable int m_hfwWidth = -1;
-    mutable int m_hfwHeight = 0;
+    // The last two widths asked for, with their heights.
+    mutable std::array<std::pair<int, int>, 2> m_hfw {{{-1, 0}, {-1, 0}}};
     mutable int m_shownWidth = -1;
     mutable QString m_shown;
 };
