@@ -131,6 +131,30 @@ private Q_SLOTS:
         QVERIFY(drawn == expected);
     }
 
+    // Reached by Tab, a card rings its edge under its texts, as the labels were drawn over the ring.
+    void focusRingDrawsAsBefore()
+    {
+        const QString name = QStringLiteral("Depot 12");
+        const QString details = QStringLiteral("Retail · 105 Harbor Blvd · Acme Ports");
+        std::unique_ptr<TintedBox> labels(headerOfLabels(name, details));
+        std::unique_ptr<TintedBox> painted(paintedHeader(name, details));
+        QList<QImage> images;
+        for (TintedBox* box : {labels.get(), painted.get()}) {
+            box->setTappable(true);
+            const QImage unfocused = drawnAt(box, 500);
+            box->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            // The window gave it the focus as it opened; the ring is for focus that came by Tab.
+            box->clearFocus();
+            box->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(box->hasFocus());
+            images << box->grab().toImage();
+            QVERIFY(images.last() != unfocused);
+        }
+        saveForPeople(images.at(1), QStringLiteral("card_items_focused"));
+        QVERIFY(images.at(1) == images.at(0));
+    }
+
     void buttonDrawsAsTheBoxButton_data()
     {
         QTest::addColumn<QString>("label");
