@@ -146,6 +146,10 @@ private Q_SLOTS:
                  "Collaboration active", "Carla Diaz", "Dan Wu", "Active now", "Completed", "Draft"}) {
             QVERIFY2(texts.contains(expected), qPrintable("missing: " + QString(expected) + " in " + texts.join(" | ")));
         }
+        // On a narrow window the long names and details wrap and are cut on their second line.
+        fixture.window->resize(420, 1500);
+        fixture.settle();
+        saved(fixture.window.get(), "home_search_results_narrow.png");
     }
 
     void teamAuditDetailsSheet_data()
