@@ -109,6 +109,7 @@ private Q_SLOTS:
         QTest::newRow("no details") << "Depot 12" << "" << 500;
         QTest::newRow("a word wider than the card") << "Supercalifragilisticexpialidociousdepotnorthyard"
                                                      << "Retail" << 260;
+        QTest::newRow("markup shown as typed") << "Harbor <b>Yard</b> &amp; Pier" << "<i>Acme</i>" << 500;
         QTest::newRow("right to left") << QString::fromUtf8("מחסן צפון") << "Retail" << 500;
         QTest::newRow("narrow card") << "Oak Street Elementary" << "Educational · 101 Harbor Blvd" << 200;
     }
