@@ -3,8 +3,8 @@
 // The pieces of an audit card (texts, the building tile, the status chip) drawn by the box that holds
 // them, but placed by its layout as the labels and boxes they replace were: a layout item sized and
 // aligned as a widget would be, with no widget of its own. Under the application's style sheet each
-// widget is matched against it when made, shown and moved to another parent, and a card of a dozen
-// labels and boxes cost that a dozen times over.
+// widget is matched against it when made, shown and moved to another parent, and a card of about twenty
+// labels and boxes cost that twenty times over.
 
 #include <QColor>
 #include <QFont>
