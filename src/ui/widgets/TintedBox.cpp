@@ -38,22 +38,44 @@ void TintedBox::setTopCornersOnly(bool topOnly)
     update();
 }
 
-void TintedBox::paintEvent(QPaintEvent*)
+namespace {
+QPainterPath boxPath(const QRectF& area, const QColor& border, qreal radius, qreal borderWidth, bool topOnly)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal inset = m_border.alpha() > 0 ? m_borderWidth / 2 : 0;
-    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const qreal inset = border.alpha() > 0 ? borderWidth / 2 : 0;
+    const QRectF box = area.adjusted(inset, inset, -inset, -inset);
     QPainterPath path;
-    path.addRoundedRect(box, m_radius, m_radius);
-    if (m_topOnly) {
+    path.addRoundedRect(box, radius, radius);
+    if (topOnly) {
         QPainterPath bottom;
         bottom.addRect(box.adjusted(0, box.height() / 2, 0, 0));
         path = path.united(bottom);
     }
-    painter.setPen(m_border.alpha() > 0 ? QPen(m_border, m_borderWidth) : Qt::NoPen);
-    painter.setBrush(m_fill);
+    return path;
+}
+
+void fillBox(QPainter& painter, const QPainterPath& path, const QColor& fill, const QColor& border, qreal borderWidth)
+{
+    painter.setPen(border.alpha() > 0 ? QPen(border, borderWidth) : Qt::NoPen);
+    painter.setBrush(fill);
     painter.drawPath(path);
+}
+} // namespace
+
+void TintedBox::paintBox(
+    QPainter& painter, const QRectF& box, const QColor& fill, const QColor& border, qreal radius, qreal borderWidth)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    fillBox(painter, boxPath(box, border, radius, borderWidth, false), fill, border, borderWidth);
+    painter.restore();
+}
+
+void TintedBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = boxPath(QRectF(rect()), m_border, m_radius, m_borderWidth, m_topOnly);
+    fillBox(painter, path, m_fill, m_border, m_borderWidth);
     if (m_tappable && (m_hovered || m_pressed)) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, m_pressed ? 22 : 12));
