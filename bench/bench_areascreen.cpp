@@ -5,6 +5,7 @@
 // the seeded audit of three areas. A real database in a temporary folder, under the offscreen platform;
 // frames are timed to the window's own paint events.
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -133,9 +134,14 @@ private:
 
 std::unique_ptr<SeededArea> g_area;
 
+// The slowest open is in the counters, the cards made by the first paint, and the widgets still alive after the last close beyond those
+// before the first open (a closed area that stays alive makes every later open slower).
 void openAreaToFirstPaint(benchmark::State& state)
 {
     SeededArea& s = *g_area;
+    const qsizetype widgetsBefore = QApplication::allWidgets().size();
+    double slowest = 0;
+    int made = 0;
     for (auto _ : state) {
         s.watch.painted = false;
         s.only.clear();
@@ -143,7 +149,14 @@ void openAreaToFirstPaint(benchmark::State& state)
         clock.start();
         AreaDetailScreen* screen = s.openArea();
         const bool painted = s.waitForPaint();
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1e3);
+        slowest = std::max(slowest, ms);
+        made = 0;
+        if (screen) {
+            for (const KeyedList* list : screen->findChildren<KeyedList*>())
+                made += list->madeCount();
+        }
         // The seeded audit's own pole of this area comes on top of the 2,000.
         if (!painted || !screen || screen->state().poles.size() < kRecords
             || screen->state().fixtures.size() < kRecords) {
@@ -153,6 +166,9 @@ void openAreaToFirstPaint(benchmark::State& state)
         s.navigator->pop();
         s.settle();
     }
+    state.counters["slowest_ms"] = slowest;
+    state.counters["cards_made"] = made;
+    state.counters["widgets_left"] = double(QApplication::allWidgets().size() - widgetsBefore);
 }
 
 // One iteration is one frame: the pole list moved by 90 px (about two thirds of a card), to its paint.

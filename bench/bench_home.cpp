@@ -2,8 +2,9 @@
 // reload of the audit list to the painted page, and from one keystroke in the search field to the
 // painted result, with cards the screen has made before (warm) and without (cold). The screen runs on
 // a real database and settings store in a temporary folder (see HomeFixture), under the offscreen
-// platform. A case ends when the window's own paint has drawn the new list with its first cards, as
-// the event loop delivers it; the counters give the median, the 90th percentile and the worst case.
+// platform and with the application's theme. A case ends when the window's own paint has drawn the new
+// list with its first cards, as the event loop delivers it; the counters give the median, the 90th
+// percentile and the worst case.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@
 #include "screens/home/LazyCardList.h"
 #include "support/home/AuditSeeds.h"
 #include "support/home/HomeFixture.h"
+#include "ui/theme/AppTheme.h"
 
 namespace {
 
@@ -342,6 +344,9 @@ int main(int argc, char** argv)
         qputenv("TMPDIR", "/dev/shm");
     }
     QApplication app(argc, argv);
+    // The application's style, palette and style sheet: every widget a card is made of is matched against
+    // the style sheet, which is part of what a person waits for.
+    AppTheme::apply(buildAppTheme());
     // Grouped by size, so that each size is seeded once.
     for (const int audits : {1000, 5000, 10000}) {
         const auto name = [audits](const char* cases) {

@@ -68,9 +68,8 @@ void ScreenBench::settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    // A popped page is deleted later, and later never comes here: no event loop runs, and processEvents()
-    // leaves what was deleted outside one. Without this every page a case opened stayed alive, and each
-    // open touched fresh memory instead of the last one's.
+    // Outside an event loop a deleteLater() made by the benchmark's own call (a pop that ends the
+    // transition at once) is never delivered: every closed page would stay alive to the end of the run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

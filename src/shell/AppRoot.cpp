@@ -54,7 +54,7 @@ QWidget* buildInitErrorPage(QWidget* parent)
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
     auto* text = new PlainLabel(QObject::tr("Failed to initialize app"),
-        TextStyle{QStringLiteral("NotoSans"), 14, 400, AppColors::withAlpha(0xFFFFFFFF, 0.70).rgba()}, page);
+        TextStyle{AppFonts::sans, 14, 400, AppColors::withAlpha(0xFFFFFFFF, 0.70).rgba()}, page);
     text->setObjectName(QStringLiteral("init_error_text"));
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);

@@ -52,7 +52,8 @@ ProviderOverride recordingReadiness(std::shared_ptr<StartRecord> record, PaintWa
         if (*window) {
             record->onScreen = (*window)->grab().toImage();
         }
-        record->sansFamily = QFontInfo(QFont(AppFonts::sans)).family();
+        // The alias is known only once the fonts are registered (the system may have the family itself).
+        record->sansFamily = QFontInfo(QFont(QStringLiteral("NotoSans"))).family();
         record->iconGlyphPresent = QFontMetrics(QFont(AppFonts::icon)).inFontUcs4(AppIcons::warningCircle);
         return readyAtOnce();
     });
@@ -67,7 +68,7 @@ class TestAppRootStart : public QObject
 private Q_SLOTS:
     void theBootstrapStartsAfterTheLoadingPageIsDrawnWithTheFontsInPlace()
     {
-        QVERIFY(QFont::substitutes(AppFonts::sans).isEmpty());
+        QVERIFY(QFont::substitutes(QStringLiteral("NotoSans")).isEmpty());
         auto record = std::make_shared<StartRecord>();
         PaintWatch watch;
         QWidget* window = nullptr;

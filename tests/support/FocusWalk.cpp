@@ -1,6 +1,7 @@
 #include "support/FocusWalk.h"
 
 #include <QImage>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 
@@ -65,4 +66,22 @@ QStringList tabStopsWithoutVisibleFocus(QWidget* window, int maxStops)
         }
     }
     return unseen;
+}
+
+QStringList stopsOutOfView(QWidget* window, const QScrollArea* scroll, const QWidget* cover, int key, int presses)
+{
+    QStringList hidden;
+    const QWidget* viewport = scroll->viewport();
+    for (int i = 0; i < presses; ++i) {
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key(key));
+        QWidget* focused = window->focusWidget();
+        if (!focused || !scroll->widget()->isAncestorOf(focused))
+            continue;
+        const QRect stop(viewport->mapFromGlobal(focused->mapToGlobal(QPoint(0, 0))), focused->size());
+        const bool covered = cover && cover->isVisible()
+            && QRect(viewport->mapFromGlobal(cover->mapToGlobal(QPoint(0, 0))), cover->size()).intersects(stop);
+        if (!viewport->rect().contains(stop) || covered)
+            hidden << nameOf(focused) + u'@' + QString::number(stop.top());
+    }
+    return hidden;
 }

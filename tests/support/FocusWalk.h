@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class QImage;
+class QScrollArea;
 class QWidget;
 
 // How many pixels changed between two pictures of one size by at least 3:1 in contrast: what a focus
@@ -13,3 +14,8 @@ int visiblyChanged(const QImage& before, const QImage& after);
 // `maxStops` times) and names each stop whose focus a person could not see: fewer pixels around it
 // changed by 3:1 than its width and height together, so a caret or nothing at all.
 QStringList tabStopsWithoutVisibleFocus(QWidget* window, int maxStops = 60);
+
+// Presses `key` (Tab or Shift+Tab) `presses` times in the window and names each stop inside the scroll
+// area's content that is not wholly in its viewport or lies under `cover` (floating buttons), where a
+// person could not see it. Names are given as "name@y", y being the stop's top in the viewport.
+QStringList stopsOutOfView(QWidget* window, const QScrollArea* scroll, const QWidget* cover, int key, int presses);

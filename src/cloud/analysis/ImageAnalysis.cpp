@@ -193,7 +193,13 @@ AnalysisImage ImageAnalysis::checked(QByteArray bytes, const QString& nameForTyp
         return AnalysisImage::failure(QStringLiteral("File is not a JPEG, PNG, GIF or WebP image"));
     AnalysisImage image;
     image.bytes = std::move(bytes);
-    image.mimeType = mimeTypeFor(nameForType);
+    // By the bytes first: the photo folders name every photo .jpg, a picked PNG among them.
+    if (std::optional<QString> sniffed = photoContentType(image.bytes))
+        image.mimeType = *sniffed;
+    else if (startsWith(image.bytes, "GIF87a") || startsWith(image.bytes, "GIF89a"))
+        image.mimeType = QStringLiteral("image/gif");
+    else
+        image.mimeType = mimeTypeFor(nameForType);
     return image;
 }
 

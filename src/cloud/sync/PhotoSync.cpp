@@ -12,6 +12,7 @@
 #include "cloud/backend/SupabaseClient.h"
 #include "cloud/backend/TableQuery.h"
 #include "core/photos/PhotoFileNames.h"
+#include "core/photos/PhotoSourceCheck.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/ConnectivityMonitor.h"
@@ -52,8 +53,11 @@ bool alreadyExists(const BackendError& error)
         || error.message.contains(QLatin1String("already exists"), Qt::CaseInsensitive);
 }
 
-QString contentTypeOf(const QString& path)
+// By the bytes first: a PNG picked from the gallery is stored under a .jpg name.
+QString contentTypeOf(const QString& path, const QByteArray& data)
 {
+    if (std::optional<QString> sniffed = photoContentType(data))
+        return *sniffed;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("png"))
         return QStringLiteral("image/png");
@@ -176,7 +180,7 @@ QCoro::Task<PhotoSync::Upload> PhotoSync::upload(PhotoUploadEntry entry, QString
     const QByteArray data = file.readAll();
     const QString path = storagePath(schema, entry);
     QCoro::Task<BackendResult<QString>> sending
-        = client->storage().upload(kBucket, path, data, contentTypeOf(entry.localPath));
+        = client->storage().upload(kBucket, path, data, contentTypeOf(entry.localPath, data));
     const BackendResult<QString> sent = co_await sending;
     if (!sent.ok() && !alreadyExists(sent.error()))
         co_return sent.error().kind == BackendError::Kind::Network ? Upload::unreachable : Upload::failed;

@@ -6,12 +6,13 @@
 #include "core/database/DatabaseLog.h"
 #include "core/database/FaultInjector.h"
 
-std::unique_ptr<Database> Database::open(const QString& path, int busyTimeoutMs)
+std::unique_ptr<Database> Database::open(const QString& path, int busyTimeoutMs, Access access)
 {
     sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(
-        file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int flags
+        = access == Access::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(file.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const int extended = db ? sqlite3_extended_errcode(db) : rc;
         const QString message
@@ -99,6 +100,11 @@ void Database::setUserVersion(int version)
 bool Database::inTransaction() const
 {
     return sqlite3_get_autocommit(m_db) == 0;
+}
+
+qint64 Database::totalChanges() const
+{
+    return sqlite3_total_changes64(m_db);
 }
 
 void Database::afterCommit(std::function<void()> action)

@@ -21,8 +21,11 @@ public:
     // How long a statement waits for another connection's lock before it fails, unless told otherwise.
     static constexpr int defaultBusyTimeoutMs = 5000;
 
-    // Opens (creating when missing) the file at path; throws DatabaseError.
-    static std::unique_ptr<Database> open(const QString& path, int busyTimeoutMs = defaultBusyTimeoutMs);
+    enum class Access { readWrite, readOnly };
+
+    // Opens the file at path, creating it when missing unless read only; throws DatabaseError.
+    static std::unique_ptr<Database> open(
+        const QString& path, int busyTimeoutMs = defaultBusyTimeoutMs, Access access = Access::readWrite);
 
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -35,6 +38,8 @@ public:
     int userVersion();
     void setUserVersion(int version);
     bool inTransaction() const;
+    // Rows this connection has inserted, updated or deleted since it was opened.
+    qint64 totalChanges() const;
     // Runs the action now outside a transaction; inside one, after the outermost commit, and never when it
     // rolls back. A savepoint rolled back keeps its actions, so an action reads what is there when it runs.
     void afterCommit(std::function<void()> action);

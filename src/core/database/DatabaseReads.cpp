@@ -1,7 +1,14 @@
 // The typed reads of DatabaseService: one statement each, every value bound.
+#include <QFileInfo>
+
+#include <algorithm>
+#include <system_error>
+
 #include "core/database/Database.h"
 #include "core/database/DatabaseLog.h"
+#include "core/database/DatabaseSchema.h"
 #include "core/database/DatabaseService.h"
+#include "core/database/ProjectsAhead.h"
 #include "core/database/Statement.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
@@ -115,13 +122,94 @@ template <class Record> QString columnsOf(const char16_t* table)
     return select;
 }
 
+// One of `parts` runs of the list, newest first; part 0 of 1 is all of it. Equal times keep the index's
+// order, so that the runs of one file join up into the list that one read gives.
+QList<Project> readProjects(Database& db, int* unreadable, int part = 0, int parts = 1)
+{
+    const qsizetype total = countRows(db, u"projects");
+    const qsizetype size = (total + parts - 1) / parts;
+    const qsizetype first = std::min(total, part * size);
+    // The last run takes whatever follows.
+    const qint64 limit = part + 1 == parts ? -1 : qint64(size);
+    Statement stmt = db.prepare(columnsOf<Project>(u"projects")
+        + QStringLiteral("ORDER BY updatedAt DESC, rowid DESC LIMIT ? OFFSET ?"));
+    stmt.bind(1, limit);
+    stmt.bind(2, qint64(first));
+    return readAll<Project>(stmt, limit < 0 ? total - first : limit, u"projects", unreadable);
+}
+
+// Threads that read the list ahead: one alone took longer over 10,000 audits than the rest of start-up.
+constexpr int aheadParts = 3;
+
 } // namespace
+
+void DatabaseService::readProjectsAhead()
+{
+    const QString path = databasePath();
+    if (m_projectsAhead || !QFileInfo::exists(path))
+        return;
+    // This connection is opened first: its opening can write, and a write waits for every reader.
+    try {
+        database();
+    } catch (const std::exception&) {
+        return; // the list's own read opens it again, and says what happened
+    }
+    auto ahead = std::make_unique<ProjectsAhead>();
+    ahead->changesBefore = m_db->totalChanges();
+    try {
+        for (int part = 0; part < aheadParts; ++part) {
+            ahead->parts.push_back(
+                std::async(std::launch::async, [path, part]() -> std::optional<ProjectsAhead::Read> {
+                    try {
+                        // Never waits for a lock: the main connection's read is the way round a busy file.
+                        std::unique_ptr<Database> db = Database::open(path, 0, Database::Access::readOnly);
+                        // One read transaction, so the version and the rows are of the same moment.
+                        db->exec(QStringLiteral("BEGIN"));
+                        if (db->userVersion() != DatabaseSchema::kVersion)
+                            return std::nullopt;
+                        ProjectsAhead::Read read;
+                        read.projects = readProjects(*db, &read.unreadable, part, aheadParts);
+                        db->exec(QStringLiteral("COMMIT"));
+                        return read;
+                    } catch (const std::exception& error) {
+                        qCInfo(lcDatabase)
+                            << "[DatabaseService] The audits could not be read ahead:" << error.what();
+                        return std::nullopt;
+                    }
+                }));
+        }
+    } catch (const std::system_error& error) {
+        // No thread to be had: the list is read as it always was, once the threads started are done.
+        qCInfo(lcDatabase) << "[DatabaseService] The audits could not be read ahead:" << error.what();
+        return;
+    }
+    m_projectsAhead = std::move(ahead);
+}
 
 QList<Project> DatabaseService::allProjects(int* unreadable)
 {
-    Statement stmt
-        = database().prepare(columnsOf<Project>(u"projects") + QStringLiteral("ORDER BY updatedAt DESC"));
-    return readAll<Project>(stmt, countRows(database(), u"projects"), u"projects", unreadable);
+    Database& db = database();
+    if (const std::unique_ptr<ProjectsAhead> ahead = std::move(m_projectsAhead)) {
+        // Every part is waited for, whether it is taken or not.
+        std::vector<std::optional<ProjectsAhead::Read>> parts;
+        for (auto& part : ahead->parts)
+            parts.push_back(part.get());
+        const bool whole
+            = std::all_of(parts.cbegin(), parts.cend(), [](const auto& part) { return part.has_value(); });
+        if (whole && db.totalChanges() == ahead->changesBefore) {
+            qCDebug(lcDatabase) << "[DatabaseService] The audits were read ahead";
+            QList<Project> projects = std::move(parts.front()->projects);
+            for (auto it = std::next(parts.begin()); it != parts.end(); ++it) {
+                projects.append(std::move((*it)->projects));
+            }
+            if (unreadable) {
+                for (const auto& part : parts)
+                    *unreadable += part->unreadable;
+            }
+            return projects;
+        }
+    }
+    return readProjects(db, unreadable);
 }
 
 std::optional<Project> DatabaseService::projectById(const QString& id)

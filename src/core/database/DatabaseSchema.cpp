@@ -363,11 +363,23 @@ const AddedColumn kAddedColumns[] = {
     {29, "photo_upload_queue", "isLinked", "INTEGER DEFAULT 0"},
 };
 
+// An area's poles and fixtures are read newest first: with createdAt in their index they come in that
+// order, where an index of areaId alone left every read of an area to sort all its rows.
+const char* const kRecordOrderIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_fixtures_areaId_createdAt ON fixtures (areaId, createdAt)",
+    "CREATE INDEX IF NOT EXISTS idx_poles_areaId_createdAt ON poles (areaId, createdAt)",
+};
+
+// The indexes of areaId alone that the ones above replaced.
+const char* const kReplacedIndexes[] = {"idx_fixtures_areaId", "idx_poles_areaId"};
+
+// Step 26's indexes in their current form: a file that reaches step 26 gets the record order ones at
+// once, and step 31 finds nothing left to replace.
 const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_areas_projectId ON areas (projectId)",
-    "CREATE INDEX IF NOT EXISTS idx_fixtures_areaId ON fixtures (areaId)",
+    kRecordOrderIndexes[0],
     "CREATE INDEX IF NOT EXISTS idx_fixtures_poleId ON fixtures (poleId)",
-    "CREATE INDEX IF NOT EXISTS idx_poles_areaId ON poles (areaId)",
+    kRecordOrderIndexes[1],
     "CREATE INDEX IF NOT EXISTS idx_pole_floods_poleId ON pole_floods (poleId)",
     "CREATE INDEX IF NOT EXISTS idx_fixture_templates_projectId ON fixture_templates (projectId)",
     "CREATE INDEX IF NOT EXISTS idx_pole_templates_projectId ON pole_templates (projectId)",
@@ -504,6 +516,12 @@ void migrateToVersion(Database& db, int version)
         return;
     case 30:
         db.exec(QString::fromLatin1(kAuditOrderIndex));
+        return;
+    case 31:
+        for (const char* sql : kRecordOrderIndexes)
+            db.exec(QString::fromLatin1(sql));
+        for (const char* name : kReplacedIndexes)
+            db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(name)));
         return;
     default:
         break;

@@ -12,6 +12,7 @@
 #include "core/database/DatabaseError.h"
 #include "core/database/DatabaseLog.h"
 #include "core/database/DatabaseSchema.h"
+#include "core/database/ProjectsAhead.h"
 #include "core/database/Statement.h"
 #include "core/database/Transaction.h"
 
@@ -81,6 +82,7 @@ DatabaseService::DatabaseService(Options options)
     : m_options(std::move(options))
 { }
 
+// The read ahead's destruction waits for its thread to finish.
 DatabaseService::~DatabaseService() = default;
 
 QString DatabaseService::databasePath() const

@@ -58,6 +58,11 @@ public:
     // throws RowError when its row cannot be read; a list read leaves such rows out, logs each one and,
     // when `unreadable` is given, adds their number to it.
     QList<Project> allProjects(int* unreadable = nullptr);
+    // Opens this connection and starts reading the audit list on threads and connections of their own,
+    // so that start-up goes on meanwhile. The next allProjects() waits for that read and takes it when
+    // this connection has changed no row since it began, and reads again otherwise. Does nothing when
+    // there is no file yet; never throws (a failed opening is the list's own read's to report).
+    void readProjectsAhead();
     std::optional<Project> projectById(const QString& id);
     std::optional<Area> areaById(const QString& id);
     QList<Area> areasOfProject(const QString& projectId, int* unreadable = nullptr);
@@ -81,6 +86,9 @@ private:
     std::unique_ptr<Database> openDatabaseFile();
     void moveDatabaseToPrivateFolder(const QString& target);
 
+    struct ProjectsAhead;
+
     Options m_options;
     std::unique_ptr<Database> m_db;
+    std::unique_ptr<ProjectsAhead> m_projectsAhead;
 };

@@ -30,6 +30,8 @@
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/EnterPresses.h"
 #include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/FocusInView.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
@@ -39,6 +41,9 @@
 Q_LOGGING_CATEGORY(lcAreaScreen, "vorda.areascreen")
 
 namespace {
+
+// Below the last card, at least: room for the floating buttons.
+constexpr int kListBottomMargin = 100;
 
 const AreaDetailState& emptyState()
 {
@@ -82,7 +87,8 @@ AreaDetailScreen::AreaDetailScreen(
     , m_isCloud(isCloud)
 {
     setObjectName(QStringLiteral("area_screen"));
-    setFocusPolicy(Qt::StrongFocus);
+    // Focus for its keys (F5) when shown or clicked, but no Tab stop: nothing of it would show the focus.
+    setFocusPolicy(Qt::ClickFocus);
     m_tiles = photoTileServices(providers());
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
@@ -437,6 +443,7 @@ QWidget* AreaDetailScreen::buildTabBar(QWidget* parent)
         button->setCursor(Qt::PointingHandCursor);
         button->setProperty("iconGlyph", int(icon));
         button->setMinimumHeight(38);
+        new KeyboardFocusRing(button, QColor(AppColors::card), Qt::transparent, 9);
         connect(button, &QPushButton::clicked, this, [this, tab] { selectTab(tab); });
         row->addWidget(button, 1);
         return button;
@@ -456,10 +463,13 @@ QWidget* AreaDetailScreen::buildList(Tab tab, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from card to card; the list follows the focus and is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    keepFocusInView(scroll, [this] { return m_addMenu.data(); });
     auto* list = new KeyedList({.make = [this, tab](const QString& id, QWidget* p) { return makeCard(tab, id, p); },
                                    .update = [this, tab](QWidget* row, const QString& id) { updateCard(tab, row, id); },
                                    .spacing = 8,
-                                   .bottomMargin = 100},
+                                   .bottomMargin = kListBottomMargin},
         scroll);
     list->setObjectName(poles ? QStringLiteral("area_pole_rows") : QStringLiteral("area_fixture_rows"));
     list->setContentsMargins(0, 8, 0, 0);
@@ -593,9 +603,11 @@ void AreaDetailScreen::updateListsPage()
             button->setStyleSheet(
                 QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 9px;"
                                " font-size: 14px; font-weight: 600; padding: 0 12px; }"
-                               "QPushButton:focus { border: 1px solid %3; }")
+                               "QPushButton:focus { outline: none; }")
                     .arg(selected ? QColor(AppColors::gold).name() : QStringLiteral("transparent"),
-                        QColor(fg).name(), QColor(AppColors::textPrimary).name()));
+                        QColor(fg).name()));
+            if (auto* ring = button->findChild<KeyboardFocusRing*>())
+                ring->setColors(QColor(selected ? AppColors::gold : AppColors::card), Qt::transparent);
         };
         styleTab(m_fixturesTab, AreaTexts::tabLabel(QStringLiteral("Fixtures"), shown.fixtures.size()),
             m_tab == Tab::fixtures);
@@ -679,9 +691,11 @@ void AreaDetailScreen::updateAddMenu()
         button->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %4; border-radius: 16px;"
                            " padding: 0 22px; }"
-                           "QPushButton:hover, QPushButton:focus { background: %3; }")
+                           "QPushButton:hover { background: %3; }"
+                           "QPushButton:focus { outline: none; }")
                 .arg(QColor(fill).name(), QColor(fg).name(), QColor(fill).lighter(115).name(),
                     add ? QColor(fill).name() : QColor(AppColors::border).name()));
+        new KeyboardFocusRing(button, QColor(fill), add ? QColor(fill) : QColor(AppColors::border), 16);
         pressOnEnter(button);
         if (add)
             connect(button, &QPushButton::clicked, this,
@@ -724,6 +738,11 @@ void AreaDetailScreen::placeAddMenu()
     m_addMenu->adjustSize();
     m_addMenu->move(this->width() - m_addMenu->width() - 20, height() - m_addMenu->height() - 20);
     m_addMenu->raise();
+    // The last card scrolls clear of the buttons.
+    for (const ListParts& parts : m_lists) {
+        if (parts.list)
+            parts.list->setBottomMargin(std::max(kListBottomMargin, m_addMenu->height() + 20 + 12));
+    }
 }
 
 // ----- actions -----

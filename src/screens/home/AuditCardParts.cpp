@@ -1,15 +1,12 @@
 #include "screens/home/AuditCardParts.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QStringList>
 
+#include "screens/home/CardItems.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/BoxButton.h"
-#include "ui/widgets/PlainLabel.h"
-#include "ui/widgets/TintedBox.h"
 
 namespace AuditCardParts {
 
@@ -64,45 +61,27 @@ char32_t statusIcon(AuditStatus status)
     return AppIcons::circle;
 }
 
-QWidget* buildingTile(BuildingType type, char32_t badgeGlyph, const QColor& badgeColor,
-    const QColor& badgeFill, QWidget* parent)
+CardTile* buildingTile(BuildingType type, char32_t badgeGlyph, const QColor& badgeColor, const QColor& badgeFill)
 {
-    auto* holder = new QWidget(parent);
-    holder->setFixedSize(52, 52);
-    auto* tile = new TintedBox(AppColors::withAlpha(AppColors::gold, 0.10), Qt::transparent, 12, holder);
-    tile->setGeometry(0, 0, 48, 48);
-    QLabel* glyph = makeGlyphLabel(buildingIcon(type), 24, AppColors::gold, tile);
-    glyph->setGeometry(0, 0, 48, 48);
-
-    auto* dot = new TintedBox(AppColors::background, AppColors::surface, 8, holder);
-    dot->setBorderWidth(2);
-    dot->setGeometry(36, 36, 16, 16);
-    auto* inner = new TintedBox(badgeFill, Qt::transparent, 6, dot);
-    inner->setGeometry(2, 2, 12, 12);
-    QLabel* badge = makeGlyphLabel(badgeGlyph, 9, badgeColor, inner);
-    badge->setGeometry(0, 0, 12, 12);
-    return holder;
+    return new CardTile(buildingIcon(type), badgeGlyph, badgeColor, badgeFill);
 }
 
-QWidget* statusChip(AuditStatus status, QWidget* parent)
+CardChip* statusChip(AuditStatus status)
 {
     const QColor colour = statusColor(status);
-    auto* chip = new TintedBox(AppColors::withAlpha(colour, 0.12), Qt::transparent, 4, parent);
-    chip->setObjectName(QStringLiteral("status_chip"));
-    auto* row = new QHBoxLayout(chip);
-    row->setContentsMargins(8, 3, 8, 3);
-    row->addWidget(makePlainLabel(enumLabel(status), AppFonts::sansFont(11, 600), colour, chip));
-    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* chip = new CardChip(enumLabel(status), AppFonts::sansFont(11, 600), colour,
+        AppColors::withAlpha(colour, 0.12), 4, QMargins(8, 3, 8, 3));
+    chip->setName(QStringLiteral("status_chip"));
     return chip;
 }
 
-TintedBox* actionButton(char32_t glyph, const QString& text, bool destructive, QWidget* parent)
+PaintedBox* actionButton(char32_t glyph, const QString& text, bool destructive, QWidget* parent)
 {
     const BoxButtonStyle style = destructive
         ? BoxButtonStyle{AppColors::withAlpha(AppColors::error, 0.10), Qt::transparent, AppColors::error, 20,
             13, 500, 16, 10}
         : BoxButtonStyle{AppColors::card, Qt::transparent, AppColors::textSecondary, 20, 13, 500, 16, 10};
-    TintedBox* button = makeBoxButton(text, glyph, style, parent);
+    PaintedBox* button = makeCardButton(text, glyph, style, parent);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }

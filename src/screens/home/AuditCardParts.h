@@ -5,8 +5,10 @@
 
 #include "model/ProjectEnums.h"
 
+class CardChip;
+class CardTile;
+class PaintedBox;
 class QWidget;
-class TintedBox;
 
 // Pieces shared by the two audit cards and the details sheet.
 namespace AuditCardParts {
@@ -16,12 +18,11 @@ QColor statusColor(AuditStatus status);
 char32_t statusIcon(AuditStatus status);
 
 // The 48 x 48 building tile with a small badge on its corner.
-QWidget* buildingTile(BuildingType type, char32_t badgeGlyph, const QColor& badgeColor,
-    const QColor& badgeFill, QWidget* parent);
+CardTile* buildingTile(BuildingType type, char32_t badgeGlyph, const QColor& badgeColor, const QColor& badgeFill);
 // The status label in the status colour on that colour at 12 %.
-QWidget* statusChip(AuditStatus status, QWidget* parent);
+CardChip* statusChip(AuditStatus status);
 // "Edit" and "Delete" of the own card: grey, or red when destructive.
-TintedBox* actionButton(char32_t glyph, const QString& label, bool destructive, QWidget* parent);
+PaintedBox* actionButton(char32_t glyph, const QString& label, bool destructive, QWidget* parent);
 
 // The pieces present, joined with " · ": an empty but present piece stays in as an empty text.
 QString joinPieces(std::initializer_list<std::optional<QString>> pieces);

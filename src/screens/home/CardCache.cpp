@@ -15,10 +15,15 @@ template <typename Card> Card* reuse(Card* card, QWidget* parent)
     return card;
 }
 
-// A card can go while a tap on it is still being delivered.
-void drop(QWidget* card)
+// A card can go while a tap on it is still being delivered. A parked one is out of the screen already:
+// taking it out again would restyle it for nothing, as every move to another parent does.
+void drop(QWidget* card, const QWidget* parking)
 {
-    retireRow(card);
+    if (card && card->parentWidget() == parking) {
+        card->deleteLater();
+    } else {
+        retireRow(card);
+    }
 }
 } // namespace
 
@@ -39,7 +44,7 @@ MyAuditCard* CardCache::takeOwn(const MyAuditCard::Input& input, bool blocked, Q
         return nullptr;
     }
     if (it->blocked != blocked || it->input != input) {
-        drop(it->card);
+        drop(it->card, m_parking.get());
         m_own.erase(it);
         return nullptr;
     }
@@ -53,7 +58,7 @@ TeamAuditCard* CardCache::takeTeam(const TeamAuditCard::Input& input, QWidget* p
         return nullptr;
     }
     if (it->input != input) {
-        drop(it->card);
+        drop(it->card, m_parking.get());
         m_team.erase(it);
         return nullptr;
     }
@@ -64,7 +69,7 @@ void CardCache::keepOwn(const MyAuditCard::Input& input, bool blocked, MyAuditCa
 {
     OwnEntry& entry = m_own[input.project.id];
     if (entry.card && entry.card != card && entry.card->parentWidget() == m_parking.get()) {
-        drop(entry.card);
+        drop(entry.card, m_parking.get());
     }
     entry = {input, blocked, card};
 }
@@ -73,7 +78,7 @@ void CardCache::keepTeam(const TeamAuditCard::Input& input, TeamAuditCard* card)
 {
     TeamEntry& entry = m_team[input.audit.id];
     if (entry.card && entry.card != card && entry.card->parentWidget() == m_parking.get()) {
-        drop(entry.card);
+        drop(entry.card, m_parking.get());
     }
     entry = {input, card};
 }
@@ -121,7 +126,7 @@ void CardCache::release(QObject* lists, QWidget* card)
     if (isKept(card)) {
         parkCard(lists, card);
     } else {
-        drop(card);
+        drop(card, m_parking.get());
     }
 }
 
@@ -134,7 +139,7 @@ void CardCache::forget(QWidget* card)
             m_team.remove(team->input().audit.id);
         }
     }
-    drop(card);
+    drop(card, m_parking.get());
 }
 
 void CardCache::dropUnshown(const QList<Project>& own, const QList<CloudAudit>& team)
@@ -150,14 +155,14 @@ void CardCache::dropUnshown(const QList<Project>& own, const QList<CloudAudit>& 
     for (auto it = m_own.begin(); it != m_own.end();) {
         const bool keep = it->card && ownIds.contains(it.key());
         if (!keep) {
-            drop(it->card);
+            drop(it->card, m_parking.get());
         }
         it = keep ? std::next(it) : m_own.erase(it);
     }
     for (auto it = m_team.begin(); it != m_team.end();) {
         const bool keep = it->card && teamIds.contains(it.key());
         if (!keep) {
-            drop(it->card);
+            drop(it->card, m_parking.get());
         }
         it = keep ? std::next(it) : m_team.erase(it);
     }

@@ -3,11 +3,12 @@
 #include <QStringList>
 
 #include "model/Project.h"
-#include "ui/widgets/TintedBox.h"
+#include "screens/home/CardItems.h"
 
 // The card of an own audit: building tile, name, details, status, viewers, Edit and Delete, and
-// the owner's start or end of a live session. It only shows and reports taps.
-class MyAuditCard : public TintedBox
+// the owner's start or end of a live session. It only shows and reports taps. It draws its texts, tile
+// and chip itself; its buttons are its only child widgets.
+class MyAuditCard : public PaintedBox
 {
     Q_OBJECT
 

@@ -1,7 +1,6 @@
 #include "screens/home/TeamAuditCard.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "screens/home/AuditCardParts.h"
@@ -9,10 +8,9 @@
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
-#include "ui/widgets/PlainLabel.h"
 
 TeamAuditCard::TeamAuditCard(const Input& input, QWidget* parent)
-    : TintedBox(AppColors::surface,
+    : PaintedBox(AppColors::surface,
         isLive(input.audit) ? AppColors::withAlpha(AppColors::live, 0.5) : AppColors::border, 10, parent)
     , m_input(input)
 {
@@ -27,56 +25,61 @@ TeamAuditCard::TeamAuditCard(const Input& input, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(AuditCardParts::buildingTile(audit.buildingType, AppIcons::team, AppColors::teamBlue,
-                          AppColors::withAlpha(AppColors::teamBlue, 0.2), this),
+    addCardItem(header,
+        AuditCardParts::buildingTile(
+            audit.buildingType, AppIcons::team, AppColors::teamBlue, AppColors::withAlpha(AppColors::teamBlue, 0.2)),
         0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    PlainLabel* name
-        = makePlainLabel(audit.name, AppFonts::sansFont(16, 600), AppColors::textPrimary, this, 2);
-    name->setObjectName(QStringLiteral("audit_name"));
-    texts->addWidget(name);
-    PlainLabel* details = makePlainLabel(
-        AuditCardParts::joinPieces({enumLabel(audit.buildingType), audit.locationText(), audit.clientName}),
-        AppFonts::sansFont(12), AppColors::textSecondary, this, 2);
-    details->setObjectName(QStringLiteral("audit_details"));
-    texts->addWidget(details);
+    auto* name = new CardText(audit.name, AppFonts::sansFont(16, 600), AppColors::textPrimary, 2);
+    name->setName(QStringLiteral("audit_name"));
+    addCardItem(texts, name);
+    const QString detailText
+        = AuditCardParts::joinPieces({enumLabel(audit.buildingType), audit.locationText(), audit.clientName});
+    auto* details = new CardText(detailText, AppFonts::sansFont(12), AppColors::textSecondary, 2);
+    details->setName(QStringLiteral("audit_details"));
+    addCardItem(texts, details);
+    QStringList described{detailText, enumLabel(audit.status)};
     if (isLive(audit)) {
         auto* liveRow = new QHBoxLayout;
         liveRow->setSpacing(5);
-        liveRow->addWidget(makeGlyphLabel(AppIcons::broadcast, 12, AppColors::live, this));
-        QLabel* liveText = makePlainLabel(
-            QStringLiteral("Collaboration active"), AppFonts::sansFont(12, 600), AppColors::live, this);
-        liveText->setObjectName(QStringLiteral("audit_live"));
-        liveRow->addWidget(liveText);
+        addCardItem(liveRow, CardText::glyph(AppIcons::broadcast, 12, AppColors::live));
+        auto* liveText
+            = new CardText(QStringLiteral("Collaboration active"), AppFonts::sansFont(12, 600), AppColors::live);
+        liveText->setName(QStringLiteral("audit_live"));
+        addCardItem(liveRow, liveText);
         liveRow->addStretch();
         texts->addLayout(liveRow);
+        described << liveText->fullText();
     }
     header->addLayout(texts, 1);
-    header->addWidget(AuditCardParts::statusChip(audit.status, this), 0, Qt::AlignTop);
+    addCardItem(header, AuditCardParts::statusChip(audit.status), 0, Qt::AlignTop);
     column->addLayout(header);
 
     if (input.showCreator || !input.viewerNames.isEmpty()) {
         auto* bottom = new QHBoxLayout;
         bottom->setSpacing(8);
         if (input.showCreator) {
-            auto* chip
-                = new TintedBox(AppColors::withAlpha(AppColors::teamBlue, 0.10), Qt::transparent, 12, this);
+            auto* chip = new PaintedBox(AppColors::withAlpha(AppColors::teamBlue, 0.10), Qt::transparent, 12, this);
             chip->setObjectName(QStringLiteral("creator_chip"));
             auto* chipRow = new QHBoxLayout(chip);
             chipRow->setContentsMargins(10, 4, 10, 4);
             chipRow->setSpacing(5);
-            chipRow->addWidget(makeGlyphLabel(AppIcons::person, 12, AppColors::teamBlue, chip));
-            chipRow->addWidget(
-                makePlainLabel(audit.creatorName, AppFonts::sansFont(12, 600), AppColors::teamBlue, chip));
+            addCardItem(chipRow, CardText::glyph(AppIcons::person, 12, AppColors::teamBlue));
+            addCardItem(
+                chipRow, new CardText(audit.creatorName, AppFonts::sansFont(12, 600), AppColors::teamBlue));
             bottom->addWidget(chip);
+            described << audit.creatorName;
         }
         bottom->addStretch();
         if (!input.viewerNames.isEmpty()) {
             bottom->addWidget(new ViewerAvatarStack(input.viewerNames, this));
-            bottom->addWidget(makePlainLabel(
-                QStringLiteral("Active now"), AppFonts::sansFont(12, 500), AppColors::live, this));
+            addCardItem(
+                bottom, new CardText(QStringLiteral("Active now"), AppFonts::sansFont(12, 500), AppColors::live));
+            described << QStringLiteral("Active now");
         }
         column->addLayout(bottom);
     }
+    // The texts the card draws are no widgets of their own: a screen reader hears them with the card.
+    setAccessibleDescription(described.join(QStringLiteral(", ")));
 }

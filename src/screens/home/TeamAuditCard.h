@@ -3,10 +3,10 @@
 #include <QStringList>
 
 #include "model/CloudAudit.h"
-#include "ui/widgets/TintedBox.h"
+#include "screens/home/CardItems.h"
 
-// The card of a team audit; a tap opens its details sheet.
-class TeamAuditCard : public TintedBox
+// The card of a team audit; a tap opens its details sheet. It draws its texts, tile and chips itself.
+class TeamAuditCard : public PaintedBox
 {
     Q_OBJECT
 

@@ -29,6 +29,8 @@
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/EnterPresses.h"
+#include "ui/widgets/FocusInView.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
@@ -49,6 +51,9 @@
 Q_LOGGING_CATEGORY(lcProjectScreen, "vorda.projectscreen")
 
 namespace {
+
+// Below the last card, at least: room for the floating buttons.
+constexpr int kListBottomMargin = 100;
 
 QWidget* iconText(char32_t icon, const QString& text, const TextStyle& style, QRgb iconColor, QWidget* parent)
 {
@@ -110,7 +115,8 @@ ProjectScreen::ProjectScreen(
     , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("project_screen"));
-    setFocusPolicy(Qt::StrongFocus);
+    // Focus for its keys (F5) when shown or clicked, but no Tab stop: nothing of it would show the focus.
+    setFocusPolicy(Qt::ClickFocus);
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_root->setSpacing(0);
@@ -665,6 +671,9 @@ QWidget* ProjectScreen::buildAreaList()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from card to card; the list follows the focus and is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    keepFocusInView(scroll, [this] { return m_floating.data(); });
     auto* list = new KeyedList(
         {.make = [this](const QString& id, QWidget* parent) { return makeAreaCard(id, parent); },
             .update =
@@ -679,7 +688,7 @@ QWidget* ProjectScreen::buildAreaList()
                     }
                 },
             .spacing = 8,
-            .bottomMargin = 100},
+            .bottomMargin = kListBottomMargin},
         scroll);
     list->setObjectName(QStringLiteral("project_area_rows"));
     scroll->setWidget(list);
@@ -759,9 +768,11 @@ QWidget* ProjectScreen::buildFloatingActions()
         button->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
                            " padding: 0 22px; }"
-                           "QPushButton:hover { background: %3; }")
+                           "QPushButton:hover { background: %3; }"
+                           "QPushButton:focus { outline: none; }")
                 .arg(QColor(fill).name(), QColor(AppColors::background).name(),
                     QColor(fill).lighter(110).name()));
+        new KeyboardFocusRing(button, QColor(fill), Qt::transparent, 16);
         pressOnEnter(button);
         if (add)
             connect(button, &QPushButton::clicked, this, [this] { start(addArea(), "[ProjectScreen] Adding the area failed:"); });
@@ -784,6 +795,9 @@ void ProjectScreen::placeFloatingActions()
         button->setFixedWidth(width);
     m_floating->adjustSize();
     m_floating->move(this->width() - m_floating->width() - 20, height() - m_floating->height() - 20);
+    // The last card scrolls clear of the buttons, two of them stacked too.
+    if (m_areaList)
+        m_areaList->setBottomMargin(std::max(kListBottomMargin, m_floating->height() + 20 + 12));
 }
 
 // ----- actions -----

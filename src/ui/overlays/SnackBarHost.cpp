@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/theme/AppFonts.h"
+
 namespace {
 
 constexpr QRgb kSurface = 0xFF1E1E1E;
@@ -79,7 +81,7 @@ void SnackBarHost::showNext()
     label->setObjectName(QStringLiteral("snack_bar_text"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    QFont font(QStringLiteral("NotoSans"));
+    QFont font(AppFonts::sans);
     font.setPixelSize(14);
     label->setFont(font);
     QPalette palette = label->palette();

@@ -21,14 +21,15 @@ bool registerFonts()
     {
         const char* path;
         const QString& name;
+        const char* alias;
     };
     const FontFile files[] = {
-        {":/fonts/NotoSans-Regular.ttf", sans},
-        {":/fonts/NotoSans-Italic.ttf", sans},
-        {":/fonts/NotoSans-Bold.ttf", sans},
-        {":/fonts/JetBrainsMono-Regular.ttf", mono},
-        {":/fonts/JetBrainsMono-Bold.ttf", mono},
-        {":/fonts/Phosphor-Bold.ttf", icon},
+        {":/fonts/NotoSans-Regular.ttf", sans, "NotoSans"},
+        {":/fonts/NotoSans-Italic.ttf", sans, "NotoSans"},
+        {":/fonts/NotoSans-Bold.ttf", sans, "NotoSans"},
+        {":/fonts/JetBrainsMono-Regular.ttf", mono, "JetBrainsMono"},
+        {":/fonts/JetBrainsMono-Bold.ttf", mono, "JetBrainsMono"},
+        {":/fonts/Phosphor-Bold.ttf", icon, "PhosphorBold"},
     };
     for (const FontFile& file : files) {
         // The files are stored uncompressed (they barely shrink), so the font database can use the
@@ -43,11 +44,12 @@ bool registerFonts()
             ok = false;
             continue;
         }
-        // The files declare "Noto Sans", "JetBrains Mono" and "Phosphor-Bold"; the program asks for
-        // its own names, so each maps onto the declared family.
+        // Should a file declare another family than the program's name, the name maps onto it.
         for (const QString& declared : QFontDatabase::applicationFontFamilies(id)) {
-            if (declared != file.name && !QFont::substitutes(file.name).contains(declared)) {
-                QFont::insertSubstitution(file.name, declared);
+            for (const QString& name : {file.name, QString::fromLatin1(file.alias)}) {
+                if (declared != name && !QFont::substitutes(name).contains(declared)) {
+                    QFont::insertSubstitution(name, declared);
+                }
             }
         }
     }

@@ -3,7 +3,7 @@
 // The shared text styles of the screens:
 //   auto* title = new QLabel(tr("Delete area?"), this);
 //   AppTextStyles::title().applyTo(title);
-// Families: AppFonts::sans ("NotoSans") for text, AppFonts::mono ("JetBrainsMono") for numbers and codes.
+// Families: AppFonts::sans (Noto Sans) for text, AppFonts::mono (JetBrains Mono) for numbers and codes.
 
 #include "ui/theme/TextStyle.h"
 

@@ -5,6 +5,7 @@
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/PhosphorIcon.h"
 
 QToolButton* barBackButton(const QString& objectName, QWidget* parent)
@@ -21,8 +22,10 @@ QToolButton* barBackButton(const QString& objectName, QWidget* parent)
     back->setAutoRaise(true);
     back->setStyleSheet(
         QStringLiteral("QToolButton { color: %1; border: none; padding: 8px; border-radius: 8px; }"
-                       "QToolButton:hover, QToolButton:focus { background: %2; }")
+                       "QToolButton:hover { background: %2; }")
             .arg(QColor(AppColors::textPrimary).name(), QColor(AppColors::border).name()));
+    // The hover's grey was also the focus, too faint to be seen and shown after a click as well.
+    new KeyboardFocusRing(back, Qt::transparent, Qt::transparent, 8);
     return back;
 }
 
@@ -40,8 +43,9 @@ QToolButton* barTextButton(char32_t icon, const QString& label, QWidget* parent)
     button->setFont(font);
     button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
                                          " padding: 8px 12px; border-radius: 8px; }"
-                                         "QToolButton:hover, QToolButton:focus { background: %2; }")
+                                         "QToolButton:hover { background: %2; }")
                               .arg(QColor(AppColors::gold).name(),
                                   AppColors::withAlpha(AppColors::gold, 0.10).name(QColor::HexArgb)));
+    new KeyboardFocusRing(button, Qt::transparent, Qt::transparent, 8);
     return button;
 }

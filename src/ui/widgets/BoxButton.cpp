@@ -8,9 +8,8 @@
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
 
-TintedBox* makeBoxButton(const QString& label, char32_t icon, const BoxButtonStyle& style, QWidget* parent)
+QHBoxLayout* boxButtonRow(TintedBox* box, const QString& label, const BoxButtonStyle& style)
 {
-    auto* box = new TintedBox(style.fill, style.border, style.radius, parent);
     box->setTappable(true);
     box->setAccessibleName(label);
     box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -18,6 +17,13 @@ TintedBox* makeBoxButton(const QString& label, char32_t icon, const BoxButtonSty
     row->setContentsMargins(style.paddingX, style.paddingY, style.paddingX, style.paddingY);
     row->setSpacing(6);
     row->addStretch();
+    return row;
+}
+
+TintedBox* makeBoxButton(const QString& label, char32_t icon, const BoxButtonStyle& style, QWidget* parent)
+{
+    auto* box = new TintedBox(style.fill, style.border, style.radius, parent);
+    QHBoxLayout* row = boxButtonRow(box, label, style);
     if (icon != AppIcons::none) {
         row->addWidget(makeGlyphLabel(icon, style.fontSize + 2, style.foreground, box));
     }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QHBoxLayout;
 class QWidget;
 class TintedBox;
 
@@ -21,3 +22,6 @@ struct BoxButtonStyle
 };
 
 TintedBox* makeBoxButton(const QString& label, char32_t icon, const BoxButtonStyle& style, QWidget* parent);
+// Makes `box` such a button and gives it its row, up to the leading stretch: the icon and the label go next,
+// then a stretch.
+QHBoxLayout* boxButtonRow(TintedBox* box, const QString& label, const BoxButtonStyle& style);

@@ -8,10 +8,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Before the first row has been measured, a guess that keeps the scroll bar near its final length.
 constexpr int kFirstGuess = 120;
+
+// A made row's height as the layout gives it: its hint within its least and greatest heights (a row of
+// fixed height may hint less, and counted by its hint the rows below would seem higher up than they are).
+int laidOutHeight(const QWidget* row)
+{
+    return std::clamp(row->sizeHint().height(), row->minimumHeight(), row->maximumHeight());
+}
 
 } // namespace
 
@@ -27,6 +36,12 @@ KeyedList::KeyedList(Options options, QWidget* parent)
 }
 
 KeyedList::~KeyedList() = default;
+
+void KeyedList::setBottomMargin(int margin)
+{
+    m_options.bottomMargin = margin;
+    m_layout->setContentsMargins(0, 0, 0, margin);
+}
 
 void KeyedList::setKeys(const QStringList& keys)
 {
@@ -131,7 +146,7 @@ void KeyedList::makeRow(int index, const QString& key, Slot& slot)
     ++m_madeCount;
     if (m_rowHeight == 0) {
         const int width = this->width();
-        m_rowHeight = made->hasHeightForWidth() ? made->heightForWidth(width) : made->sizeHint().height();
+        m_rowHeight = made->hasHeightForWidth() ? made->heightForWidth(width) : laidOutHeight(made);
         for (Slot& other : m_slots) {
             if (other.spacer)
                 other.spacer->changeSize(0, placeholderHeight(), QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -162,7 +177,7 @@ void KeyedList::scheduleFill()
     // After the next layout pass, when the boxes have their places.
     QTimer::singleShot(0, this, [this] {
         m_fillScheduled = false;
-        makeRowsInView(m_options.lookAhead);
+        makeRowsInView(m_painted ? m_options.lookAhead : 0.0);
     });
 }
 
@@ -188,10 +203,10 @@ void KeyedList::makeRowsInView(double lookAhead)
         Slot& slot = m_slots[m_keys.at(i)];
         if (y > bottom)
             break;
-        int height = slot.row ? slot.row->sizeHint().height() : estimatedRowHeight();
+        int height = slot.row ? laidOutHeight(slot.row) : estimatedRowHeight();
         if (y + height >= top && !slot.row) {
             makeRow(i, m_keys.at(i), slot);
-            height = slot.row->sizeHint().height();
+            height = laidOutHeight(slot.row);
             madeAny = true;
         }
         y += height + m_layout->spacing();
@@ -209,6 +224,10 @@ bool KeyedList::event(QEvent* event)
         makeRowsInView(0.0);
     if (event->type() == QEvent::Show || event->type() == QEvent::Resize || event->type() == QEvent::ParentChange)
         scheduleFill();
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        scheduleFill();
+    }
     return result;
 }
 

@@ -43,6 +43,8 @@ public:
     ~KeyedList() override;
 
     void setKeys(const QStringList& keys);
+    // The space kept below the last row, as what floats over the list's end grows or shrinks.
+    void setBottomMargin(int margin);
     const QStringList& keys() const { return m_keys; }
     // The made row of a key; null when the key is unknown or its row not made yet.
     QWidget* row(const QString& key) const;
@@ -79,4 +81,7 @@ private:
     int m_madeCount = 0;
     int m_rowHeight = 0;
     bool m_fillScheduled = false;
+    // Until the list's first frame only the rows in view are made: the rows ahead, made before it,
+    // delayed it by as many rows again.
+    bool m_painted = false;
 };

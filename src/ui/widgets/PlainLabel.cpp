@@ -2,10 +2,9 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QTextLayout>
-#include <QTextOption>
 
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/PlainTextLines.h"
 
 #include <algorithm>
 #include <iterator>
@@ -27,12 +26,7 @@ PlainLabel::PlainLabel(const QString& text, const TextStyle& style, QWidget* par
 void PlainLabel::setText(const QString& text)
 {
     m_fullText = text;
-    // Text layouts break lines only at line separators; a bare line feed would be laid out inside
-    // one line and then drawn as two, over whatever lies below the label.
-    m_layoutText = QString(text)
-                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                       .replace(QLatin1Char('\r'), QLatin1Char('\n'))
-                       .replace(QLatin1Char('\n'), QChar::LineSeparator);
+    m_layoutText = PlainTextLines::layoutText(text);
     m_hfwWidth = -1;
     m_textAdvance = -1;
     elide();
@@ -128,35 +122,7 @@ void PlainLabel::changeEvent(QEvent* event)
 
 QStringList PlainLabel::layoutLines(int available) const
 {
-    const QFontMetrics fm(font());
-    if (m_textAdvance < 0) {
-        m_textAdvance = fm.horizontalAdvance(m_layoutText);
-    }
-    if (m_textAdvance <= available && !m_layoutText.contains(QChar::LineSeparator)) {
-        return {m_layoutText.trimmed()};
-    }
-    QTextLayout layout(m_layoutText, font());
-    // A word wider than the label (a material in a narrow chip) breaks inside itself rather than
-    // running past both edges of a centred label.
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList lines;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(available);
-        if (lines.size() + 1 == m_maxLines) {
-            lines << fm.elidedText(m_layoutText.mid(line.textStart()).simplified(), Qt::ElideRight, available);
-            break;
-        }
-        lines << m_layoutText.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
+    return PlainTextLines::lines(m_layoutText, font(), available, m_maxLines, m_textAdvance);
 }
 
 void PlainLabel::elide()
@@ -165,12 +131,10 @@ void PlainLabel::elide()
         QLabel::setText(m_fullText);
         return;
     }
-    const QFontMetrics fm(font());
     const int available = std::max(1, contentsRect().width());
     // One line means one: a line feed in a name is drawn as a space.
-    const QString shown = m_maxLines == 1
-        ? fm.elidedText(QString(m_layoutText).replace(QChar::LineSeparator, QLatin1Char(' ')), Qt::ElideRight, available)
-        : layoutLines(available).join(QLatin1Char('\n'));
+    const QString shown = m_maxLines == 1 ? PlainTextLines::oneLine(m_layoutText, font(), available)
+                                          : layoutLines(available).join(QLatin1Char('\n'));
     if (shown != text()) {
         QLabel::setText(shown);
     }

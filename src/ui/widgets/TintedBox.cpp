@@ -6,59 +6,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cmath>
+#include <algorithm>
 
 #include "ui/theme/AppColors.h"
 #include "ui/widgets/KeyboardFocus.h"
-
-namespace {
-
-double luminance(const QColor& c)
-{
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// What a translucent fill looks like on the page.
-QColor onPage(const QColor& fill)
-{
-    const QColor page(AppColors::background);
-    const double a = fill.alphaF();
-    return QColor::fromRgbF(static_cast<float>(fill.redF() * a + page.redF() * (1 - a)),
-        static_cast<float>(fill.greenF() * a + page.greenF() * (1 - a)),
-        static_cast<float>(fill.blueF() * a + page.blueF() * (1 - a)));
-}
-
-// The gold accent, unless the box is gold itself or already edged in it: a ring has to stand out
-// from both the fill and the border to be seen (3:1 is the least a focus indicator needs).
-QColor focusRingColor(const QColor& fill, const QColor& border)
-{
-    const QColor shown = onPage(fill);
-    const QColor edge = border.alpha() > 0 ? onPage(border) : shown;
-    QColor best;
-    double bestContrast = 0;
-    for (QRgb candidate : {AppColors::gold, AppColors::textPrimary, AppColors::background}) {
-        const QColor ring(candidate);
-        const double against = std::min(contrast(ring, shown), contrast(ring, edge));
-        if (against >= 3.0) {
-            return ring;
-        }
-        if (against > bestContrast) {
-            bestContrast = against;
-            best = ring;
-        }
-    }
-    return best;
-}
-
-} // namespace
+#include "ui/widgets/KeyboardFocusRing.h"
 
 TintedBox::TintedBox(const QColor& fill, const QColor& border, qreal radius, QWidget* parent)
     : QFrame(parent)
@@ -86,22 +38,44 @@ void TintedBox::setTopCornersOnly(bool topOnly)
     update();
 }
 
-void TintedBox::paintEvent(QPaintEvent*)
+namespace {
+QPainterPath boxPath(const QRectF& area, const QColor& border, qreal radius, qreal borderWidth, bool topOnly)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal inset = m_border.alpha() > 0 ? m_borderWidth / 2 : 0;
-    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const qreal inset = border.alpha() > 0 ? borderWidth / 2 : 0;
+    const QRectF box = area.adjusted(inset, inset, -inset, -inset);
     QPainterPath path;
-    path.addRoundedRect(box, m_radius, m_radius);
-    if (m_topOnly) {
+    path.addRoundedRect(box, radius, radius);
+    if (topOnly) {
         QPainterPath bottom;
         bottom.addRect(box.adjusted(0, box.height() / 2, 0, 0));
         path = path.united(bottom);
     }
-    painter.setPen(m_border.alpha() > 0 ? QPen(m_border, m_borderWidth) : Qt::NoPen);
-    painter.setBrush(m_fill);
+    return path;
+}
+
+void fillBox(QPainter& painter, const QPainterPath& path, const QColor& fill, const QColor& border, qreal borderWidth)
+{
+    painter.setPen(border.alpha() > 0 ? QPen(border, borderWidth) : Qt::NoPen);
+    painter.setBrush(fill);
     painter.drawPath(path);
+}
+} // namespace
+
+void TintedBox::paintBox(
+    QPainter& painter, const QRectF& box, const QColor& fill, const QColor& border, qreal radius, qreal borderWidth)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    fillBox(painter, boxPath(box, border, radius, borderWidth, false), fill, border, borderWidth);
+    painter.restore();
+}
+
+void TintedBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = boxPath(QRectF(rect()), m_border, m_radius, m_borderWidth, m_topOnly);
+    fillBox(painter, path, m_fill, m_border, m_borderWidth);
     if (m_tappable && (m_hovered || m_pressed)) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, m_pressed ? 22 : 12));

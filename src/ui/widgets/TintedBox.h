@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFrame>
 
+class QPainter;
+
 // A rounded box with a fill and a hairline border, painted directly: chips, notes and panels of
 // the home screen are all this, and a style sheet per box would make long lists slow to build.
 class TintedBox : public QFrame
@@ -17,6 +19,10 @@ public:
     // Rounds only the top corners (sheets that rise from the bottom).
     void setTopCornersOnly(bool topOnly);
     QColor fill() const { return m_fill; }
+
+    // The box as paintEvent draws it, into `box` of a painter: for boxes painted inside another widget.
+    static void paintBox(QPainter& painter, const QRectF& box, const QColor& fill, const QColor& border,
+        qreal radius, qreal borderWidth = 0.5);
 
     // A tappable box: pointing hand, a lighter fill under the mouse, focus by Tab and Enter or Space
     // to tap, which emits tapped().

@@ -123,7 +123,8 @@ private Q_SLOTS:
     }
 
     // The request as the service documents it, checked whole by the stand-in; the image goes unchanged
-    // in a data address whose type follows the file name, capitals or not.
+    // in a data address whose type follows its bytes, or the file name, capitals or not, when the bytes
+    // do not tell.
     void sendsTheDocumentedRequest_data()
     {
         QTest::addColumn<QString>("name");
@@ -133,6 +134,8 @@ private Q_SLOTS:
         QTest::newRow("jpeg") << "label.jpeg" << jpegBytes() << "image/jpeg";
         QTest::newRow("no extension") << "label" << jpegBytes() << "image/jpeg";
         QTest::newRow("webp") << "label.webp" << webpBytes() << "image/webp";
+        QTest::newRow("PNG stored under a .jpg name") << "label.jpg" << pngBytes() << "image/png";
+        QTest::newRow("GIF stored under a .jpg name") << "label.jpg" << QByteArray("GIF89a\x01\x00\x01\x00") << "image/gif";
     }
 
     void sendsTheDocumentedRequest()

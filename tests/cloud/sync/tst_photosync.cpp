@@ -87,6 +87,42 @@ private Q_SLOTS:
         QCOMPARE(pass.cloudPole().value("notes").toString(), QStringLiteral("edited"));
     }
 
+    // The photo folders name every photo .jpg, a PNG from the gallery too: the upload is labelled by
+    // what the file holds, by its name only when its bytes say nothing.
+    void uploadIsLabelledByTheFilesBytes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("JPEG") << "p1.jpg" << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11) << QByteArray("image/jpeg");
+        QTest::newRow("PNG named .jpg") << "p1.jpg" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
+                                        << QByteArray("image/png");
+        QTest::newRow("WebP named .jpg") << "p1.jpg" << QByteArray("RIFF\x24\0\0\0WEBPVP8 ", 16)
+                                         << QByteArray("image/webp");
+        QTest::newRow("HEIC named .jpg") << "p1.jpg" << QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0", 16)
+                                         << QByteArray("image/heic");
+        QTest::newRow("unknown bytes named .png") << "p1.png" << QByteArray("not an image") << QByteArray("image/png");
+    }
+
+    void uploadIsLabelledByTheFilesBytes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, data);
+        QFETCH(QByteArray, type);
+        Pass pass;
+        const QString path = writePhoto(pass.world.local.dir.path(), name, data);
+        pass.queue->enqueue(pass.areaId, pass.pole.id, "pole", path, "audit-1");
+        pass.run();
+        QByteArray sent;
+        for (const BackendStandIn::RecordedRequest& request : pass.world.standIn.requests()) {
+            if (request.method == "POST" && request.path.contains(u"/storage/v1/object/audit-photos/"))
+                sent = request.headers.value("content-type");
+        }
+        QCOMPARE(sent, type);
+        QCOMPARE(pass.world.standIn.object("audit-photos/acme/audit-1/" + pass.areaId + "/pole/" + pass.pole.id + u'/' + name),
+            data);
+    }
+
     // A file whose upload answer was lost is there already: that counts as uploaded, not as a failed try.
     void alreadyUploadedCountsAsUploaded()
     {

@@ -1,18 +1,25 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <sqlite3.h>
+#include <tuple>
 
 #include "core/database/Database.h"
 #include "core/database/DatabaseError.h"
 #include "core/database/DatabaseSchema.h"
 #include "core/database/DatabaseService.h"
 #include "core/database/Statement.h"
+#include "model/Fixture.h"
+#include "model/Pole.h"
 #include "model/Project.h"
+#include "support/TestLog.h"
 
 namespace {
 
@@ -103,8 +110,16 @@ void downgradeFile(const QString& path, int version)
             indexes << stmt.text(0);
         for (const QString& name : indexes)
             db->exec(QStringLiteral("DROP INDEX %1").arg(name));
-    } else if (version < 30) {
-        db->exec(QStringLiteral("DROP INDEX idx_projects_updatedAt"));
+    } else {
+        if (version < 30)
+            db->exec(QStringLiteral("DROP INDEX idx_projects_updatedAt"));
+        if (version < 31) {
+            // Until then an area's records had an index of areaId alone.
+            for (const char* table : {"poles", "fixtures"}) {
+                db->exec(QStringLiteral("DROP INDEX idx_%1_areaId_createdAt").arg(QLatin1String(table)));
+                db->exec(QStringLiteral("CREATE INDEX idx_%1_areaId ON %1 (areaId)").arg(QLatin1String(table)));
+            }
+        }
     }
     for (const char* line : kStepColumns) {
         QStringList parts = QString::fromLatin1(line).split(u' ');
@@ -184,7 +199,7 @@ private Q_SLOTS:
         QFETCH(int, columns);
         DatabaseService service(options());
         Database& db = service.database();
-        QCOMPARE(db.userVersion(), 30);
+        QCOMPARE(db.userVersion(), 31);
         QCOMPARE(columnsOf(db, table).size(), columns);
         QCOMPARE(namedIndexes(db).size(), 9);
         QCOMPARE(scalar(db,
@@ -195,24 +210,169 @@ private Q_SLOTS:
         QCOMPARE(scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
     }
 
-    void auditsAreReadNewestFirstWithoutSortingTheTable()
+    void listsAreReadNewestFirstWithoutSortingTheTable_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("audits") << "SELECT * FROM projects ORDER BY updatedAt DESC, rowid DESC" << "idx_projects_updatedAt";
+        QTest::newRow("poles of an area") << "SELECT * FROM poles WHERE areaId = 'a1' ORDER BY createdAt DESC"
+                                          << "idx_poles_areaId_createdAt";
+        QTest::newRow("fixtures of an area")
+            << "SELECT * FROM fixtures WHERE areaId = 'a1' ORDER BY createdAt DESC" << "idx_fixtures_areaId_createdAt";
+        QTest::newRow("an area's latest fixture name")
+            << "SELECT roomName FROM fixtures WHERE areaId = 'a1' ORDER BY createdAt DESC LIMIT 1"
+            << "idx_fixtures_areaId_createdAt";
+    }
+
+    void listsAreReadNewestFirstWithoutSortingTheTable()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, index);
+        DatabaseService service(options());
+        QString plan;
+        Statement stmt = service.database().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + query);
+        while (stmt.step())
+            plan += stmt.text(3) + u'\n';
+        QVERIFY2(plan.contains(index) && !plan.contains(u"TEMP B-TREE"), qPrintable(plan));
+    }
+
+    void listsComeNewestFirst()
     {
         DatabaseService service(options());
         Database& db = service.database();
         db.exec(QStringLiteral(
             "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('old', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000');"
             "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('new', 'B', '2026-01-01T08:00:00.000', '2026-03-01T08:00:00.000');"
-            "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('mid', 'C', '2026-01-01T08:00:00.000', '2026-02-01T08:00:00.000');"));
-        QStringList order;
+            "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('mid', 'C', '2026-01-01T08:00:00.000', '2026-02-01T08:00:00.000');"
+            "INSERT INTO areas (id, projectId, name, createdAt, updatedAt) VALUES ('a1', 'old', 'Lot', 'c', 'u');"
+            "INSERT INTO areas (id, projectId, name, createdAt, updatedAt) VALUES ('a2', 'old', 'Dock', 'c', 'u');"));
+        // Inserted out of order, and one of another area in between.
+        for (const auto& [id, area, createdAt] : {std::tuple{"mid", "a1", "2026-02-01T08:00:00.000"},
+                 std::tuple{"other", "a2", "2026-05-01T08:00:00.000"}, std::tuple{"old", "a1", "2026-01-01T08:00:00.000"},
+                 std::tuple{"new", "a1", "2026-03-01T08:00:00.000"}}) {
+            for (const auto& [table, sql] :
+                {std::pair{"poles", "INSERT INTO poles (id, areaId, spaceName, createdAt, updatedAt) VALUES (?, ?, 'P', ?, ?)"},
+                    std::pair{"fixtures", "INSERT INTO fixtures (id, areaId, roomName, fixtureType, createdAt, "
+                                          "updatedAt) VALUES (?, ?, 'Hall', 3, ?, ?)"}}) {
+                Statement insert = db.prepare(QString::fromLatin1(sql));
+                insert.bind(1, QStringLiteral("%1-%2").arg(QLatin1String(table), QLatin1String(id)));
+                insert.bind(2, QString::fromLatin1(area));
+                insert.bind(3, QString::fromLatin1(createdAt));
+                insert.bind(4, QString::fromLatin1(createdAt));
+                insert.step();
+            }
+        }
+        QStringList audits;
         for (const Project& project : service.allProjects())
-            order << project.id;
-        QCOMPARE(order, QStringList({"new", "mid", "old"}));
-        QString plan;
-        Statement stmt = db.prepare(
-            QStringLiteral("EXPLAIN QUERY PLAN SELECT id, name FROM projects ORDER BY updatedAt DESC"));
-        while (stmt.step())
-            plan += stmt.text(3) + u'\n';
-        QVERIFY2(plan.contains(u"idx_projects_updatedAt") && !plan.contains(u"TEMP B-TREE"), qPrintable(plan));
+            audits << project.id;
+        QCOMPARE(audits, QStringList({"new", "mid", "old"}));
+        QStringList poles;
+        for (const Pole& pole : service.polesOfArea(QStringLiteral("a1")))
+            poles << pole.id;
+        QCOMPARE(poles, QStringList({"poles-new", "poles-mid", "poles-old"}));
+        QStringList fixtures;
+        for (const Fixture& fixture : service.fixturesOfArea(QStringLiteral("a1")))
+            fixtures << fixture.id;
+        QCOMPARE(fixtures, QStringList({"fixtures-new", "fixtures-mid", "fixtures-old"}));
+    }
+
+    // The list read on another thread at start-up is taken only when nothing can have changed since it
+    // began; whichever read gives it, the list is the one a plain read gives: rows, order, left-out rows.
+    void readAheadGivesWhatAReadGives_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("takenAhead");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("unreadable");
+        const QStringList stored{"b", "c", "a"};
+        const QStringList withNew{"new", "b", "c", "a"};
+        const QString none = QStringLiteral("none");
+        const QString current = QStringLiteral("current");
+        QTest::newRow("current file") << current << none << true << stored << 1;
+        QTest::newRow("written before the read began") << current << "before" << true << withNew << 1;
+        QTest::newRow("written after it began") << current << "after" << false << withNew << 1;
+        // The connection opens, and upgrades the file, before the threads read it.
+        QTest::newRow("file that the opening upgrades") << "older" << none << true << QStringList{"p1"} << 0;
+        QTest::newRow("no file yet") << none << none << false << QStringList{} << 0;
+        // Equal times across the runs that the threads read: joined, they are in the order of one read.
+        QTest::newRow("equal times") << "ties" << none << true << QStringList{"t5", "t4", "t3", "t2", "t1"}
+                                     << 0;
+    }
+
+    void readAheadGivesWhatAReadGives()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, written);
+        QFETCH(bool, takenAhead);
+        QFETCH(QStringList, expected);
+        QFETCH(int, unreadable);
+        if (file != u"none") {
+            DatabaseService writer(options());
+            writer.database().exec(
+                QStringLiteral("INSERT INTO projects (id, name, createdAt, updatedAt) VALUES "
+                               "('a', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000'),"
+                               "('b', 'B', '2026-01-01T08:00:00.000', '2026-03-01T08:00:00.000'),"
+                               "('c', 'C', '2026-01-01T08:00:00.000', '2026-02-01T08:00:00.000'),"
+                               "('bad', 'D', '2026-01-01T08:00:00.000', '2026-02-15T08:00:00.000');"
+                               "UPDATE projects SET status = 9 WHERE id = 'bad'"));
+            if (file == u"ties") {
+                writer.database().exec(QStringLiteral(
+                    "DELETE FROM projects; INSERT INTO projects (id, name, createdAt, updatedAt) VALUES "
+                    "('t1', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000'),"
+                    "('t2', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000'),"
+                    "('t3', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000'),"
+                    "('t4', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000'),"
+                    "('t5', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000')"));
+            }
+            if (file == u"older") {
+                writer.database().exec(QStringLiteral("DELETE FROM projects"));
+                downgradeFile(writer.databasePath(), 29);
+                Database::open(writer.databasePath())
+                    ->exec(QStringLiteral("UPDATE projects SET createdAt = '2026-01-01T08:00:00.000', "
+                                          "updatedAt = '2026-01-01T08:00:00.000'"));
+            }
+        }
+        const QString newRow
+            = QStringLiteral("INSERT INTO projects (id, name, createdAt, updatedAt) VALUES "
+                             "('new', 'N', '2026-01-01T08:00:00.000', '2026-04-01T08:00:00.000')");
+        QLoggingCategory::setFilterRules(QStringLiteral("vorda.database.debug=true"));
+        LogCapture log;
+        DatabaseService service(options());
+        if (written == u"before")
+            service.database().exec(newRow);
+        service.readProjectsAhead();
+        if (written == u"after") {
+            // Time for the other thread to have read the rows without the new one, which it then gives.
+            QThread::msleep(300);
+            service.database().exec(newRow);
+        }
+        int left = 0;
+        QStringList ids;
+        for (const Project& project : service.allProjects(&left))
+            ids << project.id;
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(ids, expected);
+        QCOMPARE(left, unreadable);
+        QCOMPARE(log.contains(QStringLiteral("The audits were read ahead")), takenAhead);
+        QVERIFY(QFileInfo::exists(service.databasePath()));
+        // Taken once: the next read is the connection's own.
+        service.database().exec(QStringLiteral("DELETE FROM projects WHERE id = 'c'"));
+        QCOMPARE(service.allProjects().size(), expected.size() - expected.count(QStringLiteral("c")));
+    }
+
+    // Start-up asks for the read ahead before anything can report a damaged file: asking must not throw,
+    // and the list's own read still says what happened.
+    void readAheadOfADamagedFileLeavesTheErrorToTheRead()
+    {
+        DatabaseService service(options());
+        QDir().mkpath(options().directory);
+        QFile file(service.databasePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        service.readProjectsAhead();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, service.allProjects());
     }
 
     void newFileIsPrivate()
@@ -234,7 +394,7 @@ private Q_SLOTS:
     void upgradeKeepsRowsAndReachesTheCurrentLayout_data()
     {
         QTest::addColumn<int>("version");
-        for (int version : {1, 12, 22, 25, 26, 28, 29})
+        for (int version : {1, 12, 22, 25, 26, 28, 29, 30})
             QTest::addRow("from %d", version) << version;
     }
 
@@ -256,7 +416,7 @@ private Q_SLOTS:
 
         DatabaseService service(options());
         Database& db = service.database();
-        QCOMPARE(db.userVersion(), 30);
+        QCOMPARE(db.userVersion(), 31);
         for (const QString& table : DatabaseSchema::tableNames()) {
             const QStringList columns = columnsOf(db, table);
             QCOMPARE(QSet<QString>(columns.begin(), columns.end()), current.value(table));
@@ -350,10 +510,10 @@ private Q_SLOTS:
     void newerFileIsOpenedAsItIs()
     {
         const QString path = freshFile();
-        Database::open(path)->setUserVersion(31);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[DatabaseService\\] .*31")));
+        Database::open(path)->setUserVersion(32);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[DatabaseService\\] .*32")));
         DatabaseService service(options());
-        QCOMPARE(service.database().userVersion(), 31);
+        QCOMPARE(service.database().userVersion(), 32);
         QCOMPARE(columnsOf(service.database(), QStringLiteral("sync_queue")).size(), 6);
     }
 

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -39,6 +41,7 @@
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
 #include "support/screens/ScreenHarness.h"
+#include "support/FocusWalk.h"
 #include "support/VisibleTexts.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -201,6 +204,43 @@ private Q_SLOTS:
         add->setFocus(Qt::TabFocusReason);
         QTest::keyClick(add, Qt::Key_Return);
         QTRY_COMPARE(m_h->navigator->currentLocation(), AppRoutes::poleLocation("audit-1", m_h->fx->exteriorId, std::nullopt));
+    }
+
+    // By keyboard every stop shows where the focus is; a click on a tab shows no ring, only the
+    // selection. Shift+Tab from the top reaches the last card first, and each card it reaches is
+    // scrolled into view clear of the add buttons.
+    void keyboardFocusIsSeenAndKeptInView()
+    {
+        // Six cards: more than the list shows at once.
+        for (int i = 0; i < 5; ++i)
+            m_h->fx->poles.insertPole(lotPole(m_h->fx->exteriorId, QStringLiteral("Row %1").arg(i), 2));
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId);
+        QVERIFY(screen);
+        m_h->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_h->window.get()));
+        auto* polesTab = screen->findChild<QPushButton*>(QStringLiteral("area_tab_poles"));
+        QTest::mouseClick(polesTab, Qt::LeftButton);
+        QCOMPARE(screen->selectedTab(), AreaDetailScreen::Tab::poles);
+        // The add buttons have faded in: a picture taken meanwhile would differ anyway.
+        auto* fade = screen->findChild<FadeInOnMount*>();
+        QVERIFY(fade);
+        QTRY_VERIFY(fade->isRevealed() && !fade->child()->graphicsEffect());
+        const QImage clicked = polesTab->grab().toImage();
+        QVERIFY(polesTab->hasFocus());
+        polesTab->clearFocus();
+        QCOMPARE(visiblyChanged(polesTab->grab().toImage(), clicked), 0);
+        polesTab->setFocus(Qt::TabFocusReason);
+        QVERIFY(visiblyChanged(polesTab->grab().toImage(), clicked) > polesTab->width());
+        QVERIFY(savePicture(QStringLiteral("area_tab_keyboard_focus.png")));
+
+        const QStringList unseen = tabStopsWithoutVisibleFocus(m_h->window.get());
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
+
+        screen->findChild<QWidget*>(QStringLiteral("area_back"))->setFocus(Qt::TabFocusReason);
+        const QStringList hidden = stopsOutOfView(m_h->window.get(), screen->listScroll(AreaDetailScreen::Tab::poles),
+            screen->findChild<QWidget*>(QStringLiteral("area_add_menu")), Qt::Key_Backtab, 12);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));
+        QVERIFY(savePicture(QStringLiteral("area_shift_tab.png")));
     }
 
     void cardTexts_data()
@@ -445,6 +485,29 @@ private Q_SLOTS:
         QCOMPARE(screen->card(changed.id), card);
         QCOMPARE(card->content().title, QStringLiteral("Renamed by Sam"));
         QCOMPARE(scroll->verticalScrollBar()->value(), 400);
+    }
+
+    void closingTheAreaReleasesItsScreenAndController()
+    {
+        // An auditor opens many areas a day: nothing of an area may outlive its screen.
+        for (int i = 0; i < 40; ++i)
+            m_h->fx->poles.insertPole(lotPole(m_h->fx->exteriorId, QStringLiteral("Pole %1").arg(i), 1));
+        QTRY_COMPARE(m_h->navigator->isAnimating(), false);
+        const qsizetype widgetsBefore = QApplication::allWidgets().size();
+        for (int round = 1; round <= 2; ++round) {
+            QPointer<AreaDetailScreen> screen = open(m_h->fx->exteriorId);
+            QVERIFY(screen);
+            screen->selectTab(AreaDetailScreen::Tab::poles);
+            QPointer<RecordCard> card = screen->card(screen->state().poles.first().id);
+            QVERIFY(card);
+            const std::weak_ptr<AreaDetailController> controller = screen->controller();
+            m_h->navigator->pop();
+            QTRY_VERIFY(!screen);
+            QVERIFY(!card);
+            QTRY_VERIFY(controller.expired());
+            QCOMPARE(m_h->live->leaveAreaCalls, round);
+            QCOMPARE(QApplication::allWidgets().size(), widgetsBefore);
+        }
     }
 
     void cardsShowTheirFirstPhoto()

@@ -7,6 +7,7 @@
 
 #include "ui/widgets/PlainLabel.h"
 #include "screens/home/CardCache.h"
+#include "screens/home/CardItems.h"
 #include "screens/home/HomeListsView.h"
 #include "screens/home/LazyCardList.h"
 #include "screens/home/MyAuditCard.h"
@@ -63,6 +64,12 @@ QStringList groupHeaders(const HomeListsView& view)
         }
     }
     return headers;
+}
+
+// A click on the audit's name, which the card draws itself.
+void clickName(PaintedBox* card)
+{
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->item(QStringLiteral("audit_name"))->geometry().center());
 }
 
 QStringList cardNames(const QWidget& view, const QString& cardName)
@@ -263,7 +270,7 @@ private Q_SLOTS:
         QVERIFY(cardNames(*old->view, "my_audit_card").isEmpty());
         QVERIFY(depotCard->isVisible());
         QSignalSpy opened(first->view.get(), &HomeListsView::openAuditRequested);
-        QTest::mouseClick(depotCard->findChild<QWidget*>("audit_name"), Qt::LeftButton);
+        clickName(depotCard);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.at(0).at(2).toString(), "North Depot");
         QCOMPARE(firstOpened.size(), 0);
@@ -275,8 +282,7 @@ private Q_SLOTS:
         QCOMPARE(cardNames(*first->view, "my_audit_card"), (QStringList{"North Depot B", "Depot Yard"}));
         QVERIFY(first->view->findChild<MyAuditCard*>() != depotCard);
         QSignalSpy renamedOpened(first->view.get(), &HomeListsView::openAuditRequested);
-        QTest::mouseClick(
-            first->view->findChild<MyAuditCard*>()->findChild<QWidget*>("audit_name"), Qt::LeftButton);
+        clickName(first->view->findChild<MyAuditCard*>());
         QCOMPARE(renamedOpened.at(0).at(2).toString(), "North Depot B");
 
         // Search cleared and the mall deleted: the groups count what is left.
@@ -363,12 +369,12 @@ private Q_SLOTS:
         for (QWidget* card : cards) {
             QVERIFY(card);
             for (const char* name : {"audit_name", "audit_details"}) {
-                auto* label = card->findChild<PlainLabel*>(name);
-                QVERIFY2(label, name);
-                const int lines = static_cast<int>(label->shownText().count(QLatin1Char('\n'))) + 1;
-                QVERIFY2(lines <= 2, qPrintable(label->shownText()));
-                QVERIFY2(label->height() >= lines * QFontMetrics(label->font()).lineSpacing(),
-                    qPrintable(QStringLiteral("%1: %2 lines in %3 px").arg(name).arg(lines).arg(label->height())));
+                const auto* text = dynamic_cast<const CardText*>(qobject_cast<PaintedBox*>(card)->item(name));
+                QVERIFY2(text, name);
+                const int lines = static_cast<int>(text->shownText().count(QLatin1Char('\n'))) + 1;
+                QVERIFY2(lines <= 2, qPrintable(text->shownText()));
+                QVERIFY2(text->geometry().height() >= lines * QFontMetrics(text->font()).lineSpacing(),
+                    qPrintable(QStringLiteral("%1: %2 lines in %3 px").arg(name).arg(lines).arg(text->geometry().height())));
             }
         }
     }
@@ -401,7 +407,7 @@ private Q_SLOTS:
         QSignalSpy opened(shown.view.get(), &HomeListsView::openAuditRequested);
         QSignalSpy deleted(shown.view.get(), &HomeListsView::deleteAuditRequested);
         auto* card = shown.view->findChild<MyAuditCard*>();
-        QTest::mouseClick(card->findChild<QWidget*>("audit_name"), Qt::LeftButton);
+        clickName(card);
         card->setFocus();
         QTest::keyClick(card, Qt::Key_Return);
         QTest::mouseClick(card->findChild<QWidget*>("audit_delete"), Qt::LeftButton);

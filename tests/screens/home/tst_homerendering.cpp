@@ -26,6 +26,12 @@ QStringList visibleTexts(const QWidget* root)
             texts << QString(label->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')); // as read, across lines
         }
     }
+    // A widget that paints its own texts names them in its "shownTexts" property.
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        if (widget->isVisibleTo(root)) {
+            texts << widget->property("shownTexts").toStringList();
+        }
+    }
     return texts;
 }
 
@@ -106,6 +112,44 @@ private Q_SLOTS:
         QVERIFY(texts.count("In Progress") >= 2);
         // The page is dark and the gold accent is drawn.
         QCOMPARE(image.pixelColor(5, image.height() / 2).name(), QString("#0d0d0d"));
+    }
+
+    // A search shows cards the grouped lists seldom do: the creator on each team card, a teammate viewing
+    // an own audit, names too long for their two lines, and texts typed with line feeds.
+    void searchResultsAsDrawn()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        const Project viewed = fixture.addAudit("Harbor Depot", AuditStatus::inProgress,
+            {.address = QString("12 Harbor Blvd"), .clientName = "Acme Ports", .allowTeamEditing = true});
+        fixture.addAudit("Harbor Logistics Yard, North Parking Structure, Levels One to Six and the Roof Deck",
+            AuditStatus::draft,
+            {.address = QString("1200 Harbor Avenue Northwest, Building C, Loading Docks Four to Nine"),
+                .clientName = "Harbor Municipal Parking and Logistics Authority"});
+        fixture.addAudit("Harbor\nWest\nYard", AuditStatus::completed, {.clientName = "Acme\nPorts"});
+        CloudAudit live = HomeFixture::teamAudit("t-1", "Harbor Pier 7", "Carla Diaz");
+        live.allowTeamEditing = true;
+        live.isCollaborationActive = true;
+        live.city = "Springfield";
+        fixture.live->current = {live, HomeFixture::teamAudit("t-2", "Harbor Dock", "Dan Wu", AuditStatus::completed)};
+        HomeScreen* home = fixture.open({900, 1500});
+        QVERIFY(home);
+        fixture.presence->publish({{"Carla Diaz", "dev-carla", viewed.id}, {"Dan Wu", "dev-dan", "t-1"}});
+        QTRY_VERIFY(home->liveStarted());
+        fixture.window->findChild<QLineEdit*>("home_search")->setText("harbor");
+        fixture.settle();
+        QVERIFY(newAuditButtonAtRest(fixture.window.get()));
+        saved(fixture.window.get(), "home_search_results.png");
+
+        const QStringList texts = visibleTexts(fixture.window.get());
+        for (const char* expected : {"Harbor Depot", "Viewing: Carla Diaz", "Start Collaboration", "Harbor Pier 7",
+                 "Collaboration active", "Carla Diaz", "Dan Wu", "Active now", "Completed", "Draft"}) {
+            QVERIFY2(texts.contains(expected), qPrintable("missing: " + QString(expected) + " in " + texts.join(" | ")));
+        }
+        // On a narrow window the long names and details wrap and are cut on their second line.
+        fixture.window->resize(420, 1500);
+        fixture.settle();
+        saved(fixture.window.get(), "home_search_results_narrow.png");
     }
 
     void teamAuditDetailsSheet_data()

@@ -30,6 +30,7 @@
 #include "support/BackendStandIn.h"
 #include "support/BackendTestClient.h"
 #include "support/FocusWalk.h"
+#include "support/VisibleTexts.h"
 #include "support/home/HomeFixture.h"
 #include "support/services/FakeConnectivityMonitor.h"
 #include "support/services/FakeSyncEngine.h"
@@ -608,10 +609,7 @@ private Q_SLOTS:
         QVERIFY2(top >= 0 && top + field->height() <= viewport->height(), qPrintable(QString::number(top)));
         // The card that keeps the focus shows what changed.
         if (change == "viewer here") {
-            QStringList texts;
-            for (const QLabel* label : card->findChildren<QLabel*>()) {
-                texts << label->text();
-            }
+            const QStringList texts = visibleTexts(card);
             QVERIFY2(texts.contains("Viewing: Carla Diaz"), qPrintable(texts.join(" | ")));
         }
     }

@@ -40,6 +40,7 @@
 #include "screens/project/ProjectScreen.h"
 #include "ui/areaform/AreaFormSheet.h"
 #include "support/AuditFixture.h"
+#include "support/FocusWalk.h"
 #include "support/VisibleTexts.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
@@ -361,6 +362,58 @@ private Q_SLOTS:
         }
         ProjectScreen* screen = open(p.id, false);
         QTEST(screen->floatingActionLabels(), "labels");
+    }
+
+    // Every stop that Tab reaches shows where the keyboard is, the floating buttons too.
+    void everyTabStopShowsItsFocus()
+    {
+        m_fx->seedAudit();
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        QVERIFY(waitForFloatingButtons(screen));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        const QStringList unseen = tabStopsWithoutVisibleFocus(m_window.get());
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
+        auto* add = screen->findChild<QPushButton*>(QStringLiteral("project_add_area"));
+        add->setFocus(Qt::TabFocusReason);
+        QVERIFY(savePicture(QStringLiteral("project_add_area_focused.png")));
+    }
+
+    // In a window too short for the list, Shift+Tab from the top reaches the last card first: each card
+    // and button it reaches is scrolled into view and clear of the floating buttons.
+    void shiftTabScrollsEachStopClearOfTheFloatingButtons()
+    {
+        m_fx->seedAudit();
+        for (int i = 0; i < 5; ++i)
+            m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("Dock %1").arg(i), AreaType::interior);
+        m_window->resize(900, 640);
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        QVERIFY(waitForFloatingButtons(screen));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("project_area_list"));
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        screen->findChild<QWidget*>(QStringLiteral("project_back"))->setFocus(Qt::TabFocusReason);
+        const QStringList hidden = stopsOutOfView(m_window.get(), scroll,
+            screen->findChild<QWidget*>(QStringLiteral("project_floating_actions")), Qt::Key_Backtab, 12);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));
+        QVERIFY(savePicture(QStringLiteral("project_shift_tab.png")));
+
+        // A click is no keyboard: a card cut by the view's end stays where it is under the mouse, and
+        // opens.
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(0);
+        QWidget* viewport = scroll->viewport();
+        QWidget* cut = nullptr;
+        for (auto* card : screen->findChildren<AreaCard*>()) {
+            const QRect at(card->mapTo(viewport, QPoint(0, 0)), card->size());
+            if (at.top() < viewport->height() && at.bottom() >= viewport->height())
+                cut = card;
+        }
+        QVERIFY(cut);
+        QTest::mouseClick(cut, Qt::LeftButton, {}, QPoint(40, 20));
+        QCOMPARE(bar->value(), 0);
+        QTRY_COMPARE(m_navigator->depth(), 3);
     }
 
     // Outside a dialog a push button took only Space: Enter on a focused floating button did nothing.

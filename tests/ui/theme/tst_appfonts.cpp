@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QTest>
+#include <QTextLayout>
 
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTextStyles.h"
@@ -27,6 +28,12 @@ private Q_SLOTS:
         QTest::newRow("numbers") << AppFonts::mono << "JetBrains Mono" << int('0');
         // The trash icon of the bold icon set.
         QTest::newRow("icons") << AppFonts::icon << "Phosphor-Bold" << 0xE4A6;
+        QTest::newRow("text, short name") << "NotoSans"
+                                          << "Noto Sans" << int('A');
+        QTest::newRow("numbers, short name") << "JetBrainsMono"
+                                             << "JetBrains Mono" << int('0');
+        QTest::newRow("icons, short name") << "PhosphorBold"
+                                           << "Phosphor-Bold" << 0xE4A6;
     }
     void programNamesResolveToTheCompiledInFamilies()
     {
@@ -37,6 +44,25 @@ private Q_SLOTS:
         font.setPixelSize(20);
         QCOMPARE(QFontInfo(font).family(), declared);
         QVERIFY(QRawFont::fromFont(font).supportsCharacter(static_cast<char32_t>(probe)));
+    }
+
+    // Audit names come in any script: a letter the text face lacks is still drawn, by another face.
+    void lettersTheTextFaceLacksAreDrawnByAnother()
+    {
+        const QString han = QStringLiteral("\u6F22\u5B57");
+        QFont font = AppFonts::sansFont(16);
+        QVERIFY(!QRawFont::fromFont(font).supportsCharacter(han.at(0)));
+        QTextLayout layout(han, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(!runs.isEmpty());
+        for (const QGlyphRun& run : runs) {
+            QVERIFY2(run.rawFont().familyName() != AppFonts::sans, qPrintable(run.rawFont().familyName()));
+            for (quint32 glyph : run.glyphIndexes())
+                QVERIFY(glyph != 0);
+        }
     }
 
     void monospaceStylesUseTheMonospaceFamily()

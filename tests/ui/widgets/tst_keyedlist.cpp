@@ -7,6 +7,33 @@
 
 #include "ui/widgets/KeyedList.h"
 
+namespace {
+
+// The count of made rows when the list is first painted.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(KeyedList* list)
+        : m_list(list)
+    {
+        list->installEventFilter(this);
+    }
+    int madeThen = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_list && event->type() == QEvent::Paint && madeThen < 0)
+            madeThen = m_list->madeCount();
+        return false;
+    }
+
+private:
+    KeyedList* m_list;
+};
+
+} // namespace
+
 // Rows are buttons named after their key, 50 pixels high; `updates` records each update handed out.
 class TestKeyedList : public QObject
 {
@@ -26,16 +53,8 @@ class TestKeyedList : public QObject
         return order;
     }
 
-    static QStringList keys(int count)
-    {
-        QStringList out;
-        for (int i = 0; i < count; ++i)
-            out << QStringLiteral("k%1").arg(i);
-        return out;
-    }
-
-private Q_SLOTS:
-    void init()
+    // In a scroll area of 300 x 400, not shown yet.
+    void makeList()
     {
         m_updates.clear();
         m_scroll = std::make_unique<QScrollArea>();
@@ -52,6 +71,20 @@ private Q_SLOTS:
                                    .spacing = 0},
             m_scroll.get());
         m_scroll->setWidget(m_list);
+    }
+
+    static QStringList keys(int count)
+    {
+        QStringList out;
+        for (int i = 0; i < count; ++i)
+            out << QStringLiteral("k%1").arg(i);
+        return out;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        makeList();
         m_scroll->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_scroll.get()));
         m_scroll->activateWindow();
@@ -86,6 +119,20 @@ private Q_SLOTS:
         // k1 goes: the row now in its place takes the focus.
         m_list->setKeys({QStringLiteral("k3"), QStringLiteral("k0")});
         QCOMPARE(QApplication::focusWidget(), m_list->row(QStringLiteral("k0")));
+    }
+
+    // A list shown with its keys: its first frame waits only for the rows in view (eight of 50 px in
+    // 400), the rows of the view ahead come after it.
+    void rowsAheadWaitForTheFirstFrame()
+    {
+        makeList();
+        m_list->setKeys(keys(100));
+        FirstPaint first(m_list);
+        m_scroll->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_scroll.get()));
+        QTRY_VERIFY(first.madeThen >= 0);
+        QVERIFY2(first.madeThen >= 8 && first.madeThen <= 9, qPrintable(QString::number(first.madeThen)));
+        QTRY_VERIFY(m_list->madeCount() >= 16);
     }
 
     void rowsAreMadeAsTheyComeNear()

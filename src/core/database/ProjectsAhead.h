@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+
+#include <future>
+#include <optional>
+#include <vector>
+
+#include "core/database/DatabaseService.h"
+#include "model/Project.h"
+
+// The audit list that DatabaseService::readProjectsAhead reads on threads of their own.
+struct DatabaseService::ProjectsAhead
+{
+    struct Read
+    {
+        QList<Project> projects;
+        int unreadable = 0;
+    };
+    // The main connection's changed rows when the read began: any change after it makes the read stale.
+    qint64 changesBefore = 0;
+    // The list's runs in order, each read by a thread of its own. A run is empty when its read failed,
+    // or found a file of another version than this program's.
+    std::vector<std::future<std::optional<Read>>> parts;
+};
