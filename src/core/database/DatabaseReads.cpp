@@ -229,7 +229,7 @@ std::optional<Area> DatabaseService::areaById(const QString& id)
 QList<Area> DatabaseService::areasOfProject(const QString& projectId, int* unreadable)
 {
     Statement stmt = database().prepare(
-        columnsOf<Area>(u"areas") + QStringLiteral("WHERE projectId = ? ORDER BY createdAt ASC"));
+        columnsOf<Area>(u"areas") + QStringLiteral("WHERE projectId = ? ORDER BY createdAt ASC, rowid ASC"));
     stmt.bind(1, projectId);
     return readAll<Area>(
         stmt, countRows(database(), u"areas", u"projectId", projectId), u"areas", unreadable);
@@ -238,7 +238,7 @@ QList<Area> DatabaseService::areasOfProject(const QString& projectId, int* unrea
 QList<Pole> DatabaseService::polesOfArea(const QString& areaId, int* unreadable)
 {
     Statement stmt = database().prepare(
-        columnsOf<Pole>(u"poles") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC"));
+        columnsOf<Pole>(u"poles") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC, rowid DESC"));
     stmt.bind(1, areaId);
     return readAll<Pole>(stmt, countRows(database(), u"poles", u"areaId", areaId), u"poles", unreadable);
 }
@@ -246,7 +246,7 @@ QList<Pole> DatabaseService::polesOfArea(const QString& areaId, int* unreadable)
 QList<Fixture> DatabaseService::fixturesOfArea(const QString& areaId, int* unreadable)
 {
     Statement stmt = database().prepare(
-        columnsOf<Fixture>(u"fixtures") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC"));
+        columnsOf<Fixture>(u"fixtures") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC, rowid DESC"));
     stmt.bind(1, areaId);
     return readAll<Fixture>(
         stmt, countRows(database(), u"fixtures", u"areaId", areaId), u"fixtures", unreadable);
@@ -277,7 +277,7 @@ std::optional<PoleFlood> DatabaseService::poleFloodById(const QString& id)
 QList<PoleFlood> DatabaseService::floodsOfPole(const QString& poleId, int* unreadable)
 {
     Statement stmt = database().prepare(
-        columnsOf<PoleFlood>(u"pole_floods") + QStringLiteral("WHERE poleId = ? ORDER BY createdAt ASC"));
+        columnsOf<PoleFlood>(u"pole_floods") + QStringLiteral("WHERE poleId = ? ORDER BY createdAt ASC, rowid ASC"));
     stmt.bind(1, poleId);
     return readAll<PoleFlood>(
         stmt, countRows(database(), u"pole_floods", u"poleId", poleId), u"pole_floods", unreadable);
@@ -302,7 +302,7 @@ qint64 DatabaseService::fixtureQuantityOfArea(const QString& areaId)
 std::optional<QString> DatabaseService::lastRoomNameOfArea(const QString& areaId)
 {
     Statement stmt = database().prepare(
-        QStringLiteral("SELECT roomName FROM fixtures WHERE areaId = ? ORDER BY createdAt DESC LIMIT 1"));
+        QStringLiteral("SELECT roomName FROM fixtures WHERE areaId = ? ORDER BY createdAt DESC, rowid DESC LIMIT 1"));
     stmt.bind(1, areaId);
     return readFirstText(stmt);
 }
@@ -310,7 +310,7 @@ std::optional<QString> DatabaseService::lastRoomNameOfArea(const QString& areaId
 std::optional<QString> DatabaseService::lastSpaceNameOfArea(const QString& areaId)
 {
     Statement stmt = database().prepare(
-        QStringLiteral("SELECT spaceName FROM poles WHERE areaId = ? ORDER BY createdAt DESC LIMIT 1"));
+        QStringLiteral("SELECT spaceName FROM poles WHERE areaId = ? ORDER BY createdAt DESC, rowid DESC LIMIT 1"));
     stmt.bind(1, areaId);
     return readFirstText(stmt);
 }
@@ -337,7 +337,7 @@ QStringList DatabaseService::recentSpaceNames(const QString& areaId)
 QList<QVariantMap> DatabaseService::fixtureTemplatesOfProject(const QString& projectId)
 {
     Statement stmt = database().prepare(
-        QStringLiteral("SELECT * FROM fixture_templates WHERE projectId = ? ORDER BY createdAt DESC"));
+        QStringLiteral("SELECT * FROM fixture_templates WHERE projectId = ? ORDER BY createdAt DESC, rowid DESC"));
     stmt.bind(1, projectId);
     return readRows(stmt);
 }
@@ -345,7 +345,7 @@ QList<QVariantMap> DatabaseService::fixtureTemplatesOfProject(const QString& pro
 QList<QVariantMap> DatabaseService::poleTemplatesOfProject(const QString& projectId)
 {
     Statement stmt = database().prepare(
-        QStringLiteral("SELECT * FROM pole_templates WHERE projectId = ? ORDER BY createdAt DESC"));
+        QStringLiteral("SELECT * FROM pole_templates WHERE projectId = ? ORDER BY createdAt DESC, rowid DESC"));
     stmt.bind(1, projectId);
     return readRows(stmt);
 }

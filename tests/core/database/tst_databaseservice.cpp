@@ -215,12 +215,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("index");
         QTest::newRow("audits") << "SELECT * FROM projects ORDER BY updatedAt DESC, rowid DESC" << "idx_projects_updatedAt";
-        QTest::newRow("poles of an area") << "SELECT * FROM poles WHERE areaId = 'a1' ORDER BY createdAt DESC"
+        QTest::newRow("poles of an area") << "SELECT * FROM poles WHERE areaId = 'a1' ORDER BY createdAt DESC, rowid DESC"
                                           << "idx_poles_areaId_createdAt";
         QTest::newRow("fixtures of an area")
-            << "SELECT * FROM fixtures WHERE areaId = 'a1' ORDER BY createdAt DESC" << "idx_fixtures_areaId_createdAt";
+            << "SELECT * FROM fixtures WHERE areaId = 'a1' ORDER BY createdAt DESC, rowid DESC" << "idx_fixtures_areaId_createdAt";
         QTest::newRow("an area's latest fixture name")
-            << "SELECT roomName FROM fixtures WHERE areaId = 'a1' ORDER BY createdAt DESC LIMIT 1"
+            << "SELECT roomName FROM fixtures WHERE areaId = 'a1' ORDER BY createdAt DESC, rowid DESC LIMIT 1"
             << "idx_fixtures_areaId_createdAt";
     }
 
@@ -246,10 +246,11 @@ private Q_SLOTS:
             "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('mid', 'C', '2026-01-01T08:00:00.000', '2026-02-01T08:00:00.000');"
             "INSERT INTO areas (id, projectId, name, createdAt, updatedAt) VALUES ('a1', 'old', 'Lot', 'c', 'u');"
             "INSERT INTO areas (id, projectId, name, createdAt, updatedAt) VALUES ('a2', 'old', 'Dock', 'c', 'u');"));
-        // Inserted out of order, and one of another area in between.
+        // Inserted out of order, one of another area in between, and a twin made in the same millisecond
+        // as the newest, which comes first, as the later one, on every read.
         for (const auto& [id, area, createdAt] : {std::tuple{"mid", "a1", "2026-02-01T08:00:00.000"},
                  std::tuple{"other", "a2", "2026-05-01T08:00:00.000"}, std::tuple{"old", "a1", "2026-01-01T08:00:00.000"},
-                 std::tuple{"new", "a1", "2026-03-01T08:00:00.000"}}) {
+                 std::tuple{"new", "a1", "2026-03-01T08:00:00.000"}, std::tuple{"twin", "a1", "2026-03-01T08:00:00.000"}}) {
             for (const auto& [table, sql] :
                 {std::pair{"poles", "INSERT INTO poles (id, areaId, spaceName, createdAt, updatedAt) VALUES (?, ?, 'P', ?, ?)"},
                     std::pair{"fixtures", "INSERT INTO fixtures (id, areaId, roomName, fixtureType, createdAt, "
@@ -269,11 +270,11 @@ private Q_SLOTS:
         QStringList poles;
         for (const Pole& pole : service.polesOfArea(QStringLiteral("a1")))
             poles << pole.id;
-        QCOMPARE(poles, QStringList({"poles-new", "poles-mid", "poles-old"}));
+        QCOMPARE(poles, QStringList({"poles-twin", "poles-new", "poles-mid", "poles-old"}));
         QStringList fixtures;
         for (const Fixture& fixture : service.fixturesOfArea(QStringLiteral("a1")))
             fixtures << fixture.id;
-        QCOMPARE(fixtures, QStringList({"fixtures-new", "fixtures-mid", "fixtures-old"}));
+        QCOMPARE(fixtures, QStringList({"fixtures-twin", "fixtures-new", "fixtures-mid", "fixtures-old"}));
     }
 
     // The list read on another thread at start-up is taken only when nothing can have changed since it
