@@ -1,7 +1,10 @@
 #include "ui/editor/FormComboBox.h"
 
 #include <QAbstractItemView>
+#include <QStylePainter>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include "ui/theme/AppTheme.h"
 
@@ -46,4 +49,28 @@ void FormComboBox::wheelEvent(QWheelEvent* event)
         return;
     }
     QComboBox::wheelEvent(event);
+}
+
+QSize FormComboBox::minimumSizeHint() const
+{
+    QSize least = QComboBox::minimumSizeHint();
+    least.setWidth(std::min(least.width(), kLeastWidth));
+    return least;
+}
+
+// As the toolkit draws a choice, with the chosen entry cut to the field it has.
+void FormComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+        option.currentText = placeholderText();
+    }
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentText = option.fontMetrics.elidedText(option.currentText, Qt::ElideRight, field.width() - 2);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

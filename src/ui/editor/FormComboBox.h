@@ -5,7 +5,8 @@
 // An editor's choice: it changes only when the auditor means it. A wheel turned over a form scrolls the
 // form, as long as the choice does not have the keyboard focus; a focused choice still takes the wheel.
 // Tab and a click give it the focus, the wheel alone does not. Its popup list is made when it is first
-// opened.
+// opened. Its least width is capped, so that a long entry never makes a form wider than a phone-wide
+// window; below its natural width the chosen entry is cut with an ellipsis.
 class FormComboBox : public QComboBox
 {
     Q_OBJECT
@@ -13,9 +14,14 @@ class FormComboBox : public QComboBox
 public:
     explicit FormComboBox(QWidget* parent);
     void showPopup() override;
+    QSize minimumSizeHint() const override;
+
+    // The least width a long list of entries asks for.
+    static constexpr int kLeastWidth = 120;
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
