@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -394,6 +395,30 @@ private Q_SLOTS:
         QVERIFY(!mounting->chip(PoleMountingOption::yoke)->isSelected());
         QVERIFY(save(QStringLiteral("pole_editor_existing.png"), m_h->window.get()));
         QVERIFY(save(QStringLiteral("pole_editor_existing_full.png"), screen->findChild<QWidget*>(QStringLiteral("pole_form_body"))));
+    }
+
+    // On a phone-wide window every section fits the width: nothing is cut at the right, nothing scrolls
+    // sideways.
+    void aNarrowWindowFitsEverySection_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("360") << 360;
+        QTest::newRow("420") << 420;
+    }
+
+    void aNarrowWindowFitsEverySection()
+    {
+        QFETCH(int, width);
+        m_h->window->resize(width, 800);
+        PoleEditorScreen* screen = open(seedPole().id);
+        QVERIFY(screen);
+        expandEverything(screen);
+        auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("pole_form_scroll"));
+        QTRY_VERIFY(scroll->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+        QVERIFY(save(QStringLiteral("pole_editor_%1_full.png").arg(width), scroll->widget()));
     }
 
     // A row keeps its flood when one above it is duplicated or removed.
