@@ -176,6 +176,12 @@ bool isDemoCompany(const std::optional<QString>& companyId)
 
 QString deviceTagSuffix(const QString& tag)
 {
+    const QStringView suffix = deviceTagSuffixView(tag);
+    return suffix.size() == tag.size() ? tag : suffix.toString();
+}
+
+QStringView deviceTagSuffixView(const QString& tag)
+{
     const qsizetype underscore = tag.lastIndexOf(u'_');
-    return underscore < 0 ? tag : tag.mid(underscore + 1);
+    return underscore < 0 ? QStringView(tag) : QStringView(tag).mid(underscore + 1);
 }

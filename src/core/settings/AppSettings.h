@@ -69,6 +69,8 @@ struct AppSettingsChanges
 // The device part of a device tag: the text after its last "_", or the whole text without one. An
 // audit saved on this device under another user name still carries this device's suffix.
 QString deviceTagSuffix(const QString& tag);
+// The same part without a copy, for comparisons made once per audit of a list.
+QStringView deviceTagSuffixView(const QString& tag);
 
 // The demo company of the review login is recognised by the start of its id, a deployment setting
 // that start-up hands over; without one no company is the demo company.

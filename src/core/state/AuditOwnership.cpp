@@ -21,7 +21,7 @@ bool isCreatedBy(const Project& project, const std::optional<QString>& deviceTag
     if (project.deviceId->isEmpty()) {
         return false;
     }
-    return deviceTagSuffix(*project.deviceId) == deviceTagSuffix(*deviceTag);
+    return deviceTagSuffixView(*project.deviceId) == deviceTagSuffixView(*deviceTag);
 }
 
 namespace {
@@ -33,7 +33,7 @@ bool ownsByIds(const std::optional<QString>& creatorUserId, const QString& devic
         return *creatorUserId == *companyUserId;
     if (deviceId.isEmpty())
         return false;
-    return deviceTagSuffix(deviceId) == deviceTagSuffix(deviceTag);
+    return deviceTagSuffixView(deviceId) == deviceTagSuffixView(deviceTag);
 }
 
 } // namespace

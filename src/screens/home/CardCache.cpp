@@ -144,13 +144,23 @@ void CardCache::forget(QWidget* card)
 
 void CardCache::dropUnshown(const QList<Project>& own, const QList<CloudAudit>& team)
 {
+    // The cache holds the cards made so far, a few dozen against lists of thousands: the lists are looked
+    // up in it rather than gathered into sets of their own.
     QSet<QString> ownIds;
-    for (const Project& project : own) {
-        ownIds.insert(project.id);
+    if (!m_own.isEmpty()) {
+        for (const Project& project : own) {
+            if (m_own.contains(project.id)) {
+                ownIds.insert(project.id);
+            }
+        }
     }
     QSet<QString> teamIds;
-    for (const CloudAudit& audit : team) {
-        teamIds.insert(audit.id);
+    if (!m_team.isEmpty()) {
+        for (const CloudAudit& audit : team) {
+            if (m_team.contains(audit.id)) {
+                teamIds.insert(audit.id);
+            }
+        }
     }
     for (auto it = m_own.begin(); it != m_own.end();) {
         const bool keep = it->card && ownIds.contains(it.key());

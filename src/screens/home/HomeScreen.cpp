@@ -115,55 +115,21 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &HomeScreen::fillVisibleCards);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &HomeScreen::fillVisibleCards);
 
-    // The search field stays while the lists below it are rebuilt, so typing is never interrupted.
+    // The search field stays while the lists below it are rebuilt, so typing is never interrupted. Its box
+    // holds its place from the start; the field is made the first time it is shown (see makeSearchField).
     m_searchBar = new TintedBox(AppColors::surface, AppColors::border, 8, content);
     m_searchBar->setBorderWidth(1);
     m_searchBar->setMaximumWidth(900);
-    auto* searchRow = new QHBoxLayout(m_searchBar);
-    searchRow->setContentsMargins(14, 4, 6, 4);
-    searchRow->setSpacing(8);
-    searchRow->addWidget(makeGlyphLabel(AppIcons::search, 16, AppColors::textHint, m_searchBar));
-    m_search = new QLineEdit(m_searchBar);
-    m_search->setObjectName(QStringLiteral("home_search"));
-    m_search->setPlaceholderText(QStringLiteral("Search audits..."));
-    m_search->setFrame(false);
-    // The box around it is the field's frame; the theme's own frame would draw a second one inside.
-    m_search->setStyleSheet(
-        QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; font-size: 15px; }"));
-    m_search->setFont(AppFonts::sansFont(15));
-    m_search->setMinimumHeight(38);
-    QPalette searchPalette = m_search->palette();
-    searchPalette.setColor(QPalette::Base, Qt::transparent);
-    searchPalette.setColor(QPalette::Text, AppColors::textPrimary);
-    searchPalette.setColor(QPalette::PlaceholderText, AppColors::textHint);
-    m_search->setPalette(searchPalette);
-    searchRow->addWidget(m_search, 1);
-    m_searchClear = makeBoxButton(QString(), AppIcons::close,
-        {Qt::transparent, Qt::transparent, AppColors::textSecondary, 14, 14, 400, 8, 6}, m_searchBar);
-    m_searchClear->setObjectName(QStringLiteral("home_search_clear"));
-    m_searchClear->setToolTip(QStringLiteral("Clear search"));
-    m_searchClear->hide();
-    searchRow->addWidget(m_searchClear);
-    // The field has no frame of its own: its box takes the focused border of every text field.
-    connect(qApp, &QApplication::focusChanged, m_searchBar, [this](QWidget* before, QWidget* now) {
-        if (before == m_search || now == m_search) {
-            const bool focused = now == m_search;
-            m_searchBar->setColors(AppColors::surface, focused ? AppColors::gold : AppColors::border);
-            m_searchBar->setBorderWidth(focused ? 1.5 : 1);
-        }
-    });
+    m_searchBar->hide();
     m_content->addWidget(m_searchBar);
-    connect(m_search, &QLineEdit::textChanged, m_state, &HomeScreenState::setSearchQuery);
     connect(m_state, &HomeScreenState::listStateChanged, this, [this] {
-        m_searchClear->setVisible(!m_state->searchQuery().isEmpty());
+        if (m_searchClear) {
+            m_searchClear->setVisible(!m_state->searchQuery().isEmpty());
+        }
         rebuildContinueCard();
         rebuildLists();
     });
     connect(m_state, &HomeScreenState::lastOpenedChanged, this, &HomeScreen::rebuildContinueCard);
-    connect(m_searchClear, &TintedBox::tapped, this, [this] {
-        m_search->clear();
-        m_search->setFocus();
-    });
 
     m_content->addStretch();
     m_content->addSpacing(100); // the last card scrolls clear of the New Audit button
@@ -180,6 +146,9 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     find->setContext(Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, [this] {
         // Scrolled down a long list, the field would take the keys out of sight.
+        if (!m_search) {
+            return;
+        }
         m_scroll->ensureWidgetVisible(m_searchBar, 0, 0);
         m_search->setFocus();
         m_search->selectAll();
@@ -480,6 +449,9 @@ void HomeScreen::rebuild()
         }
     }
 
+    if (m_settings.isConfigured()) {
+        makeSearchField();
+    }
     m_searchBar->setVisible(m_settings.isConfigured());
     rebuildContinueCard();
     rebuildLists();
@@ -710,8 +682,61 @@ void HomeScreen::fillVisibleCards()
     m_lists->fillTo(top, top + m_scroll->viewport()->height());
 }
 
+// Made while its box is hidden, so that the box's show shows it at once. Not signed in, the box stays
+// hidden, and the field's fonts would otherwise be set up for a start that does not draw them.
+void HomeScreen::makeSearchField()
+{
+    if (m_search) {
+        return;
+    }
+    auto* searchRow = new QHBoxLayout(m_searchBar);
+    searchRow->setContentsMargins(14, 4, 6, 4);
+    searchRow->setSpacing(8);
+    searchRow->addWidget(makeGlyphLabel(AppIcons::search, 16, AppColors::textHint, m_searchBar));
+    m_search = new QLineEdit(m_searchBar);
+    m_search->setObjectName(QStringLiteral("home_search"));
+    m_search->setPlaceholderText(QStringLiteral("Search audits..."));
+    m_search->setFrame(false);
+    // The box around it is the field's frame; the theme's own frame would draw a second one inside.
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; font-size: 15px; }"));
+    m_search->setFont(AppFonts::sansFont(15));
+    m_search->setMinimumHeight(38);
+    QPalette searchPalette = m_search->palette();
+    searchPalette.setColor(QPalette::Base, Qt::transparent);
+    searchPalette.setColor(QPalette::Text, AppColors::textPrimary);
+    searchPalette.setColor(QPalette::PlaceholderText, AppColors::textHint);
+    m_search->setPalette(searchPalette);
+    searchRow->addWidget(m_search, 1);
+    m_searchClear = makeBoxButton(QString(), AppIcons::close,
+        {Qt::transparent, Qt::transparent, AppColors::textSecondary, 14, 14, 400, 8, 6}, m_searchBar);
+    m_searchClear->setObjectName(QStringLiteral("home_search_clear"));
+    m_searchClear->setToolTip(QStringLiteral("Clear search"));
+    m_searchClear->hide();
+    searchRow->addWidget(m_searchClear);
+    // The field has no frame of its own: its box takes the focused border of every text field.
+    connect(qApp, &QApplication::focusChanged, m_searchBar, [this](QWidget* before, QWidget* now) {
+        if (before == m_search || now == m_search) {
+            const bool focused = now == m_search;
+            m_searchBar->setColors(AppColors::surface, focused ? AppColors::gold : AppColors::border);
+            m_searchBar->setBorderWidth(focused ? 1.5 : 1);
+        }
+    });
+    connect(m_search, &QLineEdit::textChanged, m_state, &HomeScreenState::setSearchQuery);
+    connect(m_searchClear, &TintedBox::tapped, this, [this] {
+        m_search->clear();
+        m_search->setFocus();
+    });
+    m_searchClear->setVisible(!m_state->searchQuery().isEmpty());
+    m_tabOrderStale = true;
+}
+
 void HomeScreen::placeNewAuditButton()
 {
+    // A hidden button is placed when it is shown: its size hint would set up the fonts of its text.
+    if (m_newAudit->isHidden()) {
+        return;
+    }
     const QSize hint = m_newAudit->sizeHint();
     m_newAudit->setGeometry(
         width() - hint.width() - 24, height() - hint.height() - 24, hint.width(), hint.height());

@@ -69,6 +69,7 @@ private:
     void rebuildLists();
     void rebuildContinueCard();
     void fillVisibleCards();
+    void makeSearchField();
     void placeNewAuditButton();
     // The page's Tab stops from the top: header, banner, search, continue card, lists, New Audit.
     QList<QWidget*> pageTabStops() const;

@@ -170,6 +170,36 @@ private Q_SLOTS:
         QCOMPARE(fixture.presence->starts, 1);
     }
 
+    // Not signed in the page has no search field; one that arrives with the sign-in searches, takes
+    // Ctrl+F and sits in the Tab order after the header, as one made with the page does.
+    void searchFieldArrivesWithSignIn()
+    {
+        HomeFixture fixture;
+        fixture.addAudit("North Depot", AuditStatus::inProgress);
+        fixture.addAudit("Harbor Yard", AuditStatus::inProgress);
+        HomeScreen* home = fixture.open({900, 1000});
+        QTRY_COMPARE(fixture.window->findChildren<MyAuditCard*>().size(), 2);
+        QVERIFY(!visible(fixture.window.get(), "home_search"));
+        QTest::keySequence(fixture.window.get(), QKeySequence::Find);
+        fixture.settle();
+        QVERIFY(!visible(fixture.window.get(), "home_search"));
+
+        fixture.saveSettings(fixture.signedIn());
+        QTRY_VERIFY(visible(fixture.window.get(), "home_search"));
+        QTest::keySequence(fixture.window.get(), QKeySequence::Find);
+        QTRY_COMPARE(fixture.window->focusWidget()->objectName(), QString("home_search"));
+        QTest::keyClicks(fixture.window->focusWidget(), "depot");
+        QTRY_COMPARE(fixture.window->findChildren<MyAuditCard*>().size(), 1);
+
+        QTest::keyClick(fixture.window->focusWidget(), Qt::Key_Backtab);
+        QWidget* before = fixture.window->focusWidget();
+        while (before && before != home && before->objectName() != "home_header") {
+            before = before->parentWidget();
+        }
+        QVERIFY2(before && before->objectName() == "home_header",
+            qPrintable(fixture.window->focusWidget()->objectName()));
+    }
+
     void failedStartIsTriedAgainWithTheNextSettings()
     {
         HomeFixture fixture;
