@@ -238,7 +238,8 @@ private Q_SLOTS:
         const PartNumberResult result
             = QCoro::waitFor(m_analysis->analyzeWithRetries(photo(QStringLiteral("label.jpg"), jpegBytes())));
         QCOMPARE(m_chat->visionRequests().size(), 10);
-        QVERIFY(timer.elapsed() >= 9 * 50);
+        // Nine pauses between them; the toolkit's coarse timers may end each up to 5 % early.
+        QVERIFY2(timer.elapsed() >= 9 * 50 * 95 / 100, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!result.hasData());
         QVERIFY(!result.isError);
         QCOMPARE(result.message, o("Could not extract part number after multiple attempts"));
