@@ -134,38 +134,68 @@ private:
 
 std::unique_ptr<SeededArea> g_area;
 
-// The slowest open is in the counters, the cards made by the first paint, and the widgets still alive after the last close beyond those
-// before the first open (a closed area that stays alive makes every later open slower).
+// One open to its first paint, timed, and the pop after it; false when the area was not shown whole.
+bool openOnce(SeededArea& s, double& wallMs, int& made)
+{
+    s.watch.painted = false;
+    s.only.clear();
+    QElapsedTimer clock;
+    clock.start();
+    AreaDetailScreen* screen = s.openArea();
+    const bool painted = s.waitForPaint();
+    wallMs = double(clock.nsecsElapsed()) / 1e6;
+    made = 0;
+    if (screen) {
+        for (const KeyedList* list : screen->findChildren<KeyedList*>())
+            made += list->madeCount();
+    }
+    // The seeded audit's own pole of this area comes on top of the 2,000.
+    const bool shown = painted && screen && screen->state().poles.size() >= kRecords
+        && screen->state().fixtures.size() >= kRecords;
+    s.navigator->pop();
+    s.settle();
+    return shown;
+}
+
+// The slowest open is in the counters, the cards made by the first paint, and the widgets still alive after
+// the last close beyond those before the first open (a closed area that stays alive makes every later open
+// slower). The first open of the process also pays for what is done once (the style sheet's rules for each
+// kind of widget, the glyphs and sizes of its fonts, the file's first read): it is given on its own, made
+// from the audit's screen as a session makes it, and the iterations are the opens after it.
 void openAreaToFirstPaint(benchmark::State& state)
 {
     SeededArea& s = *g_area;
+    static double firstWallMs = -1;
+    if (firstWallMs < 0) {
+        s.areaCards = true;
+        s.watch.painted = false;
+        s.navigator->push(AppRoutes::projectLocation(QStringLiteral("audit-1"), false));
+        const bool auditShown = s.waitForPaint();
+        s.settle();
+        s.areaCards = false;
+        int made = 0;
+        const bool shown = auditShown && openOnce(s, firstWallMs, made);
+        s.navigator->pop();
+        s.settle();
+        if (!shown) {
+            state.SkipWithError("the audit or the area was not shown");
+            return;
+        }
+    }
     const qsizetype widgetsBefore = QApplication::allWidgets().size();
     double slowest = 0;
     int made = 0;
     for (auto _ : state) {
-        s.watch.painted = false;
-        s.only.clear();
-        QElapsedTimer clock;
-        clock.start();
-        AreaDetailScreen* screen = s.openArea();
-        const bool painted = s.waitForPaint();
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        double ms = 0;
+        const bool shown = openOnce(s, ms, made);
         state.SetIterationTime(ms / 1e3);
         slowest = std::max(slowest, ms);
-        made = 0;
-        if (screen) {
-            for (const KeyedList* list : screen->findChildren<KeyedList*>())
-                made += list->madeCount();
-        }
-        // The seeded audit's own pole of this area comes on top of the 2,000.
-        if (!painted || !screen || screen->state().poles.size() < kRecords
-            || screen->state().fixtures.size() < kRecords) {
+        if (!shown) {
             state.SkipWithError("the area was not shown");
             return;
         }
-        s.navigator->pop();
-        s.settle();
     }
+    state.counters["firstOpenMs"] = firstWallMs;
     state.counters["slowest_ms"] = slowest;
     state.counters["cards_made"] = made;
     state.counters["widgets_left"] = double(QApplication::allWidgets().size() - widgetsBefore);
