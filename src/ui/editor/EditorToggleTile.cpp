@@ -20,6 +20,8 @@ EditorToggleTile::EditorToggleTile(const QString& title, char32_t onIcon, char32
     layout->setSpacing(10);
     m_icon = new PhosphorIcon(offIcon, 20, AppColors::textSecondary, this);
     m_label = new PlainLabel(title, AppTextStyles::bodySecondary().withSize(14).withWeight(600), this);
+    // Two tiles share a row: on a phone-wide window the title is cut rather than the form made wider.
+    m_label->setMaxLines(1);
     layout->addWidget(m_icon);
     layout->addWidget(m_label, 1);
     setState(false, title);

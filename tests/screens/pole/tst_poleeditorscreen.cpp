@@ -402,6 +402,7 @@ private Q_SLOTS:
     void aNarrowWindowFitsEverySection_data()
     {
         QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
         QTest::newRow("360") << 360;
         QTest::newRow("420") << 420;
     }
