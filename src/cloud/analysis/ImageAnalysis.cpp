@@ -71,11 +71,16 @@ bool startsWith(const QByteArray& bytes, const char* prefix, qsizetype at = 0)
     return bytes.mid(at, static_cast<qsizetype>(qstrlen(prefix))) == prefix;
 }
 
-// What the model service reads: JPEG, PNG, GIF and WebP, told by their first bytes.
-bool isReadableImage(const QByteArray& bytes)
+// The media type of an image the model service reads (JPEG, PNG, GIF or WebP), told by its first bytes
+// whatever the file is named: the photo folders name every photo .jpg, a picked PNG among them.
+std::optional<QString> readableImageType(const QByteArray& bytes)
 {
-    return startsWith(bytes, "\xFF\xD8\xFF") || startsWith(bytes, "\x89PNG\r\n\x1A\n") || startsWith(bytes, "GIF87a")
-        || startsWith(bytes, "GIF89a") || (startsWith(bytes, "RIFF") && startsWith(bytes, "WEBP", 8));
+    if (startsWith(bytes, "GIF87a") || startsWith(bytes, "GIF89a"))
+        return QStringLiteral("image/gif");
+    std::optional<QString> type = photoContentType(bytes);
+    if (type == QLatin1String("image/heic"))
+        return std::nullopt;
+    return type;
 }
 
 QString megabytes(qint64 bytes)
@@ -112,20 +117,6 @@ const QString& ImageAnalysis::poleInstruction()
     static const QString text = instruction(
         QStringLiteral("Analyze this outdoor lighting pole or pole-mounted lamp image. Extract any visible:"));
     return text;
-}
-
-QString ImageAnalysis::mimeTypeFor(const QString& name)
-{
-    const QString extension = name.toLower().split(QLatin1Char('.')).last();
-    if (!name.contains(QLatin1Char('.')))
-        return QStringLiteral("image/jpeg");
-    if (extension == QLatin1String("png"))
-        return QStringLiteral("image/png");
-    if (extension == QLatin1String("gif"))
-        return QStringLiteral("image/gif");
-    if (extension == QLatin1String("webp"))
-        return QStringLiteral("image/webp");
-    return QStringLiteral("image/jpeg");
 }
 
 bool ImageAnalysis::isWebAddress(const QString& reference)
@@ -182,24 +173,19 @@ QByteArray ImageAnalysis::requestBody(const QString& instruction, const QString&
         + R"(},{"type":"image_url","image_url":{"url":")" + url + R"(","detail":"high"}}]}]})";
 }
 
-AnalysisImage ImageAnalysis::checked(QByteArray bytes, const QString& nameForType) const
+AnalysisImage ImageAnalysis::checked(QByteArray bytes) const
 {
     if (bytes.isEmpty())
         return AnalysisImage::failure(QStringLiteral("Image file is empty"));
     if (bytes.size() > m_options.maxImageBytes)
         return AnalysisImage::failure(
             QStringLiteral("Image file is too large (over %1 MB)").arg(megabytes(m_options.maxImageBytes)));
-    if (!isReadableImage(bytes))
+    std::optional<QString> type = readableImageType(bytes);
+    if (!type)
         return AnalysisImage::failure(QStringLiteral("File is not a JPEG, PNG, GIF or WebP image"));
     AnalysisImage image;
     image.bytes = std::move(bytes);
-    // By the bytes first: the photo folders name every photo .jpg, a picked PNG among them.
-    if (std::optional<QString> sniffed = photoContentType(image.bytes))
-        image.mimeType = *sniffed;
-    else if (startsWith(image.bytes, "GIF87a") || startsWith(image.bytes, "GIF89a"))
-        image.mimeType = QStringLiteral("image/gif");
-    else
-        image.mimeType = mimeTypeFor(nameForType);
+    image.mimeType = std::move(*type);
     return image;
 }
 
@@ -243,7 +229,7 @@ QCoro::Task<AnalysisImage> ImageAnalysis::loadLocalImage(QString path)
         qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] Error reading local file: " + file.errorString();
         co_return AnalysisImage::failure(QStringLiteral("Failed to read image file: ") + file.errorString());
     }
-    co_return checked(file.readAll(), path);
+    co_return checked(file.readAll());
 }
 
 QCoro::Task<AnalysisImage> ImageAnalysis::loadCloudImage(QString storagePath)
@@ -259,17 +245,17 @@ QCoro::Task<AnalysisImage> ImageAnalysis::loadCloudImage(QString storagePath)
         co_return AnalysisImage::failure(QStringLiteral("Failed to access cloud image"));
     }
     qCDebug(lcImageAnalysis) << "[ImageAnalysis] Downloading from signed URL...";
-    auto load = download(*address, storagePath);
+    auto load = download(*address);
     co_return co_await load;
 }
 
 QCoro::Task<AnalysisImage> ImageAnalysis::loadWebImage(QUrl address)
 {
-    auto load = download(address, address.path());
+    auto load = download(address);
     co_return co_await load;
 }
 
-QCoro::Task<AnalysisImage> ImageAnalysis::download(QUrl address, QString nameForType)
+QCoro::Task<AnalysisImage> ImageAnalysis::download(QUrl address)
 {
     if (!m_options.network) {
         qCDebug(lcImageAnalysis) << "[ImageAnalysis] Error downloading cloud image: no network access";
@@ -302,7 +288,7 @@ QCoro::Task<AnalysisImage> ImageAnalysis::download(QUrl address, QString nameFor
     }
     const QByteArray bytes = reply->readAll();
     qCDebug(lcImageAnalysis).noquote() << QStringLiteral("[ImageAnalysis] Successfully downloaded %1 bytes").arg(bytes.size());
-    co_return checked(bytes, nameForType);
+    co_return checked(bytes);
 }
 
 QCoro::Task<PartNumberResult> ImageAnalysis::analyzeImage(QString reference, QString instruction)

@@ -69,14 +69,12 @@ public:
     static QByteArray requestBody(const QString& instruction, const QString& mimeType, const QByteArray& bytes);
     static PartNumberResult parseResponse(const QString& answer);
     static std::optional<QString> cleanAnalysisValue(const QJsonValue& value);
-    // "image/jpeg", "image/png", "image/gif" or "image/webp" by the name's last extension.
-    static QString mimeTypeFor(const QString& name);
     static bool isStoragePath(const QString& reference);
     static bool isWebAddress(const QString& reference);
 
 private:
-    QCoro::Task<AnalysisImage> download(QUrl address, QString nameForType);
-    AnalysisImage checked(QByteArray bytes, const QString& nameForType) const;
+    QCoro::Task<AnalysisImage> download(QUrl address);
+    AnalysisImage checked(QByteArray bytes) const;
 
     ChatCompletionsClient m_client;
     Options m_options;

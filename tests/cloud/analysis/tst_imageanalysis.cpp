@@ -123,8 +123,8 @@ private Q_SLOTS:
     }
 
     // The request as the service documents it, checked whole by the stand-in; the image goes unchanged
-    // in a data address whose type follows its bytes, or the file name, capitals or not, when the bytes
-    // do not tell.
+    // in a data address whose type follows its bytes, whatever the file is named (capitals, no
+    // extension, another type's extension).
     void sendsTheDocumentedRequest_data()
     {
         QTest::addColumn<QString>("name");
