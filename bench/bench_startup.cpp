@@ -2,7 +2,8 @@
 // the application's first frame (its loading page), and the first frame that shows the home list of
 // an auditor with 1,000 or 10,000 audits, which is what the user waits for. Both programs run under
 // the offscreen platform in a private home folder, so no user data is touched, and they take turns
-// in one run, so that the load of a shared machine falls on both alike.
+// in one run, so that the load of a shared machine falls on both alike. A second yardstick, the dark
+// window with the home's texts in the program's fonts and nothing else, shows what that text costs.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,17 +84,18 @@ struct PrivateHome
     }
 };
 
-// Each iteration starts the yardstick and then the application; the iteration's time is the
-// application's, and the counters give both medians and their ratio.
-void runAgainstMinimal(benchmark::State& state, const PrivateHome& home, const QStringList& probe)
+// Each iteration starts the yardstick and then the measured program (the application unless told);
+// the iteration's time is the program's, and the counters give both medians and their ratio.
+void runAgainstMinimal(benchmark::State& state, const PrivateHome& home, const QStringList& probe,
+                       const QString& program = QStringLiteral("src/vorda"))
 {
     const QString minimal = binary(QStringLiteral("bench/minimal_dark_window"));
-    const QString vorda = binary(QStringLiteral("src/vorda"));
+    const QString measured = binary(program);
     std::vector<double> minimalTimes;
     std::vector<double> vordaTimes;
     for (auto _ : state) {
         const double yardstick = firstFrame(minimal, home.env);
-        const double application = firstFrame(vorda, home.env, probe);
+        const double application = firstFrame(measured, home.env, probe);
         if (yardstick < 0 || application < 0) {
             state.SkipWithError("no first frame reported");
             return;
@@ -105,8 +107,16 @@ void runAgainstMinimal(benchmark::State& state, const PrivateHome& home, const Q
     const double m = median(minimalTimes);
     const double v = median(vordaTimes);
     state.counters["minimal_ms"] = m * 1e3;
-    state.counters["vorda_ms"] = v * 1e3;
+    state.counters[program == QStringLiteral("src/vorda") ? "vorda_ms" : "program_ms"] = v * 1e3;
     state.counters["ratio"] = v / m;
+}
+
+// The second yardstick against the first: the home's texts alone, in the program's fonts, before any
+// of the program's own work.
+void BM_TextWindowAgainstMinimal(benchmark::State& state)
+{
+    const PrivateHome home;
+    runAgainstMinimal(state, home, {}, QStringLiteral("bench/minimal_text_window"));
 }
 
 // The first frame: the loading page, drawn before the bootstrap.
@@ -126,6 +136,7 @@ void BM_VordaPaintedHomeAgainstMinimal(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_TextWindowAgainstMinimal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_VordaRootViewAgainstMinimal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_VordaPaintedHomeAgainstMinimal)
     ->Arg(1000)
