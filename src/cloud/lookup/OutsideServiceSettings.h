@@ -16,15 +16,16 @@ struct OutsideServiceEndpoint
     bool isUsable() const { return baseUrl.isValid() && !baseUrl.isEmpty() && !apiKey.isEmpty(); }
 };
 
+// Neither address is built in: a service is reached only where the deployment names it and its key.
 struct OutsideServiceSettings
 {
-    OutsideServiceEndpoint places{QUrl(QStringLiteral("https://places.googleapis.com")), {}, 0};
-    OutsideServiceEndpoint chatCompletions{QUrl(QStringLiteral("https://api.openai.com")), {}, 20000};
+    OutsideServiceEndpoint places{{}, {}, 0};
+    OutsideServiceEndpoint chatCompletions{{}, {}, 20000};
     // The label-photo analysis uses the chat-completions endpoint with a time-out of its own, for each
     // model call and each image download.
     int imageAnalysisTimeoutMs = 30000;
 
-    // Members of the JSON object override the defaults: "placesBaseUrl", "placesApiKey",
+    // Members of the JSON object override these: "placesBaseUrl", "placesApiKey",
     // "placesTimeoutMs", "chatBaseUrl", "chatApiKey", "chatTimeoutMs", "imageAnalysisTimeoutMs".
     static OutsideServiceSettings fromJson(const QJsonObject& object, OutsideServiceSettings base);
     // The environment overrides the file: VORDA_PLACES_BASE_URL, VORDA_PLACES_API_KEY,
