@@ -1,7 +1,8 @@
 #pragma once
 
 // Asks before the device leaves its company (`DisconnectDialog`): "Disconnect?" over the company's name.
-//   if (co_await confirmDisconnect(this, settings.companyName)) { ... }
+//   auto asking = confirmDisconnect(this, settings.companyName);
+//   if (co_await asking) { ... }
 // True only for "Disconnect"; "Cancel", Escape and a tap beside the dialog give false.
 
 #include <QCoroTask>

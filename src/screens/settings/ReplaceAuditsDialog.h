@@ -2,7 +2,8 @@
 
 // Asks before the review login replaces this device's audits with the demo ones while some of their
 // changes or photos have not reached the cloud.
-//   if (co_await confirmReplacingAudits(this, changes, photos)) { ... }
+//   auto asking = confirmReplacingAudits(this, changes, photos);
+//   if (co_await asking) { ... }
 // True only for "Replace Audits".
 
 #include <QCoroTask>

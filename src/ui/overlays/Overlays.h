@@ -5,12 +5,14 @@
 //   // A dialog; the content closes it with a result through the shared actions:
 //   auto* content = new MyDialog;                       // no parent: the route takes it
 //   connect(ok, &QPushButton::clicked, content, [content] { dismissWithTrue(content); });
-//   QVariant answer = co_await showDialog(this, content);   // invalid QVariant: barrier tap / Escape
+//   auto asking = showDialog(this, content);
+//   QVariant answer = co_await asking;                  // invalid QVariant: barrier tap / Escape
 //
 //   // A bottom sheet (tap outside and drag close it unless switched off):
 //   BottomSheetOptions fixed;
 //   fixed.isDismissible = false; fixed.enableDrag = false; fixed.isScrollControlled = true;
-//   QVariant area = co_await showBottomSheet(this, form, fixed);
+//   auto sheet = showBottomSheet(this, form, fixed);
+//   QVariant area = co_await sheet;
 //
 //   showSnackBar(this, tr("Audit saved"));                              // 4 s
 //   SnackBarOptions brief; brief.durationMs = 2000;

@@ -8,7 +8,8 @@
 //       explicit HomeScreen(const ScreenContext& ctx) : Screen(ctx) {
 //           watch(settingsProvider, [this](const SettingsState& s) { render(s); });
 //       }
-//       QCoro::Task<> openSettings() { QPointer self(this); co_await push("/settings"); if (!self) co_return;
+//       QCoro::Task<> openSettings() { QPointer self(this); auto shown = push("/settings"); co_await shown;
+//           if (!self) co_return;
 //       ... }
 //   };
 

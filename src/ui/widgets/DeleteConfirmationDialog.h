@@ -1,7 +1,8 @@
 #pragma once
 
 // The shared delete confirmation: "Delete <kind>?", the item in a card, Cancel and Delete.
-//   if (co_await showDeleteConfirmation(this, area.name, QStringLiteral("area"))) { ...delete... }
+//   auto asking = showDeleteConfirmation(this, area.name, QStringLiteral("area"));
+//   if (co_await asking) { ...delete... }
 // True only when the user chose "Delete"; Cancel, Escape and a tap on the barrier give false.
 
 #include <QCoroTask>
