@@ -40,6 +40,7 @@ public:
     QCoro::Task<std::optional<UserSession>> readStoredSession() override;
     QCoro::Task<std::optional<AuthResult>> silentRefresh() override;
     QCoro::Task<void> signOut() override;
+    QCoro::Task<void> rememberEmail(QString email) override;
     bool isBusy() const override { return m_busy; }
 
     QUrl loginUrl() const;
