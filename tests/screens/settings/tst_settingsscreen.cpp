@@ -211,6 +211,25 @@ private Q_SLOTS:
         QVERIFY(!shown(screen, "settings_login_error"));
     }
 
+    // The portal said yes, then registering the device broke: the connection that was saved shows, and
+    // so does the failure, although the login form and its error card have gone with the connection.
+    void aFailureAfterThePortalSaidYesIsShown()
+    {
+        f->rig.devices->registerThrows = true;
+        SettingsScreen* screen = f->open();
+        screen->controller()->setEmail(QStringLiteral("ann@acme.test"));
+        screen->controller()->setCompanyCode(QStringLiteral("ACME"));
+        screen->controller()->setPassword(QStringLiteral("dummy-pass"));
+        QVERIFY(runFlow(screen, [screen] { click(screen, "settings_login"); }));
+
+        QCOMPARE(textOf(screen, "settings_connection_status"), QStringLiteral("Connected"));
+        QVERIFY(!shown(screen, "settings_login_form"));
+        QCOMPARE(f->snackText(), QStringLiteral("Connection failed. Please check your internet connection."));
+        // The connected card lays itself out once the form has gone.
+        QTest::qWait(50);
+        QVERIFY(f->savePicture(QStringLiteral("settings_failure_after_login.png")));
+    }
+
     void signUpLinkOpensTheJoinPage()
     {
         SettingsScreen* screen = f->open();
