@@ -49,6 +49,14 @@ template <typename F> bool runFlow(SettingsScreen* screen, F&& start)
     return QTest::qWaitFor([&] { return !finished.isEmpty() && !screen->controller()->isBusy(); }, 10000);
 }
 
+// Ann's e-mail, company code and a password, as typed into the login form.
+void fillAnnsLogin(SettingsScreen* screen)
+{
+    screen->controller()->setEmail(QStringLiteral("ann@acme.test"));
+    screen->controller()->setCompanyCode(QStringLiteral("ACME"));
+    screen->controller()->setPassword(QStringLiteral("dummy-pass"));
+}
+
 void click(QWidget* root, const char* name)
 {
     QTest::mouseClick(root->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
@@ -184,9 +192,7 @@ private Q_SLOTS:
         QFETCH(QString, page);
         f->rig.auth->answer = AuthResult::failed(AuthErrorType(type), message);
         SettingsScreen* screen = f->open();
-        screen->controller()->setEmail(QStringLiteral("ann@acme.test"));
-        screen->controller()->setCompanyCode(QStringLiteral("ACME"));
-        screen->controller()->setPassword(QStringLiteral("dummy-pass"));
+        fillAnnsLogin(screen);
         QVERIFY(runFlow(screen, [screen] { click(screen, "settings_login"); }));
 
         auto* card = shown<LoginErrorCard>(screen, "settings_login_error");
@@ -217,9 +223,7 @@ private Q_SLOTS:
     {
         f->rig.devices->registerThrows = true;
         SettingsScreen* screen = f->open();
-        screen->controller()->setEmail(QStringLiteral("ann@acme.test"));
-        screen->controller()->setCompanyCode(QStringLiteral("ACME"));
-        screen->controller()->setPassword(QStringLiteral("dummy-pass"));
+        fillAnnsLogin(screen);
         QVERIFY(runFlow(screen, [screen] { click(screen, "settings_login"); }));
 
         QCOMPARE(textOf(screen, "settings_connection_status"), QStringLiteral("Connected"));
@@ -281,9 +285,7 @@ private Q_SLOTS:
         session.companyName = QStringLiteral("Acme Lighting <b>West</b>");
         f->rig.auth->answer = AuthResult::succeeded(session);
         SettingsScreen* screen = f->open();
-        screen->controller()->setEmail(QStringLiteral("ann@acme.test"));
-        screen->controller()->setCompanyCode(QStringLiteral("ACME"));
-        screen->controller()->setPassword(QStringLiteral("dummy-pass"));
+        fillAnnsLogin(screen);
         QCoro::waitFor(screen->login());
 
         QCOMPARE(textOf(screen, "settings_connection_status"), QStringLiteral("Connected"));
@@ -576,9 +578,7 @@ private Q_SLOTS:
     {
         f->rig.auth->holdLogins = true;
         SettingsScreen* screen = f->open();
-        screen->controller()->setEmail(QStringLiteral("ann@acme.test"));
-        screen->controller()->setCompanyCode(QStringLiteral("ACME"));
-        screen->controller()->setPassword(QStringLiteral("dummy-pass"));
+        fillAnnsLogin(screen);
         QTest::mouseClick(screen->findChild<QPushButton*>("settings_login"), Qt::LeftButton);
         QVERIFY(screen->controller()->isBusy());
         QVERIFY(!screen->findChild<QPushButton*>("settings_login")->isEnabled());
