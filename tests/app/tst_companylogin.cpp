@@ -241,7 +241,6 @@ private Q_SLOTS:
         QCOMPARE(after.userEmail, QStringLiteral("bob.new@acme.test"));
         QCOMPARE(after.accessType, AccessType::limited);
         QCOMPARE(after, before);
-        QCOMPARE(QCoro::waitFor(restartedAuth.readCredentials())->email, QStringLiteral("bob.new@acme.test"));
     }
 
     void disconnectLeavesNothingOfTheCompany()

@@ -108,15 +108,6 @@ std::optional<UserSession> sessionFromAnswer(const QJsonObject& answer)
         *accessCode, *schema};
 }
 
-QByteArray credentialsJson(const QString& email, const QString& password, const QString& companyCode)
-{
-    return orderedJsonObject({
-        {"email", email},
-        {"password", password},
-        {"companyCode", companyCode},
-    });
-}
-
 } // namespace
 
 QByteArray userSessionJson(const UserSession& session)
@@ -328,8 +319,11 @@ AuthResult PortalAuthService::signedOutMeanwhile()
 
 QCoro::Task<bool> PortalAuthService::keep(UserSession session, Credentials credentials)
 {
-    const QByteArray credentialsText
-        = credentialsJson(credentials.email, credentials.password, credentials.companyCode);
+    const QByteArray credentialsText = orderedJsonObject({
+        {"email", credentials.email},
+        {"password", credentials.password},
+        {"companyCode", credentials.companyCode},
+    });
     auto writeSession = m_store->write(kSessionKey, QString::fromUtf8(userSessionJson(session)));
     std::optional<QString> error = co_await writeSession;
     if (!error) {
@@ -443,15 +437,6 @@ QCoro::Task<void> PortalAuthService::rememberEmail(QString email)
         auto write = m_store->write(kSessionKey, QString::fromUtf8(userSessionJson(*session)));
         if (auto error = co_await write) {
             qCWarning(lcAuth).noquote() << "[Auth] Stored session keeps the old e-mail: " + *error;
-        }
-    }
-    auto readStored = readCredentials();
-    const std::optional<Credentials> credentials = co_await readStored;
-    if (credentials && credentials->email != mail) {
-        auto write = m_store->write(kCredentialsKey,
-            QString::fromUtf8(credentialsJson(mail, credentials->password, credentials->companyCode)));
-        if (auto error = co_await write) {
-            qCWarning(lcAuth).noquote() << "[Auth] Stored credentials keep the old e-mail: " + *error;
         }
     }
 }

@@ -27,9 +27,9 @@ public:
     virtual QCoro::Task<std::optional<AuthResult>> silentRefresh() = 0;
     // Removes the stored session and credentials and ends the backend session. Never fails.
     virtual QCoro::Task<void> signOut() = 0;
-    // A changed e-mail the company has confirmed for the signed-in user: the stored session and
-    // credentials take it, so that the next start still finds the settings to be this session's.
-    // Never fails.
+    // A changed e-mail the company has confirmed for the signed-in user: the stored session takes it,
+    // so that the next start still finds the settings to be this session's. The credentials of the
+    // silent re-login stay as the portal last took them. Never fails.
     virtual QCoro::Task<void> rememberEmail(QString email) = 0;
     virtual bool isBusy() const = 0;
 };
