@@ -68,6 +68,7 @@ public:
     }
     QCoro::Task<AuthResult> login(QString, QString, QString) override { co_return AuthResult{}; }
     QCoro::Task<void> signOut() override { co_return; }
+    QCoro::Task<void> rememberEmail(QString) override { co_return; }
     bool isBusy() const override { return false; }
     Journal journal;
     std::optional<UserSession> stored;

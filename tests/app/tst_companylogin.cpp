@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "app/AppComposition.h"
+#include "app/StartUp.h"
 #include "cloud/auth/KeychainSecureStore.h"
 #include "cloud/auth/PortalAuthService.h"
 #include "cloud/backend/BackendClient.h"
@@ -208,6 +209,38 @@ private Q_SLOTS:
             QVERIFY(!QCoro::waitFor(auth()->readStoredSession()));
             break;
         }
+    }
+
+    // A confirmed new e-mail is still the user's after a restart: the start's repair from the stored
+    // session must not bring the old address back, nor widen a limited user to full access.
+    void changedEmailSurvivesARestart()
+    {
+        const BackendStandIn::User bob = [this] {
+            for (const QJsonValue& row : m_backend->rows(QStringLiteral("company_users")))
+                if (row.toObject().value("email").toString() == QStringLiteral("bob@acme.test"))
+                    return BackendStandIn::User{{}, row.toObject().value("id").toString(), QStringLiteral("bob@acme.test")};
+            return BackendStandIn::User{};
+        }();
+        QVERIFY(!bob.companyUserId.isEmpty());
+        m_backend->tables().setValue(
+            QStringLiteral("company_users"), bob.companyUserId, QStringLiteral("access_type"), QStringLiteral("limited"));
+        const auto outcome = QCoro::waitFor(connection().login("ACME", "bob@acme.test", "bob pw"));
+        QCOMPARE(outcome.kind, AccountConnection::LoginOutcome::Kind::connected);
+        QCOMPARE(m_settings->load().accessType, AccessType::limited);
+
+        m_backend->tables().setValue(
+            QStringLiteral("company_users"), bob.companyUserId, QStringLiteral("email"), QStringLiteral("bob.new@acme.test"));
+        QCOMPARE(QCoro::waitFor(connection().checkEmail("bob.new@acme.test")), AccountConnection::EmailCheck::saved);
+        const AppSettings before = m_settings->load();
+
+        SettingsStore restartedStore(
+            std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat));
+        PortalAuthService restartedAuth({}, std::make_shared<KeychainSecureStore>(m_keychainService));
+        QCoro::waitFor(restoreSettingsFromSession(restartedAuth, restartedStore));
+        const AppSettings after = restartedStore.load();
+        QCOMPARE(after.userEmail, QStringLiteral("bob.new@acme.test"));
+        QCOMPARE(after.accessType, AccessType::limited);
+        QCOMPARE(after, before);
     }
 
     void disconnectLeavesNothingOfTheCompany()

@@ -25,6 +25,7 @@ public:
     QCoro::Task<std::optional<AuthResult>> silentRefresh() override { co_return std::nullopt; }
     QCoro::Task<AuthResult> login(QString, QString, QString) override { co_return AuthResult{}; }
     QCoro::Task<void> signOut() override { co_return; }
+    QCoro::Task<void> rememberEmail(QString) override { co_return; }
     bool isBusy() const override { return false; }
 };
 

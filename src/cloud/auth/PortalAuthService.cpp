@@ -184,6 +184,7 @@ QCoro::Task<AuthResult> PortalAuthService::portalLogin(QString companyCode, QStr
 {
     const QString code = companyCode.trimmed().toUpper();
     const QString mail = email.trimmed().toLower();
+    const quint64 signOutsAtStart = m_signOuts;
     const QUrl url = loginUrl();
     if (!url.isValid() || url.isEmpty()) {
         qCWarning(lcAuth).noquote() << "[Auth] No web portal address is set for this installation";
@@ -277,6 +278,13 @@ QCoro::Task<AuthResult> PortalAuthService::portalLogin(QString companyCode, QStr
         co_return AuthResult::failed(classifyLoginError(message), message);
     }
 
+    // A sign-out while the portal was asked (a silent re-login meeting a disconnect) is the user's last
+    // word: this answer must not sign the device back in.
+    if (m_signOuts != signOutsAtStart) {
+        qCInfo(lcAuth).noquote() << "[Auth] Signed out while the login ran; its answer is dropped";
+        co_return signedOutMeanwhile();
+    }
+
     const QJsonObject backendSession = object->value(QLatin1String("session")).toObject();
     const QJsonValue access = backendSession.value(QLatin1String("access_token"));
     const QJsonValue refresh = backendSession.value(QLatin1String("refresh_token"));
@@ -295,7 +303,18 @@ QCoro::Task<AuthResult> PortalAuthService::portalLogin(QString companyCode, QStr
     AuthResult result = AuthResult::succeeded(*session);
     auto kept = keep(*session, Credentials{mail, password, code});
     result.notKept = !(co_await kept);
+    if (m_signOuts != signOutsAtStart) {
+        qCInfo(lcAuth).noquote() << "[Auth] Signed out while the session was kept; it is removed again";
+        auto out = signOut();
+        co_await out;
+        co_return signedOutMeanwhile();
+    }
     co_return result;
+}
+
+AuthResult PortalAuthService::signedOutMeanwhile()
+{
+    return AuthResult::failed(AuthErrorType::unknown, QStringLiteral("Signed out while the login ran."));
 }
 
 QCoro::Task<bool> PortalAuthService::keep(UserSession session, Credentials credentials)
@@ -406,8 +425,25 @@ QCoro::Task<std::optional<UserSession>> PortalAuthService::readStoredSession()
     co_return session;
 }
 
+QCoro::Task<void> PortalAuthService::rememberEmail(QString email)
+{
+    const QString mail = email.trimmed().toLower();
+    auto readSession = m_store->read(kSessionKey);
+    const SecureStoreRead storedSession = co_await readSession;
+    std::optional<UserSession> session
+        = storedSession.value ? userSessionFromJson(storedSession.value->toUtf8()) : std::nullopt;
+    if (session && session->email != mail) {
+        session->email = mail;
+        auto write = m_store->write(kSessionKey, QString::fromUtf8(userSessionJson(*session)));
+        if (auto error = co_await write) {
+            qCWarning(lcAuth).noquote() << "[Auth] Stored session keeps the old e-mail: " + *error;
+        }
+    }
+}
+
 QCoro::Task<void> PortalAuthService::signOut()
 {
+    ++m_signOuts;
     auto removeSession = m_store->remove(kSessionKey);
     if (auto error = co_await removeSession) {
         qCWarning(lcAuth).noquote() << "[Auth] Stored session not removed: " + *error;

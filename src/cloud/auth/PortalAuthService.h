@@ -40,6 +40,7 @@ public:
     QCoro::Task<std::optional<UserSession>> readStoredSession() override;
     QCoro::Task<std::optional<AuthResult>> silentRefresh() override;
     QCoro::Task<void> signOut() override;
+    QCoro::Task<void> rememberEmail(QString email) override;
     bool isBusy() const override { return m_busy; }
 
     QUrl loginUrl() const;
@@ -56,6 +57,7 @@ private:
     QCoro::Task<AuthResult> portalLogin(QString companyCode, QString email, QString password);
     // Whether both entries were kept; when one of them was not, neither is left behind.
     QCoro::Task<bool> keep(UserSession session, Credentials credentials);
+    static AuthResult signedOutMeanwhile();
     void probe(const QUrl& url, std::chrono::milliseconds limit, const char* failedText, const char* doneText,
         bool withBody);
 
@@ -63,6 +65,8 @@ private:
     std::shared_ptr<SecureStore> m_store;
     std::unique_ptr<QNetworkAccessManager> m_network;
     bool m_busy = false;
+    // Counts sign-outs, so that a login that was running across one can tell.
+    quint64 m_signOuts = 0;
 };
 
 // The session as stored under auth_session: all eight keys, fullName null when empty.

@@ -240,6 +240,10 @@ QCoro::Task<AccountConnection::EmailCheck> AccountConnection::checkEmail(QString
         }
         saveUserEmail(store, email.trimmed().toLower());
         saveAccessRights(store, found->user.accessType, allowed, found->user.isCompanyAdmin);
+        // The start compares the settings' e-mail with the stored session's: left at the old address,
+        // it would rebuild the settings from the session, with full access and the old e-mail.
+        auto remembering = c.read(authServiceProvider)->rememberEmail(email);
+        co_await remembering;
         co_return EmailCheck::saved;
     } catch (const std::exception& error) {
         qCWarning(lcAccount).noquote() << "[Auth] E-mail check failed:" << error.what();

@@ -254,6 +254,11 @@ QCoro::Task<> SettingsScreen::login()
         break;
     case SettingsScreenController::LoginResult::refused:
     case SettingsScreenController::LoginResult::askToClearWork:
+        // A failure after the portal said yes leaves the device connected, and the error card went with
+        // the login form: without this the page would look like a login that went well.
+        if (controller->errorMessage() && controller->isConnected()) {
+            showSnackBar(this, *controller->errorMessage(), coloured(AppColors::error));
+        }
         // The error card shows why; the keyboard goes back to where the fix is typed: the first empty
         // field after a check of the form, the password, ready to be typed over, after the portal said no.
         if (controller->errorMessage() && !controller->isConnected()) {

@@ -344,6 +344,32 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(m_auth->silentRefresh()));
     }
 
+    // A silent re-login still waiting for the portal when the user signs out must not sign the device
+    // back in: neither the backend session nor the secure store may come back.
+    void signOutDuringSilentRefreshWins()
+    {
+        const QString companyId = m_backend->addCompany("acme", "ACME", "Acme Lighting");
+        m_backend->addUser("ann@acme.test", "pw", companyId, true);
+        QVERIFY(initBackendOnce(BackendConfig{m_backend->url().toString(), m_backend->anonKey()}).ok());
+        const QJsonObject issued = m_backend->issueSession("ann@acme.test");
+        m_store->entries.insert("auth_credentials", R"({"email":"ann@acme.test","password":"pw","companyCode":"ACME"})");
+        m_portal->answerNext({200,
+            PortalStandIn::successBody(user(), company(),
+                {{"access_token", issued.value("access_token")}, {"refresh_token", issued.value("refresh_token")}}),
+            "application/json", 400});
+
+        auto refreshing = m_auth->silentRefresh();
+        QTRY_VERIFY(m_portal->loginCount() == 1);
+        QCoro::waitFor(m_auth->signOut());
+        const std::optional<AuthResult> result = QCoro::waitFor(std::move(refreshing));
+
+        QVERIFY(result && !result->success);
+        QVERIFY(m_store->entries.isEmpty());
+        QVERIFY(!BackendClient::client().auth().currentSession());
+        QVERIFY(!QCoro::waitFor(m_auth->readStoredSession()));
+        QVERIFY(!m_auth->isBusy());
+    }
+
     void unreadableStoredSessionSignsOut()
     {
         QJsonObject session = QJsonDocument::fromJson(userSessionJson(UserSession{"u", "e", {}, false, "c", "n", "K", "s"})).object();

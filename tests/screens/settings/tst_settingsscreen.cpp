@@ -49,6 +49,14 @@ template <typename F> bool runFlow(SettingsScreen* screen, F&& start)
     return QTest::qWaitFor([&] { return !finished.isEmpty() && !screen->controller()->isBusy(); }, 10000);
 }
 
+// Ann's e-mail, company code and a password, as typed into the login form.
+void fillAnnsLogin(SettingsScreen* screen)
+{
+    screen->controller()->setEmail(QStringLiteral("ann@acme.test"));
+    screen->controller()->setCompanyCode(QStringLiteral("ACME"));
+    screen->controller()->setPassword(QStringLiteral("dummy-pass"));
+}
+
 void click(QWidget* root, const char* name)
 {
     QTest::mouseClick(root->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
@@ -184,9 +192,7 @@ private Q_SLOTS:
         QFETCH(QString, page);
         f->rig.auth->answer = AuthResult::failed(AuthErrorType(type), message);
         SettingsScreen* screen = f->open();
-        screen->controller()->setEmail(QStringLiteral("ann@acme.test"));
-        screen->controller()->setCompanyCode(QStringLiteral("ACME"));
-        screen->controller()->setPassword(QStringLiteral("dummy-pass"));
+        fillAnnsLogin(screen);
         QVERIFY(runFlow(screen, [screen] { click(screen, "settings_login"); }));
 
         auto* card = shown<LoginErrorCard>(screen, "settings_login_error");
@@ -209,6 +215,23 @@ private Q_SLOTS:
         // Typing again puts the card away.
         typeInto(password, QStringLiteral("x"));
         QVERIFY(!shown(screen, "settings_login_error"));
+    }
+
+    // The portal said yes, then registering the device broke: the connection that was saved shows, and
+    // so does the failure, although the login form and its error card have gone with the connection.
+    void aFailureAfterThePortalSaidYesIsShown()
+    {
+        f->rig.devices->registerThrows = true;
+        SettingsScreen* screen = f->open();
+        fillAnnsLogin(screen);
+        QVERIFY(runFlow(screen, [screen] { click(screen, "settings_login"); }));
+
+        QCOMPARE(textOf(screen, "settings_connection_status"), QStringLiteral("Connected"));
+        QVERIFY(!shown(screen, "settings_login_form"));
+        QCOMPARE(f->snackText(), QStringLiteral("Connection failed. Please check your internet connection."));
+        // The connected card lays itself out once the form has gone.
+        QTest::qWait(50);
+        QVERIFY(f->savePicture(QStringLiteral("settings_failure_after_login.png")));
     }
 
     void signUpLinkOpensTheJoinPage()
@@ -262,9 +285,7 @@ private Q_SLOTS:
         session.companyName = QStringLiteral("Acme Lighting <b>West</b>");
         f->rig.auth->answer = AuthResult::succeeded(session);
         SettingsScreen* screen = f->open();
-        screen->controller()->setEmail(QStringLiteral("ann@acme.test"));
-        screen->controller()->setCompanyCode(QStringLiteral("ACME"));
-        screen->controller()->setPassword(QStringLiteral("dummy-pass"));
+        fillAnnsLogin(screen);
         QCoro::waitFor(screen->login());
 
         QCOMPARE(textOf(screen, "settings_connection_status"), QStringLiteral("Connected"));
@@ -557,9 +578,7 @@ private Q_SLOTS:
     {
         f->rig.auth->holdLogins = true;
         SettingsScreen* screen = f->open();
-        screen->controller()->setEmail(QStringLiteral("ann@acme.test"));
-        screen->controller()->setCompanyCode(QStringLiteral("ACME"));
-        screen->controller()->setPassword(QStringLiteral("dummy-pass"));
+        fillAnnsLogin(screen);
         QTest::mouseClick(screen->findChild<QPushButton*>("settings_login"), Qt::LeftButton);
         QVERIFY(screen->controller()->isBusy());
         QVERIFY(!screen->findChild<QPushButton*>("settings_login")->isEnabled());

@@ -56,6 +56,13 @@ QCoro::Task<void> CountingDevices::registerDevice(QString user, QString device, 
     co_return;
 }
 
+QCoro::Task<void> ScriptedAuth::rememberEmail(QString email)
+{
+    if (stored)
+        stored->email = email.trimmed().toLower();
+    co_return;
+}
+
 QCoro::Task<int> CountingDevices::countOtherDevices(QString, QString)
 {
     co_return others;

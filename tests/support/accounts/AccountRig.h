@@ -28,6 +28,7 @@ public:
     QCoro::Task<std::optional<UserSession>> readStoredSession() override;
     QCoro::Task<std::optional<AuthResult>> silentRefresh() override;
     QCoro::Task<void> signOut() override;
+    QCoro::Task<void> rememberEmail(QString email) override;
     bool isBusy() const override { return false; }
 
     AuthResult answer;

@@ -27,6 +27,10 @@ public:
     virtual QCoro::Task<std::optional<AuthResult>> silentRefresh() = 0;
     // Removes the stored session and credentials and ends the backend session. Never fails.
     virtual QCoro::Task<void> signOut() = 0;
+    // A changed e-mail the company has confirmed for the signed-in user: the stored session takes it,
+    // so that the next start still finds the settings to be this session's. The credentials of the
+    // silent re-login stay as the portal last took them. Never fails.
+    virtual QCoro::Task<void> rememberEmail(QString email) = 0;
     virtual bool isBusy() const = 0;
 };
 
@@ -43,5 +47,6 @@ public:
     QCoro::Task<std::optional<UserSession>> readStoredSession() override;
     QCoro::Task<std::optional<AuthResult>> silentRefresh() override;
     QCoro::Task<void> signOut() override;
+    QCoro::Task<void> rememberEmail(QString email) override;
     bool isBusy() const override { return false; }
 };

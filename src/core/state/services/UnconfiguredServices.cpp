@@ -20,6 +20,11 @@ QCoro::Task<void> UnconfiguredAuthService::signOut()
     co_return;
 }
 
+QCoro::Task<void> UnconfiguredAuthService::rememberEmail(QString)
+{
+    co_return;
+}
+
 QCoro::Task<std::optional<UserSession>> UnconfiguredAuthService::readStoredSession()
 {
     co_return std::nullopt;
