@@ -156,6 +156,12 @@ QCoro::Task<int> PhotoSync::processQueue()
         } else {
             qCInfo(lcPhotoSync).noquote() << "[PhotoSync] Retrying cloud link for:" << entry.localPath;
         }
+        // The auditor may have removed the photo since the pass read the queue, or during its upload;
+        // the record's push without it can be in the cloud already, and a link now would bring it back.
+        if (!queue->contains(entry.id)) {
+            qCInfo(lcPhotoSync).noquote() << "[PhotoSync] Removed meanwhile, not linked:" << entry.localPath;
+            continue;
+        }
         QCoro::Task<bool> linking = linkToAsset(schema + u'_', entry, *path);
         if (co_await linking) {
             queue->markLinked(entry.id);

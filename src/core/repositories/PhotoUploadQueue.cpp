@@ -106,6 +106,14 @@ void PhotoUploadQueue::markLinked(qint64 id)
     publishPendingCount();
 }
 
+bool PhotoUploadQueue::contains(qint64 id)
+{
+    return m_service.database()
+        .prepare(QStringLiteral("SELECT 1 FROM photo_upload_queue WHERE id = ?"))
+        .bind(1, id)
+        .step();
+}
+
 std::optional<QString> PhotoUploadQueue::cloudUrlOf(const QString& localPath)
 {
     return uploadedStoragePath(m_service, localPath);

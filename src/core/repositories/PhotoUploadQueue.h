@@ -60,6 +60,8 @@ public:
     // The row is uploaded: it keeps the storage path and waits to be linked.
     void setCloudUrl(qint64 id, const QString& storagePath);
     void markLinked(qint64 id);
+    // Whether the row is still there: removePaths may drop it while the photo pass is busy with it.
+    bool contains(qint64 id);
 
     // The storage path of the uploaded copy of a local file, when it has one.
     std::optional<QString> cloudUrlOf(const QString& localPath);
