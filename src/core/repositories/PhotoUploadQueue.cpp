@@ -136,6 +136,26 @@ void PhotoUploadQueue::removePaths(const QStringList& localPaths)
         publishPendingCount();
 }
 
+void PhotoUploadQueue::removeDropped(const QStringList& before, const QStringList& after)
+{
+    QStringList dropped;
+    for (const QString& reference : before) {
+        if (!after.contains(reference) && !dropped.contains(reference))
+            dropped << reference;
+    }
+    removePaths(dropped);
+}
+
+QStringList photoReferencesOf(std::initializer_list<std::optional<QString>> singles, const QStringList& list)
+{
+    QStringList all;
+    for (const std::optional<QString>& single : singles) {
+        if (single)
+            all << *single;
+    }
+    return all + list;
+}
+
 void PhotoUploadQueue::publishPendingCount()
 {
     // Counted once the caller's transaction is committed: a save rolled back changes no count.

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 #include "core/providers/Provider.h"
@@ -69,6 +70,8 @@ public:
     // Drops the rows of photos the auditor removed, so that the photo pass cannot put them back into the
     // cloud row. Paths without a row are ignored.
     void removePaths(const QStringList& localPaths);
+    // The same for the photos a save took out of a record: its photo references as stored, then as saved.
+    void removeDropped(const QStringList& before, const QStringList& after);
     // The count as last read; a new value is published after every change of the rows.
     int lastPendingCount() const { return m_pendingCount; }
 
@@ -82,5 +85,8 @@ private:
     Options m_options;
     int m_pendingCount = 0;
 };
+
+// A record's photo references in one list: its single photos, then its photo list.
+QStringList photoReferencesOf(std::initializer_list<std::optional<QString>> singles, const QStringList& list);
 
 extern const Provider<std::shared_ptr<PhotoUploadQueue>> photoUploadQueueProvider;

@@ -362,6 +362,8 @@ QCoro::Task<> AreaDetailController::saveArea(Area edited)
     const QStringList before = m_state.area ? m_state.area->panelPhotoUrls : QStringList();
     m_deps.areas->saveArea(edited);
     if (m_deps.photos) {
+        // A photo the form took out must not be linked into the cloud row by a later upload.
+        m_deps.photos->removeDropped(before, edited.panelPhotoUrls);
         for (const QString& path : edited.panelPhotoUrls) {
             if (!before.contains(path))
                 m_deps.photos->enqueue(edited.id, edited.id, QStringLiteral("panel"), path, projectId());

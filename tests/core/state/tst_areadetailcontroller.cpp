@@ -559,6 +559,13 @@ private Q_SLOTS:
         QCOMPARE(c->state().area->panelNotes, QStringLiteral("Labelled"));
         QCOMPARE(m_photos->pendingCount(), 2);
         QVERIFY(m_fx->syncEntries().contains(QStringLiteral("areas:upsert:") + m_fx->panelId));
+
+        // A photo the form took out leaves the upload queue, or the photo pass would link it back.
+        const Area trimmed
+            = c->state().area->copyWith({.panelPhotoUrls = QStringList{"/photos/one.jpg", "/photos/three.jpg"}});
+        QCoro::waitFor(c->saveArea(trimmed));
+        QCOMPARE(m_photos->pendingCount(), 1);
+        QCOMPARE(m_photos->pending().first().localPath, QStringLiteral("/photos/three.jpg"));
     }
 
     void panelPhotosAreNumberedAndLeaveTheQueueWhenRemoved()
