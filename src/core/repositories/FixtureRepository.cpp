@@ -45,6 +45,7 @@ void FixtureRepository::deleteFixture(const QString& fixtureId)
         = fixture ? RecordWrites::projectIdOfArea(service, fixture->areaId) : std::nullopt;
     Transaction transaction(service.database());
     deleteFixtureRow(fixtureId);
+    RecordWrites::dropQueuedPhotos(service.database(), RecordWrites::QueuedPhotosOf::record, fixtureId);
     m_queue.enqueue(SyncTable::fixtures, fixtureId, SyncOperation::remove, projectId);
     transaction.commit();
 }

@@ -79,6 +79,7 @@ void PoleRepository::deletePole(const QString& poleId)
     DatabaseService::updateFixturesOfPole(db, {{QStringLiteral("poleId"), QVariant()}}, poleId);
     db.prepare(QStringLiteral("DELETE FROM pole_floods WHERE poleId = ?")).bind(1, poleId).run();
     DatabaseService::deleteRowById(db, kPoles, poleId);
+    RecordWrites::dropQueuedPhotos(db, RecordWrites::QueuedPhotosOf::record, poleId);
     for (const auto& [fixtureId, fixtureProjectId] : unassigned)
         m_queue.enqueue(SyncTable::fixtures, fixtureId, SyncOperation::upsert, fixtureProjectId);
     for (const QString& floodId : floodIds)
