@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QCoroSignal>
 #include <QLoggingCategory>
 
 #include <stdexcept>
@@ -98,6 +99,37 @@ QString PhotoSync::photoRowId(const QString& storagePath)
 }
 
 QCoro::Task<int> PhotoSync::processQueue()
+{
+    // One pass at a time. Passes started together (one for each photo of a save, the engine's after its
+    // push) each sent every file still waiting, so a photo went up once a pass, and two passes linking
+    // into one photo list could each write it without the other's photo.
+    QPointer<PhotoSync> self(this);
+    while (self && m_passRunning) {
+        auto ended = qCoro(this, &PhotoSync::passEnded);
+        co_await ended;
+    }
+    if (!self)
+        co_return 0;
+    m_passRunning = true;
+    int linked = 0;
+    try {
+        QCoro::Task<int> pass = runPass();
+        linked = co_await pass;
+    } catch (...) {
+        if (self) {
+            m_passRunning = false;
+            Q_EMIT passEnded();
+        }
+        throw;
+    }
+    if (self) {
+        m_passRunning = false;
+        Q_EMIT passEnded();
+    }
+    co_return linked;
+}
+
+QCoro::Task<int> PhotoSync::runPass()
 {
     if (m_connectivity) {
         QCoro::Task<QList<ConnectivityResult>> check = m_connectivity->checkConnectivity();

@@ -263,6 +263,31 @@ private Q_SLOTS:
         QCOMPARE(pass.world.standIn.requestCount("/storage/"), int(left.size()));
     }
 
+    // A save of three photos starts three passes at once, and the engine's run one more: each photo still
+    // goes up once, and the pole's photo list ends with all three.
+    void passesStartedTogetherSendEachPhotoOnce()
+    {
+        Pass pass;
+        QVERIFY(pass.world.sync());
+        Pole pole = pass.pole;
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+            pole.photoUrls << writePhoto(pass.world.local.dir.path(), name, QByteArray(200000, 'j'));
+        pass.world.local.poles.updatePole(pole);
+        for (const QString& path : pole.photoUrls)
+            pass.queue->enqueue(pass.areaId, pole.id, "pole", path, "audit-1");
+
+        std::vector<QCoro::Task<int>> passes;
+        for (int i = 0; i < 4; ++i)
+            passes.push_back(pass.photos->processQueue());
+        int linked = 0;
+        for (QCoro::Task<int>& started : passes)
+            linked += QCoro::waitFor(started);
+        QCOMPARE(linked, 3);
+        QCOMPARE(pass.world.standIn.requestCount("/storage/"), 3);
+        QCOMPARE(pass.cloudPole().value("photo_urls").toString().split(u'|').size(), 3);
+        QCOMPARE(pass.queue->pendingCount(), 0);
+    }
+
     void rowIdIsStable()
     {
         QCOMPARE(PhotoSync::photoRowId("acme/a/b/pole/c/p1.jpg"), PhotoSync::photoRowId("acme/a/b/pole/c/p1.jpg"));
