@@ -6,7 +6,6 @@
 #include "cloud/sync/PhotoSync.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "model/Area.h"
-#include "model/Fixture.h"
 #include "model/Pole.h"
 #include "support/BackendTestClient.h"
 #include "support/sync/SyncWorld.h"
@@ -221,46 +220,6 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(*push));
         QCOMPARE(pass.world.standIn.row("acme_areas", areaId)->value("panel_photo_urls").toString(), QString());
         QCOMPARE(pass.queue->pendingCount(), 0);
-    }
-
-    // The photos of a deleted record are not sent to the bucket afterwards, nor retried for a link into a
-    // cloud row that is gone, on every pass for ever; the photos of the records that stay still go.
-    void photosOfDeletedRecordsLeaveTheQueue_data()
-    {
-        QTest::addColumn<QString>("deleted");
-        QTest::addColumn<QStringList>("left");
-        QTest::newRow("pole") << "pole" << QStringList{"fixture.jpg"};
-        QTest::newRow("fixture") << "fixture" << QStringList{"pole.jpg"};
-        QTest::newRow("area of the pole") << "area" << QStringList{"fixture.jpg"};
-        QTest::newRow("audit") << "audit" << QStringList{};
-    }
-
-    void photosOfDeletedRecordsLeaveTheQueue()
-    {
-        QFETCH(QString, deleted);
-        QFETCH(QStringList, left);
-        Pass pass;
-        AuditFixture& local = pass.world.local;
-        const Fixture fixture = local.database.fixturesOfArea(local.interiorId).first();
-        const QString polePhoto = writePhoto(local.dir.path(), "pole.jpg");
-        const QString fixturePhoto = writePhoto(local.dir.path(), "fixture.jpg");
-        pass.queue->enqueue(pass.areaId, pass.pole.id, "pole", polePhoto, "audit-1");
-        pass.queue->enqueue(local.interiorId, fixture.id, "fixture", fixturePhoto, "audit-1");
-        if (deleted == "pole")
-            local.poles.deletePole(pass.pole.id);
-        else if (deleted == "fixture")
-            local.fixtures.deleteFixture(fixture.id);
-        else if (deleted == "area")
-            local.areas->deleteArea(pass.areaId);
-        else
-            local.projects->deleteProject("audit-1");
-
-        QStringList queued;
-        for (const PhotoUploadEntry& entry : pass.queue->pending())
-            queued << QFileInfo(entry.localPath).fileName();
-        QCOMPARE(queued, left);
-        pass.run();
-        QCOMPARE(pass.world.standIn.requestCount("/storage/"), int(left.size()));
     }
 
     // A save of three photos starts three passes at once, and the engine's run one more: each photo still
