@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QCoroSignal>
 #include <QLoggingCategory>
 
 #include <stdexcept>
@@ -99,6 +100,37 @@ QString PhotoSync::photoRowId(const QString& storagePath)
 
 QCoro::Task<int> PhotoSync::processQueue()
 {
+    // One pass at a time. Passes started together (one for each photo of a save, the engine's after its
+    // push) each sent every file still waiting, so a photo went up once a pass, and two passes linking
+    // into one photo list could each write it without the other's photo.
+    QPointer<PhotoSync> self(this);
+    while (self && m_passRunning) {
+        auto ended = qCoro(this, &PhotoSync::passEnded);
+        co_await ended;
+    }
+    if (!self)
+        co_return 0;
+    m_passRunning = true;
+    int linked = 0;
+    try {
+        QCoro::Task<int> pass = runPass();
+        linked = co_await pass;
+    } catch (...) {
+        if (self) {
+            m_passRunning = false;
+            Q_EMIT passEnded();
+        }
+        throw;
+    }
+    if (self) {
+        m_passRunning = false;
+        Q_EMIT passEnded();
+    }
+    co_return linked;
+}
+
+QCoro::Task<int> PhotoSync::runPass()
+{
     if (m_connectivity) {
         QCoro::Task<QList<ConnectivityResult>> check = m_connectivity->checkConnectivity();
         if (!isOnline(co_await check)) {
@@ -155,6 +187,12 @@ QCoro::Task<int> PhotoSync::processQueue()
             queue->setCloudUrl(entry.id, *path);
         } else {
             qCInfo(lcPhotoSync).noquote() << "[PhotoSync] Retrying cloud link for:" << entry.localPath;
+        }
+        // The auditor may have removed the photo since the pass read the queue, or during its upload;
+        // the record's push without it can be in the cloud already, and a link now would bring it back.
+        if (!queue->contains(entry.id)) {
+            qCInfo(lcPhotoSync).noquote() << "[PhotoSync] Removed meanwhile, not linked:" << entry.localPath;
+            continue;
         }
         QCoro::Task<bool> linking = linkToAsset(schema + u'_', entry, *path);
         if (co_await linking) {

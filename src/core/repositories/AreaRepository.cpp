@@ -81,6 +81,7 @@ void AreaRepository::deleteArea(const QString& areaId)
     Transaction transaction(db);
     // The foreign keys take the area's poles, their floods and its fixtures with it.
     DatabaseService::deleteRowById(db, kAreas, areaId);
+    RecordWrites::dropQueuedPhotos(db, RecordWrites::QueuedPhotosOf::area, areaId);
     db.prepare(QStringLiteral("UPDATE projects SET updatedAt = ? WHERE id = ?"))
         .bind(1, RecordWrites::timeText(m_queue.now()))
         .bind(2, projectId)

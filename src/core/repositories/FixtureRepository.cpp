@@ -45,6 +45,7 @@ void FixtureRepository::deleteFixture(const QString& fixtureId)
         = fixture ? RecordWrites::projectIdOfArea(service, fixture->areaId) : std::nullopt;
     Transaction transaction(service.database());
     deleteFixtureRow(fixtureId);
+    RecordWrites::dropQueuedPhotos(service.database(), RecordWrites::QueuedPhotosOf::record, fixtureId);
     m_queue.enqueue(SyncTable::fixtures, fixtureId, SyncOperation::remove, projectId);
     transaction.commit();
 }
@@ -58,8 +59,8 @@ void FixtureRepository::updateFixtureRow(const Fixture& fixture)
 {
     Fixture updated = fixture;
     updated.updatedAt = m_queue.now();
-    DatabaseService::updateRowById(
-        m_queue.databaseService().database(), kFixtures, updated.toMap(), fixture.id);
+    // Stored again when a live refresh removed it meanwhile, as a pole is.
+    DatabaseService::upsertRow(m_queue.databaseService().database(), kFixtures, updated.toMap());
 }
 
 void FixtureRepository::deleteFixtureRow(const QString& fixtureId)

@@ -5,6 +5,7 @@
 #include "core/database/DatabaseService.h"
 #include "core/database/Statement.h"
 #include "core/database/Transaction.h"
+#include "core/repositories/RecordWrites.h"
 #include "core/repositories/SyncQueue.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
@@ -67,7 +68,10 @@ bool LiveSyncLocalWriter::deleteProjectIfNotPending(const QString& projectId)
         [&](Database& db) {
             return anyRow(db, QStringLiteral("SELECT 1 FROM sync_queue WHERE projectId = ? LIMIT 1"), projectId);
         },
-        [&](Database& db) { DatabaseService::deleteRowById(db, SyncTable::projects, projectId); });
+        [&](Database& db) {
+            DatabaseService::deleteRowById(db, SyncTable::projects, projectId);
+            RecordWrites::dropQueuedPhotos(db, RecordWrites::QueuedPhotosOf::project, projectId);
+        });
 }
 
 bool LiveSyncLocalWriter::upsertArea(const Area& area)
@@ -89,7 +93,10 @@ bool LiveSyncLocalWriter::deleteAreaIfNotPending(const QString& areaId)
                                "JOIN poles ON poles.id = pole_floods.poleId WHERE poles.areaId = ?1)) LIMIT 1"),
                 areaId);
         },
-        [&](Database& db) { DatabaseService::deleteRowById(db, SyncTable::areas, areaId); });
+        [&](Database& db) {
+            DatabaseService::deleteRowById(db, SyncTable::areas, areaId);
+            RecordWrites::dropQueuedPhotos(db, RecordWrites::QueuedPhotosOf::area, areaId);
+        });
 }
 
 bool LiveSyncLocalWriter::upsertPole(const Pole& pole)
@@ -104,6 +111,7 @@ bool LiveSyncLocalWriter::removePoleIfNotPending(const QString& poleId)
         DatabaseService::updateFixturesOfPole(db, QVariantMap{{QStringLiteral("poleId"), QVariant()}}, poleId);
         runWith(db, QStringLiteral("DELETE FROM pole_floods WHERE poleId = ?"), poleId);
         DatabaseService::deleteRowById(db, SyncTable::poles, poleId);
+        RecordWrites::dropQueuedPhotos(db, RecordWrites::QueuedPhotosOf::record, poleId);
     });
 }
 
@@ -116,5 +124,8 @@ bool LiveSyncLocalWriter::upsertFixture(const Fixture& fixture)
 bool LiveSyncLocalWriter::deleteFixtureIfNotPending(const QString& fixtureId)
 {
     return writeUnlessPending(SyncTable::fixtures, fixtureId, nothingBelow,
-        [&](Database& db) { DatabaseService::deleteRowById(db, SyncTable::fixtures, fixtureId); });
+        [&](Database& db) {
+            DatabaseService::deleteRowById(db, SyncTable::fixtures, fixtureId);
+            RecordWrites::dropQueuedPhotos(db, RecordWrites::QueuedPhotosOf::record, fixtureId);
+        });
 }

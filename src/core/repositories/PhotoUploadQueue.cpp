@@ -106,6 +106,14 @@ void PhotoUploadQueue::markLinked(qint64 id)
     publishPendingCount();
 }
 
+bool PhotoUploadQueue::contains(qint64 id)
+{
+    return m_service.database()
+        .prepare(QStringLiteral("SELECT 1 FROM photo_upload_queue WHERE id = ?"))
+        .bind(1, id)
+        .step();
+}
+
 std::optional<QString> PhotoUploadQueue::cloudUrlOf(const QString& localPath)
 {
     return uploadedStoragePath(m_service, localPath);
@@ -126,6 +134,26 @@ void PhotoUploadQueue::removePaths(const QStringList& localPaths)
     transaction.commit();
     if (removed > 0)
         publishPendingCount();
+}
+
+void PhotoUploadQueue::removeDropped(const QStringList& before, const QStringList& after)
+{
+    QStringList dropped;
+    for (const QString& reference : before) {
+        if (!after.contains(reference) && !dropped.contains(reference))
+            dropped << reference;
+    }
+    removePaths(dropped);
+}
+
+QStringList photoReferencesOf(std::initializer_list<std::optional<QString>> singles, const QStringList& list)
+{
+    QStringList all;
+    for (const std::optional<QString>& single : singles) {
+        if (single)
+            all << *single;
+    }
+    return all + list;
 }
 
 void PhotoUploadQueue::publishPendingCount()

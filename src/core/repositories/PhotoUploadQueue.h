@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 #include "core/providers/Provider.h"
@@ -60,6 +61,8 @@ public:
     // The row is uploaded: it keeps the storage path and waits to be linked.
     void setCloudUrl(qint64 id, const QString& storagePath);
     void markLinked(qint64 id);
+    // Whether the row is still there: removePaths may drop it while the photo pass is busy with it.
+    bool contains(qint64 id);
 
     // The storage path of the uploaded copy of a local file, when it has one.
     std::optional<QString> cloudUrlOf(const QString& localPath);
@@ -67,6 +70,8 @@ public:
     // Drops the rows of photos the auditor removed, so that the photo pass cannot put them back into the
     // cloud row. Paths without a row are ignored.
     void removePaths(const QStringList& localPaths);
+    // The same for the photos a save took out of a record: its photo references as stored, then as saved.
+    void removeDropped(const QStringList& before, const QStringList& after);
     // The count as last read; a new value is published after every change of the rows.
     int lastPendingCount() const { return m_pendingCount; }
 
@@ -80,5 +85,8 @@ private:
     Options m_options;
     int m_pendingCount = 0;
 };
+
+// A record's photo references in one list: its single photos, then its photo list.
+QStringList photoReferencesOf(std::initializer_list<std::optional<QString>> singles, const QStringList& list);
 
 extern const Provider<std::shared_ptr<PhotoUploadQueue>> photoUploadQueueProvider;

@@ -51,7 +51,9 @@ void PoleRepository::updatePoleRow(const Pole& pole)
 {
     Pole updated = pole;
     updated.updatedAt = m_queue.now();
-    DatabaseService::updateRowById(m_queue.databaseService().database(), kPoles, updated.toMap(), pole.id);
+    // A live refresh may have removed the pole, deleted on another device, while its editor was open:
+    // the save stores it again instead of changing nothing, which its queued upsert would then drop.
+    DatabaseService::upsertRow(m_queue.databaseService().database(), kPoles, updated.toMap());
 }
 
 void PoleRepository::deletePole(const QString& poleId)
@@ -77,6 +79,7 @@ void PoleRepository::deletePole(const QString& poleId)
     DatabaseService::updateFixturesOfPole(db, {{QStringLiteral("poleId"), QVariant()}}, poleId);
     db.prepare(QStringLiteral("DELETE FROM pole_floods WHERE poleId = ?")).bind(1, poleId).run();
     DatabaseService::deleteRowById(db, kPoles, poleId);
+    RecordWrites::dropQueuedPhotos(db, RecordWrites::QueuedPhotosOf::record, poleId);
     for (const auto& [fixtureId, fixtureProjectId] : unassigned)
         m_queue.enqueue(SyncTable::fixtures, fixtureId, SyncOperation::upsert, fixtureProjectId);
     for (const QString& floodId : floodIds)

@@ -148,6 +148,7 @@ void ProjectRepository::deleteProject(const QString& projectId)
 
     Transaction transaction(service.database());
     deleteProjectRow(projectId);
+    RecordWrites::dropQueuedPhotos(service.database(), RecordWrites::QueuedPhotosOf::project, projectId);
     m_queue.enqueueEach(SyncTable::poleFloods, floodIds, SyncOperation::remove, projectId);
     m_queue.enqueueEach(SyncTable::poles, poleIds, SyncOperation::remove, projectId);
     m_queue.enqueueEach(SyncTable::fixtures, fixtureIds, SyncOperation::remove, projectId);

@@ -31,4 +31,12 @@ QStringList idsOf(DatabaseService& service, const QString& sql, const QString& v
     return ids;
 }
 
+void dropQueuedPhotos(Database& db, QueuedPhotosOf owner, const QString& id)
+{
+    const QString column = owner == QueuedPhotosOf::record ? QStringLiteral("assetId")
+        : owner == QueuedPhotosOf::area                    ? QStringLiteral("areaId")
+                                                           : QStringLiteral("projectId");
+    db.prepare(QStringLiteral("DELETE FROM photo_upload_queue WHERE %1 = ?").arg(column)).bind(1, id).run();
+}
+
 } // namespace RecordWrites

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/database/DatabaseService.h"
+#include "core/database/Transaction.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/repositories/AreaRepository.h"
 #include "core/repositories/FixtureRepository.h"
@@ -360,12 +361,20 @@ QCoro::Task<QString> AreaDetailController::createFixtureFromTemplate(QString dat
 QCoro::Task<> AreaDetailController::saveArea(Area edited)
 {
     const QStringList before = m_state.area ? m_state.area->panelPhotoUrls : QStringList();
-    m_deps.areas->saveArea(edited);
-    if (m_deps.photos) {
-        for (const QString& path : edited.panelPhotoUrls) {
-            if (!before.contains(path))
-                m_deps.photos->enqueue(edited.id, edited.id, QStringLiteral("panel"), path, projectId());
+    {
+        // The area and its photos' upload rows stand or fall together: a photo stored without its row
+        // would never be uploaded, and one taken out that kept its row would be linked back.
+        Transaction transaction(m_deps.database->database());
+        m_deps.areas->saveArea(edited);
+        if (m_deps.photos) {
+            // A photo the form took out must not be linked into the cloud row by a later upload.
+            m_deps.photos->removeDropped(before, edited.panelPhotoUrls);
+            for (const QString& path : edited.panelPhotoUrls) {
+                if (!before.contains(path))
+                    m_deps.photos->enqueue(edited.id, edited.id, QStringLiteral("panel"), path, projectId());
+            }
         }
+        transaction.commit();
     }
     QCoro::Task<> pushing = pushAndRefresh();
     co_await pushing;
@@ -386,10 +395,12 @@ std::optional<Error> AreaDetailController::addPanelPhotos(const QStringList& sou
         QStringList photos = area.panelPhotoUrls;
         photos.append(stored.value());
         const Area updated = area.copyWith({.panelPhotoUrls = photos});
+        Transaction transaction(m_deps.database->database());
         m_deps.areas->saveArea(updated);
-        setState(m_state.copyWith({.area = updated}));
         if (m_deps.photos)
             m_deps.photos->enqueue(updated.id, updated.id, QStringLiteral("panel"), stored.value(), projectId());
+        transaction.commit();
+        setState(m_state.copyWith({.area = updated}));
     }
     return std::nullopt;
 }
@@ -401,9 +412,11 @@ void AreaDetailController::removePanelPhoto(int index)
     QStringList photos = m_state.area->panelPhotoUrls;
     const QString removed = photos.takeAt(index);
     const Area updated = m_state.area->copyWith({.panelPhotoUrls = photos});
+    Transaction transaction(m_deps.database->database());
     m_deps.areas->saveArea(updated);
     if (m_deps.photos)
         m_deps.photos->removePaths({removed});
+    transaction.commit();
     setState(m_state.copyWith({.area = updated}));
 }
 

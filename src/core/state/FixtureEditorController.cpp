@@ -404,6 +404,12 @@ void FixtureEditorController::writeAll(const Fixture& fixture)
         m_deps.fixtures->insertFixture(fixture);
     }
     if (m_deps.photos) {
+        // A photo taken out before its upload must not be linked into the cloud row afterwards.
+        const auto photosOf
+            = [](const Fixture& f) { return photoReferencesOf({f.fixturePhotoUrl, f.lampPhotoUrl}, f.photoUrls); };
+        if (m_loadedFixture) {
+            m_deps.photos->removeDropped(photosOf(*m_loadedFixture), photosOf(fixture));
+        }
         // Only files on this device go to the upload queue; a stored reference is already in the cloud.
         const auto queue = [&](const std::optional<QString>& path, const char* assetType) {
             if (path && isLocalFilePath(*path)) {

@@ -552,6 +552,11 @@ void PoleEditorController::queuePhotos(const Pole& pole)
     if (!m_deps.photos) {
         return;
     }
+    // A photo taken out before its upload must not be linked into the cloud row afterwards.
+    const auto photosOf = [](const Pole& p) { return photoReferencesOf({p.polePhotoUrl, p.lampPhotoUrl}, p.photoUrls); };
+    if (m_loadedPole) {
+        m_deps.photos->removeDropped(photosOf(*m_loadedPole), photosOf(pole));
+    }
     // Only files on this device go to the upload queue; a stored cloud reference is uploaded already.
     const auto queue = [&](const QString& reference, const QString& assetType) {
         if (isLocalFilePath(reference)) {

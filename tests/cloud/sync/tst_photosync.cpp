@@ -5,6 +5,7 @@
 
 #include "cloud/sync/PhotoSync.h"
 #include "core/repositories/PhotoUploadQueue.h"
+#include "model/Area.h"
 #include "model/Pole.h"
 #include "support/BackendTestClient.h"
 #include "support/sync/SyncWorld.h"
@@ -185,6 +186,65 @@ private Q_SLOTS:
         setDemoCompanyPrefix(std::nullopt);
         QCOMPARE(pass.world.standIn.requestCount("/storage/"), 0);
         QCOMPARE(pass.queue->pendingCount(), 1);
+    }
+
+    // A panel photo removed while its upload is on its way: the area's upsert without it may reach the
+    // cloud first, and a link made after that would put the removed photo back for good.
+    void photoRemovedDuringItsUploadIsNotLinked()
+    {
+        Pass pass;
+        QVERIFY(pass.world.sync());
+        const QString areaId = pass.world.local.panelId;
+        const QString path = writePhoto(pass.world.local.dir.path(), "panel1.jpg");
+        Area area = *pass.world.local.database.areaById(areaId);
+        area.panelPhotoUrls = {path};
+        pass.world.local.areas->saveArea(area);
+        pass.queue->enqueue(areaId, areaId, "panel", path, "audit-1");
+        QVERIFY(pass.world.sync());
+
+        // Writes land as they arrive, answers come later: the push made at the removal is stored long
+        // before the photo pass could link.
+        pass.world.standIn.setResponseDelay(200);
+        std::optional<QCoro::Task<bool>> push;
+        QObject context;
+        QObject::connect(&pass.world.standIn, &BackendStandIn::requestReceived, &context, [&](const QString& at) {
+            if (push || !at.contains(u"/storage/v1/object/audit-photos/"))
+                return;
+            area.panelPhotoUrls.clear();
+            pass.world.local.areas->saveArea(area);
+            pass.queue->removePaths({path});
+            push.emplace(pass.world.engine->syncNow());
+        });
+        QCOMPARE(pass.run(), 0);
+        QVERIFY(push);
+        QVERIFY(QCoro::waitFor(*push));
+        QCOMPARE(pass.world.standIn.row("acme_areas", areaId)->value("panel_photo_urls").toString(), QString());
+        QCOMPARE(pass.queue->pendingCount(), 0);
+    }
+
+    // A save of three photos starts three passes at once, and the engine's run one more: each photo still
+    // goes up once, and the pole's photo list ends with all three.
+    void passesStartedTogetherSendEachPhotoOnce()
+    {
+        Pass pass;
+        QVERIFY(pass.world.sync());
+        Pole pole = pass.pole;
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+            pole.photoUrls << writePhoto(pass.world.local.dir.path(), name, QByteArray(200000, 'j'));
+        pass.world.local.poles.updatePole(pole);
+        for (const QString& path : pole.photoUrls)
+            pass.queue->enqueue(pass.areaId, pole.id, "pole", path, "audit-1");
+
+        std::vector<QCoro::Task<int>> passes;
+        for (int i = 0; i < 4; ++i)
+            passes.push_back(pass.photos->processQueue());
+        int linked = 0;
+        for (QCoro::Task<int>& started : passes)
+            linked += QCoro::waitFor(started);
+        QCOMPARE(linked, 3);
+        QCOMPARE(pass.world.standIn.requestCount("/storage/"), 3);
+        QCOMPARE(pass.cloudPole().value("photo_urls").toString().split(u'|').size(), 3);
+        QCOMPARE(pass.queue->pendingCount(), 0);
     }
 
     void rowIdIsStable()

@@ -2,6 +2,7 @@
 
 #include "core/database/DatabaseService.h"
 #include "core/repositories/LiveSyncLocalWriter.h"
+#include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/PoleFloodRepository.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
@@ -96,6 +97,64 @@ private Q_SLOTS:
         // The interior area has nothing waiting and goes.
         QVERIFY(m_writer->deleteAreaIfNotPending(m_local->interiorId));
         QVERIFY(!m_local->database.areaById(m_local->interiorId));
+    }
+
+    // A deleted record takes its queued photos along, deleted here or on another device: uploaded later,
+    // they would go to the bucket and then be read for a cloud row to link into, on every pass for good.
+    void removedRecordsTakeTheirQueuedPhotos_data()
+    {
+        QTest::addColumn<bool>("here");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QStringList>("left");
+        for (const bool here : {true, false}) {
+            const char* by = here ? "here" : "on another device";
+            QTest::addRow("pole %s", by) << here << "pole" << QStringList{"/photos/fixture.jpg"};
+            QTest::addRow("fixture %s", by) << here << "fixture" << QStringList{"/photos/pole.jpg"};
+            QTest::addRow("area of the pole %s", by) << here << "area" << QStringList{"/photos/fixture.jpg"};
+            QTest::addRow("audit %s", by) << here << "audit" << QStringList{};
+        }
+    }
+
+    void removedRecordsTakeTheirQueuedPhotos()
+    {
+        QFETCH(bool, here);
+        QFETCH(QString, removed);
+        QFETCH(QStringList, left);
+        const Pole pole = firstPoleOf(m_local->exteriorId);
+        const Fixture fixture = m_local->database.fixturesOfArea(m_local->interiorId).first();
+        PhotoUploadQueue photos(m_local->database);
+        photos.enqueue(m_local->exteriorId, pole.id, "pole", "/photos/pole.jpg", m_audit.id);
+        photos.enqueue(m_local->interiorId, fixture.id, "fixture", "/photos/fixture.jpg", m_audit.id);
+        // One still to upload, one uploaded and waiting for its cloud row.
+        photos.setCloudUrl(photos.pending().last().id, QStringLiteral("acme/x/fixture.jpg"));
+
+        bool taken = true;
+        if (removed == "pole") {
+            if (here)
+                m_local->poles.deletePole(pole.id);
+            else
+                taken = m_writer->removePoleIfNotPending(pole.id);
+        } else if (removed == "fixture") {
+            if (here)
+                m_local->fixtures.deleteFixture(fixture.id);
+            else
+                taken = m_writer->deleteFixtureIfNotPending(fixture.id);
+        } else if (removed == "area") {
+            if (here)
+                m_local->areas->deleteArea(m_local->exteriorId);
+            else
+                taken = m_writer->deleteAreaIfNotPending(m_local->exteriorId);
+        } else {
+            if (here)
+                m_local->projects->deleteProject(m_audit.id);
+            else
+                taken = m_writer->deleteProjectIfNotPending(m_audit.id);
+        }
+        QVERIFY(taken);
+        QStringList queued;
+        for (const PhotoUploadEntry& entry : photos.pending())
+            queued << entry.localPath;
+        QCOMPARE(queued, left);
     }
 };
 

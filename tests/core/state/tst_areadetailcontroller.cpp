@@ -4,6 +4,8 @@
 #include <QtTest>
 #include <QCoroTask>
 
+#include "core/database/Database.h"
+#include "core/database/FaultInjector.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/TemplateRepository.h"
@@ -559,6 +561,49 @@ private Q_SLOTS:
         QCOMPARE(c->state().area->panelNotes, QStringLiteral("Labelled"));
         QCOMPARE(m_photos->pendingCount(), 2);
         QVERIFY(m_fx->syncEntries().contains(QStringLiteral("areas:upsert:") + m_fx->panelId));
+
+        // A photo the form took out leaves the upload queue, or the photo pass would link it back.
+        const Area trimmed
+            = c->state().area->copyWith({.panelPhotoUrls = QStringList{"/photos/one.jpg", "/photos/three.jpg"}});
+        QCoro::waitFor(c->saveArea(trimmed));
+        QCOMPARE(m_photos->pendingCount(), 1);
+        QCOMPARE(m_photos->pending().first().localPath, QStringLiteral("/photos/three.jpg"));
+    }
+
+    // An area edit that fails at any statement leaves the stored panel photos and their upload rows
+    // matching: a photo stored without its row would never reach the cloud, a removed one keeping its
+    // row would be linked back.
+    void panelPhotoEditsStandOrFallWithTheirUploadRows()
+    {
+        for (int failAt = 0;; ++failAt) {
+            init();
+            Area panel = *m_fx->database.areaById(m_fx->panelId);
+            panel.panelPhotoUrls = {QStringLiteral("/photos/one.jpg")};
+            m_fx->areas->saveArea(panel);
+            m_photos->enqueue(panel.id, panel.id, QStringLiteral("panel"), QStringLiteral("/photos/one.jpg"), "audit-1");
+            auto c = loaded(false, m_fx->panelId);
+            const Area edited = c->state().area->copyWith({.panelPhotoUrls = QStringList{"/photos/two.jpg"}});
+            FaultInjector faults(failAt);
+            m_fx->database.database().setFaultInjector(&faults);
+            QCoro::waitFor([](AreaDetailController* controller, Area area) -> QCoro::Task<> {
+                try {
+                    QCoro::Task<> saving = controller->saveArea(area);
+                    co_await saving;
+                } catch (const std::exception&) {
+                }
+            }(c.get(), edited));
+            m_fx->database.database().setFaultInjector(nullptr);
+
+            QStringList queued;
+            for (const PhotoUploadEntry& entry : m_photos->pending())
+                queued << entry.localPath;
+            QCOMPARE(queued, m_fx->database.areaById(m_fx->panelId)->panelPhotoUrls);
+            const bool done = !faults.hit();
+            c.reset();
+            cleanup();
+            if (done)
+                break;
+        }
     }
 
     void panelPhotosAreNumberedAndLeaveTheQueueWhenRemoved()

@@ -741,6 +741,23 @@ private Q_SLOTS:
         QCOMPARE(queued, (QStringList{QStringLiteral("fixture_lamp"), QStringLiteral("fixture"), QStringLiteral("fixture")}));
     }
 
+    // A photo taken out before it reached the cloud leaves the upload queue with the save, or the photo
+    // pass would put it back into the fixture's cloud row.
+    void removedPhotosLeaveTheUploadQueue()
+    {
+        EditorFixture f;
+        const Fixture fixture = f.stored(f.emptyArea(), QStringLiteral("Lobby"));
+        auto editor = f.open(fixture.areaId, fixture.id);
+        QVERIFY(f.save(*editor));
+        QCOMPARE(f.photos->pending().size(), 2);
+
+        auto again = f.open(fixture.areaId, fixture.id);
+        again->removeLabelPhoto(Card::fixture);
+        again->removePhoto(0);
+        QVERIFY(f.save(*again));
+        QCOMPARE(f.photos->pending().size(), 0);
+    }
+
     // An analysis that throws ends like one that found nothing: the failed mark, no part number.
     void aFailingAnalysisMarksTheCard()
     {

@@ -128,6 +128,16 @@ struct EditorFixture
         return f;
     }
 
+    // A new pole with a label photo and two more; its id.
+    QString saveWithThreePhotos()
+    {
+        auto editor = open();
+        editor->setText(Text::spaceName, QStringLiteral("Lot"));
+        QCoro::waitFor(editor->onPoleLabelPhoto(QStringLiteral("/docs/pole_1.jpg")));
+        editor->addPhotos({QStringLiteral("/docs/pole_2.jpg"), QStringLiteral("/docs/pole_3.jpg")});
+        return saveNew(*editor);
+    }
+
     QStringList queuedPhotos()
     {
         Statement rows = audit.database.database().prepare(
@@ -526,11 +536,7 @@ private Q_SLOTS:
     void photosAreQueuedInOrder()
     {
         EditorFixture f;
-        auto editor = f.open();
-        editor->setText(Text::spaceName, QStringLiteral("Lot"));
-        QCoro::waitFor(editor->onPoleLabelPhoto(QStringLiteral("/docs/pole_1.jpg")));
-        editor->addPhotos({QStringLiteral("/docs/pole_2.jpg"), QStringLiteral("/docs/pole_3.jpg")});
-        const QString id = f.saveNew(*editor);
+        const QString id = f.saveWithThreePhotos();
         Statement rows = f.audit.database.database().prepare(
             QStringLiteral("SELECT assetType, localPath, assetId FROM photo_upload_queue ORDER BY rowid"));
         QStringList queued;
@@ -540,6 +546,22 @@ private Q_SLOTS:
         }
         QCOMPARE(queued, (QStringList {QStringLiteral("pole_photo /docs/pole_1.jpg"), QStringLiteral("pole /docs/pole_2.jpg"),
             QStringLiteral("pole /docs/pole_3.jpg")}));
+    }
+
+    // A photo taken out before it reached the cloud leaves the upload queue with the save: the photo pass
+    // would otherwise upload it later and write it into the pole's cloud row, and a pull would bring the
+    // removed photo back here.
+    void removedPhotosLeaveTheUploadQueue()
+    {
+        EditorFixture f;
+        const QString id = f.saveWithThreePhotos();
+        QCOMPARE(f.queuedPhotos().size(), 3);
+
+        auto again = f.open(id);
+        again->removePoleLabelPhoto();
+        again->removePhoto(0);
+        QVERIFY(!f.saveNew(*again).isEmpty());
+        QCOMPARE(f.queuedPhotos(), QStringList {QStringLiteral("pole /docs/pole_3.jpg")});
     }
 
     void labelPhotoAndPartNumber()
