@@ -59,8 +59,8 @@ void FixtureRepository::updateFixtureRow(const Fixture& fixture)
 {
     Fixture updated = fixture;
     updated.updatedAt = m_queue.now();
-    // Stored again when a live refresh removed it meanwhile, as a pole is.
-    DatabaseService::upsertRow(m_queue.databaseService().database(), kFixtures, updated.toMap());
+    DatabaseService::updateRowById(
+        m_queue.databaseService().database(), kFixtures, updated.toMap(), fixture.id);
 }
 
 void FixtureRepository::deleteFixtureRow(const QString& fixtureId)

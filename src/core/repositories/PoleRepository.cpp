@@ -51,9 +51,7 @@ void PoleRepository::updatePoleRow(const Pole& pole)
 {
     Pole updated = pole;
     updated.updatedAt = m_queue.now();
-    // A live refresh may have removed the pole, deleted on another device, while its editor was open:
-    // the save stores it again instead of changing nothing, which its queued upsert would then drop.
-    DatabaseService::upsertRow(m_queue.databaseService().database(), kPoles, updated.toMap());
+    DatabaseService::updateRowById(m_queue.databaseService().database(), kPoles, updated.toMap(), pole.id);
 }
 
 void PoleRepository::deletePole(const QString& poleId)
