@@ -203,6 +203,45 @@ private Q_SLOTS:
         QTRY_VERIFY(m_bob->realtime().channels().isEmpty());
     }
 
+    // The second holder of a shared channel may come while the first one's join is still to be sent or
+    // already on its way: the server learns of both listeners either way, and both hear every change.
+    void secondListenerDuringTheJoin_data()
+    {
+        QTest::addColumn<bool>("joinUnderWay");
+        QTest::newRow("before the socket is open") << false;
+        QTest::newRow("while the join is on its way") << true;
+    }
+
+    void secondListenerDuringTheJoin()
+    {
+        QFETCH(bool, joinUnderWay);
+        if (joinUnderWay) {
+            // Another channel has opened the socket, so the join goes out at once and waits there.
+            QVERIFY(presenceChannel(*m_bob, QStringLiteral("acme_presence")));
+            m_standIn->holdJoins();
+        }
+        Received liveSync, presence;
+        RealtimeChannel* channel = m_bob->realtime().channel(QStringLiteral("acme_projects_realtime"));
+        channel->onPostgresChanges(
+            on(QStringLiteral("acme_projects")), this, [&liveSync](const RealtimeChange& c) { liveSync(c); });
+        channel->subscribe();
+        QCOMPARE(channel->state(), RealtimeChannel::State::Joining);
+        RealtimeChannel* second = m_bob->realtime().channel(QStringLiteral("acme_projects_realtime"));
+        QCOMPARE(second, channel);
+        second->onPostgresChanges(
+            on(QStringLiteral("acme_projects")), this, [&presence](const RealtimeChange& c) { presence(c); });
+        second->subscribe();
+        m_standIn->releaseJoins();
+
+        QTRY_COMPARE(channel->state(), RealtimeChannel::State::Joined);
+        QVERIFY(QCoro::waitFor(
+            m_ann->table(QStringLiteral("acme_projects")).upsert(QJsonObject{{"id", "p1"}, {"name", "A"}}))
+                    .ok());
+        QTRY_COMPARE(liveSync.changes.size(), 1);
+        QTRY_COMPARE(presence.changes.size(), 1);
+        QCOMPARE(channel->state(), RealtimeChannel::State::Joined);
+    }
+
     void droppedSocketRejoinsItsChannels()
     {
         Received received;

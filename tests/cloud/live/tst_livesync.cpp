@@ -431,6 +431,66 @@ private Q_SLOTS:
         QCOMPARE(seen(), (QList<S>{S::syncing, S::synced}));
     }
 
+    // Presence and the team feed listen on one projects topic, whichever of them comes first and while
+    // the other's join is under way: the audits saved meanwhile and after reach both the presence event
+    // list and the team list.
+    void teamFeedAndPresenceShareTheProjectsTopic_data()
+    {
+        QTest::addColumn<bool>("presenceFirst");
+        QTest::newRow("presence joined, then the team feed") << true;
+        QTest::newRow("the team feed joining, then presence") << false;
+    }
+
+    void teamFeedAndPresenceShareTheProjectsTopic()
+    {
+        QFETCH(bool, presenceFirst);
+        auto live = m_bob->live();
+        auto presence = m_bob->providers().read(presenceServiceProvider);
+        // The open audit's channel has opened Bob's socket: every later join goes out at once.
+        QCoro::waitFor(live->enterProject(m_audit.id));
+        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
+        if (presenceFirst) {
+            QCoro::waitFor(presence->start());
+            m_standIn->holdJoins();
+            QCoro::waitFor(live->startTeamAudits());
+        } else {
+            // The team feed's join is still under way when presence adds its listener to the topic.
+            m_standIn->holdJoins();
+            auto feed = live->startTeamAudits();
+            auto starting = presence->start();
+            m_standIn->releaseJoins();
+            QCoro::waitFor(std::move(feed));
+            QCoro::waitFor(std::move(starting));
+        }
+        auto annCreatesAnAudit = [&](const QString& name) {
+            Project audit;
+            audit.name = name;
+            audit.deviceId = m_ann->deviceTag();
+            audit.creatorName = QStringLiteral("Ann");
+            audit.creatorUserId = m_audit.creatorUserId;
+            m_ann->saveProject(audit);
+            [&] { QVERIFY(m_ann->push()); }();
+            return audit.id;
+        };
+        const QString first = annCreatesAnAudit(QStringLiteral("First"));
+        m_standIn->releaseJoins();
+        RealtimeChannel* projects = m_bob->client().realtime().channel(QStringLiteral("acme_projects_realtime"));
+        QTRY_COMPARE(projects->state(), RealtimeChannel::State::Joined);
+        const QString second = annCreatesAnAudit(QStringLiteral("Second"));
+
+        auto logged = [&] {
+            QStringList audits;
+            for (const CollaborationEvent& event : presence->collaborationState().recentEvents)
+                if (event.type == CollaborationEventType::auditCreated)
+                    audits << event.projectId;
+            return audits;
+        };
+        QTRY_COMPARE(logged(), (QStringList{second, first}));
+        QTRY_COMPARE(live->teamAudits().size(), 3);
+        QCOMPARE(projects->state(), RealtimeChannel::State::Joined);
+    }
+
     void companyChangeResetsLiveSync()
     {
         auto live = m_bob->live();
