@@ -201,6 +201,25 @@ private Q_SLOTS:
         // Left, a channel of that name is a new one.
         QCoro::waitFor(m_bob->realtime().removeChannel(first));
         QTRY_VERIFY(m_bob->realtime().channels().isEmpty());
+
+        // So is one asked for while the leave is under way: it joins once the old one has gone.
+        Received again;
+        RealtimeChannel* leaving = subscribedChannel(*m_bob, QStringLiteral("acme_projects_realtime"),
+            {on(QStringLiteral("acme_projects"))}, &liveSync);
+        QVERIFY(leaving);
+        auto removing = m_bob->realtime().removeChannel(leaving);
+        RealtimeChannel* next = m_bob->realtime().channel(QStringLiteral("acme_projects_realtime"));
+        QVERIFY(next != leaving);
+        next->onPostgresChanges(
+            on(QStringLiteral("acme_projects")), this, [&again](const RealtimeChange& c) { again(c); });
+        next->subscribe();
+        QCoro::waitFor(std::move(removing));
+        QTRY_COMPARE(m_bob->realtime().channels(), QList<RealtimeChannel*>{next});
+        QTRY_COMPARE(next->state(), RealtimeChannel::State::Joined);
+        QVERIFY(QCoro::waitFor(
+            m_ann->table(QStringLiteral("acme_projects")).upsert(QJsonObject{{"id", "p2"}, {"name", "B"}}))
+                    .ok());
+        QTRY_COMPARE(again.changes.size(), 1);
     }
 
     // The second holder of a shared channel may come while the first one's join is still to be sent or

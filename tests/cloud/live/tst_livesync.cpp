@@ -491,6 +491,27 @@ private Q_SLOTS:
         QCOMPARE(projects->state(), RealtimeChannel::State::Joined);
     }
 
+    // Leaving an audit and opening it again at once: the new data channel joins while the old one's
+    // leave is still under way, and the audit's changes reach the screen.
+    void auditOpenedAgainAtOnceStaysLive()
+    {
+        auto live = m_bob->live();
+        QCoro::waitFor(live->enterProject(m_audit.id));
+        const QString name = QStringLiteral("acme_data_") + m_audit.id;
+        QTRY_COMPARE(m_bob->client().realtime().channel(name)->state(), RealtimeChannel::State::Joined);
+        live->leaveProject();
+        QCoro::waitFor(live->enterProject(m_audit.id));
+        QTRY_COMPARE(m_bob->client().realtime().channels().size(), 1);
+        QTRY_COMPARE(m_bob->client().realtime().channel(name)->state(), RealtimeChannel::State::Joined);
+
+        QSignalSpy areas(&live->areasSync(), &AreasLiveSync::areasStream);
+        const Area hall{.projectId = m_audit.id, .name = QStringLiteral("Hall"), .areaType = AreaType::interior};
+        m_ann->saveArea(hall);
+        QVERIFY(m_ann->push());
+        QTRY_VERIFY(!areas.isEmpty());
+        QCOMPARE(areas.last().at(0).value<QList<Area>>().size(), 2);
+    }
+
     void companyChangeResetsLiveSync()
     {
         auto live = m_bob->live();
