@@ -512,6 +512,57 @@ private Q_SLOTS:
         QCOMPARE(areas.last().at(0).value<QList<Area>>().size(), 2);
     }
 
+    // A login that finds another device of the user renames this one (" - " and the platform) once
+    // presence and the team feed may have started: a new name of the same user is no company change.
+    void renamedDeviceStaysOnlineAndLive_data()
+    {
+        QTest::addColumn<bool>("whilePresenceJoins");
+        QTest::newRow("renamed while presence joins") << true;
+        QTest::newRow("renamed once the team feed runs") << false;
+    }
+
+    void renamedDeviceStaysOnlineAndLive()
+    {
+        QFETCH(bool, whilePresenceJoins);
+        auto live = m_bob->live();
+        auto bobPresence = m_bob->providers().read(presenceServiceProvider);
+        auto annPresence = m_ann->providers().read(presenceServiceProvider);
+        QCoro::waitFor(annPresence->start());
+        auto rename = [&] {
+            AppSettings renamed = m_bob->settings().load();
+            renamed.userName = QStringLiteral("Bob - Windows");
+            m_bob->settings().save(renamed);
+        };
+        auto starting = bobPresence->start();
+        if (whilePresenceJoins)
+            rename();
+        QCoro::waitFor(std::move(starting));
+        QCoro::waitFor(live->startTeamAudits());
+        if (!whilePresenceJoins)
+            rename();
+
+        auto online = [](const std::shared_ptr<PresenceService>& presence) {
+            QStringList seen;
+            for (const Collaborator& c : presence->collaborationState().onlineUsers)
+                seen << c.userName;
+            seen.sort();
+            return seen;
+        };
+        QTRY_COMPARE(online(annPresence), (QStringList{"Ann", "Bob - Windows"}));
+        QTRY_COMPARE(online(bobPresence), (QStringList{"Ann", "Bob - Windows"}));
+
+        Project other;
+        other.name = QStringLiteral("Other site");
+        other.deviceId = m_ann->deviceTag();
+        other.creatorName = QStringLiteral("Ann");
+        other.creatorUserId = m_audit.creatorUserId;
+        m_ann->saveProject(other);
+        QVERIFY(m_ann->push());
+        QTRY_COMPARE(live->teamAudits().size(), 2);
+        QTRY_VERIFY(bobPresence->collaborationState().lastEvent.has_value());
+        QCOMPARE(bobPresence->collaborationState().lastEvent->projectId, other.id);
+    }
+
     void companyChangeResetsLiveSync()
     {
         auto live = m_bob->live();
