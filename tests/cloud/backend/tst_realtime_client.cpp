@@ -91,6 +91,13 @@ private:
         return subscribedChannel(client, name, {}, &m_unused, options);
     }
 
+    // A row of the company's projects table written by Ann: one change for every channel listening.
+    bool annWritesAProject(const QString& id)
+    {
+        auto writing = m_ann->table(QStringLiteral("acme_projects")).upsert(QJsonObject{{"id", id}, {"name", "A"}});
+        return QCoro::waitFor(std::move(writing)).ok();
+    }
+
     static PostgresChangesFilter on(const QString& table, const QString& filter = {})
     {
         PostgresChangesFilter f;
@@ -216,9 +223,7 @@ private Q_SLOTS:
         QCoro::waitFor(std::move(removing));
         QTRY_COMPARE(m_bob->realtime().channels(), QList<RealtimeChannel*>{next});
         QTRY_COMPARE(next->state(), RealtimeChannel::State::Joined);
-        QVERIFY(QCoro::waitFor(
-            m_ann->table(QStringLiteral("acme_projects")).upsert(QJsonObject{{"id", "p2"}, {"name", "B"}}))
-                    .ok());
+        QVERIFY(annWritesAProject(QStringLiteral("p2")));
         QTRY_COMPARE(again.changes.size(), 1);
     }
 
@@ -253,9 +258,7 @@ private Q_SLOTS:
         m_standIn->releaseJoins();
 
         QTRY_COMPARE(channel->state(), RealtimeChannel::State::Joined);
-        QVERIFY(QCoro::waitFor(
-            m_ann->table(QStringLiteral("acme_projects")).upsert(QJsonObject{{"id", "p1"}, {"name", "A"}}))
-                    .ok());
+        QVERIFY(annWritesAProject(QStringLiteral("p1")));
         QTRY_COMPARE(liveSync.changes.size(), 1);
         QTRY_COMPARE(presence.changes.size(), 1);
         QCOMPARE(channel->state(), RealtimeChannel::State::Joined);

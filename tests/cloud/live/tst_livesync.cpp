@@ -60,6 +60,19 @@ private:
         QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
     }
 
+    // Another audit of Ann's, pushed: an audit event for every device of the company.
+    QString annCreatesAnAudit(const QString& name)
+    {
+        Project audit;
+        audit.name = name;
+        audit.deviceId = m_ann->deviceTag();
+        audit.creatorName = QStringLiteral("Ann");
+        audit.creatorUserId = m_audit.creatorUserId;
+        m_ann->saveProject(audit);
+        [&] { QVERIFY(m_ann->push()); }();
+        return audit.id;
+    }
+
     Pole annSavesAPole(const QString& spaceName, int quantity = 1)
     {
         Pole pole;
@@ -463,16 +476,6 @@ private Q_SLOTS:
             QCoro::waitFor(std::move(feed));
             QCoro::waitFor(std::move(starting));
         }
-        auto annCreatesAnAudit = [&](const QString& name) {
-            Project audit;
-            audit.name = name;
-            audit.deviceId = m_ann->deviceTag();
-            audit.creatorName = QStringLiteral("Ann");
-            audit.creatorUserId = m_audit.creatorUserId;
-            m_ann->saveProject(audit);
-            [&] { QVERIFY(m_ann->push()); }();
-            return audit.id;
-        };
         const QString first = annCreatesAnAudit(QStringLiteral("First"));
         m_standIn->releaseJoins();
         RealtimeChannel* projects = m_bob->client().realtime().channel(QStringLiteral("acme_projects_realtime"));
@@ -551,16 +554,10 @@ private Q_SLOTS:
         QTRY_COMPARE(online(annPresence), (QStringList{"Ann", "Bob - Windows"}));
         QTRY_COMPARE(online(bobPresence), (QStringList{"Ann", "Bob - Windows"}));
 
-        Project other;
-        other.name = QStringLiteral("Other site");
-        other.deviceId = m_ann->deviceTag();
-        other.creatorName = QStringLiteral("Ann");
-        other.creatorUserId = m_audit.creatorUserId;
-        m_ann->saveProject(other);
-        QVERIFY(m_ann->push());
+        const QString other = annCreatesAnAudit(QStringLiteral("Other site"));
         QTRY_COMPARE(live->teamAudits().size(), 2);
         QTRY_VERIFY(bobPresence->collaborationState().lastEvent.has_value());
-        QCOMPARE(bobPresence->collaborationState().lastEvent->projectId, other.id);
+        QCOMPARE(bobPresence->collaborationState().lastEvent->projectId, other);
     }
 
     void companyChangeResetsLiveSync()
