@@ -102,7 +102,8 @@ QCoro::Task<void> CloudPresenceService::start()
     QPointer<CloudPresenceService> self(this);
     auto joining = joinPresenceChannel();
     co_await joining;
-    if (!self)
+    // Left meanwhile (signed out, another company): not started, so that the next start joins.
+    if (!self || !m_starting)
         co_return;
     m_starting = false;
     m_started = true;
