@@ -18,6 +18,8 @@
 #include "core/state/services/LiveSyncService.h"
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/ServiceProviders.h"
+#include "core/state/services/SyncEngine.h"
+#include "core/repositories/AreaRepository.h"
 #include "model/Area.h"
 #include "model/Pole.h"
 #include "model/Project.h"
@@ -558,6 +560,35 @@ private Q_SLOTS:
         QTRY_COMPARE(live->teamAudits().size(), 2);
         QTRY_VERIFY(bobPresence->collaborationState().lastEvent.has_value());
         QCOMPARE(bobPresence->collaborationState().lastEvent->projectId, other);
+    }
+
+    // Bob adds an area offline during Ann's session, which queues the audit's row with the area; Ann
+    // ends the session before Bob is back. His push brings the area, and leaves the session closed.
+    void queuedPushOfATeamMemberLeavesTheEndedSessionClosed()
+    {
+        auto annSessions = m_ann->providers().read(liveSessionServiceProvider);
+        QVERIFY(QCoro::waitFor(annSessions->start(m_audit.id)));
+        QVERIFY(m_ann->push());
+        auto live = m_bob->live();
+        QCoro::waitFor(live->enterProject(m_audit.id));
+        QTRY_VERIFY(live->projectSync().project() && live->projectSync().project()->isCollaborationActive);
+        const Area hall{.projectId = m_audit.id, .name = QStringLiteral("Hall"), .areaType = AreaType::interior};
+        m_bob->providers().read(areaRepositoryProvider)->createArea(hall);
+        QVERIFY(m_bob->providers().read(syncQueueProvider)->hasPendingEntry(QStringLiteral("projects"), m_audit.id));
+
+        QVERIFY(QCoro::waitFor(annSessions->end(m_audit.id)).ended);
+        QVERIFY(m_ann->push());
+        QVERIFY(QCoro::waitFor(m_bob->providers().read(syncEngineProvider)->syncNow()));
+        QCOMPARE(m_bob->providers().read(syncQueueProvider)->pendingCount(), 0);
+
+        auto cloudRow = [&](const QString& table, const QString& id) {
+            auto reading = m_ann->client().table(QStringLiteral("acme_") + table).eq(QStringLiteral("id"), id).fetchFirst();
+            return QCoro::waitFor(std::move(reading)).value().value_or(QJsonObject{});
+        };
+        const QJsonObject audit = cloudRow(QStringLiteral("projects"), m_audit.id);
+        QCOMPARE(audit.value(QStringLiteral("is_collaboration_active")), QJsonValue(false));
+        QCOMPARE(audit.value(QStringLiteral("active_collaboration_id")), QJsonValue(QJsonValue::Null));
+        QCOMPARE(cloudRow(QStringLiteral("areas"), hall.id).value(QStringLiteral("name")).toString(), hall.name);
     }
 
     void companyChangeResetsLiveSync()
