@@ -55,7 +55,9 @@ void RealtimeChannel::onPostgresChanges(
     const PostgresChangesFilter& filter, QObject* context, ChangeCallback callback)
 {
     m_bindings.append(Binding{filter, context, std::move(callback), std::nullopt});
-    if (m_state == State::Joined)
+    // A join already on its way names the listeners without this one, and its answer would not match
+    // them: the server is asked again, as for a joined channel.
+    if (m_state == State::Joined || (m_state == State::Joining && m_joinTimer.isActive()))
         sendJoin();
 }
 

@@ -52,7 +52,8 @@ public:
     State state() const { return m_state; }
 
     // Listens to changes of one table; the callback runs while `context` lives. Added to a joined
-    // channel, the channel joins again so that the server knows the new listener.
+    // channel, or to one whose join is under way, the channel joins again so that the server knows
+    // the new listener.
     void onPostgresChanges(const PostgresChangesFilter& filter, QObject* context, ChangeCallback callback);
     // Drops the listeners of `context` (and of contexts that are gone); true while others still listen.
     bool removePostgresChanges(const QObject* context);

@@ -52,9 +52,10 @@ QCoro::Task<bool> RealtimeClient::renewRejectedToken(const QString& rejected)
 RealtimeChannel* RealtimeClient::channel(const QString& name, const RealtimeChannelOptions& options)
 {
     m_channels.removeIf([](const QPointer<RealtimeChannel>& channel) { return channel.isNull(); });
+    // A channel that is being left is not handed out again: its leave ends by closing and forgetting it,
+    // and whoever took it would be left without a channel. A new one joins the topic after the leave.
     for (const auto& existing : std::as_const(m_channels))
-        if (existing->name() == name
-            && (existing->m_wanted || existing->state() != RealtimeChannel::State::Closed))
+        if (existing->name() == name && existing->m_wanted)
             return existing;
     auto* created = new RealtimeChannel(this, name, options);
     m_channels.append(created);

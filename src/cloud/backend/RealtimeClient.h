@@ -26,7 +26,8 @@ public:
     explicit RealtimeClient(SupabaseClient* client);
     ~RealtimeClient() override;
 
-    // The channel of this name; a channel of the same name that is still open is shared, not doubled.
+    // The channel of this name; a channel of the same name that is subscribed and not left is shared,
+    // not doubled.
     RealtimeChannel* channel(const QString& name, const RealtimeChannelOptions& options = {});
     QList<RealtimeChannel*> channels() const;
     // Leaves the channel and forgets it.

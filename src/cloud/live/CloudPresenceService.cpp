@@ -96,12 +96,14 @@ QCoro::Task<void> CloudPresenceService::start()
     m_deviceId = settings.deviceId;
     m_schema = *settings.companySchema;
     m_companyId = settings.companyId;
+    m_companyUserId = settings.companyUserId;
     subscribeProjectChanges();
     m_starting = true;
     QPointer<CloudPresenceService> self(this);
     auto joining = joinPresenceChannel();
     co_await joining;
-    if (!self)
+    // Left meanwhile (signed out, another company): not started, so that the next start joins.
+    if (!self || !m_starting)
         co_return;
     m_starting = false;
     m_started = true;
@@ -383,10 +385,20 @@ void CloudPresenceService::onSettingsChanged(const AppSettings& settings)
     }
     if (!m_started && !m_starting)
         return;
-    const bool same = settings.isConfigured() && settings.companyId == m_companyId
-        && settings.companySchema == m_schema && settings.deviceTag() == m_deviceTag;
-    if (same)
+    const bool sameUser = settings.isConfigured() && settings.companyId == m_companyId
+        && settings.companySchema == m_schema && settings.companyUserId == m_companyUserId
+        && settings.deviceId == m_deviceId;
+    if (sameUser) {
+        // A new name of the same user on this device (a login that found another device of theirs):
+        // the others see it with the next track, which is sent now; a join under way tracks it already.
+        const QString userName = settings.userName.value_or(QStringLiteral("Unknown"));
+        if (settings.deviceTag() != m_deviceTag || userName != m_userName) {
+            m_deviceTag = settings.deviceTag();
+            m_userName = userName;
+            runDetached(track(m_state.currentProjectId), lcPresence, "[Presence] Tracking the new name failed:");
+        }
         return;
+    }
     qCInfo(lcPresence) << "[Presence] Company changed, leaving";
     stop();
     publish(CollaborationState{});

@@ -75,6 +75,7 @@ private:
     bool m_showsDemoTeam = false;
     QString m_schema;
     std::optional<QString> m_companyId;
+    std::optional<QString> m_companyUserId;
     QString m_deviceTag;
     QString m_userName;
     QString m_deviceId;

@@ -123,11 +123,15 @@ void LiveSyncCoordinator::onSettingsChanged(const AppSettings& settings)
 {
     if (!m_initialised || m_disposed)
         return;
-    const bool sameCompany = settings.isConfigured() && m_context.scope
+    const bool sameUser = settings.isConfigured() && m_context.scope
         && settings.companyId == m_context.scope->companyId && settings.companySchema == m_context.scope->schema
-        && settings.companyUserId == m_context.companyUserId && settings.deviceTag() == m_context.deviceTag;
-    if (sameCompany)
+        && settings.companyUserId == m_context.companyUserId;
+    if (sameUser) {
+        // A new name of the same user (a login that found another device of theirs) is the same
+        // device: its tag ends in the same device id, so the team list and the channels stay.
+        m_context.deviceTag = settings.deviceTag();
         return;
+    }
     // Nothing of the old company may stay on screen or keep arriving.
     qCInfo(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Company changed, resetting";
     m_channels->unsubscribeAll();

@@ -284,7 +284,7 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
                 } else if (limited && isOutsideAllowed(entry, allowed, settings)) {
                     done << entry.id;
                 } else {
-                    QCoro::Task<std::optional<QString>> push = pushEntry(entry, scope, deviceTag);
+                    QCoro::Task<std::optional<QString>> push = pushEntry(entry, scope, settings);
                     failure = co_await push;
                     if (!failure)
                         done << entry.id;
@@ -329,8 +329,9 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
 }
 
 QCoro::Task<std::optional<QString>> CloudSyncEngine::pushEntry(
-    SyncQueueEntry entry, CloudScope scope, QString deviceTag)
+    SyncQueueEntry entry, CloudScope scope, AppSettings settings)
 {
+    const QString deviceTag = settings.deviceTag();
     AuditCloudClient& cloud = *m_cloud;
     DatabaseService& db = m_queue->databaseService();
     const QString& table = entry.tableName;
@@ -347,7 +348,8 @@ QCoro::Task<std::optional<QString>> CloudSyncEngine::pushEntry(
     std::optional<QCoro::Task<CloudReply>> task;
     if (table == SyncTable::projects) {
         if (const auto project = db.projectById(id))
-            task.emplace(OwnerGuard::pushProject(cloud, scope, *project));
+            task.emplace(OwnerGuard::pushProject(cloud, scope, *project,
+                AuditOwnership::isCreatedBy(*project, deviceTag, settings.companyUserId)));
     } else if (table == SyncTable::areas) {
         if (const auto area = db.areaById(id))
             task.emplace(cloud.upsertArea(scope, uploaded.applied(*area), deviceTag));

@@ -70,7 +70,7 @@ private:
     QCoro::Task<> runAfterReconnect();
     QCoro::Task<bool> isOnline();
     QCoro::Task<bool> runOnce();
-    QCoro::Task<std::optional<QString>> pushEntry(SyncQueueEntry entry, CloudScope scope, QString deviceTag);
+    QCoro::Task<std::optional<QString>> pushEntry(SyncQueueEntry entry, CloudScope scope, AppSettings settings);
     std::optional<QString> resolveProjectId(const SyncQueueEntry& entry);
     // A limited user's entry whose audit is known and is neither allowed nor the user's own.
     bool isOutsideAllowed(

@@ -18,6 +18,23 @@ namespace {
 const QString kDeviceId = QStringLiteral("device_id");
 const QString kCreatorName = QStringLiteral("creator_name");
 const QString kCreatorUserId = QStringLiteral("creator_user_id");
+const QString kAllowTeamEditing = QStringLiteral("allow_team_editing");
+const QString kCollaborationActive = QStringLiteral("is_collaboration_active");
+const QString kCollaborationId = QStringLiteral("active_collaboration_id");
+
+// Only the owner opens and ends sessions and lets the team edit: a team member's push, made from a copy
+// that may be older than the owner's last change, sends the session the cloud row has.
+void keepCloudSession(const QJsonObject& row, Project& project)
+{
+    if (const QJsonValue allowed = row.value(kAllowTeamEditing); allowed.isBool())
+        project.allowTeamEditing = allowed.toBool();
+    if (const QJsonValue active = row.value(kCollaborationActive); active.isBool())
+        project.isCollaborationActive = active.toBool();
+    if (const QJsonValue id = row.value(kCollaborationId); id.isString())
+        project.activeCollaborationId = id.toString();
+    else if (id.isNull())
+        project.activeCollaborationId.reset();
+}
 
 // A text owner column: its text, none for null or a missing key; false for any other kind of value.
 bool ownerValue(const QJsonObject& row, const QString& key, std::optional<QString>& value)
@@ -89,11 +106,13 @@ Result<PushOwner> ownerForPush(const Project& local, const std::optional<QJsonOb
     return PushOwner{*deviceId, *creatorName, creatorUserId};
 }
 
-QCoro::Task<CloudReply> pushProject(AuditCloudClient& cloud, CloudScope scope, Project project)
+QCoro::Task<CloudReply> pushProject(AuditCloudClient& cloud, CloudScope scope, Project project, bool byOwner)
 {
     CloudQuery query;
     query.table = scope.tableName(CloudTable::projects);
     query.columns = kDeviceId + u',' + kCreatorName + u',' + kCreatorUserId;
+    if (!byOwner)
+        query.columns += u',' + kAllowTeamEditing + u',' + kCollaborationActive + u',' + kCollaborationId;
     query.filters = {CloudFilter{QStringLiteral("id"), project.id}};
     query.limit = 1;
     // The first call of an audit's push: a refusal for a lost session must lead to the re-login here too.
@@ -106,6 +125,8 @@ QCoro::Task<CloudReply> pushProject(AuditCloudClient& cloud, CloudScope scope, P
     const Result<PushOwner> owner = ownerForPush(project, cloudRow);
     if (!owner.ok())
         co_return CloudReply::failure(CloudError{0, owner.error().code, owner.error().message, {}, false});
+    if (cloudRow && !byOwner)
+        keepCloudSession(*cloudRow, project);
     QCoro::Task<CloudReply> upsertTask
         = cloud.upsertProject(scope, project, owner->deviceId, owner->creatorName, owner->creatorUserId);
     co_return co_await upsertTask;

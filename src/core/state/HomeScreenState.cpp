@@ -19,6 +19,22 @@
 
 Q_LOGGING_CATEGORY(lcHomeState, "vorda.home")
 
+namespace {
+
+// Presence and the team feed serve one company and user; they leave when the settings name another.
+QString liveOwnerOf(const SettingsState& state)
+{
+    if (!state.settings) {
+        return {};
+    }
+    const AppSettings& settings = *state.settings;
+    return QStringList{settings.companyId.value_or(QString()), settings.companySchema.value_or(QString()),
+        settings.companyUserId.value_or(QString())}
+        .join(u'\n');
+}
+
+} // namespace
+
 HomeScreenState::HomeScreenState(ProviderContainer& providers, HomePrompts& prompts, QObject* parent)
     : QObject(parent)
     , m_providers(providers)
@@ -86,6 +102,13 @@ void HomeScreenState::firstFrame()
 
 void HomeScreenState::onSettings(const SettingsState& state)
 {
+    // Signed out, or in to another company or as another user: presence and the team feed have left
+    // the one they served, and the next signed-in settings start them again.
+    if (m_liveStarted && !state.isLoading && (!state.isConfigured() || liveOwnerOf(state) != m_liveOwner)) {
+        cancelLiveSubscriptions();
+        ++m_liveGeneration;
+        setLiveStarted(false);
+    }
     // Also after a login through the banner or a failed start: the first signed-in settings start it.
     if (m_firstFrameDone && !state.isLoading && state.isConfigured() && !m_liveStarted) {
         runDetached(initLive(), lcHomeState, "[Home] Live start failed:");
@@ -108,17 +131,20 @@ QCoro::Task<> HomeScreenState::initLive()
     setLiveStarted(true);
     QPointer<HomeScreenState> self(this);
     const SettingsState settings = m_providers.read(settingsProvider);
+    m_liveOwner = liveOwnerOf(settings);
+    const int generation = m_liveGeneration;
+    auto stillCurrent = [&self, this, generation] { return self && m_liveGeneration == generation; };
     auto live = m_providers.read(liveSyncProvider);
     auto presence = m_providers.read(presenceServiceProvider);
     try {
         auto starting = presence->start();
         co_await starting;
-        if (!self) {
+        if (!stillCurrent()) {
             co_return;
         }
         auto feed = live->startTeamAudits();
         co_await feed;
-        if (!self) {
+        if (!stillCurrent()) {
             co_return;
         }
         m_teamAuditsSubscription = connect(live.get(), &LiveSyncService::teamAuditsStream, this,
@@ -126,7 +152,7 @@ QCoro::Task<> HomeScreenState::initLive()
         if (settings.settings && settings.settings->companyUserId) {
             auto access = presence->subscribeAccessChanges(*settings.settings->companyUserId);
             co_await access;
-            if (!self) {
+            if (!stillCurrent()) {
                 co_return;
             }
             m_keptSubscriptions.push_back(connect(presence.get(), &PresenceService::accessibleProjectIdsStream,
@@ -141,7 +167,7 @@ QCoro::Task<> HomeScreenState::initLive()
         }
     } catch (const std::exception& error) {
         qCWarning(lcHomeState) << "[Home] Starting presence and the team feed failed:" << error.what();
-        if (!self) {
+        if (!stillCurrent()) {
             co_return;
         }
         // Tried again with the next signed-in settings rather than never in this run.

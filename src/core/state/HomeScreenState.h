@@ -90,5 +90,9 @@ private:
     bool m_inProgressCollapsed = false;
     bool m_completedCollapsed = true;
     bool m_liveStarted = false;
+    // The company and user the live side was started for, and which start is the current one: a start
+    // for settings that have since gone stops at its next step.
+    QString m_liveOwner;
+    int m_liveGeneration = 0;
     bool m_firstFrameDone = false;
 };

@@ -91,6 +91,13 @@ private:
         return subscribedChannel(client, name, {}, &m_unused, options);
     }
 
+    // A row of the company's projects table written by Ann: one change for every channel listening.
+    bool annWritesAProject(const QString& id)
+    {
+        auto writing = m_ann->table(QStringLiteral("acme_projects")).upsert(QJsonObject{{"id", id}, {"name", "A"}});
+        return QCoro::waitFor(std::move(writing)).ok();
+    }
+
     static PostgresChangesFilter on(const QString& table, const QString& filter = {})
     {
         PostgresChangesFilter f;
@@ -201,6 +208,60 @@ private Q_SLOTS:
         // Left, a channel of that name is a new one.
         QCoro::waitFor(m_bob->realtime().removeChannel(first));
         QTRY_VERIFY(m_bob->realtime().channels().isEmpty());
+
+        // So is one asked for while the leave is under way: it joins once the old one has gone.
+        Received again;
+        RealtimeChannel* leaving = subscribedChannel(*m_bob, QStringLiteral("acme_projects_realtime"),
+            {on(QStringLiteral("acme_projects"))}, &liveSync);
+        QVERIFY(leaving);
+        auto removing = m_bob->realtime().removeChannel(leaving);
+        RealtimeChannel* next = m_bob->realtime().channel(QStringLiteral("acme_projects_realtime"));
+        QVERIFY(next != leaving);
+        next->onPostgresChanges(
+            on(QStringLiteral("acme_projects")), this, [&again](const RealtimeChange& c) { again(c); });
+        next->subscribe();
+        QCoro::waitFor(std::move(removing));
+        QTRY_COMPARE(m_bob->realtime().channels(), QList<RealtimeChannel*>{next});
+        QTRY_COMPARE(next->state(), RealtimeChannel::State::Joined);
+        QVERIFY(annWritesAProject(QStringLiteral("p2")));
+        QTRY_COMPARE(again.changes.size(), 1);
+    }
+
+    // The second holder of a shared channel may come while the first one's join is still to be sent or
+    // already on its way: the server learns of both listeners either way, and both hear every change.
+    void secondListenerDuringTheJoin_data()
+    {
+        QTest::addColumn<bool>("joinUnderWay");
+        QTest::newRow("before the socket is open") << false;
+        QTest::newRow("while the join is on its way") << true;
+    }
+
+    void secondListenerDuringTheJoin()
+    {
+        QFETCH(bool, joinUnderWay);
+        if (joinUnderWay) {
+            // Another channel has opened the socket, so the join goes out at once and waits there.
+            QVERIFY(presenceChannel(*m_bob, QStringLiteral("acme_presence")));
+            m_standIn->holdJoins();
+        }
+        Received liveSync, presence;
+        RealtimeChannel* channel = m_bob->realtime().channel(QStringLiteral("acme_projects_realtime"));
+        channel->onPostgresChanges(
+            on(QStringLiteral("acme_projects")), this, [&liveSync](const RealtimeChange& c) { liveSync(c); });
+        channel->subscribe();
+        QCOMPARE(channel->state(), RealtimeChannel::State::Joining);
+        RealtimeChannel* second = m_bob->realtime().channel(QStringLiteral("acme_projects_realtime"));
+        QCOMPARE(second, channel);
+        second->onPostgresChanges(
+            on(QStringLiteral("acme_projects")), this, [&presence](const RealtimeChange& c) { presence(c); });
+        second->subscribe();
+        m_standIn->releaseJoins();
+
+        QTRY_COMPARE(channel->state(), RealtimeChannel::State::Joined);
+        QVERIFY(annWritesAProject(QStringLiteral("p1")));
+        QTRY_COMPARE(liveSync.changes.size(), 1);
+        QTRY_COMPARE(presence.changes.size(), 1);
+        QCOMPARE(channel->state(), RealtimeChannel::State::Joined);
     }
 
     void droppedSocketRejoinsItsChannels()

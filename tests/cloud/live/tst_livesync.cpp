@@ -18,6 +18,8 @@
 #include "core/state/services/LiveSyncService.h"
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/ServiceProviders.h"
+#include "core/state/services/SyncEngine.h"
+#include "core/repositories/AreaRepository.h"
 #include "model/Area.h"
 #include "model/Pole.h"
 #include "model/Project.h"
@@ -58,6 +60,19 @@ private:
         QVERIFY(m_bob->database().areaById(m_lot.id));
         RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
         QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
+    }
+
+    // Another audit of Ann's, pushed: an audit event for every device of the company.
+    QString annCreatesAnAudit(const QString& name)
+    {
+        Project audit;
+        audit.name = name;
+        audit.deviceId = m_ann->deviceTag();
+        audit.creatorName = QStringLiteral("Ann");
+        audit.creatorUserId = m_audit.creatorUserId;
+        m_ann->saveProject(audit);
+        [&] { QVERIFY(m_ann->push()); }();
+        return audit.id;
     }
 
     Pole annSavesAPole(const QString& spaceName, int quantity = 1)
@@ -429,6 +444,151 @@ private Q_SLOTS:
         QCOMPARE(seen(), (QList<S>{S::syncing, S::idle}));
         QCoro::waitFor(live->syncAll());
         QCOMPARE(seen(), (QList<S>{S::syncing, S::synced}));
+    }
+
+    // Presence and the team feed listen on one projects topic, whichever of them comes first and while
+    // the other's join is under way: the audits saved meanwhile and after reach both the presence event
+    // list and the team list.
+    void teamFeedAndPresenceShareTheProjectsTopic_data()
+    {
+        QTest::addColumn<bool>("presenceFirst");
+        QTest::newRow("presence joined, then the team feed") << true;
+        QTest::newRow("the team feed joining, then presence") << false;
+    }
+
+    void teamFeedAndPresenceShareTheProjectsTopic()
+    {
+        QFETCH(bool, presenceFirst);
+        auto live = m_bob->live();
+        auto presence = m_bob->providers().read(presenceServiceProvider);
+        // The open audit's channel has opened Bob's socket: every later join goes out at once.
+        QCoro::waitFor(live->enterProject(m_audit.id));
+        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
+        if (presenceFirst) {
+            QCoro::waitFor(presence->start());
+            m_standIn->holdJoins();
+            QCoro::waitFor(live->startTeamAudits());
+        } else {
+            // The team feed's join is still under way when presence adds its listener to the topic.
+            m_standIn->holdJoins();
+            auto feed = live->startTeamAudits();
+            auto starting = presence->start();
+            m_standIn->releaseJoins();
+            QCoro::waitFor(std::move(feed));
+            QCoro::waitFor(std::move(starting));
+        }
+        const QString first = annCreatesAnAudit(QStringLiteral("First"));
+        m_standIn->releaseJoins();
+        RealtimeChannel* projects = m_bob->client().realtime().channel(QStringLiteral("acme_projects_realtime"));
+        QTRY_COMPARE(projects->state(), RealtimeChannel::State::Joined);
+        const QString second = annCreatesAnAudit(QStringLiteral("Second"));
+
+        auto logged = [&] {
+            QStringList audits;
+            for (const CollaborationEvent& event : presence->collaborationState().recentEvents)
+                if (event.type == CollaborationEventType::auditCreated)
+                    audits << event.projectId;
+            return audits;
+        };
+        QTRY_COMPARE(logged(), (QStringList{second, first}));
+        QTRY_COMPARE(live->teamAudits().size(), 3);
+        QCOMPARE(projects->state(), RealtimeChannel::State::Joined);
+    }
+
+    // Leaving an audit and opening it again at once: the new data channel joins while the old one's
+    // leave is still under way, and the audit's changes reach the screen.
+    void auditOpenedAgainAtOnceStaysLive()
+    {
+        auto live = m_bob->live();
+        QCoro::waitFor(live->enterProject(m_audit.id));
+        const QString name = QStringLiteral("acme_data_") + m_audit.id;
+        QTRY_COMPARE(m_bob->client().realtime().channel(name)->state(), RealtimeChannel::State::Joined);
+        live->leaveProject();
+        QCoro::waitFor(live->enterProject(m_audit.id));
+        QTRY_COMPARE(m_bob->client().realtime().channels().size(), 1);
+        QTRY_COMPARE(m_bob->client().realtime().channel(name)->state(), RealtimeChannel::State::Joined);
+
+        QSignalSpy areas(&live->areasSync(), &AreasLiveSync::areasStream);
+        const Area hall{.projectId = m_audit.id, .name = QStringLiteral("Hall"), .areaType = AreaType::interior};
+        m_ann->saveArea(hall);
+        QVERIFY(m_ann->push());
+        QTRY_VERIFY(!areas.isEmpty());
+        QCOMPARE(areas.last().at(0).value<QList<Area>>().size(), 2);
+    }
+
+    // A login that finds another device of the user renames this one (" - " and the platform) once
+    // presence and the team feed may have started: a new name of the same user is no company change.
+    void renamedDeviceStaysOnlineAndLive_data()
+    {
+        QTest::addColumn<bool>("whilePresenceJoins");
+        QTest::newRow("renamed while presence joins") << true;
+        QTest::newRow("renamed once the team feed runs") << false;
+    }
+
+    void renamedDeviceStaysOnlineAndLive()
+    {
+        QFETCH(bool, whilePresenceJoins);
+        auto live = m_bob->live();
+        auto bobPresence = m_bob->providers().read(presenceServiceProvider);
+        auto annPresence = m_ann->providers().read(presenceServiceProvider);
+        QCoro::waitFor(annPresence->start());
+        auto rename = [&] {
+            AppSettings renamed = m_bob->settings().load();
+            renamed.userName = QStringLiteral("Bob - Windows");
+            m_bob->settings().save(renamed);
+        };
+        auto starting = bobPresence->start();
+        if (whilePresenceJoins)
+            rename();
+        QCoro::waitFor(std::move(starting));
+        QCoro::waitFor(live->startTeamAudits());
+        if (!whilePresenceJoins)
+            rename();
+
+        auto online = [](const std::shared_ptr<PresenceService>& presence) {
+            QStringList seen;
+            for (const Collaborator& c : presence->collaborationState().onlineUsers)
+                seen << c.userName;
+            seen.sort();
+            return seen;
+        };
+        QTRY_COMPARE(online(annPresence), (QStringList{"Ann", "Bob - Windows"}));
+        QTRY_COMPARE(online(bobPresence), (QStringList{"Ann", "Bob - Windows"}));
+
+        const QString other = annCreatesAnAudit(QStringLiteral("Other site"));
+        QTRY_COMPARE(live->teamAudits().size(), 2);
+        QTRY_VERIFY(bobPresence->collaborationState().lastEvent.has_value());
+        QCOMPARE(bobPresence->collaborationState().lastEvent->projectId, other);
+    }
+
+    // Bob adds an area offline during Ann's session, which queues the audit's row with the area; Ann
+    // ends the session before Bob is back. His push brings the area, and leaves the session closed.
+    void queuedPushOfATeamMemberLeavesTheEndedSessionClosed()
+    {
+        auto annSessions = m_ann->providers().read(liveSessionServiceProvider);
+        QVERIFY(QCoro::waitFor(annSessions->start(m_audit.id)));
+        QVERIFY(m_ann->push());
+        auto live = m_bob->live();
+        QCoro::waitFor(live->enterProject(m_audit.id));
+        QTRY_VERIFY(live->projectSync().project() && live->projectSync().project()->isCollaborationActive);
+        const Area hall{.projectId = m_audit.id, .name = QStringLiteral("Hall"), .areaType = AreaType::interior};
+        m_bob->providers().read(areaRepositoryProvider)->createArea(hall);
+        QVERIFY(m_bob->providers().read(syncQueueProvider)->hasPendingEntry(QStringLiteral("projects"), m_audit.id));
+
+        QVERIFY(QCoro::waitFor(annSessions->end(m_audit.id)).ended);
+        QVERIFY(m_ann->push());
+        QVERIFY(QCoro::waitFor(m_bob->providers().read(syncEngineProvider)->syncNow()));
+        QCOMPARE(m_bob->providers().read(syncQueueProvider)->pendingCount(), 0);
+
+        auto cloudRow = [&](const QString& table, const QString& id) {
+            auto reading = m_ann->client().table(QStringLiteral("acme_") + table).eq(QStringLiteral("id"), id).fetchFirst();
+            return QCoro::waitFor(std::move(reading)).value().value_or(QJsonObject{});
+        };
+        const QJsonObject audit = cloudRow(QStringLiteral("projects"), m_audit.id);
+        QCOMPARE(audit.value(QStringLiteral("is_collaboration_active")), QJsonValue(false));
+        QCOMPARE(audit.value(QStringLiteral("active_collaboration_id")), QJsonValue(QJsonValue::Null));
+        QCOMPARE(cloudRow(QStringLiteral("areas"), hall.id).value(QStringLiteral("name")).toString(), hall.name);
     }
 
     void companyChangeResetsLiveSync()

@@ -87,6 +87,26 @@ private Q_SLOTS:
         QCOMPARE(kept, audits.mid(0, 20));
     }
 
+    // Signed out while presence joins: it is not started, and the next start, signed in again, joins.
+    void signOutWhileJoiningLeavesItToTheNextStart()
+    {
+        auto service = std::static_pointer_cast<CloudPresenceService>(presence());
+        const AppSettings signedIn = m_ann->settings().load();
+        auto starting = service->start();
+        AppSettings signedOut;
+        signedOut.deviceId = signedIn.deviceId;
+        m_ann->settings().save(signedOut);
+        QCoro::waitFor(std::move(starting));
+        QVERIFY(!service->isStarted());
+        QTRY_VERIFY(m_ann->client().realtime().channels().isEmpty());
+
+        m_ann->settings().save(signedIn);
+        QCoro::waitFor(service->start());
+        QVERIFY(service->isStarted());
+        QTRY_COMPARE(service->collaborationState().onlineUsers.size(), 1);
+        QCOMPARE(service->collaborationState().onlineUsers.first().userName, QStringLiteral("Ann"));
+    }
+
     // Demo mode joins nothing: the sample team is what it shows, until demo mode ends.
     void demoCompanyJoinsNothingAndShowsItsTeam()
     {

@@ -175,6 +175,38 @@ private Q_SLOTS:
             QCOMPARE(stored.value("creator_user_id"), sentUser);
     }
 
+    // Only the owner opens and ends sessions and lets the team edit: a team member's push, made from a
+    // copy older than the owner's last change, sends what the cloud row has; the owner's its own.
+    void pushOfATeamMemberKeepsTheCloudSession_data()
+    {
+        QTest::addColumn<bool>("byOwner");
+        QTest::newRow("by the owner: the local session") << true;
+        QTest::newRow("by a team member: the cloud's") << false;
+    }
+
+    void pushOfATeamMemberKeepsTheCloudSession()
+    {
+        QFETCH(bool, byOwner);
+        const CloudScope scope{QStringLiteral("c1"), QStringLiteral("acme")};
+        const QString table = scope.tableName(CloudTable::projects);
+        FakeAuditCloudClient cloud;
+        cloud.tables[table] = {QJsonObject{{"id", "p1"}, {"device_id", "A"}, {"creator_name", "Ann"},
+            {"allow_team_editing", false}, {"is_collaboration_active", false},
+            {"active_collaboration_id", QJsonValue::Null}}};
+        Project stale = withOwner(QStringLiteral("A"), QStringLiteral("Ann"), QStringLiteral("U"));
+        stale.allowTeamEditing = true;
+        stale.isCollaborationActive = true;
+        stale.activeCollaborationId = QStringLiteral("1700000000000");
+        QCoro::Task<CloudReply> task = OwnerGuard::pushProject(cloud, scope, stale, byOwner);
+        QVERIFY(QCoro::waitFor(task).ok());
+        const QJsonObject sent = cloud.tables[table].first();
+        QCOMPARE(sent.value("name").toString(), QStringLiteral("Mall"));
+        QCOMPARE(sent.value("allow_team_editing"), QJsonValue(byOwner));
+        QCOMPARE(sent.value("is_collaboration_active"), QJsonValue(byOwner));
+        QCOMPARE(sent.value("active_collaboration_id"),
+            byOwner ? QJsonValue("1700000000000") : QJsonValue(QJsonValue::Null));
+    }
+
     // A read that fails is not an absent row: pushing then would overwrite the cloud owner.
     void failedOwnerReadBlocksThePush()
     {

@@ -170,6 +170,41 @@ private Q_SLOTS:
         QCOMPARE(fixture.presence->starts, 1);
     }
 
+    // Presence and the team feed leave a company that is signed out of or left for another; the next
+    // signed-in settings start them again, for the company they name.
+    void liveStartsAgainForTheNextCompany_data()
+    {
+        QTest::addColumn<bool>("signedOutFirst");
+        QTest::newRow("signed out, then in again") << true;
+        QTest::newRow("signed in to another company") << false;
+    }
+
+    void liveStartsAgainForTheNextCompany()
+    {
+        QFETCH(bool, signedOutFirst);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        HomeScreen* home = fixture.open();
+        QTRY_VERIFY(home->liveStarted());
+        QCOMPARE(fixture.presence->starts, 1);
+        if (signedOutFirst) {
+            AppSettings signedOut;
+            signedOut.deviceId = fixture.store->deviceId();
+            fixture.saveSettings(signedOut);
+            fixture.settle();
+            QVERIFY(!home->liveStarted());
+            QCOMPARE(fixture.presence->starts, 1);
+        }
+        fixture.saveSettings(
+            fixture.signedIn({.companyId = "c-other", .companySchema = "other", .companyUserId = "u-ana-2"}));
+        QTRY_COMPARE(fixture.presence->starts, 2);
+        QTRY_COMPARE(fixture.live->teamAuditStarts, 2);
+        QTRY_VERIFY(home->liveStarted());
+        QCOMPARE(fixture.presence->accessSubscriptions, (QStringList{"u-ana", "u-ana-2"}));
+        fixture.live->publish({HomeFixture::teamAudit("t-1", "Warehouse 7", "Carla Diaz")});
+        QTRY_VERIFY(visible(fixture.window.get(), "team_audits_header"));
+    }
+
     // Not signed in the page has no search field; one that arrives with the sign-in searches, takes
     // Ctrl+F and sits in the Tab order after the header, as one made with the page does.
     void searchFieldArrivesWithSignIn()
