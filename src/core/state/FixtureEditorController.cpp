@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <stdexcept>
 
 #include "core/database/DatabaseService.h"
 #include "core/photos/PhotoFiles.h"
@@ -399,6 +400,10 @@ QCoro::Task<> FixtureEditorController::save()
 void FixtureEditorController::writeAll(const Fixture& fixture)
 {
     if (m_loadedFixture) {
+        // Another device may have deleted it since it was read: an update of no row would pass for a save.
+        if (!m_deps.database->fixtureById(fixture.id)) {
+            throw std::runtime_error("it is no longer stored on this device (deleted on another device?)");
+        }
         m_deps.fixtures->updateFixture(fixture);
     } else {
         m_deps.fixtures->insertFixture(fixture);

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <exception>
+#include <stdexcept>
 
 #include "core/database/DatabaseService.h"
 #include "core/photos/PhotoFiles.h"
@@ -496,6 +497,10 @@ QCoro::Task<> PoleEditorController::save()
 void PoleEditorController::writeAll(const Pole& pole)
 {
     if (m_loadedPole) {
+        // Another device may have deleted it since it was read: an update of no row would pass for a save.
+        if (!m_deps.database->poleById(pole.id)) {
+            throw std::runtime_error("it is no longer stored on this device (deleted on another device?)");
+        }
         m_deps.poles->updatePole(pole);
     } else {
         m_deps.poles->insertPole(pole);

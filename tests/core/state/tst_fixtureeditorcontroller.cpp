@@ -410,6 +410,37 @@ private Q_SLOTS:
         }
     }
 
+    // Another device deleted the fixture (or its area) while it was open here: the update would change no
+    // row, and a "saved" editor would close on edits that are nowhere.
+    void aFixtureDeletedWhileOpenIsNotReportedSaved_data()
+    {
+        QTest::addColumn<QString>("deleted");
+        QTest::newRow("the fixture") << QStringLiteral("DELETE FROM fixtures WHERE id = ?");
+        QTest::newRow("its area") << QStringLiteral("DELETE FROM areas WHERE id = (SELECT areaId FROM fixtures WHERE id = ?)");
+    }
+    void aFixtureDeletedWhileOpenIsNotReportedSaved()
+    {
+        QFETCH(QString, deleted);
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        const Fixture stored = f.stored(area, QStringLiteral("Lobby"));
+        auto editor = f.open(area, stored.id);
+        editor->setText(Text::notes, QStringLiteral("typed"));
+        f.audit.database.database().prepare(deleted).bind(1, stored.id).run();
+        const QStringList entries = f.audit.syncEntries();
+        QSignalSpy notices(editor.get(), &FixtureEditorController::notice);
+        QVERIFY(!f.save(*editor));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0][0].toString(),
+            QStringLiteral("Failed to save fixture: it is no longer stored on this device (deleted on another device?)"));
+        QVERIFY(notices[0][1].toBool());
+        QVERIFY(!editor->isSaving());
+        QCOMPARE(editor->text(Text::notes), QStringLiteral("typed"));
+        QCOMPARE(f.audit.syncEntries(), entries);
+        QCOMPARE(f.photos->pendingCount(), 0);
+        QVERIFY(!f.audit.database.fixtureById(stored.id));
+    }
+
     void readOnlyRefusesTheSave_data()
     {
         QTest::addColumn<QString>("creator");

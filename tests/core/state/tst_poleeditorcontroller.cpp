@@ -967,6 +967,39 @@ private Q_SLOTS:
         }
     }
 
+    // Another device deleted the pole (or its whole area) while it was open here: an update would change
+    // no row, so "saved" would be a lie and the auditor's edits would vanish with the closing editor.
+    void aPoleDeletedWhileOpenIsNotReportedSaved_data()
+    {
+        QTest::addColumn<QString>("deleted");
+        QTest::newRow("the pole") << QStringLiteral("DELETE FROM poles WHERE id = ?");
+        QTest::newRow("its area") << QStringLiteral("DELETE FROM areas WHERE id = (SELECT areaId FROM poles WHERE id = ?)");
+    }
+    void aPoleDeletedWhileOpenIsNotReportedSaved()
+    {
+        QFETCH(QString, deleted);
+        EditorFixture f;
+        Pole p {.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
+        f.poles->insertPole(p);
+        auto editor = f.open(p.id);
+        editor->setText(Text::notes, QStringLiteral("typed"));
+        f.audit.database.database().prepare(deleted).bind(1, p.id).run();
+        const QStringList entries = f.audit.syncEntries();
+        QSignalSpy notices(editor.get(), &PoleEditorController::notice);
+        QSignalSpy finished(editor.get(), &PoleEditorController::finished);
+        auto task = editor->save();
+        QCoro::waitFor(task);
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0][0].toString(),
+            QStringLiteral("Failed to save pole: it is no longer stored on this device (deleted on another device?)"));
+        QCOMPARE(notices[0][1].toBool(), true);
+        QVERIFY(!editor->isSaving());
+        QCOMPARE(editor->text(Text::notes), QStringLiteral("typed"));
+        QCOMPARE(f.audit.syncEntries(), entries);
+        QVERIFY(!f.audit.database.poleById(p.id));
+    }
+
     // Reopening a saved pole gives the form it was saved from.
     void reopeningASavedPoleGivesTheSameForm_data()
     {
