@@ -672,6 +672,8 @@ void PoleEditorScreen::render()
     m_assign->setEnabled(!c.isReadOnly());
     m_save->setText(c.isSaving() ? QStringLiteral("Saving...") : QStringLiteral("Save Pole"));
     m_save->setEnabled(!c.isSaving());
+    // The pole is already built and written: an edit now would close with the editor, unsaved.
+    m_scroll->widget()->setEnabled(!c.isSaving());
     m_saveFade->adjustSize();
     placeSaveButton();
     m_rendering = false;

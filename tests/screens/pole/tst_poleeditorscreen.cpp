@@ -218,6 +218,28 @@ private Q_SLOTS:
         QCOMPARE(m_h->fx->database.poleById(p.id)->notes, *p.notes + QStringLiteral(" checked"));
     }
 
+    // A shared audit's save waits for one push before the editor closes; whatever was typed meanwhile
+    // would close with it, unsaved and unseen. The form takes nothing until the editor closes.
+    void theFormTakesNoInputWhileTheSavePushes()
+    {
+        const Pole p = seedPole();
+        m_h->engine->runTime = std::chrono::milliseconds(1500);
+        PoleEditorScreen* screen = open(p.id, true);
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        QVERIFY(!screen->controller()->isReadOnly());
+        auto* notes = find<QPlainTextEdit>(screen, QStringLiteral("pole_form_notes"));
+        QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_form_save")), Qt::LeftButton);
+        QVERIFY(screen->controller()->isSaving());
+        QVERIFY(!notes->isEnabled());
+        QVERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_add_flood"))->isEnabled());
+        QVERIFY(save(QStringLiteral("pole_editor_saving.png"), m_h->window.get()));
+        QTest::keyClicks(notes, QStringLiteral(" late"));
+        QCOMPARE(screen->controller()->text(Text::notes), *p.notes);
+        QTRY_VERIFY(m_result->isDone());
+        QCOMPARE(m_result->value(), QVariant(true));
+        QCOMPARE(m_h->engine->runs, 1);
+    }
+
     // The two checked fields show their messages under them and nothing is written; mended, the pole saves.
     void blankRequiredFieldsShowTheirMessages()
     {
