@@ -198,6 +198,8 @@ void FixtureEditorController::applyFixture(const Fixture& f, bool includeRoomAnd
     if (!text(Text::wattage).trimmed().isEmpty()) {
         m_wattsInvalid = false;
     }
+    m_heightInvalid = false;
+    m_lengthInvalid = false;
     clearTemplateFlag();
     Q_EMIT changed();
 }
@@ -215,6 +217,12 @@ void FixtureEditorController::setText(Text field, const QString& value, bool edi
     }
     if (field == Text::wattage && m_wattsInvalid && !value.trimmed().isEmpty()) {
         m_wattsInvalid = false;
+    }
+    if (field == Text::mountingHeight) {
+        m_heightInvalid = false;
+    }
+    if (field == Text::customStripLightLength) {
+        m_lengthInvalid = false;
     }
     if (field == Text::customFixtureType && !value.trimmed().isEmpty()) {
         m_otherTypeError.clear();
@@ -380,7 +388,13 @@ bool FixtureEditorController::validate()
     const std::optional<double> watts = parseDecimal(text(Text::wattage));
     m_quantityInvalid = !quantity || *quantity <= 0;
     m_wattsInvalid = !watts || *watts <= 0;
-    if (m_quantityInvalid || m_wattsInvalid) {
+    const auto unreadable = [this](Text field) {
+        return !text(field).trimmed().isEmpty() && !parseDecimal(text(field));
+    };
+    m_heightInvalid = unreadable(Text::mountingHeight);
+    m_lengthInvalid = m_form.fixtureType == FixtureType::stripLight
+        && m_form.stripLightLength == StripLightLength::other && unreadable(Text::customStripLightLength);
+    if (m_quantityInvalid || m_wattsInvalid || m_heightInvalid || m_lengthInvalid) {
         return false;
     }
     const bool otherTypeMissing

@@ -130,6 +130,10 @@ public:
 
     bool quantityInvalid() const { return m_quantityInvalid; }
     bool wattsInvalid() const { return m_wattsInvalid; }
+    // A height, or a strip length the fixture keeps, typed but not a number: the save refuses it rather
+    // than store none. Typing in the field clears the mark.
+    bool heightInvalid() const { return m_heightInvalid; }
+    bool lengthInvalid() const { return m_lengthInvalid; }
     // "Required" under "Other Type" after a save found it empty.
     QString otherTypeError() const { return m_otherTypeError; }
     // "Save as Template", "Save as New Template" or "Saved as Template".
@@ -201,6 +205,8 @@ private:
     std::array<LabelState, 2> m_labels{};
     bool m_quantityInvalid = false;
     bool m_wattsInvalid = false;
+    bool m_heightInvalid = false;
+    bool m_lengthInvalid = false;
     QString m_otherTypeError;
     bool m_copySheetOpen = false;
     bool m_showMoreOptions = false;

@@ -23,6 +23,8 @@
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
 
+Q_DECLARE_METATYPE(FixtureType)
+
 using Text = FixtureEditorController::Text;
 using Card = FixtureEditorController::LabelCard;
 
@@ -257,6 +259,63 @@ private Q_SLOTS:
         editor->setText(Text::quantity, QStringLiteral("3"));
         QVERIFY(!editor->quantityInvalid());
         QCOMPARE(editor->wattsInvalid(), wattsInvalid);
+    }
+
+    // A height or strip length that does not read as a number would be stored as none and the auditor's
+    // figure lost unseen: the save is refused with the field marked, as for the watts.
+    void measuresThatDoNotReadAreMarked_data()
+    {
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<FixtureType>("type");
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<bool>("heightInvalid");
+        QTest::addColumn<bool>("lengthInvalid");
+        const FixtureType troffer = FixtureType::troffer2x4;
+        const FixtureType strip = FixtureType::stripLight;
+        QTest::newRow("height with a comma") << "10,5" << troffer << "" << true << false;
+        QTest::newRow("height with its unit") << "12 ft" << troffer << "" << true << false;
+        QTest::newRow("height with two points") << "1.2.3" << troffer << "" << true << false;
+        QTest::newRow("no height") << "" << troffer << "" << false << false;
+        QTest::newRow("a height") << " 10.5 " << troffer << "" << false << false;
+        QTest::newRow("strip length with a comma") << "" << strip << "4,5" << false << true;
+        QTest::newRow("a strip length") << "" << strip << "4.5" << false << false;
+        QTest::newRow("a length the type does not keep") << "" << troffer << "4,5" << false << false;
+    }
+    void measuresThatDoNotReadAreMarked()
+    {
+        QFETCH(QString, height);
+        QFETCH(FixtureType, type);
+        QFETCH(QString, length);
+        QFETCH(bool, heightInvalid);
+        QFETCH(bool, lengthInvalid);
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        auto editor = f.open(area);
+        editor->setText(Text::wattage, QStringLiteral("40"));
+        editor->updateForm([type](Fixture& x) {
+            x.fixtureType = type;
+            x.stripLightLength = StripLightLength::other;
+        });
+        editor->setText(Text::mountingHeight, height);
+        editor->setText(Text::customStripLightLength, length);
+        const QStringList before = f.audit.syncEntries();
+        const bool saved = f.save(*editor);
+        QCOMPARE(editor->heightInvalid(), heightInvalid);
+        QCOMPARE(editor->lengthInvalid(), lengthInvalid);
+        QCOMPARE(saved, !heightInvalid && !lengthInvalid);
+        if (saved)
+            return;
+        QCOMPARE(f.audit.syncEntries(), before);
+        QVERIFY(f.audit.database.fixturesOfArea(area).isEmpty());
+        QVERIFY(!editor->quantityInvalid());
+        QVERIFY(!editor->wattsInvalid());
+        // Typing in the marked field clears its mark; mended, the fixture saves with the figure typed.
+        editor->setText(Text::mountingHeight, QStringLiteral("10.5"));
+        editor->setText(Text::customStripLightLength, QStringLiteral("4.5"));
+        QVERIFY(!editor->heightInvalid());
+        QVERIFY(!editor->lengthInvalid());
+        QVERIFY(f.save(*editor));
+        QCOMPARE(f.audit.database.fixturesOfArea(area).first().mountingHeight, std::optional<double>(10.5));
     }
 
     void lampTypeBringsItsBase()
