@@ -10,11 +10,16 @@ std::optional<double> parseDecimal(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
     const QString trimmed = text.trimmed();
-    // Fifteen digits are all a double keeps, so a longer number would not read back as typed.
-    if (!pattern.match(trimmed).hasMatch() || trimmed.count(QRegularExpression(QStringLiteral("\\d"))) > 15) {
+    if (!pattern.match(trimmed).hasMatch()) {
         return std::nullopt;
     }
-    return trimmed.toDouble();
+    const double value = trimmed.toDouble();
+    // Fifteen digits are all a double keeps, so a longer number would not read back as typed; unless it
+    // is the very text decimalText writes for a stored number, which needs up to seventeen.
+    if (trimmed.count(QRegularExpression(QStringLiteral("\\d"))) > 15 && decimalText(value) != trimmed) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 std::optional<int> parseWhole(const QString& text)

@@ -335,6 +335,31 @@ private Q_SLOTS:
         QCOMPARE(editor->text(field), typed);
     }
 
+    // A stored number may need sixteen or seventeen digits to be written exactly (one typed that long on
+    // another device, or a sum): the field shows it so, and a save without edits keeps it, neither
+    // refusing what the form itself wrote nor dropping the diameter that has no field.
+    void storedNumbersOfManyDigitsSaveUnchanged()
+    {
+        EditorFixture f;
+        Pole p {.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
+        p.diameter = 2.0 / 3.0;
+        p.height = 0.1 + 0.2;
+        p.fixtureMountingHeight = 1.0 / 3.0;
+        p.headWattage = 123456.78901234567;
+        p.baseHeight = 1e-7;
+        f.poles->insertPole(p);
+        auto editor = f.open(p.id);
+        QCOMPARE(editor->text(Text::height), QStringLiteral("0.30000000000000004"));
+        QCOMPARE(editor->text(Text::diameter), QStringLiteral("0.6666666666666666"));
+        QVERIFY(!f.saveNew(*editor).isEmpty());
+        const Pole saved = *f.audit.database.poleById(p.id);
+        QCOMPARE(saved.diameter, p.diameter);
+        QCOMPARE(saved.height, p.height);
+        QCOMPARE(saved.fixtureMountingHeight, p.fixtureMountingHeight);
+        QCOMPARE(saved.headWattage, p.headWattage);
+        QCOMPARE(saved.baseHeight, p.baseHeight);
+    }
+
     void pastedTextIsKeptAsTyped()
     {
         EditorFixture f;
