@@ -415,10 +415,15 @@ void FixtureEditorController::writeAll(const Fixture& fixture)
 {
     if (m_loadedFixture) {
         // Another device may have deleted it since it was read: an update of no row would pass for a save.
-        if (!m_deps.database->fixtureById(fixture.id)) {
+        const std::optional<Fixture> current = m_deps.database->fixtureById(fixture.id);
+        if (!current) {
             throw std::runtime_error("it is no longer stored on this device (deleted on another device?)");
         }
-        m_deps.fixtures->updateFixture(fixture);
+        // The form has no control for the pole link, and a pole saved meanwhile may have taken or released
+        // the fixture: the link stays as stored.
+        Fixture written = fixture;
+        written.poleId = current->poleId;
+        m_deps.fixtures->updateFixture(written);
     } else {
         m_deps.fixtures->insertFixture(fixture);
     }

@@ -400,6 +400,37 @@ private Q_SLOTS:
         QCOMPARE(rows.first().createdAt, stored.createdAt);
     }
 
+    // The editor has no control for the pole a fixture is assigned to; a pole saved while the fixture was
+    // open (here or on another device) may have taken or released it. The save keeps the link as stored.
+    void theSaveKeepsThePoleLinkAsStored_data()
+    {
+        QTest::addColumn<QString>("linkWhenOpened");
+        QTest::addColumn<QString>("linkMeanwhile");
+        QTest::newRow("kept") << "pole-1" << "pole-1";
+        QTest::newRow("assigned meanwhile") << "" << "pole-2";
+        QTest::newRow("unassigned meanwhile") << "pole-1" << "";
+        QTest::newRow("moved meanwhile") << "pole-1" << "pole-2";
+    }
+    void theSaveKeepsThePoleLinkAsStored()
+    {
+        QFETCH(QString, linkWhenOpened);
+        QFETCH(QString, linkMeanwhile);
+        const auto link = [](const QString& id) { return id.isEmpty() ? std::optional<QString>() : std::optional<QString>(id); };
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        Fixture stored = f.stored(area, QStringLiteral("Lobby"));
+        stored.poleId = link(linkWhenOpened);
+        f.fixtures->updateFixture(stored);
+        auto editor = f.open(area, stored.id);
+        stored.poleId = link(linkMeanwhile);
+        f.fixtures->updateFixture(stored);
+        editor->setText(Text::room, QStringLiteral("Lobby West"));
+        QVERIFY(f.save(*editor));
+        const Fixture saved = *f.audit.database.fixtureById(stored.id);
+        QCOMPARE(saved.roomName, QStringLiteral("Lobby West"));
+        QCOMPARE(saved.poleId, link(linkMeanwhile));
+    }
+
     void aFixtureIdNotStoredOpensAsNew()
     {
         EditorFixture f;
