@@ -15,6 +15,7 @@
 #include "core/repositories/TemplateRepository.h"
 #include "core/state/EditorRules.h"
 #include "core/state/services/ImageAnalysisService.h"
+#include "core/state/services/LiveSyncService.h"
 #include "model/PhotoReferences.h"
 
 Q_LOGGING_CATEGORY(lcFixtureEditor, "vorda.fixtureeditor")
@@ -78,6 +79,14 @@ void FixtureEditorController::load()
 
     try {
         m_area = m_deps.database->areaById(areaId());
+        if (!m_area && isCloud() && m_deps.liveSync) {
+            // A team audit's area may exist on this device only as what live sync holds, until the first
+            // save writes it: its photos still need the area's folder.
+            const std::optional<Area> live = m_deps.liveSync->areaDetailSync().area();
+            if (live && live->id == areaId() && live->projectId == projectId()) {
+                m_area = live;
+            }
+        }
         m_recentFixtures = m_deps.database->fixturesOfArea(areaId()).mid(0, kRecentFixtures);
         m_roomNames = m_deps.database->recentRoomNames(areaId());
         m_fixtureTemplates = m_deps.database->fixtureTemplatesOfProject(projectId());

@@ -19,6 +19,7 @@
 #include "core/state/FixtureEditorController.h"
 #include "core/state/services/ImageAnalysisService.h"
 #include "support/AuditFixture.h"
+#include "support/model/ModelSamples.h"
 #include "support/photos/PhotoSamples.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -877,6 +878,38 @@ private Q_SLOTS:
         again->removePhoto(0);
         QVERIFY(f.save(*again));
         QCOMPARE(f.photos->pending().size(), 0);
+    }
+
+    // A team audit's area may be known on this device only to live sync until the first save writes it:
+    // photos taken meanwhile go to that area's folder instead of vanishing without a word.
+    void aTeamAreaKnownOnlyToLiveSyncTakesPhotos()
+    {
+        EditorFixture f;
+        Project team = samples::minimalProject();
+        team.id = QStringLiteral("team-audit");
+        team.name = QStringLiteral("Team Audit");
+        team.deviceId = f.audit.settings.load().deviceTag();
+        const Area area {.projectId = team.id, .name = QStringLiteral("Back Hall"), .areaType = AreaType::interior};
+        f.live->project.value = team;
+        f.live->areaDetail.value = area;
+        FixtureEditorController::Dependencies deps{.database = &f.audit.database, .settings = &f.audit.settings,
+            .projects = f.audit.projects, .areas = f.audit.areas, .fixtures = f.fixtures, .templates = f.templates,
+            .photos = f.photos, .files = f.files, .syncEngine = f.sync, .liveSync = f.live, .analysis = f.analysis,
+            .clock = [] { return kNow; }};
+        FixtureEditorController editor(team.id, area.id, std::nullopt, true, deps);
+        editor.load();
+        QVERIFY(!editor.isReadOnly());
+        editor.setText(Text::wattage, QStringLiteral("10"));
+        editor.takePhotos({writeSampleJpeg(f.picks.path(), QStringLiteral("a.jpg"))});
+        QCOMPARE(editor.form().photoUrls.size(), 1);
+        QVERIFY2(editor.form().photoUrls[0].contains(QStringLiteral("/Team_Audit/Back_Hall/")),
+            qPrintable(editor.form().photoUrls[0]));
+        QSignalSpy finished(&editor, &FixtureEditorController::finished);
+        auto task = editor.save();
+        QCoro::waitFor(task);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(f.audit.database.fixturesOfArea(area.id).first().photoUrls, editor.form().photoUrls);
+        QCOMPARE(f.photos->pendingCount(), 1);
     }
 
     // An analysis that throws ends like one that found nothing: the failed mark, no part number.
