@@ -99,7 +99,9 @@ QCoro::Task<> EditorController::runSave(
         co_return;
     }
     // Nothing is lost from here on: the rows and their queue entries are committed.
+    m_committed = true;
     committed();
+    Q_EMIT changed();
     if (m_services.syncEngine && isSharedAudit(m_isCloud, m_project)) {
         QPointer<EditorController> self(this);
         auto run = m_services.syncEngine->syncNow();

@@ -44,6 +44,8 @@ public:
     QString readOnlyRefusal() const;
 
     bool isSaving() const { return m_saving; }
+    // The save's rows are stored; what follows (the push of a shared audit) can no longer lose them.
+    bool isCommitted() const { return m_committed; }
     bool savedAsTemplate() const { return m_savedAsTemplate; }
     bool hasTemplate() const { return m_hasTemplate; }
 
@@ -86,6 +88,7 @@ private:
     std::optional<QString> m_deviceTag;
     bool m_permissionUnknown = false; // the settings or the audit could not be read
     bool m_saving = false;
+    bool m_committed = false;
     bool m_savedAsTemplate = false;
     bool m_hasTemplate = false;
     bool m_disposed = false;

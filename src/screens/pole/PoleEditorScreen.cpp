@@ -674,6 +674,8 @@ void PoleEditorScreen::render()
     m_save->setEnabled(!c.isSaving());
     // The pole is already built and written: an edit now would close with the editor, unsaved.
     m_scroll->widget()->setEnabled(!c.isSaving());
+    // Left while its push runs, the editor still reports the stored pole, so the area screen reloads.
+    setProperty(Navigator::kBackResult, c.isCommitted() ? QVariant(true) : QVariant());
     m_saveFade->adjustSize();
     placeSaveButton();
     m_rendering = false;

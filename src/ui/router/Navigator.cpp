@@ -126,6 +126,7 @@ void Navigator::pop(const QVariant& result)
     }
     m_leaving = std::move(m_stack.back());
     m_stack.pop_back();
+    const QVariant given = result.isValid() || !m_leaving->page ? result : m_leaving->page->property(kBackResult);
     if (QWidget* below = currentPage()) {
         layoutPage(*m_stack.back());
         below->show();
@@ -133,7 +134,7 @@ void Navigator::pop(const QVariant& result)
         below->setFocus(Qt::OtherFocusReason);
     }
     Q_EMIT pagePopped(m_leaving->page);
-    m_leaving->result->complete(result);
+    m_leaving->result->complete(given);
     Q_EMIT pageChanged();
     animate(*m_leaving, false);
 }

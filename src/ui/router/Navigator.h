@@ -41,8 +41,11 @@ public:
     QCoro::Task<QVariant> push(const QString& location);
     // Pushes and hands back the result holder, for callers that are not coroutines.
     std::shared_ptr<RouteResult> pushPage(const QString& location);
-    // Closes the top page with the result; does nothing on the first page.
+    // Closes the top page with the result; does nothing on the first page. Without a result (Escape, the
+    // back button, a close button) the page's property kBackResult is its result, when the page set one:
+    // a page whose work is already stored says so however it is left.
     void pop(const QVariant& result = {});
+    static constexpr const char* kBackResult = "backResult";
     bool canPop() const;
 
     int depth() const;

@@ -35,6 +35,7 @@
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/AppBar.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/PlainLabel.h"
 #include "support/screens/ScreenHarness.h"
@@ -238,6 +239,24 @@ private Q_SLOTS:
         QTRY_VERIFY(m_result->isDone());
         QCOMPARE(m_result->value(), QVariant(true));
         QCOMPARE(m_h->engine->runs, 1);
+    }
+
+    // Leaving while the push of a stored save runs still tells the area screen the pole was saved, or
+    // it would not reload and the new pole would be missing from its list.
+    void leavingDuringThePushReportsTheSave_data() { ScreenHarness::addLeaveRows(); }
+    void leavingDuringThePushReportsTheSave()
+    {
+        QFETCH(bool, byEscape);
+        m_h->engine->runTime = std::chrono::milliseconds(1500);
+        const qsizetype before = m_h->fx->database.polesOfArea(m_h->fx->exteriorId).size();
+        PoleEditorScreen* screen = open(std::nullopt, true);
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_form_save")), Qt::LeftButton);
+        QVERIFY(screen->controller()->isSaving());
+        m_h->leave(byEscape, screen->findChild<AppBar*>(QStringLiteral("pole_form_app_bar"))->findChild<QToolButton*>());
+        QTRY_VERIFY(m_result->isDone());
+        QCOMPARE(m_result->value(), QVariant(true));
+        QCOMPARE(m_h->fx->database.polesOfArea(m_h->fx->exteriorId).size(), before + 1);
     }
 
     // The two checked fields show their messages under them and nothing is written; mended, the pole saves.

@@ -1,8 +1,10 @@
 #include "support/screens/ScreenHarness.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "core/photos/PhotoFiles.h"
@@ -87,6 +89,23 @@ RouteDefinition ScreenHarness::stubRoute(const QString& pattern)
 QString ScreenHarness::documentsFolder() const
 {
     return fx->dir.filePath(QStringLiteral("Documents"));
+}
+
+void ScreenHarness::addLeaveRows()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("close button") << false;
+}
+
+void ScreenHarness::leave(bool byEscape, QWidget* closeButton) const
+{
+    if (byEscape) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : window.get(), Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(closeButton, Qt::LeftButton);
+    }
 }
 
 bool ScreenHarness::savePicture(const QString& name) const

@@ -51,6 +51,11 @@ public:
     // A JPEG the auditor could pick: a plain colour with the name written on it.
     QString pickablePhoto(const QString& name, QColor color) const;
     QString documentsFolder() const;
+    // The rows "Escape" and "close button" of a bool column "byEscape": the ways to leave a page unsaved.
+    static void addLeaveRows();
+    // Leaves the top page by Escape, sent where a person's key goes (the focused widget, else the
+    // window), or by a click on its close button.
+    void leave(bool byEscape, QWidget* closeButton) const;
 
     std::unique_ptr<AuditFixture> fx;
     CurrentCompany company;
