@@ -414,6 +414,10 @@ bool FixtureEditorController::validate()
 
 QCoro::Task<> FixtureEditorController::save()
 {
+    // A stored fixture that could not be read has no form to save: it would be stored as a new one.
+    if (m_loadState != LoadState::ready) {
+        co_return;
+    }
     const Fixture fixture = buildFixture();
     auto saving = runSave([this] { return validate(); }, [this, &fixture] { writeAll(fixture); },
         [this, &fixture] { m_loadedFixture = fixture; });

@@ -45,6 +45,7 @@
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
+#include "ui/widgets/UnavailablePage.h"
 
 Q_LOGGING_CATEGORY(lcPoleScreen, "vorda.screens.pole")
 
@@ -147,28 +148,10 @@ QWidget* PoleEditorScreen::build(const ScreenContext& context)
     return new PoleEditorScreen(context, AppRoutes::poleArgs(context.route), context.navigator);
 }
 
-QWidget* PoleEditorScreen::buildMissingPage()
+UnavailablePage* PoleEditorScreen::buildMissingPage()
 {
-    auto* page = new QWidget(m_pages);
-    page->setObjectName(QStringLiteral("pole_missing_page"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new AppBar(QStringLiteral("Pole"), page);
-    column->addWidget(bar);
-    column->addStretch(1);
-    column->addWidget(new PhosphorIcon(AppIcons::warningCircle, 40, AppColors::textSecondary, page), 0, Qt::AlignHCenter);
-    column->addSpacing(12);
-    m_missingText = new PlainLabel(QString(), AppTextStyles::bodySecondary().withSize(15).withColor(AppColors::textPrimary), page);
-    m_missingText->setObjectName(QStringLiteral("pole_missing_text"));
-    m_missingText->setAlignment(Qt::AlignCenter);
-    m_missingText->setWordWrap(true);
-    column->addWidget(m_missingText);
-    column->addSpacing(20);
-    auto* back = new QPushButton(QStringLiteral("Back to area"), page);
-    back->setObjectName(QStringLiteral("pole_missing_back"));
-    connect(back, &QPushButton::clicked, this, [this] { pop(); });
-    column->addWidget(back, 0, Qt::AlignHCenter);
-    column->addStretch(2);
+    auto* page = new UnavailablePage(QStringLiteral("Pole"), QStringLiteral("pole_missing"), m_pages);
+    connect(page, &UnavailablePage::backRequested, this, [this] { pop(); });
     return page;
 }
 
@@ -644,11 +627,11 @@ void PoleEditorScreen::render()
         m_pages->setCurrentWidget(m_loadingPage);
         return;
     case PoleEditorController::LoadState::notFound:
-        m_missingText->setText(QStringLiteral("This pole was not found. It may have been deleted on another device."));
+        m_missingPage->setReason(QStringLiteral("This pole was not found. It may have been deleted on another device."));
         m_pages->setCurrentWidget(m_missingPage);
         return;
     case PoleEditorController::LoadState::failed:
-        m_missingText->setText(QStringLiteral("This pole could not be read: ") + c.loadError());
+        m_missingPage->setReason(QStringLiteral("This pole could not be read: ") + c.loadError());
         m_pages->setCurrentWidget(m_missingPage);
         return;
     case PoleEditorController::LoadState::ready:

@@ -25,6 +25,7 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class TintedBox;
+class UnavailablePage;
 
 // The pole editor: one pole of an exterior area, new or stored. It renders what its controller holds
 // and forwards the auditor's input to it; the controller reads, validates and writes.
@@ -47,7 +48,7 @@ private:
     using Text = PoleEditorController::Text;
 
     QWidget* buildForm();
-    QWidget* buildMissingPage();
+    UnavailablePage* buildMissingPage();
     QVBoxLayout* addSection(QVBoxLayout* column, const QString& title, const QString& name);
     struct TextField
     {
@@ -78,8 +79,7 @@ private:
     std::unique_ptr<PoleEditorController> m_controller;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_loadingPage = nullptr;
-    QWidget* m_missingPage = nullptr;
-    PlainLabel* m_missingText = nullptr;
+    UnavailablePage* m_missingPage = nullptr;
     QWidget* m_formPage = nullptr;
     AppBar* m_appBar = nullptr;
     QPushButton* m_templateAction = nullptr;

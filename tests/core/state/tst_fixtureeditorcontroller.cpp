@@ -11,6 +11,7 @@
 
 #include "core/database/Database.h"
 #include "core/database/FaultInjector.h"
+#include "core/database/Statement.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/TemplateRepository.h"
@@ -430,6 +431,27 @@ private Q_SLOTS:
         const Fixture saved = *f.audit.database.fixtureById(stored.id);
         QCOMPARE(saved.roomName, QStringLiteral("Lobby West"));
         QCOMPARE(saved.poleId, link(linkMeanwhile));
+    }
+
+    // A stored fixture that cannot be read is not offered as a new one: a save would add a second fixture
+    // of defaults beside it.
+    void anUnreadableFixtureIsNotSavedAsANewOne()
+    {
+        EditorFixture f;
+        const QString area = f.emptyArea();
+        const Fixture stored = f.stored(area, QStringLiteral("Lobby"));
+        f.audit.database.database().prepare(QStringLiteral("UPDATE fixtures SET fixtureType = 99 WHERE id = ?")).bind(1, stored.id).run();
+        auto editor = f.open(area, stored.id);
+        QCOMPARE(editor->loadState(), FixtureEditorController::LoadState::failed);
+        QVERIFY(!editor->loadError().isEmpty());
+        editor->setText(Text::wattage, QStringLiteral("40"));
+        const QStringList before = f.audit.syncEntries();
+        QVERIFY(!f.save(*editor));
+        QCOMPARE(f.audit.syncEntries(), before);
+        Statement rows = f.audit.database.database().prepare(QStringLiteral("SELECT COUNT(*) FROM fixtures WHERE areaId = ?"));
+        rows.bind(1, area);
+        QVERIFY(rows.step());
+        QCOMPARE(rows.integer(0), qint64{1});
     }
 
     void aFixtureIdNotStoredOpensAsNew()
