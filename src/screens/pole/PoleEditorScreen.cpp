@@ -175,7 +175,9 @@ PoleEditorScreen::TextField PoleEditorScreen::addText(QVBoxLayout* into, Text fi
     into->addWidget(box);
     const auto make = [this, box, field, name, hint, filter] {
         QLineEdit* edit = PoleFormFields::lineEditIn(box, name, hint, static_cast<Filter>(filter));
-        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { m_controller->setText(field, text); });
+        // The field's text, not the signal's: the filter, connected first, has already taken out what it
+        // refuses, and this handler still gets the edit as typed.
+        connect(edit, &QLineEdit::textEdited, this, [this, field, edit] { m_controller->setText(field, edit->text()); });
         return edit;
     };
     // A field that starts hidden (an "Other" detail, a shape's measure: half the form's fields) is made

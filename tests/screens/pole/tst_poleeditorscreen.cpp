@@ -20,6 +20,7 @@
 #include "core/repositories/PoleFloodRepository.h"
 #include "core/settings/CurrentCompany.h"
 #include "core/state/CoreProviders.h"
+#include "core/state/EditorRules.h"
 #include "core/state/services/ServiceProviders.h"
 #include "screens/pole/AssignFixturesSheet.h"
 #include "screens/pole/AssignedFixtureCard.h"
@@ -189,6 +190,40 @@ private Q_SLOTS:
         QCOMPARE(m_result->value(), QVariant(true));
         const QList<Pole> poles = m_h->fx->database.polesOfArea(m_h->fx->exteriorId);
         QVERIFY(std::any_of(poles.begin(), poles.end(), [](const Pole& p) { return p.height == 25.5; }));
+    }
+
+    // A character a number field keeps out never reaches the pole, whatever comes after it: the field
+    // and the saved value are the same digits.
+    void aNumberFieldKeepsOutWhatItRefuses_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("height, letter last") << "pole_form_height" << "25a" << "25";
+        QTest::newRow("height, comma last") << "pole_form_height" << "25," << "25";
+        QTest::newRow("quantity, point last") << "pole_form_quantity" << "3." << "3";
+        QTest::newRow("wattage, unit last") << "pole_form_wattage" << "150W" << "150";
+    }
+    void aNumberFieldKeepsOutWhatItRefuses()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        PoleEditorScreen* screen = open(std::nullopt);
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        QLineEdit* edit = find<QLineEdit>(screen, field);
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), kept);
+        QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(m_result->isDone());
+        QCOMPARE(m_result->value(), QVariant(true));
+        const Pole saved = *m_h->fx->database.poleById(*screen->controller()->poleId());
+        const QString stored = field == QLatin1String("pole_form_height") ? decimalText(saved.height)
+            : field == QLatin1String("pole_form_wattage")                 ? decimalText(saved.headWattage)
+                                                                          : QString::number(saved.quantity);
+        QCOMPARE(stored.chopped(stored.endsWith(QLatin1String(".0")) ? 2 : 0), kept);
     }
 
     // The floating Save reached by Tab from the last field saves on each key a keyboard user presses a
