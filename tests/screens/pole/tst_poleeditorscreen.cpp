@@ -55,6 +55,15 @@ class TestPoleEditorScreen : public QObject
     std::unique_ptr<ScreenHarness> m_h;
     std::shared_ptr<RouteResult> m_result;
 
+    void makeHarness(NavigatorOptions transitions = {0, 0})
+    {
+        m_h = std::make_unique<ScreenHarness>(ScreenHarness::Options{.window = {720, 900},
+            .routes = {{AppRoutes::pole, RouteTransition::FadeSlide, &PoleEditorScreen::build},
+                ScreenHarness::stubRoute(AppRoutes::fixture)},
+            .transitions = transitions});
+        QVERIFY(QTest::qWaitForWindowExposed(m_h->window.get()));
+    }
+
     PoleEditorScreen* open(const std::optional<QString>& poleId, bool cloud = false)
     {
         m_result = m_h->navigator->pushPage(AppRoutes::poleLocation(QStringLiteral("audit-1"), m_h->fx->exteriorId, poleId, cloud));
@@ -150,13 +159,7 @@ private Q_SLOTS:
         AppTheme::apply(buildAppTheme());
     }
 
-    void init()
-    {
-        m_h = std::make_unique<ScreenHarness>(ScreenHarness::Options{.window = {720, 900},
-            .routes = {{AppRoutes::pole, RouteTransition::FadeSlide, &PoleEditorScreen::build},
-                ScreenHarness::stubRoute(AppRoutes::fixture)}});
-        QVERIFY(QTest::qWaitForWindowExposed(m_h->window.get()));
-    }
+    void init() { makeHarness(); }
 
     void cleanup() { m_h.reset(); }
 
@@ -292,6 +295,26 @@ private Q_SLOTS:
         QTRY_VERIFY(m_result->isDone());
         QCOMPARE(m_result->value(), QVariant(true));
         QCOMPARE(m_h->fx->database.polesOfArea(m_h->fx->exteriorId).size(), before + 1);
+    }
+
+    // A push that ends while the left editor is still fading out must not close the page beneath it.
+    void aPushEndingAfterTheEditorWasLeftClosesNothingElse()
+    {
+        makeHarness({200, 180});
+        m_h->engine->runTime = std::chrono::milliseconds(60);
+        m_h->navigator->pushPage(AppRoutes::fixtureLocation(QStringLiteral("audit-1"), m_h->fx->exteriorId, QStringLiteral("f1"), false));
+        QTRY_VERIFY(!m_h->navigator->isAnimating());
+        PoleEditorScreen* screen = open(std::nullopt, true);
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_form_save")), Qt::LeftButton);
+        QVERIFY(screen->controller()->isSaving());
+        m_h->leave(true, nullptr);
+        QTRY_VERIFY(m_result->isDone());
+        QCOMPARE(m_result->value(), QVariant(true));
+        QTRY_COMPARE(m_h->engine->runs, 1);
+        QTRY_VERIFY(!m_h->navigator->isAnimating());
+        QTest::qWait(100);
+        QCOMPARE(m_h->navigator->depth(), 2);
     }
 
     // The two checked fields show their messages under them and nothing is written; mended, the pole saves.

@@ -51,16 +51,16 @@ ScreenHarness::ScreenHarness(Options options)
     providers = std::make_unique<ProviderContainer>(std::move(overrides));
     window = std::make_unique<QWidget>();
     window->resize(options.window);
-    navigator = showNavigator(*window, providers.get(), options.routes);
+    navigator = showNavigator(*window, providers.get(), options.routes, options.transitions);
 }
 
 Navigator* ScreenHarness::showNavigator(
-    QWidget& window, ProviderContainer* providers, const QList<RouteDefinition>& routes)
+    QWidget& window, ProviderContainer* providers, const QList<RouteDefinition>& routes, NavigatorOptions transitions)
 {
     QList<RouteDefinition> all{
         {AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }}};
     all.append(routes);
-    auto* navigator = new Navigator(providers, all, NavigatorOptions{0, 0}, &window);
+    auto* navigator = new Navigator(providers, all, transitions, &window);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(navigator);

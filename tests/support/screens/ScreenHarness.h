@@ -11,13 +11,13 @@
 
 #include "core/providers/ProviderContainer.h"
 #include "core/settings/CurrentCompany.h"
+#include "ui/router/Navigator.h"
 #include "ui/router/RouteDefinition.h"
 #include "support/AuditFixture.h"
 
 class FakeLiveSyncService;
 class FakeSyncEngine;
 class GatedImageAnalysis;
-class Navigator;
 class PhotoFiles;
 class PhotoUploadQueue;
 class QWidget;
@@ -33,6 +33,8 @@ public:
     {
         QSize window{1100, 900};
         QList<RouteDefinition> routes{};
+        // Page transitions take no time unless a test needs what happens during one.
+        NavigatorOptions transitions{0, 0};
         // Providers of this test alone, on top of the ones above, made from the harness's services.
         std::function<std::vector<ProviderOverride>(const ScreenHarness&)> moreProviders{};
     };
@@ -44,7 +46,8 @@ public:
     static RouteDefinition stubRoute(const QString& pattern);
     // Fills the window with a navigator that starts at a blank home page and knows the routes given, and
     // shows the window.
-    static Navigator* showNavigator(QWidget& window, ProviderContainer* providers, const QList<RouteDefinition>& routes);
+    static Navigator* showNavigator(QWidget& window, ProviderContainer* providers, const QList<RouteDefinition>& routes,
+        NavigatorOptions transitions = {0, 0});
 
     // Saves a picture of the window under the test output folder once its fade-in is over.
     bool savePicture(const QString& name) const;
