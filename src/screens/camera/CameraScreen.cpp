@@ -127,7 +127,11 @@ CameraScreen::CameraScreen(const ScreenContext& context)
     connect(m_retry, &QPushButton::clicked, m_controller, &CameraController::start);
     connect(m_shutter, &ShutterButton::clicked, m_controller, &CameraController::capture);
     connect(m_controller, &CameraController::changed, this, &CameraScreen::render);
-    connect(m_controller, &CameraController::captured, this, [this](const QString& path) { pop(path); });
+    connect(m_controller, &CameraController::captured, this, [this](const QString& path) {
+        // Left already and fading out: a pop now would close the editor beneath, unsaved.
+        if (navigator().currentPage() == this)
+            pop(path);
+    });
     connect(m_controller, &CameraController::captureFailed, this,
         [this](const QString& message) { showSnackBar(this, message); });
     render();

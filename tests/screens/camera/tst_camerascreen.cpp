@@ -133,7 +133,7 @@ class TestCameraScreen : public QObject
         return options;
     }
 
-    void host(bool realCamera)
+    void host(bool realCamera, NavigatorOptions transitions = {0, 0})
     {
         m_realCamera = realCamera;
         std::vector<ProviderOverride> overrides;
@@ -147,8 +147,9 @@ class TestCameraScreen : public QObject
         m_navigator = new Navigator(m_providers.get(),
             {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
                 {AppRoutes::camera, RouteTransition::FadeSlide,
-                    [](const ScreenContext& c) -> QWidget* { return new CameraScreen(c); }}},
-            NavigatorOptions{0, 0}, m_window.get());
+                    [](const ScreenContext& c) -> QWidget* { return new CameraScreen(c); }},
+                {QStringLiteral("/editor"), RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }}},
+            transitions, m_window.get());
         auto* layout = new QVBoxLayout(m_window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_navigator);
@@ -354,6 +355,32 @@ private Q_SLOTS:
         QTRY_VERIFY(capture->done);
         QCOMPARE(capture->picked, std::nullopt);
         QTRY_VERIFY(m_log->calls.contains(QStringLiteral("disposed")));
+    }
+
+    // A picture that arrives after the camera screen was left, while it fades out, closes nothing: its pop
+    // would have closed the editor beneath, with every unsaved edit in it.
+    void aPictureAfterLeavingClosesNothingElse()
+    {
+        host(false, {200, 180});
+        m_log->cameras = {"Back"};
+        m_navigator->pushPage(QStringLiteral("/editor"));
+        QTRY_VERIFY(!m_navigator->isAnimating());
+        auto capture = std::make_shared<Capture>();
+        auto running = awaitCapture(m_navigator->currentPage(), capture);
+        QTRY_VERIFY(screen() && screen()->controller().state().isInitialized);
+        QTRY_VERIFY(!m_navigator->isAnimating());
+        screen()->controller().capture();
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(m_navigator->isAnimating());
+        QFile file(m_log->lastFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xFF\xD8\xFF picture");
+        file.close();
+        m_log->events.captured(m_log->lastFile);
+        QTRY_VERIFY(capture->done);
+        QCOMPARE(capture->picked, std::nullopt);
+        QTRY_VERIFY(!m_navigator->isAnimating());
+        QCOMPARE(m_navigator->depth(), 2);
     }
 
     void aPathWithoutAFileIsNoPicture()
