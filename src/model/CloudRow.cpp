@@ -1,6 +1,5 @@
 #include "model/CloudRow.h"
 
-#include <cmath>
 #include <limits>
 
 #include "model/PhotoReferences.h"
@@ -43,10 +42,12 @@ std::optional<long long> CloudRow::optInteger(const QString& key) const
     if (isNull(key))
         return std::nullopt;
     const QJsonValue v = value(key);
-    const double real = v.toDouble();
-    if (!v.isDouble() || !std::isfinite(real) || real != std::trunc(real) || std::fabs(real) >= 9.0e15)
+    // An integer of the wire keeps all 64 bits, and a whole real within range is taken as it is: a
+    // test of the real alone refused large counts that this program writes itself.
+    const qint64 integer = v.toInteger(0);
+    if (!v.isDouble() || integer != v.toInteger(1))
         fail(key, QStringLiteral("not an integer"));
-    return v.toInteger();
+    return integer;
 }
 
 long long CloudRow::integerOr(const QString& key, long long fallback) const

@@ -1,6 +1,9 @@
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <QTest>
+
+#include <limits>
 
 #include "model/CloudAudit.h"
 #include "model/Project.h"
@@ -40,6 +43,8 @@ private Q_SLOTS:
     void cloudRowRoundTrips();
     void cloudRowLeavesOutMissingCreatorUserId();
     void cloudFlagsAcceptOne();
+    void cloudSquareFeetSurviveTheWire_data();
+    void cloudSquareFeetSurviveTheWire();
     void copyWithKeepsAndRefreshes();
     void copyWithClearsOptionalFields();
     void copyWithReplacesOwnerFields();
@@ -155,6 +160,33 @@ void TestProject::cloudFlagsAcceptOne()
     QCOMPARE(p.buildingType, BuildingType::retail);
 }
 
+// The form takes any 64-bit count; what the sync writes must read back from the cloud's answer, for
+// the audit itself and for the team list, which one unreadable row leaves empty.
+void TestProject::cloudSquareFeetSurviveTheWire_data()
+{
+    QTest::addColumn<qint64>("squareFeet");
+    QTest::newRow("usual") << qint64(125000);
+    QTest::newRow("negative") << qint64(-1);
+    QTest::newRow("largest below 9e15") << qint64(8999999999999999);
+    QTest::newRow("9e15") << qint64(9000000000000000);
+    QTest::newRow("beyond 53 bits") << qint64(9007199254740993);
+    QTest::newRow("largest 64-bit") << std::numeric_limits<qint64>::max();
+    QTest::newRow("smallest 64-bit") << std::numeric_limits<qint64>::min();
+}
+
+void TestProject::cloudSquareFeetSurviveTheWire()
+{
+    QFETCH(qint64, squareFeet);
+    Project p = samples::fullProject();
+    p.buildingSqFt = squareFeet;
+    const QByteArray wire
+        = QJsonDocument(p.toCloudRow(QStringLiteral("d"), QStringLiteral("Ana"), std::nullopt))
+              .toJson(QJsonDocument::Compact);
+    const QJsonObject row = QJsonDocument::fromJson(wire).object();
+    QCOMPARE(Project::fromJson(row).buildingSqFt, std::optional<qint64>(squareFeet));
+    QCOMPARE(CloudAudit::fromJson(row).name, p.name);
+}
+
 void TestProject::copyWithKeepsAndRefreshes()
 {
     const Project p = samples::fullProject();
@@ -247,6 +279,8 @@ void TestProject::cloudAuditReadFails_data()
     QTest::newRow("bad completed_at") << "completed_at" << QJsonValue(QStringLiteral("soon"));
     QTest::newRow("bad synced_at") << "synced_at" << QJsonValue(QStringLiteral("2026-02-30T00:00:00Z"));
     QTest::newRow("square feet as text") << "building_sq_ft" << QJsonValue(QStringLiteral("1000"));
+    QTest::newRow("square feet with a fraction") << "building_sq_ft" << QJsonValue(1000.5);
+    QTest::newRow("square feet beyond 64 bits") << "building_sq_ft" << QJsonValue(1.0e19);
     QTest::newRow("postal code as number") << "postal_code" << QJsonValue(4101);
     QTest::newRow("status out of range") << "status" << QJsonValue(3);
 }
