@@ -138,6 +138,15 @@ void Navigator::pop(const QVariant& result)
     animate(*m_leaving, false);
 }
 
+void Navigator::popPageOf(const QWidget* widget, const QVariant& result)
+{
+    if (m_stack.empty() || indexOfPage(widget) != depth() - 1) {
+        qCDebug(lcRouter) << "Not closing a page that is not the top page";
+        return;
+    }
+    pop(result);
+}
+
 bool Navigator::canPop() const
 {
     return m_stack.size() > 1;

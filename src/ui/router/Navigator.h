@@ -43,6 +43,10 @@ public:
     std::shared_ptr<RouteResult> pushPage(const QString& location);
     // Closes the top page with the result; does nothing on the first page.
     void pop(const QVariant& result = {});
+    // Closes the page holding the widget, only while it is the top page: a page that has already left
+    // (a second click on its back button while it fades out) or that another page covers must not close
+    // the one that is shown instead.
+    void popPageOf(const QWidget* widget, const QVariant& result = {});
     bool canPop() const;
 
     int depth() const;
