@@ -310,6 +310,37 @@ private Q_SLOTS:
         QCOMPARE(m_navigator->currentPage()->isVisible(), true);
     }
 
+    // Back from a page, the keyboard is where it was on the page below (the card that opened an editor),
+    // not at the top of that page; a field that went meanwhile leaves the focus on the page.
+    void goingBackGivesTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("fieldGoes");
+        QTest::newRow("field still there") << false;
+        QTest::newRow("field removed meanwhile") << true;
+    }
+    void goingBackGivesTheFocusBack()
+    {
+        QFETCH(bool, fieldGoes);
+        makeWindow();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_navigator->pushPage(QStringLiteral("/audit"));
+        QWidget* audit = m_navigator->currentPage();
+        auto* back = audit->findChild<QPushButton*>(QStringLiteral("back"));
+        back->setFocus(Qt::TabFocusReason);
+        m_navigator->pushPage(QStringLiteral("/settings"));
+        QVERIFY(m_navigator->currentPage()->isAncestorOf(QApplication::focusWidget())
+            || m_navigator->currentPage() == QApplication::focusWidget());
+        if (fieldGoes)
+            delete back;
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(m_navigator->currentPage(), audit);
+        if (fieldGoes)
+            QCOMPARE(QApplication::focusWidget(), audit);
+        else
+            QCOMPARE(QApplication::focusWidget(), back);
+    }
+
     void transitionFrames_data()
     {
         QTest::addColumn<qreal>("value");
