@@ -92,7 +92,7 @@ void dismissRoute(QWidget* from, const QVariant& result)
     if (auto* route = ModalRoute::of(from)) {
         route->close(result);
     } else if (auto* navigator = Navigator::of(from)) {
-        navigator->pop(result);
+        navigator->popPageOf(from, result);
     }
 }
 

@@ -67,8 +67,8 @@ ModalRoute* openBottomSheet(QWidget* from, QWidget* content, BottomSheetOptions 
 void showSnackBar(QWidget* from, const QString& text, SnackBarOptions options = {});
 void hideCurrentSnackBar(QWidget* from);
 
-// Shared navigation actions: close the nearest dialog or sheet holding `from`, or else the top page
-// of its navigator.
+// Shared navigation actions: close the nearest dialog or sheet holding `from`, or else the page holding
+// it while that page is the top one.
 void dismissRoute(QWidget* from, const QVariant& result = {});
 inline void dismissWithTrue(QWidget* from)
 {

@@ -1,5 +1,6 @@
 #include "ui/router/Navigator.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +18,8 @@ struct Navigator::Entry
     QString location;
     RouteTransition transition = RouteTransition::Fade;
     QPointer<QWidget> page;
+    // Where the keyboard was on this page when another page covered it.
+    QPointer<QWidget> focus;
     std::shared_ptr<RouteResult> result = std::make_shared<RouteResult>();
 };
 
@@ -92,6 +95,11 @@ std::shared_ptr<RouteResult> Navigator::pushPage(const QString& location)
         m_animation->setCurrentTime(
             m_animation->direction() == QAbstractAnimation::Forward ? m_animation->duration() : 0);
     }
+    if (!m_stack.empty()) {
+        Entry& covered = *m_stack.back();
+        QWidget* focused = QApplication::focusWidget();
+        covered.focus = covered.page && covered.page->isAncestorOf(focused) ? focused : nullptr;
+    }
     auto entry = std::make_unique<Entry>();
     entry->location = location;
     RouteState state;
@@ -128,15 +136,32 @@ void Navigator::pop(const QVariant& result)
     m_stack.pop_back();
     const QVariant given = result.isValid() || !m_leaving->page ? result : m_leaving->page->property(kBackResult);
     if (QWidget* below = currentPage()) {
-        layoutPage(*m_stack.back());
+        Entry& shown = *m_stack.back();
+        layoutPage(shown);
         below->show();
         below->stackUnder(m_leaving->page);
-        below->setFocus(Qt::OtherFocusReason);
+        // Back where the keyboard was, as a dialog gives it back: a keyboard user who opened an editor
+        // from the twentieth card goes on from that card, not from the top of the page.
+        QWidget* focus = shown.focus;
+        if (focus && focus->isVisible() && focus->isEnabled()) {
+            focus->setFocus(Qt::OtherFocusReason);
+        } else {
+            below->setFocus(Qt::OtherFocusReason);
+        }
     }
     Q_EMIT pagePopped(m_leaving->page);
     m_leaving->result->complete(given);
     Q_EMIT pageChanged();
     animate(*m_leaving, false);
+}
+
+void Navigator::popPageOf(const QWidget* widget, const QVariant& result)
+{
+    if (m_stack.empty() || indexOfPage(widget) != depth() - 1) {
+        qCDebug(lcRouter) << "Not closing a page that is not the top page";
+        return;
+    }
+    pop(result);
 }
 
 bool Navigator::canPop() const

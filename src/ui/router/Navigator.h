@@ -46,6 +46,10 @@ public:
     // a page whose work is already stored says so however it is left.
     void pop(const QVariant& result = {});
     static constexpr const char* kBackResult = "backResult";
+    // Closes the page holding the widget, only while it is the top page: a page that has already left
+    // (a second click on its back button while it fades out) or that another page covers must not close
+    // the one that is shown instead.
+    void popPageOf(const QWidget* widget, const QVariant& result = {});
     bool canPop() const;
 
     int depth() const;

@@ -39,7 +39,8 @@ public:
     }
 
     QCoro::Task<QVariant> push(const QString& location) { return navigator().push(location); }
-    void pop(const QVariant& result = {}) { navigator().pop(result); }
+    // Closes this screen; nothing once it has left or while another page covers it.
+    void pop(const QVariant& result = {}) { navigator().popPageOf(this, result); }
 
 private:
     ScreenContext m_context;

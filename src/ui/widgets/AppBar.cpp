@@ -41,7 +41,7 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     m_back->hide();
     connect(m_back, &QToolButton::clicked, this, [this] {
         if (auto* navigator = Navigator::of(this)) {
-            navigator->pop();
+            navigator->popPageOf(this);
         }
     });
     row->addWidget(m_back);

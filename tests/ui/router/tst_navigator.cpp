@@ -5,11 +5,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ui/overlays/Overlays.h"
 #include "ui/router/Navigator.h"
+#include "ui/router/Screen.h"
 #include "ui/router/TransitionCurves.h"
+#include "ui/widgets/AppBar.h"
 
 namespace {
 
@@ -69,6 +72,19 @@ QList<RouteDefinition> routes()
         {QStringLiteral("/settings"), RouteTransition::FadeSlide,
             [](const ScreenContext&) { return labelPage(QStringLiteral("settings")); }},
         {QStringLiteral("/audit"), RouteTransition::Fade, [](const ScreenContext&) { return auditPage(); }},
+        {QStringLiteral("/bar"), RouteTransition::Fade,
+            [](const ScreenContext&) {
+                auto* page = new QWidget;
+                page->setObjectName(QStringLiteral("bar"));
+                (new QVBoxLayout(page))->addWidget(new AppBar(QStringLiteral("Area"), page));
+                return page;
+            }},
+        {QStringLiteral("/screen"), RouteTransition::Fade,
+            [](const ScreenContext& c) {
+                auto* screen = new Screen(c);
+                screen->setObjectName(QStringLiteral("screen"));
+                return screen;
+            }},
         {QStringLiteral("/project/:projectId"), RouteTransition::Fade,
             [](const ScreenContext& c) {
                 return labelPage(QStringLiteral("project ") + c.route.pathParameter("projectId"));
@@ -243,6 +259,86 @@ private Q_SLOTS:
         QVERIFY(answers.isEmpty());
         ModalRoute::openRoutes(m_window.get()).value(0)->close();
         QTRY_COMPARE(answers.size(), 1);
+    }
+
+    // A page asks to close after it has already left (a second click on its back button while it fades
+    // out, a save that ends after Escape) or while another page covers it: only that page may go.
+    void aPageClosesOnlyItself_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("stays");
+        QTest::newRow("back clicked twice") << "double back" << QStringList({"/", "/settings"});
+        QTest::newRow("dismiss from a page that has left") << "dismiss left" << QStringList({"/", "/settings"});
+        QTest::newRow("screen pops after it has left") << "screen left" << QStringList({"/", "/settings"});
+        QTest::newRow("screen pops while covered") << "screen covered"
+                                                  << QStringList({"/", "/settings", "/screen", "/audit"});
+    }
+    void aPageClosesOnlyItself()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, stays);
+        makeWindow({200, 180});
+        QSignalSpy finished(m_navigator, &Navigator::transitionFinished);
+        m_navigator->pushPage(QStringLiteral("/settings"));
+        const bool covered = how == QLatin1String("screen covered");
+        const bool screen = how.startsWith(QLatin1String("screen"));
+        const bool bar = how == QLatin1String("double back");
+        m_navigator->pushPage(screen ? QStringLiteral("/screen") : bar ? QStringLiteral("/bar") : QStringLiteral("/audit"));
+        QPointer<QWidget> page = m_navigator->currentPage();
+        if (covered)
+            m_navigator->pushPage(QStringLiteral("/audit"));
+        QTRY_VERIFY(!m_navigator->isAnimating());
+        if (how == QLatin1String("double back")) {
+            QToolButton* back = page->findChild<AppBar*>()->backButton();
+            QVERIFY(back->isVisible());
+            QTest::mouseClick(back, Qt::LeftButton);
+            QVERIFY(m_navigator->isAnimating());
+            QTest::mouseClick(back, Qt::LeftButton);
+        } else if (how == QLatin1String("dismiss left")) {
+            m_navigator->pop();
+            dismissWithTrue(page->findChild<QLineEdit*>(QStringLiteral("edit")));
+        } else if (how == QLatin1String("screen left")) {
+            m_navigator->pop();
+            QVERIFY(page);
+            qobject_cast<Screen*>(page.data())->pop(true);
+        } else {
+            qobject_cast<Screen*>(page.data())->pop(true);
+        }
+        QCOMPARE(m_navigator->locations(), stays);
+        QTRY_VERIFY(!m_navigator->isAnimating());
+        QCOMPARE(m_navigator->locations(), stays);
+        QCOMPARE(m_navigator->currentPage()->isVisible(), true);
+    }
+
+    // Back from a page, the keyboard is where it was on the page below (the card that opened an editor),
+    // not at the top of that page; a field that went meanwhile leaves the focus on the page.
+    void goingBackGivesTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("fieldGoes");
+        QTest::newRow("field still there") << false;
+        QTest::newRow("field removed meanwhile") << true;
+    }
+    void goingBackGivesTheFocusBack()
+    {
+        QFETCH(bool, fieldGoes);
+        makeWindow();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_navigator->pushPage(QStringLiteral("/audit"));
+        QWidget* audit = m_navigator->currentPage();
+        auto* back = audit->findChild<QPushButton*>(QStringLiteral("back"));
+        back->setFocus(Qt::TabFocusReason);
+        m_navigator->pushPage(QStringLiteral("/settings"));
+        QVERIFY(m_navigator->currentPage()->isAncestorOf(QApplication::focusWidget())
+            || m_navigator->currentPage() == QApplication::focusWidget());
+        if (fieldGoes)
+            delete back;
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(m_navigator->currentPage(), audit);
+        if (fieldGoes)
+            QCOMPARE(QApplication::focusWidget(), audit);
+        else
+            QCOMPARE(QApplication::focusWidget(), back);
     }
 
     void transitionFrames_data()
