@@ -182,7 +182,7 @@ void TemplateLibraryScreen::render()
 {
     if (!m_library) {
         if (m_state.isLoading) {
-            if (m_loadFailed) {
+            if (m_loadFailed && !m_failureView) {
                 auto* message = new QWidget(m_body);
                 auto* column = new QVBoxLayout(message);
                 column->addStretch(1);
@@ -190,8 +190,10 @@ void TemplateLibraryScreen::render()
                     16, QStringLiteral("Press F5 to try again."), 13, message);
                 column->addStretch(1);
                 m_body->addWidget(message);
-                m_body->setCurrentWidget(message);
+                m_failureView = message;
             }
+            if (m_failureView)
+                m_body->setCurrentWidget(m_failureView);
             return;
         }
         m_library = buildLibrary();

@@ -78,6 +78,7 @@ private:
 
     QStackedWidget* m_body = nullptr;
     QPointer<QWidget> m_library;
+    QPointer<QWidget> m_failureView;
     std::array<QPointer<TemplateTabButton>, 2> m_tabButtons;
     QPointer<QStackedWidget> m_tabPages;
     std::array<QPointer<QStackedWidget>, 2> m_pageStates; // the empty state or the list

@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include "cloud/backend/BackendClient.h"
+#include "core/database/Database.h"
+#include "core/database/FaultInjector.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/TemplateLibraryChannel.h"
@@ -450,6 +452,29 @@ private Q_SLOTS:
         QTest::qWait(600);
         QCOMPARE(f->standIn.requestCount(QStringLiteral("/rest/v1/acme_pole_templates")), requests);
         QCOMPARE(f->channel->unsubscribed, 1);
+    }
+
+    // A library whose local templates cannot be read says so, and not that there are none; F5 tries again.
+    void aFirstLoadThatFailsSaysSoAndF5TriesAgain()
+    {
+        f->addLocalPole(QStringLiteral("Entrance pole"), pole(18));
+        FaultInjector faults(0);
+        f->database.database().setFaultInjector(&faults);
+        m_navigator->push(AppRoutes::templatesLocation(QStringLiteral("audit-1")));
+        auto* screen = qobject_cast<TemplateLibraryScreen*>(m_navigator->currentPage());
+        QVERIFY(screen);
+        QTRY_VERIFY(faults.hit());
+        QTRY_VERIFY(visibleTexts(screen).contains(QStringLiteral("Templates could not be loaded.")));
+        f->database.database().setFaultInjector(nullptr);
+        QVERIFY(!visibleTexts(screen).contains(QStringLiteral("No Fixture Templates")));
+        QVERIFY(!screen->isShowingLibrary());
+        QTest::qWait(100); // the route's first layout pass
+        QVERIFY(savePicture(QStringLiteral("template_library_load_failed.png")));
+
+        QTest::keyClick(screen, Qt::Key_F5);
+        QTRY_VERIFY(screen->isShowingLibrary());
+        QCOMPARE(screen->tab(TemplateLibraryScreen::polesTab).local.size(), 1);
+        QVERIFY(!visibleTexts(screen).contains(QStringLiteral("Templates could not be loaded.")));
     }
 
     void aRefreshKeepsTheListsAndTheFocus()
