@@ -312,6 +312,44 @@ private Q_SLOTS:
         QCOMPARE(screen->tab(TemplateLibraryScreen::fixturesTab).local.size(), 1);
     }
 
+    // A double click moves the template once: no second copy for the whole company, nor in the audit.
+    void aDoubleClickMovesTheTemplateOnce_data()
+    {
+        QTest::addColumn<bool>("toGlobal");
+        QTest::newRow("make global") << true;
+        QTest::newRow("make local") << false;
+    }
+
+    void aDoubleClickMovesTheTemplateOnce()
+    {
+        QFETCH(bool, toGlobal);
+        if (toGlobal)
+            f->addLocalFixture(QStringLiteral("Office troffer"), samples::minimalFixture());
+        else
+            f->addGlobalPole(QStringLiteral("g2"), QStringLiteral("Ben's twin head"), pole(22, 2), f->ben.companyUserId);
+        TemplateLibraryScreen* screen = open(User::ben);
+        QVERIFY(screen);
+        screen->selectTab(toGlobal ? TemplateLibraryScreen::fixturesTab : TemplateLibraryScreen::polesTab);
+        TemplateCard* card = shownCards(screen).value(0);
+        QVERIFY(card);
+        auto* button = card->findChild<QWidget*>(toGlobal ? QStringLiteral("template_make_global") : QStringLiteral("template_make_local"));
+        QVERIFY(button);
+        QTRY_VERIFY(button->height() > 0);
+        QSignalSpy finished(screen, &TemplateLibraryScreen::actionFinished);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(finished.wait(30000));
+        QTest::qWait(300); // a second action, if one had started, ends as well
+        if (toGlobal) {
+            QCOMPARE(f->globalFixtures().size(), 1);
+            QVERIFY(f->database.fixtureTemplatesOfProject(QStringLiteral("audit-1")).isEmpty());
+        } else {
+            QVERIFY(f->globalPoles().isEmpty());
+            QCOMPARE(f->database.poleTemplatesOfProject(QStringLiteral("audit-1")).size(), 1);
+        }
+        QCOMPARE(finished.size(), 1);
+    }
+
     void makeGlobalWithoutCompanyCloudSaysHowToGetThere_data()
     {
         QTest::addColumn<bool>("demo");
