@@ -213,10 +213,13 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::refresh()
         localFixtures = m_deps.database->fixtureTemplatesOfProject(m_projectId);
         localPoles = m_deps.database->poleTemplatesOfProject(m_projectId);
     } catch (const std::exception&) {
-        // The lists stay as they were rather than a loading view that never ends.
-        TemplateLibraryState stopped = m_state;
-        stopped.isLoading = false;
-        updateState(std::move(stopped));
+        // Lists once shown stay as they were rather than a loading view that never ends. Before any
+        // read succeeded there is nothing true to show: empty lists would say the audit has no templates.
+        if (m_hasLoaded) {
+            TemplateLibraryState stopped = m_state;
+            stopped.isLoading = false;
+            updateState(std::move(stopped));
+        }
         throw;
     }
     QList<QJsonObject> cloudFixtures;
@@ -236,6 +239,7 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::refresh()
     next.cloudFixtureTemplates = std::move(cloudFixtures);
     next.cloudPoleTemplates = std::move(cloudPoles);
     next.isLoading = false;
+    m_hasLoaded = true;
     updateState(next);
     co_return next;
 }

@@ -72,7 +72,8 @@ public:
     QCoro::Task<TemplateLibraryState> configure(std::optional<QString> schema,
         std::optional<QString> companyUserId, std::optional<QString> deviceTag, bool isCompanyAdmin,
         bool cloudEnabled, std::optional<QString> userName);
-    // Throws when a local read fails; the state then stops loading and keeps the lists it had.
+    // Throws when a local read fails; the state then stops loading and keeps the lists it had, or, when no
+    // read has succeeded yet, stays loading.
     QCoro::Task<TemplateLibraryState> refresh();
     QCoro::Task<QList<QJsonObject>> fetchCloudTemplates(TemplateKind kind, CloudScope scope);
     QCoro::Task<> subscribeTemplateChanges(QString schema);
@@ -135,6 +136,7 @@ private:
     TemplateLibraryState m_state;
     QTimer m_refreshTimer;
     bool m_disposed = false;
+    bool m_hasLoaded = false;
 };
 
 // The family argument: one controller per audit.

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -876,8 +877,15 @@ QCoro::Task<> AreaDetailScreen::showTemplatePicker(bool isPole)
 {
     QPointer<AreaDetailScreen> self(this);
     const std::shared_ptr<AreaDetailController> controller = m_controller;
-    if (!controller)
+    // A second press while the company's templates are read would open a second sheet, which would
+    // stay standing over the editor that the first one opens.
+    if (!controller || m_pickingTemplate)
         co_return;
+    m_pickingTemplate = true;
+    const auto picked = qScopeGuard([self] {
+        if (self)
+            self->m_pickingTemplate = false;
+    });
     QCoro::Task<TemplateChoices> loading = isPole ? controller->poleTemplates() : controller->fixtureTemplates();
     const TemplateChoices choices = co_await loading;
     if (!self)

@@ -155,4 +155,6 @@ private:
     QPointer<QWidget> m_addMenu;
     QString m_addMenuShown;
     bool m_compactShown = false;
+    // A template picker is being read, shown or acted on.
+    bool m_pickingTemplate = false;
 };

@@ -182,7 +182,7 @@ void TemplateLibraryScreen::render()
 {
     if (!m_library) {
         if (m_state.isLoading) {
-            if (m_loadFailed) {
+            if (m_loadFailed && !m_failureView) {
                 auto* message = new QWidget(m_body);
                 auto* column = new QVBoxLayout(message);
                 column->addStretch(1);
@@ -190,8 +190,10 @@ void TemplateLibraryScreen::render()
                     16, QStringLiteral("Press F5 to try again."), 13, message);
                 column->addStretch(1);
                 m_body->addWidget(message);
-                m_body->setCurrentWidget(message);
+                m_failureView = message;
             }
+            if (m_failureView)
+                m_body->setCurrentWidget(m_failureView);
             return;
         }
         m_library = buildLibrary();
@@ -361,6 +363,28 @@ void TemplateLibraryScreen::showTabPage(int index, bool fade)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+TemplateLibraryScreen::ActionHold::ActionHold(TemplateLibraryScreen* screen, QString key)
+    : m_screen(screen)
+    , m_key(std::move(key))
+{
+    m_screen->m_acting.insert(m_key);
+}
+
+TemplateLibraryScreen::ActionHold::~ActionHold()
+{
+    if (m_screen)
+        m_screen->m_acting.remove(m_key);
+}
+
+std::unique_ptr<TemplateLibraryScreen::ActionHold> TemplateLibraryScreen::holdAction(const TemplateCardModel& card)
+{
+    const QString key = (card.kind == TemplateKind::pole ? QStringLiteral("pole:") : QStringLiteral("fixture:"))
+        + (card.isGlobal ? kGlobalPrefix : kLocalPrefix) + card.id;
+    if (m_acting.contains(key))
+        return nullptr;
+    return std::make_unique<ActionHold>(this, key);
+}
+
 QCoro::Task<> TemplateLibraryScreen::report(TemplateActionResult result, QString failureText)
 {
     if (result.outcome != TemplateActionResult::Outcome::failed)
@@ -383,6 +407,9 @@ QCoro::Task<> TemplateLibraryScreen::deleteTemplate(TemplateCardModel card)
         showSnackBar(this, onlyAdmins, coloured(AppColors::error));
         co_return;
     }
+    const std::unique_ptr<ActionHold> hold = holdAction(card);
+    if (!hold)
+        co_return;
     QCoro::Task<bool> asking = showDeleteConfirmation(this, card.name, QStringLiteral("template"));
     const bool confirmed = co_await asking;
     if (!self || !confirmed || !m_controller)
@@ -408,6 +435,9 @@ QCoro::Task<> TemplateLibraryScreen::makeGlobal(TemplateCardModel card)
         showSnackBar(this, configure, coloured(AppColors::warning));
         co_return;
     }
+    const std::unique_ptr<ActionHold> hold = holdAction(card);
+    if (!hold)
+        co_return;
     const std::shared_ptr<TemplateLibraryController> controller = m_controller;
     QCoro::Task<TemplateActionResult> uploading = controller->uploadTemplate(card.kind, card.localRow);
     const TemplateActionResult result = co_await uploading;
@@ -425,7 +455,8 @@ QCoro::Task<> TemplateLibraryScreen::makeGlobal(TemplateCardModel card)
 QCoro::Task<> TemplateLibraryScreen::makeLocal(TemplateCardModel card)
 {
     QPointer<TemplateLibraryScreen> self(this);
-    if (!m_controller)
+    const std::unique_ptr<ActionHold> hold = holdAction(card);
+    if (!m_controller || !hold)
         co_return;
     const std::shared_ptr<TemplateLibraryController> controller = m_controller;
     QCoro::Task<TemplateActionResult> moving = controller->saveCloudTemplateLocally(card.kind, card.cloudRow);

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include <array>
 #include <memory>
@@ -56,6 +57,23 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Held while one template's action runs; a second press on that template meanwhile is dropped, so
+    // a double click does not make it global, or local, twice.
+    class ActionHold
+    {
+    public:
+        ActionHold(TemplateLibraryScreen* screen, QString key);
+        ~ActionHold();
+        ActionHold(const ActionHold&) = delete;
+        ActionHold& operator=(const ActionHold&) = delete;
+
+    private:
+        QPointer<TemplateLibraryScreen> m_screen;
+        QString m_key;
+    };
+    // None while an action on the same template is running.
+    std::unique_ptr<ActionHold> holdAction(const TemplateCardModel& card);
+
     QCoro::Task<> load();
     void onLibraryStateChanged(const TemplateLibraryState& state);
     QCoro::Task<> report(TemplateActionResult result, QString failureText);
@@ -75,9 +93,11 @@ private:
     std::array<QHash<QString, TemplateCardModel>, 2> m_cards;
     int m_selectedTab = fixturesTab;
     bool m_loadFailed = false;
+    QSet<QString> m_acting;
 
     QStackedWidget* m_body = nullptr;
     QPointer<QWidget> m_library;
+    QPointer<QWidget> m_failureView;
     std::array<QPointer<TemplateTabButton>, 2> m_tabButtons;
     QPointer<QStackedWidget> m_tabPages;
     std::array<QPointer<QStackedWidget>, 2> m_pageStates; // the empty state or the list

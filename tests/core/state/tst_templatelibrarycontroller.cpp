@@ -391,14 +391,27 @@ private Q_SLOTS:
         QCOMPARE(f->channel->unsubscribed, 1);
     }
 
-    void aFailedLocalReadEndsTheLoadingView()
+    // After a read that worked, a failed one keeps the lists it showed; a first one that fails has none
+    // to show, and empty lists would say the audit has no templates, so it stays loading.
+    void aFailedLocalRead_data()
     {
+        QTest::addColumn<bool>("loadedBefore");
+        QTest::newRow("after a load") << true;
+        QTest::newRow("the first read") << false;
+    }
+
+    void aFailedLocalRead()
+    {
+        QFETCH(bool, loadedBefore);
         f->addLocalPole(QStringLiteral("Lot pole"), lotPole());
-        auto controller = loaded(User::nobody);
+        auto controller = loadedBefore ? loaded(User::nobody) : f->makeController();
         FaultInjector faults(0);
         f->database.database().setFaultInjector(&faults);
         QVERIFY(!QCoro::waitFor(refreshes(controller)));
         f->database.database().setFaultInjector(nullptr);
+        QCOMPARE(controller->state().isLoading, !loadedBefore);
+        QCOMPARE(controller->state().localPoleTemplates.size(), loadedBefore ? 1 : 0);
+        QVERIFY(QCoro::waitFor(refreshes(controller)));
         QVERIFY(!controller->state().isLoading);
         QCOMPARE(controller->state().localPoleTemplates.size(), 1);
     }

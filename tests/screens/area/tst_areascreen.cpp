@@ -428,6 +428,33 @@ private Q_SLOTS:
         QCoro::waitFor(std::move(picking));
     }
 
+    // Pressed twice while the company's templates are still on their way, the button opens one sheet;
+    // a second one would stay standing over the editor that the first one opens.
+    void aDoubleClickOpensOnePicker()
+    {
+        m_h->fx->cloud->tables[QStringLiteral("acme_pole_templates")]
+            = {QJsonObject{{QStringLiteral("id"), QStringLiteral("g1")}, {QStringLiteral("name"), QStringLiteral("Company 30ft")},
+                {QStringLiteral("pole_data"), QStringLiteral("{}")}}};
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId);
+        screen->selectTab(AreaDetailScreen::Tab::poles);
+        m_h->fx->cloud->answerDelay = std::chrono::milliseconds(200);
+        QStringList shown;
+        answerWith([&shown](QWidget* content) {
+            shown << content->objectName();
+            return QVariant();
+        });
+        QPushButton* button = nullptr;
+        QTRY_VERIFY((button = screen->findChild<QPushButton*>(QStringLiteral("area_add_from_template"))) && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(shown.size(), 1);
+        QTest::qWait(400); // the second read, had it started, has answered
+        QCOMPARE(shown, QStringList{"template_picker"});
+        // Once the sheet has closed, the button opens it again.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(shown.size(), 2);
+    }
+
     void pickerSheetRendering()
     {
         m_h->fx->cloud->tables[QStringLiteral("acme_pole_templates")]

@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include "cloud/backend/BackendClient.h"
+#include "core/database/Database.h"
+#include "core/database/FaultInjector.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/TemplateLibraryChannel.h"
@@ -310,6 +312,44 @@ private Q_SLOTS:
         QCOMPARE(screen->tab(TemplateLibraryScreen::fixturesTab).local.size(), 1);
     }
 
+    // A double click moves the template once: no second copy for the whole company, nor in the audit.
+    void aDoubleClickMovesTheTemplateOnce_data()
+    {
+        QTest::addColumn<bool>("toGlobal");
+        QTest::newRow("make global") << true;
+        QTest::newRow("make local") << false;
+    }
+
+    void aDoubleClickMovesTheTemplateOnce()
+    {
+        QFETCH(bool, toGlobal);
+        if (toGlobal)
+            f->addLocalFixture(QStringLiteral("Office troffer"), samples::minimalFixture());
+        else
+            f->addGlobalPole(QStringLiteral("g2"), QStringLiteral("Ben's twin head"), pole(22, 2), f->ben.companyUserId);
+        TemplateLibraryScreen* screen = open(User::ben);
+        QVERIFY(screen);
+        screen->selectTab(toGlobal ? TemplateLibraryScreen::fixturesTab : TemplateLibraryScreen::polesTab);
+        TemplateCard* card = shownCards(screen).value(0);
+        QVERIFY(card);
+        auto* button = card->findChild<QWidget*>(toGlobal ? QStringLiteral("template_make_global") : QStringLiteral("template_make_local"));
+        QVERIFY(button);
+        QTRY_VERIFY(button->height() > 0);
+        QSignalSpy finished(screen, &TemplateLibraryScreen::actionFinished);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(finished.wait(30000));
+        QTest::qWait(300); // a second action, if one had started, ends as well
+        if (toGlobal) {
+            QCOMPARE(f->globalFixtures().size(), 1);
+            QVERIFY(f->database.fixtureTemplatesOfProject(QStringLiteral("audit-1")).isEmpty());
+        } else {
+            QVERIFY(f->globalPoles().isEmpty());
+            QCOMPARE(f->database.poleTemplatesOfProject(QStringLiteral("audit-1")).size(), 1);
+        }
+        QCOMPARE(finished.size(), 1);
+    }
+
     void makeGlobalWithoutCompanyCloudSaysHowToGetThere_data()
     {
         QTest::addColumn<bool>("demo");
@@ -450,6 +490,29 @@ private Q_SLOTS:
         QTest::qWait(600);
         QCOMPARE(f->standIn.requestCount(QStringLiteral("/rest/v1/acme_pole_templates")), requests);
         QCOMPARE(f->channel->unsubscribed, 1);
+    }
+
+    // A library whose local templates cannot be read says so, and not that there are none; F5 tries again.
+    void aFirstLoadThatFailsSaysSoAndF5TriesAgain()
+    {
+        f->addLocalPole(QStringLiteral("Entrance pole"), pole(18));
+        FaultInjector faults(0);
+        f->database.database().setFaultInjector(&faults);
+        m_navigator->push(AppRoutes::templatesLocation(QStringLiteral("audit-1")));
+        auto* screen = qobject_cast<TemplateLibraryScreen*>(m_navigator->currentPage());
+        QVERIFY(screen);
+        QTRY_VERIFY(faults.hit());
+        QTRY_VERIFY(visibleTexts(screen).contains(QStringLiteral("Templates could not be loaded.")));
+        f->database.database().setFaultInjector(nullptr);
+        QVERIFY(!visibleTexts(screen).contains(QStringLiteral("No Fixture Templates")));
+        QVERIFY(!screen->isShowingLibrary());
+        QTest::qWait(100); // the route's first layout pass
+        QVERIFY(savePicture(QStringLiteral("template_library_load_failed.png")));
+
+        QTest::keyClick(screen, Qt::Key_F5);
+        QTRY_VERIFY(screen->isShowingLibrary());
+        QCOMPARE(screen->tab(TemplateLibraryScreen::polesTab).local.size(), 1);
+        QVERIFY(!visibleTexts(screen).contains(QStringLiteral("Templates could not be loaded.")));
     }
 
     void aRefreshKeepsTheListsAndTheFocus()
