@@ -6,6 +6,7 @@
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/widgets/AvatarPalette.h"
+#include "ui/widgets/PlainLabel.h"
 
 namespace {
 constexpr int kBubble = 24;
@@ -30,7 +31,7 @@ ViewerAvatarStack::ViewerAvatarStack(const QStringList& viewerNames, QWidget* pa
     , m_names(viewerNames)
 {
     setFixedSize(sizeHint());
-    setToolTip(viewerNames.join(QStringLiteral(", ")));
+    setToolTip(plainToolTip(viewerNames.join(QStringLiteral(", "))));
 }
 
 QStringList ViewerAvatarStack::shownTexts() const

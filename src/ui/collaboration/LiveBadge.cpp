@@ -7,6 +7,7 @@
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/widgets/AvatarPalette.h"
+#include "ui/widgets/PlainLabel.h"
 
 namespace {
 constexpr int kPadding = 8;
@@ -27,7 +28,7 @@ LiveBadge::LiveBadge(const QStringList& viewerNames, QWidget* parent)
 {
     setObjectName(QStringLiteral("live_badge"));
     setCursor(Qt::PointingHandCursor);
-    setToolTip(viewerNames.join(QStringLiteral(", ")));
+    setToolTip(plainToolTip(viewerNames.join(QStringLiteral(", "))));
     setFixedSize(sizeHint());
 }
 

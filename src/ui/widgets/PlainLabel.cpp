@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QTextDocument>
 
 #include "ui/theme/AppFonts.h"
 #include "ui/widgets/PlainTextLines.h"
@@ -159,4 +160,9 @@ PlainLabel* makeGlyphLabel(char32_t glyph, int size, const QColor& color, QWidge
     PlainLabel* result = makePlainLabel(AppFonts::iconText(glyph), AppFonts::iconFont(size), color, parent);
     result->setAlignment(Qt::AlignCenter);
     return result;
+}
+
+QString plainToolTip(const QString& text)
+{
+    return text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }

@@ -74,3 +74,6 @@ PlainLabel* makePlainLabel(
     const QString& content, const QFont& font, const QColor& color, QWidget* parent, int maxLines = 0);
 // A centred label showing one glyph of the icon font (AppIcons).
 PlainLabel* makeGlyphLabel(char32_t glyph, int size, const QColor& color, QWidget* parent);
+// A tooltip that reads as the text stands: a tooltip guesses its format, so a name that looks like
+// markup would otherwise be drawn as markup.
+QString plainToolTip(const QString& text);

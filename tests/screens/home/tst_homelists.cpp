@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -13,6 +14,8 @@
 #include "screens/home/MyAuditCard.h"
 #include "screens/home/SearchMatch.h"
 #include "screens/home/TeamAuditCard.h"
+#include "screens/home/ViewerAvatarStack.h"
+#include "ui/collaboration/LiveBadge.h"
 
 namespace {
 Project own(const QString& name, AuditStatus status, std::optional<QString> client = std::nullopt,
@@ -106,6 +109,38 @@ class TestHomeLists : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+
+    // Viewer names come from other devices; their tooltips must read as typed, never as markup.
+    void viewerToolTipsShowNamesAsTyped_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("read");
+        const QStringList markup{QStringLiteral("<b>Eve</b>"), QStringLiteral("Bob <img src=x>")};
+        const QString asTyped = QStringLiteral("<b>Eve</b>, Bob <img src=x>");
+        const QStringList plain{QStringLiteral("Ann"), QStringLiteral("R&D Crew")};
+        QTest::newRow("card stack, markup") << "stack" << markup << asTyped;
+        QTest::newRow("LIVE badge, markup") << "badge" << markup << asTyped;
+        QTest::newRow("card stack, plain") << "stack" << plain << "Ann, R&D Crew";
+        QTest::newRow("LIVE badge, plain") << "badge" << plain << "Ann, R&D Crew";
+    }
+    void viewerToolTipsShowNamesAsTyped()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QStringList, names);
+        QFETCH(QString, read);
+        QWidget parent;
+        QWidget* shown = widget == QLatin1String("stack") ? static_cast<QWidget*>(new ViewerAvatarStack(names, &parent))
+                                                         : new LiveBadge(names, &parent);
+        // A tooltip is a label with automatic format: text that looks like markup is drawn as markup.
+        const QString tip = shown->toolTip();
+        QTextDocument document;
+        if (Qt::mightBeRichText(tip))
+            document.setHtml(tip);
+        else
+            document.setPlainText(tip);
+        QCOMPARE(document.toPlainText(), read);
+    }
     void statusGroupsSplitAndCount()
     {
         HomeListsView::Input input;
