@@ -33,6 +33,8 @@ public:
     QCoro::Task<> load();
     // Reads the state again: from the database, or through live sync.
     virtual QCoro::Task<> refresh() = 0;
+    // The end of every write: a shared audit pushed at once, then the state read again.
+    QCoro::Task<> pushAndRefresh();
     void dispose();
 
 Q_SIGNALS:
@@ -48,7 +50,6 @@ protected:
     virtual void listenLiveSync(QObject* context) = 0;
     // After the connections have ended.
     virtual void leaveLiveSync() = 0;
-    QCoro::Task<> pushAndRefresh();
     // The signed-in user as the ownership rules know them; both empty without settings.
     void readUser(std::optional<QString>& deviceTag, std::optional<QString>& companyUserId) const;
 

@@ -186,9 +186,14 @@ QCoro::Task<> ProjectDetailController::complete()
 
 QCoro::Task<> ProjectDetailController::saveProject(Project edited)
 {
-    m_deps.projects->updateProject(edited);
+    writeProject(edited);
     QCoro::Task<> pushing = pushAndRefresh();
     co_await pushing;
+}
+
+void ProjectDetailController::writeProject(const Project& edited)
+{
+    m_deps.projects->updateProject(edited);
 }
 
 QCoro::Task<bool> ProjectDetailController::startLiveSession()

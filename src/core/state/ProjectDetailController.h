@@ -56,6 +56,8 @@ public:
     QCoro::Task<> deleteArea(QString areaId);
     QCoro::Task<> complete();
     QCoro::Task<> saveProject(Project edited);
+    // The edited audit with its queue entry, nothing more; throws when the database refuses it.
+    void writeProject(const Project& edited);
     // True when the cloud opened a session and the audit now holds it; false without a company or
     // when the cloud refused.
     QCoro::Task<bool> startLiveSession();

@@ -983,13 +983,36 @@ QCoro::Task<> ProjectScreen::editProject()
         co_return;
     // Held over the save, the push and the reload too, also when one of them fails.
     const LivePause pause = controller->pauseLive();
+    // The sheet closes only once the edit is written, so a refused write loses nothing typed.
+    auto store = [self](Project edited) -> QCoro::Task<bool> {
+        if (!self)
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        return self->storeEditedProject(std::move(edited));
+    };
     QCoro::Task<std::optional<Project>> form
-        = showProjectFormSheet(this, projectFormServices(providers()), state().project);
+        = showProjectFormSheet(this, projectFormServices(providers()), state().project, store);
     const std::optional<Project> edited = co_await form;
     if (!self || !edited)
         co_return;
-    QCoro::Task<> saving = controller->saveProject(*edited);
-    co_await saving;
+    QCoro::Task<> pushing = controller->pushAndRefresh();
+    co_await pushing;
+}
+
+QCoro::Task<bool> ProjectScreen::storeEditedProject(Project edited)
+{
+    const std::shared_ptr<ProjectDetailController> controller = m_controller;
+    if (!controller)
+        co_return false;
+    try {
+        controller->writeProject(edited);
+        co_return true;
+    } catch (const std::exception& error) {
+        qCWarning(lcProjectScreen) << "[ProjectScreen] Saving the audit failed:" << error.what();
+    }
+    SnackBarOptions options;
+    options.textColor = QColor(AppColors::error);
+    showSnackBar(this, QStringLiteral("The changes could not be saved. Please try again."), options);
+    co_return false;
 }
 
 // ----- live sessions -----

@@ -78,6 +78,8 @@ protected:
 
 private:
     enum class PageKind { none, loading, message, audit };
+    // Writes the edited audit for the form; false, with a notice, when the database refused it.
+    QCoro::Task<bool> storeEditedProject(Project edited);
 
     QCoro::Task<> load();
     void onControllerChanged();

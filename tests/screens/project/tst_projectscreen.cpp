@@ -864,12 +864,56 @@ private Q_SLOTS:
                 return QVariant();
             sheet->controller()->userEdited(ProjectFormController::Field::Name, QStringLiteral("Plaza East"));
             sheet->controller()->userEdited(ProjectFormController::Field::SummaryNotes, QString());
-            return QVariant::fromValue(*sheet->controller()->save(QDateTime::currentDateTime()));
+            // The sheet stores the edit itself before it closes.
+            sheet->findChild<QPushButton*>(QStringLiteral("project_form_save"))->click();
+            return std::nullopt;
         });
         QCoro::waitFor(screen->editProject());
         QCOMPARE(screen->state().project->name, QStringLiteral("Plaza East"));
         QCOMPARE(screen->state().project->summaryNotes, std::optional<QString>());
         QVERIFY(visibleTexts(screen).contains(QStringLiteral("Plaza East")));
+        QCOMPARE(m_live->pauses, 1);
+        QCOMPARE(m_live->resumes, 1);
+    }
+
+    // The sheet closes only once the edit is stored: a refused write keeps it open with what was typed.
+    void refusedEditKeepsTheSheetOpen()
+    {
+        m_fx->seedAudit();
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        m_fx->database.database().exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON projects BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        QPointer<ProjectFormSheet> sheet;
+        answerWith([&sheet](QWidget* content) -> std::optional<QVariant> {
+            sheet = qobject_cast<ProjectFormSheet*>(content);
+            return std::nullopt;
+        });
+        bool finished = false;
+        QCoro::connect(screen->editProject(), screen, [&finished] { finished = true; });
+        QTRY_VERIFY(sheet);
+        auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("project_form_name"));
+        QVERIFY(name);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Plaza East"));
+        auto* save = sheet->findChild<QPushButton*>(QStringLiteral("project_form_save"));
+        QVERIFY(save);
+        save->click();
+        QTRY_COMPARE(snackText(), QStringLiteral("The changes could not be saved. Please try again."));
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(!finished);
+        QCOMPARE(name->text(), QStringLiteral("Plaza East"));
+        QVERIFY(save->isEnabled());
+        QCOMPARE(m_live->resumes, 0);
+        QTest::qWait(400); // the sheet's slide in
+        QVERIFY(savePicture(QStringLiteral("project_edit_refused.png")));
+
+        // Once the database takes writes again, the same save stores the edit and closes the sheet.
+        m_fx->database.database().exec(QStringLiteral("DROP TRIGGER refuse"));
+        save->click();
+        QTRY_VERIFY(finished);
+        QTRY_VERIFY(!sheet || !sheet->isVisible());
+        QCOMPARE(m_fx->database.projectById(QStringLiteral("audit-1"))->name, QStringLiteral("Plaza East"));
+        QCOMPARE(screen->state().project->name, QStringLiteral("Plaza East"));
         QCOMPARE(m_live->pauses, 1);
         QCOMPARE(m_live->resumes, 1);
     }
