@@ -360,24 +360,27 @@ QCoro::Task<QString> AreaDetailController::createFixtureFromTemplate(QString dat
 
 QCoro::Task<> AreaDetailController::saveArea(Area edited)
 {
-    const QStringList before = m_state.area ? m_state.area->panelPhotoUrls : QStringList();
-    {
-        // The area and its photos' upload rows stand or fall together: a photo stored without its row
-        // would never be uploaded, and one taken out that kept its row would be linked back.
-        Transaction transaction(m_deps.database->database());
-        m_deps.areas->saveArea(edited);
-        if (m_deps.photos) {
-            // A photo the form took out must not be linked into the cloud row by a later upload.
-            m_deps.photos->removeDropped(before, edited.panelPhotoUrls);
-            for (const QString& path : edited.panelPhotoUrls) {
-                if (!before.contains(path))
-                    m_deps.photos->enqueue(edited.id, edited.id, QStringLiteral("panel"), path, projectId());
-            }
-        }
-        transaction.commit();
-    }
+    writeArea(edited);
     QCoro::Task<> pushing = pushAndRefresh();
     co_await pushing;
+}
+
+void AreaDetailController::writeArea(const Area& edited)
+{
+    const QStringList before = m_state.area ? m_state.area->panelPhotoUrls : QStringList();
+    // The area and its photos' upload rows stand or fall together: a photo stored without its row
+    // would never be uploaded, and one taken out that kept its row would be linked back.
+    Transaction transaction(m_deps.database->database());
+    m_deps.areas->saveArea(edited);
+    if (m_deps.photos) {
+        // A photo the form took out must not be linked into the cloud row by a later upload.
+        m_deps.photos->removeDropped(before, edited.panelPhotoUrls);
+        for (const QString& path : edited.panelPhotoUrls) {
+            if (!before.contains(path))
+                m_deps.photos->enqueue(edited.id, edited.id, QStringLiteral("panel"), path, projectId());
+        }
+    }
+    transaction.commit();
 }
 
 std::optional<Error> AreaDetailController::addPanelPhotos(const QStringList& sourceFiles)

@@ -100,6 +100,9 @@ public:
 
     // Saves the edited area and queues for upload the panel photos it did not have before.
     QCoro::Task<> saveArea(Area edited);
+    // saveArea without the push and the reload; throws, having written nothing, when the database
+    // refuses it.
+    void writeArea(const Area& edited);
 
     // Copies each file into the audit's photo folder as the panel's next photo, saves the area and queues
     // the copy for upload, one file after the other. Stops at the first file that is refused and answers

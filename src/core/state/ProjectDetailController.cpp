@@ -155,19 +155,22 @@ void ProjectDetailController::setViewedProject(std::optional<QString> projectId)
 
 QCoro::Task<> ProjectDetailController::addArea(Area area)
 {
-    {
-        // The area and its photos' upload rows together: a photo stored without its row never uploads.
-        Transaction transaction(m_deps.database->database());
-        m_deps.areas->createArea(area);
-        // Only the panel photos of a new area are queued here; its other photos belong to its editors.
-        if (m_deps.photos) {
-            for (const QString& path : area.panelPhotoUrls)
-                m_deps.photos->enqueue(area.id, area.id, QStringLiteral("panel"), path, projectId());
-        }
-        transaction.commit();
-    }
+    writeNewArea(area);
     QCoro::Task<> pushing = pushAndRefresh();
     co_await pushing;
+}
+
+void ProjectDetailController::writeNewArea(const Area& area)
+{
+    // The area and its photos' upload rows together: a photo stored without its row never uploads.
+    Transaction transaction(m_deps.database->database());
+    m_deps.areas->createArea(area);
+    // Only the panel photos of a new area are queued here; its other photos belong to its editors.
+    if (m_deps.photos) {
+        for (const QString& path : area.panelPhotoUrls)
+            m_deps.photos->enqueue(area.id, area.id, QStringLiteral("panel"), path, projectId());
+    }
+    transaction.commit();
 }
 
 QCoro::Task<> ProjectDetailController::deleteArea(QString areaId)

@@ -53,6 +53,9 @@ public:
 
     // The area with its queue entries, then its panel photos queued for upload.
     QCoro::Task<> addArea(Area area);
+    // addArea without the push and the reload; throws, having written nothing, when the database
+    // refuses it.
+    void writeNewArea(const Area& area);
     QCoro::Task<> deleteArea(QString areaId);
     QCoro::Task<> complete();
     QCoro::Task<> saveProject(Project edited);

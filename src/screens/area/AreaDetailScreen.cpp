@@ -46,6 +46,12 @@ namespace {
 // Below the last card, at least: room for the floating buttons.
 constexpr int kListBottomMargin = 100;
 
+// The area form's store answers through a task; the write itself is done by then.
+QCoro::Task<bool> answered(bool stored)
+{
+    co_return stored;
+}
+
 const AreaDetailState& emptyState()
 {
     static const AreaDetailState state;
@@ -953,14 +959,31 @@ QCoro::Task<> AreaDetailScreen::editArea()
         const LivePause pause = controller->pauseLive();
         const std::optional<QString> projectName
             = state().project ? std::optional<QString>(state().project->name) : std::nullopt;
-        QCoro::Task<std::optional<Area>> form
-            = showAreaFormSheet(this, areaFormServices(providers()), m_projectId, projectName, state().area);
+        // The sheet closes only once the edit is written, so a refused write loses nothing entered.
+        auto store = [self](Area area) -> QCoro::Task<bool> { return answered(self && self->writeEditedArea(area)); };
+        QCoro::Task<std::optional<Area>> form = showAreaFormSheet(
+            this, areaFormServices(providers()), m_projectId, projectName, state().area, store);
         edited = co_await form;
     }
     if (!self || !edited)
         co_return;
-    QCoro::Task<> saving = controller->saveArea(*edited);
-    co_await saving;
+    QCoro::Task<> pushing = controller->pushAndRefresh();
+    co_await pushing;
+}
+
+bool AreaDetailScreen::writeEditedArea(const Area& area)
+{
+    const std::shared_ptr<AreaDetailController> controller = m_controller;
+    if (!controller)
+        return false;
+    try {
+        controller->writeArea(area);
+        return true;
+    } catch (const std::exception& error) {
+        qCWarning(lcAreaScreen) << "[AreaScreen] Saving the area failed:" << error.what();
+    }
+    showNotice(QStringLiteral("The area could not be saved. Please try again."), true);
+    return false;
 }
 
 QCoro::Task<> AreaDetailScreen::showPanelPhotoSources()

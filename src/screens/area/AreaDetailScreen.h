@@ -94,6 +94,8 @@ private:
     void start(QCoro::Task<> task, const char* what);
     void refuse();
     void showNotice(const QString& text, bool isError);
+    // Writes the edited area for the form; false, with a notice, when the database refused it.
+    bool writeEditedArea(const Area& area);
     QCoro::Task<> openEditor(QString location);
     QCoro::Task<> confirmDelete(
         QString name, int quantity, QString kind, std::function<QCoro::Task<>(AreaDetailController&)> remove);

@@ -55,6 +55,12 @@ namespace {
 // Below the last card, at least: room for the floating buttons.
 constexpr int kListBottomMargin = 100;
 
+// A form's store answers through a task; the write itself is done by then.
+QCoro::Task<bool> answered(bool stored)
+{
+    co_return stored;
+}
+
 QWidget* iconText(char32_t icon, const QString& text, const TextStyle& style, QRgb iconColor, QWidget* parent)
 {
     auto* item = new QWidget(parent);
@@ -830,14 +836,37 @@ QCoro::Task<> ProjectScreen::addArea()
         const LivePause pause = controller->pauseLive();
         const std::optional<QString> projectName
             = state().project ? std::optional<QString>(state().project->name) : std::nullopt;
+        // The sheet closes only once the area is written, so a refused write loses nothing entered.
+        auto store = [self](Area added) -> QCoro::Task<bool> {
+            return answered(self
+                && self->writeOrSay([&added](ProjectDetailController& c) { c.writeNewArea(added); },
+                    QStringLiteral("The area could not be saved. Please try again.")));
+        };
         QCoro::Task<std::optional<Area>> form
-            = showAreaFormSheet(this, areaFormServices(providers()), m_projectId, projectName);
+            = showAreaFormSheet(this, areaFormServices(providers()), m_projectId, projectName, std::nullopt, store);
         area = co_await form;
     }
     if (!self || !area)
         co_return;
-    QCoro::Task<> adding = controller->addArea(*area);
-    co_await adding;
+    QCoro::Task<> pushing = controller->pushAndRefresh();
+    co_await pushing;
+}
+
+bool ProjectScreen::writeOrSay(const std::function<void(ProjectDetailController&)>& write, const QString& failure)
+{
+    const std::shared_ptr<ProjectDetailController> controller = m_controller;
+    if (!controller)
+        return false;
+    try {
+        write(*controller);
+        return true;
+    } catch (const std::exception& error) {
+        qCWarning(lcProjectScreen) << "[ProjectScreen] A write was refused:" << error.what();
+    }
+    SnackBarOptions options;
+    options.textColor = QColor(AppColors::error);
+    showSnackBar(this, failure, options);
+    return false;
 }
 
 QWidget* ProjectScreen::buildCompleteDialog(bool changes)
@@ -985,9 +1014,9 @@ QCoro::Task<> ProjectScreen::editProject()
     const LivePause pause = controller->pauseLive();
     // The sheet closes only once the edit is written, so a refused write loses nothing typed.
     auto store = [self](Project edited) -> QCoro::Task<bool> {
-        if (!self)
-            return []() -> QCoro::Task<bool> { co_return false; }();
-        return self->storeEditedProject(std::move(edited));
+        return answered(self
+            && self->writeOrSay([&edited](ProjectDetailController& c) { c.writeProject(edited); },
+                QStringLiteral("The changes could not be saved. Please try again.")));
     };
     QCoro::Task<std::optional<Project>> form
         = showProjectFormSheet(this, projectFormServices(providers()), state().project, store);
@@ -998,22 +1027,6 @@ QCoro::Task<> ProjectScreen::editProject()
     co_await pushing;
 }
 
-QCoro::Task<bool> ProjectScreen::storeEditedProject(Project edited)
-{
-    const std::shared_ptr<ProjectDetailController> controller = m_controller;
-    if (!controller)
-        co_return false;
-    try {
-        controller->writeProject(edited);
-        co_return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcProjectScreen) << "[ProjectScreen] Saving the audit failed:" << error.what();
-    }
-    SnackBarOptions options;
-    options.textColor = QColor(AppColors::error);
-    showSnackBar(this, QStringLiteral("The changes could not be saved. Please try again."), options);
-    co_return false;
-}
 
 // ----- live sessions -----
 

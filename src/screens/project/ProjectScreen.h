@@ -78,8 +78,8 @@ protected:
 
 private:
     enum class PageKind { none, loading, message, audit };
-    // Writes the edited audit for the form; false, with a notice, when the database refused it.
-    QCoro::Task<bool> storeEditedProject(Project edited);
+    // A form's write; false, with the failure as a notice, when the database refused it.
+    bool writeOrSay(const std::function<void(ProjectDetailController&)>& write, const QString& failure);
 
     QCoro::Task<> load();
     void onControllerChanged();

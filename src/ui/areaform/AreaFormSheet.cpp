@@ -441,7 +441,31 @@ void AreaFormSheet::submit()
         m_name->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (m_store) {
+        // One area per press: a second press while the first is stored would create it twice.
+        if (!m_storing)
+            runDetached(storeAndClose(*area), lcAreaForm, "[AreaForm] Storing the area failed:");
+        return;
+    }
     dismissRoute(this, QVariant::fromValue(*area));
+}
+
+QCoro::Task<> AreaFormSheet::storeAndClose(Area area)
+{
+    QPointer<AreaFormSheet> self(this);
+    m_storing = true;
+    bool stored = false;
+    try {
+        auto storing = m_store(area);
+        stored = co_await storing;
+    } catch (const std::exception& error) {
+        qCWarning(lcAreaForm) << "[AreaForm] Storing the area failed:" << error.what();
+    }
+    if (!self)
+        co_return;
+    m_storing = false;
+    if (stored)
+        dismissRoute(this, QVariant::fromValue(area));
 }
 
 void AreaFormSheet::keyPressEvent(QKeyEvent* event)
@@ -471,9 +495,11 @@ QSize AreaFormSheet::sheetSize(const QSize& window)
 }
 
 QCoro::Task<std::optional<Area>> showAreaFormSheet(QWidget* from, AreaFormSheet::Services services,
-    QString projectId, std::optional<QString> projectName, std::optional<Area> area)
+    QString projectId, std::optional<QString> projectName, std::optional<Area> area,
+    std::function<QCoro::Task<bool>(Area)> store)
 {
     auto* sheet = new AreaFormSheet(std::move(services), std::move(projectId), std::move(projectName), std::move(area));
+    sheet->setStore(std::move(store));
     const QSize window = from->window()->size();
     const QSize size = AreaFormSheet::sheetSize(window);
     const bool landscape = window.width() > window.height();

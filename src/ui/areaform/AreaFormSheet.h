@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,7 +42,10 @@ public:
         std::optional<Area> area, QWidget* parent = nullptr);
 
     AreaFormController* controller() const { return m_controller; }
-    // Validates; closes the sheet with the area when the name is there.
+    // Keeps the built area before the sheet closes; when it answers false the sheet stays open with
+    // what was entered. None: the sheet closes with the area for the caller to store.
+    void setStore(std::function<QCoro::Task<bool>(Area)> store) { m_store = std::move(store); }
+    // Validates; closes the sheet with the area when the name is there (once stored, with a store).
     void submit();
     QCoro::Task<> addPhotos(PhotoSource source);
 
@@ -63,6 +67,7 @@ private:
         AreaFormController::Text field, const QString& name, const QString& hint, int lines, QWidget* parent);
     QWidget* labelled(const QString& label, QWidget* field, QWidget* parent, PlainLabel** labelOut = nullptr);
     QCoro::Task<> showPhotoSources();
+    QCoro::Task<> storeAndClose(Area area);
     void refresh();
     void refreshPhotos();
 
@@ -92,10 +97,13 @@ private:
     CircularProgressIndicator* m_busy = nullptr;
     QStringList m_photosShown;
     bool m_photosBuilt = false;
+    std::function<QCoro::Task<bool>(Area)> m_store;
+    bool m_storing = false;
 };
 
 // Shows the form as a sheet that only its buttons close; the new or edited area, or none.
 QCoro::Task<std::optional<Area>> showAreaFormSheet(QWidget* from, AreaFormSheet::Services services,
-    QString projectId, std::optional<QString> projectName, std::optional<Area> area = std::nullopt);
+    QString projectId, std::optional<QString> projectName, std::optional<Area> area = std::nullopt,
+    std::function<QCoro::Task<bool>(Area)> store = {});
 
 AreaFormSheet::Services areaFormServices(ProviderContainer& providers);

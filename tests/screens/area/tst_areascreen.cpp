@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -610,6 +611,44 @@ private Q_SLOTS:
         QVERIFY(!screen->state().area->floor);
         QVERIFY(!m_h->fx->database.areaById(m_h->fx->interiorId)->floor);
         QVERIFY(m_h->fx->syncEntries().contains(QStringLiteral("areas:upsert:") + m_h->fx->interiorId));
+        QCOMPARE(m_h->live->pauses, 1);
+        QCOMPARE(m_h->live->resumes, 1);
+    }
+
+    // The sheet closes only once the edit is written: a refused write keeps it open with the edit.
+    void refusedAreaEditKeepsTheSheetOpen()
+    {
+        AreaDetailScreen* screen = open(m_h->fx->interiorId);
+        const QString before = screen->state().area->name;
+        m_h->fx->database.database().exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON areas BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        QPointer<AreaFormSheet> form;
+        answerWith([&form](QWidget* content) -> std::optional<QVariant> {
+            form = qobject_cast<AreaFormSheet*>(content);
+            return std::nullopt;
+        });
+        bool finished = false;
+        QCoro::connect(screen->editArea(), screen, [&finished] { finished = true; });
+        QTRY_VERIFY(form);
+        auto* name = form->findChild<QLineEdit*>(QStringLiteral("area_form_name"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Lobby"));
+        auto* save = form->findChild<QPushButton*>(QStringLiteral("area_form_save"));
+        save->click();
+        QTRY_COMPARE(snackText(), QStringLiteral("The area could not be saved. Please try again."));
+        QVERIFY(form && form->isVisible());
+        QVERIFY(!finished);
+        QCOMPARE(name->text(), QStringLiteral("Lobby"));
+        QCOMPARE(m_h->fx->database.areaById(m_h->fx->interiorId)->name, before);
+        QTest::qWait(400); // the sheet's slide in
+        QVERIFY(savePicture(QStringLiteral("area_edit_refused.png")));
+
+        m_h->fx->database.database().exec(QStringLiteral("DROP TRIGGER refuse"));
+        save->click();
+        QTRY_VERIFY(finished);
+        QTRY_VERIFY(!form || !form->isVisible());
+        QCOMPARE(screen->state().area->name, QStringLiteral("Lobby"));
+        QCOMPARE(m_h->fx->database.areaById(m_h->fx->interiorId)->name, QStringLiteral("Lobby"));
         QCOMPARE(m_h->live->pauses, 1);
         QCOMPARE(m_h->live->resumes, 1);
     }

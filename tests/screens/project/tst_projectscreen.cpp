@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QImage>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -35,6 +38,7 @@
 #include "ui/collaboration/LiveBadge.h"
 #include "ui/collaboration/LiveSessionSheet.h"
 #include "screens/project/AreaCard.h"
+#include "core/state/AreaFormController.h"
 #include "core/state/ProjectFormController.h"
 #include "ui/projectform/ProjectFormSheet.h"
 #include "screens/project/ProjectScreen.h"
@@ -621,6 +625,68 @@ private Q_SLOTS:
         QCOMPARE(m_live->resumes, 1);
     }
 
+    // A sheet closes only once what it made is written: a refused write keeps it open as typed.
+    void refusedWriteKeepsTheSheetOpen_data()
+    {
+        QTest::addColumn<bool>("addsArea");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("Edit Audit") << false << "BEFORE UPDATE ON projects"
+                                    << "The changes could not be saved. Please try again.";
+        QTest::newRow("Add Area") << true << "BEFORE INSERT ON areas"
+                                  << "The area could not be saved. Please try again.";
+    }
+    void refusedWriteKeepsTheSheetOpen()
+    {
+        QFETCH(bool, addsArea);
+        QFETCH(QString, refused);
+        QFETCH(QString, notice);
+        m_fx->seedAudit();
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        m_fx->database.database().exec(
+            QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(refused));
+        QPointer<QWidget> sheet;
+        answerWith([&sheet](QWidget* content) -> std::optional<QVariant> {
+            sheet = content;
+            return std::nullopt;
+        });
+        bool finished = false;
+        QCoro::connect(addsArea ? screen->addArea() : screen->editProject(), screen, [&finished] { finished = true; });
+        QTRY_VERIFY(sheet);
+        const QString form = addsArea ? QStringLiteral("area_form") : QStringLiteral("project_form");
+        auto* name = sheet->findChild<QLineEdit*>(form + QStringLiteral("_name"));
+        auto* save = sheet->findChild<QPushButton*>(form + QStringLiteral("_save"));
+        QVERIFY(name && save);
+        const QString typed = QStringLiteral("Plaza East");
+        name->selectAll();
+        QTest::keyClicks(name, typed);
+        save->click();
+        QTRY_COMPARE(snackText(), notice);
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(!finished);
+        QCOMPARE(name->text(), typed);
+        QVERIFY(save->isEnabled());
+        QCOMPARE(screen->state().areas.size(), 3);
+        QCOMPARE(m_live->resumes, 0);
+        QTest::qWait(400); // the sheet's slide in
+        QVERIFY(savePicture(form + QStringLiteral("_refused.png")));
+
+        // Once the database takes writes again, the same save stores it and closes the sheet.
+        m_fx->database.database().exec(QStringLiteral("DROP TRIGGER refuse"));
+        save->click();
+        QTRY_VERIFY(finished);
+        QTRY_VERIFY(!sheet || !sheet->isVisible());
+        if (addsArea) {
+            QCOMPARE(screen->state().areas.size(), 4);
+            QVERIFY(visibleTexts(screen).contains(typed));
+        } else {
+            QCOMPARE(m_fx->database.projectById(QStringLiteral("audit-1"))->name, typed);
+            QCOMPARE(screen->state().project->name, typed);
+        }
+        QCOMPARE(m_live->pauses, 1);
+        QCOMPARE(m_live->resumes, 1);
+    }
+
     void readOnlyTeamAuditRefuses_data()
     {
         QTest::addColumn<bool>("teamEditing");
@@ -876,61 +942,42 @@ private Q_SLOTS:
         QCOMPARE(m_live->resumes, 1);
     }
 
-    // The sheet closes only once the edit is stored: a refused write keeps it open with what was typed.
-    void refusedEditKeepsTheSheetOpen()
-    {
-        m_fx->seedAudit();
-        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
-        m_fx->database.database().exec(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON projects BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-        QPointer<ProjectFormSheet> sheet;
-        answerWith([&sheet](QWidget* content) -> std::optional<QVariant> {
-            sheet = qobject_cast<ProjectFormSheet*>(content);
-            return std::nullopt;
-        });
-        bool finished = false;
-        QCoro::connect(screen->editProject(), screen, [&finished] { finished = true; });
-        QTRY_VERIFY(sheet);
-        auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("project_form_name"));
-        QVERIFY(name);
-        name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("Plaza East"));
-        auto* save = sheet->findChild<QPushButton*>(QStringLiteral("project_form_save"));
-        QVERIFY(save);
-        save->click();
-        QTRY_COMPARE(snackText(), QStringLiteral("The changes could not be saved. Please try again."));
-        QVERIFY(sheet && sheet->isVisible());
-        QVERIFY(!finished);
-        QCOMPARE(name->text(), QStringLiteral("Plaza East"));
-        QVERIFY(save->isEnabled());
-        QCOMPARE(m_live->resumes, 0);
-        QTest::qWait(400); // the sheet's slide in
-        QVERIFY(savePicture(QStringLiteral("project_edit_refused.png")));
-
-        // Once the database takes writes again, the same save stores the edit and closes the sheet.
-        m_fx->database.database().exec(QStringLiteral("DROP TRIGGER refuse"));
-        save->click();
-        QTRY_VERIFY(finished);
-        QTRY_VERIFY(!sheet || !sheet->isVisible());
-        QCOMPARE(m_fx->database.projectById(QStringLiteral("audit-1"))->name, QStringLiteral("Plaza East"));
-        QCOMPARE(screen->state().project->name, QStringLiteral("Plaza East"));
-        QCOMPARE(m_live->pauses, 1);
-        QCOMPARE(m_live->resumes, 1);
-    }
-
     void addAreaQueuesItsPanelPhotos()
     {
         m_fx->seedAudit();
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
-        Area panel{.projectId = QStringLiteral("audit-1"),
-            .name = QStringLiteral("Panel B"),
-            .areaType = AreaType::electricalPanel};
-        panel.panelPhotoUrls
-            = {QStringLiteral("/photos/Panel_B/one.jpg"), QStringLiteral("/photos/Panel_B/two.jpg")};
-        panel.photoUrls = {QStringLiteral("/photos/Panel_B/room.jpg")};
-        // Stands in for the area form, which hands back the area it made.
-        answerWith([panel](QWidget*) { return QVariant::fromValue(panel); });
+        QTemporaryDir taken;
+        QStringList files;
+        for (const QString& name : {QStringLiteral("one.jpg"), QStringLiteral("two.jpg")}) {
+            QImage photo(8, 8, QImage::Format_RGB32);
+            photo.fill(Qt::gray);
+            QVERIFY(photo.save(taken.filePath(name)));
+            files << taken.filePath(name);
+        }
+        // The area form as the auditor fills it: a panel with two photos taken in the form.
+        QStringList stored;
+        answerWith([&files, &stored](QWidget* content) -> std::optional<QVariant> {
+            auto* form = qobject_cast<AreaFormSheet*>(content);
+            if (!form)
+                return QVariant();
+            form->controller()->setAreaType(AreaType::electricalPanel);
+            form->controller()->setText(AreaFormController::Text::name, QStringLiteral("Panel B"));
+            for (const QString& file : files) {
+                const Result<QString> kept = form->controller()->storePanelPhoto(file);
+                if (kept)
+                    stored << *kept;
+            }
+            QTimer::singleShot(0, form, [form] { form->submit(); });
+            return std::nullopt;
+        });
         QCoro::waitFor(screen->addArea());
+        QCOMPARE(stored.size(), 2);
+        QString panelId;
+        for (const Area& area : screen->state().areas) {
+            if (area.name == QStringLiteral("Panel B"))
+                panelId = area.id;
+        }
+        QVERIFY(!panelId.isEmpty());
 
         Statement rows = m_fx->database.database().prepare(QStringLiteral(
             "SELECT localPath, areaId, assetId, assetType, projectId FROM photo_upload_queue ORDER BY id"));
@@ -938,10 +985,8 @@ private Q_SLOTS:
         while (rows.step())
             queued << QStringList{rows.text(0), rows.text(1), rows.text(2), rows.text(3), rows.text(4)}.join(
                 u' ');
-        const QString ids = panel.id + u' ' + panel.id;
-        QCOMPARE(queued,
-            (QStringList{QStringLiteral("/photos/Panel_B/one.jpg ") + ids + QStringLiteral(" panel audit-1"),
-                QStringLiteral("/photos/Panel_B/two.jpg ") + ids + QStringLiteral(" panel audit-1")}));
+        const QString tail = u' ' + panelId + u' ' + panelId + QStringLiteral(" panel audit-1");
+        QCOMPARE(queued, (QStringList{stored.at(0) + tail, stored.at(1) + tail}));
         QCOMPARE(m_photos->lastPendingCount(), 2);
         QCOMPARE(screen->state().areas.size(), 4);
     }
