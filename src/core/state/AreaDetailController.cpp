@@ -398,11 +398,18 @@ std::optional<Error> AreaDetailController::addPanelPhotos(const QStringList& sou
         QStringList photos = area.panelPhotoUrls;
         photos.append(stored.value());
         const Area updated = area.copyWith({.panelPhotoUrls = photos});
-        Transaction transaction(m_deps.database->database());
-        m_deps.areas->saveArea(updated);
-        if (m_deps.photos)
-            m_deps.photos->enqueue(updated.id, updated.id, QStringLiteral("panel"), stored.value(), projectId());
-        transaction.commit();
+        try {
+            Transaction transaction(m_deps.database->database());
+            m_deps.areas->saveArea(updated);
+            if (m_deps.photos)
+                m_deps.photos->enqueue(updated.id, updated.id, QStringLiteral("panel"), stored.value(), projectId());
+            transaction.commit();
+        } catch (const std::exception& error) {
+            // Said like a refused file: the photo is not on the panel, and the auditor can take it again.
+            qCWarning(lcAreaDetail) << "[AreaDetail] Saving a panel photo failed:" << error.what();
+            return Error{QStringLiteral("write"), QStringLiteral("The photo could not be saved. Please try again."),
+                QString::fromUtf8(error.what())};
+        }
         setState(m_state.copyWith({.area = updated}));
     }
     return std::nullopt;

@@ -105,8 +105,8 @@ public:
     void writeArea(const Area& edited);
 
     // Copies each file into the audit's photo folder as the panel's next photo, saves the area and queues
-    // the copy for upload, one file after the other. Stops at the first file that is refused and answers
-    // its error; the photos stored before it stay.
+    // the copy for upload, one file after the other. Stops at the first file that is refused, or whose
+    // area the database does not take, and answers its error; the photos stored before it stay.
     std::optional<Error> addPanelPhotos(const QStringList& sourceFiles);
     // Takes the photo out of the panel and out of the upload queue, so that neither the photo pass nor a
     // live refresh brings it back; the stored file stays.

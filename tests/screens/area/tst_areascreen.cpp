@@ -751,6 +751,29 @@ private Q_SLOTS:
         QVERIFY(screen->isAncestorOf(QApplication::focusWidget()));
     }
 
+    // A photo the database did not take is said, not dropped without a word; nothing is queued for it.
+    void refusedPanelPhotoIsSaid()
+    {
+        const QString source = m_h->fx->dir.filePath(QStringLiteral("shot.jpg"));
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkYellow);
+        QVERIFY(image.save(source, "JPG"));
+        AreaDetailScreen* screen = open(m_h->fx->panelId);
+        const QStringList before = screen->state().area->panelPhotoUrls;
+        PhotoSources sources;
+        sources.capture = [source](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return source; };
+        screen->setPhotoSources(sources);
+        m_h->fx->database.database().exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON areas BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        bool finished = false;
+        QCoro::connect(screen->addPanelPhotos(PhotoSource::camera), screen, [&finished] { finished = true; });
+        QTRY_VERIFY(finished);
+        QCOMPARE(snackText(), QStringLiteral("The photo could not be saved. Please try again."));
+        QCOMPARE(screen->state().area->panelPhotoUrls, before);
+        QCOMPARE(m_h->fx->database.areaById(m_h->fx->panelId)->panelPhotoUrls, before);
+        QCOMPARE(m_h->photos->pendingCount(), 0);
+    }
+
     void panelPhotoViewerShowsThePhotoWhole()
     {
         const QString source = m_h->fx->dir.filePath(QStringLiteral("wide.jpg"));
