@@ -79,6 +79,15 @@ class TestAreaScreen : public QObject
 
     bool savePicture(const QString& name) { return m_h->savePicture(name); }
 
+    // A photo as a camera or the gallery hands it over; empty when it could not be written.
+    QString photoFile(const QString& name, QSize size, Qt::GlobalColor colour) const
+    {
+        const QString path = m_h->fx->dir.filePath(name);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        return image.save(path, "JPG") ? path : QString();
+    }
+
     void answerWith(std::function<std::optional<QVariant>(QWidget*)> answer)
     {
         setModalResponder([this, answer](QWidget* content) {
@@ -540,10 +549,8 @@ private Q_SLOTS:
 
     void cardsShowTheirFirstPhoto()
     {
-        const QString source = m_h->fx->dir.filePath(QStringLiteral("pole.jpg"));
-        QImage image(60, 60, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        QVERIFY(image.save(source, "JPG"));
+        const QString source = photoFile(QStringLiteral("pole.jpg"), {60, 60}, Qt::darkGreen);
+        QVERIFY(!source.isEmpty());
         const QString owned = *m_h->files->savePolePhoto(source);
         const QString second = *m_h->files->savePolePhoto(source);
         Pole bare = lotPole(m_h->fx->exteriorId, QStringLiteral("Bare"), 1);
@@ -697,10 +704,8 @@ private Q_SLOTS:
 
     void panelPhotosAreAddedNumberedAndRemoved()
     {
-        const QString source = m_h->fx->dir.filePath(QStringLiteral("shot.jpg"));
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(Qt::darkYellow);
-        QVERIFY(image.save(source, "JPG"));
+        const QString source = photoFile(QStringLiteral("shot.jpg"), {40, 30}, Qt::darkYellow);
+        QVERIFY(!source.isEmpty());
         AreaDetailScreen* screen = open(m_h->fx->panelId);
         PhotoSources sources;
         sources.pick = [source, this](QWidget*) {
@@ -754,10 +759,8 @@ private Q_SLOTS:
     // A photo the database did not take is said, not dropped without a word; nothing is queued for it.
     void refusedPanelPhotoIsSaid()
     {
-        const QString source = m_h->fx->dir.filePath(QStringLiteral("shot.jpg"));
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(Qt::darkYellow);
-        QVERIFY(image.save(source, "JPG"));
+        const QString source = photoFile(QStringLiteral("shot.jpg"), {40, 30}, Qt::darkYellow);
+        QVERIFY(!source.isEmpty());
         AreaDetailScreen* screen = open(m_h->fx->panelId);
         const QStringList before = screen->state().area->panelPhotoUrls;
         PhotoSources sources;
@@ -776,10 +779,8 @@ private Q_SLOTS:
 
     void panelPhotoViewerShowsThePhotoWhole()
     {
-        const QString source = m_h->fx->dir.filePath(QStringLiteral("wide.jpg"));
-        QImage image(400, 100, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QVERIFY(image.save(source, "JPG"));
+        const QString source = photoFile(QStringLiteral("wide.jpg"), {400, 100}, Qt::darkCyan);
+        QVERIFY(!source.isEmpty());
         AreaDetailScreen* screen = open(m_h->fx->panelId);
         PhotoSources sources;
         sources.capture = [source](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return source; };
