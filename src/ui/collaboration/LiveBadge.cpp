@@ -1,5 +1,6 @@
 #include "ui/collaboration/LiveBadge.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -7,6 +8,7 @@
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/widgets/AvatarPalette.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/PlainLabel.h"
 
 namespace {
@@ -29,7 +31,11 @@ LiveBadge::LiveBadge(const QStringList& viewerNames, QWidget* parent)
     setObjectName(QStringLiteral("live_badge"));
     setCursor(Qt::PointingHandCursor);
     setToolTip(plainToolTip(viewerNames.join(QStringLiteral(", "))));
+    setAccessibleName(QStringLiteral("Live session"));
     setFixedSize(sizeHint());
+    // The live-session sheet opens from here alone, so the keyboard reaches it too.
+    setFocusPolicy(Qt::StrongFocus);
+    new KeyboardFocusRing(this, AppColors::withAlpha(AppColors::live, 0.15), AppColors::withAlpha(AppColors::live, 0.4), 14);
 }
 
 int LiveBadge::stackWidth() const
@@ -87,6 +93,17 @@ void LiveBadge::paintEvent(QPaintEvent*)
     painter.drawText(
         QRectF(kPadding + drawnStackWidth(static_cast<int>(m_names.size())) + kGap, 0, width(), height()),
         Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("LIVE"));
+}
+
+void LiveBadge::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        event->accept();
+        Q_EMIT tapped();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void LiveBadge::mouseReleaseEvent(QMouseEvent* event)

@@ -1243,6 +1243,30 @@ private Q_SLOTS:
         QCOMPARE(m_live->pauses, m_live->resumes);
     }
 
+    // The LIVE badge is a tab stop that shows its focus, and Enter opens the live-session sheet.
+    void liveBadgeOpensTheSheetByKeyboard()
+    {
+        m_fx->seedAudit();
+        shareAudit(false, true, true);
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), true);
+        m_presence->publish({{QStringLiteral("Ann"), QStringLiteral("dv2"), QStringLiteral("audit-1")}});
+        auto* badge = shown<LiveBadge>(screen);
+        QVERIFY(badge);
+        QVERIFY(waitForFloatingButtons(screen));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        const QStringList unseen = tabStopsWithoutVisibleFocus(m_window.get());
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
+        for (int press = 0; press < 40 && QApplication::focusWidget() != badge; ++press)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), badge);
+        QVERIFY(savePicture(QStringLiteral("project_live_badge_focused.png")));
+        answerWith([](QWidget*) -> std::optional<QVariant> { return QVariant(); });
+        QTest::keyClick(badge, Qt::Key_Return);
+        QTRY_COMPARE(m_answered.size(), 1);
+        QVERIFY(qobject_cast<LiveSessionSheet*>(m_answered.first()));
+    }
+
     void endFromTheSheetAsksFirst()
     {
         m_fx->seedAudit();
