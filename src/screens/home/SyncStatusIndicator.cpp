@@ -1,5 +1,6 @@
 #include "screens/home/SyncStatusIndicator.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -7,6 +8,7 @@
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 
 SyncStatusIndicator::SyncStatusIndicator(
     const SyncIndicatorState::Facts& facts, QVariantAnimation* spin, QWidget* parent)
@@ -20,6 +22,9 @@ SyncStatusIndicator::SyncStatusIndicator(
     setAccessibleName(toolTip());
     if (m_shown == Shown::failed) {
         setCursor(Qt::PointingHandCursor);
+        // A retry is asked for from here, so the keyboard reaches it too.
+        setFocusPolicy(Qt::StrongFocus);
+        new KeyboardFocusRing(this, Qt::transparent, Qt::transparent, 18);
     }
     if (m_shown == Shown::syncing && spin) {
         connect(spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
@@ -100,6 +105,17 @@ void SyncStatusIndicator::paintEvent(QPaintEvent*)
     painter.setPen(colorFor(m_shown));
     painter.setFont(AppFonts::iconFont(20));
     painter.drawText(rect(), Qt::AlignCenter, AppFonts::iconText(glyphFor(m_shown)));
+}
+
+void SyncStatusIndicator::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (m_shown == Shown::failed && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        event->accept();
+        Q_EMIT retryRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SyncStatusIndicator::mouseReleaseEvent(QMouseEvent* event)

@@ -952,6 +952,43 @@ private Q_SLOTS:
         QTRY_COMPARE(visible(fixture.window.get(), "sync_status_indicator")->toolTip(), tooltip);
     }
 
+    // "Sync failed - tap to retry" is reached and pressed from the keyboard too; the other states are no stop.
+    void failedSyncIsRetriedByKeyboard_data()
+    {
+        QTest::addColumn<SyncStatus>("status");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("failed") << SyncStatus::error << true;
+        QTest::newRow("synced") << SyncStatus::success << false;
+    }
+    void failedSyncIsRetriedByKeyboard()
+    {
+        QFETCH(SyncStatus, status);
+        QFETCH(bool, stop);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn({.lastSyncAt = QDateTime::currentDateTime()}));
+        fixture.addAudit("Depot", AuditStatus::inProgress);
+        for (const SyncQueueEntry& entry : fixture.local.queue.pending())
+            fixture.local.queue.remove(entry.id);
+        auto engine = std::make_shared<FakeSyncEngine>();
+        engine->current = status;
+        fixture.syncEngine = engine;
+        fixture.open();
+        QWidget* indicator = visible(fixture.window.get(), "sync_status_indicator");
+        QVERIFY(indicator);
+        QCOMPARE(bool(indicator->focusPolicy() & Qt::TabFocus), stop);
+        if (!stop)
+            return;
+        fixture.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+        const QImage unfocused = indicator->grab().toImage();
+        indicator->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(visiblyChanged(unfocused, indicator->grab().toImage()) >= indicator->width() + indicator->height());
+        QVERIFY(fixture.window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/home_sync_retry_focused.png")));
+        const int before = engine->runs;
+        QTest::keyClick(indicator, Qt::Key_Return);
+        QTRY_COMPARE(engine->runs, before + 1);
+    }
+
     // A run that empties the queue turns "waiting" into "Sync complete"; the network going away turns it
     // into "Offline".
     void syncIndicatorFollowsRunsAndTheNetwork()
