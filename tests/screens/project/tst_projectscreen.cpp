@@ -1261,6 +1261,12 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), badge);
         QVERIFY(savePicture(QStringLiteral("project_live_badge_focused.png")));
+        // Another viewer joins: the badge is drawn anew and keeps the keyboard.
+        m_presence->publish({{QStringLiteral("Ann"), QStringLiteral("dv2"), QStringLiteral("audit-1")},
+            {QStringLiteral("Bo"), QStringLiteral("dv3"), QStringLiteral("audit-1")}});
+        QTRY_COMPARE(shown<LiveBadge>(screen)->shownTexts(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        badge = shown<LiveBadge>(screen);
+        QTRY_COMPARE(QApplication::focusWidget(), badge);
         answerWith([](QWidget*) -> std::optional<QVariant> { return QVariant(); });
         QTest::keyClick(badge, Qt::Key_Return);
         QTRY_COMPARE(m_answered.size(), 1);
