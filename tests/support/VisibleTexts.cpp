@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QTextDocument>
 
 #include "ui/widgets/PlainLabel.h"
 
@@ -26,4 +27,15 @@ QStringList visibleTexts(QWidget* root)
             texts << button->text();
     }
     return texts;
+}
+
+QString toolTipAsRead(const QWidget* widget)
+{
+    const QString tip = widget->toolTip();
+    QTextDocument document;
+    if (Qt::mightBeRichText(tip))
+        document.setHtml(tip);
+    else
+        document.setPlainText(tip);
+    return document.toPlainText();
 }

@@ -8,6 +8,10 @@
 // ones only.
 QStringList visibleTexts(QWidget* root);
 
+// A widget's tooltip as a person reads it: a tooltip is a label of automatic format, so a text that looks
+// like markup is drawn as markup.
+QString toolTipAsRead(const QWidget* widget);
+
 // How many widgets of the kind are shown in the tree.
 template <class Kind> qsizetype visibleCount(QWidget* root)
 {

@@ -49,6 +49,7 @@ void SettingsDeviceCard::render(const std::optional<AppSettings>& settings)
     const QString unknown = QStringLiteral("Unknown");
     m_deviceId->setText(settings ? settings->deviceId : unknown);
     m_deviceTag->setText(settings ? settings->deviceTag() : unknown);
-    m_deviceId->setToolTip(m_deviceId->text());
-    m_deviceTag->setToolTip(m_deviceTag->text());
+    // The tooltips give what a narrow card cuts off; the tag holds the user's name as the portal gave it.
+    m_deviceId->setToolTip(plainToolTip(m_deviceId->fullText()));
+    m_deviceTag->setToolTip(plainToolTip(m_deviceTag->fullText()));
 }

@@ -2,7 +2,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -15,6 +14,7 @@
 #include "screens/home/SearchMatch.h"
 #include "screens/home/TeamAuditCard.h"
 #include "screens/home/ViewerAvatarStack.h"
+#include "support/VisibleTexts.h"
 #include "ui/collaboration/LiveBadge.h"
 
 namespace {
@@ -132,14 +132,7 @@ private Q_SLOTS:
         QWidget parent;
         QWidget* shown = widget == QLatin1String("stack") ? static_cast<QWidget*>(new ViewerAvatarStack(names, &parent))
                                                          : new LiveBadge(names, &parent);
-        // A tooltip is a label with automatic format: text that looks like markup is drawn as markup.
-        const QString tip = shown->toolTip();
-        QTextDocument document;
-        if (Qt::mightBeRichText(tip))
-            document.setHtml(tip);
-        else
-            document.setPlainText(tip);
-        QCOMPARE(document.toPlainText(), read);
+        QCOMPARE(toolTipAsRead(shown), read);
     }
     void statusGroupsSplitAndCount()
     {

@@ -391,6 +391,19 @@ private Q_SLOTS:
         QVERIFY(unset->font().italic());
     }
 
+    // The user's name comes from the portal; the device card's tooltip must read it as typed.
+    void deviceTagToolTipReadsTheNameAsTyped()
+    {
+        f->signInAsAnn();
+        AppSettings s = f->rig.fx.settings.load();
+        s.userName = QStringLiteral("<b>Ann</b> <img src=x>");
+        f->rig.fx.settings.save(s);
+        SettingsScreen* screen = f->open();
+        QWidget* tag = screen->findChild<QWidget*>(QStringLiteral("settings_device_tag"));
+        QVERIFY(tag);
+        QCOMPARE(toolTipAsRead(tag), s.deviceTag());
+    }
+
     // Cancel, Escape and a tap beside the dialog change nothing; Disconnect leaves a usable form.
     void disconnectAsksFirst_data()
     {
