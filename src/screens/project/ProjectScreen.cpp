@@ -224,17 +224,18 @@ void ProjectScreen::onLifecycleResumed()
         start(refreshAreas(), "[ProjectScreen] Refresh failed:");
 }
 
-QCoro::Task<> ProjectScreen::clearPresenceMarker()
+QCoro::Task<bool> ProjectScreen::clearPresenceMarker()
 {
     const std::shared_ptr<PresenceService> presence = providers().read(presenceServiceProvider);
     if (!presence || presence->collaborationState().currentProjectId != m_projectId)
-        co_return;
+        co_return false;
     try {
         auto clearing = presence->setCurrentProject(std::nullopt);
         co_await clearing;
     } catch (const std::exception& error) {
         qCWarning(lcProjectScreen) << "[ProjectScreen] Clearing presence failed:" << error.what();
     }
+    co_return true;
 }
 
 void ProjectScreen::disposeControllerOnce()
@@ -250,9 +251,16 @@ QCoro::Task<> ProjectScreen::onBack()
 {
     QPointer<ProjectScreen> self(this);
     auto clearing = clearPresenceMarker();
-    co_await clearing;
+    const bool cleared = co_await clearing;
     if (!self)
         co_return;
+    // A page opened while presence let go overtakes the back: the audit stays, live and viewed, beneath it.
+    if (navigator().currentPage() != navigator().pageOf(this)) {
+        const std::shared_ptr<PresenceService> presence = providers().read(presenceServiceProvider);
+        if (cleared && presence)
+            start(presence->setCurrentProject(m_projectId), "[ProjectScreen] Presence update failed:");
+        co_return;
+    }
     disposeControllerOnce();
     if (!self)
         co_return;

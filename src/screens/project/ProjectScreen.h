@@ -85,7 +85,7 @@ private:
     void onControllerChanged();
     void onCollaborationState(const CollaborationState& state);
     void disposeControllerOnce();
-    QCoro::Task<> clearPresenceMarker();
+    QCoro::Task<bool> clearPresenceMarker();
     QString ownerName() const;
     void refuse(const QString& text);
     // Starts a task nobody awaits (a click, a key, a timer), logged when it fails.

@@ -760,6 +760,29 @@ private Q_SLOTS:
         QCOMPARE(m_live->leaveProjectCalls, 1);
     }
 
+    // Back waits for presence to let go of the audit; a page opened meanwhile overtakes it. The audit then
+    // stays as it is, live, under the page that was opened.
+    void backOvertakenWhilePresenceClearsKeepsTheAudit()
+    {
+        m_fx->seedAudit();
+        makeTeamAuditOfSam(true, true);
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), true);
+        const QPointer<ProjectScreen> page(screen);
+        m_presence->holdClearing = true;
+        auto leaving = screen->onBack();
+        auto opening = screen->openTemplates();
+        QTRY_COMPARE(m_navigator->depth(), 3);
+        m_presence->holdClearing = false;
+        QCoro::waitFor(leaving);
+        QCOMPARE(m_navigator->depth(), 3);
+        QVERIFY(page);
+        QCOMPARE(m_live->leaveProjectCalls, 0);
+        QTRY_COMPARE(m_presence->current.currentProjectId, std::optional<QString>(QStringLiteral("audit-1")));
+        m_navigator->pop();
+        QTRY_COMPARE(m_navigator->currentPage(), static_cast<QWidget*>(page.data()));
+        QCOMPARE(m_live->leaveProjectCalls, 0);
+    }
+
     void systemBackAlsoLeavesOnce()
     {
         m_fx->seedAudit();

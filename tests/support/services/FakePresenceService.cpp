@@ -1,5 +1,7 @@
 #include "support/services/FakePresenceService.h"
 
+#include <QCoroTimer>
+
 #include <stdexcept>
 
 QCoro::Task<void> FakePresenceService::start()
@@ -17,8 +19,11 @@ QCoro::Task<void> FakePresenceService::start()
 QCoro::Task<void> FakePresenceService::setCurrentProject(std::optional<QString> projectId)
 {
     setCurrentProjectCalls.append(projectId);
+    while (!projectId && holdClearing) {
+        auto pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await pause;
+    }
     current.currentProjectId = projectId;
-    co_return;
 }
 
 QCoro::Task<void> FakePresenceService::subscribeAccessChanges(QString companyUserId)

@@ -29,6 +29,8 @@ public:
     std::function<void()> onStart;
     QStringList accessSubscriptions;
     QList<std::optional<QString>> setCurrentProjectCalls;
+    // While set, clearing the audit waits, as a slow network makes it.
+    bool holdClearing = false;
     QList<QList<Collaborator>> offeredOnlineUsers;
     CollaborationState current;
 };
