@@ -7,6 +7,7 @@
 #include "core/database/Transaction.h"
 #include "core/repositories/RecordWrites.h"
 #include "core/repositories/SyncQueue.h"
+#include "core/repositories/WaitingPhotos.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
@@ -77,7 +78,10 @@ bool LiveSyncLocalWriter::deleteProjectIfNotPending(const QString& projectId)
 bool LiveSyncLocalWriter::upsertArea(const Area& area)
 {
     return writeUnlessPending(SyncTable::areas, area.id, nothingBelow,
-        [&](Database& db) { DatabaseService::upsertRow(db, SyncTable::areas, area.toMap()); });
+        [&](Database& db) {
+            const Area kept = WaitingPhotos(m_database()).keptIn(area);
+            DatabaseService::upsertRow(db, SyncTable::areas, kept.toMap());
+        });
 }
 
 bool LiveSyncLocalWriter::deleteAreaIfNotPending(const QString& areaId)
@@ -102,7 +106,10 @@ bool LiveSyncLocalWriter::deleteAreaIfNotPending(const QString& areaId)
 bool LiveSyncLocalWriter::upsertPole(const Pole& pole)
 {
     return writeUnlessPending(SyncTable::poles, pole.id, nothingBelow,
-        [&](Database& db) { DatabaseService::upsertRow(db, SyncTable::poles, pole.toMap()); });
+        [&](Database& db) {
+            const Pole kept = WaitingPhotos(m_database()).keptIn(pole);
+            DatabaseService::upsertRow(db, SyncTable::poles, kept.toMap());
+        });
 }
 
 bool LiveSyncLocalWriter::removePoleIfNotPending(const QString& poleId)
@@ -118,7 +125,10 @@ bool LiveSyncLocalWriter::removePoleIfNotPending(const QString& poleId)
 bool LiveSyncLocalWriter::upsertFixture(const Fixture& fixture)
 {
     return writeUnlessPending(SyncTable::fixtures, fixture.id, nothingBelow,
-        [&](Database& db) { DatabaseService::upsertRow(db, SyncTable::fixtures, fixture.toMap()); });
+        [&](Database& db) {
+            const Fixture kept = WaitingPhotos(m_database()).keptIn(fixture);
+            DatabaseService::upsertRow(db, SyncTable::fixtures, kept.toMap());
+        });
 }
 
 bool LiveSyncLocalWriter::deleteFixtureIfNotPending(const QString& fixtureId)

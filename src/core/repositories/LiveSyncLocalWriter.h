@@ -15,8 +15,9 @@ struct Project;
 // database. Each write is one transaction with its pending-entry test, so a change of this device that
 // still waits in the sync queue is never overwritten or removed: the entry either exists before the
 // test or is queued after the write. Rows are upserted in place, never replaced, so a parent's children
-// stay. Each call answers whether it wrote; a row whose parent is not stored here is skipped. Any other
-// database failure throws.
+// stay. A pole, fixture or area keeps its photos that still wait for their upload (WaitingPhotos). Each
+// call answers whether it wrote; a row whose parent is not stored here is skipped. Any other database
+// failure throws.
 class LiveSyncLocalWriter
 {
 public:

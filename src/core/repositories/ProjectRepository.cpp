@@ -12,6 +12,7 @@
 #include "core/repositories/OwnerGuard.h"
 #include "core/repositories/RecordWrites.h"
 #include "core/repositories/SyncQueue.h"
+#include "core/repositories/WaitingPhotos.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/CloudScope.h"
 #include "core/state/AuditOwnership.h"
@@ -54,15 +55,15 @@ QJsonObject collaborationValues(bool active, const std::optional<QString>& sessi
 
 const QStringList kChildTables{CloudTable::fixtures, CloudTable::poles};
 
-// Writes a record taken over from the cloud unless it has a local change still waiting. A row whose
-// parent is not stored locally is skipped.
+// Writes a record taken over from the cloud unless it has a local change still waiting, with the photos
+// of it that still wait for their upload. A row whose parent is not stored locally is skipped.
 template <class Record> void takeOver(DatabaseService& service, const QString& table, const Record& record)
 {
     Database& db = service.database();
     if (hasPendingSyncEntry(db, table, record.id))
         return;
     try {
-        DatabaseService::upsertRow(db, table, record.toMap());
+        DatabaseService::upsertRow(db, table, WaitingPhotos(service).keptIn(record).toMap());
     } catch (const DatabaseError& error) {
         if (error.extendedCode() != SQLITE_CONSTRAINT_FOREIGNKEY_CODE)
             throw;
@@ -267,7 +268,7 @@ QCoro::Task<std::optional<Error>> ProjectRepository::pullAuditFromCloud(CloudSco
         updateProjectRow(project);
     for (const AreaRows& rows : areas) {
         if (!hasPendingSyncEntry(db, SyncTable::areas, rows.area.id))
-            m_areas.writeAreaRow(rows.area);
+            m_areas.writeAreaRow(WaitingPhotos(service).keptIn(rows.area));
         for (const QJsonObject& row : rows.fixtures)
             takeOver(service, SyncTable::fixtures, Fixture::fromJson(row));
         for (const QJsonObject& row : rows.poles)

@@ -15,6 +15,7 @@
 #include "core/repositories/PoleRepository.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/TemplateRepository.h"
+#include "core/repositories/WaitingPhotos.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/UnsentChanges.h"
@@ -208,8 +209,11 @@ void AreaDetailController::listenLiveSync(QObject* context)
 
 Area AreaDetailController::shownArea(const Area& fetched) const
 {
-    return withUnsentChange(
-        *m_deps.database, SyncTable::areas, fetched, [&] { return m_deps.database->areaById(fetched.id); });
+    // The panel's photo actions write this area back: a panel photo still waiting for its upload, in no
+    // cloud copy, would be dropped from the stored area by the next of them.
+    return withUnsentChange(*m_deps.database, SyncTable::areas,
+        WaitingPhotos(*m_deps.database).keptIn(fetched),
+        [&] { return m_deps.database->areaById(fetched.id); });
 }
 
 QList<Pole> AreaDetailController::shownPoles(QList<Pole> fetched) const

@@ -9,7 +9,9 @@
 #include "cloud/backend/SupabaseClient.h"
 #include "cloud/live/LiveChannels.h"
 #include "cloud/live/LiveSyncCoordinator.h"
+#include "cloud/sync/PhotoSync.h"
 #include "core/database/DatabaseService.h"
+#include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
@@ -164,6 +166,59 @@ private Q_SLOTS:
         QTRY_VERIFY(!poles.isEmpty() && poles.last().at(0).value<QList<Pole>>().size() == 1);
         QCOMPARE(m_bob->database().poleById(kept.id)->spaceName, QStringLiteral("Bob's P-1"));
         QCOMPARE(m_bob->database().poleById(removed.id)->spaceName, QStringLiteral("Bob's P-2"));
+    }
+
+    // Bob's pole reaches the cloud before its photos do. The echo of his own push must not take the
+    // photos out of his local pole: the photo pass links them into the cloud row only, and his next
+    // edit, made before any read brings the links back, would push the pole without them for good.
+    void photosStillWaitingOutliveTheEchoOfTheirPole()
+    {
+        bobOpensTheLot();
+        QTemporaryDir photoDir;
+        auto photoFile = [&](const QString& name) {
+            QFile file(photoDir.filePath(name));
+            [&] { QVERIFY(file.open(QIODevice::WriteOnly)); }();
+            file.write("jpegdata");
+            return file.fileName();
+        };
+        const QString single = photoFile(QStringLiteral("pole_1.jpg"));
+        const QString listed = photoFile(QStringLiteral("pole_2.jpg"));
+        Pole pole;
+        pole.areaId = m_lot.id;
+        pole.spaceName = QStringLiteral("P-1");
+        pole.polePhotoUrl = single;
+        pole.photoUrls = {listed};
+        m_bob->savePole(pole);
+        auto photos = std::make_shared<PhotoUploadQueue>(m_bob->database());
+        photos->enqueue(m_lot.id, pole.id, QStringLiteral("pole_photo"), single, m_audit.id);
+        photos->enqueue(m_lot.id, pole.id, QStringLiteral("pole"), listed, m_audit.id);
+        QVERIFY(m_bob->push());
+
+        auto live = m_bob->live();
+        QTRY_VERIFY(idsOf(live->areaDetailSync().poles()).contains(pole.id));
+        QCOMPARE(m_bob->database().poleById(pole.id)->polePhotoUrl, single);
+        QCOMPARE(m_bob->database().poleById(pole.id)->photoUrls, QStringList{listed});
+
+        // Bob walks on: no live read of the lot brings the links back before his next edit.
+        live->leaveArea();
+        live->leaveProject();
+        std::shared_ptr<SupabaseClient> client(&m_bob->client(), [](SupabaseClient*) {});
+        PhotoSync pass(photos, &m_bob->settings(), nullptr, [client] { return client; });
+        QCOMPARE(QCoro::waitFor(pass.processQueue()), 2);
+
+        Pole edited = *m_bob->database().poleById(pole.id);
+        edited.notes = QStringLiteral("base cracked");
+        m_bob->savePole(edited.copyWith());
+        // The engine's push: it sends uploaded photos as their storage paths.
+        QVERIFY(QCoro::waitFor(m_bob->providers().read(syncEngineProvider)->syncNow()));
+        auto reading = m_ann->client().table(QStringLiteral("acme_poles")).eq(QStringLiteral("id"), pole.id).fetchFirst();
+        const QJsonObject row = QCoro::waitFor(std::move(reading)).value().value_or(QJsonObject{});
+        const QString stored = QStringLiteral("acme/%1/%2/").arg(m_audit.id, m_lot.id);
+        QCOMPARE(row.value(QStringLiteral("notes")).toString(), QStringLiteral("base cracked"));
+        QCOMPARE(row.value(QStringLiteral("pole_photo_url")).toString(),
+            stored + QStringLiteral("pole_photo/") + pole.id + QStringLiteral("/pole_1.jpg"));
+        QCOMPARE(row.value(QStringLiteral("photo_urls")).toString(),
+            stored + QStringLiteral("pole/") + pole.id + QStringLiteral("/pole_2.jpg"));
     }
 
     void poleTheCloudNoLongerHasIsRemovedLocally()

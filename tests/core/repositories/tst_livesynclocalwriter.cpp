@@ -1,13 +1,66 @@
+#include <QCoroTask>
 #include <QtTest>
+
+#include <variant>
 
 #include "core/database/DatabaseService.h"
 #include "core/repositories/LiveSyncLocalWriter.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/PoleFloodRepository.h"
+#include "core/settings/CloudScope.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
 #include "support/AuditFixture.h"
+
+namespace {
+
+// The photo field an asset type links into, a single photo being a list of at most one.
+using PhotoField = std::variant<std::optional<QString>*, QStringList*>;
+
+PhotoField fieldOf(Pole& pole, const QString& assetType)
+{
+    if (assetType == "pole_photo")
+        return &pole.polePhotoUrl;
+    if (assetType == "pole_lamp")
+        return &pole.lampPhotoUrl;
+    return &pole.photoUrls;
+}
+
+PhotoField fieldOf(Fixture& fixture, const QString& assetType)
+{
+    if (assetType == "fixture_photo")
+        return &fixture.fixturePhotoUrl;
+    if (assetType == "fixture_lamp")
+        return &fixture.lampPhotoUrl;
+    return &fixture.photoUrls;
+}
+
+PhotoField fieldOf(Area& area, const QString&)
+{
+    return &area.panelPhotoUrls;
+}
+
+template <typename Record> QStringList photosIn(Record record, const QString& assetType)
+{
+    const PhotoField field = fieldOf(record, assetType);
+    if (const auto* list = std::get_if<QStringList*>(&field))
+        return **list;
+    const std::optional<QString>& single = *std::get<std::optional<QString>*>(field);
+    return single ? QStringList{*single} : QStringList{};
+}
+
+template <typename Record> Record withPhotos(Record record, const QString& assetType, const QStringList& photos)
+{
+    const PhotoField field = fieldOf(record, assetType);
+    if (auto* const* list = std::get_if<QStringList*>(&field))
+        **list = photos;
+    else
+        *std::get<std::optional<QString>*>(field) = photos.isEmpty() ? std::nullopt : std::optional(photos.first());
+    return record;
+}
+
+} // namespace
 
 // The live writer over a real database: what another device's rows may and may not do to this one's.
 class TestLiveSyncLocalWriter : public QObject
@@ -97,6 +150,116 @@ private Q_SLOTS:
         // The interior area has nothing waiting and goes.
         QVERIFY(m_writer->deleteAreaIfNotPending(m_local->interiorId));
         QVERIFY(!m_local->database.areaById(m_local->interiorId));
+    }
+
+    // A cloud copy replaces a local record when the live writer takes another device's change or the echo
+    // of this device's push, and when the pull at a session's end takes the team's work. A photo of the
+    // record still in the upload queue is in no cloud copy, a cloud row carrying no local files: it stays
+    // in the local record until its link is in the cloud row; the copy's own photos come along.
+    void cloudCopyKeepsThePhotosStillWaitingForTheirUpload_data()
+    {
+        QTest::addColumn<bool>("pull");
+        QTest::addColumn<QString>("assetType");
+        QTest::addColumn<QString>("queued");
+        QTest::addColumn<QStringList>("cloud");
+        QTest::addColumn<QStringList>("kept");
+        const QString mine = "/photos/mine.jpg";
+        const QString uploaded = "acme/up/mine.jpg";
+        const QString theirs = "acme/other/theirs.jpg";
+        for (const bool pull : {false, true}) {
+            const char* by = pull ? "pull" : "live";
+            auto row = [&](const char* name) { return &QTest::addRow("%s: %s", by, name); };
+            *row("pole photo to upload") << pull << "pole_photo" << "to upload" << QStringList{} << QStringList{mine};
+            *row("pole lamp uploaded, not linked") << pull << "pole_lamp" << "uploaded" << QStringList{}
+                                                   << QStringList{mine};
+            *row("pole photo linked") << pull << "pole_photo" << "linked" << QStringList{uploaded}
+                                      << QStringList{uploaded};
+            *row("pole photo without a queue row") << pull << "pole_photo" << "" << QStringList{} << QStringList{};
+            // Its link will put it in the cloud row too.
+            *row("pole photo replaced on another device") << pull << "pole_photo" << "to upload"
+                                                          << QStringList{theirs} << QStringList{mine};
+            *row("pole list beside another's") << pull << "pole" << "to upload" << QStringList{theirs}
+                                               << QStringList{theirs, mine};
+            *row("pole list with its upload linked, not yet marked")
+                << pull << "pole" << "uploaded" << QStringList{uploaded} << QStringList{uploaded};
+            *row("fixture photo to upload") << pull << "fixture_photo" << "to upload" << QStringList{}
+                                            << QStringList{mine};
+            *row("fixture lamp uploaded, not linked") << pull << "fixture_lamp" << "uploaded" << QStringList{}
+                                                      << QStringList{mine};
+            *row("fixture list beside another's") << pull << "fixture" << "to upload" << QStringList{theirs}
+                                                  << QStringList{theirs, mine};
+            *row("panel beside another's") << pull << "panel" << "to upload" << QStringList{theirs}
+                                           << QStringList{theirs, mine};
+            *row("panel linked") << pull << "panel" << "linked" << QStringList{uploaded} << QStringList{uploaded};
+        }
+    }
+
+    void cloudCopyKeepsThePhotosStillWaitingForTheirUpload()
+    {
+        QFETCH(bool, pull);
+        QFETCH(QString, assetType);
+        QFETCH(QString, queued);
+        QFETCH(QStringList, cloud);
+        QFETCH(QStringList, kept);
+        const QString mine = "/photos/mine.jpg";
+        PhotoUploadQueue photos(m_local->database);
+        auto queue = [&](const QString& areaId, const QString& assetId) {
+            if (queued.isEmpty())
+                return;
+            photos.enqueue(areaId, assetId, assetType, mine, m_audit.id);
+            const qint64 id = photos.pending().last().id;
+            if (queued != "to upload")
+                photos.setCloudUrl(id, QStringLiteral("acme/up/mine.jpg"));
+            if (queued == "linked")
+                photos.markLinked(id);
+        };
+        const QString tag = QStringLiteral("Ann_dev2");
+        auto& tables = m_local->cloud->tables;
+        tables["acme_projects"] = {m_audit.toCloudRow(tag, QStringLiteral("Dana"), QStringLiteral("cu-1"))};
+        const Area exterior = *m_local->database.areaById(m_local->exteriorId);
+        const Area interior = *m_local->database.areaById(m_local->interiorId);
+
+        // Per kind of record: the live write of its copy, and the field as stored afterwards.
+        std::function<bool()> writeLive;
+        std::function<QStringList()> storedPhotos;
+        if (assetType.startsWith("pole")) {
+            const Pole pole = withPhotos(firstPoleOf(exterior.id), assetType, {mine});
+            m_local->poles.updatePole(pole);
+            queue(exterior.id, pole.id);
+            const Pole copy = Pole::fromJson(withPhotos(pole, assetType, cloud).toCloudRow(tag));
+            tables["acme_areas"] = {exterior.toCloudRow(tag)};
+            tables["acme_poles"] = {copy.toCloudRow(tag)};
+            writeLive = [=, this] { return m_writer->upsertPole(copy); };
+            storedPhotos = [=, this] { return photosIn(*m_local->database.poleById(pole.id), assetType); };
+        } else if (assetType.startsWith("fixture")) {
+            const Fixture fixture
+                = withPhotos(m_local->database.fixturesOfArea(interior.id).first(), assetType, {mine});
+            m_local->fixtures.updateFixture(fixture);
+            queue(interior.id, fixture.id);
+            const Fixture copy = Fixture::fromJson(withPhotos(fixture, assetType, cloud).toCloudRow(tag));
+            tables["acme_areas"] = {interior.toCloudRow(tag)};
+            tables["acme_fixtures"] = {copy.toCloudRow(tag)};
+            writeLive = [=, this] { return m_writer->upsertFixture(copy); };
+            storedPhotos = [=, this] { return photosIn(*m_local->database.fixtureById(fixture.id), assetType); };
+        } else {
+            const Area panel = withPhotos(*m_local->database.areaById(m_local->panelId), assetType, {mine});
+            m_local->areas->saveArea(panel);
+            queue(panel.id, panel.id);
+            const Area copy = Area::fromJson(withPhotos(panel, assetType, cloud).toCloudRow(tag));
+            tables["acme_areas"] = {copy.toCloudRow(tag)};
+            writeLive = [=, this] { return m_writer->upsertArea(copy); };
+            storedPhotos = [=, this] { return photosIn(*m_local->database.areaById(panel.id), assetType); };
+        }
+        forgetQueue();
+        if (pull) {
+            const CloudScope scope{QStringLiteral("company-1"), QStringLiteral("acme")};
+            QVERIFY(!QCoro::waitFor(m_local->projects->pullAuditFromCloud(scope, m_audit.id)));
+        } else {
+            QVERIFY(writeLive());
+        }
+        QCOMPARE(storedPhotos(), kept);
+        // Taking the copy over leaves nothing to send.
+        QCOMPARE(m_local->queue.pendingCount(), 0);
     }
 
     // A deleted record takes its queued photos along, deleted here or on another device: uploaded later,

@@ -117,6 +117,16 @@ class TestAreaDetailController : public QObject
         m_fx->projects->updateProjectRow(p);
     }
 
+    // A small picture, as the camera or the gallery hands one over.
+    QString labelPhoto()
+    {
+        const QString source = m_fx->dir.filePath(QStringLiteral("label.jpg"));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        [&] { QVERIFY(image.save(source, "JPG")); }();
+        return source;
+    }
+
     void clearQueue()
     {
         for (const SyncQueueEntry& entry : m_fx->queue.pending())
@@ -606,12 +616,31 @@ private Q_SLOTS:
         }
     }
 
+    // The echo of the area's own push carries no panel photo still waiting for its upload. The panel's
+    // photo actions write the area on screen back, so that area keeps the waiting photo as well.
+    void panelPhotoStillWaitingOutlivesTheEchoOfItsArea()
+    {
+        const QString source = labelPhoto();
+        Area panel = *m_fx->database.areaById(m_fx->panelId);
+        panel.panelPhotoUrls = {QStringLiteral("/photos/one.jpg")};
+        m_fx->areas->saveArea(panel);
+        m_photos->enqueue(panel.id, panel.id, QStringLiteral("panel"), QStringLiteral("/photos/one.jpg"), "audit-1");
+        clearQueue();
+        auto c = loaded(false, m_fx->panelId);
+
+        const Area echo = Area::fromJson(panel.toCloudRow(QStringLiteral("Dana_dev1")));
+        QVERIFY(echo.panelPhotoUrls.isEmpty());
+        Q_EMIT m_live->areaDetail.areaStream(echo);
+        QCOMPARE(c->state().area->panelPhotoUrls, QStringList{QStringLiteral("/photos/one.jpg")});
+        QVERIFY(!c->addPanelPhotos({source}));
+        const QStringList stored = m_fx->database.areaById(m_fx->panelId)->panelPhotoUrls;
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored.first(), QStringLiteral("/photos/one.jpg"));
+    }
+
     void panelPhotosAreNumberedAndLeaveTheQueueWhenRemoved()
     {
-        const QString source = m_fx->dir.filePath(QStringLiteral("label.jpg"));
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::gray);
-        QVERIFY(image.save(source, "JPG"));
+        const QString source = labelPhoto();
         Area panel = *m_fx->database.areaById(m_fx->panelId);
         panel.panelPhotoUrls = {QStringLiteral("/elsewhere/1.jpg"), QStringLiteral("/elsewhere/2.jpg")};
         m_fx->areas->saveArea(panel);
