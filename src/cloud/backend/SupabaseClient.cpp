@@ -100,6 +100,9 @@ QCoro::Task<HttpAnswer> SupabaseClient::sendRaw(HttpCall call, const QString& be
     for (const auto& header : call.headers)
         request.setRawHeader(header.first, header.second);
     request.setTransferTimeout(static_cast<int>(m_options.requestTimeout.count()));
+    // The backend never redirects; a redirect comes from something in between, and following it would
+    // hand the key and the user's token to that host and take its answer for the backend's.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Certificate errors are never ignored: the default handling of QNetworkAccessManager aborts on them.
     qCDebug(lcBackend) << call.verb.constData() << call.url.path();
 

@@ -2,6 +2,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include "cloud/backend/AuthClient.h"
@@ -11,6 +13,7 @@
 #include "cloud/backend/SupabaseClient.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestClient.h"
+#include "support/places/LoopbackHttpServer.h"
 
 // Our backend client against the stand-in: every kind of call over real HTTP on 127.0.0.1.
 class TestBackendClient : public QObject
@@ -461,6 +464,67 @@ private Q_SLOTS:
         auto refused = QCoro::waitFor(wrongKey->table(QStringLiteral("companies")).fetch());
         QCOMPARE(refused.error().httpStatus, 401);
         QCOMPARE(refused.error().message, QStringLiteral("Invalid API key"));
+    }
+
+    // A backend address that answers with a redirect (a captive portal, a misconfigured proxy) is not
+    // followed: the key and the user's token stay with the configured host, and the call fails instead of
+    // taking the other host's answer as its own.
+    void redirectsAreNotFollowed_data()
+    {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::newRow("read") << QByteArray("GET");
+        QTest::newRow("upsert") << QByteArray("POST");
+        QTest::newRow("upload") << QByteArray("UPLOAD");
+    }
+
+    void redirectsAreNotFollowed()
+    {
+        QFETCH(QByteArray, verb);
+        LoopbackHttpServer elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.setHandler([](const LoopbackHttpServer::Request& request) {
+            LoopbackHttpServer::Answer answer;
+            answer.status = request.method == "GET" ? 200 : 201;
+            answer.body = request.method == "GET" ? QByteArray("[]") : QByteArray("{\"Key\":\"x\"}");
+            return answer;
+        });
+        // Every request to the configured address is sent on to the same path on the other host.
+        QTcpServer redirecting;
+        QVERIFY(redirecting.listen(QHostAddress::LocalHost));
+        int redirected = 0;
+        connect(&redirecting, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* socket = redirecting.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                const QByteArray head = socket->readAll();
+                if (!head.contains(" HTTP/1.1\r\n"))
+                    return;
+                ++redirected;
+                const QByteArray target = head.mid(head.indexOf(' ') + 1).split(' ').first();
+                socket->write("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + elsewhere.baseUrl().toUtf8()
+                    + target + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+        });
+        auto created = SupabaseClient::create(
+            BackendConfig{QStringLiteral("http://127.0.0.1:%1").arg(redirecting.serverPort()), QStringLiteral("public-key")}, fastBackendOptions());
+        QVERIFY(created);
+        auto client = created.takeValue();
+
+        bool ok = true;
+        if (verb == "GET") {
+            ok = QCoro::waitFor(client->table(QStringLiteral("acme_projects")).select().fetch()).ok();
+        } else if (verb == "POST") {
+            ok = QCoro::waitFor(
+                client->table(QStringLiteral("acme_projects")).upsert(QJsonObject{{"id", "p1"}}))
+                     .ok();
+        } else {
+            ok = QCoro::waitFor(client->storage().upload(
+                                    QStringLiteral("audit-photos"), QStringLiteral("acme/p/a.jpg"), "jpeg"))
+                     .ok();
+        }
+        QCOMPARE(redirected, 1);
+        QVERIFY2(elsewhere.requests().isEmpty(), "the key went to another host");
+        QVERIFY2(!ok, "the other host's answer was taken as the backend's");
     }
 
     void headersCarryKeyAndBearer()
