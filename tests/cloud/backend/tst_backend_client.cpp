@@ -641,6 +641,38 @@ private Q_SLOTS:
         QCOMPARE(m_standIn->requests().last().path, QStringLiteral("/rest/v1/acme_projects"));
     }
 
+    // A 2xx upload answer without the object's key is not the storage service's: the photo may not be
+    // stored, and taken as done it would never be sent again.
+    void uploadAnswerWithoutTheKeyIsAFailure_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("a page") << QByteArray("<html><body>Sign in to the network</body></html>");
+        QTest::newRow("an object without the key") << QByteArray(R"({"ok":true})");
+        QTest::newRow("an empty key") << QByteArray(R"({"Id":"1","Key":""})");
+    }
+
+    void uploadAnswerWithoutTheKeyIsAFailure()
+    {
+        QFETCH(QByteArray, body);
+        LoopbackHttpServer server;
+        QVERIFY(server.start());
+        server.setHandler([body](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Answer answer;
+            answer.body = body;
+            return answer;
+        });
+        auto created = SupabaseClient::create(
+            BackendConfig{server.baseUrl(), QStringLiteral("public-key")}, fastBackendOptions());
+        QVERIFY(created);
+        auto client = created.takeValue();
+        auto uploaded = QCoro::waitFor(
+            client->storage().upload(QStringLiteral("audit-photos"), QStringLiteral("acme/p/a.jpg"), "jpeg"));
+        QCOMPARE(server.requests().size(), 1);
+        QVERIFY(!uploaded.ok());
+        QCOMPARE(uploaded.error().kind, BackendError::Kind::Storage);
+    }
+
     void storageUploadSignAndPublicAddresses()
     {
         signIn();
