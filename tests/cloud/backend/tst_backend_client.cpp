@@ -599,6 +599,45 @@ private Q_SLOTS:
         QVERIFY(other->auth().currentSession());
     }
 
+    // A refresh still under way when the user signs out, or when another session is taken over, ends
+    // after it: its answer belongs to the session that is gone and must not come back as the current one.
+    void refreshOvertakenBySignOutOrTakeover_data()
+    {
+        QTest::addColumn<bool>("takeover");
+        QTest::newRow("signed out meanwhile") << false;
+        QTest::newRow("another session taken over meanwhile") << true;
+    }
+
+    void refreshOvertakenBySignOutOrTakeover()
+    {
+        QFETCH(bool, takeover);
+        m_standIn->addUser(QStringLiteral("bob@acme.test"), QStringLiteral("pw"), m_companyId);
+        signIn();
+        QSignalSpy arrived(m_standIn.get(), &BackendStandIn::requestReceived);
+        m_standIn->setResponseDelay(300);
+        auto refreshing = m_client->auth().refreshSession();
+        QVERIFY(arrived.wait(3000));
+        m_standIn->setResponseDelay(0);
+
+        if (takeover) {
+            const QJsonObject bob = m_standIn->issueSession(QStringLiteral("bob@acme.test"));
+            auto adopted = QCoro::waitFor(
+                m_client->auth().setSession(bob.value(QStringLiteral("access_token")).toString(),
+                    bob.value(QStringLiteral("refresh_token")).toString()));
+            QVERIFY(adopted.ok());
+        } else {
+            QCoro::waitFor(m_client->auth().signOut(AuthClient::SignOutScope::Local));
+        }
+        QCoro::waitFor(std::move(refreshing));
+        const auto session = m_client->auth().currentSession();
+        if (takeover) {
+            QVERIFY(session);
+            QCOMPARE(session->email, QStringLiteral("bob@acme.test"));
+        } else {
+            QVERIFY2(!session, "the signed-out session came back");
+        }
+    }
+
     void expiredSessionIsRefreshedOnce()
     {
         signIn();
