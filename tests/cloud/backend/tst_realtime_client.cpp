@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include "cloud/backend/AuthClient.h"
@@ -311,6 +312,25 @@ private Q_SLOTS:
         QVERIFY(standIn.start());
         QTRY_VERIFY_WITH_TIMEOUT(client->realtime().isConnected(), 3000);
         QTRY_COMPARE(channel->state(), RealtimeChannel::State::Joined);
+    }
+
+    // A server (or something in between) that takes the connection and never answers the handshake
+    // is given up after the time-out and tried again, as any other failed attempt.
+    void unansweredHandshakeIsRetried()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket*> taken;
+        connect(&silent, &QTcpServer::newConnection, this, [&] { taken.append(silent.nextPendingConnection()); });
+        auto created = SupabaseClient::create(
+            BackendConfig{QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), QStringLiteral("key")},
+            fastBackendOptions());
+        QVERIFY(created);
+        auto client = created.takeValue();
+        client->realtime().channel(QStringLiteral("acme_presence"))->subscribe();
+        QTRY_COMPARE(taken.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(taken.size() >= 2, 6000);
+        QVERIFY(!client->realtime().isConnected());
     }
 
     void refusedJoinIsRetried()
