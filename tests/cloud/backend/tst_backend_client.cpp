@@ -680,6 +680,33 @@ private Q_SLOTS:
         QCOMPARE(m_standIn->requests().last().path, QStringLiteral("/rest/v1/acme_projects"));
     }
 
+    // A device whose clock is hours off (a wrong time zone set by hand) still counts its session's
+    // lifetime from the moment it got it: a fast clock refreshed again and again without pause, a slow one
+    // let the token run out under the realtime channels.
+    void sessionLifetimeCountsFromThisDevicesClock_data()
+    {
+        QTest::addColumn<int>("skewSeconds");
+        QTest::newRow("two hours fast") << 7200;
+        QTest::newRow("two hours slow") << -7200;
+    }
+
+    void sessionLifetimeCountsFromThisDevicesClock()
+    {
+        QFETCH(int, skewSeconds);
+        const QDateTime deviceNow = QDateTime::currentDateTimeUtc().addSecs(skewSeconds);
+        SupabaseClientOptions options = fastBackendOptions();
+        options.clock = [skewSeconds] { return QDateTime::currentDateTimeUtc().addSecs(skewSeconds); };
+        auto client = makeStandInClient(*m_standIn, options);
+        QVERIFY(QCoro::waitFor(
+            client->auth().signInWithPassword(QStringLiteral("ann@acme.test"), QStringLiteral("pw")))
+                    .ok());
+        const int tokenCalls = m_standIn->requestCount(QStringLiteral("/auth/v1/token"));
+        QTest::qWait(300);
+        QCOMPARE(m_standIn->requestCount(QStringLiteral("/auth/v1/token")), tokenCalls);
+        const qint64 left = deviceNow.secsTo(client->auth().currentSession()->expiresAt);
+        QVERIFY2(left > 3500 && left <= 3600, qPrintable(QString::number(left)));
+    }
+
     // A 2xx upload answer without the object's key is not the storage service's: the photo may not be
     // stored, and taken as done it would never be sent again.
     void uploadAnswerWithoutTheKeyIsAFailure_data()
