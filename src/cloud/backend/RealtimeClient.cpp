@@ -122,7 +122,7 @@ void RealtimeClient::ensureConnected()
     connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &RealtimeClient::onTextMessage);
     // No sslErrors handler: a certificate error closes the socket like any other failure.
     m_socket->open(socketUrl());
-    m_connectTimer.start(timings().pushTimeout);
+    m_connectTimer.start(timings().connectTimeout);
 }
 
 QString RealtimeClient::makeRef()

@@ -322,14 +322,16 @@ private Q_SLOTS:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         QList<QTcpSocket*> taken;
         connect(&silent, &QTcpServer::newConnection, this, [&] { taken.append(silent.nextPendingConnection()); });
+        SupabaseClientOptions options = fastBackendOptions();
+        options.realtime.connectTimeout = std::chrono::milliseconds(500);
         auto created = SupabaseClient::create(
             BackendConfig{QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), QStringLiteral("key")},
-            fastBackendOptions());
+            options);
         QVERIFY(created);
         auto client = created.takeValue();
         client->realtime().channel(QStringLiteral("acme_presence"))->subscribe();
         QTRY_COMPARE(taken.size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(taken.size() >= 2, 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(taken.size() >= 2, 3000);
         QVERIFY(!client->realtime().isConnected());
     }
 
