@@ -124,6 +124,11 @@ QCoro::Task<HttpAnswer> SupabaseClient::sendRaw(HttpCall call, const QString& be
     answer.body = reply->readAll();
     answer.headers = reply->rawHeaderPairs();
     answer.networkError = reply->error();
+    // A success status whose body was cut off or stalled is no answer: what came is not the whole of it.
+    if (answer.isSuccess() && answer.networkError != QNetworkReply::NoError) {
+        answer.status = 0;
+        answer.body.clear();
+    }
     if (answer.status == 0) {
         // Nothing here aborts a request but its transfer time-out, which Qt reports as "Operation canceled".
         answer.networkErrorText = reply->error() == QNetworkReply::OperationCanceledError

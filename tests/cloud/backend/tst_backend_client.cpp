@@ -527,6 +527,43 @@ private Q_SLOTS:
         QVERIFY2(!ok, "the other host's answer was taken as the backend's");
     }
 
+    // An answer whose status says success but whose body stops short (the connection cut, or stalled past
+    // the time-out) is no answer: the bytes that came are not the object.
+    void answerCutShortIsNoAnswer_data()
+    {
+        QTest::addColumn<bool>("stalls");
+        QTest::newRow("connection cut") << false;
+        QTest::newRow("stalls past the time-out") << true;
+    }
+
+    void answerCutShortIsNoAnswer()
+    {
+        QFETCH(bool, stalls);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, stalls] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 100\r\n\r\nJPEG");
+                socket->flush();
+                if (!stalls)
+                    socket->disconnectFromHost();
+            });
+        });
+        SupabaseClientOptions options = fastBackendOptions();
+        options.requestTimeout = std::chrono::milliseconds(500);
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+        auto created = SupabaseClient::create(BackendConfig{base, QStringLiteral("public-key")}, options);
+        QVERIFY(created);
+        auto client = created.takeValue();
+        auto fetched = QCoro::waitFor(
+            client->storage().download(QUrl(base + QStringLiteral("/storage/v1/object/public/audit-photos/a.jpg"))));
+        QVERIFY2(!fetched.ok(), fetched.ok() ? fetched.value().constData() : "");
+        QCOMPARE(fetched.error().kind, BackendError::Kind::Network);
+    }
+
     void headersCarryKeyAndBearer()
     {
         QCoro::waitFor(m_client->table(QStringLiteral("companies")).fetch());
