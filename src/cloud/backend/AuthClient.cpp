@@ -107,10 +107,13 @@ QCoro::Task<BackendResult<AuthSession>> AuthClient::requestToken(
     call.headers
         = {{"Content-Type", "application/json;charset=UTF-8"}, {"X-Supabase-Api-Version", "2024-01-01"}};
     QPointer<AuthClient> self(this);
+    const quint64 epoch = m_sessionEpoch;
     QCoro::Task<HttpAnswer> sending = m_client->sendRaw(call, m_client->anonKey());
     const HttpAnswer answer = co_await sending;
     if (!self)
         co_return BackendError::usage(QString::fromUtf8("The backend client is gone"));
+    if (epoch != m_sessionEpoch)
+        co_return BackendError::usage(QString::fromUtf8("The session was replaced while its token was renewed"));
     if (!answer.isSuccess())
         co_return authErrorFromAnswer(answer.status, answer.body, answer.networkErrorText);
     auto session
@@ -132,6 +135,7 @@ QCoro::Task<BackendResult<AuthSession>> AuthClient::signInWithPassword(
     QJsonObject body;
     body.insert(QLatin1String("email"), email);
     body.insert(QLatin1String("password"), password);
+    ++m_sessionEpoch;
     auto requesting = requestToken(QString::fromUtf8("password"), body);
     co_return co_await requesting;
 }
@@ -164,6 +168,7 @@ QCoro::Task<BackendResult<AuthSession>> AuthClient::setSession(
 {
     if (accessToken.isEmpty() || refreshToken.isEmpty())
         co_return BackendError::usage(QString::fromUtf8("A session needs both tokens"));
+    ++m_sessionEpoch;
     auto refreshing = refreshSession(refreshToken);
     co_return co_await refreshing;
 }
@@ -174,6 +179,7 @@ QCoro::Task<> AuthClient::signOut(SignOutScope scope)
         co_return;
     const QString token = m_session->accessToken;
     // Whatever the server says, this device is signed out from here on.
+    ++m_sessionEpoch;
     setCurrent(std::nullopt);
     SupabaseClient::HttpCall call;
     call.verb = "POST";

@@ -49,12 +49,16 @@ Q_SIGNALS:
 private:
     void scheduleRefresh(std::optional<std::chrono::milliseconds> delay = std::nullopt);
     QCoro::Task<> refreshOnTimer();
+    // The answer becomes the current session only while no sign-in, takeover or sign-out came after the
+    // request was made.
     QCoro::Task<BackendResult<AuthSession>> requestToken(const QString& grantType, const QJsonObject& body);
     void setCurrent(std::optional<AuthSession> session);
 
     SupabaseClient* m_client;
     std::optional<AuthSession> m_session;
     bool m_refreshing = false;
+    // Counts sign-ins, takeovers and sign-outs: a token answer for an earlier count is stale.
+    quint64 m_sessionEpoch = 0;
     QTimer m_refreshTimer;
 };
 

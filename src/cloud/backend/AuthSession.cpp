@@ -9,11 +9,9 @@ std::optional<AuthSession> AuthSession::fromJson(const QJsonObject& json, const 
     AuthSession session;
     session.accessToken = access;
     session.refreshToken = refresh;
-    if (json.value(QLatin1String("expires_at")).isDouble())
-        session.expiresAt
-            = QDateTime::fromSecsSinceEpoch(json.value(QLatin1String("expires_at")).toInteger(), Qt::UTC);
-    else
-        session.expiresAt = now.addSecs(json.value(QLatin1String("expires_in")).toInteger());
+    // The expiry is judged by this device's clock, which may be hours off the server's: the lifetime is
+    // counted from now, not from the server's `expires_at`.
+    session.expiresAt = now.addSecs(json.value(QLatin1String("expires_in")).toInteger());
     session.user = json.value(QLatin1String("user")).toObject();
     session.userId = session.user.value(QLatin1String("id")).toString();
     session.email = session.user.value(QLatin1String("email")).toString();

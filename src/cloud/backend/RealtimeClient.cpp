@@ -18,6 +18,17 @@ RealtimeClient::RealtimeClient(SupabaseClient* client)
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &RealtimeClient::onHeartbeatDue);
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &RealtimeClient::ensureConnected);
+    // The socket has no time-out of its own for the handshake: an attempt that is never answered would
+    // hold the connection, and every channel, for good.
+    m_connectTimer.setSingleShot(true);
+    connect(&m_connectTimer, &QTimer::timeout, this, [this] {
+        if (!m_socket || m_open)
+            return;
+        qCInfo(lcRealtime) << "connect timed out";
+        m_socket->disconnect(this);
+        m_socket->abort();
+        onDisconnected();
+    });
     connect(&m_client->auth(), &AuthClient::sessionChanged, this, &RealtimeClient::onAccessTokenChanged);
 }
 
@@ -111,6 +122,7 @@ void RealtimeClient::ensureConnected()
     connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &RealtimeClient::onTextMessage);
     // No sslErrors handler: a certificate error closes the socket like any other failure.
     m_socket->open(socketUrl());
+    m_connectTimer.start(timings().connectTimeout);
 }
 
 QString RealtimeClient::makeRef()
@@ -133,6 +145,7 @@ bool RealtimeClient::push(const QString& topic, const QString& event, const QJso
 void RealtimeClient::onConnected()
 {
     qCInfo(lcRealtime) << "connected";
+    m_connectTimer.stop();
     m_open = true;
     m_reconnectAttempts = 0;
     m_pendingHeartbeatRef.clear();
@@ -147,6 +160,7 @@ void RealtimeClient::onDisconnected()
     const bool wasOpen = m_open;
     m_open = false;
     m_heartbeatTimer.stop();
+    m_connectTimer.stop();
     if (m_socket) {
         qCInfo(lcRealtime) << "disconnected:" << m_socket->closeCode();
         m_socket.release()->deleteLater();

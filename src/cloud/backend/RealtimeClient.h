@@ -62,6 +62,7 @@ private:
     std::unique_ptr<QWebSocket> m_socket;
     QTimer m_heartbeatTimer;
     QTimer m_reconnectTimer;
+    QTimer m_connectTimer;
     QString m_pendingHeartbeatRef;
     int m_reconnectAttempts = 0;
     quint64 m_refCounter = 0;

@@ -79,7 +79,16 @@ QCoro::Task<BackendResult<QString>> StorageClient::upload(
     const HttpAnswer answer = co_await sending;
     if (!answer.isSuccess())
         co_return storageErrorFromAnswer(answer.status, answer.body, answer.networkErrorText);
-    co_return QJsonDocument::fromJson(answer.body).object().value(QLatin1String("Key")).toString();
+    // Only the service names the stored object; any other 2xx answer leaves the photo unstored.
+    const QString key = QJsonDocument::fromJson(answer.body).object().value(QLatin1String("Key")).toString();
+    if (key.isEmpty()) {
+        BackendError error;
+        error.kind = BackendError::Kind::Storage;
+        error.httpStatus = answer.status;
+        error.message = QString::fromUtf8("The storage service answered the upload without the object's key");
+        co_return error;
+    }
+    co_return key;
 }
 
 QCoro::Task<BackendResult<QUrl>> StorageClient::createSignedUrl(

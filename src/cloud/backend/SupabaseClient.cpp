@@ -100,6 +100,9 @@ QCoro::Task<HttpAnswer> SupabaseClient::sendRaw(HttpCall call, const QString& be
     for (const auto& header : call.headers)
         request.setRawHeader(header.first, header.second);
     request.setTransferTimeout(static_cast<int>(m_options.requestTimeout.count()));
+    // The backend never redirects; a redirect comes from something in between, and following it would
+    // hand the key and the user's token to that host and take its answer for the backend's.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Certificate errors are never ignored: the default handling of QNetworkAccessManager aborts on them.
     qCDebug(lcBackend) << call.verb.constData() << call.url.path();
 
@@ -121,6 +124,11 @@ QCoro::Task<HttpAnswer> SupabaseClient::sendRaw(HttpCall call, const QString& be
     answer.body = reply->readAll();
     answer.headers = reply->rawHeaderPairs();
     answer.networkError = reply->error();
+    // A success status whose body was cut off or stalled is no answer: what came is not the whole of it.
+    if (answer.isSuccess() && answer.networkError != QNetworkReply::NoError) {
+        answer.status = 0;
+        answer.body.clear();
+    }
     if (answer.status == 0) {
         // Nothing here aborts a request but its transfer time-out, which Qt reports as "Operation canceled".
         answer.networkErrorText = reply->error() == QNetworkReply::OperationCanceledError

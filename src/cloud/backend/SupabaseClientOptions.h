@@ -11,6 +11,8 @@ struct RealtimeOptions
 {
     std::chrono::milliseconds heartbeatInterval{25000};
     std::chrono::milliseconds pushTimeout{10000};
+    // An attempt to open the socket that is not through its handshake by then is given up and retried.
+    std::chrono::milliseconds connectTimeout{30000};
     // Waits before each reconnect (and channel rejoin) attempt; the last one repeats.
     std::vector<std::chrono::milliseconds> reconnectDelays{std::chrono::milliseconds(1000),
         std::chrono::milliseconds(2000), std::chrono::milliseconds(5000), std::chrono::milliseconds(10000)};

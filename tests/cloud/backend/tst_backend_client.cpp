@@ -2,6 +2,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include "cloud/backend/AuthClient.h"
@@ -11,6 +13,7 @@
 #include "cloud/backend/SupabaseClient.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestClient.h"
+#include "support/places/LoopbackHttpServer.h"
 
 // Our backend client against the stand-in: every kind of call over real HTTP on 127.0.0.1.
 class TestBackendClient : public QObject
@@ -463,6 +466,104 @@ private Q_SLOTS:
         QCOMPARE(refused.error().message, QStringLiteral("Invalid API key"));
     }
 
+    // A backend address that answers with a redirect (a captive portal, a misconfigured proxy) is not
+    // followed: the key and the user's token stay with the configured host, and the call fails instead of
+    // taking the other host's answer as its own.
+    void redirectsAreNotFollowed_data()
+    {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::newRow("read") << QByteArray("GET");
+        QTest::newRow("upsert") << QByteArray("POST");
+        QTest::newRow("upload") << QByteArray("UPLOAD");
+    }
+
+    void redirectsAreNotFollowed()
+    {
+        QFETCH(QByteArray, verb);
+        LoopbackHttpServer elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.setHandler([](const LoopbackHttpServer::Request& request) {
+            LoopbackHttpServer::Answer answer;
+            answer.status = request.method == "GET" ? 200 : 201;
+            answer.body = request.method == "GET" ? QByteArray("[]") : QByteArray("{\"Key\":\"x\"}");
+            return answer;
+        });
+        // Every request to the configured address is sent on to the same path on the other host.
+        QTcpServer redirecting;
+        QVERIFY(redirecting.listen(QHostAddress::LocalHost));
+        int redirected = 0;
+        connect(&redirecting, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* socket = redirecting.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                const QByteArray head = socket->readAll();
+                if (!head.contains(" HTTP/1.1\r\n"))
+                    return;
+                ++redirected;
+                const QByteArray target = head.mid(head.indexOf(' ') + 1).split(' ').first();
+                socket->write("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + elsewhere.baseUrl().toUtf8()
+                    + target + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+        });
+        auto created = SupabaseClient::create(
+            BackendConfig{QStringLiteral("http://127.0.0.1:%1").arg(redirecting.serverPort()), QStringLiteral("public-key")}, fastBackendOptions());
+        QVERIFY(created);
+        auto client = created.takeValue();
+
+        bool ok = true;
+        if (verb == "GET") {
+            ok = QCoro::waitFor(client->table(QStringLiteral("acme_projects")).select().fetch()).ok();
+        } else if (verb == "POST") {
+            ok = QCoro::waitFor(
+                client->table(QStringLiteral("acme_projects")).upsert(QJsonObject{{"id", "p1"}}))
+                     .ok();
+        } else {
+            ok = QCoro::waitFor(client->storage().upload(
+                                    QStringLiteral("audit-photos"), QStringLiteral("acme/p/a.jpg"), "jpeg"))
+                     .ok();
+        }
+        QCOMPARE(redirected, 1);
+        QVERIFY2(elsewhere.requests().isEmpty(), "the key went to another host");
+        QVERIFY2(!ok, "the other host's answer was taken as the backend's");
+    }
+
+    // An answer whose status says success but whose body stops short (the connection cut, or stalled past
+    // the time-out) is no answer: the bytes that came are not the object.
+    void answerCutShortIsNoAnswer_data()
+    {
+        QTest::addColumn<bool>("stalls");
+        QTest::newRow("connection cut") << false;
+        QTest::newRow("stalls past the time-out") << true;
+    }
+
+    void answerCutShortIsNoAnswer()
+    {
+        QFETCH(bool, stalls);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, stalls] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 100\r\n\r\nJPEG");
+                socket->flush();
+                if (!stalls)
+                    socket->disconnectFromHost();
+            });
+        });
+        SupabaseClientOptions options = fastBackendOptions();
+        options.requestTimeout = std::chrono::milliseconds(500);
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+        auto created = SupabaseClient::create(BackendConfig{base, QStringLiteral("public-key")}, options);
+        QVERIFY(created);
+        auto client = created.takeValue();
+        auto fetched = QCoro::waitFor(
+            client->storage().download(QUrl(base + QStringLiteral("/storage/v1/object/public/audit-photos/a.jpg"))));
+        QVERIFY2(!fetched.ok(), fetched.ok() ? fetched.value().constData() : "");
+        QCOMPARE(fetched.error().kind, BackendError::Kind::Network);
+    }
+
     void headersCarryKeyAndBearer()
     {
         QCoro::waitFor(m_client->table(QStringLiteral("companies")).fetch());
@@ -535,6 +636,45 @@ private Q_SLOTS:
         QVERIFY(other->auth().currentSession());
     }
 
+    // A refresh still under way when the user signs out, or when another session is taken over, ends
+    // after it: its answer belongs to the session that is gone and must not come back as the current one.
+    void refreshOvertakenBySignOutOrTakeover_data()
+    {
+        QTest::addColumn<bool>("takeover");
+        QTest::newRow("signed out meanwhile") << false;
+        QTest::newRow("another session taken over meanwhile") << true;
+    }
+
+    void refreshOvertakenBySignOutOrTakeover()
+    {
+        QFETCH(bool, takeover);
+        m_standIn->addUser(QStringLiteral("bob@acme.test"), QStringLiteral("pw"), m_companyId);
+        signIn();
+        QSignalSpy arrived(m_standIn.get(), &BackendStandIn::requestReceived);
+        m_standIn->setResponseDelay(300);
+        auto refreshing = m_client->auth().refreshSession();
+        QVERIFY(arrived.wait(3000));
+        m_standIn->setResponseDelay(0);
+
+        if (takeover) {
+            const QJsonObject bob = m_standIn->issueSession(QStringLiteral("bob@acme.test"));
+            auto adopted = QCoro::waitFor(
+                m_client->auth().setSession(bob.value(QStringLiteral("access_token")).toString(),
+                    bob.value(QStringLiteral("refresh_token")).toString()));
+            QVERIFY(adopted.ok());
+        } else {
+            QCoro::waitFor(m_client->auth().signOut(AuthClient::SignOutScope::Local));
+        }
+        QCoro::waitFor(std::move(refreshing));
+        const auto session = m_client->auth().currentSession();
+        if (takeover) {
+            QVERIFY(session);
+            QCOMPARE(session->email, QStringLiteral("bob@acme.test"));
+        } else {
+            QVERIFY2(!session, "the signed-out session came back");
+        }
+    }
+
     void expiredSessionIsRefreshedOnce()
     {
         signIn();
@@ -575,6 +715,65 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(client->table(QStringLiteral("acme_projects")).fetch()).ok());
         QCOMPARE(m_standIn->requestCount(QStringLiteral("/auth/v1/token")), tokenCalls + 1);
         QCOMPARE(m_standIn->requests().last().path, QStringLiteral("/rest/v1/acme_projects"));
+    }
+
+    // A device whose clock is hours off (a wrong time zone set by hand) still counts its session's
+    // lifetime from the moment it got it: a fast clock refreshed again and again without pause, a slow one
+    // let the token run out under the realtime channels.
+    void sessionLifetimeCountsFromThisDevicesClock_data()
+    {
+        QTest::addColumn<int>("skewSeconds");
+        QTest::newRow("two hours fast") << 7200;
+        QTest::newRow("two hours slow") << -7200;
+    }
+
+    void sessionLifetimeCountsFromThisDevicesClock()
+    {
+        QFETCH(int, skewSeconds);
+        const QDateTime deviceNow = QDateTime::currentDateTimeUtc().addSecs(skewSeconds);
+        SupabaseClientOptions options = fastBackendOptions();
+        options.clock = [skewSeconds] { return QDateTime::currentDateTimeUtc().addSecs(skewSeconds); };
+        auto client = makeStandInClient(*m_standIn, options);
+        QVERIFY(QCoro::waitFor(
+            client->auth().signInWithPassword(QStringLiteral("ann@acme.test"), QStringLiteral("pw")))
+                    .ok());
+        const int tokenCalls = m_standIn->requestCount(QStringLiteral("/auth/v1/token"));
+        QTest::qWait(300);
+        QCOMPARE(m_standIn->requestCount(QStringLiteral("/auth/v1/token")), tokenCalls);
+        const qint64 left = deviceNow.secsTo(client->auth().currentSession()->expiresAt);
+        QVERIFY2(left > 3500 && left <= 3600, qPrintable(QString::number(left)));
+    }
+
+    // A 2xx upload answer without the object's key is not the storage service's: the photo may not be
+    // stored, and taken as done it would never be sent again.
+    void uploadAnswerWithoutTheKeyIsAFailure_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("a page") << QByteArray("<html><body>Sign in to the network</body></html>");
+        QTest::newRow("an object without the key") << QByteArray(R"({"ok":true})");
+        QTest::newRow("an empty key") << QByteArray(R"({"Id":"1","Key":""})");
+    }
+
+    void uploadAnswerWithoutTheKeyIsAFailure()
+    {
+        QFETCH(QByteArray, body);
+        LoopbackHttpServer server;
+        QVERIFY(server.start());
+        server.setHandler([body](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Answer answer;
+            answer.body = body;
+            return answer;
+        });
+        auto created = SupabaseClient::create(
+            BackendConfig{server.baseUrl(), QStringLiteral("public-key")}, fastBackendOptions());
+        QVERIFY(created);
+        auto client = created.takeValue();
+        auto uploaded = QCoro::waitFor(
+            client->storage().upload(QStringLiteral("audit-photos"), QStringLiteral("acme/p/a.jpg"), "jpeg"));
+        QCOMPARE(server.requests().size(), 1);
+        QVERIFY(!uploaded.ok());
+        QCOMPARE(uploaded.error().kind, BackendError::Kind::Storage);
     }
 
     void storageUploadSignAndPublicAddresses()

@@ -2,6 +2,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include "cloud/backend/AuthClient.h"
@@ -283,6 +285,54 @@ private Q_SLOTS:
             m_ann->table(QStringLiteral("acme_projects")).upsert(QJsonObject{{"id", "p1"}, {"name", "A"}}))
                     .ok());
         QTRY_COMPARE(received.changes.size(), 1);
+    }
+
+    // The backend is out of reach for several attempts in a row (a server restart, no signal on site);
+    // the client keeps trying and joins once the server is back.
+    void reconnectOutlastsAServerThatIsDown()
+    {
+        BackendStandIn::Options standInOptions;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            standInOptions.port = probe.serverPort();
+        }
+        auto down = SupabaseClient::create(
+            BackendConfig{QStringLiteral("http://127.0.0.1:%1").arg(standInOptions.port),
+                standInOptions.anonKey},
+            fastBackendOptions());
+        QVERIFY(down);
+        auto client = down.takeValue();
+        RealtimeChannel* channel = client->realtime().channel(QStringLiteral("acme_presence"));
+        channel->subscribe();
+        QTest::qWait(400); // several refused attempts
+        QVERIFY(!client->realtime().isConnected());
+
+        BackendStandIn standIn(standInOptions);
+        QVERIFY(standIn.start());
+        QTRY_VERIFY_WITH_TIMEOUT(client->realtime().isConnected(), 3000);
+        QTRY_COMPARE(channel->state(), RealtimeChannel::State::Joined);
+    }
+
+    // A server (or something in between) that takes the connection and never answers the handshake
+    // is given up after the time-out and tried again, as any other failed attempt.
+    void unansweredHandshakeIsRetried()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket*> taken;
+        connect(&silent, &QTcpServer::newConnection, this, [&] { taken.append(silent.nextPendingConnection()); });
+        SupabaseClientOptions options = fastBackendOptions();
+        options.realtime.connectTimeout = std::chrono::milliseconds(500);
+        auto created = SupabaseClient::create(
+            BackendConfig{QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), QStringLiteral("key")},
+            options);
+        QVERIFY(created);
+        auto client = created.takeValue();
+        client->realtime().channel(QStringLiteral("acme_presence"))->subscribe();
+        QTRY_COMPARE(taken.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(taken.size() >= 2, 3000);
+        QVERIFY(!client->realtime().isConnected());
     }
 
     void refusedJoinIsRetried()
