@@ -42,6 +42,9 @@ HomeScreenState::HomeScreenState(ProviderContainer& providers, HomePrompts& prom
 {
     m_settingsSubscription = m_providers.listen(
         settingsProvider, this, [this](const SettingsState& state) { onSettings(state); });
+    if (const SettingsState settings = m_providers.read(settingsProvider); !settings.isLoading) {
+        m_listOwner = liveOwnerOf(settings);
+    }
 }
 
 HomeScreenState::~HomeScreenState()
@@ -102,6 +105,14 @@ void HomeScreenState::firstFrame()
 
 void HomeScreenState::onSettings(const SettingsState& state)
 {
+    if (!state.isLoading) {
+        const QString owner = liveOwnerOf(state);
+        // Whether or not the live side runs: a list refreshed by hand is as much the old company's.
+        if (m_listOwner && *m_listOwner != owner) {
+            m_providers.notifier(cloudAuditsProvider).clear();
+        }
+        m_listOwner = owner;
+    }
     // Signed out, or in to another company or as another user: presence and the team feed have left
     // the one they served, and the next signed-in settings start them again.
     if (m_liveStarted && !state.isLoading && (!state.isConfigured() || liveOwnerOf(state) != m_liveOwner)) {
