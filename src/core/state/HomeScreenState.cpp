@@ -1,6 +1,7 @@
 #include "core/state/HomeScreenState.h"
 
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 #include "core/repositories/ProjectRepository.h"
 #include "core/settings/SettingsState.h"
@@ -265,7 +266,16 @@ LivePause HomeScreenState::pauseLive()
 
 QCoro::Task<> HomeScreenState::createAudit()
 {
+    if (m_creatingAudit) {
+        co_return;
+    }
     QPointer<HomeScreenState> self(this);
+    m_creatingAudit = true;
+    const auto done = qScopeGuard([self] {
+        if (self) {
+            self->m_creatingAudit = false;
+        }
+    });
     // The whole flow, billing read and form included, sees no live change under it.
     LivePause pause(m_providers.read(liveSyncProvider));
     SettingsState settings = m_providers.read(settingsProvider);

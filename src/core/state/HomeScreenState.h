@@ -97,4 +97,6 @@ private:
     // The company and user of the settings last seen, whose team list is the one listed.
     std::optional<QString> m_listOwner;
     bool m_firstFrameDone = false;
+    // New Audit is running: a second tap during its billing read would open a second form.
+    bool m_creatingAudit = false;
 };

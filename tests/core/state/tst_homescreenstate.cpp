@@ -178,6 +178,29 @@ private Q_SLOTS:
         QCOMPARE(fixture.live->resumes, 1);
     }
 
+    // A second tap on New Audit while the billing read is still out opens no second notice or form, from
+    // which a second audit would be saved and billed.
+    void newAuditTappedAgainWhileItsFlowRunsStartsNoSecondFlow()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        fixture.cloud->tables["companies"] = {
+            {{"id", "c-acme"}, {"billing_mode", "prepaid"}, {"prepaid_credits", 0}, {"audit_rate", 50}}};
+        fixture.cloud->answerDelay = std::chrono::milliseconds(50);
+        ScriptedPrompts prompts;
+        HomeScreenState state(loadedProviders(fixture), prompts);
+        QCoro::Task<> first = state.createAudit();
+        QCoro::Task<> second = state.createAudit();
+        QCoro::waitFor(first);
+        QCoro::waitFor(second);
+        QCOMPARE(prompts.asked, (QStringList{"overage 50", "form"}));
+        QCOMPARE(fixture.cloud->calls.filter("companies").size(), 1);
+        QCOMPARE(fixture.live->pauses, fixture.live->resumes);
+        // Once it has ended, the button starts the flow again.
+        QCoro::waitFor(state.createAudit());
+        QCOMPARE(prompts.asked.count("form"), 2);
+    }
+
     void liveSyncResumesWhenTheFormFails()
     {
         HomeFixture fixture;
