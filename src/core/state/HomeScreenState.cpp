@@ -1,6 +1,7 @@
 #include "core/state/HomeScreenState.h"
 
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 #include "core/repositories/ProjectRepository.h"
 #include "core/settings/SettingsState.h"
@@ -42,6 +43,9 @@ HomeScreenState::HomeScreenState(ProviderContainer& providers, HomePrompts& prom
 {
     m_settingsSubscription = m_providers.listen(
         settingsProvider, this, [this](const SettingsState& state) { onSettings(state); });
+    if (const SettingsState settings = m_providers.read(settingsProvider); !settings.isLoading) {
+        m_listOwner = liveOwnerOf(settings);
+    }
 }
 
 HomeScreenState::~HomeScreenState()
@@ -102,6 +106,14 @@ void HomeScreenState::firstFrame()
 
 void HomeScreenState::onSettings(const SettingsState& state)
 {
+    if (!state.isLoading) {
+        const QString owner = liveOwnerOf(state);
+        // Whether or not the live side runs: a list refreshed by hand is as much the old company's.
+        if (m_listOwner && *m_listOwner != owner) {
+            m_providers.notifier(cloudAuditsProvider).clear();
+        }
+        m_listOwner = owner;
+    }
     // Signed out, or in to another company or as another user: presence and the team feed have left
     // the one they served, and the next signed-in settings start them again.
     if (m_liveStarted && !state.isLoading && (!state.isConfigured() || liveOwnerOf(state) != m_liveOwner)) {
@@ -254,7 +266,16 @@ LivePause HomeScreenState::pauseLive()
 
 QCoro::Task<> HomeScreenState::createAudit()
 {
+    if (m_creatingAudit) {
+        co_return;
+    }
     QPointer<HomeScreenState> self(this);
+    m_creatingAudit = true;
+    const auto done = qScopeGuard([self] {
+        if (self) {
+            self->m_creatingAudit = false;
+        }
+    });
     // The whole flow, billing read and form included, sees no live change under it.
     LivePause pause(m_providers.read(liveSyncProvider));
     SettingsState settings = m_providers.read(settingsProvider);

@@ -94,5 +94,9 @@ private:
     // for settings that have since gone stops at its next step.
     QString m_liveOwner;
     int m_liveGeneration = 0;
+    // The company and user of the settings last seen, whose team list is the one listed.
+    std::optional<QString> m_listOwner;
     bool m_firstFrameDone = false;
+    // New Audit is running: a second tap during its billing read would open a second form.
+    bool m_creatingAudit = false;
 };

@@ -1,8 +1,21 @@
 #include "core/state/TeamAuditsNotifier.h"
 
+#include <tuple>
+
 #include "core/repositories/ProjectRepository.h"
 #include "core/state/AuditListProviders.h"
 #include "core/state/CoreProviders.h"
+
+namespace {
+// Whom a team list is read for: a list read for another company or user is not this one's.
+auto listOwner(const SettingsState& settings)
+{
+    const std::optional<CloudScope> scope = settings.cloudScope();
+    return std::make_tuple(settings.isConfigured(), scope ? scope->companyId : QString(),
+        scope ? scope->schema : QString(),
+        settings.settings ? settings.settings->companyUserId : std::optional<QString>());
+}
+} // namespace
 
 QCoro::Task<> TeamAuditsNotifier::load()
 {
@@ -33,6 +46,10 @@ QCoro::Task<> TeamAuditsNotifier::load()
     if (alive.expired()) {
         co_return;
     }
+    // Signed in elsewhere meanwhile: the rows are the old company's, and the new one loads its own.
+    if (listOwner(ref().read(settingsProvider)) != listOwner(settings)) {
+        co_return;
+    }
     setState(TeamAuditsState::loaded(audits));
 }
 
@@ -42,6 +59,11 @@ void TeamAuditsNotifier::applyCloudAudits(const QList<CloudAudit>& audits)
         return;
     }
     setState(state().withLiveAudits(audits));
+}
+
+void TeamAuditsNotifier::clear()
+{
+    setState(TeamAuditsState{});
 }
 
 void TeamAuditsNotifier::toggleGroupCollapsed(const QString& creatorName)

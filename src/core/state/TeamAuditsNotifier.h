@@ -18,4 +18,6 @@ public:
     // A newer list from the live feed; ignored when it holds the same audits.
     void applyCloudAudits(const QList<CloudAudit>& audits);
     void toggleGroupCollapsed(const QString& creatorName);
+    // The device left the company or user the list was read for: nothing of it may stay listed.
+    void clear();
 };

@@ -85,6 +85,14 @@ Project owned(const AppSettings& settings, const QString& name)
         .creatorName = settings.userName,
         .creatorUserId = settings.companyUserId});
 }
+
+// A row of a company's projects table, saved by another auditor of that company.
+QJsonObject teamRow(const QString& id, const QString& name, const QString& creator)
+{
+    Project project = draft(name);
+    project.id = id;
+    return project.toCloudRow(creator + "_tablet", creator, "u-" + creator);
+}
 } // namespace
 
 // The home screen's flows without a screen: the questions they ask, what they store, and that live
@@ -170,6 +178,29 @@ private Q_SLOTS:
         QCOMPARE(fixture.live->resumes, 1);
     }
 
+    // A second tap on New Audit while the billing read is still out opens no second notice or form, from
+    // which a second audit would be saved and billed.
+    void newAuditTappedAgainWhileItsFlowRunsStartsNoSecondFlow()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        fixture.cloud->tables["companies"] = {
+            {{"id", "c-acme"}, {"billing_mode", "prepaid"}, {"prepaid_credits", 0}, {"audit_rate", 50}}};
+        fixture.cloud->answerDelay = std::chrono::milliseconds(50);
+        ScriptedPrompts prompts;
+        HomeScreenState state(loadedProviders(fixture), prompts);
+        QCoro::Task<> first = state.createAudit();
+        QCoro::Task<> second = state.createAudit();
+        QCoro::waitFor(first);
+        QCoro::waitFor(second);
+        QCOMPARE(prompts.asked, (QStringList{"overage 50", "form"}));
+        QCOMPARE(fixture.cloud->calls.filter("companies").size(), 1);
+        QCOMPARE(fixture.live->pauses, fixture.live->resumes);
+        // Once it has ended, the button starts the flow again.
+        QCoro::waitFor(state.createAudit());
+        QCOMPARE(prompts.asked.count("form"), 2);
+    }
+
     void liveSyncResumesWhenTheFormFails()
     {
         HomeFixture fixture;
@@ -236,6 +267,59 @@ private Q_SLOTS:
         QCoro::waitFor(state.startCollaboration(depot));
         QCOMPARE(prompts.asked, QStringList{"started Depot"});
         QVERIFY(fixture.database->projectById(depot.id)->isCollaborationActive);
+    }
+
+    // The team list is the signed-in company's: once the device is signed in elsewhere, the audits of the
+    // company it left are not offered, not even for as long as the new company's list takes to come.
+    void theTeamListOfACompanyLeftIsNotShown_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("leaveWhileLoading");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("another company") << "bolt" << false << QStringList{"Bolt Yard"};
+        QTest::newRow("another company, the old list still coming") << "bolt" << true << QStringList{"Bolt Yard"};
+        QTest::newRow("the demo company") << "demo" << false << QStringList{};
+        QTest::newRow("the demo company, the old list still coming") << "demo" << true << QStringList{};
+    }
+    void theTeamListOfACompanyLeftIsNotShown()
+    {
+        QFETCH(QString, to);
+        QFETCH(bool, leaveWhileLoading);
+        QFETCH(QStringList, expected);
+        setDemoCompanyPrefix(QStringLiteral("demo-"));
+        auto resetPrefix = qScopeGuard([] { setDemoCompanyPrefix(std::nullopt); });
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        fixture.cloud->tables["acme_projects"] = {teamRow("t-acme", "Acme Depot", "Carla")};
+        fixture.cloud->tables["bolt_projects"] = {teamRow("t-bolt", "Bolt Yard", "Dan")};
+        fixture.cloud->answerDelay = std::chrono::milliseconds(50);
+        ScriptedPrompts prompts;
+        ProviderContainer& providers = loadedProviders(fixture);
+        HomeScreenState state(providers, prompts);
+        // Watched, as the screen watches it.
+        QStringList listed;
+        ProviderSubscription watching = providers.listen(visibleCloudAuditsProvider, &state,
+            [&listed](const QList<CloudAudit>& audits) {
+                listed.clear();
+                for (const CloudAudit& audit : audits) {
+                    listed << audit.name;
+                }
+            });
+        const auto listedNames = [&listed] { return listed; };
+        state.firstFrame();
+        if (leaveWhileLoading) {
+            QTRY_VERIFY(providers.read(cloudAuditsProvider).isLoading);
+        } else {
+            QTRY_COMPARE(listedNames(), QStringList{"Acme Depot"});
+        }
+        fixture.saveSettings(fixture.signedIn({.companyCode = to.toUpper(),
+            .companyId = (to == "demo" ? "demo-" : "c-") + to,
+            .companySchema = to,
+            .companyUserId = "u-ana-" + to}));
+        QVERIFY(!listedNames().contains("Acme Depot"));
+        // Long enough for both lists to have come.
+        QTest::qWait(300);
+        QCOMPARE(listedNames(), expected);
     }
 
     void theRememberedAuditFollowsOpeningAndDismissing()
