@@ -118,7 +118,12 @@ private:
     std::array<QString, fieldCount> m_texts;
     bool m_nameHasText = false;
 
+    // Writes a pick's value unless the auditor has typed into the field since that pick.
+    void fillFromPick(Field field, const QString& text);
+
     quint64 m_pickSerial = 0;
+    std::optional<PlaceSuggestion> m_lastPick;
+    std::array<bool, fieldCount> m_typedSincePick{};
 
     std::optional<Project> m_project;
     std::optional<OwnerDefaults> m_owner;

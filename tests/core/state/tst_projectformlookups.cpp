@@ -257,6 +257,46 @@ private Q_SLOTS:
         QCOMPARE(m_chatServer->askedLocations(), QStringList{QStringLiteral("61602, Peoria, IL")});
     }
 
+    // The details, and the pick reported again once its coordinates are known, arrive while the
+    // auditor may already be correcting a field: what was typed since the pick stays.
+    void fieldTypedAfterThePickIsKept_data()
+    {
+        QTest::addColumn<FormField>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("reportedAgain");
+        QTest::newRow("city") << FormField::City << "Chatham" << false;
+        QTest::newRow("city, pick reported again") << FormField::City << "Chatham" << true;
+        QTest::newRow("state, pick reported again") << FormField::State << "MO" << true;
+        QTest::newRow("postal code") << FormField::PostalCode << "62629" << false;
+        QTest::newRow("address, pick reported again") << FormField::Address << "12 Oak" << true;
+    }
+    void fieldTypedAfterThePickIsKept()
+    {
+        QFETCH(FormField, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, reportedAgain);
+        m_placesServer->scriptDetails(
+            QStringLiteral("p"), {200, QJsonDocument(springfieldDetails()).toJson(), 100, false, false});
+        auto form = newForm();
+        QSignalSpy done(form.get(), &ProjectFormController::placeDetailsFinished);
+        const PlaceSuggestion picked = suggestion("Springfield, IL, USA", "p");
+        form->onPlaceSelected(picked);
+        form->userEdited(field, typed);
+        if (reportedAgain)
+            form->onPlaceSelected(picked);
+        while (done.size() < (reportedAgain ? 2 : 1))
+            QVERIFY(done.wait(3000));
+        QCOMPARE(form->text(field), typed);
+        const QList<QPair<FormField, QString>> corrected{{FormField::City, QStringLiteral("Springfield")},
+            {FormField::State, QStringLiteral("IL")}, {FormField::PostalCode, QStringLiteral("62701")},
+            {FormField::Address, QStringLiteral("Springfield, IL, USA")}};
+        for (const auto& [other, value] : corrected) {
+            if (other != field)
+                QCOMPARE(form->text(other), value);
+        }
+        QTRY_VERIFY(!form->isLookingUpUtilities());
+    }
+
     void closedFormDropsTheAnswer()
     {
         m_placesServer->scriptDetails(
