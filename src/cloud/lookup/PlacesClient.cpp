@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include "core/lookup/ServiceText.h"
+
 Q_LOGGING_CATEGORY(lcPlaces, "vorda.places")
 
 namespace {
@@ -75,8 +77,8 @@ QCoro::Task<std::optional<QList<PlaceSuggestion>>> PlacesClient::autocomplete(QS
         if (prediction.isEmpty())
             continue;
         PlaceSuggestion suggestion;
-        suggestion.description
-            = prediction.value(QLatin1String("text")).toObject().value(QLatin1String("text")).toString();
+        suggestion.description = oneLineServiceText(
+            prediction.value(QLatin1String("text")).toObject().value(QLatin1String("text")).toString());
         const QJsonValue id = prediction.value(QLatin1String("placeId"));
         if (id.isString() && !id.toString().isEmpty())
             suggestion.placeId = id.toString();

@@ -47,6 +47,17 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument::fromJson(requests.first().body).object(), expected);
     }
 
+    // A description is listed, then written into the address and name fields and stored with the audit.
+    void suggestionControlCharactersBecomeBlanks()
+    {
+        m_places->setSuggestions({{QStringLiteral("12 Oak\nStreet,\tSpringfield") + QChar(0) + QStringLiteral(", IL 62704\r\n"),
+            QStringLiteral("p1")}});
+        const auto suggestions = QCoro::waitFor(m_client->autocomplete(QStringLiteral("12 Oak")));
+        QVERIFY(suggestions.has_value());
+        QCOMPARE(suggestions->size(), 1);
+        QCOMPARE(suggestions->at(0).description, QStringLiteral("12 Oak Street, Springfield , IL 62704"));
+    }
+
     void autocompleteWithoutSuggestionsIsAnEmptyList()
     {
         const auto suggestions = QCoro::waitFor(m_client->autocomplete(QStringLiteral("zz")));

@@ -109,6 +109,11 @@ private Q_SLOTS:
             << content("Sure! Here they are: [\"Ameren Illinois\", \"\", \"City Water, Light & Power\"] ok")
             << QStringList{QStringLiteral("Ameren Illinois"), QStringLiteral("City Water, Light & Power")}
             << false;
+        // The names go into a one-line field and the stored audit; markup stays text, as the field shows it.
+        QTest::newRow("control characters in names")
+            << 200 << content("[\"Ameren\\r\\nIllinois\", \"\\u0007\\t\", \"ComEd\\u0000\", \"<b>Edison</b>\"]")
+            << QStringList{QStringLiteral("Ameren Illinois"), QStringLiteral("ComEd"), QStringLiteral("<b>Edison</b>")}
+            << false;
         QTest::newRow("no bracket") << 200 << content("I do not know.") << QStringList() << false;
         QTest::newRow("bracket order reversed") << 200 << content("] then [") << QStringList() << false;
         QTest::newRow("empty list") << 200 << content("[]") << QStringList() << false;
