@@ -48,6 +48,8 @@ QNetworkRequest PlacesClient::request(const QString& path, const QString& query)
     QNetworkRequest req(url);
     // The key travels in a header only, so it never shows up in logged or cached addresses.
     req.setRawHeader("X-Goog-Api-Key", m_endpoint.apiKey.toUtf8());
+    // A followed redirect would carry the key's header to whatever host it names.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (m_endpoint.timeoutMs > 0)
         req.setTransferTimeout(m_endpoint.timeoutMs);
     return req;

@@ -105,6 +105,22 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(m_client->placeDetails(QStringLiteral("p1"))).has_value());
     }
 
+    // The key belongs to the configured service: a redirect elsewhere is not followed with it.
+    void redirectIsNotFollowedWithTheKey()
+    {
+        LoopbackHttpServer elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.setHandler([](const LoopbackHttpServer::Request&) {
+            return LoopbackHttpServer::Answer{200, QByteArray("{\"formattedAddress\":\"X 62704\"}")};
+        });
+        m_places->scriptDetails(QStringLiteral("p1"),
+            {307, {}, 0, false, false, (elsewhere.baseUrl() + QStringLiteral("/v1/places/p1")).toUtf8()});
+        const auto details = QCoro::waitFor(m_client->placeDetails(QStringLiteral("p1")));
+        for (const LoopbackHttpServer::Request& request : elsewhere.requests())
+            QVERIFY(!request.header("x-goog-api-key").contains(PlacesStandIn::key));
+        QVERIFY(!details.has_value());
+    }
+
     void detailsTimeOutFromSettings()
     {
         m_client = std::make_unique<PlacesClient>(

@@ -185,6 +185,23 @@ private Q_SLOTS:
         QVERIFY(lookup(o(nullptr), o(nullptr), QStringLiteral("62704")).failed);
     }
 
+    // The bearer key belongs to the configured service: a redirect elsewhere is not followed with it.
+    void redirectIsNotFollowedWithTheKey()
+    {
+        LoopbackHttpServer elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.setHandler([](const LoopbackHttpServer::Request&) {
+            return LoopbackHttpServer::Answer{200, ChatStandIn::answerBody(QStringLiteral("[\"A\"]"))};
+        });
+        m_chat->scriptAnswer(QStringLiteral("62704"),
+            {307, {}, 0, false, false, (elsewhere.baseUrl() + QStringLiteral("/v1/chat/completions")).toUtf8()});
+        const UtilityLookupResult result = lookup(o(nullptr), o(nullptr), QStringLiteral("62704"));
+        for (const LoopbackHttpServer::Request& request : elsewhere.requests())
+            QVERIFY(!request.header("authorization").contains(ChatStandIn::key));
+        QVERIFY(result.failed);
+        QVERIFY(result.utilities.isEmpty());
+    }
+
     void keyIsNeverLogged()
     {
         g_logLines.clear();

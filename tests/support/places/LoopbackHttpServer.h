@@ -37,6 +37,7 @@ public:
         int delayMs = 0;
         bool hang = false; // never answer
         bool dropSocket = false; // close the connection without an answer
+        QByteArray location = {}; // sent as "Location" when set, for a redirect
     };
 
     using Handler = std::function<Answer(const Request&)>;
