@@ -340,6 +340,7 @@ private Q_SLOTS:
         QTest::keyClick(utility, Qt::Key_Down);
         QVERIFY(looked.wait(3000));
         QCOMPARE(sheet->controller()->utilityOptions().first(), QStringLiteral("South Grid"));
+        QVERIFY(m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/project_form_utility_list.png")));
         QTest::keyClick(utility, Qt::Key_Return);
         QCOMPARE(utility->text(), QStringLiteral("North Power Co"));
         QCOMPARE(sheet->controller()->text(ProjectFormController::Field::UtilityCompany),
