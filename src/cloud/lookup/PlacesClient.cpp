@@ -7,10 +7,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
-#include <QCoroNetworkReply>
 
 #include <memory>
 
+#include "cloud/lookup/ReplyDeadline.h"
 #include "core/lookup/ServiceText.h"
 
 Q_LOGGING_CATEGORY(lcPlaces, "vorda.places")
@@ -50,8 +50,6 @@ QNetworkRequest PlacesClient::request(const QString& path, const QString& query)
     req.setRawHeader("X-Goog-Api-Key", m_endpoint.apiKey.toUtf8());
     // A followed redirect would carry the key's header to whatever host it names.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (m_endpoint.timeoutMs > 0)
-        req.setTransferTimeout(m_endpoint.timeoutMs);
     return req;
 }
 
@@ -65,7 +63,8 @@ QCoro::Task<std::optional<QList<PlaceSuggestion>>> PlacesClient::autocomplete(QS
     const QByteArray body
         = QJsonDocument(QJsonObject{{QStringLiteral("input"), input}}).toJson(QJsonDocument::Compact);
     ReplyPtr reply(m_network->post(req, body));
-    co_await reply.get();
+    auto waiting = finishedBeforeDeadline(reply.get(), m_endpoint.timeoutMs);
+    co_await waiting;
     if (reply->error() != QNetworkReply::NoError || statusOf(reply.get()) != 200) {
         qCDebug(lcPlaces) << "[Places] Autocomplete failed, status" << statusOf(reply.get());
         co_return std::nullopt;
@@ -94,7 +93,8 @@ QCoro::Task<std::optional<QJsonObject>> PlacesClient::getObject(QNetworkRequest 
     if (!m_network || !m_endpoint.isUsable())
         co_return std::nullopt;
     ReplyPtr reply(m_network->get(req));
-    co_await reply.get();
+    auto waiting = finishedBeforeDeadline(reply.get(), m_endpoint.timeoutMs);
+    co_await waiting;
     if (reply->error() != QNetworkReply::NoError || statusOf(reply.get()) != 200) {
         qCDebug(lcPlaces) << "[Places] Place request failed, status" << statusOf(reply.get());
         co_return std::nullopt;

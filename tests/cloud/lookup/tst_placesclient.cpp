@@ -7,6 +7,8 @@
 #include "cloud/lookup/PlacesClient.h"
 #include "support/places/PlacesStandIn.h"
 
+Q_DECLARE_METATYPE(LoopbackHttpServer::Answer)
+
 class TestPlacesClient : public QObject
 {
     Q_OBJECT
@@ -121,11 +123,21 @@ private Q_SLOTS:
         QVERIFY(!details.has_value());
     }
 
+    // The configured time-out ends the whole call: an answer that never comes, or one that comes a
+    // byte at a time and so never falls silent.
+    void detailsTimeOutFromSettings_data()
+    {
+        QTest::addColumn<LoopbackHttpServer::Answer>("answer");
+        QTest::newRow("no answer") << LoopbackHttpServer::Answer{200, "{}", 0, true, false};
+        QTest::newRow("trickled answer") << LoopbackHttpServer::Answer{
+            200, "{\"formattedAddress\":\"Springfield, IL 62701, USA\"}", 0, false, false, {}, 60};
+    }
     void detailsTimeOutFromSettings()
     {
+        QFETCH(LoopbackHttpServer::Answer, answer);
         m_client = std::make_unique<PlacesClient>(
             &m_network, OutsideServiceEndpoint{QUrl(m_places->baseUrl()), PlacesStandIn::key, 100});
-        m_places->scriptDetails(QStringLiteral("slow"), {200, "{}", 0, true, false});
+        m_places->scriptDetails(QStringLiteral("slow"), answer);
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!QCoro::waitFor(m_client->placeDetails(QStringLiteral("slow"))).has_value());
