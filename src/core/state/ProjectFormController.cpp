@@ -231,6 +231,7 @@ void ProjectFormController::clearName()
 void ProjectFormController::clearAddress()
 {
     setText(Field::Address, {});
+    m_typedSincePick.at(static_cast<size_t>(Field::Address)) = true;
     Q_EMIT changed();
 }
 
@@ -242,14 +243,19 @@ std::optional<QString> ProjectFormController::trimmedOrNone(Field field) const
 
 void ProjectFormController::onPlaceSelected(const PlaceSuggestion& suggestion)
 {
+    m_typedSincePick.fill(false);
+    applyPick(suggestion);
+}
+
+void ProjectFormController::onPlaceConfirmed(const PlaceSuggestion& suggestion)
+{
+    applyPick(suggestion);
+}
+
+void ProjectFormController::applyPick(const PlaceSuggestion& suggestion)
+{
     const SuggestionFields fields = parseSuggestionText(suggestion.description);
     ++m_pickSerial;
-    // The field reports a pick again once its coordinates are known; what was typed in between stays.
-    const bool reportedAgain = m_lastPick && m_lastPick->description == suggestion.description
-        && m_lastPick->placeId == suggestion.placeId;
-    if (!reportedAgain)
-        m_typedSincePick.fill(false);
-    m_lastPick = suggestion;
     fillFromPick(Field::Address, fields.address);
     if (!m_nameHasText)
         setText(Field::Name, fields.firstPart);

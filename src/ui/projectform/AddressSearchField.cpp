@@ -153,7 +153,7 @@ QCoro::Task<> AddressSearchField::confirmCoordinates(PlaceSuggestion suggestion,
     // A later pick wins: an earlier pick's confirmation must not write its address over it.
     if (!self || pick != m_pickSerial || !located)
         co_return;
-    Q_EMIT placeSelected(suggestion);
+    Q_EMIT placeConfirmed(suggestion);
 }
 
 bool AddressSearchField::eventFilter(QObject* watched, QEvent* event)

@@ -198,6 +198,8 @@ QWidget* ProjectFormSheet::buildForm()
         m_address, &AddressSearchField::clearRequested, m_controller, &ProjectFormController::clearAddress);
     connect(
         m_address, &AddressSearchField::placeSelected, m_controller, &ProjectFormController::onPlaceSelected);
+    connect(m_address, &AddressSearchField::placeConfirmed, m_controller,
+        &ProjectFormController::onPlaceConfirmed);
     layout->addWidget(m_address);
 
     auto* cityRow = new QHBoxLayout;

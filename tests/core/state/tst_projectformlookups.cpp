@@ -269,6 +269,8 @@ private Q_SLOTS:
         QTest::newRow("state, pick reported again") << FormField::State << "MO" << true;
         QTest::newRow("postal code") << FormField::PostalCode << "62629" << false;
         QTest::newRow("address, pick reported again") << FormField::Address << "12 Oak" << true;
+        // The clear button empties the address the same way.
+        QTest::newRow("address cleared, pick reported again") << FormField::Address << "" << true;
     }
     void fieldTypedAfterThePickIsKept()
     {
@@ -281,9 +283,12 @@ private Q_SLOTS:
         QSignalSpy done(form.get(), &ProjectFormController::placeDetailsFinished);
         const PlaceSuggestion picked = suggestion("Springfield, IL, USA", "p");
         form->onPlaceSelected(picked);
-        form->userEdited(field, typed);
+        if (field == FormField::Address && typed.isEmpty())
+            form->clearAddress();
+        else
+            form->userEdited(field, typed);
         if (reportedAgain)
-            form->onPlaceSelected(picked);
+            form->onPlaceConfirmed(picked);
         while (done.size() < (reportedAgain ? 2 : 1))
             QVERIFY(done.wait(3000));
         QCOMPARE(form->text(field), typed);
@@ -295,6 +300,19 @@ private Q_SLOTS:
                 QCOMPARE(form->text(other), value);
         }
         QTRY_VERIFY(!form->isLookingUpUtilities());
+    }
+
+    // Picking the same suggestion again is a new pick: it writes the address over the search text.
+    void samePickAgainWritesTheAddress()
+    {
+        auto form = newForm();
+        const PlaceSuggestion picked = suggestion("12 Oak Street, Springfield, IL 62704, USA");
+        form->onPlaceSelected(picked);
+        form->userEdited(FormField::Address, QStringLiteral("12 Oa"));
+        form->userEdited(FormField::City, QStringLiteral("Chatham"));
+        form->onPlaceSelected(picked);
+        QCOMPARE(form->text(FormField::Address), picked.description);
+        QCOMPARE(form->text(FormField::City), QStringLiteral("Springfield"));
     }
 
     void closedFormDropsTheAnswer()

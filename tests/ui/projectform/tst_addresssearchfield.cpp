@@ -47,7 +47,7 @@ private Q_SLOTS:
         m_server.reset();
     }
 
-    void typingListsSuggestionsAndAPickIsReportedTwice()
+    void typingListsSuggestionsAndAPickIsConfirmed()
     {
         m_server->setSuggestions(
             {{QStringLiteral("12 Oak Street, Springfield, IL 62704, USA"), QStringLiteral("a")},
@@ -59,14 +59,15 @@ private Q_SLOTS:
             (QStringList{QStringLiteral("12 Oak Street, Springfield, IL 62704, USA"),
                 QStringLiteral("12 Oak Avenue, Peoria, IL, USA")}));
         QSignalSpy picked(m_field, &AddressSearchField::placeSelected);
+        QSignalSpy confirmed(m_field, &AddressSearchField::placeConfirmed);
         m_field->pick(1);
         QVERIFY(!m_field->isListOpen());
         QCOMPARE(picked.size(), 1);
         // Once the service has confirmed the coordinates the pick is reported again.
-        QVERIFY(picked.wait(3000));
-        QCOMPARE(picked.size(), 2);
+        QVERIFY(confirmed.wait(3000));
+        QCOMPARE(picked.size(), 1);
         QCOMPARE(
-            picked.at(1).at(0).value<PlaceSuggestion>().placeId, std::optional<QString>(QStringLiteral("b")));
+            confirmed.at(0).at(0).value<PlaceSuggestion>().placeId, std::optional<QString>(QStringLiteral("b")));
     }
 
     void pickWithoutCoordinatesIsReportedOnce()
@@ -75,10 +76,12 @@ private Q_SLOTS:
         m_server->setHasLocation(false);
         type(QStringLiteral("Spr"));
         QSignalSpy picked(m_field, &AddressSearchField::placeSelected);
+        QSignalSpy confirmed(m_field, &AddressSearchField::placeConfirmed);
         m_field->pick(0);
         QTRY_COMPARE(m_server->requests().size(), 2);
         QTest::qWait(50);
         QCOMPARE(picked.size(), 1);
+        QVERIFY(confirmed.isEmpty());
     }
 
     void noSuggestionsShowsNoPredictions()
