@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "cloud/lookup/ReplyDeadline.h"
+#include "core/lookup/ServiceText.h"
 #include "core/photos/PhotoSourceCheck.h"
 
 Q_LOGGING_CATEGORY(lcImageAnalysis, "vorda.analysis")
@@ -134,7 +135,7 @@ std::optional<QString> ImageAnalysis::cleanAnalysisValue(const QJsonValue& value
 {
     if (!value.isString())
         return std::nullopt;
-    const QString text = value.toString().trimmed();
+    const QString text = oneLineServiceText(value.toString());
     if (text.isEmpty() || text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
         return std::nullopt;
     return text;

@@ -40,6 +40,8 @@ QCoro::Task<ChatCompletionsReply> ChatCompletionsClient::post(QByteArray body, i
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setRawHeader("Authorization", "Bearer " + m_endpoint.apiKey.toUtf8());
+    // A followed redirect would carry the bearer key to whatever host it names.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->post(request, body));
     const int deadline = timeoutMs > 0 ? timeoutMs : m_endpoint.timeoutMs;

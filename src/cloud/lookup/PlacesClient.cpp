@@ -7,9 +7,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
-#include <QCoroNetworkReply>
 
 #include <memory>
+
+#include "cloud/lookup/ReplyDeadline.h"
+#include "core/lookup/ServiceText.h"
 
 Q_LOGGING_CATEGORY(lcPlaces, "vorda.places")
 
@@ -46,8 +48,8 @@ QNetworkRequest PlacesClient::request(const QString& path, const QString& query)
     QNetworkRequest req(url);
     // The key travels in a header only, so it never shows up in logged or cached addresses.
     req.setRawHeader("X-Goog-Api-Key", m_endpoint.apiKey.toUtf8());
-    if (m_endpoint.timeoutMs > 0)
-        req.setTransferTimeout(m_endpoint.timeoutMs);
+    // A followed redirect would carry the key's header to whatever host it names.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return req;
 }
 
@@ -61,7 +63,8 @@ QCoro::Task<std::optional<QList<PlaceSuggestion>>> PlacesClient::autocomplete(QS
     const QByteArray body
         = QJsonDocument(QJsonObject{{QStringLiteral("input"), input}}).toJson(QJsonDocument::Compact);
     ReplyPtr reply(m_network->post(req, body));
-    co_await reply.get();
+    auto waiting = finishedBeforeDeadline(reply.get(), m_endpoint.timeoutMs);
+    co_await waiting;
     if (reply->error() != QNetworkReply::NoError || statusOf(reply.get()) != 200) {
         qCDebug(lcPlaces) << "[Places] Autocomplete failed, status" << statusOf(reply.get());
         co_return std::nullopt;
@@ -75,8 +78,8 @@ QCoro::Task<std::optional<QList<PlaceSuggestion>>> PlacesClient::autocomplete(QS
         if (prediction.isEmpty())
             continue;
         PlaceSuggestion suggestion;
-        suggestion.description
-            = prediction.value(QLatin1String("text")).toObject().value(QLatin1String("text")).toString();
+        suggestion.description = oneLineServiceText(
+            prediction.value(QLatin1String("text")).toObject().value(QLatin1String("text")).toString());
         const QJsonValue id = prediction.value(QLatin1String("placeId"));
         if (id.isString() && !id.toString().isEmpty())
             suggestion.placeId = id.toString();
@@ -90,7 +93,8 @@ QCoro::Task<std::optional<QJsonObject>> PlacesClient::getObject(QNetworkRequest 
     if (!m_network || !m_endpoint.isUsable())
         co_return std::nullopt;
     ReplyPtr reply(m_network->get(req));
-    co_await reply.get();
+    auto waiting = finishedBeforeDeadline(reply.get(), m_endpoint.timeoutMs);
+    co_await waiting;
     if (reply->error() != QNetworkReply::NoError || statusOf(reply.get()) != 200) {
         qCDebug(lcPlaces) << "[Places] Place request failed, status" << statusOf(reply.get());
         co_return std::nullopt;

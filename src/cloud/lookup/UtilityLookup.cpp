@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+#include "core/lookup/ServiceText.h"
+
 Q_LOGGING_CATEGORY(lcUtility, "vorda.utility")
 
 namespace {
@@ -46,8 +48,9 @@ QStringList readUtilities(const QByteArray& body)
     for (const QJsonValue& item : listDoc.array()) {
         if (!item.isString())
             throw std::runtime_error("list element is not a text");
-        if (!item.toString().isEmpty())
-            utilities.append(item.toString());
+        const QString name = oneLineServiceText(item.toString());
+        if (!name.isEmpty())
+            utilities.append(name);
     }
     return utilities;
 }

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include "core/lookup/ServiceText.h"
+
 namespace {
 
 const QRegularExpression& zipPattern()
@@ -20,7 +22,7 @@ const QRegularExpression& statePattern()
 std::optional<QString> textOf(const QJsonObject& object, const char* key)
 {
     const QJsonValue value = object.value(QLatin1String(key));
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+    return value.isString() ? std::optional<QString>(oneLineServiceText(value.toString())) : std::nullopt;
 }
 
 std::optional<QString> nonEmpty(const QString& text)

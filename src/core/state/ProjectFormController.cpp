@@ -207,6 +207,7 @@ void ProjectFormController::userEdited(Field field, const QString& typed)
     // A state is a postal abbreviation: stored in capitals whatever the keyboard gave.
     const QString text = field == Field::State ? typed.toUpper() : typed;
     setText(field, text);
+    m_typedSincePick.at(static_cast<size_t>(field)) = true;
     switch (field) {
     case Field::Name:
         m_nameHasText = !text.isEmpty();
@@ -230,6 +231,7 @@ void ProjectFormController::clearName()
 void ProjectFormController::clearAddress()
 {
     setText(Field::Address, {});
+    m_typedSincePick.at(static_cast<size_t>(Field::Address)) = true;
     Q_EMIT changed();
 }
 
@@ -241,17 +243,28 @@ std::optional<QString> ProjectFormController::trimmedOrNone(Field field) const
 
 void ProjectFormController::onPlaceSelected(const PlaceSuggestion& suggestion)
 {
+    m_typedSincePick.fill(false);
+    applyPick(suggestion);
+}
+
+void ProjectFormController::onPlaceConfirmed(const PlaceSuggestion& suggestion)
+{
+    applyPick(suggestion);
+}
+
+void ProjectFormController::applyPick(const PlaceSuggestion& suggestion)
+{
     const SuggestionFields fields = parseSuggestionText(suggestion.description);
     ++m_pickSerial;
-    setText(Field::Address, fields.address);
+    fillFromPick(Field::Address, fields.address);
     if (!m_nameHasText)
         setText(Field::Name, fields.firstPart);
     if (fields.city)
-        setText(Field::City, *fields.city);
+        fillFromPick(Field::City, *fields.city);
     if (fields.state)
-        setText(Field::State, *fields.state);
+        fillFromPick(Field::State, *fields.state);
     if (fields.postalCode)
-        setText(Field::PostalCode, *fields.postalCode);
+        fillFromPick(Field::PostalCode, *fields.postalCode);
     Q_EMIT changed();
     if (suggestion.placeId)
         fetchPlaceDetails(*suggestion.placeId);
@@ -284,11 +297,11 @@ QCoro::Task<> ProjectFormController::fetchPlaceDetails(QString placeId)
             co_return;
         }
         if (fields.postalCode)
-            setText(Field::PostalCode, *fields.postalCode);
+            fillFromPick(Field::PostalCode, *fields.postalCode);
         if (fields.city)
-            setText(Field::City, *fields.city);
+            fillFromPick(Field::City, *fields.city);
         if (fields.state)
-            setText(Field::State, *fields.state);
+            fillFromPick(Field::State, *fields.state);
         Q_EMIT changed();
         if (fields.postalCode && fields.postalCode->size() >= 5)
             fetchUtilities();
@@ -303,9 +316,15 @@ QCoro::Task<> ProjectFormController::fetchPlaceDetails(QString placeId)
 void ProjectFormController::fillZipFromAddress(const QString& formattedAddress)
 {
     if (const std::optional<QString> zip = extractZip(formattedAddress)) {
-        setText(Field::PostalCode, *zip);
+        fillFromPick(Field::PostalCode, *zip);
         Q_EMIT changed();
     }
+}
+
+void ProjectFormController::fillFromPick(Field field, const QString& text)
+{
+    if (!m_typedSincePick.at(static_cast<size_t>(field)))
+        setText(field, text);
 }
 
 QCoro::Task<> ProjectFormController::fetchUtilities()

@@ -91,6 +91,8 @@ public:
 
     // Address completion.
     void onPlaceSelected(const PlaceSuggestion& suggestion);
+    // The same pick, reported again once its coordinates are known: what was typed since the pick stays.
+    void onPlaceConfirmed(const PlaceSuggestion& suggestion);
     QCoro::Task<> fetchPlaceDetails(QString placeId);
     void fillZipFromAddress(const QString& formattedAddress);
 
@@ -118,7 +120,12 @@ private:
     std::array<QString, fieldCount> m_texts;
     bool m_nameHasText = false;
 
+    void applyPick(const PlaceSuggestion& suggestion);
+    // Writes a pick's value unless the auditor has typed into the field since that pick.
+    void fillFromPick(Field field, const QString& text);
+
     quint64 m_pickSerial = 0;
+    std::array<bool, fieldCount> m_typedSincePick{};
 
     std::optional<Project> m_project;
     std::optional<OwnerDefaults> m_owner;

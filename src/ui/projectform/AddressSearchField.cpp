@@ -67,8 +67,13 @@ QString AddressSearchField::text() const
 
 void AddressSearchField::setText(const QString& text)
 {
-    if (m_edit->text() != text)
-        m_edit->setText(text);
+    if (m_edit->text() == text)
+        return;
+    // A pick or a clear replaces what was typed: suggestions for the typed text no longer apply.
+    m_debounce->stop();
+    ++m_requestSerial;
+    m_list->close();
+    m_edit->setText(text);
 }
 
 void AddressSearchField::updateClearButton()
@@ -129,6 +134,8 @@ void AddressSearchField::pick(int row)
     if (row < 0 || row >= m_suggestions.size())
         return;
     const PlaceSuggestion suggestion = m_suggestions.at(row);
+    m_debounce->stop();
+    ++m_requestSerial;
     m_list->close();
     const quint64 serial = ++m_pickSerial;
     Q_EMIT placeSelected(suggestion);
@@ -146,7 +153,7 @@ QCoro::Task<> AddressSearchField::confirmCoordinates(PlaceSuggestion suggestion,
     // A later pick wins: an earlier pick's confirmation must not write its address over it.
     if (!self || pick != m_pickSerial || !located)
         co_return;
-    Q_EMIT placeSelected(suggestion);
+    Q_EMIT placeConfirmed(suggestion);
 }
 
 bool AddressSearchField::eventFilter(QObject* watched, QEvent* event)

@@ -41,6 +41,8 @@ public:
 
 Q_SIGNALS:
     void placeSelected(const PlaceSuggestion& suggestion);
+    // The picked suggestion again, once the service has confirmed its coordinates.
+    void placeConfirmed(const PlaceSuggestion& suggestion);
     void textEdited(const QString& text);
     void clearRequested();
     void suggestionsShown();

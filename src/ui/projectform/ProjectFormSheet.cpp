@@ -198,6 +198,8 @@ QWidget* ProjectFormSheet::buildForm()
         m_address, &AddressSearchField::clearRequested, m_controller, &ProjectFormController::clearAddress);
     connect(
         m_address, &AddressSearchField::placeSelected, m_controller, &ProjectFormController::onPlaceSelected);
+    connect(m_address, &AddressSearchField::placeConfirmed, m_controller,
+        &ProjectFormController::onPlaceConfirmed);
     layout->addWidget(m_address);
 
     auto* cityRow = new QHBoxLayout;
@@ -302,7 +304,8 @@ QWidget* ProjectFormSheet::buildForm()
         {280, 320, QStringLiteral("project_form_utility_suggestions"), QStringLiteral("\u26A1  ")});
     connect(m_utility, &QLineEdit::textEdited, this, &ProjectFormSheet::openUtilitySuggestions);
     connect(m_utilitySuggestions, &SuggestionList::picked, this, [this](int row) {
-        const QStringList shown = m_controller->filterUtilityOptions(m_utility->text());
+        // The row as shown: the options may have been replaced by a newer lookup since the list opened.
+        const QStringList shown = m_utilitySuggestions->rows();
         if (row < 0 || row >= shown.size())
             return;
         m_utilitySuggestions->close();

@@ -207,6 +207,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("cleaned values") << R"({"partNumber": " ABC-12 ", "serialNumber": "NULL", "modelNumber": "", "manufacturer": 42})"
                                         << "P/N: ABC-12" << QString();
+        // The values go into one-line fields of the editors and the stored record.
+        QTest::newRow("control characters") << R"({"partNumber": "AB\r\nC-12", "serialNumber": "\t\u0000", "manufacturer": "Ac\u0007me"})"
+                                            << "P/N: AB C-12 | Ac me" << QString();
         QTest::newRow("all four") << R"({"partNumber": "P", "serialNumber": "S", "modelNumber": "M", "manufacturer": "Acme"})"
                                   << "P/N: P | S/N: S | Model: M | Acme" << QString();
         QTest::newRow("manufacturer alone") << R"({"partNumber": null, "manufacturer": "Acme"})" << "Acme" << QString();

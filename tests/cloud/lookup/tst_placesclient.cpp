@@ -7,6 +7,8 @@
 #include "cloud/lookup/PlacesClient.h"
 #include "support/places/PlacesStandIn.h"
 
+Q_DECLARE_METATYPE(LoopbackHttpServer::Answer)
+
 class TestPlacesClient : public QObject
 {
     Q_OBJECT
@@ -45,6 +47,17 @@ private Q_SLOTS:
         QCOMPARE(requests.size(), 1);
         const QJsonObject expected{{QStringLiteral("input"), QStringLiteral("12 Oak")}};
         QCOMPARE(QJsonDocument::fromJson(requests.first().body).object(), expected);
+    }
+
+    // A description is listed, then written into the address and name fields and stored with the audit.
+    void suggestionControlCharactersBecomeBlanks()
+    {
+        m_places->setSuggestions({{QStringLiteral("12 Oak\nStreet,\tSpringfield") + QChar(0) + QStringLiteral(", IL 62704\r\n"),
+            QStringLiteral("p1")}});
+        const auto suggestions = QCoro::waitFor(m_client->autocomplete(QStringLiteral("12 Oak")));
+        QVERIFY(suggestions.has_value());
+        QCOMPARE(suggestions->size(), 1);
+        QCOMPARE(suggestions->at(0).description, QStringLiteral("12 Oak Street, Springfield , IL 62704"));
     }
 
     void autocompleteWithoutSuggestionsIsAnEmptyList()
@@ -94,11 +107,37 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(m_client->placeDetails(QStringLiteral("p1"))).has_value());
     }
 
+    // The key belongs to the configured service: a redirect elsewhere is not followed with it.
+    void redirectIsNotFollowedWithTheKey()
+    {
+        LoopbackHttpServer elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.setHandler([](const LoopbackHttpServer::Request&) {
+            return LoopbackHttpServer::Answer{200, QByteArray("{\"formattedAddress\":\"X 62704\"}")};
+        });
+        m_places->scriptDetails(QStringLiteral("p1"),
+            {307, {}, 0, false, false, (elsewhere.baseUrl() + QStringLiteral("/v1/places/p1")).toUtf8()});
+        const auto details = QCoro::waitFor(m_client->placeDetails(QStringLiteral("p1")));
+        for (const LoopbackHttpServer::Request& request : elsewhere.requests())
+            QVERIFY(!request.header("x-goog-api-key").contains(PlacesStandIn::key));
+        QVERIFY(!details.has_value());
+    }
+
+    // The configured time-out ends the whole call: an answer that never comes, or one that comes a
+    // byte at a time and so never falls silent.
+    void detailsTimeOutFromSettings_data()
+    {
+        QTest::addColumn<LoopbackHttpServer::Answer>("answer");
+        QTest::newRow("no answer") << LoopbackHttpServer::Answer{200, "{}", 0, true, false};
+        QTest::newRow("trickled answer") << LoopbackHttpServer::Answer{
+            200, "{\"formattedAddress\":\"Springfield, IL 62701, USA\"}", 0, false, false, {}, 60};
+    }
     void detailsTimeOutFromSettings()
     {
+        QFETCH(LoopbackHttpServer::Answer, answer);
         m_client = std::make_unique<PlacesClient>(
             &m_network, OutsideServiceEndpoint{QUrl(m_places->baseUrl()), PlacesStandIn::key, 100});
-        m_places->scriptDetails(QStringLiteral("slow"), {200, "{}", 0, true, false});
+        m_places->scriptDetails(QStringLiteral("slow"), answer);
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!QCoro::waitFor(m_client->placeDetails(QStringLiteral("slow"))).has_value());

@@ -109,6 +109,11 @@ private Q_SLOTS:
             << content("Sure! Here they are: [\"Ameren Illinois\", \"\", \"City Water, Light & Power\"] ok")
             << QStringList{QStringLiteral("Ameren Illinois"), QStringLiteral("City Water, Light & Power")}
             << false;
+        // The names go into a one-line field and the stored audit; markup stays text, as the field shows it.
+        QTest::newRow("control characters in names")
+            << 200 << content("[\"Ameren\\r\\nIllinois\", \"\\u0007\\t\", \"ComEd\\u0000\", \"<b>Edison</b>\"]")
+            << QStringList{QStringLiteral("Ameren Illinois"), QStringLiteral("ComEd"), QStringLiteral("<b>Edison</b>")}
+            << false;
         QTest::newRow("no bracket") << 200 << content("I do not know.") << QStringList() << false;
         QTest::newRow("bracket order reversed") << 200 << content("] then [") << QStringList() << false;
         QTest::newRow("empty list") << 200 << content("[]") << QStringList() << false;
@@ -178,6 +183,23 @@ private Q_SLOTS:
     {
         m_chat->scriptAnswer(QStringLiteral("62704"), {200, {}, 0, false, true});
         QVERIFY(lookup(o(nullptr), o(nullptr), QStringLiteral("62704")).failed);
+    }
+
+    // The bearer key belongs to the configured service: a redirect elsewhere is not followed with it.
+    void redirectIsNotFollowedWithTheKey()
+    {
+        LoopbackHttpServer elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.setHandler([](const LoopbackHttpServer::Request&) {
+            return LoopbackHttpServer::Answer{200, ChatStandIn::answerBody(QStringLiteral("[\"A\"]"))};
+        });
+        m_chat->scriptAnswer(QStringLiteral("62704"),
+            {307, {}, 0, false, false, (elsewhere.baseUrl() + QStringLiteral("/v1/chat/completions")).toUtf8()});
+        const UtilityLookupResult result = lookup(o(nullptr), o(nullptr), QStringLiteral("62704"));
+        for (const LoopbackHttpServer::Request& request : elsewhere.requests())
+            QVERIFY(!request.header("authorization").contains(ChatStandIn::key));
+        QVERIFY(result.failed);
+        QVERIFY(result.utilities.isEmpty());
     }
 
     void keyIsNeverLogged()

@@ -122,6 +122,11 @@ private Q_SLOTS:
         QTest::newRow("postal component without text: zip from formatted address")
             << QByteArray(R"({"addressComponents":[{"types":["postal_code"]}],"formattedAddress":"X 62704"})")
             << o("62704") << o(nullptr) << o(nullptr) << true;
+        QTest::newRow("control characters in values") << QByteArray(R"({"addressComponents":[
+            {"types":["locality"],"longText":"Spring\nfield\u0000"},
+            {"types":["administrative_area_level_1"],"shortText":"\tIL\r\n"},
+            {"types":["postal_code"],"longText":"\u0007"}],"formattedAddress":"X 62704"})")
+            << o(nullptr) << o("Spring field") << o("IL") << true;
         QTest::newRow("components without types") << QByteArray(R"({"addressComponents":[{"longText":"x"}]})")
                                                   << o(nullptr) << o(nullptr) << o(nullptr) << true;
     }

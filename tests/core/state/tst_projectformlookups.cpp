@@ -257,6 +257,64 @@ private Q_SLOTS:
         QCOMPARE(m_chatServer->askedLocations(), QStringList{QStringLiteral("61602, Peoria, IL")});
     }
 
+    // The details, and the pick reported again once its coordinates are known, arrive while the
+    // auditor may already be correcting a field: what was typed since the pick stays.
+    void fieldTypedAfterThePickIsKept_data()
+    {
+        QTest::addColumn<FormField>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("reportedAgain");
+        QTest::newRow("city") << FormField::City << "Chatham" << false;
+        QTest::newRow("city, pick reported again") << FormField::City << "Chatham" << true;
+        QTest::newRow("state, pick reported again") << FormField::State << "MO" << true;
+        QTest::newRow("postal code") << FormField::PostalCode << "62629" << false;
+        QTest::newRow("address, pick reported again") << FormField::Address << "12 Oak" << true;
+        // The clear button empties the address the same way.
+        QTest::newRow("address cleared, pick reported again") << FormField::Address << "" << true;
+    }
+    void fieldTypedAfterThePickIsKept()
+    {
+        QFETCH(FormField, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, reportedAgain);
+        m_placesServer->scriptDetails(
+            QStringLiteral("p"), {200, QJsonDocument(springfieldDetails()).toJson(), 100, false, false});
+        auto form = newForm();
+        QSignalSpy done(form.get(), &ProjectFormController::placeDetailsFinished);
+        const PlaceSuggestion picked = suggestion("Springfield, IL, USA", "p");
+        form->onPlaceSelected(picked);
+        if (field == FormField::Address && typed.isEmpty())
+            form->clearAddress();
+        else
+            form->userEdited(field, typed);
+        if (reportedAgain)
+            form->onPlaceConfirmed(picked);
+        while (done.size() < (reportedAgain ? 2 : 1))
+            QVERIFY(done.wait(3000));
+        QCOMPARE(form->text(field), typed);
+        const QList<QPair<FormField, QString>> corrected{{FormField::City, QStringLiteral("Springfield")},
+            {FormField::State, QStringLiteral("IL")}, {FormField::PostalCode, QStringLiteral("62701")},
+            {FormField::Address, QStringLiteral("Springfield, IL, USA")}};
+        for (const auto& [other, value] : corrected) {
+            if (other != field)
+                QCOMPARE(form->text(other), value);
+        }
+        QTRY_VERIFY(!form->isLookingUpUtilities());
+    }
+
+    // Picking the same suggestion again is a new pick: it writes the address over the search text.
+    void samePickAgainWritesTheAddress()
+    {
+        auto form = newForm();
+        const PlaceSuggestion picked = suggestion("12 Oak Street, Springfield, IL 62704, USA");
+        form->onPlaceSelected(picked);
+        form->userEdited(FormField::Address, QStringLiteral("12 Oa"));
+        form->userEdited(FormField::City, QStringLiteral("Chatham"));
+        form->onPlaceSelected(picked);
+        QCOMPARE(form->text(FormField::Address), picked.description);
+        QCOMPARE(form->text(FormField::City), QStringLiteral("Springfield"));
+    }
+
     void closedFormDropsTheAnswer()
     {
         m_placesServer->scriptDetails(

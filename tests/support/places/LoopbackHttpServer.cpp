@@ -92,9 +92,30 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Answer& reply)
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
     out += "Content-Type: application/json\r\n";
+    if (!reply.location.isEmpty())
+        out += "Location: " + reply.location + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
+    if (reply.trickleMs > 0) {
+        socket->write(out);
+        trickle(socket, reply.body, reply.trickleMs);
+        return;
+    }
     out += reply.body;
     socket->write(out);
     socket->disconnectFromHost();
+}
+
+void LoopbackHttpServer::trickle(QTcpSocket* socket, QByteArray rest, int everyMs)
+{
+    if (rest.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(rest.left(1));
+    QPointer<QTcpSocket> guarded(socket);
+    QTimer::singleShot(everyMs, this, [this, guarded, rest, everyMs] {
+        if (guarded && guarded->state() == QAbstractSocket::ConnectedState)
+            trickle(guarded, rest.mid(1), everyMs);
+    });
 }

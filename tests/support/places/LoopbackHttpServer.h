@@ -37,6 +37,8 @@ public:
         int delayMs = 0;
         bool hang = false; // never answer
         bool dropSocket = false; // close the connection without an answer
+        QByteArray location = {}; // sent as "Location" when set, for a redirect
+        int trickleMs = 0; // when set, the body goes out one byte at a time, this far apart
     };
 
     using Handler = std::function<Answer(const Request&)>;
@@ -58,6 +60,7 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Answer& answer);
+    void trickle(QTcpSocket* socket, QByteArray rest, int everyMs);
 
     QTcpServer m_server;
     Handler m_handler;

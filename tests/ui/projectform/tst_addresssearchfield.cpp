@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 #include "ui/projectform/AddressSearchField.h"
@@ -46,7 +47,7 @@ private Q_SLOTS:
         m_server.reset();
     }
 
-    void typingListsSuggestionsAndAPickIsReportedTwice()
+    void typingListsSuggestionsAndAPickIsConfirmed()
     {
         m_server->setSuggestions(
             {{QStringLiteral("12 Oak Street, Springfield, IL 62704, USA"), QStringLiteral("a")},
@@ -58,14 +59,15 @@ private Q_SLOTS:
             (QStringList{QStringLiteral("12 Oak Street, Springfield, IL 62704, USA"),
                 QStringLiteral("12 Oak Avenue, Peoria, IL, USA")}));
         QSignalSpy picked(m_field, &AddressSearchField::placeSelected);
+        QSignalSpy confirmed(m_field, &AddressSearchField::placeConfirmed);
         m_field->pick(1);
         QVERIFY(!m_field->isListOpen());
         QCOMPARE(picked.size(), 1);
         // Once the service has confirmed the coordinates the pick is reported again.
-        QVERIFY(picked.wait(3000));
-        QCOMPARE(picked.size(), 2);
+        QVERIFY(confirmed.wait(3000));
+        QCOMPARE(picked.size(), 1);
         QCOMPARE(
-            picked.at(1).at(0).value<PlaceSuggestion>().placeId, std::optional<QString>(QStringLiteral("b")));
+            confirmed.at(0).at(0).value<PlaceSuggestion>().placeId, std::optional<QString>(QStringLiteral("b")));
     }
 
     void pickWithoutCoordinatesIsReportedOnce()
@@ -74,10 +76,12 @@ private Q_SLOTS:
         m_server->setHasLocation(false);
         type(QStringLiteral("Spr"));
         QSignalSpy picked(m_field, &AddressSearchField::placeSelected);
+        QSignalSpy confirmed(m_field, &AddressSearchField::placeConfirmed);
         m_field->pick(0);
         QTRY_COMPARE(m_server->requests().size(), 2);
         QTest::qWait(50);
         QCOMPARE(picked.size(), 1);
+        QVERIFY(confirmed.isEmpty());
     }
 
     void noSuggestionsShowsNoPredictions()
@@ -98,6 +102,35 @@ private Q_SLOTS:
         QTest::keyClick(m_field->lineEdit(), Qt::Key_Backspace);
         QVERIFY(!m_field->isListOpen());
         QTest::qWait(60);
+        QCOMPARE(m_server->autocompleteRequests().size(), 1);
+    }
+
+    // A pick or the clear button replaces what was typed: suggestions asked for the typed text, or
+    // about to be, must not open over the new text.
+    void replacedTextOpensNoStaleList_data()
+    {
+        QTest::addColumn<bool>("pick");
+        QTest::newRow("pick") << true;
+        QTest::newRow("clear") << false;
+    }
+
+    void replacedTextOpensNoStaleList()
+    {
+        QFETCH(bool, pick);
+        m_server->setSuggestions({{QStringLiteral("12 Oak Street, Springfield, IL 62704, USA"), QString()}});
+        // As the form does: the controller's text is written back into the field.
+        connect(m_field, &AddressSearchField::placeSelected, m_field,
+            [this](const PlaceSuggestion& s) { m_field->setText(s.description); });
+        connect(m_field, &AddressSearchField::clearRequested, m_field, [this] { m_field->setText({}); });
+        type(QStringLiteral("12 Oak"));
+        QTest::keyClicks(m_field->lineEdit(), QStringLiteral(" S"));
+        if (pick)
+            m_field->pick(0);
+        else
+            m_field->clearButton()->click();
+        QVERIFY(!m_field->isListOpen());
+        QTest::qWait(150);
+        QVERIFY(!m_field->isListOpen());
         QCOMPARE(m_server->autocompleteRequests().size(), 1);
     }
 

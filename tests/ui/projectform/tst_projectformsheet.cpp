@@ -317,6 +317,36 @@ private Q_SLOTS:
             QStringLiteral("North Power Co"));
     }
 
+    // The list stays on screen while a lookup for a changed postal code answers; Enter must write the
+    // row the auditor sees, not the row of the same place in the newer answer.
+    void utilityPickWritesTheShownRowAfterNewOptions()
+    {
+        m_chat->scriptAnswer(QStringLiteral("62704"),
+            {200, ChatStandIn::answerBody(QStringLiteral("[\"North Power Co\", \"Ameren Illinois\"]")), 0});
+        m_chat->scriptAnswer(QStringLiteral("62705"),
+            {200, ChatStandIn::answerBody(QStringLiteral("[\"South Grid\", \"East Electric\"]")), 300});
+        ProjectFormSheet* sheet = openSheet(std::nullopt);
+        QSignalSpy looked(sheet->controller(), &ProjectFormController::utilityLookupFinished);
+        auto* postal = sheet->findChild<QLineEdit*>(QStringLiteral("project_form_postal"));
+        QTest::keyClicks(postal, QStringLiteral("62704"));
+        QVERIFY(looked.wait(3000));
+        QTest::keyClick(postal, Qt::Key_Backspace);
+        QTest::keyClicks(postal, QStringLiteral("5"));
+        auto* utility = sheet->findChild<QLineEdit*>(QStringLiteral("project_form_utility"));
+        utility->setFocus();
+        QTRY_VERIFY(utility->hasFocus());
+        auto* list = m_window->findChild<QWidget*>(QStringLiteral("project_form_utility_suggestions"));
+        QVERIFY(list && list->isVisible());
+        QTest::keyClick(utility, Qt::Key_Down);
+        QVERIFY(looked.wait(3000));
+        QCOMPARE(sheet->controller()->utilityOptions().first(), QStringLiteral("South Grid"));
+        QVERIFY(m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/project_form_utility_list.png")));
+        QTest::keyClick(utility, Qt::Key_Return);
+        QCOMPARE(utility->text(), QStringLiteral("North Power Co"));
+        QCOMPARE(sheet->controller()->text(ProjectFormController::Field::UtilityCompany),
+            QStringLiteral("North Power Co"));
+    }
+
     void oldAuditDateOpensThePickerInRange()
     {
         Project audit = m_fx->seedAudit();
