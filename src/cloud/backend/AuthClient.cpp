@@ -113,7 +113,8 @@ QCoro::Task<BackendResult<AuthSession>> AuthClient::requestToken(
     if (!self)
         co_return BackendError::usage(QString::fromUtf8("The backend client is gone"));
     if (epoch != m_sessionEpoch)
-        co_return BackendError::usage(QString::fromUtf8("The session was replaced while its token was renewed"));
+        co_return BackendError::usage(
+            QString::fromUtf8("The session was replaced while its token was renewed"));
     if (!answer.isSuccess())
         co_return authErrorFromAnswer(answer.status, answer.body, answer.networkErrorText);
     auto session

@@ -506,7 +506,9 @@ private Q_SLOTS:
             });
         });
         auto created = SupabaseClient::create(
-            BackendConfig{QStringLiteral("http://127.0.0.1:%1").arg(redirecting.serverPort()), QStringLiteral("public-key")}, fastBackendOptions());
+            BackendConfig{QStringLiteral("http://127.0.0.1:%1").arg(redirecting.serverPort()),
+                QStringLiteral("public-key")},
+            fastBackendOptions());
         QVERIFY(created);
         auto client = created.takeValue();
 
@@ -546,7 +548,8 @@ private Q_SLOTS:
             connect(socket, &QTcpSocket::readyRead, socket, [socket, stalls] {
                 if (!socket->readAll().contains("\r\n\r\n"))
                     return;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 100\r\n\r\nJPEG");
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 100\r\n\r\nJPEG");
                 socket->flush();
                 if (!stalls)
                     socket->disconnectFromHost();
@@ -558,8 +561,8 @@ private Q_SLOTS:
         auto created = SupabaseClient::create(BackendConfig{base, QStringLiteral("public-key")}, options);
         QVERIFY(created);
         auto client = created.takeValue();
-        auto fetched = QCoro::waitFor(
-            client->storage().download(QUrl(base + QStringLiteral("/storage/v1/object/public/audit-photos/a.jpg"))));
+        auto fetched = QCoro::waitFor(client->storage().download(
+            QUrl(base + QStringLiteral("/storage/v1/object/public/audit-photos/a.jpg"))));
         QVERIFY2(!fetched.ok(), fetched.ok() ? fetched.value().constData() : "");
         QCOMPARE(fetched.error().kind, BackendError::Kind::Network);
     }

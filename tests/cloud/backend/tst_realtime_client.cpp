@@ -298,8 +298,8 @@ private Q_SLOTS:
             standInOptions.port = probe.serverPort();
         }
         auto down = SupabaseClient::create(
-            BackendConfig{QStringLiteral("http://127.0.0.1:%1").arg(standInOptions.port),
-                standInOptions.anonKey},
+            BackendConfig{
+                QStringLiteral("http://127.0.0.1:%1").arg(standInOptions.port), standInOptions.anonKey},
             fastBackendOptions());
         QVERIFY(down);
         auto client = down.takeValue();
@@ -321,11 +321,13 @@ private Q_SLOTS:
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         QList<QTcpSocket*> taken;
-        connect(&silent, &QTcpServer::newConnection, this, [&] { taken.append(silent.nextPendingConnection()); });
+        connect(
+            &silent, &QTcpServer::newConnection, this, [&] { taken.append(silent.nextPendingConnection()); });
         SupabaseClientOptions options = fastBackendOptions();
         options.realtime.connectTimeout = std::chrono::milliseconds(500);
         auto created = SupabaseClient::create(
-            BackendConfig{QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), QStringLiteral("key")},
+            BackendConfig{
+                QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), QStringLiteral("key")},
             options);
         QVERIFY(created);
         auto client = created.takeValue();
