@@ -273,8 +273,8 @@ QCoro::Task<AnalysisImage> ImageAnalysis::download(QUrl address)
                 r->abort();
             }
         });
-    auto waiting = finishedBeforeDeadline(reply.get(), m_options.timeoutMs);
-    const bool finished = co_await waiting;
+    auto waiting = replyWithin(reply.get(), m_options.timeoutMs);
+    const bool finished = co_await waiting != ReplyEnd::TimedOut;
     if (tooLarge)
         co_return AnalysisImage::failure(QStringLiteral("Image file is too large (over %1 MB)").arg(megabytes(limit)));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

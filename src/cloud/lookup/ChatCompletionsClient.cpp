@@ -45,9 +45,13 @@ QCoro::Task<ChatCompletionsReply> ChatCompletionsClient::post(QByteArray body, i
 
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->post(request, body));
     const int deadline = timeoutMs > 0 ? timeoutMs : m_endpoint.timeoutMs;
-    auto waiting = finishedBeforeDeadline(reply.get(), deadline);
-    if (!co_await waiting)
+    auto waiting = replyWithin(reply.get(), deadline, kMaxServiceAnswerBytes);
+    const ReplyEnd end = co_await waiting;
+    if (end == ReplyEnd::TimedOut)
         co_return ChatCompletionsReply{0, {}, QStringLiteral("timed out after %1 ms").arg(deadline)};
+    if (end == ReplyEnd::TooLarge)
+        co_return ChatCompletionsReply{
+            0, {}, QStringLiteral("answer larger than %1 bytes").arg(kMaxServiceAnswerBytes)};
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0)
         co_return ChatCompletionsReply{0, {}, reply->errorString()};

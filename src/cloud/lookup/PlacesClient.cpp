@@ -63,9 +63,10 @@ QCoro::Task<std::optional<QList<PlaceSuggestion>>> PlacesClient::autocomplete(QS
     const QByteArray body
         = QJsonDocument(QJsonObject{{QStringLiteral("input"), input}}).toJson(QJsonDocument::Compact);
     ReplyPtr reply(m_network->post(req, body));
-    auto waiting = finishedBeforeDeadline(reply.get(), m_endpoint.timeoutMs);
-    co_await waiting;
-    if (reply->error() != QNetworkReply::NoError || statusOf(reply.get()) != 200) {
+    auto waiting = replyWithin(reply.get(), m_endpoint.timeoutMs, kMaxServiceAnswerBytes);
+    const ReplyEnd end = co_await waiting;
+    if (end != ReplyEnd::Finished || reply->error() != QNetworkReply::NoError
+        || statusOf(reply.get()) != 200) {
         qCDebug(lcPlaces) << "[Places] Autocomplete failed, status" << statusOf(reply.get());
         co_return std::nullopt;
     }
@@ -93,9 +94,10 @@ QCoro::Task<std::optional<QJsonObject>> PlacesClient::getObject(QNetworkRequest 
     if (!m_network || !m_endpoint.isUsable())
         co_return std::nullopt;
     ReplyPtr reply(m_network->get(req));
-    auto waiting = finishedBeforeDeadline(reply.get(), m_endpoint.timeoutMs);
-    co_await waiting;
-    if (reply->error() != QNetworkReply::NoError || statusOf(reply.get()) != 200) {
+    auto waiting = replyWithin(reply.get(), m_endpoint.timeoutMs, kMaxServiceAnswerBytes);
+    const ReplyEnd end = co_await waiting;
+    if (end != ReplyEnd::Finished || reply->error() != QNetworkReply::NoError
+        || statusOf(reply.get()) != 200) {
         qCDebug(lcPlaces) << "[Places] Place request failed, status" << statusOf(reply.get());
         co_return std::nullopt;
     }

@@ -108,7 +108,11 @@ bool SuggestionList::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Up:
             if (m_selectable > 0) {
                 const int step = key->key() == Qt::Key_Down ? 1 : -1;
-                m_list->setCurrentRow((m_list->currentRow() + step + m_selectable) % m_selectable);
+                const int current = m_list->currentRow();
+                // From the field, with no row chosen yet, Up goes to the last row.
+                const int next = current < 0 ? (step > 0 ? 0 : m_selectable - 1)
+                                             : (current + step + m_selectable) % m_selectable;
+                m_list->setCurrentRow(next);
             }
             return true;
         case Qt::Key_Return:

@@ -123,6 +123,15 @@ private Q_SLOTS:
         QVERIFY(!details.has_value());
     }
 
+    // An answer far beyond any place's details is cut off, not held in memory whole.
+    void hugeAnswerIsNone()
+    {
+        const QByteArray padding(5 * 1024 * 1024, 'x');
+        m_places->scriptDetails(QStringLiteral("p1"),
+            {200, "{\"formattedAddress\":\"X 62704\",\"pad\":\"" + padding + "\"}"});
+        QVERIFY(!QCoro::waitFor(m_client->placeDetails(QStringLiteral("p1"))).has_value());
+    }
+
     // The configured time-out ends the whole call: an answer that never comes, or one that comes a
     // byte at a time and so never falls silent.
     void detailsTimeOutFromSettings_data()

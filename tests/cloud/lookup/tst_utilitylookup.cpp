@@ -179,6 +179,17 @@ private Q_SLOTS:
         QVERIFY(timer.elapsed() < 1500);
     }
 
+    // An answer far beyond any list of names is cut off, not held in memory whole.
+    void hugeAnswerFails()
+    {
+        QJsonObject body = QJsonDocument::fromJson(ChatStandIn::answerBody(QStringLiteral("[\"A\"]"))).object();
+        body.insert(QStringLiteral("pad"), QString(5 * 1024 * 1024, QLatin1Char('x')));
+        m_chat->scriptAnswer(QStringLiteral("62704"), {200, QJsonDocument(body).toJson(QJsonDocument::Compact)});
+        const UtilityLookupResult result = lookup(o(nullptr), o(nullptr), QStringLiteral("62704"));
+        QVERIFY(result.failed);
+        QVERIFY(result.utilities.isEmpty());
+    }
+
     void droppedConnectionFails()
     {
         m_chat->scriptAnswer(QStringLiteral("62704"), {200, {}, 0, false, true});

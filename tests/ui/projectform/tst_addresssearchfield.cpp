@@ -70,6 +70,31 @@ private Q_SLOTS:
             confirmed.at(0).at(0).value<PlaceSuggestion>().placeId, std::optional<QString>(QStringLiteral("b")));
     }
 
+    // By keyboard: Down from the field reaches the first row, Up the last, and Enter picks it.
+    void keyboardPicksTheRowInView_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("down") << QList<int>{Qt::Key_Down} << "1 A St, Town, IL";
+        QTest::newRow("up") << QList<int>{Qt::Key_Up} << "3 C St, Town, IL";
+        QTest::newRow("down past the last") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}
+                                            << "1 A St, Town, IL";
+    }
+    void keyboardPicksTheRowInView()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, picked);
+        m_server->setSuggestions({{QStringLiteral("1 A St, Town, IL"), QString()},
+            {QStringLiteral("2 B St, Town, IL"), QString()}, {QStringLiteral("3 C St, Town, IL"), QString()}});
+        type(QStringLiteral("St"));
+        QSignalSpy reported(m_field, &AddressSearchField::placeSelected);
+        for (int key : std::as_const(keys))
+            QTest::keyClick(m_field->lineEdit(), Qt::Key(key));
+        QTest::keyClick(m_field->lineEdit(), Qt::Key_Return);
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported.first().first().value<PlaceSuggestion>().description, picked);
+    }
+
     void pickWithoutCoordinatesIsReportedOnce()
     {
         m_server->setSuggestions({{QStringLiteral("Springfield, IL, USA"), QStringLiteral("c")}});
