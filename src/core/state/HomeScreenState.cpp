@@ -341,9 +341,19 @@ QCoro::Task<> HomeScreenState::confirmDeleteAudit(Project audit)
         auto asking = m_prompts.confirmDelete(audit);
         confirmed = co_await asking;
     }
-    if (confirmed && self) {
+    if (!confirmed || !self) {
+        co_return;
+    }
+    try {
         auto deleting = m_providers.notifier(projectsProvider).deleteProject(audit.id);
         co_await deleting;
+        co_return;
+    } catch (const std::exception& error) {
+        qCWarning(lcHomeState) << "[Home] Deleting the audit failed:" << error.what();
+    }
+    // The dialog has closed as if it were done: the audit still listed would be the only sign.
+    if (self) {
+        m_prompts.showFailure(QStringLiteral("The audit could not be deleted. Please try again."));
     }
 }
 

@@ -619,7 +619,8 @@ void HomeScreen::rebuildLists()
     input.teamLoading = m_team.isLoading;
     input.isConfigured = m_settings.isConfigured();
     input.isBlocked = isBlocked();
-    input.searchQuery = m_state->searchQuery();
+    // Signed out the field is hidden, and what it still holds could neither be seen nor cleared.
+    input.searchQuery = m_settings.isConfigured() ? m_state->searchQuery() : QString();
     input.inProgressCollapsed = m_state->isCollapsed(HomeScreenState::StatusGroup::inProgress);
     input.completedCollapsed = m_state->isCollapsed(HomeScreenState::StatusGroup::completed);
     input.loadError = m_projects.error;

@@ -2,6 +2,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include "core/database/Database.h"
 #include "core/settings/AppSettings.h"
 #include "core/state/AuditListProviders.h"
 #include "core/state/HomePrompts.h"
@@ -84,6 +85,21 @@ Project owned(const AppSettings& settings, const QString& name)
     return draft(name).copyWith({.deviceId = settings.deviceTag(),
         .creatorName = settings.userName,
         .creatorUserId = settings.companyUserId});
+}
+
+// Runs a flow to its end; whether it failed. A flow that throws is awaited inside a coroutine, since
+// waiting on it directly does not return.
+bool throwsOut(QCoro::Task<> flow)
+{
+    bool thrown = false;
+    QCoro::waitFor([](QCoro::Task<> running, bool& failed) -> QCoro::Task<> {
+        try {
+            co_await running;
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    }(std::move(flow), thrown));
+    return thrown;
 }
 
 // A row of a company's projects table, saved by another auditor of that company.
@@ -208,16 +224,8 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         prompts.formFails = true;
         HomeScreenState state(loadedProviders(fixture), prompts);
-        bool failed = false;
-        QCoro::waitFor([](QCoro::Task<> flow, bool& thrown) -> QCoro::Task<> {
-            try {
-                co_await flow;
-            } catch (const std::runtime_error&) {
-                thrown = true;
-            }
-        }(state.createAudit(), failed));
         // The failure goes on to the caller.
-        QVERIFY(failed);
+        QVERIFY(throwsOut(state.createAudit()));
         QCOMPARE(fixture.live->pauses, 1);
         QCOMPARE(fixture.live->resumes, 1);
         QVERIFY(fixture.database->allProjects().isEmpty());
@@ -247,6 +255,25 @@ private Q_SLOTS:
         // Live sync pauses only while the question is open.
         QCOMPARE(fixture.live->pauses, 1);
         QCOMPARE(fixture.live->resumes, 1);
+    }
+
+    // A delete the database refuses keeps the audit, and says so rather than closing without a word.
+    void deleteThatFailsKeepsTheAuditAndSaysSo()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        const Project depot = fixture.addAudit("Depot", AuditStatus::inProgress);
+        fixture.database->database().exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE DELETE ON projects BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+        ScriptedPrompts prompts;
+        ProviderContainer& providers = loadedProviders(fixture);
+        HomeScreenState state(providers, prompts);
+        QCoro::waitFor(providers.notifier(projectsProvider).reload());
+        QVERIFY(!throwsOut(state.confirmDeleteAudit(depot)));
+        QCOMPARE(fixture.database->allProjects().size(), 1);
+        QCOMPARE(providers.read(projectsProvider).projects.size(), 1);
+        QCOMPARE(prompts.failures, QStringList{"The audit could not be deleted. Please try again."});
+        QCOMPARE(fixture.live->pauses, fixture.live->resumes);
     }
 
     void refusedSessionStartIsSaidAndNotCelebrated()

@@ -235,6 +235,29 @@ private Q_SLOTS:
             qPrintable(fixture.window->focusWidget()->objectName()));
     }
 
+    // Signed out, the page has no search field, so a query typed before is no search: the page shows what
+    // it shows without one (the login panel), and the query searches again once the field is back.
+    void queryTypedBeforeSigningOutIsNoSearch()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        fixture.open();
+        auto* search = visible<QLineEdit>(fixture.window.get(), "home_search");
+        QVERIFY(search);
+        QTest::keyClicks(search, "harbor");
+        QTRY_VERIFY(visible(fixture.window.get(), "search_empty"));
+
+        AppSettings signedOut;
+        signedOut.deviceId = fixture.store->deviceId();
+        fixture.saveSettings(signedOut);
+        QTRY_VERIFY(visible(fixture.window.get(), "login_required_panel"));
+        QVERIFY(!visible(fixture.window.get(), "search_empty"));
+
+        fixture.saveSettings(fixture.signedIn());
+        QTRY_VERIFY(visible(fixture.window.get(), "search_empty"));
+        QCOMPARE(search->text(), QString("harbor"));
+    }
+
     void failedStartIsTriedAgainWithTheNextSettings()
     {
         HomeFixture fixture;
