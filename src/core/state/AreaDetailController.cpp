@@ -12,6 +12,7 @@
 #include "core/repositories/AreaRepository.h"
 #include "core/repositories/FixtureRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
+#include "core/repositories/PoleFloodRepository.h"
 #include "core/repositories/PoleRepository.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/TemplateRepository.h"
@@ -23,6 +24,7 @@
 #include "core/state/services/ServiceProviders.h"
 #include "core/state/services/SyncEngine.h"
 #include "core/tasks/Detached.h"
+#include "model/PoleFlood.h"
 
 Q_LOGGING_CATEGORY(lcAreaDetail, "vorda.areadetail")
 
@@ -89,6 +91,7 @@ const ProviderFamily<std::shared_ptr<AreaDetailController>, AreaDetailArgs> area
         deps.syncEngine = ref.read(syncEngineProvider);
         deps.photos = ref.read(photoUploadQueueProvider);
         deps.files = ref.read(photoFilesProvider);
+        deps.floods = ref.read(poleFloodRepositoryProvider);
         auto controller = std::make_shared<AreaDetailController>(
             args.projectId, args.areaId, args.isCloud, std::move(deps));
         ref.onDispose([controller] { controller->dispose(); });
@@ -259,7 +262,25 @@ QCoro::Task<> AreaDetailController::deleteFixture(QString fixtureId)
 QCoro::Task<QString> AreaDetailController::copyPole(Pole pole)
 {
     const Pole copy = pole.copyAsNew(m_areaId);
-    m_deps.poles->insertPole(copy);
+    {
+        // The floods are rows of their own, each set apart: the copy takes them along, or it would open
+        // with every flood set like the first and reach the cloud with none.
+        Transaction transaction(m_deps.database->database());
+        m_deps.poles->insertPole(copy);
+        if (m_deps.floods) {
+            const QList<PoleFlood> floods = m_deps.database->floodsOfPole(pole.id);
+            for (qsizetype i = 0; i < floods.size(); ++i) {
+                PoleFlood flood = floods[i];
+                renewIdentity(flood);
+                flood.poleId = copy.id;
+                // Apart by a millisecond each, so that they are read back in the original's order.
+                flood.createdAt = copy.createdAt.addMSecs(i);
+                flood.updatedAt = flood.createdAt;
+                m_deps.floods->insertFlood(flood);
+            }
+        }
+        transaction.commit();
+    }
     QCoro::Task<> pushing = pushAndRefresh();
     co_await pushing;
     co_return copy.id;

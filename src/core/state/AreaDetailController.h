@@ -20,6 +20,7 @@ class LiveSyncService;
 class PhotoFiles;
 class PhotoUploadQueue;
 class PoleRepository;
+class PoleFloodRepository;
 class SettingsStore;
 class SyncEngine;
 class TemplateRepository;
@@ -64,6 +65,7 @@ public:
         std::shared_ptr<SyncEngine> syncEngine;
         std::shared_ptr<PhotoUploadQueue> photos;
         std::shared_ptr<PhotoFiles> files;
+        std::shared_ptr<PoleFloodRepository> floods;
     };
 
     AreaDetailController(QString projectId, QString areaId, bool isCloud, Dependencies dependencies);

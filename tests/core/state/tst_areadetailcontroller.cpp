@@ -8,6 +8,7 @@
 #include "core/database/FaultInjector.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/repositories/PhotoUploadQueue.h"
+#include "core/repositories/PoleFloodRepository.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/settings/CurrentCompany.h"
 #include "core/state/AreaDetailController.h"
@@ -80,6 +81,7 @@ class TestAreaDetailController : public QObject
     CurrentCompany m_company;
     std::shared_ptr<TemplateRepository> m_templates;
     std::shared_ptr<PhotoFiles> m_files;
+    std::shared_ptr<PoleFloodRepository> m_floods;
 
     std::unique_ptr<AreaDetailController> controller(bool isCloud, const QString& areaId)
     {
@@ -94,6 +96,7 @@ class TestAreaDetailController : public QObject
         deps.syncEngine = m_engine;
         deps.photos = m_photos;
         deps.files = m_files;
+        deps.floods = m_floods;
         return std::make_unique<AreaDetailController>(QStringLiteral("audit-1"), areaId, isCloud, deps);
     }
 
@@ -142,6 +145,7 @@ private Q_SLOTS:
         m_live = std::make_shared<FakeLiveSyncService>();
         m_engine = std::make_shared<FakeSyncEngine>();
         m_photos = std::make_shared<PhotoUploadQueue>(m_fx->database);
+        m_floods = std::make_shared<PoleFloodRepository>(m_fx->queue);
         m_company.setSchema(QStringLiteral("acme"));
         m_templates = std::make_shared<TemplateRepository>(m_fx->database, m_fx->cloud.get(), m_company);
         m_files = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = m_fx->dir.filePath("Documents")});
@@ -150,6 +154,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_templates.reset();
+        m_floods.reset();
         m_photos.reset();
         m_fx.reset();
     }
@@ -454,6 +459,39 @@ private Q_SLOTS:
         QCoro::waitFor(interior->copyFixture(assigned));
         QVERIFY(!interior->state().fixtures.first().poleId);
         QCOMPARE(interior->state().fixtures.first().roomName, assigned.roomName);
+    }
+
+    // Floods that differ from one another live only in their rows: a copy without them would open
+    // with every flood set like the first, and reach the cloud with none.
+    void copiedPoleCarriesItsOwnFloods()
+    {
+        const Area lot = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("North lot"), AreaType::exterior);
+        const Pole original = pole(lot.id, QStringLiteral("P-1"), 1, 2, 2, at(1));
+        m_fx->poles.insertPole(original);
+        const PoleFlood first{.poleId = original.id, .technology = PoleLightTechnology::led, .wattage = 150.0,
+            .createdAt = at(2)};
+        const PoleFlood second{.poleId = original.id, .technology = PoleLightTechnology::hps,
+            .voltage = PoleVoltage::v480, .wattage = 400.0, .notes = QStringLiteral("east face"), .createdAt = at(3)};
+        m_floods->insertFlood(first);
+        m_floods->insertFlood(second);
+        auto c = loaded(false, lot.id);
+        clearQueue();
+
+        const QString id = QCoro::waitFor(c->copyPole(c->state().poles.first()));
+        const QList<PoleFlood> copied = m_fx->database.floodsOfPole(id);
+        QCOMPARE(copied.size(), 2);
+        const QStringList entries = m_fx->syncEntries();
+        for (int i = 0; i < 2; ++i) {
+            const PoleFlood& source = i == 0 ? first : second;
+            QCOMPARE(copied[i].poleId, id);
+            QVERIFY(copied[i].id != first.id && copied[i].id != second.id);
+            QCOMPARE(copied[i].technology, source.technology);
+            QCOMPARE(copied[i].voltage, source.voltage);
+            QCOMPARE(copied[i].wattage, source.wattage);
+            QCOMPARE(copied[i].notes, source.notes);
+            QVERIFY(entries.contains(QStringLiteral("pole_floods:upsert:") + copied[i].id));
+        }
+        QCOMPARE(m_fx->database.floodsOfPole(original.id).size(), 2);
     }
 
     void templateNames_data()
