@@ -1024,12 +1024,14 @@ QCoro::Task<> AreaDetailScreen::confirmRemovePanelPhoto(int index)
 {
     QPointer<AreaDetailScreen> self(this);
     const std::shared_ptr<AreaDetailController> controller = m_controller;
-    if (!controller || !state().area)
+    if (!controller || !state().area || index < 0 || index >= state().area->panelPhotoUrls.size())
         co_return;
     if (isReadOnly()) {
         refuse();
         co_return;
     }
+    // The photo as the user saw it: the list may be read again while the question is open.
+    const QString photo = state().area->panelPhotoUrls.at(index);
     bool confirmed = false;
     {
         const LivePause pause = controller->pauseLive();
@@ -1037,9 +1039,10 @@ QCoro::Task<> AreaDetailScreen::confirmRemovePanelPhoto(int index)
             QStringLiteral("Photo"), QStringLiteral("This photo will be removed from the panel"), AppIcons::image);
         confirmed = co_await asking;
     }
-    if (!self || !confirmed)
+    if (!self || !confirmed || !state().area)
         co_return;
-    controller->removePanelPhoto(index);
+    if (const qsizetype at = state().area->panelPhotoUrls.indexOf(photo); at >= 0)
+        controller->removePanelPhoto(int(at));
 }
 
 QCoro::Task<> AreaDetailScreen::showPanelPhotoViewer(QString photo)

@@ -756,6 +756,40 @@ private Q_SLOTS:
         QVERIFY(screen->isAncestorOf(QApplication::focusWidget()));
     }
 
+    // The confirmation names a photo; the one removed is that photo, even when the panel's list was read
+    // again while the user was asked (a return to the foreground, another device's photo under a session).
+    void removedPanelPhotoIsTheOneNamed()
+    {
+        Area panel = *m_h->fx->database.areaById(m_h->fx->panelId);
+        panel.panelPhotoUrls = {QStringLiteral("/photos/a.jpg"), QStringLiteral("/photos/b.jpg")};
+        m_h->fx->areas->saveArea(panel);
+        AreaDetailScreen* screen = open(m_h->fx->panelId);
+        QCOMPARE(screen->state().area->panelPhotoUrls.size(), 2);
+        answerWith([this, screen, panel](QWidget*) -> std::optional<QVariant> {
+            Area changed = panel;
+            changed.panelPhotoUrls.prepend(QStringLiteral("/photos/other.jpg"));
+            m_h->fx->areas->saveArea(changed);
+            QCoro::waitFor(screen->refresh());
+            return QVariant(true);
+        });
+        QCoro::waitFor(screen->confirmRemovePanelPhoto(1));
+        const QStringList kept{QStringLiteral("/photos/other.jpg"), QStringLiteral("/photos/a.jpg")};
+        QCOMPARE(screen->state().area->panelPhotoUrls, kept);
+        QCOMPARE(m_h->fx->database.areaById(m_h->fx->panelId)->panelPhotoUrls, kept);
+
+        // Gone meanwhile: nothing else is removed in its place.
+        answerWith([this, screen](QWidget*) -> std::optional<QVariant> {
+            Area changed = *m_h->fx->database.areaById(m_h->fx->panelId);
+            changed.panelPhotoUrls.removeAt(1);
+            m_h->fx->areas->saveArea(changed);
+            QCoro::waitFor(screen->refresh());
+            return QVariant(true);
+        });
+        QCoro::waitFor(screen->confirmRemovePanelPhoto(1));
+        QCOMPARE(m_h->fx->database.areaById(m_h->fx->panelId)->panelPhotoUrls,
+            QStringList{QStringLiteral("/photos/other.jpg")});
+    }
+
     // A photo the database did not take is said, not dropped without a word; nothing is queued for it.
     void refusedPanelPhotoIsSaid()
     {
