@@ -745,14 +745,15 @@ void PoleEditorScreen::chainFloodFocus()
 
 void PoleEditorScreen::renderAssigned()
 {
-    QStringList ids;
+    // A fixture saved in its own editor comes back with the same id: what its card shows counts too.
+    QStringList shown;
     for (const Fixture& f : m_controller->assignedFixtures()) {
-        ids.append(f.id);
+        shown.append(f.id + QLatin1Char('\n') + f.roomName + QLatin1Char('\n') + Fixture::fixtureTypeLabel(f.fixtureType));
     }
-    if (ids == m_assignedShown) {
+    if (shown == m_assignedShown) {
         return;
     }
-    m_assignedShown = ids;
+    m_assignedShown = shown;
     // A card unassigned from the keyboard takes the focus with it: hand it to the card that takes its place.
     int focusedAt = -1;
     bool focusRing = false;
@@ -771,7 +772,7 @@ void PoleEditorScreen::renderAssigned()
     }
     QWidget* parent = m_assignedColumn->parentWidget();
     QList<AssignedFixtureCard*> cards;
-    if (ids.isEmpty()) {
+    if (shown.isEmpty()) {
         auto* none = italicNote(QStringLiteral("No fixtures assigned to this pole"), parent);
         none->setObjectName(QStringLiteral("pole_no_assigned"));
         none->setContentsMargins(0, 16, 0, 16);

@@ -716,6 +716,30 @@ private Q_SLOTS:
         }
     }
 
+    // A fixture changed in its own editor (opened from its card) comes back with the same id: its card
+    // shows the new name and type, not the ones the pole editor opened with.
+    void anAssignedCardShowsTheFixtureAsSavedInItsEditor()
+    {
+        const Pole p = seedPole();
+        PoleEditorScreen* screen = open(p.id);
+        PoleEditorController* c = screen->controller();
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        Fixture changed = c->assignedFixtures()[0];
+        changed.roomName = QStringLiteral("Gate light north");
+        changed.fixtureType = FixtureType::floodLight;
+        m_h->fx->fixtures.updateFixture(changed);
+        c->loadAreaFixtures(); // what a save in the fixture editor ends with
+        auto shown = [screen, &changed] {
+            for (AssignedFixtureCard* card : screen->findChildren<AssignedFixtureCard*>()) {
+                if (card->isVisibleTo(screen) && card->fixtureId() == changed.id) {
+                    return card->property("shownTexts").toStringList();
+                }
+            }
+            return QStringList();
+        };
+        QTRY_COMPARE(shown(), (QStringList {QStringLiteral("Gate light north"), QStringLiteral("Flood Light")}));
+    }
+
     void aReadOnlyEditorOffersNoEdits()
     {
         Project p = *m_h->fx->database.projectById(QStringLiteral("audit-1"));
