@@ -229,6 +229,9 @@ void PoleEditorController::duplicateFlood(const QString& floodId)
             copy.colorTemp = source.colorTemp;
             copy.customColorTemp = source.customColorTemp;
             copy.notes = source.notes;
+            // Floods are read back oldest first (ties in the order written): with the time of its source the
+            // copy keeps its place after it, where a time of its own would move it to the end on reopening.
+            copy.createdAt = source.createdAt;
             m_floods.insert(i + 1, copy);
             Q_EMIT changed();
             return;

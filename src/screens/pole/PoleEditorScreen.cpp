@@ -674,6 +674,16 @@ void PoleEditorScreen::render()
 void PoleEditorScreen::renderFloods()
 {
     const QList<PoleFlood>& floods = m_controller->floods();
+    // A row removed from the keyboard takes the focus with it: hand it to the row that takes its place.
+    int focusedAt = -1;
+    bool focusRing = false;
+    for (int i = 0; i < m_floodColumn->count(); ++i) {
+        if (auto* row = qobject_cast<PoleFloodRow*>(m_floodColumn->itemAt(i)->widget()); row && row->hasFocus()) {
+            const bool kept = std::any_of(floods.cbegin(), floods.cend(), [row](const PoleFlood& f) { return f.id == row->floodId(); });
+            focusedAt = kept ? -1 : i;
+            focusRing = row->showsFocusRing();
+        }
+    }
     QSet<QString> ids;
     bool moved = false;
     for (int i = 0; i < floods.size(); ++i) {
@@ -697,8 +707,10 @@ void PoleEditorScreen::renderFloods()
     }
     for (auto it = m_floodRows.begin(); it != m_floodRows.end();) {
         if (!ids.contains(it.key())) {
-            it.value()->deleteLater();
-            m_floodColumn->removeWidget(it.value());
+            PoleFloodRow* row = it.value();
+            row->hide();
+            row->deleteLater();
+            m_floodColumn->removeWidget(row);
             it = m_floodRows.erase(it);
         } else {
             ++it;
@@ -707,6 +719,11 @@ void PoleEditorScreen::renderFloods()
     m_noFloods->setVisible(floods.isEmpty());
     if (moved) {
         chainFloodFocus();
+    }
+    if (focusedAt >= 0) {
+        QWidget* next = focusedAt < floods.size() ? static_cast<QWidget*>(m_floodRows.value(floods[focusedAt].id))
+                                                  : static_cast<QWidget*>(m_addFlood);
+        next->setFocus(focusRing ? Qt::TabFocusReason : Qt::OtherFocusReason);
     }
 }
 
@@ -728,14 +745,15 @@ void PoleEditorScreen::chainFloodFocus()
 
 void PoleEditorScreen::renderAssigned()
 {
-    QStringList ids;
+    // A fixture saved in its own editor comes back with the same id: what its card shows counts too.
+    QStringList shown;
     for (const Fixture& f : m_controller->assignedFixtures()) {
-        ids.append(f.id);
+        shown.append(f.id + QLatin1Char('\n') + f.roomName + QLatin1Char('\n') + Fixture::fixtureTypeLabel(f.fixtureType));
     }
-    if (ids == m_assignedShown) {
+    if (shown == m_assignedShown) {
         return;
     }
-    m_assignedShown = ids;
+    m_assignedShown = shown;
     // A card unassigned from the keyboard takes the focus with it: hand it to the card that takes its place.
     int focusedAt = -1;
     bool focusRing = false;
@@ -754,7 +772,7 @@ void PoleEditorScreen::renderAssigned()
     }
     QWidget* parent = m_assignedColumn->parentWidget();
     QList<AssignedFixtureCard*> cards;
-    if (ids.isEmpty()) {
+    if (shown.isEmpty()) {
         auto* none = italicNote(QStringLiteral("No fixtures assigned to this pole"), parent);
         none->setObjectName(QStringLiteral("pole_no_assigned"));
         none->setContentsMargins(0, 16, 0, 16);

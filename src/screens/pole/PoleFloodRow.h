@@ -39,6 +39,7 @@ public:
     QRect partRect(Part part) const;
     // The part of the header that has the keyboard focus (none while the row has no focus).
     Part focusedPart() const { return hasFocus() ? static_cast<Part>(focusPart()) : Part::none; }
+    using PaintedParts::showsFocusRing;
 
 Q_SIGNALS:
     void changed(const PoleFlood& flood);

@@ -71,6 +71,8 @@ struct EditorFixture
     QTemporaryDir picks;
     std::shared_ptr<PhotoFiles> files = std::make_shared<PhotoFiles>(PhotoFiles::Options {.documentsFolder = documents.path()});
     std::shared_ptr<ImageAnalysisService> analysis{};
+    // The editors' clock; a test moves it on to tell records apart by their times.
+    QDateTime now = kNow;
     Project project;
     SettingsStore* settings = &audit.settings;
     std::unique_ptr<SettingsStore> brokenSettings;
@@ -97,7 +99,7 @@ struct EditorFixture
             .analysis = analysis,
             .syncEngine = sync,
             .liveSync = live,
-            .clock = [] { return kNow; }};
+            .clock = [this] { return now; }};
         auto editor = std::make_unique<PoleEditorController>(
             project.id, areaId.value_or(audit.exteriorId), poleId, cloud, std::move(deps));
         editor->load();
@@ -443,6 +445,41 @@ private Q_SLOTS:
         QCOMPARE(stored.floodsPerPole, 2);
         QCOMPARE(stored.customFloodColorTemp, QStringLiteral("2200K"));
         QCOMPARE(f.audit.database.floodsOfPole(p.id).size(), 2);
+    }
+
+    // A copy sits right after its flood, and is read back there: the pole's flood settings, taken from
+    // the first flood, stay those of the flood shown first when the pole is opened again.
+    void aDuplicatedFloodKeepsItsPlace()
+    {
+        EditorFixture f;
+        auto editor = f.open();
+        editor->setText(Text::spaceName, QStringLiteral("Lot"));
+        editor->addFlood();
+        f.now = kNow.addSecs(60);
+        editor->addFlood();
+        f.now = kNow.addSecs(120);
+        PoleFlood second = editor->floods()[1];
+        second.technology = PoleLightTechnology::hps;
+        editor->changeFlood(second);
+        const QString id = f.saveNew(*editor);
+        const QString first = editor->floods()[0].id;
+
+        auto again = f.open(id);
+        again->duplicateFlood(first);
+        const QString copy = again->floods()[1].id;
+        f.saveNew(*again);
+        QStringList order;
+        for (const PoleFlood& flood : f.audit.database.floodsOfPole(id)) {
+            order.append(flood.id);
+        }
+        QCOMPARE(order, (QStringList {first, copy, second.id}));
+
+        // The first flood taken out: its copy leads, in the pole's settings and on opening.
+        auto third = f.open(id);
+        third->removeFlood(first);
+        f.saveNew(*third);
+        QCOMPARE(f.audit.database.poleById(id)->floodTechnology, PoleLightTechnology::led);
+        QCOMPARE(f.open(id)->floods()[0].id, copy);
     }
 
     void floodsAreSavedInListOrder()

@@ -562,6 +562,38 @@ private Q_SLOTS:
         QCOMPARE(screen->controller()->floods()[0].wattage, 400.0);
     }
 
+    // A flood removed from the keyboard hands the focus on, as an unassigned fixture's card does: to the
+    // row that takes its place, or to "Add Flood" after the last one; Tab then goes on from there.
+    void removingAFloodByKeyboardKeepsTheFocusInTheList()
+    {
+        PoleEditorScreen* screen = open(seedPole().id);
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        screen->window()->activateWindow();
+        const QList<PoleFlood> floods = screen->controller()->floods();
+        auto removeByKeyboard = [screen](const QString& id) {
+            for (PoleFloodRow* row : screen->findChildren<PoleFloodRow*>()) {
+                if (row->floodId() == id) {
+                    row->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(row, Qt::Key_Tab);
+                    QTest::keyClick(row, Qt::Key_Tab);
+                    QCOMPARE(row->focusedPart(), PoleFloodRow::Part::remove);
+                    QTest::keyClick(row, Qt::Key_Space);
+                    return;
+                }
+            }
+            QFAIL("no row for the flood");
+        };
+        removeByKeyboard(floods[0].id);
+        QCOMPARE(screen->controller()->floods().size(), 1);
+        auto* next = qobject_cast<PoleFloodRow*>(QApplication::focusWidget());
+        QVERIFY(next);
+        QCOMPARE(next->floodId(), floods[1].id);
+        QCOMPARE(next->focusedPart(), PoleFloodRow::Part::header);
+        removeByKeyboard(floods[1].id);
+        QVERIFY(screen->controller()->floods().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), find<QPushButton>(screen, QStringLiteral("pole_form_add_flood")));
+    }
+
     // Tab goes through the form as it reads: a row left to right, then down; the flood rows (made after the
     // form, one of them opened later) between the heads and "Add Flood", the assigned fixtures before
     // "Assign", and nothing after the notes.
@@ -682,6 +714,30 @@ private Q_SLOTS:
         for (const Fixture& f : m_h->fx->database.fixturesOfArea(m_h->fx->exteriorId)) {
             QVERIFY(f.poleId != p.id);
         }
+    }
+
+    // A fixture changed in its own editor (opened from its card) comes back with the same id: its card
+    // shows the new name and type, not the ones the pole editor opened with.
+    void anAssignedCardShowsTheFixtureAsSavedInItsEditor()
+    {
+        const Pole p = seedPole();
+        PoleEditorScreen* screen = open(p.id);
+        PoleEditorController* c = screen->controller();
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        Fixture changed = c->assignedFixtures()[0];
+        changed.roomName = QStringLiteral("Gate light north");
+        changed.fixtureType = FixtureType::floodLight;
+        m_h->fx->fixtures.updateFixture(changed);
+        c->loadAreaFixtures(); // what a save in the fixture editor ends with
+        auto shown = [screen, &changed] {
+            for (AssignedFixtureCard* card : screen->findChildren<AssignedFixtureCard*>()) {
+                if (card->isVisibleTo(screen) && card->fixtureId() == changed.id) {
+                    return card->property("shownTexts").toStringList();
+                }
+            }
+            return QStringList();
+        };
+        QTRY_COMPARE(shown(), (QStringList {QStringLiteral("Gate light north"), QStringLiteral("Flood Light")}));
     }
 
     void aReadOnlyEditorOffersNoEdits()
