@@ -127,11 +127,8 @@ CameraScreen::CameraScreen(const ScreenContext& context)
     connect(m_retry, &QPushButton::clicked, m_controller, &CameraController::start);
     connect(m_shutter, &ShutterButton::clicked, m_controller, &CameraController::capture);
     connect(m_controller, &CameraController::changed, this, &CameraScreen::render);
-    connect(m_controller, &CameraController::captured, this, [this](const QString& path) {
-        // Left already and fading out: a pop now would close the editor beneath, unsaved.
-        if (navigator().currentPage() == this)
-            pop(path);
-    });
+    // Screen::pop closes nothing once the screen has left, so a late picture keeps the editor beneath.
+    connect(m_controller, &CameraController::captured, this, [this](const QString& path) { pop(path); });
     connect(m_controller, &CameraController::captureFailed, this,
         [this](const QString& message) { showSnackBar(this, message); });
     render();

@@ -125,12 +125,7 @@ PoleEditorScreen::PoleEditorScreen(const ScreenContext& context, const AppRoutes
         }
         showSnackBar(this, text, options);
     });
-    connect(m_controller.get(), &PoleEditorController::finished, this, [this](bool saved) {
-        // Left already (by Escape while the push ran) and fading out: a pop now would close the page beneath.
-        if (navigator().currentPage() == this) {
-            pop(saved);
-        }
-    });
+    connect(m_controller.get(), &PoleEditorController::finished, this, [this](bool saved) { pop(saved); });
     auto* save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, [this] {
         if (m_save->isEnabled() && m_pages->currentWidget() == m_formPage) {
