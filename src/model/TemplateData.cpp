@@ -31,6 +31,13 @@ QString jsonText(const QVariantMap& row)
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(row)).toJson(QJsonDocument::Compact));
 }
 
+// A shared template's photo list stays joined with "|", as every cloud list is: other devices read it so.
+QString cloudTemplateText(QVariantMap row, const QStringList& photoUrls)
+{
+    row.insert(QStringLiteral("photoUrls"), photoUrls.join(photoListSeparator));
+    return jsonText(row);
+}
+
 } // namespace
 
 Pole poleFromTemplateData(const QString& data)
@@ -60,7 +67,7 @@ QString poleTemplateDataForCloud(const QString& data)
     pole.polePhotoUrl = sanitizePhotoReference(pole.polePhotoUrl);
     pole.lampPhotoUrl = sanitizePhotoReference(pole.lampPhotoUrl);
     pole.photoUrls = sanitizePhotoReferences(pole.photoUrls);
-    return templateDataOf(pole);
+    return cloudTemplateText(pole.toMap(), pole.photoUrls);
 }
 
 QString fixtureTemplateDataForCloud(const QString& data)
@@ -69,5 +76,5 @@ QString fixtureTemplateDataForCloud(const QString& data)
     fixture.fixturePhotoUrl = sanitizePhotoReference(fixture.fixturePhotoUrl);
     fixture.lampPhotoUrl = sanitizePhotoReference(fixture.lampPhotoUrl);
     fixture.photoUrls = sanitizePhotoReferences(fixture.photoUrls);
-    return templateDataOf(fixture);
+    return cloudTemplateText(fixture.toMap(), fixture.photoUrls);
 }
