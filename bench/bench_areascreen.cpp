@@ -7,15 +7,18 @@
 // offscreen platform; frames are timed to the window's own paint events.
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
-#include <vector>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/database/Transaction.h"
 #include "core/state/AreaDetailController.h"
@@ -82,8 +85,8 @@ void seedLargeAudit(AuditFixture& fixture)
 // Poles and fixtures in an area, newest last; the newest pole carries the first few fixtures.
 void seedRecords(Database& db, const QString& areaId, int count)
 {
-    // After the seeded audit's own records, so that the newest pole and fixture are these.
-    const QDateTime start(QDate(2026, 12, 10), QTime(8, 0));
+    // After the seeded audit's own records (some made now), so that the newest pole and fixture are these.
+    const QDateTime start = QDateTime::currentDateTime().addDays(1);
     QString newestPole;
     for (int i = 0; i < count; ++i) {
         Pole p{.areaId = areaId, .spaceName = QStringLiteral("Lot pole %1").arg(i), .height = 20.0 + i % 15,
@@ -251,19 +254,15 @@ void openAreaToFirstPaint(benchmark::State& state, bool large)
     state.counters["widgets_left"] = double(QApplication::allWidgets().size() - widgetsBefore);
 }
 
-// The editor of the area's newest pole or fixture, pushed from the open area to the first paint of its
-// form; null when it was not shown.
-QWidget* pushEditor(SeededArea& s, AreaDetailScreen& area, bool pole)
+// The editor of the area's newest pole or fixture, opened by the area screen as a tap on its card opens
+// it (`opening` is the screen's wait for the editor's answer), to the first paint of its form; null when
+// it was not shown.
+QWidget* pushEditor(SeededArea& s, AreaDetailScreen& area, bool pole, std::optional<QCoro::Task<>>& opening)
 {
-    const QString areaId = area.controller()->areaId();
     s.countNamed(pole ? QStringLiteral("pole_form") : QStringLiteral("fixture_form"));
     s.watch.painted = false;
-    if (pole)
-        s.navigator->pushPage(
-            AppRoutes::poleLocation(QStringLiteral("audit-1"), areaId, area.state().poles.first().id));
-    else
-        s.navigator->pushPage(
-            AppRoutes::fixtureLocation(QStringLiteral("audit-1"), areaId, area.state().fixtures.first().id));
+    opening.emplace(pole ? area.openPole(area.state().poles.first().id)
+                         : area.openFixture(area.state().fixtures.first().id));
     QWidget* page = s.navigator->currentPage();
     if (!s.waitForPaint() || page == &area)
         return nullptr;
@@ -289,7 +288,8 @@ void openEditorToFirstPaint(benchmark::State& state, bool pole, bool large)
         const double cpuBefore = threadCpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        QWidget* editor = pushEditor(s, *area, pole);
+        std::optional<QCoro::Task<>> opening;
+        QWidget* editor = pushEditor(s, *area, pole, opening);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         cpuMs += (threadCpuSeconds() - cpuBefore) * 1e3;
         state.SetIterationTime(ms / 1e3);
@@ -328,13 +328,19 @@ void saveToPaintedArea(benchmark::State& state, bool pole, bool large)
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QWidget* editor = pushEditor(s, *area, pole);
+        std::optional<QCoro::Task<>> opening;
+        QWidget* editor = pushEditor(s, *area, pole, opening);
         if (!editor) {
             state.SkipWithError("the editor was not shown");
             return;
         }
         const QString name = QStringLiteral("Saved %1").arg(++n);
         QString id;
+        // Typed into the name field, as a person does.
+        auto* field = editor->findChild<QLineEdit*>(pole ? QStringLiteral("pole_form_space")
+                                                          : QStringLiteral("fixture_form_room"));
+        if (field)
+            field->setText(name);
         if (auto* poleEditor = qobject_cast<PoleEditorScreen*>(editor)) {
             poleEditor->controller()->setText(PoleEditorController::Text::spaceName, name);
             id = area->state().poles.first().id;
