@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "core/settings/SettingsStore.h"
+#include "core/state/AccountConnection.h"
 #include "core/state/SettingsScreenController.h"
 #include "core/state/services/CompanyValidationController.h"
 #include "screens/settings/DisconnectDialog.h"
