@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -49,7 +51,24 @@ public:
     bool upsertFixture(const Fixture& fixture);
     bool deleteFixtureIfNotPending(const QString& fixtureId);
 
+    // One fetched list of an area against the rows stored for it, in one transaction: a row that is
+    // new or whose `updatedAt` differs is upserted (only when `upsertChanged`), a stored row the list
+    // lacks is removed as the calls above remove it (only when `removeMissing`), and each keeps its
+    // pending-entry test. The rest is not touched, so a change costs what it changes.
+    struct ListWrite
+    {
+        QStringList written;
+        QStringList removed;
+    };
+    ListWrite writePolesOfArea(const QString& areaId, const QList<Pole>& fetched, bool upsertChanged, bool removeMissing);
+    ListWrite writeFixturesOfArea(
+        const QString& areaId, const QList<Fixture>& fetched, bool upsertChanged, bool removeMissing);
+
 private:
+    template <class Record> struct ListTable;
+    template <class Record>
+    ListWrite writeListOfArea(const QString& areaId, const QList<Record>& fetched, bool upsertChanged,
+        bool removeMissing, const ListTable<Record>& table);
     bool writeUnlessPending(const QString& table, const QString& recordId,
         const std::function<bool(Database&)>& pendingBelow, const std::function<void(Database&)>& write);
 
