@@ -4,12 +4,13 @@
 # plugin too, or it would leave them out. The other libraries (QtKeychain, QCoro, SQLite) and the compiler's
 # runtime are copied from where the build found them. On Linux the system's Qt is used.
 
+# The same script is made on every system, so that its making is checked on Linux too; it deploys on Windows.
 set(vorda_deploy_script "${CMAKE_CURRENT_BINARY_DIR}/deploy_vorda-$<CONFIG>.cmake")
 file(GENERATE OUTPUT "${vorda_deploy_script}" CONTENT "
 set(QT_DEPLOY_BIN_DIR \"${VORDA_INSTALL_BINDIR}\")
 set(QT_DEPLOY_PLUGINS_DIR \"${VORDA_INSTALL_PLUGINDIR}\")
 include(\"${QT_DEPLOY_SUPPORT}\")
-if(NOT __QT_DEPLOY_SYSTEM_NAME STREQUAL \"Windows\")
+if(NOT CMAKE_HOST_WIN32)
   message(STATUS \"vorda: the system's Qt libraries and plugins are used; nothing to deploy\")
   return()
 endif()
@@ -40,8 +41,6 @@ if(WIN32)
   foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
     list(APPEND vorda_dll_dirs "${prefix}/bin")
   endforeach()
-  install(TARGETS vorda RUNTIME_DEPENDENCY_SET vorda_runtime)
-  install(TARGETS vorda_camera RUNTIME_DEPENDENCY_SET vorda_runtime)
   install(RUNTIME_DEPENDENCY_SET vorda_runtime
     # Windows' own libraries stay Windows'; Qt's come from its deploy tool above.
     PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-" "^[Qq]t6"

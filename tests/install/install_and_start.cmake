@@ -6,6 +6,10 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREF
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${status}):\n${output}\n${errors}")
 endif()
+# The deploy script was made and ran; off Windows it only says that the system's Qt is used.
+if(NOT CMAKE_HOST_WIN32 AND NOT output MATCHES "vorda: the system's Qt libraries and plugins are used")
+  message(FATAL_ERROR "the deploy script did not run:\n${output}")
+endif()
 foreach(file IN ITEMS "${PROGRAM}" "${PLUGIN}")
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "the installation has no ${file}:\n${output}")
