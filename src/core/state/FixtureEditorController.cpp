@@ -87,7 +87,7 @@ void FixtureEditorController::load()
                 m_area = live;
             }
         }
-        m_recentFixtures = m_deps.database->fixturesOfArea(areaId()).mid(0, kRecentFixtures);
+        m_recentFixtures = m_deps.database->recentFixturesOfArea(areaId(), kRecentFixtures);
         m_roomNames = m_deps.database->recentRoomNames(areaId());
         m_fixtureTemplates = m_deps.database->fixtureTemplatesOfProject(projectId());
         std::optional<Fixture> stored;

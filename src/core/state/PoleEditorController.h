@@ -110,7 +110,7 @@ public:
     // pole and its floods. A failure stops the load: a new pole keeps its defaults, an existing one
     // shows loadError().
     void load();
-    // Reads the area's fixtures again (after a fixture editor saved): the unsaved assignment is lost.
+    // Reads the pole's fixtures again (after a fixture editor saved): the unsaved assignment is lost.
     void loadAreaFixtures();
 
     LoadState loadState() const { return m_loadState; }
@@ -139,9 +139,9 @@ public:
     void removeFlood(const QString& floodId);
     void changeFlood(const PoleFlood& flood);
 
-    const QList<Fixture>& areaFixtures() const { return m_areaFixtures; }
     const QList<Fixture>& assignedFixtures() const { return m_assigned; }
-    // The area's fixtures that are free or already on this pole, in the area's order.
+    // The area's fixtures that are free or already on this pole, in the area's order, read as the
+    // assign sheet opens.
     QList<Fixture> assignmentCandidates() const;
     void setAssignedFixtures(const QList<Fixture>& fixtures);
     void unassignFixture(const QString& fixtureId);
@@ -204,7 +204,6 @@ private:
     Pole m_form;
     QList<PoleFlood> m_floods;
     QStringList m_spaceNames;
-    QList<Fixture> m_areaFixtures;
     QList<Fixture> m_assigned;
     std::array<QString, textCount> m_errors;
 

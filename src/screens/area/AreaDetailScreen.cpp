@@ -14,6 +14,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/state/AreaDetailController.h"
 #include "core/tasks/Detached.h"
 #include "screens/area/AreaTexts.h"
@@ -782,25 +785,36 @@ void AreaDetailScreen::showNotice(const QString& text, bool isError)
     showSnackBar(this, text, options);
 }
 
-QCoro::Task<> AreaDetailScreen::openEditor(QString location)
+QCoro::Task<> AreaDetailScreen::openEditor(QString location, bool isPole, std::optional<QString> id)
 {
     QPointer<AreaDetailScreen> self(this);
     QCoro::Task<QVariant> opened = push(location);
     const QVariant result = co_await opened;
-    if (!self || result != QVariant(true))
+    if (!self || result != QVariant(true) || !m_controller)
         co_return;
-    auto refreshing = refresh();
-    co_await refreshing;
+    // The saved row alone, in its place: a large area is not read again for one record.
+    const std::optional<QString> saved = m_controller->refreshSaved(isPole, id);
+    const AreaDetailState& shown = state();
+    if (!saved || !shown.area)
+        co_return;
+    const auto sameId = [&saved](const auto& record) { return record.id == *saved; };
+    QList<Pole> poles;
+    QList<Fixture> fixtures;
+    if (isPole)
+        std::copy_if(shown.poles.cbegin(), shown.poles.cend(), std::back_inserter(poles), sameId);
+    else
+        std::copy_if(shown.fixtures.cbegin(), shown.fixtures.cend(), std::back_inserter(fixtures), sameId);
+    precacheAreaPhotos(m_tiles, m_controller->isShared(), *shown.area, fixtures, poles);
 }
 
 QCoro::Task<> AreaDetailScreen::openPole(std::optional<QString> poleId)
 {
-    return openEditor(AppRoutes::poleLocation(m_projectId, m_areaId, poleId, m_isCloud));
+    return openEditor(AppRoutes::poleLocation(m_projectId, m_areaId, poleId, m_isCloud), true, poleId);
 }
 
 QCoro::Task<> AreaDetailScreen::openFixture(std::optional<QString> fixtureId)
 {
-    return openEditor(AppRoutes::fixtureLocation(m_projectId, m_areaId, fixtureId, m_isCloud));
+    return openEditor(AppRoutes::fixtureLocation(m_projectId, m_areaId, fixtureId, m_isCloud), false, fixtureId);
 }
 
 QCoro::Task<> AreaDetailScreen::openNewItem()

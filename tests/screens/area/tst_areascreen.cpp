@@ -558,6 +558,93 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->state().fixtures.size(), before + 1);
     }
 
+    // An editor's save comes back as that row updated in its place, with the fixtures a pole's save moved:
+    // the other rows are neither read again nor made again, so a change stored behind the screen's back
+    // stays unseen.
+    void savedRecordIsUpdatedInItsPlace_data()
+    {
+        QTest::addColumn<bool>("isPole");
+        QTest::addColumn<bool>("isNew");
+        QTest::newRow("pole edited, a fixture put on it") << true << false;
+        QTest::newRow("pole made") << true << true;
+        QTest::newRow("fixture edited") << false << false;
+        QTest::newRow("fixture made") << false << true;
+    }
+
+    void savedRecordIsUpdatedInItsPlace()
+    {
+        QFETCH(bool, isPole);
+        QFETCH(bool, isNew);
+        const QString areaId = m_h->fx->exteriorId;
+        for (int i = 0; i < 3; ++i) {
+            m_h->fx->poles.insertPole(lotPole(areaId, QStringLiteral("Pole %1").arg(i), 1));
+            m_h->fx->fixtures.insertFixture(Fixture{.areaId = areaId, .roomName = QStringLiteral("Gate %1").arg(i)});
+        }
+        AreaDetailScreen* screen = open(areaId);
+        screen->selectTab(isPole ? AreaDetailScreen::Tab::poles : AreaDetailScreen::Tab::fixtures);
+        const Pole pole = screen->state().poles.at(0);
+        const Pole otherPole = screen->state().poles.at(1);
+        const Fixture fixture = screen->state().fixtures.at(0);
+        const Fixture otherFixture = screen->state().fixtures.at(1);
+        const QString otherId = isPole ? otherPole.id : otherFixture.id;
+        QTRY_VERIFY(screen->card(otherId));
+        RecordCard* otherCard = screen->card(otherId);
+        const QString otherTitle = otherCard->content().title;
+        Pole unseenPole = otherPole.copyWith();
+        unseenPole.spaceName = QStringLiteral("Unseen");
+        Fixture unseenFixture = otherFixture.copyWith();
+        unseenFixture.roomName = QStringLiteral("Unseen");
+        m_h->fx->poles.updatePole(unseenPole);
+        m_h->fx->fixtures.updateFixture(unseenFixture);
+        QStringList announced;
+        const std::shared_ptr<AreaDetailController> controller = screen->controller();
+        QObject context;
+        connect(controller.get(), &AreaDetailController::changed, &context, [&] {
+            const auto& change = controller->inPlaceChange();
+            announced << (change ? change->id : QStringLiteral("whole state"));
+        });
+
+        QCoro::Task<> opening = isPole ? screen->openPole(isNew ? std::nullopt : std::optional(pole.id))
+                                       : screen->openFixture(isNew ? std::nullopt : std::optional(fixture.id));
+        // What the editor's save leaves in the database.
+        QString savedId;
+        QStringList expected;
+        if (isPole && isNew) {
+            const Pole made = lotPole(areaId, QStringLiteral("Saved"), 1);
+            m_h->fx->poles.insertPole(made);
+            savedId = made.id;
+            expected = {QStringLiteral("whole state")};
+        } else if (isPole) {
+            Pole saved = pole.copyWith();
+            saved.spaceName = QStringLiteral("Saved");
+            m_h->fx->poles.updatePole(saved);
+            m_h->fx->fixtures.updateFixture(fixture.copyWith(std::nullopt, pole.id));
+            savedId = pole.id;
+            expected = {pole.id, fixture.id};
+        } else if (isNew) {
+            const Fixture made{.areaId = areaId, .roomName = QStringLiteral("Saved")};
+            m_h->fx->fixtures.insertFixture(made);
+            savedId = made.id;
+            expected = {QStringLiteral("whole state")};
+        } else {
+            Fixture saved = fixture.copyWith();
+            saved.roomName = QStringLiteral("Saved");
+            m_h->fx->fixtures.updateFixture(saved);
+            savedId = fixture.id;
+            expected = {fixture.id};
+        }
+        m_h->navigator->pop(true);
+        QCoro::waitFor(std::move(opening));
+
+        QCOMPARE(announced, expected);
+        QTRY_VERIFY(screen->card(savedId));
+        QCOMPARE(screen->card(savedId)->content().title, QStringLiteral("Saved"));
+        QCOMPARE(screen->card(otherId), otherCard);
+        QCOMPARE(otherCard->content().title, otherTitle);
+        if (isPole && !isNew)
+            QCOMPARE(screen->state().fixtures.at(0).poleId, std::optional(pole.id));
+    }
+
     void liveChangeKeepsTheRowAndTheScrollPosition()
     {
         for (int i = 0; i < 40; ++i)
