@@ -9,6 +9,7 @@
 #include "core/database/Statement.h"
 #include "core/database/Transaction.h"
 #include "core/repositories/RecordWrites.h"
+#include "core/repositories/SyncBase.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/WaitingPhotos.h"
 #include "core/state/AuditOwnership.h"
@@ -120,6 +121,7 @@ bool LiveSyncLocalWriter::upsertArea(const Area& area)
         [&](Database& db) {
             const Area kept = WaitingPhotos(m_database()).keptIn(area);
             DatabaseService::upsertRow(db, SyncTable::areas, kept.toMap());
+            SyncBase::write(db, SyncTable::areas, area.id, area.toCloudRow(QString()));
         });
 }
 
@@ -150,6 +152,7 @@ bool LiveSyncLocalWriter::upsertPole(const Pole& pole)
         [&](Database& db) {
             const Pole kept = WaitingPhotos(m_database()).keptIn(pole);
             DatabaseService::upsertRow(db, SyncTable::poles, kept.toMap());
+            SyncBase::write(db, SyncTable::poles, pole.id, pole.toCloudRow(QString()));
         });
 }
 
@@ -171,6 +174,7 @@ bool LiveSyncLocalWriter::upsertFixture(const Fixture& fixture)
         [&](Database& db) {
             const Fixture kept = WaitingPhotos(m_database()).keptIn(fixture);
             DatabaseService::upsertRow(db, SyncTable::fixtures, kept.toMap());
+            SyncBase::write(db, SyncTable::fixtures, fixture.id, fixture.toCloudRow(QString()));
         });
 }
 

@@ -20,7 +20,7 @@ struct Project;
 // test or is queued after the write. Rows are upserted in place, never replaced, so a parent's children
 // stay. A pole, fixture or area keeps its photos that still wait for their upload (WaitingPhotos). Each
 // call answers whether it wrote; a row whose parent is not stored here is skipped. Any other database
-// failure throws.
+// failure throws. A written pole, fixture or area becomes the record's sync base (SyncBase).
 class LiveSyncLocalWriter
 {
 public:

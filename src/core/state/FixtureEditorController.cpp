@@ -515,10 +515,22 @@ QCoro::Task<> FixtureEditorController::retryLabelAnalysis(LabelCard card)
     co_await run;
 }
 
+bool FixtureEditorController::canReadLabels() const
+{
+    return m_deps.analysis && m_deps.analysis->isConfigured();
+}
+
 QCoro::Task<> FixtureEditorController::analyse(LabelCard card, QString path)
 {
     LabelState& state = labelState(card);
     const int generation = ++state.generation;
+    if (!canReadLabels()) {
+        // Ten attempts at a service nobody set up would only end in "try a different photo".
+        state.analyzing = false;
+        state.failed = false;
+        Q_EMIT changed();
+        co_return;
+    }
     state.analyzing = true;
     state.failed = false;
     Q_EMIT changed();

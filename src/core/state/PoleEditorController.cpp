@@ -280,11 +280,16 @@ QCoro::Task<> PoleEditorController::takePoleLabelPhoto(QString sourceFile)
     co_await reading;
 }
 
+bool PoleEditorController::canReadLabels() const
+{
+    return m_deps.analysis && m_deps.analysis->isConfigured();
+}
+
 QCoro::Task<> PoleEditorController::onPoleLabelPhoto(QString path)
 {
     m_form.polePhotoUrl = path;
     const int generation = ++m_labelGeneration;
-    if (!m_deps.analysis) {
+    if (!canReadLabels()) {
         m_labelReading = LabelReading::idle;
         Q_EMIT changed();
         co_return;

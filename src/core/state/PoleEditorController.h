@@ -154,6 +154,8 @@ public:
     QCoro::Task<> onPoleLabelPhoto(QString path);
     LabelReading labelReading() const { return m_labelReading; }
     bool isAnalyzingLabel() const { return m_labelReading == LabelReading::analyzing; }
+    // Whether a label-reading service is set up; without one a label photo is only kept.
+    bool canReadLabels() const;
     // Clears the photo and its part number; the file stays on disk.
     void removePoleLabelPhoto();
     // An empty text removes the part number; anything else is kept exactly as typed.
