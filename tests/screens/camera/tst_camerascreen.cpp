@@ -11,8 +11,10 @@
 
 #include <dlfcn.h>
 
+#include "core/database/DatabaseService.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/providers/ProviderContainer.h"
+#include "core/state/CoreProviders.h"
 #include "screens/camera/CameraController.h"
 #include "screens/camera/CameraScreen.h"
 #include "screens/camera/ShutterButton.h"
@@ -357,7 +359,11 @@ private Q_SLOTS:
         m_navigator->pushPage(QStringLiteral("/editor"));
         AreaFormSheet::Services services;
         services.files = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = m_dir->filePath("Documents")});
-        services.tiles = photoTileServices(*m_providers);
+        DatabaseService database(
+            DatabaseService::Options{m_dir->filePath(QStringLiteral("db")), m_dir->filePath(QStringLiteral("old"))});
+        ProviderContainer tileProviders({localDbProvider.overrideWithValue(&database),
+            photoFilesProvider.overrideWithValue(services.files)});
+        services.tiles = photoTileServices(tileProviders);
         services.sources = PhotoSources::system();
         AreaFormSheet* sheet = nullptr;
         setModalResponder([&sheet](QWidget* content) -> std::optional<QVariant> {
@@ -381,8 +387,9 @@ private Q_SLOTS:
         QTRY_VERIFY(screen());
         ModalRoute* route = ModalRoute::of(sheet);
         QVERIFY(route && !route->isVisible());
-        QWidget* shown = m_window->childAt(m_window->rect().center());
-        QVERIFY(shown && screen()->isAncestorOf(shown));
+        // Once the source sheet has faded out, what the window shows is the camera screen.
+        QTRY_VERIFY(m_window->childAt(m_window->rect().center())
+            && screen()->isAncestorOf(m_window->childAt(m_window->rect().center())));
         if (cameras.isEmpty()) {
             QTRY_VERIFY(screen()->findChild<PlainLabel*>(QStringLiteral("camera_error"))->isVisible());
             QCOMPARE(screen()->findChild<PlainLabel*>(QStringLiteral("camera_error"))->text(), QStringLiteral("No cameras found"));
@@ -400,7 +407,9 @@ private Q_SLOTS:
         QTRY_VERIFY(route->isAncestorOf(QApplication::focusWidget()));
         save("camera_back_in_sheet.png");
         setModalResponder({});
+        QPointer<ModalRoute> closing(route);
         route->close();
+        QTRY_VERIFY(!closing);
     }
 
     void closingGivesNoPicture_data()

@@ -851,12 +851,14 @@ private Q_SLOTS:
 
         // By the card, as a person does: the fixture's editor saves and closes with true.
         AssignedFixtureCard* card = nullptr;
-        for (AssignedFixtureCard* shown : screen->findChildren<AssignedFixtureCard*>()) {
-            if (shown->isVisibleTo(screen) && shown->fixtureId() == kept) {
-                card = shown;
+        QTRY_VERIFY([&] {
+            for (AssignedFixtureCard* shown : screen->findChildren<AssignedFixtureCard*>()) {
+                if (shown->isVisibleTo(screen) && shown->fixtureId() == kept) {
+                    card = shown;
+                }
             }
-        }
-        QVERIFY(card);
+            return card != nullptr;
+        }());
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(40, card->height() / 2));
         QTRY_VERIFY(m_h->navigator->currentPage() != screen);
         Fixture renamed = *m_h->fx->database.fixtureById(kept);
@@ -865,12 +867,12 @@ private Q_SLOTS:
         m_h->navigator->pop(true);
         QTRY_COMPARE(m_h->navigator->currentPage(), screen);
 
+        QTRY_COMPARE(c->assignedFixtures().value(0).roomName, QStringLiteral("Gate light east"));
         QStringList ids;
         for (const Fixture& f : c->assignedFixtures()) {
             ids << f.id;
         }
         QCOMPARE(ids, (QStringList {kept, freeOne.id}));
-        QCOMPARE(c->assignedFixtures()[0].roomName, QStringLiteral("Gate light east"));
         QVERIFY(c->hasUnsavedInput());
         QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(m_result->isDone());
