@@ -1,7 +1,5 @@
 #include "core/state/PoleEditorController.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSet>
@@ -19,6 +17,7 @@
 #include "core/state/EditorRules.h"
 #include "core/state/services/ImageAnalysisService.h"
 #include "model/PhotoReferences.h"
+#include "model/TemplateData.h"
 
 Q_LOGGING_CATEGORY(lcPoleEditor, "vorda.poleeditor")
 
@@ -106,12 +105,13 @@ void PoleEditorController::loadAreaFixtures()
     for (const Fixture& fixture : std::as_const(m_assigned)) {
         kept.append(fixture.id);
     }
-    readAreaFixtures();
     // The cards take the fixtures as now stored, but which of them are on this pole is still the
     // auditor's unsaved choice; a fixture deleted meanwhile drops out.
+    const QList<Fixture> stored
+        = m_deps.database->fixturesOfPoleOrAmong(areaId(), poleId().value_or(QString()), kept);
     QList<Fixture> assigned;
     for (const QString& id : std::as_const(kept)) {
-        for (const Fixture& fixture : std::as_const(m_areaFixtures)) {
+        for (const Fixture& fixture : stored) {
             if (fixture.id == id) {
                 assigned.append(fixture);
             }
@@ -137,14 +137,10 @@ bool PoleEditorController::hasUnsavedInput() const
 
 void PoleEditorController::readAreaFixtures()
 {
-    m_areaFixtures = m_deps.database->fixturesOfArea(areaId());
+    // The pole's own fixtures alone: the rest of a large area is read when the assign sheet opens.
     m_assigned.clear();
     if (const std::optional<QString> id = poleId()) {
-        for (const Fixture& fixture : std::as_const(m_areaFixtures)) {
-            if (fixture.poleId == *id) {
-                m_assigned.append(fixture);
-            }
-        }
+        m_assigned = m_deps.database->fixturesOfPoleOrAmong(areaId(), *id, {});
     }
 }
 
@@ -291,14 +287,7 @@ void PoleEditorController::changeFlood(const PoleFlood& flood)
 
 QList<Fixture> PoleEditorController::assignmentCandidates() const
 {
-    const std::optional<QString> id = poleId();
-    QList<Fixture> out;
-    for (const Fixture& fixture : m_areaFixtures) {
-        if (!fixture.poleId || (id && fixture.poleId == *id)) {
-            out.append(fixture);
-        }
-    }
-    return out;
+    return m_deps.database->assignableFixturesOfArea(areaId(), poleId());
 }
 
 void PoleEditorController::setAssignedFixtures(const QList<Fixture>& fixtures)
@@ -324,11 +313,16 @@ QCoro::Task<> PoleEditorController::takePoleLabelPhoto(QString sourceFile)
     co_await reading;
 }
 
+bool PoleEditorController::canReadLabels() const
+{
+    return m_deps.analysis && m_deps.analysis->isConfigured();
+}
+
 QCoro::Task<> PoleEditorController::onPoleLabelPhoto(QString path)
 {
     m_form.polePhotoUrl = path;
     const int generation = ++m_labelGeneration;
-    if (!m_deps.analysis) {
+    if (!canReadLabels()) {
         m_labelReading = LabelReading::idle;
         Q_EMIT changed();
         co_return;
@@ -551,8 +545,9 @@ void PoleEditorController::saveFixtureAssignments(const QString& poleId)
     for (const Fixture& fixture : std::as_const(m_assigned)) {
         assigned.insert(fixture.id);
     }
-    // Read again: a live change may have moved fixtures since the editor opened.
-    for (const Fixture& fixture : m_deps.database->fixturesOfArea(areaId())) {
+    // Read again: a live change may have moved fixtures since the editor opened. Only the fixtures on
+    // the pole and those chosen for it can change.
+    for (const Fixture& fixture : m_deps.database->fixturesOfPoleOrAmong(areaId(), poleId, assigned.values())) {
         const bool wanted = assigned.contains(fixture.id);
         if (wanted && fixture.poleId != poleId) {
             m_deps.fixtures->updateFixture(fixture.copyWith(now(), poleId));
@@ -622,8 +617,7 @@ QString PoleEditorController::templateName() const
 void PoleEditorController::saveAsTemplate()
 {
     runSaveAsTemplate([this] {
-        const QString data = QString::fromUtf8(
-            QJsonDocument(QJsonObject::fromVariantMap(buildPole().toMap())).toJson(QJsonDocument::Compact));
-        m_deps.templates->insertLocalPoleTemplate(projectId(), templateName(), data);
+        m_deps.templates->insertLocalPoleTemplate(
+            projectId(), templateName(), templateDataOf(buildPole(), m_floods));
     });
 }

@@ -419,7 +419,9 @@ void ModalRoute::paintSurface(QPainter& p, const QRectF& r) const
 void ModalRoute::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::BackButton) {
-        dismissByUser();
+        if (m_options.escapeDismissible.value_or(m_options.barrierDismissible)) {
+            closeAsking();
+        }
         event->accept();
         return;
     }
@@ -465,7 +467,9 @@ void ModalRoute::keyPressEvent(QKeyEvent* event)
 {
     // Escape closes the route like a tap on its barrier would, and never reaches the page below.
     if (event->key() == Qt::Key_Escape) {
-        dismissByUser();
+        if (m_options.escapeDismissible.value_or(m_options.barrierDismissible)) {
+            closeAsking();
+        }
         event->accept();
         return;
     }
