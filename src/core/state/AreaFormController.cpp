@@ -19,8 +19,10 @@ AreaFormController::AreaFormController(QString projectId, std::optional<QString>
     , m_editing(std::move(editing))
     , m_files(std::move(files))
 {
-    if (!m_editing)
+    if (!m_editing) {
+        m_asOpened = entered();
         return;
+    }
     const Area& area = *m_editing;
     m_texts[int(Text::name)] = area.name;
     m_texts[int(Text::floor)] = area.floor.value_or(QString());
@@ -36,6 +38,18 @@ AreaFormController::AreaFormController(QString projectId, std::optional<QString>
     m_surge = area.hasSurgeProtection;
     m_panelIsInterior = area.panelIsInterior;
     m_photos = area.panelPhotoUrls;
+    m_asOpened = entered();
+}
+
+AreaFormController::Entered AreaFormController::entered() const
+{
+    return {QStringList(std::begin(m_texts), std::end(m_texts)), m_type, m_voltage, m_amperage, m_phase, m_surge,
+        m_panelIsInterior, m_photos};
+}
+
+bool AreaFormController::hasUnsavedInput() const
+{
+    return entered() != m_asOpened;
 }
 
 QString AreaFormController::text(Text field) const

@@ -35,6 +35,8 @@ public:
     bool panelIsInterior() const { return m_panelIsInterior; }
     const QStringList& panelPhotoPaths() const { return m_photos; }
     bool isBusy() const { return m_busy; }
+    // Something was typed, chosen or added since the form opened: a stray Escape must ask first.
+    bool hasUnsavedInput() const;
     // Shown under the name once a submit found it empty; cleared by the next edit of the name.
     const std::optional<QString>& nameError() const { return m_nameError; }
 
@@ -65,6 +67,19 @@ Q_SIGNALS:
     void changed();
 
 private:
+    struct Entered
+    {
+        QStringList texts;
+        AreaType type;
+        std::optional<PanelVoltage> voltage;
+        std::optional<PanelAmperage> amperage;
+        std::optional<PanelPhase> phase;
+        bool surge;
+        bool interior;
+        QStringList photos;
+        bool operator==(const Entered&) const = default;
+    };
+    Entered entered() const;
     QString trimmed(Text field) const;
 
     QString m_projectId;
@@ -81,4 +96,5 @@ private:
     QStringList m_photos;
     bool m_busy = false;
     std::optional<QString> m_nameError;
+    Entered m_asOpened;
 };

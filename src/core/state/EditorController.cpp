@@ -75,6 +75,7 @@ QCoro::Task<> EditorController::runSave(
     const bool valid = validate();
     Q_EMIT changed();
     if (!valid) {
+        Q_EMIT saveRefused();
         co_return;
     }
     if (isReadOnly()) {

@@ -57,6 +57,8 @@ Q_SIGNALS:
     // A 4-second snack bar: a refusal or a failure.
     void notice(const QString& text, bool isError);
     void finished(bool saved);
+    // The save's checks refused it; the form marks the fields (the screen shows the first one).
+    void saveRefused();
 
 protected:
     // The noun names the record in the failure notice ("Failed to save fixture: ...") and the log tag.

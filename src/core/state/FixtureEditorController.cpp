@@ -113,7 +113,14 @@ void FixtureEditorController::load()
         // Defaults under "Edit Fixture" would let a save replace what is stored with them.
         m_loadState = m_requestedFixtureId ? LoadState::failed : LoadState::ready;
     }
+    m_textsAsRead = m_texts;
+    m_formAsRead = m_form;
     Q_EMIT changed();
+}
+
+bool FixtureEditorController::hasUnsavedInput() const
+{
+    return m_loadState == LoadState::ready && !isCommitted() && (m_texts != m_textsAsRead || !(m_form == m_formAsRead));
 }
 
 void FixtureEditorController::applySmartDefaults()

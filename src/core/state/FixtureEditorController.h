@@ -93,6 +93,9 @@ public:
         Dependencies dependencies, QObject* parent = nullptr);
 
     void load();
+    // The auditor changed something since the fixture was read (or the new one opened) that no save has
+    // stored yet: leaving by a single key must ask first.
+    bool hasUnsavedInput() const;
 
     LoadState loadState() const { return m_loadState; }
     QString loadError() const { return m_loadError; }
@@ -205,6 +208,9 @@ private:
     std::array<QString, textCount> m_texts{};
     Fixture m_form;
     std::array<LabelState, 2> m_labels{};
+    // What the form held once it was read: what the auditor entered differs from it.
+    std::array<QString, textCount> m_textsAsRead{};
+    Fixture m_formAsRead;
     bool m_quantityInvalid = false;
     bool m_wattsInvalid = false;
     bool m_heightInvalid = false;

@@ -68,12 +68,14 @@ void PoleEditorController::load()
             if (newest && !newest->isEmpty()) {
                 m_texts[static_cast<size_t>(Text::spaceName)] = *newest;
             }
+            m_asRead = entered();
             Q_EMIT changed();
             return;
         }
         const std::optional<Pole> pole = m_deps.database->poleById(*m_requestedPoleId);
         if (!pole) {
             m_loadState = LoadState::notFound;
+            m_asRead = entered();
             Q_EMIT changed();
             return;
         }
@@ -93,13 +95,44 @@ void PoleEditorController::load()
             m_loadError = QString::fromUtf8(error.what());
         }
     }
+    m_asRead = entered();
     Q_EMIT changed();
 }
 
 void PoleEditorController::loadAreaFixtures()
 {
-    readAreaFixtures();
+    QStringList kept;
+    for (const Fixture& fixture : std::as_const(m_assigned)) {
+        kept.append(fixture.id);
+    }
+    // The cards take the fixtures as now stored, but which of them are on this pole is still the
+    // auditor's unsaved choice; a fixture deleted meanwhile drops out.
+    const QList<Fixture> stored
+        = m_deps.database->fixturesOfPoleOrAmong(areaId(), poleId().value_or(QString()), kept);
+    QList<Fixture> assigned;
+    for (const QString& id : std::as_const(kept)) {
+        for (const Fixture& fixture : stored) {
+            if (fixture.id == id) {
+                assigned.append(fixture);
+            }
+        }
+    }
+    m_assigned = assigned;
     Q_EMIT changed();
+}
+
+PoleEditorController::Entered PoleEditorController::entered() const
+{
+    Entered now{.texts = m_texts, .form = m_form, .floods = m_floods, .assigned = {}};
+    for (const Fixture& fixture : m_assigned) {
+        now.assigned.append(fixture.id);
+    }
+    return now;
+}
+
+bool PoleEditorController::hasUnsavedInput() const
+{
+    return m_loadState == LoadState::ready && !isCommitted() && entered() != m_asRead;
 }
 
 void PoleEditorController::readAreaFixtures()

@@ -110,8 +110,12 @@ public:
     // pole and its floods. A failure stops the load: a new pole keeps its defaults, an existing one
     // shows loadError().
     void load();
-    // Reads the pole's fixtures again (after a fixture editor saved): the unsaved assignment is lost.
+    // Reads the pole's fixtures again (after a fixture editor saved): the cards show the fixtures as
+    // stored, and the assignment made here and not saved yet stays as it is.
     void loadAreaFixtures();
+    // The auditor changed something since the pole was read (or the new pole opened) that no save has
+    // stored yet: leaving by a single key must ask first.
+    bool hasUnsavedInput() const;
 
     LoadState loadState() const { return m_loadState; }
     QString loadError() const { return m_loadError; }
@@ -180,6 +184,16 @@ public:
     QString templateName() const;
 
 private:
+    struct Entered
+    {
+        std::array<QString, textCount> texts;
+        Pole form;
+        QList<PoleFlood> floods;
+        QStringList assigned;
+        bool operator==(const Entered&) const = default;
+    };
+    Entered entered() const;
+
     // The area's fixtures and this pole's among them; load() reads them once, after the pole, and tells
     // the form once at its end.
     void readAreaFixtures();
@@ -206,6 +220,8 @@ private:
     QStringList m_spaceNames;
     QList<Fixture> m_assigned;
     std::array<QString, textCount> m_errors;
+    // What the form held once it was read: what the auditor entered differs from it.
+    Entered m_asRead;
 
     LabelReading m_labelReading = LabelReading::idle;
     // Bumped by every new or removed label photo: an answer for an earlier one is dropped.

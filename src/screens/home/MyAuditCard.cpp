@@ -8,19 +8,25 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/BoxButton.h"
+#include "ui/widgets/PlainLabel.h"
 
 namespace {
-void noteLine(QBoxLayout* column, char32_t glyph, const QString& content, const QColor& colour, QWidget* parent)
+// One line beside the actions, not a row above them: a viewer who comes or goes must not move the
+// buttons under the pointer (a click aimed at Start Collaboration landed on Delete). The full text is
+// in the tooltip and the card's description.
+PaintedBox* noteLine(char32_t glyph, const QString& content, const QColor& colour, QWidget* parent)
 {
     auto* box = new PaintedBox(AppColors::withAlpha(colour, 0.10), Qt::transparent, 8, parent);
+    box->setObjectName(QStringLiteral("audit_viewers"));
+    box->setToolTip(plainToolTip(content));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(6);
     if (glyph != AppIcons::none) {
-        addCardItem(row, CardText::glyph(glyph, 13, colour), 0, Qt::AlignTop);
+        addCardItem(row, CardText::glyph(glyph, 13, colour), 0, Qt::AlignVCenter);
     }
-    addCardItem(row, new CardText(content, AppFonts::sansFont(12, 500), colour, 2), 1);
-    column->addWidget(box);
+    addCardItem(row, new CardText(content, AppFonts::sansFont(12, 500), colour, 1), 1);
+    return box;
 }
 
 // The owner's session box: a note at the left and one button at the right.
@@ -82,23 +88,30 @@ MyAuditCard::MyAuditCard(const Input& input, QWidget* parent)
     QStringList described{detailText, enumLabel(project.status)};
 
     const QString viewers = input.viewerNames.join(QStringLiteral(", "));
+    PaintedBox* note = nullptr;
     if (input.isConfigured) {
         if (!project.isCollaborationActive && !input.viewerNames.isEmpty()) {
             described << QStringLiteral("Viewing: ") + viewers;
-            noteLine(column, AppIcons::eye, described.last(), AppColors::teamBlue, this);
+            note = noteLine(AppIcons::eye, described.last(), AppColors::teamBlue, this);
         }
     } else if (!input.viewerNames.isEmpty()) {
         described << QStringLiteral("Collaborating with ") + viewers;
-        noteLine(column, AppIcons::none, described.last(), AppColors::live, this);
+        note = noteLine(AppIcons::none, described.last(), AppColors::live, this);
     }
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    actions->addStretch();
     PaintedBox* edit = AuditCardParts::actionButton(AppIcons::edit, QStringLiteral("Edit"), false, this);
     edit->setObjectName(QStringLiteral("audit_edit"));
     PaintedBox* remove = AuditCardParts::actionButton(AppIcons::trash, QStringLiteral("Delete"), true, this);
     remove->setObjectName(QStringLiteral("audit_delete"));
+    if (note) {
+        // No taller than the buttons, so that the row, and all below it, keeps its height.
+        note->setMaximumHeight(edit->sizeHint().height());
+        actions->addWidget(note, 1, Qt::AlignVCenter);
+    } else {
+        actions->addStretch();
+    }
     actions->addWidget(edit);
     actions->addWidget(remove);
     column->addLayout(actions);

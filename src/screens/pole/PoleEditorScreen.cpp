@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QShortcut>
@@ -27,6 +28,7 @@
 #include "screens/pole/PoleFormFields.h"
 #include "screens/pole/PolePhotosSection.h"
 #include "ui/editor/EditorToggleTile.h"
+#include "ui/editor/InvalidFieldReveal.h"
 #include "ui/editor/MultiSelectChipGroup.h"
 #include "ui/editor/NameSuggestions.h"
 #include "ui/editor/SensorsSheet.h"
@@ -126,6 +128,7 @@ PoleEditorScreen::PoleEditorScreen(const ScreenContext& context, const AppRoutes
         showSnackBar(this, text, options);
     });
     connect(m_controller.get(), &PoleEditorController::finished, this, [this](bool saved) { pop(saved); });
+    connect(m_controller.get(), &PoleEditorController::saveRefused, this, &PoleEditorScreen::showFirstInvalid);
     auto* save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, [this] {
         if (m_save->isEnabled() && m_pages->currentWidget() == m_formPage) {
@@ -134,6 +137,22 @@ PoleEditorScreen::PoleEditorScreen(const ScreenContext& context, const AppRoutes
     });
     m_controller->load();
     render();
+}
+
+void PoleEditorScreen::showFirstInvalid()
+{
+    QList<InvalidField> invalid;
+    for (QLineEdit* edit : m_formPage->findChildren<QLineEdit*>()) {
+        auto* box = dynamic_cast<CaptionedBox*>(edit->parentWidget());
+        if (!box || !edit->property("error").toBool()) {
+            continue;
+        }
+        const auto* message = box->findChild<PlainLabel*>(edit->objectName() + QStringLiteral("_error"));
+        QString label = box->caption();
+        label.remove(QRegularExpression(QStringLiteral("\\s*\\*$")));
+        invalid.append({edit, label + QStringLiteral(": ") + (message ? message->text() : QString())});
+    }
+    revealFirstInvalid(m_scroll, invalid);
 }
 
 PoleEditorScreen::~PoleEditorScreen()
@@ -175,8 +194,7 @@ PoleEditorScreen::TextField PoleEditorScreen::addText(QVBoxLayout* into, Text fi
     into->addWidget(box);
     const auto make = [this, box, field, name, hint, filter] {
         QLineEdit* edit = PoleFormFields::lineEditIn(box, name, hint, static_cast<Filter>(filter));
-        // The field's text, not the signal's: the filter, connected first, has already taken out what it
-        // refuses, and this handler still gets the edit as typed.
+        // The field's text: what a number field refused never reaches it.
         connect(edit, &QLineEdit::textEdited, this, [this, field, edit] { m_controller->setText(field, edit->text()); });
         return edit;
     };

@@ -32,11 +32,14 @@ class UnavailablePage;
 class PoleEditorScreen : public Screen
 {
     Q_OBJECT
+    // Read by the navigator before Escape or the mouse back button closes the editor.
+    Q_PROPERTY(bool hasUnsavedInput READ hasUnsavedInput)
 
 public:
     PoleEditorScreen(const ScreenContext& context, const AppRoutes::PoleArgs& args, QWidget* parent = nullptr);
     ~PoleEditorScreen() override;
     static QWidget* build(const ScreenContext& context);
+    bool hasUnsavedInput() const { return m_controller->hasUnsavedInput(); }
 
     PoleEditorController* controller() const { return m_controller.get(); }
     PolePhotosSection* photos() const { return m_photos; }
@@ -67,6 +70,7 @@ private:
     void showWhen(QWidget* widget, const std::function<bool()>& condition);
 
     void render();
+    void showFirstInvalid();
     void renderFloods();
     void chainFloodFocus();
     void renderAssigned();

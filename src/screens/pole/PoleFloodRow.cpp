@@ -223,7 +223,7 @@ void PoleFloodRow::emitChange()
     const QString custom = m_customVoltage->text().trimmed();
     m_flood.customVoltage
         = m_flood.voltage == PoleVoltage::other && !custom.isEmpty() ? std::optional<QString>(custom) : std::nullopt;
-    // A wattage that does not read (a point alone, two points) is none, as the row cannot refuse it.
+    // The field refuses what does not read; a point alone (the start of ".5") is none.
     m_flood.wattage = parseDecimal(m_wattage->text());
     m_flood.updatedAt = QDateTime::currentDateTime();
     Q_EMIT changed(m_flood);

@@ -8,6 +8,7 @@
 
 #include "screens/pole/CaptionedBox.h"
 #include "ui/editor/FormComboBox.h"
+#include "ui/editor/NumberInput.h"
 #include "ui/router/TransitionCurves.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppTextStyles.h"
@@ -16,11 +17,6 @@
 namespace PoleFormFields {
 
 namespace {
-
-bool allowed(QChar c, Filter filter)
-{
-    return c.isDigit() && c.unicode() < 128 ? true : filter == Filter::decimal && c == QLatin1Char('.');
-}
 
 // A choice measures every one of its entries for its size; the form's twelve did so on each open, a tenth
 // of it. The size only follows the entries and the font (the theme is set once), so it is measured once
@@ -84,23 +80,7 @@ void attachFilter(QLineEdit* edit, Filter filter)
     if (filter == Filter::none) {
         return;
     }
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, filter](const QString& text) {
-        QString kept;
-        int cursor = edit->cursorPosition();
-        for (int i = 0; i < text.size(); ++i) {
-            if (allowed(text[i], filter)) {
-                kept.append(text[i]);
-            } else if (i < edit->cursorPosition()) {
-                --cursor;
-            }
-        }
-        if (kept != text) {
-            edit->setText(kept);
-            edit->setCursorPosition(std::max(0, cursor));
-            // setText does not count as an edit: tell the owner what the field holds now.
-            Q_EMIT edit->textEdited(kept);
-        }
-    });
+    acceptNumbersOnly(edit, filter == Filter::decimal ? NumberKind::decimal : NumberKind::whole);
 }
 
 CaptionedBox* fieldBox(const QString& label, const QString& unit, QWidget* parent)

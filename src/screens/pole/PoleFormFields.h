@@ -30,7 +30,7 @@ template <typename E> QStringList labelsOf(QString (*label)(E))
 
 enum class Filter { none, digits, decimal };
 
-// Drops every character the filter does not allow, typed or pasted, keeping the cursor in place.
+// A number field refuses, with a message at the field, any edit it could not store as typed.
 void attachFilter(QLineEdit* edit, Filter filter);
 
 // The box of a line edit: a small grey caption above it and `unit` after it.

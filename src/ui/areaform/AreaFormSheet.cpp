@@ -17,6 +17,7 @@
 #include "core/tasks/Detached.h"
 #include "model/EnumTable.h"
 #include "ui/areaform/SegmentedChoice.h"
+#include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppIcons.h"
@@ -487,10 +488,19 @@ QCoro::Task<> AreaFormSheet::storeAndClose(Area area)
         dismissRoute(this, QVariant::fromValue(area));
 }
 
+bool AreaFormSheet::hasUnsavedInput() const
+{
+    return m_controller->hasUnsavedInput();
+}
+
 void AreaFormSheet::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        dismissRoute(this);
+        // Like Cancel, but what was entered is dropped only after asking.
+        if (auto* route = ModalRoute::of(this))
+            route->closeAsking();
+        else
+            dismissRoute(this);
         return;
     }
     QWidget::keyPressEvent(event);

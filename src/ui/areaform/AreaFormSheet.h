@@ -28,6 +28,8 @@ class TintedBox;
 class AreaFormSheet : public QWidget
 {
     Q_OBJECT
+    // Read by its route before Escape closes it.
+    Q_PROPERTY(bool hasUnsavedInput READ hasUnsavedInput)
 
 public:
     struct Services
@@ -42,6 +44,7 @@ public:
         std::optional<Area> area, QWidget* parent = nullptr);
 
     AreaFormController* controller() const { return m_controller; }
+    bool hasUnsavedInput() const;
     // Keeps the built area before the sheet closes; when it answers false the sheet stays open with
     // what was entered. None: the sheet closes with the area for the caller to store.
     void setStore(std::function<QCoro::Task<bool>(Area)> store) { m_store = std::move(store); }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/overlays/Overlays.h"
+#include "ui/router/Navigator.h"
 #include "ui/photos/AddPhotoTile.h"
 #include "ui/photos/PhotoThumbnail.h"
 #include "ui/theme/AppColors.h"
@@ -191,6 +192,10 @@ QCoro::Task<std::optional<QString>> editPartNumberDialog(QWidget* from, QString 
     QObject::connect(cancel, &TintedBox::tapped, content, [content] { dismissRoute(content); });
     QObject::connect(save, &TintedBox::tapped, content, [content, edit] { dismissRoute(content, edit->text()); });
     QObject::connect(edit, &QLineEdit::returnPressed, content, [content, edit] { dismissRoute(content, edit->text()); });
+    // A number typed over would be lost to a stray Escape: the route asks first.
+    QObject::connect(edit, &QLineEdit::textEdited, content, [content, current](const QString& text) {
+        content->setProperty(Navigator::kUnsavedInput, text != current);
+    });
     DialogOptions options;
     options.barrierColor = QColor(0, 0, 0, 178);
     options.drawSurface = false;

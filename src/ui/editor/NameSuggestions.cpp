@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStringListModel>
 
 namespace {
@@ -50,6 +51,52 @@ private:
     QCompleter* m_completer;
 };
 
+// An open list owns the pointer: a click beside it only closed it, so the field aimed at never got the
+// focus and what was typed next went into the field the list belongs to. Here the click that closes the
+// list also puts the focus where it was aimed.
+class PassClickOn : public QObject
+{
+public:
+    PassClickOn(QLineEdit* field, QAbstractItemView* popup)
+        : QObject(field)
+        , m_field(field)
+        , m_popup(popup)
+    {
+        // After the completer's own filter, so this one sees the press first.
+        popup->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_popup || event->type() != QEvent::MouseButtonPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint global = press->globalPosition().toPoint();
+        if (m_popup->rect().contains(m_popup->mapFromGlobal(global))) {
+            return QObject::eventFilter(watched, event);
+        }
+        m_popup->hide();
+        QWidget* window = m_field->window();
+        QWidget* target = window->childAt(window->mapFromGlobal(global));
+        while (target && !(target->focusPolicy() & Qt::ClickFocus)) {
+            target = target->parentWidget();
+        }
+        if (target && target != m_field && target->isEnabled() && target->window() == window) {
+            target->setFocus(Qt::MouseFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+                edit->setCursorPosition(edit->cursorPositionAt(edit->mapFromGlobal(global)));
+            }
+        }
+        return true;
+    }
+
+private:
+    QLineEdit* m_field;
+    QAbstractItemView* m_popup;
+};
+
 } // namespace
 
 QStringListModel* addNameSuggestions(QLineEdit* field, const std::function<void(const QString&)>& onPick)
@@ -61,6 +108,7 @@ QStringListModel* addNameSuggestions(QLineEdit* field, const std::function<void(
     completer->setMaxVisibleItems(6);
     field->setCompleter(completer);
     new OfferAllWhenEmpty(field, completer);
+    new PassClickOn(field, completer->popup());
     // Held by the completer: a line edit that loses the focus drops every connection from its completer
     // to itself, and a name picked after that would show in the field without reaching the form.
     QObject::connect(completer, qOverload<const QString&>(&QCompleter::activated), completer, onPick);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,7 +12,11 @@
 #include <QScrollArea>
 #include <QVariantAnimation>
 
+#include "core/tasks/Detached.h"
+#include "ui/overlays/DiscardChangesDialog.h"
 #include "ui/router/Navigator.h"
+
+Q_LOGGING_CATEGORY(lcModalRoute, "vorda.overlays")
 
 ModalRoute::ModalRoute(QWidget* window, QWidget* content, ModalOptions options)
     : QWidget(window)
@@ -172,6 +177,51 @@ void ModalRoute::close(const QVariant& result)
         }
     }
     run(false);
+}
+
+void ModalRoute::dismissByUser()
+{
+    if (m_options.barrierDismissible) {
+        closeAsking();
+    }
+}
+
+void ModalRoute::closeAsking()
+{
+    if (m_closing) {
+        return;
+    }
+    if (!Navigator::holdsUnsavedInput(m_content)) {
+        close();
+        return;
+    }
+    // No second question can start meanwhile: the question is the topmost route and takes the keys and
+    // the pointer.
+    runDetached(
+        [](QPointer<ModalRoute> self) -> QCoro::Task<> {
+            auto asking = confirmDiscard(self->m_content);
+            const bool discard = co_await asking;
+            if (self && discard) {
+                self->close();
+            }
+        }(this),
+        lcModalRoute, "[Overlays] Asking before discarding failed:");
+}
+
+void ModalRoute::setSteppedAside(bool aside)
+{
+    if (aside == m_steppedAside || m_closing) {
+        return;
+    }
+    m_steppedAside = aside;
+    if (aside) {
+        hide();
+        return;
+    }
+    setGeometry(m_window ? m_window->rect() : geometry());
+    show();
+    raise();
+    keepFocus(nullptr);
 }
 
 QList<QWidget*> ModalRoute::tabStops() const
@@ -370,7 +420,7 @@ void ModalRoute::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::BackButton) {
         if (m_options.escapeDismissible.value_or(m_options.barrierDismissible)) {
-            close();
+            closeAsking();
         }
         event->accept();
         return;
@@ -396,17 +446,19 @@ void ModalRoute::mouseReleaseEvent(QMouseEvent* event)
     if (m_dragStartY >= 0) {
         const bool farEnough = m_dragOffset > m_content->height() / 3;
         m_dragStartY = -1;
+        if (farEnough && !Navigator::holdsUnsavedInput(m_content)) {
+            close(); // slides on from where the drag left it
+            return;
+        }
+        m_dragOffset = 0;
+        layoutContent();
         if (farEnough) {
-            close();
-        } else {
-            m_dragOffset = 0;
-            layoutContent();
+            closeAsking();
         }
         return;
     }
-    if (m_pressOnBarrier && !m_content->geometry().contains(event->position().toPoint())
-        && m_options.barrierDismissible) {
-        close();
+    if (m_pressOnBarrier && !m_content->geometry().contains(event->position().toPoint())) {
+        dismissByUser();
     }
     m_pressOnBarrier = false;
 }
@@ -416,7 +468,7 @@ void ModalRoute::keyPressEvent(QKeyEvent* event)
     // Escape closes the route like a tap on its barrier would, and never reaches the page below.
     if (event->key() == Qt::Key_Escape) {
         if (m_options.escapeDismissible.value_or(m_options.barrierDismissible)) {
-            close();
+            closeAsking();
         }
         event->accept();
         return;
@@ -444,7 +496,8 @@ bool ModalRoute::isBehind(QObject* shortcut) const
 
 bool ModalRoute::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Shortcut && !m_closing && topmost(m_window) == this && isBehind(watched)) {
+    if (event->type() == QEvent::Shortcut && !m_closing && !m_steppedAside && topmost(m_window) == this
+        && isBehind(watched)) {
         // A shortcut of the page below (Find, Save) must not act on it while this route holds the keys.
         return true;
     }
@@ -454,7 +507,7 @@ bool ModalRoute::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize) {
         setGeometry(m_window->rect());
         layoutContent();
-    } else if (event->type() == QEvent::KeyPress && topmost(m_window) == this
+    } else if (event->type() == QEvent::KeyPress && topmost(m_window) == this && !m_steppedAside
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         // An Escape that reached the window itself still belongs to the topmost route, never to the
         // page below it.

@@ -64,6 +64,18 @@ public:
     // Completes the result and plays the exit transition; later calls do nothing.
     void close(const QVariant& result = {});
 
+    // Escape, the mouse back button, the barrier or a drag: closes the route when it may be dismissed,
+    // after asking when its content holds unsaved input (Navigator::kUnsavedInput).
+    void dismissByUser();
+    // Closes the route (dismissed), after asking when its content holds unsaved input: for content that
+    // closes itself on a key of its own.
+    void closeAsking();
+
+    // A page pushed from inside the route (the camera screen from a sheet) is shown in its place: the
+    // route hides, takes no keys or shortcuts meanwhile, and comes back with its focus afterwards.
+    void setSteppedAside(bool aside);
+    bool isSteppedAside() const { return m_steppedAside; }
+
     // Closes this route (dismissed) when the page or route that `from` lies in goes.
     void closeWith(QWidget* from);
 
@@ -112,6 +124,7 @@ private:
     qreal m_value = 0.0;
     bool m_closing = false;
     bool m_pressOnBarrier = false;
+    bool m_steppedAside = false;
     int m_dragStartY = -1;
     int m_dragOffset = 0;
     QPointer<QWidget> m_lastFocus;

@@ -6,13 +6,17 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QStandardPaths>
 
 #include "core/photos/PhotoSourceCheck.h"
 #include "core/settings/AppLocations.h"
+#include "ui/overlays/ModalRoute.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
+
+Q_LOGGING_CATEGORY(lcPhotoCapture, "vorda.photos.capture")
 
 namespace PhotoCapture {
 
@@ -91,11 +95,30 @@ std::optional<QString> pickSingleImage(QWidget* parent)
 
 QCoro::Task<std::optional<QString>> captureWithCameraScreen(QWidget* context)
 {
+    // A sheet or dialog lies in the window, above the pages, not in one: its navigator is the window's.
+    QPointer<QWidget> window = context->window();
     Navigator* navigator = Navigator::of(context);
     if (!navigator)
+        navigator = window->findChild<Navigator*>();
+    if (!navigator) {
+        qCWarning(lcPhotoCapture) << "[Photos] No page to open the camera over";
         co_return std::nullopt;
+    }
+    // The camera page would open under the sheets and dialogs open above the pages: they step aside
+    // until it closes, and the photo lands in the one it was taken for.
+    QList<QPointer<ModalRoute>> aside;
+    for (ModalRoute* route : ModalRoute::openRoutes(window)) {
+        if (!route->isSteppedAside()) {
+            route->setSteppedAside(true);
+            aside.append(route);
+        }
+    }
     auto task = navigator->push(AppRoutes::camera);
     const QVariant result = co_await task;
+    for (const QPointer<ModalRoute>& route : std::as_const(aside)) {
+        if (route)
+            route->setSteppedAside(false);
+    }
     const QString path = result.toString();
     if (path.isEmpty() || !QFileInfo(path).isFile())
         co_return std::nullopt;

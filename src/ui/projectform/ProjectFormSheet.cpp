@@ -25,6 +25,7 @@
 #include "core/state/CoreProviders.h"
 #include "core/state/ProjectFormController.h"
 #include "model/EnumTable.h"
+#include "ui/editor/NumberInput.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/projectform/SuggestionList.h"
 #include "ui/projectform/ToggleSwitch.h"
@@ -278,7 +279,9 @@ QWidget* ProjectFormSheet::buildForm()
     // Size
     m_squareFeet
         = textField(QStringLiteral("project_form_sqft"), QStringLiteral("Building Square Footage"), form);
-    m_squareFeet->setInputMethodHints(Qt::ImhDigitsOnly);
+    // Digits and commas, up to what the count keeps; anything else is refused at the field with a word
+    // (a figure too large used to be kept as typed and then saved as no size at all).
+    acceptNumbersOnly(m_squareFeet, NumberKind::grouped);
     auto* suffix
         = plainLabel(QStringLiteral("sq ft"), AppTextStyles::optionLabel().withSize(14), m_squareFeet);
     suffix->setObjectName(QStringLiteral("project_form_sqft_suffix"));

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "core/tasks/Detached.h"
+#include "ui/overlays/DiscardChangesDialog.h"
 #include "ui/router/TransitionCurves.h"
 
 Q_LOGGING_CATEGORY(lcRouter, "vorda.router")
@@ -153,6 +155,34 @@ void Navigator::pop(const QVariant& result)
     m_leaving->result->complete(given);
     Q_EMIT pageChanged();
     animate(*m_leaving, false);
+}
+
+bool Navigator::holdsUnsavedInput(const QObject* pageOrContent)
+{
+    return pageOrContent && pageOrContent->property(kUnsavedInput).toBool();
+}
+
+void Navigator::back()
+{
+    QWidget* page = currentPage();
+    if (!canPop() || !page) {
+        return;
+    }
+    if (!holdsUnsavedInput(page)) {
+        pop();
+        return;
+    }
+    // While the question is open it is the topmost route: it takes the next Escape or Back itself.
+    runDetached(
+        [](QPointer<Navigator> self, QPointer<QWidget> asked) -> QCoro::Task<> {
+            auto asking = confirmDiscard(asked);
+            const bool discard = co_await asking;
+            // Only the page that was asked about, and only while it is still the one shown.
+            if (self && discard && asked) {
+                self->popPageOf(asked);
+            }
+        }(this, page),
+        lcRouter, "[Router] Asking before discarding failed:");
 }
 
 void Navigator::popPageOf(const QWidget* widget, const QVariant& result)
@@ -330,13 +360,13 @@ bool Navigator::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && canPop()) {
-                pop();
+                back();
                 return true;
             }
         } else if (event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::BackButton && canPop()) {
-                pop();
+                back();
                 return true;
             }
         }

@@ -10,7 +10,8 @@
 //
 // Every push fades in over 200 ms (and slides up for FadeSlide routes); a pop runs it backwards in
 // 180 ms. Escape, the mouse back button and the app bar's back button pop the top page; the first
-// page is never popped. A location that matches no route opens a "Page not found" page.
+// page is never popped. Escape and the mouse back button ask first (Discard / Keep Editing) when the page
+// says it holds unsaved input (its property kUnsavedInput). A location that matches no route opens a "Page not found" page.
 
 #include <QCoroTask>
 #include <QPointer>
@@ -46,6 +47,12 @@ public:
     // a page whose work is already stored says so however it is left.
     void pop(const QVariant& result = {});
     static constexpr const char* kBackResult = "backResult";
+    // A page or a dialog's content holding input not stored yet says so in this property: a single key
+    // or button then never drops it without asking.
+    static constexpr const char* kUnsavedInput = "hasUnsavedInput";
+    static bool holdsUnsavedInput(const QObject* pageOrContent);
+    // Escape and the mouse back button: pops the top page, after asking when it holds unsaved input.
+    void back();
     // Closes the page holding the widget, only while it is the top page: a page that has already left
     // (a second click on its back button while it fades out) or that another page covers must not close
     // the one that is shown instead.

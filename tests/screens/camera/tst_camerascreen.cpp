@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -14,13 +15,20 @@
 #include <dlfcn.h>
 #endif
 
+#include "core/database/DatabaseService.h"
+#include "core/photos/PhotoFiles.h"
 #include "core/providers/ProviderContainer.h"
+#include "core/state/CoreProviders.h"
 #include "screens/camera/CameraController.h"
 #include "screens/camera/CameraScreen.h"
 #include "screens/camera/ShutterButton.h"
+#include "ui/areaform/AreaFormSheet.h"
+#include "ui/overlays/Overlays.h"
 #include "ui/photos/CameraBackend.h"
 #include "ui/photos/CameraBackendLoader.h"
 #include "ui/photos/PhotoCapture.h"
+#include "ui/photos/PhotoSourceSheet.h"
+#include "ui/photos/PhotoTile.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppFonts.h"
@@ -341,6 +349,76 @@ private Q_SLOTS:
         QFile::remove(m_log->lastFile);
         QCOMPARE(m_navigator->depth(), 1);
         QVERIFY(m_log->calls.contains(QStringLiteral("disposed")));
+    }
+
+    // Take Photo from a sheet (the area form's panel photos): the camera screen opens over it, or its
+    // "No cameras found" state does, and the picture taken lands in the sheet, which comes back.
+    void takePhotoFromASheet_data()
+    {
+        QTest::addColumn<QStringList>("cameras");
+        QTest::newRow("a camera") << QStringList{"Back"};
+        QTest::newRow("no camera") << QStringList{};
+    }
+    void takePhotoFromASheet()
+    {
+        QFETCH(QStringList, cameras);
+        host(false);
+        m_log->cameras = cameras;
+        m_log->answerCaptureAtOnce = true;
+        m_navigator->pushPage(QStringLiteral("/editor"));
+        AreaFormSheet::Services services;
+        services.files = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = m_dir->filePath("Documents")});
+        DatabaseService database(
+            DatabaseService::Options{m_dir->filePath(QStringLiteral("db")), m_dir->filePath(QStringLiteral("old"))});
+        ProviderContainer tileProviders({localDbProvider.overrideWithValue(&database),
+            photoFilesProvider.overrideWithValue(services.files)});
+        services.tiles = photoTileServices(tileProviders);
+        services.sources = PhotoSources::system();
+        AreaFormSheet* sheet = nullptr;
+        setModalResponder([&sheet](QWidget* content) -> std::optional<QVariant> {
+            if (auto* form = qobject_cast<AreaFormSheet*>(content))
+                sheet = form;
+            // The source sheet: "Take Photo".
+            if (content->objectName().endsWith(QLatin1String("_photo_sources")))
+                return QVariant(static_cast<int>(PhotoSource::camera));
+            return std::nullopt;
+        });
+        auto showing = [](QWidget* from, AreaFormSheet::Services s) -> QCoro::Task<> {
+            auto shown = showAreaFormSheet(from, std::move(s), QStringLiteral("audit-1"), QStringLiteral("Plaza"), std::nullopt);
+            co_await shown;
+        }(m_navigator->currentPage(), services);
+        QTRY_VERIFY(sheet && sheet->isVisible());
+        QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("area_form_type_panel")), Qt::LeftButton);
+        QWidget* add = sheet->findChild<QWidget*>(QStringLiteral("area_form_add_photo"));
+        QTRY_VERIFY(add->isVisible());
+        QTest::mouseClick(add, Qt::LeftButton);
+
+        QTRY_VERIFY(screen());
+        ModalRoute* route = ModalRoute::of(sheet);
+        QVERIFY(route && !route->isVisible());
+        // Once the source sheet has faded out, what the window shows is the camera screen.
+        QTRY_VERIFY(m_window->childAt(m_window->rect().center())
+            && screen()->isAncestorOf(m_window->childAt(m_window->rect().center())));
+        if (cameras.isEmpty()) {
+            QTRY_VERIFY(screen()->findChild<PlainLabel*>(QStringLiteral("camera_error"))->isVisible());
+            QCOMPARE(screen()->findChild<PlainLabel*>(QStringLiteral("camera_error"))->text(), QStringLiteral("No cameras found"));
+            save("camera_from_sheet_no_camera.png");
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        } else {
+            auto* shutter = screen()->findChild<ShutterButton*>(QStringLiteral("camera_shutter"));
+            QTRY_VERIFY(shutter->isVisible());
+            save("camera_from_sheet.png");
+            QTest::keyClick(shutter, Qt::Key_Return);
+        }
+        QTRY_COMPARE(m_navigator->depth(), 2);
+        QTRY_VERIFY(route->isVisible());
+        QCOMPARE(sheet->controller()->panelPhotoPaths().size(), cameras.isEmpty() ? 0 : 1);
+        QTRY_VERIFY(route->isAncestorOf(QApplication::focusWidget()));
+        save("camera_back_in_sheet.png");
+        setModalResponder({});
+        QPointer<ModalRoute> closing(route);
+        route->close();
+        QTRY_VERIFY(!closing);
     }
 
     void closingGivesNoPicture_data()

@@ -134,6 +134,58 @@ private Q_SLOTS:
                                                          : new LiveBadge(names, &parent);
         QCOMPARE(toolTipAsRead(shown), read);
     }
+    // Between the moment a person aims and the click, another device opens the audit: the card and
+    // the one under it get their viewer lines, and the click still lands on what was aimed at.
+    void viewersArrivingMoveNoButton_data()
+    {
+        QTest::addColumn<bool>("isConfigured");
+        QTest::newRow("company: Viewing") << true;
+        QTest::newRow("no company: Collaborating with") << false;
+    }
+    void viewersArrivingMoveNoButton()
+    {
+        QFETCH(bool, isConfigured);
+        Project depot = own("North Depot", AuditStatus::inProgress, "ACME");
+        depot.allowTeamEditing = true;
+        const Project mall = own("Mall", AuditStatus::inProgress);
+        HomeListsView::Input input;
+        input.isConfigured = isConfigured;
+        input.ownAudits = {depot, mall};
+        Shown shown(input);
+        const auto place = [&shown](const QString& audit, const char* button) {
+            for (MyAuditCard* card : shown.view->findChildren<MyAuditCard*>()) {
+                if (card->isVisible() && card->projectId() == audit) {
+                    auto* widget = card->findChild<QWidget*>(QString::fromLatin1(button));
+                    return widget ? QRect(widget->mapTo(shown.view.get(), QPoint()), widget->size()) : QRect();
+                }
+            }
+            return QRect();
+        };
+        const char* aimedAt = isConfigured ? "audit_start_collaboration" : "audit_edit";
+        const QRect aimed = place(depot.id, aimedAt);
+        const QRect depotDelete = place(depot.id, "audit_delete");
+        const QRect mallDelete = place(mall.id, "audit_delete");
+        QVERIFY(aimed.isValid() && depotDelete.isValid() && mallDelete.isValid());
+
+        input.viewersByAudit = {{depot.id, {QStringLiteral("Carla Diaz")}}, {mall.id, {QStringLiteral("Dan Wu")}}};
+        shown.view->setInput(input);
+        shown.view->fillTo(4000);
+        QCoreApplication::processEvents();
+        QVERIFY(shown.view->findChild<QWidget*>(QStringLiteral("audit_viewers")));
+        QCOMPARE(place(depot.id, aimedAt), aimed);
+        QCOMPARE(place(depot.id, "audit_delete"), depotDelete);
+        QCOMPARE(place(mall.id, "audit_delete"), mallDelete);
+
+        QSignalSpy deleted(shown.view.get(), &HomeListsView::deleteAuditRequested);
+        QSignalSpy started(shown.view.get(), &HomeListsView::startCollaborationRequested);
+        QSignalSpy opened(shown.view.get(), &HomeListsView::openAuditRequested);
+        QWidget* under = shown.view->childAt(aimed.center());
+        QVERIFY(under);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(shown.view.get(), aimed.center()));
+        QCOMPARE(deleted.size(), 0);
+        QCOMPARE(isConfigured ? started.size() : opened.size(), 1);
+    }
+
     void statusGroupsSplitAndCount()
     {
         HomeListsView::Input input;

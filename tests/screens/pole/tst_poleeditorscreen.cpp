@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include "screens/pole/PoleFloodRow.h"
 #include "screens/pole/PolePhotosSection.h"
 #include "ui/editor/MultiSelectChipGroup.h"
+#include "ui/editor/NumberInput.h"
 #include "ui/editor/SelectableChip.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
@@ -196,30 +199,52 @@ private Q_SLOTS:
         QVERIFY(std::any_of(poles.begin(), poles.end(), [](const Pole& p) { return p.height == 25.5; }));
     }
 
-    // A character a number field keeps out never reaches the pole, whatever comes after it: the field
-    // and the saved value are the same digits.
-    void aNumberFieldKeepsOutWhatItRefuses_data()
+    // A number field takes only what it can store as typed: a keystroke or a paste it cannot is refused
+    // whole, with a message at the field, never filtered into another number (a pasted "12,5" became
+    // 125) or cut to fit; the field and the saved value are the same digits.
+    void aNumberFieldRefusesWhatItCannotStore_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("height, letter last") << "pole_form_height" << "25a" << "25";
-        QTest::newRow("height, comma last") << "pole_form_height" << "25," << "25";
-        QTest::newRow("quantity, point last") << "pole_form_quantity" << "3." << "3";
-        QTest::newRow("wattage, unit last") << "pole_form_wattage" << "150W" << "150";
+        QTest::addColumn<QString>("message");
+        const QString digits = QStringLiteral("Whole numbers only: digits 0-9");
+        const QString decimal = QStringLiteral("Numbers only: digits and one point");
+        QTest::newRow("height, letter last") << "pole_form_height" << "25a" << "" << "25" << decimal;
+        QTest::newRow("height, comma last") << "pole_form_height" << "25," << "" << "25" << decimal;
+        QTest::newRow("height, second point") << "pole_form_height" << "2.5.1" << "" << "2.51" << decimal;
+        QTest::newRow("quantity, point last") << "pole_form_quantity" << "3." << "" << "3" << digits;
+        QTest::newRow("wattage, unit last") << "pole_form_wattage" << "150W" << "" << "150" << decimal;
+        QTest::newRow("wattage, pasted with a comma") << "pole_form_wattage" << "" << "12,5" << "" << decimal;
+        QTest::newRow("wattage, pasted with a blank") << "pole_form_wattage" << "4" << "00 W" << "4" << decimal;
+        QTest::newRow("quantity, more than it keeps") << "pole_form_quantity" << "21474836470" << "" << "2147483647"
+                                                      << QStringLiteral("Too many digits to keep");
+        QTest::newRow("height, sixteen digits") << "pole_form_height" << "" << "1234567890123456" << ""
+                                                << QStringLiteral("Too many digits to keep");
     }
-    void aNumberFieldKeepsOutWhatItRefuses()
+    void aNumberFieldRefusesWhatItCannotStore()
     {
         QFETCH(QString, field);
         QFETCH(QString, typed);
+        QFETCH(QString, pasted);
         QFETCH(QString, kept);
+        QFETCH(QString, message);
         PoleEditorScreen* screen = open(std::nullopt);
         QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
         QLineEdit* edit = find<QLineEdit>(screen, field);
         edit->setFocus(Qt::TabFocusReason);
         edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, typed);
+        if (!pasted.isEmpty()) {
+            edit->insert(pasted);
+        }
         QCOMPARE(edit->text(), kept);
+        QTRY_COMPARE(numberRefusalOf(edit), message);
+        if (kept.isEmpty()) {
+            return;
+        }
         QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(m_result->isDone());
         QCOMPARE(m_result->value(), QVariant(true));
@@ -349,6 +374,70 @@ private Q_SLOTS:
         QTest::keyClick(quantity, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(m_result->isDone());
         QCOMPARE(m_h->fx->database.polesOfArea(m_h->fx->exteriorId).size(), before + 1);
+    }
+
+    // Save pressed far down the form with a refused field above: the form scrolls to the first refused
+    // field from the top, gives it the focus and says why, rather than doing nothing visible.
+    void aRefusedSaveShowsTheFirstInvalidField_data()
+    {
+        QTest::addColumn<bool>("spaceToo");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("quantity only") << false << "pole_form_quantity" << "Not saved: Pole Quantity: Min 1";
+        QTest::newRow("space and quantity") << true << "pole_form_space" << "Not saved: Area / Space: Required";
+    }
+    void aRefusedSaveShowsTheFirstInvalidField()
+    {
+        QFETCH(bool, spaceToo);
+        QFETCH(QString, first);
+        QFETCH(QString, why);
+        PoleEditorScreen* screen = open(std::nullopt);
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        for (const char* name : {"pole_form_quantity", "pole_form_space"}) {
+            if (!spaceToo && QLatin1String(name) == QLatin1String("pole_form_space")) {
+                continue;
+            }
+            QLineEdit* edit = find<QLineEdit>(screen, QString::fromLatin1(name));
+            edit->setFocus(Qt::TabFocusReason);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        }
+        auto* notes = find<QPlainTextEdit>(screen, QStringLiteral("pole_form_notes"));
+        notes->setFocus(Qt::TabFocusReason);
+        auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("pole_form_scroll"));
+        scroll->ensureWidgetVisible(notes);
+        QLineEdit* invalid = find<QLineEdit>(screen, first);
+        QVERIFY(!scroll->viewport()->rect().contains(QRect(invalid->mapTo(scroll->viewport(), QPoint()), invalid->size())));
+        QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_form_save")), Qt::LeftButton);
+        QTRY_VERIFY(invalid->hasFocus());
+        QVERIFY(scroll->viewport()->rect().contains(QRect(invalid->mapTo(scroll->viewport(), QPoint()), invalid->size())));
+        QTRY_COMPARE(SnackBarHost::of(m_h->window.get())->currentText(), why);
+        QVERIFY(save(QStringLiteral("pole_editor_refused_save.png"), m_h->window.get()));
+        QVERIFY(!m_result->isDone());
+    }
+
+    // Emptying the space field opens every space name under it; a click on Pole Quantity then goes to
+    // Pole Quantity, and what is typed next lands there, not in the space field.
+    void aClickBesideTheSpaceSuggestionsReachesTheQuantity()
+    {
+        PoleEditorScreen* screen = open(std::nullopt);
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        QLineEdit* space = find<QLineEdit>(screen, QStringLiteral("pole_form_space"));
+        QLineEdit* quantity = find<QLineEdit>(screen, QStringLiteral("pole_form_quantity"));
+        space->setFocus(Qt::TabFocusReason);
+        space->selectAll();
+        QTest::keyClick(space, Qt::Key_Backspace);
+        QAbstractItemView* list = space->completer()->popup();
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY(save(QStringLiteral("pole_editor_space_suggestions.png"), m_h->window.get()));
+        const QPoint aimed = quantity->mapToGlobal(QPoint(quantity->width() - 8, quantity->height() / 2));
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->mapFromGlobal(aimed));
+        QTRY_VERIFY(quantity->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+        QCOMPARE(quantity->text(), QStringLiteral("10"));
+        QCOMPARE(space->text(), QString());
+        QCOMPARE(screen->controller()->text(Text::spaceName), QString());
     }
 
     // The label card and the photo row by keyboard: take a label photo, see it read, edit and clear its part
@@ -762,6 +851,64 @@ private Q_SLOTS:
             return QStringList();
         };
         QTRY_COMPARE(shown(), (QStringList {QStringLiteral("Gate light north"), QStringLiteral("Flood Light")}));
+    }
+
+    // The assignment changed here is the auditor's until the pole is saved: opening an assigned fixture
+    // and saving it there brings the fixture back as stored, and leaves the unsaved assignment as it was.
+    void savingAnAssignedFixtureKeepsTheUnsavedAssignment()
+    {
+        const Pole p = seedPole();
+        PoleEditorScreen* screen = open(p.id);
+        PoleEditorController* c = screen->controller();
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        QCOMPARE(c->assignedFixtures().size(), 2);
+        const QString kept = c->assignedFixtures()[0].id;
+        c->unassignFixture(c->assignedFixtures()[1].id);
+        Fixture freeOne {.areaId = m_h->fx->exteriorId, .roomName = QStringLiteral("Bollard"), .fixtureType = FixtureType::bollard,
+            .quantity = 1, .lampTechnology = LampTechnology::led, .lampsPerFixture = 1};
+        m_h->fx->fixtures.insertFixture(freeOne);
+        c->loadAreaFixtures();
+        QList<Fixture> assigned = c->assignedFixtures();
+        assigned.append(*m_h->fx->database.fixtureById(freeOne.id));
+        c->setAssignedFixtures(assigned);
+        QVERIFY(c->hasUnsavedInput());
+
+        // By the card, as a person does: the fixture's editor saves and closes with true.
+        AssignedFixtureCard* card = nullptr;
+        QTRY_VERIFY([&] {
+            for (AssignedFixtureCard* shown : screen->findChildren<AssignedFixtureCard*>()) {
+                if (shown->isVisibleTo(screen) && shown->fixtureId() == kept) {
+                    card = shown;
+                }
+            }
+            return card != nullptr;
+        }());
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(40, card->height() / 2));
+        QTRY_VERIFY(m_h->navigator->currentPage() != screen);
+        Fixture renamed = *m_h->fx->database.fixtureById(kept);
+        renamed.roomName = QStringLiteral("Gate light east");
+        m_h->fx->fixtures.updateFixture(renamed);
+        m_h->navigator->pop(true);
+        QTRY_COMPARE(m_h->navigator->currentPage(), screen);
+
+        QTRY_COMPARE(c->assignedFixtures().value(0).roomName, QStringLiteral("Gate light east"));
+        QStringList ids;
+        for (const Fixture& f : c->assignedFixtures()) {
+            ids << f.id;
+        }
+        QCOMPARE(ids, (QStringList {kept, freeOne.id}));
+        QVERIFY(c->hasUnsavedInput());
+        QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(m_result->isDone());
+        QStringList onPole;
+        for (const Fixture& f : m_h->fx->database.fixturesOfArea(m_h->fx->exteriorId)) {
+            if (f.poleId == p.id) {
+                onPole << f.id;
+            }
+        }
+        std::sort(ids.begin(), ids.end());
+        std::sort(onPole.begin(), onPole.end());
+        QCOMPARE(onPole, ids);
     }
 
     void aReadOnlyEditorOffersNoEdits()

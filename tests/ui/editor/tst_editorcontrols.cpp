@@ -1,4 +1,8 @@
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QStringListModel>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +12,7 @@
 #include "ui/editor/FormComboBox.h"
 #include "ui/editor/LampTechnologyDropdown.h"
 #include "ui/editor/MultiSelectChipGroup.h"
+#include "ui/editor/NameSuggestions.h"
 #include "ui/editor/SelectableChip.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
@@ -236,6 +241,47 @@ private Q_SLOTS:
         QCOMPARE(combo->view()->font().pixelSize(), 16);
         QCOMPARE(combo->view()->font().family(), AppFonts::sans);
         combo->hidePopup();
+    }
+
+    // The open suggestion list closes on a click beside it, and the click still reaches the field aimed
+    // at: what is typed next goes there, not into the emptied field the list belongs to.
+    void aClickBesideTheSuggestionsReachesItsField_data()
+    {
+        QTest::addColumn<bool>("onField");
+        QTest::newRow("another field") << true;
+        QTest::newRow("empty space") << false;
+    }
+    void aClickBesideTheSuggestionsReachesItsField()
+    {
+        QFETCH(bool, onField);
+        auto* space = new QLineEdit(QStringLiteral("North"), m_window.get());
+        space->setGeometry(10, 10, 300, 36);
+        auto* quantity = new QLineEdit(QStringLiteral("1"), m_window.get());
+        quantity->setGeometry(10, 300, 120, 36);
+        space->show();
+        quantity->show();
+        QStringList picked;
+        QStringListModel* names = addNameSuggestions(space, [&picked](const QString& name) { picked << name; });
+        names->setStringList({QStringLiteral("North"), QStringLiteral("Yard A")});
+        space->setFocus(Qt::TabFocusReason);
+        space->selectAll();
+        QTest::keyClick(space, Qt::Key_Backspace);
+        QAbstractItemView* list = space->completer()->popup();
+        QTRY_VERIFY(list->isVisible());
+
+        // Where the window system sends it while the list is open: to the list, outside its rectangle.
+        const QPoint aimed = onField ? quantity->mapToGlobal(QPoint(100, 18)) : m_window->mapToGlobal(QPoint(400, 380));
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->mapFromGlobal(aimed));
+        QTRY_VERIFY(!list->isVisible());
+        QVERIFY(picked.isEmpty());
+        if (!onField) {
+            QCOMPARE(QApplication::focusWidget(), space);
+            return;
+        }
+        QCOMPARE(QApplication::focusWidget(), quantity);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+        QCOMPARE(quantity->text(), QStringLiteral("10"));
+        QCOMPARE(space->text(), QString());
     }
 
     // A long list opens at most 300 px high, the chosen entry marked in gold and semi-bold, and the mark

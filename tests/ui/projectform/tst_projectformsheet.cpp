@@ -14,6 +14,7 @@
 #include "support/places/PlacesStandIn.h"
 #include "support/AuditFixture.h"
 #include "support/FocusWalk.h"
+#include "ui/editor/NumberInput.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/projectform/ProjectFormSheet.h"
 #include "ui/theme/AppColors.h"
@@ -182,14 +183,35 @@ private Q_SLOTS:
         QCOMPARE(saved.first().first().value<Project>().name, QStringLiteral("Depot"));
     }
 
+    // The size is grouped as typed; what it cannot hold is refused at the field with a word, never
+    // kept as typed and then saved as no size.
+    void typedSizeIsGrouped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a letter typed") << "12a500" << "" << "12,500" << "Whole numbers only: digits 0-9";
+        QTest::newRow("digits only") << "12500" << "" << "12,500" << "";
+        QTest::newRow("a point pasted") << "" << "1.5" << "" << "Whole numbers only: digits 0-9";
+        QTest::newRow("twenty digits pasted") << "1" << "99999999999999999999" << "1"
+                                               << "Too many digits to keep";
+    }
     void typedSizeIsGrouped()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        QFETCH(QString, refusal);
         ProjectFormSheet* sheet = openSheet(std::nullopt);
         auto* size = sheet->findChild<QLineEdit*>(QStringLiteral("project_form_sqft"));
-        QTest::keyClicks(size, QStringLiteral("12a500"));
-        QCOMPARE(size->text(), QStringLiteral("12,500"));
-        QCOMPARE(
-            sheet->controller()->text(ProjectFormController::Field::SquareFeet), QStringLiteral("12,500"));
+        size->setFocus();
+        QTest::keyClicks(size, typed);
+        if (!pasted.isEmpty())
+            size->insert(pasted);
+        QCOMPARE(size->text(), kept);
+        QCOMPARE(sheet->controller()->text(ProjectFormController::Field::SquareFeet), kept);
+        QTRY_COMPARE(numberRefusalOf(size), refusal);
     }
 
     // What is typed in lower case is kept in capitals, in the field, the form and the saved audit.

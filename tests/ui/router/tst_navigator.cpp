@@ -72,6 +72,12 @@ QList<RouteDefinition> routes()
         {QStringLiteral("/settings"), RouteTransition::FadeSlide,
             [](const ScreenContext&) { return labelPage(QStringLiteral("settings")); }},
         {QStringLiteral("/audit"), RouteTransition::Fade, [](const ScreenContext&) { return auditPage(); }},
+        {QStringLiteral("/draft"), RouteTransition::Fade,
+            [](const ScreenContext&) {
+                QWidget* page = labelPage(QStringLiteral("draft"));
+                page->setProperty(Navigator::kUnsavedInput, true);
+                return page;
+            }},
         {QStringLiteral("/bar"), RouteTransition::Fade,
             [](const ScreenContext&) {
                 auto* page = new QWidget;
@@ -158,6 +164,118 @@ private Q_SLOTS:
         QCOMPARE(m_navigator->locations(), QStringList({"/", "/settings"}));
         QTest::mouseClick(m_navigator->currentPage(), Qt::BackButton);
         QCOMPARE(m_navigator->locations(), QStringList({"/"}));
+    }
+
+    // A page holding unsaved input is left by Escape or the mouse back button only once the user chose
+    // Discard; Keep Editing, or Escape on the question, leaves it as it was.
+    void unsavedInputIsDroppedOnlyAfterAsking_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<int>("depthAfter");
+        for (const bool byEscape : {true, false}) {
+            const char* way = byEscape ? "Escape" : "mouse back";
+            QTest::addRow("%s, Discard", way) << byEscape << QVariant(true) << 1;
+            QTest::addRow("%s, Keep Editing", way) << byEscape << QVariant(false) << 2;
+            QTest::addRow("%s, question dismissed", way) << byEscape << QVariant() << 2;
+        }
+    }
+    void unsavedInputIsDroppedOnlyAfterAsking()
+    {
+        QFETCH(bool, byEscape);
+        QFETCH(QVariant, answer);
+        QFETCH(int, depthAfter);
+        makeWindow();
+        QStringList asked;
+        setModalResponder([&asked](QWidget* content) -> std::optional<QVariant> {
+            asked << content->objectName();
+            return std::nullopt;
+        });
+        m_navigator->pushPage(QStringLiteral("/draft"));
+        auto* edit = m_navigator->currentPage()->findChild<QLineEdit*>(QStringLiteral("edit"));
+        edit->setFocus();
+        if (byEscape) {
+            QTest::keyClick(edit, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(m_navigator->currentPage(), Qt::BackButton, {}, QPoint(400, 300));
+        }
+        QCOMPARE(asked, QStringList{QStringLiteral("discard_dialog")});
+        QCOMPARE(m_navigator->depth(), 2);
+        // A second press while the question is open answers the question, never the page.
+        ModalRoute* question = ModalRoute::topmost(m_window.get());
+        QVERIFY(question);
+        if (answer.isValid()) {
+            question->close(answer);
+        } else {
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        }
+        QTRY_VERIFY(ModalRoute::openRoutes(m_window.get()).isEmpty());
+        QTRY_COMPARE(m_navigator->depth(), depthAfter);
+        QCOMPARE(asked.size(), 1);
+        setModalResponder({});
+    }
+
+    // A sheet whose content holds unsaved input asks the same before Escape, the back button or the
+    // barrier closes it; without such input it closes at once.
+    void aSheetWithUnsavedInputAsksBeforeClosing_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("unsaved");
+        for (const bool unsaved : {true, false}) {
+            QTest::addRow("Escape, unsaved %d", unsaved) << 0 << unsaved;
+            QTest::addRow("mouse back, unsaved %d", unsaved) << 1 << unsaved;
+            QTest::addRow("barrier, unsaved %d", unsaved) << 2 << unsaved;
+        }
+    }
+    void aSheetWithUnsavedInputAsksBeforeClosing()
+    {
+        QFETCH(int, way);
+        QFETCH(bool, unsaved);
+        makeWindow();
+        m_navigator->pushPage(QStringLiteral("/audit"));
+        QVariant discard;
+        QStringList asked;
+        setModalResponder([&asked, &discard](QWidget* content) -> std::optional<QVariant> {
+            if (content->objectName() != QLatin1String("discard_dialog")) {
+                return std::nullopt;
+            }
+            asked << content->objectName();
+            return discard.isValid() ? std::optional<QVariant>(discard) : std::nullopt;
+        });
+        QWidget* content = labelPage(QStringLiteral("sheet"));
+        content->setMinimumHeight(200);
+        content->setProperty(Navigator::kUnsavedInput, unsaved);
+        BottomSheetOptions options;
+        options.enterMs = 0;
+        options.exitMs = 0;
+        QList<QVariant> answers;
+        answer(showBottomSheet(m_navigator->currentPage(), content, options), &answers);
+        ModalRoute* sheet = ModalRoute::topmost(m_window.get());
+        const auto dismiss = [this, way, content] {
+            if (way == 0) {
+                QTest::keyClick(content->findChild<QLineEdit*>(), Qt::Key_Escape);
+            } else if (way == 1) {
+                QTest::mouseClick(content, Qt::BackButton);
+            } else {
+                QTest::mouseClick(ModalRoute::openRoutes(m_window.get()).value(0), Qt::LeftButton, {}, QPoint(10, 10));
+            }
+        };
+        dismiss();
+        if (!unsaved) {
+            QVERIFY(asked.isEmpty());
+            QTRY_COMPARE(answers.size(), 1);
+            return setModalResponder({});
+        }
+        QCOMPARE(asked.size(), 1);
+        ModalRoute::topmost(m_window.get())->close(false);
+        QTRY_COMPARE(ModalRoute::openRoutes(m_window.get()), QList<ModalRoute*>{sheet});
+        QVERIFY(answers.isEmpty());
+        discard = true;
+        dismiss();
+        QTRY_COMPARE(answers.size(), 1);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(m_navigator->depth(), 2);
+        setModalResponder({});
     }
 
     void coveredPagesStayAliveAndComeBack()
