@@ -1,5 +1,7 @@
 #include "core/repositories/LiveSyncLocalWriter.h"
 
+#include <QLoggingCategory>
+
 #include "core/database/Database.h"
 #include "core/database/DatabaseError.h"
 #include "core/database/DatabaseService.h"
@@ -8,10 +10,13 @@
 #include "core/repositories/RecordWrites.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/WaitingPhotos.h"
+#include "core/state/AuditOwnership.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/Project.h"
+
+Q_LOGGING_CATEGORY(lcLiveWriter, "vorda.live.writer")
 
 namespace {
 
@@ -56,6 +61,36 @@ bool LiveSyncLocalWriter::writeUnlessPending(const QString& table, const QString
     return true;
 }
 
+bool LiveSyncLocalWriter::ownAuditRecord(const QString& table, const QString& recordId)
+{
+    if (!m_owner)
+        return false;
+    DatabaseService& database = m_database();
+    std::optional<QString> areaId;
+    std::optional<QString> projectId;
+    if (table == SyncTable::projects) {
+        projectId = recordId;
+    } else if (table == SyncTable::areas) {
+        areaId = recordId;
+    } else if (table == SyncTable::poles) {
+        if (const std::optional<Pole> pole = database.poleById(recordId))
+            areaId = pole->areaId;
+    } else if (table == SyncTable::fixtures) {
+        if (const std::optional<Fixture> fixture = database.fixtureById(recordId))
+            areaId = fixture->areaId;
+    }
+    if (areaId)
+        if (const std::optional<Area> area = database.areaById(*areaId))
+            projectId = area->projectId;
+    const std::optional<Project> project = projectId ? database.projectById(*projectId) : std::nullopt;
+    const Owner owner = m_owner();
+    if (!project || !AuditOwnership::isCreatedBy(*project, owner.deviceTag, owner.companyUserId))
+        return false;
+    qCWarning(lcLiveWriter).noquote() << "[LiveSync] Not found in the cloud, kept on this device:" << table
+                                      << recordId << "of the user's own audit" << project->id;
+    return true;
+}
+
 bool LiveSyncLocalWriter::upsertProject(const Project& project)
 {
     return writeUnlessPending(SyncTable::projects, project.id, nothingBelow,
@@ -64,6 +99,8 @@ bool LiveSyncLocalWriter::upsertProject(const Project& project)
 
 bool LiveSyncLocalWriter::deleteProjectIfNotPending(const QString& projectId)
 {
+    if (ownAuditRecord(SyncTable::projects, projectId))
+        return false;
     return writeUnlessPending(
         SyncTable::projects, projectId,
         [&](Database& db) {
@@ -86,6 +123,8 @@ bool LiveSyncLocalWriter::upsertArea(const Area& area)
 
 bool LiveSyncLocalWriter::deleteAreaIfNotPending(const QString& areaId)
 {
+    if (ownAuditRecord(SyncTable::areas, areaId))
+        return false;
     return writeUnlessPending(
         SyncTable::areas, areaId,
         [&](Database& db) {
@@ -114,6 +153,8 @@ bool LiveSyncLocalWriter::upsertPole(const Pole& pole)
 
 bool LiveSyncLocalWriter::removePoleIfNotPending(const QString& poleId)
 {
+    if (ownAuditRecord(SyncTable::poles, poleId))
+        return false;
     return writeUnlessPending(SyncTable::poles, poleId, nothingBelow, [&](Database& db) {
         DatabaseService::updateFixturesOfPole(db, QVariantMap{{QStringLiteral("poleId"), QVariant()}}, poleId);
         runWith(db, QStringLiteral("DELETE FROM pole_floods WHERE poleId = ?"), poleId);
@@ -133,6 +174,8 @@ bool LiveSyncLocalWriter::upsertFixture(const Fixture& fixture)
 
 bool LiveSyncLocalWriter::deleteFixtureIfNotPending(const QString& fixtureId)
 {
+    if (ownAuditRecord(SyncTable::fixtures, fixtureId))
+        return false;
     return writeUnlessPending(SyncTable::fixtures, fixtureId, nothingBelow,
         [&](Database& db) {
             DatabaseService::deleteRowById(db, SyncTable::fixtures, fixtureId);

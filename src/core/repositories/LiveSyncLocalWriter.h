@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class Database;
 class DatabaseService;
@@ -26,6 +27,16 @@ public:
 
     explicit LiveSyncLocalWriter(DatabaseSource database);
 
+    // Who is signed in here. The deletes below follow a cloud read that found no row, which may be a
+    // read that went wrong: once set, they keep a record of an audit of this user, which only a delete
+    // here removes, and log that they kept it.
+    struct Owner
+    {
+        std::optional<QString> deviceTag;
+        std::optional<QString> companyUserId;
+    };
+    void setOwner(std::function<Owner()> owner) { m_owner = std::move(owner); }
+
     bool upsertProject(const Project& project);
     // Also kept while any record of the audit waits in the queue: removing it would take them along.
     bool deleteProjectIfNotPending(const QString& projectId);
@@ -42,5 +53,9 @@ private:
     bool writeUnlessPending(const QString& table, const QString& recordId,
         const std::function<bool(Database&)>& pendingBelow, const std::function<void(Database&)>& write);
 
+    // Whether the record (a row of table) belongs to an audit of the signed-in user; logs a keep.
+    bool ownAuditRecord(const QString& table, const QString& recordId);
+
     DatabaseSource m_database;
+    std::function<Owner()> m_owner;
 };

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,7 +29,9 @@ public:
     struct LoginOutcome
     {
         // unsyncedWork: a review login that would clear work the cloud has not received; nothing was done.
-        enum class Kind { failed, connected, demo, unsyncedWork };
+        // demoWork: a real login that would remove audits the user made or changed in demo mode (they
+        // must never reach a real company); nothing was done.
+        enum class Kind { failed, connected, demo, unsyncedWork, demoWork };
         Kind kind = Kind::failed;
         std::optional<AuthErrorType> errorType;
         QString message;
@@ -44,6 +47,8 @@ public:
         int syncEntries = 0;
         int photos = 0;
         bool any() const { return syncEntries > 0 || photos > 0; }
+        // Audits made or changed in demo mode that the next real login would remove.
+        int demoAudits = 0;
     };
 
     explicit AccountConnection(ProviderContainer& container);
@@ -70,6 +75,7 @@ public:
 
 private:
     QCoro::Task<LoginOutcome> connect(QString companyCode, QString email, QString password, bool mayClear);
+    QStringList demoWork() const;
 
     ProviderContainer& m_container;
     bool m_busy = false;

@@ -25,10 +25,26 @@
 #include "core/state/services/SyncEngine.h"
 #include "core/tasks/Detached.h"
 #include "model/PoleFlood.h"
+#include "model/TemplateData.h"
 
 Q_LOGGING_CATEGORY(lcAreaDetail, "vorda.areadetail")
 
 namespace {
+
+// Floods that differ from one another live only in their rows: a new pole takes them along as rows of
+// its own, or it would open with every flood set like the first and reach the cloud with none.
+void insertFloodsOf(PoleFloodRepository& repository, const Pole& pole, const QList<PoleFlood>& floods)
+{
+    for (qsizetype i = 0; i < floods.size(); ++i) {
+        PoleFlood flood = floods[i];
+        renewIdentity(flood);
+        flood.poleId = pole.id;
+        // Apart by a millisecond each, so that they are read back in the original's order.
+        flood.createdAt = pole.createdAt.addMSecs(i);
+        flood.updatedAt = flood.createdAt;
+        repository.insertFlood(flood);
+    }
+}
 
 QString compactJson(const QVariantMap& row)
 {
@@ -263,22 +279,10 @@ QCoro::Task<QString> AreaDetailController::copyPole(Pole pole)
 {
     const Pole copy = pole.copyAsNew(m_areaId);
     {
-        // The floods are rows of their own, each set apart: the copy takes them along, or it would open
-        // with every flood set like the first and reach the cloud with none.
         Transaction transaction(m_deps.database->database());
         m_deps.poles->insertPole(copy);
-        if (m_deps.floods) {
-            const QList<PoleFlood> floods = m_deps.database->floodsOfPole(pole.id);
-            for (qsizetype i = 0; i < floods.size(); ++i) {
-                PoleFlood flood = floods[i];
-                renewIdentity(flood);
-                flood.poleId = copy.id;
-                // Apart by a millisecond each, so that they are read back in the original's order.
-                flood.createdAt = copy.createdAt.addMSecs(i);
-                flood.updatedAt = flood.createdAt;
-                m_deps.floods->insertFlood(flood);
-            }
-        }
+        if (m_deps.floods)
+            insertFloodsOf(*m_deps.floods, copy, m_deps.database->floodsOfPole(pole.id));
         transaction.commit();
     }
     QCoro::Task<> pushing = pushAndRefresh();
@@ -315,7 +319,8 @@ QString AreaDetailController::savePoleAsTemplate(const Pole& pole)
     data.lampPhotoUrl.reset();
     data.headFixturePhotoUrl.reset();
     const QString name = templateName(pole);
-    m_deps.templates->insertLocalPoleTemplate(projectId(), name, compactJson(data.toMap()));
+    m_deps.templates->insertLocalPoleTemplate(
+        projectId(), name, templateDataOf(data, m_deps.database->floodsOfPole(pole.id)));
     return name;
 }
 
@@ -368,7 +373,14 @@ QCoro::Task<TemplateChoices> AreaDetailController::fixtureTemplates()
 QCoro::Task<QString> AreaDetailController::createPoleFromTemplate(QString data)
 {
     const Pole pole = Pole::fromMap(recordRow(data)).copyAsNew(m_areaId);
-    m_deps.poles->insertPole(pole);
+    const QList<PoleFlood> floods = floodsOfTemplateData(data);
+    {
+        Transaction transaction(m_deps.database->database());
+        m_deps.poles->insertPole(pole);
+        if (m_deps.floods)
+            insertFloodsOf(*m_deps.floods, pole, floods);
+        transaction.commit();
+    }
     QCoro::Task<> pushing = pushAndRefresh();
     co_await pushing;
     co_return pole.id;

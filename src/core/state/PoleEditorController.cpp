@@ -1,7 +1,5 @@
 #include "core/state/PoleEditorController.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSet>
@@ -19,6 +17,7 @@
 #include "core/state/EditorRules.h"
 #include "core/state/services/ImageAnalysisService.h"
 #include "model/PhotoReferences.h"
+#include "model/TemplateData.h"
 
 Q_LOGGING_CATEGORY(lcPoleEditor, "vorda.poleeditor")
 
@@ -590,8 +589,7 @@ QString PoleEditorController::templateName() const
 void PoleEditorController::saveAsTemplate()
 {
     runSaveAsTemplate([this] {
-        const QString data = QString::fromUtf8(
-            QJsonDocument(QJsonObject::fromVariantMap(buildPole().toMap())).toJson(QJsonDocument::Compact));
-        m_deps.templates->insertLocalPoleTemplate(projectId(), templateName(), data);
+        m_deps.templates->insertLocalPoleTemplate(
+            projectId(), templateName(), templateDataOf(buildPole(), m_floods));
     });
 }

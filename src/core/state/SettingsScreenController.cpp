@@ -183,6 +183,9 @@ QCoro::Task<SettingsScreenController::LoginResult> SettingsScreenController::run
     case AccountConnection::LoginOutcome::Kind::unsyncedWork:
         Q_EMIT changed();
         co_return LoginResult::askToClearWork;
+    case AccountConnection::LoginOutcome::Kind::demoWork:
+        Q_EMIT changed();
+        co_return LoginResult::askToRemoveDemoWork;
     case AccountConnection::LoginOutcome::Kind::demo:
         m_password.clear();
         refresh();

@@ -240,6 +240,19 @@ QCoro::Task<> SettingsScreen::login()
             co_return;
         }
     }
+    if (result == SettingsScreenController::LoginResult::askToRemoveDemoWork) {
+        const int audits = providers().read(accountConnectionProvider)->pendingWork().demoAudits;
+        auto asking = confirmRemovingDemoWork(this, audits);
+        const bool remove = co_await asking;
+        if (!self || !remove) {
+            co_return;
+        }
+        auto again = controller->loginClearingWork();
+        result = co_await again;
+        if (!self) {
+            co_return;
+        }
+    }
     switch (result) {
     case SettingsScreenController::LoginResult::demo:
         showSnackBar(this, QStringLiteral("Demo mode activated!"), coloured(kGreen));
@@ -254,6 +267,7 @@ QCoro::Task<> SettingsScreen::login()
         break;
     case SettingsScreenController::LoginResult::refused:
     case SettingsScreenController::LoginResult::askToClearWork:
+    case SettingsScreenController::LoginResult::askToRemoveDemoWork:
         // A failure after the portal said yes leaves the device connected, and the error card went with
         // the login form: without this the page would look like a login that went well.
         if (controller->errorMessage() && controller->isConnected()) {

@@ -232,6 +232,30 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_bob->database().poleById(pole.id));
     }
 
+    // A read that finds no row of the owner's own audit may be a read gone wrong: her records stay
+    // until a delete of hers, while the copy of a team audit that another device mirrors goes.
+    void ownersAuditTheCloudDoesNotFindStaysOnHerDevice()
+    {
+        const Pole pole = annSavesAPole(QStringLiteral("P-1"));
+        bobOpensTheLot();
+        const QList<QPair<QString, QString>> rows{{QStringLiteral("acme_poles"), pole.id},
+            {QStringLiteral("acme_areas"), m_lot.id}, {QStringLiteral("acme_projects"), m_audit.id}};
+        for (const auto& [table, id] : rows)
+            QVERIFY(QCoro::waitFor(m_ann->client().table(table).eq(QStringLiteral("id"), id).remove()).ok());
+
+        auto live = m_ann->live();
+        QCoro::waitFor(live->enterProject(m_audit.id));
+        QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id));
+        QCoro::waitFor(live->syncAll());
+        QVERIFY(m_ann->database().projectById(m_audit.id));
+        QVERIFY(m_ann->database().areaById(m_lot.id));
+        QVERIFY(m_ann->database().poleById(pole.id));
+
+        QCoro::waitFor(m_bob->live()->syncAll());
+        QVERIFY(!m_bob->database().poleById(pole.id));
+        QVERIFY(!m_bob->database().areaById(m_lot.id));
+    }
+
     void pausedChangesAreWrittenButNotPublished()
     {
         bobOpensTheLot();

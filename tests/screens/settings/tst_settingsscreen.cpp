@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -498,6 +500,42 @@ private Q_SLOTS:
         QVERIFY(f->isSettingsOnTop());
         QCOMPARE(textOf(screen, "settings_email_text"), QStringLiteral("ann@acme.test"));
         QCOMPARE(f->rig.fx.settings.load().userEmail, QStringLiteral("ann@acme.test"));
+    }
+
+    // Audits made in demo mode go at the first real login only after a question that says how many;
+    // declined, nothing changes and the device stays signed out.
+    void realLoginAsksBeforeRemovingDemoWork()
+    {
+        QCoro::waitFor(f->rig.connection().login(
+            QStringLiteral("REVIEW"), reviewAccount().email, reviewAccount().password, true));
+        f->rig.fx.seedAudit();
+        QCoro::waitFor(f->rig.connection().disconnect());
+        const int audits = f->rig.count(QStringLiteral("projects"));
+
+        SettingsScreen* screen = f->open();
+        fillAnnsLogin(screen);
+        QStringList asked;
+        QString question;
+        bool remove = false;
+        setModalResponder([&](QWidget* content) -> std::optional<QVariant> {
+            asked << content->objectName();
+            content->resize(content->sizeHint());
+            QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+            content->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/settings_remove_demo_work.png"));
+            for (const QLabel* label : content->findChildren<QLabel*>())
+                question += label->text() + u'\n';
+            return remove;
+        });
+        QCoro::waitFor(screen->login());
+        QCOMPARE(asked, QStringList{QStringLiteral("remove_demo_work_dialog")});
+        QVERIFY2(question.contains(QStringLiteral("1 audit you made or changed")), qPrintable(question));
+        QVERIFY(!f->rig.fx.settings.load().isConnected);
+        QCOMPARE(f->rig.count(QStringLiteral("projects")), audits);
+
+        remove = true;
+        QCoro::waitFor(screen->login());
+        QVERIFY(f->rig.fx.settings.load().isConnected);
+        QCOMPARE(f->rig.count(QStringLiteral("projects")), 0);
     }
 
     // The review login asks before it replaces work that has not reached the cloud, then closes the
