@@ -749,9 +749,9 @@ private Q_SLOTS:
         m_h->fx->projects->updateProjectRow(p);
         const Pole pole = seedPole();
         PoleEditorScreen* screen = open(pole.id, true);
-        // Shown and laid out, for the picture below (the snack bar's text is there at once, so the wait
-        // for it turns no event loop).
-        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        // Shown and laid out, for the picture below.
+        auto* note = screen->findChild<PlainLabel*>(QStringLiteral("pole_form_read_only"));
+        QTRY_VERIFY(note && note->isVisible());
         QVERIFY(screen->controller()->isReadOnly());
         QVERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_add_flood"))->isEnabled());
         QVERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_assign"))->isEnabled());
@@ -765,9 +765,7 @@ private Q_SLOTS:
         QVERIFY(!find<QComboBox>(screen, QStringLiteral("pole_form_material"))->isEnabled());
         for (QLineEdit* field : screen->findChildren<QLineEdit*>())
             QVERIFY2(field->isReadOnly() || !field->isEnabled(), qPrintable(field->objectName()));
-        QVERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_save"))->isVisible());
-        auto* note = screen->findChild<PlainLabel*>(QStringLiteral("pole_form_read_only"));
-        QVERIFY(note && note->isVisible());
+        QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("pole_form_save"))->isVisibleTo(screen));
         QCOMPARE(note->fullText(),
             QStringLiteral("Collaboration must be active to save changes. Ask Demo Member 1 to start a live session."));
         QVERIFY(!m_result->isDone());
