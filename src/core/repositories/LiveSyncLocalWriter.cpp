@@ -1,5 +1,6 @@
 #include "core/repositories/LiveSyncLocalWriter.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 
 #include "core/database/Database.h"
@@ -8,6 +9,7 @@
 #include "core/database/Statement.h"
 #include "core/database/Transaction.h"
 #include "core/repositories/RecordWrites.h"
+#include "core/repositories/SyncBase.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/WaitingPhotos.h"
 #include "core/state/AuditOwnership.h"
@@ -15,6 +17,7 @@
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/Project.h"
+#include "model/TimeText.h"
 
 Q_LOGGING_CATEGORY(lcLiveWriter, "vorda.live.writer")
 
@@ -118,6 +121,7 @@ bool LiveSyncLocalWriter::upsertArea(const Area& area)
         [&](Database& db) {
             const Area kept = WaitingPhotos(m_database()).keptIn(area);
             DatabaseService::upsertRow(db, SyncTable::areas, kept.toMap());
+            SyncBase::write(db, SyncTable::areas, area.id, area.toCloudRow(QString()));
         });
 }
 
@@ -148,6 +152,7 @@ bool LiveSyncLocalWriter::upsertPole(const Pole& pole)
         [&](Database& db) {
             const Pole kept = WaitingPhotos(m_database()).keptIn(pole);
             DatabaseService::upsertRow(db, SyncTable::poles, kept.toMap());
+            SyncBase::write(db, SyncTable::poles, pole.id, pole.toCloudRow(QString()));
         });
 }
 
@@ -169,6 +174,7 @@ bool LiveSyncLocalWriter::upsertFixture(const Fixture& fixture)
         [&](Database& db) {
             const Fixture kept = WaitingPhotos(m_database()).keptIn(fixture);
             DatabaseService::upsertRow(db, SyncTable::fixtures, kept.toMap());
+            SyncBase::write(db, SyncTable::fixtures, fixture.id, fixture.toCloudRow(QString()));
         });
 }
 
@@ -181,4 +187,74 @@ bool LiveSyncLocalWriter::deleteFixtureIfNotPending(const QString& fixtureId)
             DatabaseService::deleteRowById(db, SyncTable::fixtures, fixtureId);
             RecordWrites::dropQueuedPhotos(db, RecordWrites::QueuedPhotosOf::record, fixtureId);
         });
+}
+
+template <class Record> struct LiveSyncLocalWriter::ListTable
+{
+    const char* storedSql;
+    bool (LiveSyncLocalWriter::*upsert)(const Record&);
+    bool (LiveSyncLocalWriter::*remove)(const QString&);
+};
+
+template <class Record>
+LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeListOfArea(const QString& areaId,
+    const QList<Record>& fetched, bool upsertChanged, bool removeMissing, const QSet<QString>& unreadable,
+    const ListTable<Record>& table)
+{
+    Database& db = m_database().database();
+    QStringList missing;
+    QList<const Record*> changed;
+    {
+        QStringList storedIds;
+        QHash<QString, QString> storedTimes;
+        Statement stored = db.prepare(QString::fromLatin1(table.storedSql));
+        stored.bind(1, areaId);
+        while (stored.step()) {
+            storedIds.append(stored.text(0));
+            storedTimes.insert(storedIds.last(), stored.text(1));
+        }
+        for (const Record& record : fetched) {
+            const auto it = storedTimes.constFind(record.id);
+            if (it == storedTimes.cend() || *it != formatTime(record.updatedAt)) {
+                if (upsertChanged)
+                    changed.append(&record);
+            }
+            if (it != storedTimes.cend())
+                storedTimes.erase(it);
+        }
+        if (removeMissing)
+            for (const QString& id : std::as_const(storedIds))
+                if (storedTimes.contains(id) && !unreadable.contains(id))
+                    missing.append(id);
+    }
+    ListWrite result;
+    // Nothing differs: no write lock is taken and nothing is committed.
+    if (missing.isEmpty() && changed.isEmpty())
+        return result;
+    // The single-row calls below nest as savepoints, each with its pending-entry test: one commit for all.
+    Transaction transaction(db);
+    for (const QString& id : std::as_const(missing))
+        if ((this->*table.remove)(id))
+            result.removed.append(id);
+    for (const Record* record : std::as_const(changed))
+        if ((this->*table.upsert)(*record))
+            result.written.append(record->id);
+    transaction.commit();
+    return result;
+}
+
+LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writePolesOfArea(const QString& areaId,
+    const QList<Pole>& fetched, bool upsertChanged, bool removeMissing, const QSet<QString>& unreadable)
+{
+    static const ListTable<Pole> poles{"SELECT id, updatedAt FROM poles WHERE areaId = ?",
+        &LiveSyncLocalWriter::upsertPole, &LiveSyncLocalWriter::removePoleIfNotPending};
+    return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, unreadable, poles);
+}
+
+LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeFixturesOfArea(const QString& areaId,
+    const QList<Fixture>& fetched, bool upsertChanged, bool removeMissing, const QSet<QString>& unreadable)
+{
+    static const ListTable<Fixture> fixtures{"SELECT id, updatedAt FROM fixtures WHERE areaId = ?",
+        &LiveSyncLocalWriter::upsertFixture, &LiveSyncLocalWriter::deleteFixtureIfNotPending};
+    return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, unreadable, fixtures);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -18,7 +21,7 @@ struct Project;
 // test or is queued after the write. Rows are upserted in place, never replaced, so a parent's children
 // stay. A pole, fixture or area keeps its photos that still wait for their upload (WaitingPhotos). Each
 // call answers whether it wrote; a row whose parent is not stored here is skipped. Any other database
-// failure throws.
+// failure throws. A written pole, fixture or area becomes the record's sync base (SyncBase).
 class LiveSyncLocalWriter
 {
 public:
@@ -49,7 +52,26 @@ public:
     bool upsertFixture(const Fixture& fixture);
     bool deleteFixtureIfNotPending(const QString& fixtureId);
 
+    // One fetched list of an area against the rows stored for it, in one transaction: a row that is
+    // new or whose `updatedAt` differs is upserted (only when `upsertChanged`), a stored row the list
+    // lacks is removed as the calls above remove it (only when `removeMissing`), and each keeps its
+    // pending-entry test. The rest is not touched, so a change costs what it changes. The ids of
+    // `unreadable` are rows the cloud still holds but this version could not read: they are not missing.
+    struct ListWrite
+    {
+        QStringList written;
+        QStringList removed;
+    };
+    ListWrite writePolesOfArea(const QString& areaId, const QList<Pole>& fetched, bool upsertChanged,
+        bool removeMissing, const QSet<QString>& unreadable = {});
+    ListWrite writeFixturesOfArea(const QString& areaId, const QList<Fixture>& fetched, bool upsertChanged,
+        bool removeMissing, const QSet<QString>& unreadable = {});
+
 private:
+    template <class Record> struct ListTable;
+    template <class Record>
+    ListWrite writeListOfArea(const QString& areaId, const QList<Record>& fetched, bool upsertChanged,
+        bool removeMissing, const QSet<QString>& unreadable, const ListTable<Record>& table);
     bool writeUnlessPending(const QString& table, const QString& recordId,
         const std::function<bool(Database&)>& pendingBelow, const std::function<void(Database&)>& write);
 

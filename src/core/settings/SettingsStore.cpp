@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 
+#include "core/settings/AppLocations.h"
 #include "model/RowError.h"
 
 namespace {
@@ -25,10 +26,7 @@ SettingsStore::SettingsStore(std::unique_ptr<QSettings> preferences)
 
 std::unique_ptr<QSettings> SettingsStore::defaultPreferences()
 {
-    // Named outright: a QSettings made before the application has set its organisation name refuses
-    // every write, so the device id could not be stored.
-    return std::make_unique<QSettings>(
-        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VORDA"), QStringLiteral("VORDA"));
+    return appPreferences();
 }
 
 SettingsStore::~SettingsStore() = default;

@@ -242,7 +242,7 @@ QCoro::Task<void> AccountConnection::disconnect()
     }
 }
 
-QCoro::Task<AccountConnection::EmailCheck> AccountConnection::checkEmail(QString email)
+QCoro::Task<AccountConnection::EmailCheck> AccountConnection::checkEmail(QString email, std::function<void()> refused)
 {
     ProviderContainer& c = m_container;
     SettingsStore& store = *c.read(settingsStoreProvider);
@@ -252,6 +252,8 @@ QCoro::Task<AccountConnection::EmailCheck> AccountConnection::checkEmail(QString
         auto finding = directory.findCompanyUser(settings.companyCode.value_or(QString()), email);
         const std::optional<CompanyDirectory::Member> found = co_await finding;
         if (!found || found->user.id != settings.companyUserId.value_or(QString())) {
+            if (refused)
+                refused();
             auto out = disconnect();
             co_await out;
             co_return EmailCheck::notAuthorized;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "core/providers/Provider.h"
@@ -70,8 +71,9 @@ public:
     // device names its company, so that none of them reaches it. Never throws.
     QCoro::Task<void> disconnect();
     // A changed e-mail of a connected device: it must belong to the signed-in active user of the company.
-    // notAuthorized has already disconnected.
-    QCoro::Task<EmailCheck> checkEmail(QString email);
+    // notAuthorized has already disconnected; `refused` runs just before that disconnect, so that the
+    // user is told why before the connection goes.
+    QCoro::Task<EmailCheck> checkEmail(QString email, std::function<void()> refused = {});
 
 private:
     QCoro::Task<LoginOutcome> connect(QString companyCode, QString email, QString password, bool mayClear);

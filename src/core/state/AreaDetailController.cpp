@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -72,6 +73,11 @@ template <typename Record> bool placeInList(QList<Record>& list, const Record& r
     }
     insertInOrder(list, record, ListOrder::newestFirst);
     return false;
+}
+
+template <typename Record> std::optional<Record> firstOf(const QList<Record>& list)
+{
+    return list.isEmpty() ? std::nullopt : std::optional(list.first());
 }
 
 template <typename Record> bool removeFromList(QList<Record>& list, const QString& id)
@@ -213,16 +219,15 @@ void AreaDetailController::listenLiveSync(QObject* context)
             setState(m_state.copyWith({.area = shownArea(*area)}));
     });
     connect(&live, &AreaDetailLiveSync::fixturesStream, context, [this](const QList<Fixture>& list) {
-        if (isCloud())
-            setState(m_state.copyWith({.fixtures = shownFixtures(list)}));
-        else
-            reloadFixtures();
+        if (isDisposed())
+            return;
+        showLiveList(&AreaDetailState::fixtures,
+            isCloud() ? shownFixtures(list) : m_deps.database->fixturesOfArea(m_areaId), false);
     });
     connect(&live, &AreaDetailLiveSync::polesStream, context, [this](const QList<Pole>& list) {
-        if (isCloud())
-            setState(m_state.copyWith({.poles = shownPoles(list)}));
-        else
-            reloadPoles();
+        if (isDisposed())
+            return;
+        showLiveList(&AreaDetailState::poles, isCloud() ? shownPoles(list) : m_deps.database->polesOfArea(m_areaId), true);
     });
 }
 
@@ -247,18 +252,46 @@ QList<Fixture> AreaDetailController::shownFixtures(QList<Fixture> fetched) const
         [this] { return m_deps.database->fixturesOfArea(m_areaId); }, ListOrder::newestFirst);
 }
 
-void AreaDetailController::reloadPoles()
+std::optional<QString> AreaDetailController::refreshSaved(bool isPole, const std::optional<QString>& id)
 {
     if (isDisposed())
-        return;
-    setState(m_state.copyWith({.poles = m_deps.database->polesOfArea(m_areaId)}));
-}
-
-void AreaDetailController::reloadFixtures()
-{
-    if (isDisposed())
-        return;
-    setState(m_state.copyWith({.fixtures = m_deps.database->fixturesOfArea(m_areaId)}));
+        return std::nullopt;
+    std::optional<QString> read;
+    if (isPole) {
+        const std::optional<Pole> pole
+            = id ? m_deps.database->poleById(*id) : firstOf(m_deps.database->recentPolesOfArea(m_areaId, 1));
+        if (!pole) {
+            if (id)
+                removeLivePole(*id);
+        } else {
+            read = pole->id;
+            applyLiveRecord(&AreaDetailState::poles, *pole, true);
+            // The save may have moved fixtures onto the pole or off it.
+            QStringList wereOnIt;
+            for (const Fixture& fixture : std::as_const(m_state.fixtures))
+                if (fixture.poleId == pole->id)
+                    wereOnIt << fixture.id;
+            for (const Fixture& fixture : m_deps.database->fixturesOfPoleOrAmong(m_areaId, pole->id, wereOnIt)) {
+                const auto shown = std::find_if(m_state.fixtures.cbegin(), m_state.fixtures.cend(),
+                    [&fixture](const Fixture& listed) { return listed.id == fixture.id; });
+                if (shown == m_state.fixtures.cend() || !(*shown == fixture))
+                    applyLiveRecord(&AreaDetailState::fixtures, fixture, false);
+            }
+        }
+    } else {
+        const std::optional<Fixture> fixture
+            = id ? m_deps.database->fixtureById(*id) : firstOf(m_deps.database->recentFixturesOfArea(m_areaId, 1));
+        if (!fixture) {
+            if (id)
+                removeLiveFixture(*id);
+        } else {
+            read = fixture->id;
+            applyLiveRecord(&AreaDetailState::fixtures, *fixture, false);
+        }
+    }
+    if (isCloud() || (m_state.project && m_state.project->isCollaborationActive))
+        runDetached(m_deps.liveSync->syncAll(), lcAreaDetail, "[AreaDetail] Live refresh failed:");
+    return read;
 }
 
 QCoro::Task<> AreaDetailController::deletePole(QString poleId)
@@ -487,6 +520,31 @@ void AreaDetailController::applyLiveRecord(QList<Record> AreaDetailState::*list,
         m_inPlace = InPlaceChange{isPole, record.id};
     setState(std::move(next));
     m_inPlace.reset();
+}
+
+template <typename Record>
+void AreaDetailController::showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next, bool isPole)
+{
+    // A teammate's change comes as the whole list again: when it holds the same rows in the same order,
+    // the changed ones are replaced in their places one by one, so the screen updates those rows alone.
+    constexpr qsizetype rowsInPlace = 16;
+    const QList<Record>& shown = m_state.*list;
+    QList<qsizetype> changedAt;
+    bool sameRows = shown.size() == next.size();
+    for (qsizetype i = 0; sameRows && i < next.size(); ++i) {
+        if (shown.at(i).id != next.at(i).id)
+            sameRows = false;
+        else if (!(shown.at(i) == next.at(i)) && changedAt.size() <= rowsInPlace)
+            changedAt.append(i);
+    }
+    if (sameRows && changedAt.size() <= rowsInPlace) {
+        for (const qsizetype at : changedAt)
+            applyLiveRecord(list, next.at(at), isPole);
+        return;
+    }
+    AreaDetailState replaced = std::move(m_state);
+    replaced.*list = std::move(next);
+    setState(std::move(replaced));
 }
 
 void AreaDetailController::applyLivePole(const Pole& pole)

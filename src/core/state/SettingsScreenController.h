@@ -86,6 +86,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The changed e-mail is not the signed-in company user's: the device disconnects next.
+    void emailRefused();
 
 private:
     QCoro::Task<LoginResult> runLogin(bool mayClearWork);

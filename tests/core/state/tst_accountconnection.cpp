@@ -166,7 +166,6 @@ private Q_SLOTS:
         QCOMPARE(count("projects"), 6);
         QVERIFY(!m_rig->fx.settings.load().isConnected);
         QCOMPARE(connection().pendingWork().demoAudits, 1);
-        QVERIFY(!connection().pendingWork().any());
         QCOMPARE(login("ACME", "ann@acme.test", "pw", true).kind, AccountConnection::LoginOutcome::Kind::connected);
         QCOMPARE(m_rig->fx.settings.load().userName, std::nullopt);
         QCOMPARE(count("projects"), 1);

@@ -581,6 +581,10 @@ private Q_SLOTS:
         }
         // Newest first, without the fixture of another pole.
         QCOMPARE(candidates, (QStringList {QStringLiteral("Sign"), QStringLiteral("Gate light")}));
+        // Read as the sheet opens: a fixture made meanwhile (a teammate's, say) is offered too.
+        const Fixture late = f.addFixture(QStringLiteral("Late"));
+        QCOMPARE(editor->assignmentCandidates().first().id, late.id);
+        f.audit.fixtures.deleteFixture(late.id);
         editor->setAssignedFixtures(editor->assignmentCandidates());
         const QString id = f.saveNew(*editor);
         QCOMPARE(f.audit.database.fixtureById(free1.id)->poleId, id);
