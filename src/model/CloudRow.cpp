@@ -1,7 +1,9 @@
 #include "model/CloudRow.h"
 
+#include <cmath>
 #include <limits>
 
+#include "model/CloudRowLimits.h"
 #include "model/PhotoReferences.h"
 #include "model/TimeText.h"
 
@@ -20,7 +22,7 @@ void CloudRow::fail(const QString& key, const QString& reason) const
     throw RowError(key, reason);
 }
 
-QString CloudRow::text(const QString& key) const
+QString CloudRow::rawText(const QString& key) const
 {
     const QJsonValue v = value(key);
     if (v.isUndefined() || v.isNull())
@@ -28,6 +30,19 @@ QString CloudRow::text(const QString& key) const
     if (!v.isString())
         fail(key, QStringLiteral("not a text"));
     return v.toString();
+}
+
+void CloudRow::failOver(const QString& key, qsizetype size, int limit) const
+{
+    if (size > limit)
+        fail(key, QStringLiteral("longer than %1").arg(limit));
+}
+
+QString CloudRow::text(const QString& key) const
+{
+    QString read = rawText(key);
+    failOver(key, read.size(), CloudRowLimits::textLimitOf(key));
+    return read;
 }
 
 std::optional<QString> CloudRow::optText(const QString& key) const
@@ -60,6 +75,10 @@ int CloudRow::countOr(const QString& key, int fallback) const
     const long long value = integerOr(key, fallback);
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         fail(key, QStringLiteral("out of range"));
+    // A count its field cannot hold (-1 fixtures) reads as not given rather than being shown.
+    const std::optional<CloudRowLimits::NumberRange> range = CloudRowLimits::numberRangeOf(key);
+    if (range && !range->holds(double(value)))
+        return fallback;
     return static_cast<int>(value);
 }
 
@@ -70,7 +89,12 @@ std::optional<double> CloudRow::optReal(const QString& key) const
     const QJsonValue v = value(key);
     if (!v.isDouble())
         fail(key, QStringLiteral("not a number"));
-    return v.toDouble();
+    const double real = v.toDouble();
+    // A wattage of 1e308 is no wattage: it reads as not given.
+    const std::optional<CloudRowLimits::NumberRange> range = CloudRowLimits::numberRangeOf(key);
+    if (!std::isfinite(real) || (range && !range->holds(real)))
+        return std::nullopt;
+    return real;
 }
 
 bool CloudRow::flag(const QString& key) const
@@ -108,10 +132,21 @@ std::optional<QDateTime> CloudRow::optTime(const QString& key) const
 
 std::optional<QString> CloudRow::photo(const QString& key) const
 {
-    return sanitizePhotoReference(optText(key));
+    if (isNull(key))
+        return std::nullopt;
+    const QString reference = rawText(key);
+    failOver(key, reference.size(), CloudRowLimits::maxPhotoReferenceChars);
+    return sanitizePhotoReference(reference);
 }
 
 QStringList CloudRow::photoList(const QString& key) const
 {
-    return parseCloudPhotoList(optText(key));
+    if (isNull(key))
+        return {};
+    const QString list = rawText(key);
+    failOver(key, list.size(), CloudRowLimits::maxPhotos * (CloudRowLimits::maxPhotoReferenceChars + 1));
+    failOver(key, list.count(photoListSeparator) + 1, CloudRowLimits::maxPhotos);
+    for (const QStringView entry : QStringView(list).split(photoListSeparator))
+        failOver(key, entry.size(), CloudRowLimits::maxPhotoReferenceChars);
+    return parseCloudPhotoList(list);
 }

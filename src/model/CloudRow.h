@@ -13,7 +13,9 @@
 // Reader of a cloud row (a decoded JSON object with snake_case keys). A missing key and null are the
 // same. Strict about types and times: a required text that is absent, a value of the wrong kind, an
 // index outside its enumeration or a time that does not parse throws RowError. Lenient only where the
-// records say so: flags read with `flag`, enumeration lists and photo references (cleaned).
+// records say so: flags read with `flag`, enumeration lists and photo references (cleaned), and numbers
+// outside what their field can hold, which read as not given. A text, photo reference or photo list
+// over the bounds of CloudRowLimits throws too: such a row is refused, not stored.
 class CloudRow
 {
 public:
@@ -58,6 +60,9 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& key, const QString& reason) const;
+    // A text without the length bounds of its column.
+    QString rawText(const QString& key) const;
+    void failOver(const QString& key, qsizetype size, int limit) const;
     QJsonValue value(const QString& key) const { return m_row.value(key); }
 
     QJsonObject m_row;

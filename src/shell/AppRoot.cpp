@@ -14,7 +14,10 @@
 
 #include "app/AppBootstrap.h"
 #include "app/StartUp.h"
+#include "core/state/services/LiveSyncService.h"
+#include "core/state/services/ServiceProviders.h"
 #include "shell/AppWindowIcon.h"
+#include "ui/overlays/Overlays.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
@@ -148,6 +151,11 @@ void AppRoot::showStage(Stage stage)
     if (stage == Stage::app) {
         m_navigator = new Navigator(&m_providers, m_routes, {}, this);
         m_navigator->pushPage(QStringLiteral("/"));
+        // A list that had to leave out rows it could not read says so, over whichever screen shows it.
+        const std::shared_ptr<LiveSyncService> live = m_providers.read(liveSyncProvider);
+        connect(live.get(), &LiveSyncService::rowsUnreadable, m_navigator, [navigator = m_navigator] {
+            showSnackBar(navigator, QStringLiteral("Some records could not be read."));
+        });
         next = m_navigator;
         setWindowTitle(QStringLiteral("VORDA"));
     } else {

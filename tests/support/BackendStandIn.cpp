@@ -410,6 +410,11 @@ void BackendStandIn::releaseJoins()
     m_realtime->releaseJoins();
 }
 
+void BackendStandIn::publishChange(const standin::RowChange& change)
+{
+    m_realtime->publish(change);
+}
+
 void BackendStandIn::dropWebSockets()
 {
     m_realtime->dropAll();

@@ -107,6 +107,9 @@ public:
     void holdJoins();
     void releaseJoins();
     void dropWebSockets();
+    // Delivers a change message as if a row had been written, without writing it: a teammate's burst,
+    // or a message about a row the tables never held.
+    void publishChange(const standin::RowChange& change);
     // Moves the stand-in's clock, so that tokens it gave out expire.
     void advanceClock(int seconds) { m_clockOffsetSeconds += seconds; }
 

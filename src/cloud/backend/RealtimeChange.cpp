@@ -1,5 +1,7 @@
 #include "cloud/backend/RealtimeChange.h"
 
+#include <QUrl>
+
 std::optional<RealtimeChange> RealtimeChange::fromPayload(const QJsonObject& data)
 {
     RealtimeChange change;
@@ -18,6 +20,11 @@ std::optional<RealtimeChange> RealtimeChange::fromPayload(const QJsonObject& dat
     change.record = data.value(QLatin1String("record")).toObject();
     change.oldRecord = data.value(QLatin1String("old_record")).toObject();
     return change;
+}
+
+QString PostgresChangesFilter::equals(const QString& column, const QString& value)
+{
+    return column + QStringLiteral("=eq.") + QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 QJsonObject PostgresChangesFilter::toJson() const

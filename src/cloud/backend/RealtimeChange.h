@@ -29,6 +29,10 @@ struct PostgresChangesFilter
     QString table;
     QString filter; // "column=eq.value"; empty for every row
 
+    // "column=eq." and the value percent-encoded as a table request encodes it: an id read from the
+    // cloud cannot add operators, columns or other rows to what the channel listens to.
+    static QString equals(const QString& column, const QString& value);
+
     QJsonObject toJson() const;
     bool matches(const RealtimeChange& change) const;
 };

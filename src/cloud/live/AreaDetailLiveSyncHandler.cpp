@@ -42,33 +42,38 @@ void AreaDetailLiveSyncHandler::reset()
     m_area.reset();
     m_fixtures.clear();
     m_poles.clear();
+    m_unreadableFixtures.clear();
+    m_unreadablePoles.clear();
 }
 
 // What differs between the area's two lists: their read, their local rows, their writes, their
 // stream and the words of their log lines.
 template <class Record> struct AreaDetailLiveSyncHandler::ListOps
 {
-    QCoro::Task<QList<Record>> (*fetch)(AuditCloudClient&, CloudScope, QString);
-    LiveSyncLocalWriter::ListWrite (LiveSyncLocalWriter::*write)(const QString&, const QList<Record>&, bool, bool);
+    QCoro::Task<CloudList<Record>> (*fetch)(AuditCloudClient&, CloudScope, QString);
+    LiveSyncLocalWriter::ListWrite (LiveSyncLocalWriter::*write)(
+        const QString&, const QList<Record>&, bool, bool, const QSet<QString>&);
     void (AreaDetailLiveSync::*stream)(const QList<Record>&);
     QList<Record> AreaDetailLiveSyncHandler::*stored;
     Answers AreaDetailLiveSyncHandler::*answers;
     const char* updated;
     const char* failed;
     const char* reconciled;
+    QSet<QString> AreaDetailLiveSyncHandler::*unreadable;
 };
 
 const AreaDetailLiveSyncHandler::ListOps<Pole> AreaDetailLiveSyncHandler::poleOps{&LiveCloudReads::fetchPolesOfArea,
     &LiveSyncLocalWriter::writePolesOfArea,
     &AreaDetailLiveSync::polesStream, &AreaDetailLiveSyncHandler::m_poles, &AreaDetailLiveSyncHandler::m_poleAnswers,
     "[AreaDetailLiveSync] Poles updated:", "[AreaDetailLiveSync] Error syncing poles:",
-    "[AreaDetailLiveSync] Reconciled deleted pole:"};
+    "[AreaDetailLiveSync] Reconciled deleted pole:", &AreaDetailLiveSyncHandler::m_unreadablePoles};
 
 const AreaDetailLiveSyncHandler::ListOps<Fixture> AreaDetailLiveSyncHandler::fixtureOps{
     &LiveCloudReads::fetchFixturesOfArea, &LiveSyncLocalWriter::writeFixturesOfArea,
     &AreaDetailLiveSync::fixturesStream, &AreaDetailLiveSyncHandler::m_fixtures,
     &AreaDetailLiveSyncHandler::m_fixtureAnswers, "[AreaDetailLiveSync] Fixtures updated:",
-    "[AreaDetailLiveSync] Error syncing fixtures:", "[AreaDetailLiveSync] Reconciled deleted fixture:"};
+    "[AreaDetailLiveSync] Error syncing fixtures:", "[AreaDetailLiveSync] Reconciled deleted fixture:",
+    &AreaDetailLiveSyncHandler::m_unreadableFixtures};
 
 QCoro::Task<> AreaDetailLiveSyncHandler::refresh()
 {
@@ -87,8 +92,8 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refresh()
         auto fixturesTask = LiveCloudReads::fetchFixturesOfArea(*cloud, *m_context.scope, *areaId);
         auto polesTask = LiveCloudReads::fetchPolesOfArea(*cloud, *m_context.scope, *areaId);
         const std::optional<Area> area = co_await areaTask;
-        const QList<Fixture> fixtures = co_await fixturesTask;
-        const QList<Pole> poles = co_await polesTask;
+        const CloudList<Fixture> fixtures = co_await fixturesTask;
+        const CloudList<Pole> poles = co_await polesTask;
         if (!self || m_disposed || !m_context.stillOpen(projectId, areaId))
             co_return;
         if (m_areaAnswers.isNewest(areaTicket))
@@ -123,11 +128,11 @@ template <class Record> QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(con
     const quint64 ticket = (this->*ops.answers).ask();
     try {
         auto fetching = ops.fetch(*cloud, *m_context.scope, *areaId);
-        const QList<Record> records = co_await fetching;
+        const CloudList<Record> read = co_await fetching;
         if (!self || m_disposed || !m_context.stillOpen(projectId, areaId) || !(this->*ops.answers).isNewest(ticket))
             co_return;
-        applyList(ops, records);
-        qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << records.size();
+        applyList(ops, read);
+        qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read.records.size();
     } catch (const std::exception& error) {
         qCWarning(lcAreaDetailLiveSync).noquote() << ops.failed << error.what();
     }
@@ -153,14 +158,19 @@ void AreaDetailLiveSyncHandler::applyArea(const std::optional<Area>& area)
         Q_EMIT areaStream(area);
 }
 
-template <class Record> void AreaDetailLiveSyncHandler::applyList(const ListOps<Record>& ops, const QList<Record>& records)
+template <class Record>
+void AreaDetailLiveSyncHandler::applyList(const ListOps<Record>& ops, const CloudList<Record>& read)
 {
+    const QList<Record>& records = read.records;
+    if (newlyUnreadable(this->*ops.unreadable, read))
+        Q_EMIT rowsUnreadable(read.unreadable);
     QList<Record>& stored = this->*ops.stored;
     const bool changed = listChanged(stored, records);
     // Written before it is published, so that a screen that reads the local rows finds them. Only the
     // rows that differ from the stored ones are written, all in one transaction.
+    // A row that could not be read is still in the cloud: its local copy stays.
     const LiveSyncLocalWriter::ListWrite written = (m_context.writer.*ops.write)(
-        m_context.areaId.value_or(QString()), records, changed, m_context.areaId.has_value());
+        m_context.areaId.value_or(QString()), records, changed, m_context.areaId.has_value(), read.unreadableIds);
     for (const QString& id : written.removed)
         qCInfo(lcAreaDetailLiveSync).noquote() << ops.reconciled << id;
     if (!changed)

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 
+#include "cloud/live/LiveCloudReads.h"
 #include "core/state/services/LiveSyncService.h"
 
 struct LiveSyncContext;
@@ -26,6 +27,10 @@ public:
     void reset();
     void dispose() { m_disposed = true; }
 
+Q_SIGNALS:
+    // A read left out rows it could not read (`count` of them), and not the same ones as before.
+    void rowsUnreadable(int count);
+
 private:
     template <class Record> struct ListOps;
     static const ListOps<Pole> poleOps;
@@ -33,7 +38,7 @@ private:
 
     void applyArea(const std::optional<Area>& area);
     template <class Record> QCoro::Task<> refreshList(const ListOps<Record>& ops);
-    template <class Record> void applyList(const ListOps<Record>& ops, const QList<Record>& records);
+    template <class Record> void applyList(const ListOps<Record>& ops, const CloudList<Record>& read);
 
     // Refreshes overlap: an answer older than one already applied is dropped, not laid over it.
     struct Answers
@@ -58,4 +63,6 @@ private:
     std::optional<Area> m_area;
     QList<Fixture> m_fixtures;
     QList<Pole> m_poles;
+    QSet<QString> m_unreadableFixtures;
+    QSet<QString> m_unreadablePoles;
 };

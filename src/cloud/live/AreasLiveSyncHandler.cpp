@@ -45,6 +45,7 @@ AreasLiveSyncHandler::AreasLiveSyncHandler(LiveSyncContext& context, QObject* pa
 void AreasLiveSyncHandler::reset()
 {
     m_areas.clear();
+    m_unreadableAreas.clear();
     m_fixtureCounts.clear();
     m_poleCounts.clear();
 }
@@ -58,15 +59,19 @@ QCoro::Task<> AreasLiveSyncHandler::refresh()
     QPointer<AreasLiveSyncHandler> self(this);
     try {
         auto fetching = LiveCloudReads::fetchAreasOfProject(*cloud, *m_context.scope, projectId);
-        const QList<Area> areas = co_await fetching;
+        const CloudList<Area> read = co_await fetching;
         if (!self || m_disposed || m_context.projectId != projectId)
             co_return;
+        const QList<Area>& areas = read.records;
+        if (newlyUnreadable(m_unreadableAreas, read))
+            Q_EMIT rowsUnreadable(read.unreadable);
         if (areasChanged(m_areas, areas)) {
             QSet<QString> ids;
             for (const Area& area : areas)
                 ids.insert(area.id);
             for (const Area& local : m_context.database().areasOfProject(projectId))
-                if (!ids.contains(local.id) && m_context.writer.deleteAreaIfNotPending(local.id))
+                if (!ids.contains(local.id) && !read.unreadableIds.contains(local.id)
+                    && m_context.writer.deleteAreaIfNotPending(local.id))
                     qCInfo(lcAreasLiveSync) << "[AreasLiveSync] Reconciled deleted area:" << local.id;
             m_areas = areas;
             m_context.areaIds = ids;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QSet>
 
 #include "core/state/services/LiveSyncService.h"
 
@@ -27,6 +28,10 @@ public:
     void reset();
     void dispose() { m_disposed = true; }
 
+Q_SIGNALS:
+    // A read left out rows it could not read (`count` of them), and not the same ones as before.
+    void rowsUnreadable(int count);
+
 private:
     enum class Kind { poles, fixtures };
     QCoro::Task<> refreshCountsOf(Kind kind);
@@ -34,6 +39,7 @@ private:
     LiveSyncContext& m_context;
     bool m_disposed = false;
     QList<Area> m_areas;
+    QSet<QString> m_unreadableAreas;
     QHash<QString, int> m_fixtureCounts;
     QHash<QString, int> m_poleCounts;
 };

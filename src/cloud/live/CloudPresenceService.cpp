@@ -341,7 +341,7 @@ QCoro::Task<void> CloudPresenceService::subscribeAccessChanges(QString companyUs
     RealtimeChannel* channel = client->realtime().channel(QStringLiteral("user_access_") + companyUserId);
     PostgresChangesFilter access;
     access.table = QStringLiteral("user_project_access");
-    access.filter = QStringLiteral("company_user_id=eq.") + companyUserId;
+    access.filter = PostgresChangesFilter::equals(QStringLiteral("company_user_id"), companyUserId);
     channel->onPostgresChanges(access, m_accessListener.get(), [this, companyUserId](const RealtimeChange&) {
         runDetached(fetchAccessibleProjectIds(companyUserId), lcPresence, "[Presence] Access read failed:");
     });

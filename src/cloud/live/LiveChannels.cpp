@@ -130,7 +130,8 @@ QCoro::Task<> LiveChannels::subscribeProjectData(CloudScope scope, QString proje
         QString filter;
         CollaborationEventType type;
     } subscriptions[] = {
-        {CloudTable::areas, QStringLiteral("project_id=eq.") + projectId, CollaborationEventType::areaChanged},
+        {CloudTable::areas, PostgresChangesFilter::equals(QStringLiteral("project_id"), projectId),
+            CollaborationEventType::areaChanged},
         {CloudTable::fixtures, {}, CollaborationEventType::fixtureChanged},
         {CloudTable::poles, {}, CollaborationEventType::poleChanged},
     };

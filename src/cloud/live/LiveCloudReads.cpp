@@ -1,8 +1,15 @@
 #include "cloud/live/LiveCloudReads.h"
 
+#include <QLoggingCategory>
+
+#include <cmath>
+
 #include "core/repositories/AuditCloudClient.h"
 #include "core/state/AuditOwnership.h"
+#include "model/CloudRowLimits.h"
 #include "model/RowError.h"
+
+Q_LOGGING_CATEGORY(lcLiveCloudReads, "vorda.live.reads")
 
 namespace {
 
@@ -23,16 +30,37 @@ QCoro::Task<QList<QJsonObject>> rowsOf(AuditCloudClient& cloud, CloudQuery query
     co_return reply.rows;
 }
 
-template <class Record> QList<Record> recordsOf(const QList<QJsonObject>& rows, const QString& table)
+template <class Record> CloudList<Record> recordsOf(const QList<QJsonObject>& rows, const QString& table)
 {
-    QList<Record> records;
-    try {
-        for (const QJsonObject& row : rows)
-            records.append(Record::fromJson(row));
-    } catch (const RowError& error) {
-        throw LiveFetchError(QStringLiteral("unreadable row of %1: %2").arg(table, QString::fromUtf8(error.what())).toStdString());
+    CloudList<Record> list;
+    for (const QJsonObject& row : rows) {
+        try {
+            list.records.append(Record::fromJson(row));
+        } catch (const RowError& error) {
+            // One odd row (a newer version's value, a damaged backend) must not hide the rows around it.
+            const QJsonValue id = row.value(QLatin1String("id"));
+            if (id.isString())
+                list.unreadableIds.insert(id.toString());
+            ++list.unreadable;
+            qCWarning(lcLiveCloudReads).noquote()
+                << "Skipped an unreadable row of" << table << id.toString().left(64) << QString::fromUtf8(error.what());
+        }
     }
-    return records;
+    return list;
+}
+
+// The single record of a read by id; an unreadable row fails the read, since an absence would be taken
+// for a deletion.
+template <class Record> std::optional<Record> onlyRecordOf(const QList<QJsonObject>& rows, const QString& table)
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    try {
+        return Record::fromJson(rows.first());
+    } catch (const RowError& error) {
+        throw LiveFetchError(
+            QStringLiteral("unreadable row of %1: %2").arg(table, QString::fromUtf8(error.what())).toStdString());
+    }
 }
 
 CloudQuery newestFirst(CloudQuery query)
@@ -53,8 +81,11 @@ QCoro::Task<int> sumQuantity(AuditCloudClient& cloud, CloudScope scope, QString 
         co_return 0;
     int sum = 0;
     for (const QJsonObject& row : reply.rows) {
+        // A quantity its field cannot hold counts as one not given, as the record reads it.
         const QJsonValue quantity = row.value(QLatin1String("quantity"));
-        sum += quantity.isDouble() ? quantity.toInt() : 1;
+        const bool held = quantity.isDouble() && quantity.toDouble() == std::trunc(quantity.toDouble())
+            && CloudRowLimits::numberRangeOf(QStringLiteral("quantity"))->holds(quantity.toDouble());
+        sum += held ? quantity.toInt() : 1;
     }
     co_return sum;
 }
@@ -69,12 +100,10 @@ QCoro::Task<std::optional<Project>> fetchProject(AuditCloudClient& cloud, CloudS
     query.limit = 1;
     auto reading = rowsOf(cloud, query);
     const QList<QJsonObject> rows = co_await reading;
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return recordsOf<Project>(rows, query.table).first();
+    co_return onlyRecordOf<Project>(rows, query.table);
 }
 
-QCoro::Task<QList<Area>> fetchAreasOfProject(AuditCloudClient& cloud, CloudScope scope, QString projectId)
+QCoro::Task<CloudList<Area>> fetchAreasOfProject(AuditCloudClient& cloud, CloudScope scope, QString projectId)
 {
     CloudQuery query = rowsWhere(scope, CloudTable::areas, QStringLiteral("project_id"), projectId);
     query.orderBy = QStringLiteral("created_at");
@@ -90,12 +119,10 @@ QCoro::Task<std::optional<Area>> fetchArea(AuditCloudClient& cloud, CloudScope s
     query.limit = 1;
     auto reading = rowsOf(cloud, query);
     const QList<QJsonObject> rows = co_await reading;
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return recordsOf<Area>(rows, query.table).first();
+    co_return onlyRecordOf<Area>(rows, query.table);
 }
 
-QCoro::Task<QList<Fixture>> fetchFixturesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId)
+QCoro::Task<CloudList<Fixture>> fetchFixturesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId)
 {
     const CloudQuery query = newestFirst(rowsWhere(scope, CloudTable::fixtures, QStringLiteral("area_id"), areaId));
     auto reading = rowsOf(cloud, query);
@@ -103,7 +130,7 @@ QCoro::Task<QList<Fixture>> fetchFixturesOfArea(AuditCloudClient& cloud, CloudSc
     co_return recordsOf<Fixture>(rows, query.table);
 }
 
-QCoro::Task<QList<Pole>> fetchPolesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId)
+QCoro::Task<CloudList<Pole>> fetchPolesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId)
 {
     const CloudQuery query = newestFirst(rowsWhere(scope, CloudTable::poles, QStringLiteral("area_id"), areaId));
     auto reading = rowsOf(cloud, query);
@@ -123,7 +150,7 @@ QCoro::Task<int> sumFixtureQuantity(AuditCloudClient& cloud, CloudScope scope, Q
     co_return co_await summing;
 }
 
-QCoro::Task<QList<CloudAudit>> fetchTeamAudits(AuditCloudClient& cloud, CloudScope scope, QString deviceTag,
+QCoro::Task<CloudList<CloudAudit>> fetchTeamAudits(AuditCloudClient& cloud, CloudScope scope, QString deviceTag,
     std::optional<QString> companyUserId, int limit)
 {
     CloudQuery query;
@@ -133,11 +160,13 @@ QCoro::Task<QList<CloudAudit>> fetchTeamAudits(AuditCloudClient& cloud, CloudSco
     query.limit = limit;
     auto reading = rowsOf(cloud, query);
     const QList<QJsonObject> rows = co_await reading;
-    QList<CloudAudit> audits;
-    for (const CloudAudit& audit : recordsOf<CloudAudit>(rows, query.table))
+    CloudList<CloudAudit> read = recordsOf<CloudAudit>(rows, query.table);
+    CloudList<CloudAudit> audits{{}, read.unreadableIds, read.unreadable};
+    for (const CloudAudit& audit : std::as_const(read.records))
         if (!AuditOwnership::isOwnCloudAudit(audit, deviceTag, companyUserId))
-            audits.append(audit);
-    co_return audits.mid(0, limit);
+            audits.records.append(audit);
+    audits.records = audits.records.mid(0, limit);
+    co_return audits;
 }
 
 } // namespace LiveCloudReads

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -24,21 +25,42 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A list of cloud rows read row by row: a row that cannot be read is left out (and logged), the others
+// are kept. Its id, when it has one, says that the row is still in the cloud, so its local copy stays.
+template <class Record> struct CloudList
+{
+    QList<Record> records;
+    QSet<QString> unreadableIds;
+    int unreadable = 0;
+};
+
+// Whether the read left out a row that the read before it did not; `known` becomes this read's.
+template <class Record> bool newlyUnreadable(QSet<QString>& known, const CloudList<Record>& read)
+{
+    QSet<QString> now = read.unreadableIds;
+    if (read.unreadable > now.size())
+        now.insert(QString()); // rows without a readable id stand together
+    const bool fresh = !(now - known).isEmpty();
+    known = now;
+    return fresh;
+}
+
 // The reads of the live handlers. Each throws LiveFetchError on failure; none and an empty list are
-// answers. Lists of an area are newest first, areas of an audit oldest first.
+// answers; an unreadable row of a list leaves the rest of it. Lists of an area are newest first, areas
+// of an audit oldest first.
 namespace LiveCloudReads {
 
 QCoro::Task<std::optional<Project>> fetchProject(AuditCloudClient& cloud, CloudScope scope, QString projectId);
-QCoro::Task<QList<Area>> fetchAreasOfProject(AuditCloudClient& cloud, CloudScope scope, QString projectId);
+QCoro::Task<CloudList<Area>> fetchAreasOfProject(AuditCloudClient& cloud, CloudScope scope, QString projectId);
 QCoro::Task<std::optional<Area>> fetchArea(AuditCloudClient& cloud, CloudScope scope, QString areaId);
-QCoro::Task<QList<Fixture>> fetchFixturesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId);
-QCoro::Task<QList<Pole>> fetchPolesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId);
+QCoro::Task<CloudList<Fixture>> fetchFixturesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId);
+QCoro::Task<CloudList<Pole>> fetchPolesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId);
 // The summed quantities of an area's cloud rows, a row without one counting 1; 0 on any failure.
 QCoro::Task<int> sumPoleQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId);
 QCoro::Task<int> sumFixtureQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId);
 
 // Of the company's `limit` most recently updated audits, those that are not this user's own.
-QCoro::Task<QList<CloudAudit>> fetchTeamAudits(AuditCloudClient& cloud, CloudScope scope, QString deviceTag,
+QCoro::Task<CloudList<CloudAudit>> fetchTeamAudits(AuditCloudClient& cloud, CloudScope scope, QString deviceTag,
     std::optional<QString> companyUserId, int limit);
 
 } // namespace LiveCloudReads

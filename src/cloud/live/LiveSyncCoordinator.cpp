@@ -4,6 +4,7 @@
 
 #include "cloud/live/AreaDetailLiveSyncHandler.h"
 #include "cloud/live/AreasLiveSyncHandler.h"
+#include "cloud/live/CoalescedRefreshes.h"
 #include "cloud/live/LiveChannels.h"
 #include "cloud/live/ProjectLiveSyncHandler.h"
 #include "cloud/live/TeamAuditsLiveSync.h"
@@ -61,9 +62,14 @@ LiveSyncCoordinator::LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels,
     , m_areasSync(new AreasLiveSyncHandler(m_context, this))
     , m_areaDetailSync(new AreaDetailLiveSyncHandler(m_context, this))
     , m_teamAuditsSync(new TeamAuditsLiveSync(m_context, this))
+    , m_refreshes(
+          std::make_unique<CoalescedRefreshes>(lcLiveSyncCoordinator, "[LiveSyncCoordinator] Refresh failed:"))
 {
     setParent(parent);
     connect(m_teamAuditsSync, &TeamAuditsLiveSync::stream, this, &LiveSyncService::teamAuditsStream);
+    connect(m_teamAuditsSync, &TeamAuditsLiveSync::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
+    connect(m_areasSync, &AreasLiveSyncHandler::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
+    connect(m_areaDetailSync, &AreaDetailLiveSyncHandler::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
     connect(m_channels.get(), &LiveChannels::events, this, &LiveSyncCoordinator::onEvent);
     // Changes made before a channel listened never arrive: read everything that is open again.
     connect(m_channels.get(), &LiveChannels::joined, this, [this] {
@@ -238,37 +244,38 @@ void LiveSyncCoordinator::onEvent(const CollaborationEvent& event)
             areaId = localAreaOf(event);
         switch (event.type) {
         case CollaborationEventType::areaChanged:
-            runDetached(m_areasSync->refresh(), lcLiveSyncCoordinator, "[LiveSyncCoordinator] Areas refresh failed:");
+            m_refreshes->request(QStringLiteral("areas.refresh"),
+                [this] { return m_areasSync->refresh(); });
             if (m_context.areaId && textOf(event.data, "id") == m_context.areaId)
-                runDetached(m_areaDetailSync->refresh(), lcLiveSyncCoordinator,
-                    "[LiveSyncCoordinator] Area refresh failed:");
+                m_refreshes->request(QStringLiteral("areaDetail.refresh"),
+                    [this] { return m_areaDetailSync->refresh(); });
             break;
         case CollaborationEventType::fixtureChanged:
             if (!m_context.containsArea(areaId)) {
                 qCDebug(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Ignoring fixture event from other project";
                 break;
             }
-            runDetached(m_areasSync->refreshFixtureCounts(), lcLiveSyncCoordinator,
-                "[LiveSyncCoordinator] Fixture count refresh failed:");
+            m_refreshes->request(QStringLiteral("areas.refreshFixtureCounts"),
+                [this] { return m_areasSync->refreshFixtureCounts(); });
             if (areaId == m_context.areaId)
-                runDetached(m_areaDetailSync->refreshFixtures(), lcLiveSyncCoordinator,
-                    "[LiveSyncCoordinator] Fixture refresh failed:");
+                m_refreshes->request(QStringLiteral("areaDetail.refreshFixtures"),
+                    [this] { return m_areaDetailSync->refreshFixtures(); });
             break;
         case CollaborationEventType::poleChanged:
             if (!m_context.containsArea(areaId)) {
                 qCDebug(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Ignoring pole event from other project";
                 break;
             }
-            runDetached(m_areasSync->refreshPoleCounts(), lcLiveSyncCoordinator,
-                "[LiveSyncCoordinator] Pole count refresh failed:");
+            m_refreshes->request(QStringLiteral("areas.refreshPoleCounts"),
+                [this] { return m_areasSync->refreshPoleCounts(); });
             if (areaId == m_context.areaId)
-                runDetached(m_areaDetailSync->refreshPoles(), lcLiveSyncCoordinator,
-                    "[LiveSyncCoordinator] Pole refresh failed:");
+                m_refreshes->request(QStringLiteral("areaDetail.refreshPoles"),
+                    [this] { return m_areaDetailSync->refreshPoles(); });
             break;
         case CollaborationEventType::auditCreated:
         case CollaborationEventType::auditUpdated:
-            runDetached(m_projectSync->refresh(), lcLiveSyncCoordinator,
-                "[LiveSyncCoordinator] Project refresh failed:");
+            m_refreshes->request(QStringLiteral("project.refresh"),
+                [this] { return m_projectSync->refresh(); });
             break;
         case CollaborationEventType::auditDeleted:
         case CollaborationEventType::userJoined:
@@ -278,8 +285,8 @@ void LiveSyncCoordinator::onEvent(const CollaborationEvent& event)
     }
     if (event.type == CollaborationEventType::auditCreated || event.type == CollaborationEventType::auditUpdated
         || event.type == CollaborationEventType::auditDeleted)
-        runDetached(m_teamAuditsSync->refresh(), lcLiveSyncCoordinator,
-            "[LiveSyncCoordinator] Team audits refresh failed:");
+        m_refreshes->request(QStringLiteral("teamAudits.refresh"),
+            [this] { return m_teamAuditsSync->refresh(); });
 }
 
 QCoro::Task<void> LiveSyncCoordinator::syncAll()

@@ -10,6 +10,7 @@
 
 class AreaDetailLiveSyncHandler;
 class AreasLiveSyncHandler;
+class CoalescedRefreshes;
 class LiveChannels;
 class ProjectLiveSyncHandler;
 class SettingsStore;
@@ -69,6 +70,8 @@ private:
     AreasLiveSyncHandler* m_areasSync;
     AreaDetailLiveSyncHandler* m_areaDetailSync;
     TeamAuditsLiveSync* m_teamAuditsSync;
+    // The reads that change messages ask for, coalesced a list at a time.
+    std::unique_ptr<CoalescedRefreshes> m_refreshes;
     bool m_initialised = false;
     bool m_disposed = false;
     int m_runningPasses = 0;

@@ -41,10 +41,13 @@ QCoro::Task<> TeamAuditsLiveSync::refresh()
         const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
         auto fetching
             = LiveCloudReads::fetchTeamAudits(*cloud, scope, *m_context.deviceTag, m_context.companyUserId, 100);
-        const QList<CloudAudit> audits = co_await fetching;
+        const CloudList<CloudAudit> read = co_await fetching;
+        const QList<CloudAudit>& audits = read.records;
         // A list read for another company (a login meanwhile) is not this one's.
         if (!self || m_disposed || m_context.scope != scope)
             co_return;
+        if (newlyUnreadable(m_unreadable, read))
+            Q_EMIT rowsUnreadable(read.unreadable);
         if (!auditsChanged(m_audits, audits))
             co_return;
         m_audits = audits;

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 #include <optional>
 
@@ -23,14 +24,21 @@ public:
 
     QList<CloudAudit> currentAudits() const { return m_audits; }
     QCoro::Task<> refresh();
-    void reset() { m_audits.clear(); }
+    void reset()
+    {
+        m_audits.clear();
+        m_unreadable.clear();
+    }
     void dispose() { m_disposed = true; }
 
 Q_SIGNALS:
     void stream(const QList<CloudAudit>& audits);
+    // A read left out rows it could not read (`count` of them), and not the same ones as before.
+    void rowsUnreadable(int count);
 
 private:
     LiveSyncContext& m_context;
     bool m_disposed = false;
     QList<CloudAudit> m_audits;
+    QSet<QString> m_unreadable;
 };

@@ -37,3 +37,15 @@ QCoro::Task<std::optional<QString>> createSignedPhotoUrl(const QString& storageP
     }
     co_return url.value().toString(QUrl::FullyEncoded);
 }
+
+PhotoOrigin companyPhotoOrigin(const SupabaseClient& client, const QString& companyPrefix)
+{
+    return PhotoOrigin{companyPrefix, client.baseUrl(), QString::fromLatin1(kPhotoBucket)};
+}
+
+std::optional<PhotoOrigin> processPhotoOrigin(const QString& companyPrefix)
+{
+    if (!BackendClient::isInitialized())
+        return std::nullopt;
+    return companyPhotoOrigin(*BackendClient::sharedClient(), companyPrefix);
+}

@@ -6,6 +6,9 @@
 #include <optional>
 
 #include "cloud/backend/BackendResult.h"
+#include "model/PhotoOrigin.h"
+
+class SupabaseClient;
 
 // The bucket that holds every audit photo; a storage path is the object's path inside it.
 inline constexpr const char* kPhotoBucket = "audit-photos";
@@ -18,3 +21,8 @@ BackendResult<QString> publicPhotoUrl(const QString& storagePath);
 
 // A signed address of the storage path, valid for an hour; none on any failure.
 QCoro::Task<std::optional<QString>> createSignedPhotoUrl(const QString& storagePath);
+
+// The photos a device of the company may fetch: its schema's folder of the photo bucket, at the client's
+// backend. The second form uses the process-wide client; none before it exists.
+PhotoOrigin companyPhotoOrigin(const SupabaseClient& client, const QString& companyPrefix);
+std::optional<PhotoOrigin> processPhotoOrigin(const QString& companyPrefix);

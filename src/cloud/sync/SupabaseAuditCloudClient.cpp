@@ -8,6 +8,9 @@
 #include "cloud/backend/BackendClient.h"
 #include "cloud/backend/SupabaseClient.h"
 #include "cloud/backend/TableQuery.h"
+#include "cloud/photos/PhotoUrls.h"
+#include "core/settings/CloudScope.h"
+#include "model/PhotoOrigin.h"
 
 Q_LOGGING_CATEGORY(lcCloudTables, "vorda.cloud.tables")
 
@@ -36,6 +39,18 @@ TableQuery filtered(SupabaseClient& client, const QString& table, const QList<Cl
     for (const CloudFilter& filter : filters)
         query.eq(filter.column, filter.value);
     return query;
+}
+
+// The schema of a company table (schema + "_" + table); empty for a shared table.
+QString companyPrefixOf(const QString& table)
+{
+    for (const QString& name : {CloudTable::areas, CloudTable::poles, CloudTable::poleFloods, CloudTable::fixtures,
+             CloudTable::poleTemplates, CloudTable::fixtureTemplates, CloudTable::projects, CloudTable::photos}) {
+        const QString suffix = QLatin1Char('_') + name;
+        if (table.endsWith(suffix) && table.size() > suffix.size())
+            return table.chopped(suffix.size());
+    }
+    return {};
 }
 
 } // namespace
@@ -76,6 +91,15 @@ QCoro::Task<CloudReply> SupabaseAuditCloudClient::select(CloudQuery query)
                 QStringLiteral("the answer of %1 holds a value that is not a row").arg(query.table), {},
                 false});
         list.append(row.toObject());
+    }
+    // A teammate's row may name any address or folder: only the company's own photos come through.
+    const PhotoOrigin origin = companyPhotoOrigin(*client, companyPrefixOf(query.table));
+    for (QJsonObject& row : list) {
+        const QStringList dropped = keepCompanyPhotos(row, origin);
+        if (!dropped.isEmpty())
+            qCWarning(lcCloudTables).noquote()
+                << "[PhotoStorage] Dropped photo references outside the company's storage from" << query.table
+                << row.value(QLatin1String("id")).toString().left(64) << dropped.join(QLatin1String(", "));
     }
     co_return CloudReply::success(std::move(list));
 }

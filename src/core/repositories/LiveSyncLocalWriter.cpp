@@ -198,7 +198,8 @@ template <class Record> struct LiveSyncLocalWriter::ListTable
 
 template <class Record>
 LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeListOfArea(const QString& areaId,
-    const QList<Record>& fetched, bool upsertChanged, bool removeMissing, const ListTable<Record>& table)
+    const QList<Record>& fetched, bool upsertChanged, bool removeMissing, const QSet<QString>& unreadable,
+    const ListTable<Record>& table)
 {
     Database& db = m_database().database();
     QStringList missing;
@@ -223,7 +224,7 @@ LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeListOfArea(const QStrin
         }
         if (removeMissing)
             for (const QString& id : std::as_const(storedIds))
-                if (storedTimes.contains(id))
+                if (storedTimes.contains(id) && !unreadable.contains(id))
                     missing.append(id);
     }
     ListWrite result;
@@ -242,18 +243,18 @@ LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeListOfArea(const QStrin
     return result;
 }
 
-LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writePolesOfArea(
-    const QString& areaId, const QList<Pole>& fetched, bool upsertChanged, bool removeMissing)
+LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writePolesOfArea(const QString& areaId,
+    const QList<Pole>& fetched, bool upsertChanged, bool removeMissing, const QSet<QString>& unreadable)
 {
     static const ListTable<Pole> poles{"SELECT id, updatedAt FROM poles WHERE areaId = ?",
         &LiveSyncLocalWriter::upsertPole, &LiveSyncLocalWriter::removePoleIfNotPending};
-    return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, poles);
+    return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, unreadable, poles);
 }
 
-LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeFixturesOfArea(
-    const QString& areaId, const QList<Fixture>& fetched, bool upsertChanged, bool removeMissing)
+LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeFixturesOfArea(const QString& areaId,
+    const QList<Fixture>& fetched, bool upsertChanged, bool removeMissing, const QSet<QString>& unreadable)
 {
     static const ListTable<Fixture> fixtures{"SELECT id, updatedAt FROM fixtures WHERE areaId = ?",
         &LiveSyncLocalWriter::upsertFixture, &LiveSyncLocalWriter::deleteFixtureIfNotPending};
-    return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, fixtures);
+    return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, unreadable, fixtures);
 }

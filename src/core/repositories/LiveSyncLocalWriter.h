@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -54,21 +55,23 @@ public:
     // One fetched list of an area against the rows stored for it, in one transaction: a row that is
     // new or whose `updatedAt` differs is upserted (only when `upsertChanged`), a stored row the list
     // lacks is removed as the calls above remove it (only when `removeMissing`), and each keeps its
-    // pending-entry test. The rest is not touched, so a change costs what it changes.
+    // pending-entry test. The rest is not touched, so a change costs what it changes. The ids of
+    // `unreadable` are rows the cloud still holds but this version could not read: they are not missing.
     struct ListWrite
     {
         QStringList written;
         QStringList removed;
     };
-    ListWrite writePolesOfArea(const QString& areaId, const QList<Pole>& fetched, bool upsertChanged, bool removeMissing);
-    ListWrite writeFixturesOfArea(
-        const QString& areaId, const QList<Fixture>& fetched, bool upsertChanged, bool removeMissing);
+    ListWrite writePolesOfArea(const QString& areaId, const QList<Pole>& fetched, bool upsertChanged,
+        bool removeMissing, const QSet<QString>& unreadable = {});
+    ListWrite writeFixturesOfArea(const QString& areaId, const QList<Fixture>& fetched, bool upsertChanged,
+        bool removeMissing, const QSet<QString>& unreadable = {});
 
 private:
     template <class Record> struct ListTable;
     template <class Record>
     ListWrite writeListOfArea(const QString& areaId, const QList<Record>& fetched, bool upsertChanged,
-        bool removeMissing, const ListTable<Record>& table);
+        bool removeMissing, const QSet<QString>& unreadable, const ListTable<Record>& table);
     bool writeUnlessPending(const QString& table, const QString& recordId,
         const std::function<bool(Database&)>& pendingBelow, const std::function<void(Database&)>& write);
 

@@ -70,6 +70,18 @@ template <class Record> void takeOver(DatabaseService& service, const QString& t
     }
 }
 
+// A cloud row as its record; none, logged, for one that cannot be read, so that the rows around it
+// are still taken over.
+template <class Record> std::optional<Record> readableRow(const QJsonObject& row)
+{
+    try {
+        return Record::fromJson(row);
+    } catch (const RowError& error) {
+        qCWarning(lcRepositories).noquote() << "Unreadable cloud row of the audit:" << error.what();
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 ProjectRepository::ProjectRepository(SyncQueue& queue, AuditCloudClient* cloud)
@@ -199,15 +211,15 @@ QCoro::Task<QList<CloudAudit>> ProjectRepository::fetchTeamAudits(
     if (!reply.ok())
         co_return QList<CloudAudit>();
     QList<CloudAudit> audits;
-    try {
-        for (const QJsonObject& row : reply.rows) {
+    for (const QJsonObject& row : reply.rows) {
+        // One unreadable row leaves the others of the list.
+        try {
             CloudAudit audit = CloudAudit::fromJson(row);
             if (!AuditOwnership::isOwnCloudAudit(audit, deviceTag, companyUserId))
                 audits << audit;
+        } catch (const RowError& error) {
+            qCWarning(lcRepositories).noquote() << "Unreadable team audit row:" << error.what();
         }
-    } catch (const RowError& error) {
-        qCWarning(lcRepositories).noquote() << "Unreadable team audit row:" << error.what();
-        co_return QList<CloudAudit>();
     }
     co_return audits.mid(0, 20);
 }
@@ -244,8 +256,12 @@ QCoro::Task<std::optional<Error>> ProjectRepository::pullAuditFromCloud(CloudSco
     };
     QList<AreaRows> areas;
     for (const QJsonObject& row : areaReply.rows) {
+        // An unreadable area is left out; the audit and its other areas still open.
+        const std::optional<Area> area = readableRow<Area>(row);
+        if (!area)
+            continue;
         AreaRows rows;
-        rows.area = Area::fromJson(row);
+        rows.area = *area;
         for (const QString& table : kChildTables) {
             CloudQuery query = equalQuery(scope.tableName(table), QStringLiteral("area_id"), rows.area.id);
             query.orderBy = QStringLiteral("created_at");
@@ -270,9 +286,11 @@ QCoro::Task<std::optional<Error>> ProjectRepository::pullAuditFromCloud(CloudSco
         if (!hasPendingSyncEntry(db, SyncTable::areas, rows.area.id))
             m_areas.writeAreaRow(WaitingPhotos(service).keptIn(rows.area));
         for (const QJsonObject& row : rows.fixtures)
-            takeOver(service, SyncTable::fixtures, Fixture::fromJson(row));
+            if (const std::optional<Fixture> fixture = readableRow<Fixture>(row))
+                takeOver(service, SyncTable::fixtures, *fixture);
         for (const QJsonObject& row : rows.poles)
-            takeOver(service, SyncTable::poles, Pole::fromJson(row));
+            if (const std::optional<Pole> pole = readableRow<Pole>(row))
+                takeOver(service, SyncTable::poles, *pole);
     }
     transaction.commit();
     co_return std::nullopt;

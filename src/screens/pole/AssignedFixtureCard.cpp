@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include "model/DisplayText.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
@@ -38,7 +39,7 @@ const QFont& typeFont()
 AssignedFixtureCard::AssignedFixtureCard(const Fixture& fixture, QWidget* parent)
     : PaintedParts(parent)
     , m_id(fixture.id)
-    , m_name(fixture.roomName)
+    , m_name(displayText(fixture.roomName))
     , m_type(Fixture::fixtureTypeLabel(fixture.fixtureType))
 {
     setObjectName(QStringLiteral("assigned_fixture_") + fixture.id);

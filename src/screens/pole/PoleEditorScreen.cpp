@@ -31,6 +31,7 @@
 #include "ui/editor/InvalidFieldReveal.h"
 #include "ui/editor/MultiSelectChipGroup.h"
 #include "ui/editor/NameSuggestions.h"
+#include "ui/editor/ReadOnlyForm.h"
 #include "ui/editor/SensorsSheet.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/router/Navigator.h"
@@ -334,6 +335,8 @@ QWidget* PoleEditorScreen::buildForm()
     connect(m_templateAction, &QPushButton::clicked, this, [this] { m_controller->saveAsTemplate(); });
     m_appBar->addAction(m_templateAction);
     pageColumn->addWidget(m_appBar);
+    m_readOnlyNote = makeReadOnlyNote(QStringLiteral("pole_form_read_only"), page);
+    pageColumn->addWidget(m_readOnlyNote);
 
     m_scroll = new QScrollArea(page);
     m_scroll->setObjectName(QStringLiteral("pole_form_scroll"));
@@ -683,6 +686,13 @@ void PoleEditorScreen::render()
     m_assign->setEnabled(!c.isReadOnly());
     m_save->setText(c.isSaving() ? QStringLiteral("Saving...") : QStringLiteral("Save Pole"));
     m_save->setEnabled(!c.isSaving());
+    // A view-only audit opens read-only: nothing to change, and no Save that could only refuse.
+    m_saveFade->setVisible(!c.isReadOnly());
+    m_readOnlyNote->setVisible(c.isReadOnly());
+    if (c.isReadOnly()) {
+        m_readOnlyNote->setText(c.readOnlyRefusal());
+        makeFormReadOnly(m_scroll->widget());
+    }
     // The pole is already built and written: an edit now would close with the editor, unsaved.
     m_scroll->widget()->setEnabled(!c.isSaving());
     // Left while its push runs, the editor still reports the stored pole, so the area screen reloads.

@@ -90,6 +90,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     FadeInOnMount* m_saveFade = nullptr;
     QPushButton* m_save = nullptr;
+    PlainLabel* m_readOnlyNote = nullptr;
     MultiSelectChipGroup* m_mounting = nullptr;
     QVBoxLayout* m_floodColumn = nullptr;
     QWidget* m_noFloods = nullptr;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "model/DisplayText.h"
 #include "ui/theme/AppFonts.h"
 
 namespace {
@@ -77,7 +78,8 @@ void SnackBarHost::showNext()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 14, 8, 14);
     row->setSpacing(8);
-    auto* label = new QLabel(next.text, bar);
+    // Snack bars quote names that teammates wrote.
+    auto* label = new QLabel(displayText(next.text), bar);
     label->setObjectName(QStringLiteral("snack_bar_text"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);

@@ -11,7 +11,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include "cloud/photos/PhotoUrls.h"
+#include "core/settings/SettingsStore.h"
+#include "core/state/CoreProviders.h"
 #include "core/tasks/Detached.h"
+#include "model/PhotoOrigin.h"
 
 Q_LOGGING_CATEGORY(lcPhotoImages, "vorda.photos.images")
 
@@ -71,11 +75,45 @@ std::optional<QImage> decodePhoto(QIODevice* device, QSize bounds)
 }
 
 PhotoImageCache::PhotoImageCache(QObject* parent)
+    : PhotoImageCache(Admits{}, parent)
+{ }
+
+PhotoImageCache::PhotoImageCache(Admits admits, QObject* parent)
     : QObject(parent)
+    , m_admits(std::move(admits))
     , m_network(new QNetworkAccessManager(this))
     , m_bytes(kBytesCostKb)
     , m_images(kImagesCostKb)
-{ }
+{
+    if (!m_admits) {
+        m_admits = [](const QUrl& url) {
+            const std::optional<PhotoOrigin> origin = processPhotoOrigin(QString());
+            return origin && origin->allowsUrl(url);
+        };
+    }
+    m_clock.start();
+}
+
+bool PhotoImageCache::mayFetch(const QString& url)
+{
+    if (!m_admits(QUrl(url, QUrl::StrictMode))) {
+        // The address may be signed: it is not logged.
+        qCWarning(lcPhotoImages) << "[PhotoTile] Refused to fetch a photo outside the company's storage";
+        return false;
+    }
+    const auto failed = m_failedAt.constFind(url);
+    if (failed == m_failedAt.constEnd())
+        return true;
+    if (m_clock.elapsed() - *failed < kFailedFetchPauseMs)
+        return false;
+    m_failedAt.erase(failed);
+    return true;
+}
+
+void PhotoImageCache::fetchFailed(const QString& url)
+{
+    m_failedAt.insert(url, m_clock.elapsed());
+}
 
 PhotoImageCache::~PhotoImageCache() = default;
 
@@ -83,6 +121,8 @@ QCoro::Task<std::optional<QByteArray>> PhotoImageCache::fetch(QString url)
 {
     if (const QByteArray* cached = m_bytes.object(url))
         co_return *cached;
+    if (!m_fetchWaiters.contains(url) && !mayFetch(url))
+        co_return std::nullopt;
     // One request for every tile that shows the same photo.
     const bool started = m_fetchWaiters.contains(url);
     auto waiter = std::make_shared<RouteResult>();
@@ -90,7 +130,8 @@ QCoro::Task<std::optional<QByteArray>> PhotoImageCache::fetch(QString url)
     if (!started) {
         QNetworkRequest request{QUrl(url)};
         request.setTransferTimeout(kFetchTimeoutMs);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        // A redirect would lead the device to an address nobody checked.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         QNetworkReply* reply = m_network->get(request);
         connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
             if (received > kMaxFetchBytes)
@@ -106,6 +147,7 @@ QCoro::Task<std::optional<QByteArray>> PhotoImageCache::fetch(QString url)
             } else {
                 // The address may be signed: only the status is logged.
                 qCDebug(lcPhotoImages) << "[PhotoTile] Image fetch failed with status" << status << reply->error();
+                fetchFailed(url);
             }
             for (const std::shared_ptr<RouteResult>& waiting : m_fetchWaiters.take(url))
                 waiting->complete(ok);
@@ -132,6 +174,7 @@ QCoro::Task<std::optional<QImage>> PhotoImageCache::loadNetwork(QString url, QSi
     std::optional<QImage> image = decodePhoto(&buffer, decodeSize);
     if (!image) {
         m_bytes.remove(url);
+        fetchFailed(url);
         co_return std::nullopt;
     }
     m_images.insert(key, new QImage(*image), costKb(image->sizeInBytes()));
@@ -202,4 +245,11 @@ void PhotoImageCache::evictLocal(const QString& path)
 }
 
 const Provider<std::shared_ptr<PhotoImageCache>> photoImageCacheProvider(QStringLiteral("photoImageCacheProvider"),
-    ProviderLifetime::Kept, [](Ref&) { return std::make_shared<PhotoImageCache>(); });
+    ProviderLifetime::Kept, [](Ref& ref) {
+        SettingsStore* settings = ref.read(settingsStoreProvider);
+        return std::make_shared<PhotoImageCache>([settings](const QUrl& url) {
+            const std::optional<CloudScope> scope = settings ? loadCloudScope(*settings) : std::nullopt;
+            const std::optional<PhotoOrigin> origin = processPhotoOrigin(scope ? scope->schema : QString());
+            return origin && origin->allowsUrl(url);
+        });
+    });

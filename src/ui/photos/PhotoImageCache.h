@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCache>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QHash>
@@ -11,12 +12,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "core/providers/Provider.h"
 #include "ui/router/RouteResult.h"
 
 class QNetworkAccessManager;
+class QUrl;
 
 // The decoded photos of the run, shared by every photo tile: network images by their URL and local files
 // by "local_" and their path, each decoded only as large as it is shown (at most `decodeSize`, keeping
@@ -26,7 +29,15 @@ class PhotoImageCache : public QObject
     Q_OBJECT
 
 public:
+    // A failed address is not asked again for this long, however many tiles retry it.
+    static constexpr qint64 kFailedFetchPauseMs = 60000;
+
+    // Whether an address may be fetched at all; every fetch asks it first, whatever made the address.
+    using Admits = std::function<bool(const QUrl&)>;
+
+    // Without `admits`, the process-wide backend's photo bucket, of any company.
     explicit PhotoImageCache(QObject* parent = nullptr);
+    explicit PhotoImageCache(Admits admits, QObject* parent = nullptr);
     ~PhotoImageCache() override;
 
     // None when the address cannot be fetched or what comes back is not an image.
@@ -45,8 +56,13 @@ public:
 
 private:
     QCoro::Task<std::optional<QByteArray>> fetch(QString url);
+    bool mayFetch(const QString& url);
+    void fetchFailed(const QString& url);
 
+    Admits m_admits;
     QNetworkAccessManager* m_network;
+    QElapsedTimer m_clock;
+    QHash<QString, qint64> m_failedAt;
     QCache<QString, QByteArray> m_bytes;
     QCache<QString, QImage> m_images;
     // Everyone waiting for a fetch or a decode already under way; resumed on the next turn of the event

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "model/DisplayText.h"
+
 namespace AvatarPalette {
 
 namespace {
@@ -37,7 +39,7 @@ QColor avatarColor(const QString& name)
 
 QString bubbleLetter(const QString& userName)
 {
-    const QStringList pieces = userName.split(QLatin1Char(' '));
+    const QStringList pieces = displayText(userName).split(QLatin1Char(' '));
     QString initials;
     for (qsizetype i = 0; i < pieces.size() && i < 2; ++i) {
         initials += firstCharacter(pieces.at(i));
@@ -48,7 +50,8 @@ QString bubbleLetter(const QString& userName)
 
 QString initialLetter(const QString& name)
 {
-    const QString letter = firstCharacter(name).toUpper();
+    // A name that starts with a control character is drawn by what follows it.
+    const QString letter = firstCharacter(displayText(name).trimmed()).toUpper();
     return letter.isEmpty() ? QStringLiteral("?") : firstCharacter(letter);
 }
 

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QTextDocument>
 
+#include "model/DisplayText.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/widgets/PlainTextLines.h"
 
@@ -129,7 +130,7 @@ QStringList PlainLabel::layoutLines(int available) const
 void PlainLabel::elide()
 {
     if (m_maxLines <= 0 || width() <= 0) {
-        QLabel::setText(m_fullText);
+        QLabel::setText(displayText(m_fullText));
         return;
     }
     const int available = std::max(1, contentsRect().width());
@@ -164,5 +165,5 @@ PlainLabel* makeGlyphLabel(char32_t glyph, int size, const QColor& color, QWidge
 
 QString plainToolTip(const QString& text)
 {
-    return text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    return text.isEmpty() ? text : Qt::convertFromPlainText(displayText(text), Qt::WhiteSpaceNormal);
 }

@@ -4,14 +4,13 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include "model/DisplayText.h"
+
 namespace PlainTextLines {
 
 QString layoutText(const QString& text)
 {
-    return QString(text)
-        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'))
-        .replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return displayText(text).replace(QLatin1Char('\n'), QChar::LineSeparator);
 }
 
 QStringList lines(const QString& layoutText, const QFont& font, int available, int maxLines, int& advance)

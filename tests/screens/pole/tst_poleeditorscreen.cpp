@@ -920,9 +920,9 @@ private Q_SLOTS:
         m_h->fx->projects->updateProjectRow(p);
         const Pole pole = seedPole();
         PoleEditorScreen* screen = open(pole.id, true);
-        // Shown and laid out, for the picture below (the snack bar's text is there at once, so the wait
-        // for it turns no event loop).
-        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        // Shown and laid out, for the picture below.
+        auto* note = screen->findChild<PlainLabel*>(QStringLiteral("pole_form_read_only"));
+        QTRY_VERIFY(note && note->isVisible());
         QVERIFY(screen->controller()->isReadOnly());
         QVERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_add_flood"))->isEnabled());
         QVERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_assign"))->isEnabled());
@@ -931,9 +931,13 @@ private Q_SLOTS:
             QVERIFY(row->partRect(PoleFloodRow::Part::duplicate).isNull());
         }
         QVERIFY(!screen->findChild<MultiSelectChipGroup*>(QStringLiteral("pole_form_mounting_options"))->isEnabled());
-        QVERIFY(find<QComboBox>(screen, QStringLiteral("pole_form_material"))->isEnabled());
-        QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_form_save")), Qt::LeftButton);
-        QTRY_COMPARE(SnackBarHost::of(m_h->window.get())->currentText(),
+        // Nothing can be typed into a form that cannot be saved, and there is no Save that only refuses:
+        // the form says why instead.
+        QVERIFY(!find<QComboBox>(screen, QStringLiteral("pole_form_material"))->isEnabled());
+        for (QLineEdit* field : screen->findChildren<QLineEdit*>())
+            QVERIFY2(field->isReadOnly() || !field->isEnabled(), qPrintable(field->objectName()));
+        QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("pole_form_save"))->isVisibleTo(screen));
+        QCOMPARE(note->fullText(),
             QStringLiteral("Collaboration must be active to save changes. Ask Demo Member 1 to start a live session."));
         QVERIFY(!m_result->isDone());
         QVERIFY(save(QStringLiteral("pole_editor_read_only.png"), m_h->window.get()));

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -211,7 +213,8 @@ private Q_SLOTS:
         QVERIFY(settles(made, PhotoTile::Shows::brokenImage));
         QTest::qWait(100);
         QCOMPARE(made->retryCount(), 3);
-        QCOMPARE(m_backend->standIn().requestCount(QStringLiteral("/storage/v1/object/public/audit-photos/") + missing), 4);
+        // The retries find the failed address paused: it is asked once, not in a loop.
+        QCOMPARE(m_backend->standIn().requestCount(QStringLiteral("/storage/v1/object/public/audit-photos/") + missing), 1);
         QCOMPARE(seen, (QList<PhotoTile::Shows>{PhotoTile::Shows::skeleton, PhotoTile::Shows::brokenImage}));
     }
 
@@ -313,6 +316,39 @@ private Q_SLOTS:
         QFile::remove(red);
         made->setPath(red);
         QVERIFY(settles(made, PhotoTile::Shows::brokenImage));
+    }
+
+    void addressesOutsideTheStorageAreNeverFetched()
+    {
+        // One listener stands for any other host; the other answers with a redirect to it.
+        QTcpServer canary;
+        QVERIFY(canary.listen(QHostAddress::LocalHost));
+        int reached = 0;
+        connect(&canary, &QTcpServer::newConnection, this, [&canary, &reached] {
+            ++reached;
+            canary.nextPendingConnection()->close();
+        });
+        QTcpServer redirecting;
+        QVERIFY(redirecting.listen(QHostAddress::LocalHost));
+        const QByteArray target = QStringLiteral("http://127.0.0.1:%1/x.jpg").arg(canary.serverPort()).toUtf8();
+        connect(&redirecting, &QTcpServer::newConnection, this, [&redirecting, target] {
+            QTcpSocket* socket = redirecting.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, target] {
+                socket->readAll();
+                socket->write("HTTP/1.1 302 Found\r\nLocation: " + target + "\r\nContent-Length: 0\r\n\r\n");
+                socket->flush();
+            });
+        });
+
+        PhotoTile* web = tile(QString::fromUtf8(target));
+        QVERIFY(settles(web, PhotoTile::Shows::brokenImage));
+        // A cache told to trust the redirecting host still does not follow it elsewhere.
+        const quint16 trusted = redirecting.serverPort();
+        PhotoImageCache images([trusted](const QUrl& url) { return url.port() == trusted; });
+        const QString redirect = QStringLiteral("http://127.0.0.1:%1/p.jpg").arg(trusted);
+        QCOMPARE(QCoro::waitFor(images.loadNetwork(redirect, QSize(10, 10))), std::nullopt);
+        QTest::qWait(100);
+        QCOMPARE(reached, 0);
     }
 
     void aWebUrlIsShownAsItIs()

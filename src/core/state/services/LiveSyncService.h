@@ -91,6 +91,8 @@ Q_SIGNALS:
     // A changed team list found while not paused; one found while paused only becomes teamAudits().
     void teamAuditsStream(const QList<CloudAudit>& audits);
     void statusStream(LiveSyncStatus status);
+    // A list read from the cloud left out `count` rows it could not read; the others are shown.
+    void rowsUnreadable(int count);
 
 protected:
     void setStatus(LiveSyncStatus status);

@@ -1,0 +1,59 @@
+#include "cloud/live/CoalescedRefreshes.h"
+
+#include <QTimer>
+
+CoalescedRefreshes::CoalescedRefreshes(LogCategory category, const char* failure, int gapMs)
+    : m_category(category)
+    , m_failure(failure)
+    , m_gapMs(gapMs)
+    , m_timers(std::make_unique<QObject>())
+    , m_alive(std::make_shared<CoalescedRefreshes*>(this))
+{
+    m_clock.start();
+}
+
+CoalescedRefreshes::~CoalescedRefreshes() = default;
+
+void CoalescedRefreshes::request(const QString& lane, Start start)
+{
+    // The newest request stands for every one before it.
+    m_lanes[lane].waiting = std::move(start);
+    startOrSchedule(lane);
+}
+
+void CoalescedRefreshes::startOrSchedule(const QString& lane)
+{
+    Lane& state = m_lanes[lane];
+    if (state.running || state.scheduled || !state.waiting)
+        return;
+    const qint64 due = state.startedAt < 0 ? 0 : state.startedAt + m_gapMs - m_clock.elapsed();
+    if (due <= 0) {
+        run(lane);
+        return;
+    }
+    state.scheduled = true;
+    QTimer::singleShot(due, m_timers.get(), [this, lane] {
+        m_lanes[lane].scheduled = false;
+        startOrSchedule(lane);
+    });
+}
+
+void CoalescedRefreshes::run(const QString& lane)
+{
+    Lane& state = m_lanes[lane];
+    Start start = std::move(state.waiting);
+    state.waiting = nullptr;
+    state.running = true;
+    state.startedAt = m_clock.elapsed();
+    const std::weak_ptr<CoalescedRefreshes*> alive = m_alive;
+    runDetached(start(), m_category, m_failure, [alive, lane] {
+        if (const std::shared_ptr<CoalescedRefreshes*> self = alive.lock())
+            (*self)->finished(lane);
+    });
+}
+
+void CoalescedRefreshes::finished(const QString& lane)
+{
+    m_lanes[lane].running = false;
+    startOrSchedule(lane);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "core/tasks/Detached.h"
+
+// The reads that change messages ask for, one lane a list: at most one read in flight and one waiting,
+// however fast the messages come, and the reads of a lane start at least `gapMs` apart. The first
+// request of a quiet lane reads at once; a burst of a thousand messages makes a few reads, the last of
+// which sees everything the burst changed.
+class CoalescedRefreshes
+{
+public:
+    using Start = std::function<QCoro::Task<>()>;
+    static constexpr int kDefaultGapMs = 500;
+
+    CoalescedRefreshes(LogCategory category, const char* failure, int gapMs = kDefaultGapMs);
+    ~CoalescedRefreshes();
+
+    // Starts the read of the lane now, or, while one is in flight or the last began too recently, once
+    // later with the newest request.
+    void request(const QString& lane, Start start);
+
+private:
+    struct Lane
+    {
+        bool running = false;
+        bool scheduled = false;
+        qint64 startedAt = -1;
+        Start waiting;
+    };
+    void startOrSchedule(const QString& lane);
+    void run(const QString& lane);
+    void finished(const QString& lane);
+
+    LogCategory m_category;
+    const char* m_failure;
+    int m_gapMs;
+    QElapsedTimer m_clock;
+    QHash<QString, Lane> m_lanes;
+    // The timers' context: a waiting read never starts once this is gone.
+    std::unique_ptr<QObject> m_timers;
+    // Reads still running when this goes find it gone and start nothing.
+    std::shared_ptr<CoalescedRefreshes*> m_alive;
+};
