@@ -151,7 +151,7 @@ void AreaDetailLiveSyncHandler::applyArea(const std::optional<Area>& area)
             qCInfo(lcAreaDetailLiveSync) << "[AreaDetailLiveSync] Area deleted from cloud:" << *m_context.areaId;
         const bool had = m_area.has_value();
         m_area.reset();
-        if (had && !m_context.paused)
+        if (had && m_context.mayPublish())
             Q_EMIT areaStream(std::nullopt);
         return;
     }
@@ -160,7 +160,7 @@ void AreaDetailLiveSyncHandler::applyArea(const std::optional<Area>& area)
     m_area = area;
     if (area)
         m_context.writer.upsertArea(*area);
-    if (!m_context.paused)
+    if (m_context.mayPublish())
         Q_EMIT areaStream(area);
 }
 
@@ -179,6 +179,6 @@ template <class Record> void AreaDetailLiveSyncHandler::applyList(const ListOps<
     // Written before it is published, so that a screen that reads the local rows finds them.
     for (const Record& record : records)
         (m_context.writer.*ops.upsert)(record);
-    if (!m_context.paused)
+    if (m_context.mayPublish())
         Q_EMIT(this->*ops.stream)(records);
 }
