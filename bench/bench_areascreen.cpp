@@ -1,34 +1,45 @@
-// The area screen on an exterior area of 2,000 poles and 2,000 fixtures: from the push of its route to
-// the first painted card, every frame of a scroll through the pole list, and one pole changed by live
-// sync until its card is painted again. The audit screen of an audit of 200 areas (20 poles and 20
-// fixtures each) in the same file, from the push of its route to the first painted area card, beside
-// the seeded audit of three areas. A real database in a temporary folder, under the offscreen platform;
-// frames are timed to the window's own paint events.
+// The area screen on exterior areas of 2,000 poles + 2,000 fixtures and of 8,000 + 8,000: from the push of
+// its route to the first painted card; the pole and fixture editors opened from it to the first paint of
+// their forms; a save in each editor to the paint of the saved card on the area screen, with the commits
+// it makes; and every frame of a scroll through 2,000 poles. The audit screen of an audit of 200 areas
+// (20 poles and 20 fixtures each) in the same file, from the push of its route to the first painted area
+// card, beside the seeded audit of three areas. A real database in a temporary folder, under the
+// offscreen platform; frames are timed to the window's own paint events.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <vector>
 #include <memory>
 
 #include "core/database/Transaction.h"
 #include "core/state/AreaDetailController.h"
+#include "core/state/FixtureEditorController.h"
+#include "core/state/PoleEditorController.h"
 #include "core/state/services/ServiceProviders.h"
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/area/RecordCard.h"
+#include "screens/fixture/FixtureEditorScreen.h"
+#include "screens/pole/PoleEditorScreen.h"
 #include "screens/project/AreaCard.h"
 #include "screens/project/ProjectScreen.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 #include "ui/widgets/KeyedList.h"
+#include "support/DatabaseWrites.h"
 #include "support/ScreenBench.h"
 
 namespace {
 
 constexpr int kRecords = 2000;
+constexpr int kLargeRecords = 8000;
+// Fixtures on the newest pole of each area, which the pole editor shows.
+constexpr int kAssigned = 4;
 constexpr int kAreas = 200;
 constexpr int kRecordsPerArea = 20;
 const QString kLargeAudit = QStringLiteral("audit-200");
@@ -68,80 +79,104 @@ void seedLargeAudit(AuditFixture& fixture)
     transaction.commit();
 }
 
-// The area screen's world. A paint counts once it is inside a pole or fixture card (only the card of
-// `only` when that is set), or with `areaCards` set inside an area card of the audit screen.
+// Poles and fixtures in an area, newest last; the newest pole carries the first few fixtures.
+void seedRecords(Database& db, const QString& areaId, int count)
+{
+    // After the seeded audit's own records, so that the newest pole and fixture are these.
+    const QDateTime start(QDate(2026, 12, 10), QTime(8, 0));
+    QString newestPole;
+    for (int i = 0; i < count; ++i) {
+        Pole p{.areaId = areaId, .spaceName = QStringLiteral("Lot pole %1").arg(i), .height = 20.0 + i % 15,
+            .headsPerPole = 1 + i % 4, .quantity = 1 + i % 3};
+        p.createdAt = start.addSecs(30 * i);
+        p.updatedAt = p.createdAt;
+        DatabaseService::insertRow(db, QStringLiteral("poles"), p.toMap());
+        newestPole = p.id;
+    }
+    for (int i = 0; i < count; ++i) {
+        Fixture f{.areaId = areaId, .roomName = QStringLiteral("Walkway %1").arg(i),
+            .fixtureType = FixtureType::wallPack, .quantity = 1 + i % 5, .lampTechnology = LampTechnology::led,
+            .lampsPerFixture = 1, .wattage = 40};
+        if (i < kAssigned)
+            f.poleId = newestPole;
+        f.createdAt = start.addSecs(30 * i + 15);
+        f.updatedAt = f.createdAt;
+        DatabaseService::insertRow(db, QStringLiteral("fixtures"), f.toMap());
+    }
+}
+
+// The area screen's world: the seeded exterior area with 2,000 + 2,000 more, a second exterior area of
+// 8,000 + 8,000, and the audit of 200 areas. A paint counts when `counts` says so.
 class SeededArea : public ScreenBench
 {
 public:
     SeededArea()
         : ScreenBench({.window = QSize(1000, 900),
             .routes = {{AppRoutes::project, RouteTransition::Fade, &ProjectScreen::build},
-                {AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}},
+                {AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build},
+                {AppRoutes::pole, RouteTransition::FadeSlide, &PoleEditorScreen::build},
+                {AppRoutes::fixture, RouteTransition::Fade, &FixtureEditorScreen::build}},
             .moreProviders = areaScreenProviders(),
-            .paints = [this](const QObject* o) { return areaCards ? qobject_cast<const AreaCard*>(o) != nullptr
-                                                                  : isRecordCard(o); }})
+            .paints = [this](const QObject* o) { return counts && counts(o); }})
     {
+        largeAreaId = audit.addArea(QStringLiteral("audit-1"), QStringLiteral("Distribution yard"), AreaType::exterior).id;
         Database& db = audit.database.database();
         Transaction transaction(db);
-        const QDateTime start(QDate(2026, 11, 1), QTime(8, 0));
-        for (int i = 0; i < kRecords; ++i) {
-            Pole p{.areaId = audit.exteriorId, .spaceName = QStringLiteral("Lot pole %1").arg(i), .height = 20.0 + i % 15,
-                .headsPerPole = 1 + i % 4, .quantity = 1 + i % 3};
-            p.createdAt = start.addSecs(30 * i);
-            p.updatedAt = p.createdAt;
-            DatabaseService::insertRow(db, QStringLiteral("poles"), p.toMap());
-            Fixture f{.areaId = audit.exteriorId, .roomName = QStringLiteral("Walkway %1").arg(i),
-                .fixtureType = FixtureType::wallPack, .quantity = 1 + i % 5, .lampTechnology = LampTechnology::led,
-                .lampsPerFixture = 1, .wattage = 40};
-            f.createdAt = start.addSecs(30 * i + 15);
-            f.updatedAt = f.createdAt;
-            DatabaseService::insertRow(db, QStringLiteral("fixtures"), f.toMap());
-        }
+        seedRecords(db, audit.exteriorId, kRecords);
+        seedRecords(db, largeAreaId, kLargeRecords);
         transaction.commit();
         seedLargeAudit(audit);
     }
 
-    AreaDetailScreen* openArea()
+    AreaDetailScreen* openArea(const QString& areaId)
     {
-        navigator->pushPage(AppRoutes::areaLocation(QStringLiteral("audit-1"), audit.exteriorId, false));
+        navigator->pushPage(AppRoutes::areaLocation(QStringLiteral("audit-1"), areaId, false));
         return qobject_cast<AreaDetailScreen*>(navigator->currentPage());
     }
 
-    // The area open at its poles tab after its first paint; null when it was not shown.
-    AreaDetailScreen* openPolesTab()
+    // The area open after its first paint, at the tab given; null when it was not shown.
+    AreaDetailScreen* openAt(const QString& areaId, AreaDetailScreen::Tab tab)
     {
-        AreaDetailScreen* screen = openArea();
-        only.clear();
+        countRecordCards();
         watch.painted = false;
+        AreaDetailScreen* screen = openArea(areaId);
         if (!screen || !waitForPaint())
             return nullptr;
-        screen->selectTab(AreaDetailScreen::Tab::poles);
+        screen->selectTab(tab);
         settle();
         return screen;
     }
 
-    QString only;
-    bool areaCards = false;
-
-private:
-    bool isRecordCard(const QObject* object) const
+    void countRecordCards(const QString& only = {}, const QString& title = {})
     {
-        const QString name = object->objectName();
-        return name.startsWith(QLatin1String("record_card_")) && qobject_cast<const RecordCard*>(object)
-            && (only.isEmpty() || name == QLatin1String("record_card_") + only);
+        counts = [only, title](const QObject* o) {
+            const QString name = o->objectName();
+            const auto* card = qobject_cast<const RecordCard*>(o);
+            return card && name.startsWith(QLatin1String("record_card_"))
+                && (only.isEmpty() || name == QLatin1String("record_card_") + only)
+                && (title.isEmpty() || card->content().title == title);
+        };
     }
+
+    void countNamed(const QString& name)
+    {
+        counts = [name](const QObject* o) { return o->objectName() == name; };
+    }
+
+    QString largeAreaId;
+    std::function<bool(const QObject*)> counts;
 };
 
 std::unique_ptr<SeededArea> g_area;
 
 // One open to its first paint, timed, and the pop after it; false when the area was not shown whole.
-bool openOnce(SeededArea& s, double& wallMs, int& made)
+bool openOnce(SeededArea& s, const QString& areaId, int records, double& wallMs, int& made)
 {
     s.watch.painted = false;
-    s.only.clear();
+    s.countRecordCards();
     QElapsedTimer clock;
     clock.start();
-    AreaDetailScreen* screen = s.openArea();
+    AreaDetailScreen* screen = s.openArea(areaId);
     const bool painted = s.waitForPaint();
     wallMs = double(clock.nsecsElapsed()) / 1e6;
     made = 0;
@@ -149,81 +184,224 @@ bool openOnce(SeededArea& s, double& wallMs, int& made)
         for (const KeyedList* list : screen->findChildren<KeyedList*>())
             made += list->madeCount();
     }
-    // The seeded audit's own pole of this area comes on top of the 2,000.
-    const bool shown = painted && screen && screen->state().poles.size() >= kRecords
-        && screen->state().fixtures.size() >= kRecords;
+    const bool shown = painted && screen && screen->state().poles.size() >= records
+        && screen->state().fixtures.size() >= records;
     s.navigator->pop();
     s.settle();
     return shown;
 }
 
-// The slowest open is in the counters, the cards made by the first paint, and the widgets still alive after
-// the last close beyond those before the first open (a closed area that stays alive makes every later open
-// slower). The first open of the process also pays for what is done once (the style sheet's rules for each
-// kind of widget, the glyphs and sizes of its fonts, the file's first read): it is given on its own, made
-// from the audit's screen as a session makes it, and the iterations are the opens after it.
-void openAreaToFirstPaint(benchmark::State& state)
+// What a session does once before its first area (the fonts and style rules that the audit screen meets
+// first): the audit screen opened and left, so that no case below pays for it.
+bool warmUp(SeededArea& s)
+{
+    static bool warm = false;
+    if (warm)
+        return true;
+    s.counts = [](const QObject* o) { return qobject_cast<const AreaCard*>(o) != nullptr; };
+    s.watch.painted = false;
+    s.navigator->push(AppRoutes::projectLocation(QStringLiteral("audit-1"), false));
+    warm = s.waitForPaint();
+    s.settle();
+    s.navigator->pop();
+    s.settle();
+    return warm;
+}
+
+double percentile(std::vector<double> values, int percent)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * percent / 100)];
+}
+
+// The slowest open and the 90th percentile are in the counters, the cards made by the first paint, and the
+// widgets still alive after the last close beyond those before the first open (a closed area that stays
+// alive makes every later open slower). The first open of an area is given on its own (the file's first
+// read of its rows), and the iterations are the opens after it.
+void openAreaToFirstPaint(benchmark::State& state, bool large)
 {
     SeededArea& s = *g_area;
-    static double firstWallMs = -1;
-    if (firstWallMs < 0) {
-        s.areaCards = true;
-        s.watch.painted = false;
-        s.navigator->push(AppRoutes::projectLocation(QStringLiteral("audit-1"), false));
-        const bool auditShown = s.waitForPaint();
-        s.settle();
-        s.areaCards = false;
-        int made = 0;
-        const bool shown = auditShown && openOnce(s, firstWallMs, made);
-        s.navigator->pop();
-        s.settle();
-        if (!shown) {
-            state.SkipWithError("the audit or the area was not shown");
-            return;
-        }
+    const QString areaId = large ? s.largeAreaId : s.audit.exteriorId;
+    const int records = large ? kLargeRecords : kRecords;
+    double firstWallMs = 0;
+    int made = 0;
+    if (!warmUp(s) || !openOnce(s, areaId, records, firstWallMs, made)) {
+        state.SkipWithError("the audit or the area was not shown");
+        return;
     }
     const qsizetype widgetsBefore = QApplication::allWidgets().size();
-    double slowest = 0;
-    int made = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         double ms = 0;
-        const bool shown = openOnce(s, ms, made);
+        const bool shown = openOnce(s, areaId, records, ms, made);
         state.SetIterationTime(ms / 1e3);
-        slowest = std::max(slowest, ms);
+        times.push_back(ms);
         if (!shown) {
             state.SkipWithError("the area was not shown");
             return;
         }
     }
     state.counters["firstOpenMs"] = firstWallMs;
-    state.counters["slowest_ms"] = slowest;
+    state.counters["median_ms"] = percentile(times, 50);
+    state.counters["p90_ms"] = percentile(times, 90);
+    state.counters["slowest_ms"] = percentile(times, 100);
     state.counters["cards_made"] = made;
     state.counters["widgets_left"] = double(QApplication::allWidgets().size() - widgetsBefore);
 }
 
-// One iteration is one frame: the pole list moved by 90 px (about two thirds of a card), to its paint.
-// The slowest frame and the count of frames over 16 ms are in the counters.
+// The editor of the area's newest pole or fixture, pushed from the open area to the first paint of its
+// form; null when it was not shown.
+QWidget* pushEditor(SeededArea& s, AreaDetailScreen& area, bool pole)
+{
+    const QString areaId = area.controller()->areaId();
+    s.countNamed(pole ? QStringLiteral("pole_form") : QStringLiteral("fixture_form"));
+    s.watch.painted = false;
+    if (pole)
+        s.navigator->pushPage(
+            AppRoutes::poleLocation(QStringLiteral("audit-1"), areaId, area.state().poles.first().id));
+    else
+        s.navigator->pushPage(
+            AppRoutes::fixtureLocation(QStringLiteral("audit-1"), areaId, area.state().fixtures.first().id));
+    QWidget* page = s.navigator->currentPage();
+    if (!s.waitForPaint() || page == &area)
+        return nullptr;
+    return page;
+}
+
+// The pole or fixture editor from the area's screen to the first paint of its form, the area open
+// beneath it as in a session.
+void openEditorToFirstPaint(benchmark::State& state, bool pole, bool large)
+{
+    SeededArea& s = *g_area;
+    const QString areaId = large ? s.largeAreaId : s.audit.exteriorId;
+    AreaDetailScreen* area = warmUp(s) ? s.openAt(areaId, pole ? AreaDetailScreen::Tab::poles
+                                                                : AreaDetailScreen::Tab::fixtures)
+                                       : nullptr;
+    if (!area) {
+        state.SkipWithError("the area was not shown");
+        return;
+    }
+    std::vector<double> times;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const double cpuBefore = threadCpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        QWidget* editor = pushEditor(s, *area, pole);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        cpuMs += (threadCpuSeconds() - cpuBefore) * 1e3;
+        state.SetIterationTime(ms / 1e3);
+        times.push_back(ms);
+        const auto* poleEditor = qobject_cast<PoleEditorScreen*>(editor);
+        if (!editor || (poleEditor && poleEditor->controller()->assignedFixtures().size() != kAssigned)) {
+            state.SkipWithError("the editor was not shown with its record");
+            return;
+        }
+        s.navigator->pop();
+        s.settle();
+    }
+    state.counters["median_ms"] = percentile(times, 50);
+    state.counters["p90_ms"] = percentile(times, 90);
+    state.counters["openCpuMs"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    s.navigator->pop();
+    s.settle();
+}
+
+// Save in the editor of the area's newest pole or fixture, from the press of its button to the paint of
+// that record's card on the area's screen with the new name. The commits of the save and of the area's
+// update are counted.
+void saveToPaintedArea(benchmark::State& state, bool pole, bool large)
+{
+    SeededArea& s = *g_area;
+    const QString areaId = large ? s.largeAreaId : s.audit.exteriorId;
+    AreaDetailScreen* area = warmUp(s) ? s.openAt(areaId, pole ? AreaDetailScreen::Tab::poles
+                                                                : AreaDetailScreen::Tab::fixtures)
+                                       : nullptr;
+    if (!area) {
+        state.SkipWithError("the area was not shown");
+        return;
+    }
+    std::vector<double> times;
+    int commits = 0;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QWidget* editor = pushEditor(s, *area, pole);
+        if (!editor) {
+            state.SkipWithError("the editor was not shown");
+            return;
+        }
+        const QString name = QStringLiteral("Saved %1").arg(++n);
+        QString id;
+        if (auto* poleEditor = qobject_cast<PoleEditorScreen*>(editor)) {
+            poleEditor->controller()->setText(PoleEditorController::Text::spaceName, name);
+            id = area->state().poles.first().id;
+        } else if (auto* fixtureEditor = qobject_cast<FixtureEditorScreen*>(editor)) {
+            fixtureEditor->controller().setText(FixtureEditorController::Text::room, name);
+            id = area->state().fixtures.first().id;
+        }
+        auto* save = editor->findChild<QPushButton*>(pole ? QStringLiteral("pole_form_save")
+                                                           : QStringLiteral("fixture_form_save"));
+        if (!save) {
+            state.SkipWithError("no save button");
+            return;
+        }
+        s.countRecordCards(id, name);
+        s.watch.painted = false;
+        DatabaseWrites writes(s.audit.database.database());
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        save->click();
+        const bool painted = s.waitForPaint();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1e3);
+        times.push_back(ms);
+        commits = writes.commits();
+        if (!painted || s.navigator->currentPage() != area) {
+            state.SkipWithError("the saved card was not painted on the area");
+            return;
+        }
+        state.PauseTiming();
+        s.settle();
+        state.ResumeTiming();
+    }
+    state.counters["median_ms"] = percentile(times, 50);
+    state.counters["p90_ms"] = percentile(times, 90);
+    state.counters["commits"] = commits;
+    s.navigator->pop();
+    s.settle();
+}
+
+// One iteration is one frame: the pole list moved by 90 px (about two thirds of a card), to its paint,
+// down to the end of the list and back up, so that every frame scrolls. The slowest frame and the count
+// of frames over 16 ms are in the counters, and the frames that did not move (none, or the case fails).
 void scrollPolesFrame(benchmark::State& state)
 {
     SeededArea& s = *g_area;
-    AreaDetailScreen* screen = s.openPolesTab();
+    AreaDetailScreen* screen = warmUp(s) ? s.openAt(s.audit.exteriorId, AreaDetailScreen::Tab::poles) : nullptr;
     if (!screen) {
         state.SkipWithError("the area was not shown");
         return;
     }
     QScrollBar* bar = screen->listScroll(AreaDetailScreen::Tab::poles)->verticalScrollBar();
+    s.countRecordCards();
     double slowest = 0;
     int over = 0;
     int frames = 0;
+    int step = 90;
     for (auto _ : state) {
-        if (bar->value() >= bar->maximum())
-            bar->setValue(0);
+        if (bar->value() + step > bar->maximum() || bar->value() + step < 0)
+            step = -step;
+        const int before = bar->value();
         s.watch.painted = false;
         QElapsedTimer clock;
         clock.start();
-        bar->setValue(bar->value() + 90);
-        if (!s.waitForPaint()) {
-            state.SkipWithError("the list was not painted");
+        bar->setValue(bar->value() + step);
+        if (bar->value() == before || !s.waitForPaint()) {
+            state.SkipWithError("the list did not scroll or was not painted");
             break;
         }
         const double ms = double(clock.nsecsElapsed()) / 1e6;
@@ -239,62 +417,10 @@ void scrollPolesFrame(benchmark::State& state)
     s.settle();
 }
 
-// One pole renamed by live sync, to the paint of its card; the scroll position must not move.
-void livePoleUpdateToPaint(benchmark::State& state)
-{
-    SeededArea& s = *g_area;
-    AreaDetailScreen* screen = s.openPolesTab();
-    if (!screen) {
-        state.SkipWithError("the area was not shown");
-        return;
-    }
-    QScrollBar* bar = screen->listScroll(AreaDetailScreen::Tab::poles)->verticalScrollBar();
-    bar->setValue(bar->maximum() / 2);
-    s.settle();
-    const int position = bar->value();
-    // A pole in view: the first card whose top lies inside the viewport.
-    QScrollArea* scroll = screen->listScroll(AreaDetailScreen::Tab::poles);
-    Pole pole;
-    for (const Pole& p : screen->state().poles) {
-        RecordCard* card = screen->card(p.id);
-        if (card && card->isVisible()
-            && scroll->viewport()->rect().contains(card->mapTo(scroll->viewport(), QPoint(0, 0)))) {
-            pole = p;
-            break;
-        }
-    }
-    if (!screen->card(pole.id)) {
-        state.SkipWithError("no pole in view");
-        return;
-    }
-    s.only = pole.id;
-    int n = 0;
-    for (auto _ : state) {
-        pole.spaceName = QStringLiteral("Renamed by Sam %1").arg(++n);
-        s.watch.painted = false;
-        QElapsedTimer clock;
-        clock.start();
-        screen->controller()->applyLivePole(pole);
-        if (!s.waitForPaint()) {
-            state.SkipWithError("the card was not painted");
-            break;
-        }
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        if (bar->value() != position) {
-            state.SkipWithError("the scroll position moved");
-            break;
-        }
-    }
-    s.only.clear();
-    s.navigator->pop();
-    s.settle();
-}
-
 void openAuditToFirstPaint(benchmark::State& state, const QString& projectId, int areas)
 {
     SeededArea& s = *g_area;
-    s.areaCards = true;
-    s.only.clear();
+    s.counts = [](const QObject* o) { return qobject_cast<const AreaCard*>(o) != nullptr; };
     int made = 0;
     for (auto _ : state) {
         s.watch.painted = false;
@@ -313,7 +439,6 @@ void openAuditToFirstPaint(benchmark::State& state, const QString& projectId, in
         s.navigator->pop();
         s.settle();
     }
-    s.areaCards = false;
     state.counters["cards_made"] = made;
 }
 
@@ -327,18 +452,31 @@ int main(int argc, char** argv)
         argc, argv,
         [] {
             g_area = std::make_unique<SeededArea>();
-            benchmark::RegisterBenchmark("openAreaToFirstPaint/2000poles/2000fixtures", openAreaToFirstPaint)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(10);
+            for (const bool large : {false, true}) {
+                const QString size = large ? QStringLiteral("8000+8000") : QStringLiteral("2000+2000");
+                benchmark::RegisterBenchmark(qPrintable(QStringLiteral("openAreaToFirstPaint/") + size),
+                    openAreaToFirstPaint, large)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(10);
+                for (const bool pole : {true, false}) {
+                    const QString kind = pole ? QStringLiteral("pole/") : QStringLiteral("fixture/");
+                    benchmark::RegisterBenchmark(qPrintable(QStringLiteral("openEditorToFirstPaint/") + kind + size),
+                        openEditorToFirstPaint, pole, large)
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(20);
+                    benchmark::RegisterBenchmark(qPrintable(QStringLiteral("saveToPaintedArea/") + kind + size),
+                        saveToPaintedArea, pole, large)
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(20);
+                }
+            }
             benchmark::RegisterBenchmark("scrollPolesFrame/2000poles", scrollPolesFrame)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(200);
-            benchmark::RegisterBenchmark("livePoleUpdateToPaint/2000poles", livePoleUpdateToPaint)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(50);
             benchmark::RegisterBenchmark(
                 "openAuditToFirstPaint/3areas", openAuditToFirstPaint, QStringLiteral("audit-1"), 3)
                 ->UseManualTime()

@@ -1,4 +1,4 @@
-// The home screen of an auditor with 1,000, 5,000 or 10,000 own audits and 200 team audits: from a
+// The home screen of an auditor with 1,000, 10,000 or 50,000 own audits and 200 team audits: from a
 // reload of the audit list to the painted page, and from one keystroke in the search field to the
 // painted result, with cards the screen has made before (warm) and without (cold). The screen runs on
 // a real database and settings store in a temporary folder (see HomeFixture), under the offscreen
@@ -308,11 +308,18 @@ void scrollThroughList(benchmark::State& state, int audits)
     const long startKb = residentKb();
     int mostMade = 0;
     Percentiles times;
+    // Down to the end and back up: every timed frame scrolls.
+    int direction = 1;
+    int still = 0;
     for (auto _ : state) {
         const int step = area->viewport()->height();
+        if ((direction > 0 && bar->value() >= bar->maximum()) || (direction < 0 && bar->value() <= 0))
+            direction = -direction;
+        const int before = bar->value();
         QElapsedTimer clock;
         clock.start();
-        bar->setValue(bar->value() + step);
+        bar->setValue(bar->value() + direction * step);
+        still += bar->value() == before ? 1 : 0;
         QCoreApplication::processEvents();
         times.add(clock.nsecsElapsed(), state);
         // The cards let go are deleted as the event loop would, which this loop is not.
@@ -324,7 +331,7 @@ void scrollThroughList(benchmark::State& state, int audits)
     times.report(state);
     state.counters["most_made_cards"] = mostMade;
     state.counters["rss_growth_kb"] = static_cast<double>(residentKb() - startKb);
-    state.counters["reached_end"] = bar->value() >= bar->maximum() ? 1 : 0;
+    state.counters["frames_not_scrolled"] = still;
     bar->setValue(0);
     home.fixture.settle();
 }
@@ -348,7 +355,7 @@ int main(int argc, char** argv)
     // the style sheet, which is part of what a person waits for.
     AppTheme::apply(buildAppTheme());
     // Grouped by size, so that each size is seeded once.
-    for (const int audits : {1000, 5000, 10000}) {
+    for (const int audits : {1000, 10000, 50000}) {
         const auto name = [audits](const char* cases) {
             return QStringLiteral("%1/%2").arg(QLatin1String(cases)).arg(audits).toStdString();
         };

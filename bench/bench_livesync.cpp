@@ -1,13 +1,16 @@
 // Two installations of one company on the backend stand-in over loopback: how long a pole changed in the
-// cloud by one takes to be painted on the other's open area screen. Bob has Ann's audit open from the team
-// list, its area screen in a window of its own under the offscreen platform. Each of 200 changes is timed
-// from Ann's write to the paint of the pole's card with the new name; the same run also gives the time to
-// the list handed to the screen (written to the local database first) and, as the yardstick, the write's
-// own round trip. Medians and 99th percentiles.
+// cloud by one takes to be painted on the other's open area screen, in an area of 1, 500 and 2,000 poles.
+// Bob has Ann's audit open from the team list, its area screen in a window of its own under the offscreen
+// platform; the change runs through Bob's realtime channel, his live-sync handler and his local writer as
+// in the application. Each of 200 changes is timed from Ann's write to the paint of the pole's card with
+// the new name; the same run also gives the time to the list handed to the screen (written to the local
+// database first) and, as the yardstick, the write's own round trip. Medians and 99th percentiles, and
+// the commits and pole rows Bob's database took per change.
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -18,6 +21,7 @@
 #include "cloud/backend/RealtimeChannel.h"
 #include "cloud/backend/RealtimeClient.h"
 #include "cloud/backend/SupabaseClient.h"
+#include "core/database/DatabaseService.h"
 #include "core/state/services/LiveSyncService.h"
 #include "model/Area.h"
 #include "model/Pole.h"
@@ -29,6 +33,7 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
 #include "support/BackendStandIn.h"
+#include "support/DatabaseWrites.h"
 #include "support/LiveDevice.h"
 
 namespace {
@@ -77,6 +82,7 @@ void waitUntil(const std::function<bool()>& done, int timeoutMs)
 
 void changeToTheOthersPaintedRow(benchmark::State& state)
 {
+    const int poles = int(state.range(0));
     BackendStandIn standIn;
     standIn.start();
     const QString company = standIn.addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
@@ -93,11 +99,29 @@ void changeToTheOthersPaintedRow(benchmark::State& state)
     ann.saveProject(audit);
     const Area lot{.projectId = audit.id, .name = QStringLiteral("Lot"), .areaType = AreaType::exterior};
     ann.saveArea(lot);
-    Pole pole;
-    pole.areaId = lot.id;
-    pole.spaceName = QStringLiteral("P-start");
-    ann.savePole(pole);
     ann.push();
+    // The area's poles in the cloud at once, a millisecond apart; the newest, on top of Bob's list, is the
+    // one that changes.
+    Pole pole;
+    QJsonArray rows;
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (int i = 0; i < poles; ++i) {
+        Pole seeded;
+        seeded.areaId = lot.id;
+        seeded.spaceName = QStringLiteral("P-start-%1").arg(i);
+        seeded.createdAt = start.addMSecs(i);
+        seeded.updatedAt = seeded.createdAt;
+        rows.append(seeded.toCloudRow(ann.deviceTag()));
+        pole = seeded;
+        if (rows.size() == 500 || i + 1 == poles) {
+            const BackendStatus written = QCoro::waitFor(ann.client().table(QStringLiteral("acme_poles")).upsert(rows));
+            if (!written.ok()) {
+                state.SkipWithError("the poles were not seeded");
+                return;
+            }
+            rows = QJsonArray();
+        }
+    }
 
     QWidget window;
     window.resize(1000, 760);
@@ -141,6 +165,11 @@ void changeToTheOthersPaintedRow(benchmark::State& state)
                     listedAt = clock.nsecsElapsed();
         });
 
+    if (screen->state().poles.size() != poles) {
+        state.SkipWithError("Bob's area screen did not show every pole");
+        return;
+    }
+    DatabaseWrites bobWrites(bob.database().database());
     std::vector<qint64> toPaint;
     std::vector<qint64> toList;
     std::vector<qint64> writes;
@@ -163,7 +192,12 @@ void changeToTheOthersPaintedRow(benchmark::State& state)
         toPaint.push_back(watch.paintedAt);
         toList.push_back(listedAt);
     }
+    // Whatever the change set going after the paint (the counts of the audit's areas) is its own too.
+    waitUntil([] { return false; }, 200);
     QCoreApplication::instance()->removeEventFilter(&watch);
+    const double changes = std::max<double>(1, double(toPaint.size()));
+    state.counters["commits_per_change"] = bobWrites.commits() / changes;
+    state.counters["pole_rows_per_change"] = bobWrites.rowsWritten(QStringLiteral("poles")) / changes;
     state.counters["paint_median_ms"] = percentile(toPaint, 50);
     state.counters["paint_p99_ms"] = percentile(toPaint, 99);
     state.counters["list_median_ms"] = percentile(toList, 50);
@@ -174,7 +208,7 @@ void changeToTheOthersPaintedRow(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(changeToTheOthersPaintedRow)->Unit(benchmark::kMillisecond)->Iterations(kChanges);
+BENCHMARK(changeToTheOthersPaintedRow)->Arg(1)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(kChanges);
 
 int main(int argc, char** argv)
 {

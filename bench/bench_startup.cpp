@@ -87,9 +87,10 @@ struct PrivateHome
 // Each iteration starts the yardstick and then the measured program (the application unless told);
 // the iteration's time is the program's, and the counters give both medians and their ratio.
 void runAgainstMinimal(benchmark::State& state, const PrivateHome& home, const QStringList& probe,
-                       const QString& program = QStringLiteral("src/vorda"))
+                       const QString& program = QStringLiteral("src/vorda"),
+                       const QString& yardstickProgram = QStringLiteral("bench/minimal_dark_window"))
 {
-    const QString minimal = binary(QStringLiteral("bench/minimal_dark_window"));
+    const QString minimal = binary(yardstickProgram);
     const QString measured = binary(program);
     std::vector<double> minimalTimes;
     std::vector<double> vordaTimes;
@@ -126,21 +127,24 @@ void BM_VordaRootViewAgainstMinimal(benchmark::State& state)
     runAgainstMinimal(state, home, {});
 }
 
-// The first frame that draws an audit card of the home list.
-void BM_VordaPaintedHomeAgainstMinimal(benchmark::State& state)
+// The first frame that draws an audit card of the home list, against the window with the home's texts:
+// what any program pays to draw them is not the home's own.
+void BM_VordaPaintedHomeAgainstTextWindow(benchmark::State& state)
 {
     PrivateHome home;
     home.seedAudits(int(state.range(0)));
-    runAgainstMinimal(state, home, {QStringLiteral("--probe-widget"), QStringLiteral("my_audit_card")});
+    runAgainstMinimal(state, home, {QStringLiteral("--probe-widget"), QStringLiteral("my_audit_card")},
+        QStringLiteral("src/vorda"), QStringLiteral("bench/minimal_text_window"));
 }
 
 } // namespace
 
 BENCHMARK(BM_TextWindowAgainstMinimal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_VordaRootViewAgainstMinimal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_VordaPaintedHomeAgainstMinimal)
+BENCHMARK(BM_VordaPaintedHomeAgainstTextWindow)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(50000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/AppComposition.h"
+#include "app/AppLogFile.h"
 #include "app/InstanceLock.h"
 #include "app/StartUp.h"
 #include "core/database/DatabaseService.h"
@@ -15,7 +16,9 @@
 #include "model/TimeText.h"
 #include "shell/AppRoot.h"
 #include "shell/AppRouteTable.h"
+#include "shell/AppWindowIcon.h"
 #include "shell/FirstFrameProbe.h"
+#include "shell/FirstWindowPlacement.h"
 #include "ui/theme/AppTheme.h"
 
 int main(int argc, char* argv[])
@@ -25,6 +28,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("VORDA"));
     QApplication::setOrganizationName(QStringLiteral("VORDA"));
     QApplication::setApplicationVersion(QStringLiteral(VORDA_VERSION));
+    QApplication::setWindowIcon(appWindowIcon());
+    const AppLogFile logFile;
 
     // A second instance on the same data says so and leaves, rather than racing the first one's writes.
     InstanceLock instanceLock(DatabaseService::defaultOptions().directory);
@@ -58,7 +63,7 @@ int main(int argc, char* argv[])
             co_await review;
         }
         root = std::make_unique<AppRoot>(providers, AppRoutes::appRouteTable());
-        root->resize(1280, 800);
+        placeFirstWindow(root.get(), QSize(1280, 800), root->screen());
         const QStringList arguments = QCoreApplication::arguments();
         if (arguments.contains(QStringLiteral("--first-frame-probe"))) {
             const qsizetype named = arguments.indexOf(QStringLiteral("--probe-widget"));

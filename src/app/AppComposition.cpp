@@ -67,6 +67,9 @@ QCoro::Task<std::optional<QUrl>> signedPhotoUrl(QString storagePath)
 std::shared_ptr<ImageAnalysisService> makeImageAnalysis(Ref& ref)
 {
     const std::shared_ptr<OutsideServices> services = ref.read(outsideServicesProvider);
+    // Without an address and a key there is nobody to ask: the editors say reading is not set up.
+    if (!services->settings.chatCompletions.isUsable())
+        return std::make_shared<UnconfiguredImageAnalysis>();
     const std::shared_ptr<PhotoFiles> files = ref.read(photoFilesProvider);
     ImageAnalysis::Options options;
     options.ownedLocalPath = [files](const QString& reference) { return files->ownedLocalPath(reference); };

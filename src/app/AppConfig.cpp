@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include "core/settings/AppLocations.h"
+
 namespace {
 
 const QString kFileName = QStringLiteral("app_config.json");
@@ -34,7 +36,7 @@ QStringList AppConfig::defaultLocations()
 {
     QStringList locations;
     locations << QDir(QCoreApplication::applicationDirPath()).filePath(kFileName);
-    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString configDir = appLocation(QStandardPaths::AppConfigLocation);
     if (!configDir.isEmpty()) {
         locations << QDir(configDir).filePath(kFileName);
     }

@@ -9,6 +9,7 @@
 
 namespace {
 
+// Earlier versions joined an area's photo lists with ",", every other list with "|".
 const QChar areaPhotoSeparator = QLatin1Char(',');
 const QString noValue = QStringLiteral("\u2014");
 
@@ -86,8 +87,8 @@ QVariantMap Area::toMap() const
         {QStringLiteral("breakers"), localValue(breakers)},
         {QStringLiteral("panelIsInterior"), localFlag(panelIsInterior)},
         {QStringLiteral("panelNotes"), localValue(panelNotes)},
-        {QStringLiteral("panelPhotoUrls"), panelPhotoUrls.join(areaPhotoSeparator)},
-        {QStringLiteral("photoUrls"), photoUrls.join(areaPhotoSeparator)},
+        {QStringLiteral("panelPhotoUrls"), encodeLocalPhotoList(panelPhotoUrls)},
+        {QStringLiteral("photoUrls"), encodeLocalPhotoList(photoUrls)},
     };
 }
 

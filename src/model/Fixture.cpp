@@ -133,7 +133,7 @@ QVariantMap Fixture::toMap() const
         {QStringLiteral("lampPhotoUrl"), localValue(lampPhotoUrl)},
         {QStringLiteral("fixturePartNumber"), localValue(fixturePartNumber)},
         {QStringLiteral("lampPartNumber"), localValue(lampPartNumber)},
-        {QStringLiteral("photoUrls"), photoUrls.join(photoListSeparator)},
+        {QStringLiteral("photoUrls"), encodeLocalPhotoList(photoUrls)},
         {QStringLiteral("createdAt"), localTime(createdAt)},
         {QStringLiteral("updatedAt"), localTime(updatedAt)},
     };

@@ -101,11 +101,16 @@ enum class ControlType {
     none,
     other
 };
-// "daylight" is also a global of the C time library; the scoped value cannot clash with it.
+// "daylight" is also a global of the C time library; the scoped value cannot clash with it, but GCC's
+// -Wshadow says so. MSVC warns on a GCC pragma, so only GCC and Clang see it.
+#if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
+#endif
 enum class SensorType { occupancy, daylight, vacancy, motionPir, motionMicrowave, audio, other };
+#if defined(__GNUC__)
 #pragma GCC diagnostic pop
+#endif
 // Same values and order as PoleVoltage, but a distinct type: a fixture's voltage is never a pole's.
 enum class Voltage { v120, v208, v240, v277, v347, v480, v600, other };
 enum class ConduitType { mc, hardPipe, emt, flex, romex, exposed, none, other };

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/EnumLists.h"
+#include "model/PhotoReferences.h"
 #include "model/TimeText.h"
 
 namespace {
@@ -207,10 +208,7 @@ std::optional<QDateTime> LocalRow::optTime(const QString& key) const
 
 QStringList LocalRow::photoList(const QString& key, QChar separator) const
 {
-    const std::optional<QString> joined = optText(key);
-    if (!joined || joined->isEmpty())
-        return {};
-    return joined->split(separator);
+    return decodeLocalPhotoList(optText(key).value_or(QString()), separator);
 }
 
 QList<long long> LocalRow::indexList(const QString& key) const

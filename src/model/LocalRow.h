@@ -78,8 +78,8 @@ public:
         return values;
     }
 
-    // Split on the separator, pieces unchanged; NULL or empty text gives the empty list.
-    QStringList photoList(const QString& key, QChar separator) const;
+    // decodeLocalPhotoList with the separator of the record's earlier rows; NULL gives the empty list.
+    QStringList photoList(const QString& key, QChar legacySeparator) const;
 
 private:
     // A value as the readers see it, whichever form the row has. `real` is also set for an integer.

@@ -194,7 +194,7 @@ QVariantMap Pole::toMap() const
         {QStringLiteral("lampPhotoUrl"), localValue(lampPhotoUrl)},
         {QStringLiteral("polePartNumber"), localValue(polePartNumber)},
         {QStringLiteral("lampPartNumber"), localValue(lampPartNumber)},
-        {QStringLiteral("photoUrls"), photoUrls.join(photoListSeparator)},
+        {QStringLiteral("photoUrls"), encodeLocalPhotoList(photoUrls)},
         {QStringLiteral("createdAt"), localTime(createdAt)},
         {QStringLiteral("updatedAt"), localTime(updatedAt)},
     };

@@ -6,8 +6,15 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <dwmapi.h>
+#endif
+
 #include "app/AppBootstrap.h"
 #include "app/StartUp.h"
+#include "shell/AppWindowIcon.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
@@ -30,6 +37,18 @@ protected:
         p.fillRect(rect(), QColor(AppColors::background));
     }
 };
+
+#ifdef Q_OS_WIN
+// The pages are dark: a light title bar above them (Windows in its light mode) would glare.
+void useDarkTitleBar(QWidget* window)
+{
+    // DWMWA_USE_IMMERSIVE_DARK_MODE is 20 from Windows 10 20H1 on, 19 on the builds before it.
+    const BOOL dark = TRUE;
+    const auto handle = reinterpret_cast<HWND>(window->winId());
+    if (FAILED(DwmSetWindowAttribute(handle, 20, &dark, sizeof(dark))))
+        DwmSetWindowAttribute(handle, 19, &dark, sizeof(dark));
+}
+#endif
 
 } // namespace
 
@@ -71,6 +90,7 @@ AppRoot::AppRoot(ProviderContainer& providers, QList<RouteDefinition> routes, QW
     m_page = buildLoadingPage(this);
     m_page->setGeometry(rect());
     setWindowTitle(QString());
+    setWindowIcon(appWindowIcon());
     // The bootstrap waits for the loading page's first frame, so the window is on screen before any
     // of its work; a window that is never drawn (started minimised) starts it after a short wait.
     m_page->installEventFilter(this);
@@ -86,6 +106,11 @@ bool AppRoot::eventFilter(QObject* watched, QEvent* event)
 
 void AppRoot::showEvent(QShowEvent* event)
 {
+#ifdef Q_OS_WIN
+    // Before the window is on screen, so that its title bar never flashes light.
+    if (isWindow())
+        useDarkTitleBar(this);
+#endif
     QWidget::showEvent(event);
     if (!m_bootstrapStarted) {
         QTimer::singleShot(undrawnStartDelayMs, this, &AppRoot::startBootstrap);

@@ -29,7 +29,10 @@ class TestArea : public QObject
 private Q_SLOTS:
     void localRowRoundTrips_data();
     void localRowRoundTrips();
-    void localPhotoListsUseCommas();
+    void localPhotoListsOfEarlierVersions_data();
+    void localPhotoListsOfEarlierVersions();
+    void photoPathsSurviveEveryRow_data();
+    void photoPathsSurviveEveryRow();
     void localFlags_data();
     void localFlags();
     void localReadFails_data();
@@ -61,16 +64,78 @@ void TestArea::localRowRoundTrips()
     QCOMPARE(Area::fromMap(row), area);
 }
 
-void TestArea::localPhotoListsUseCommas()
+void TestArea::localPhotoListsOfEarlierVersions_data()
 {
-    const Area a = samples::fullPanelArea();
-    QCOMPARE(a.toMap().value(QStringLiteral("panelPhotoUrls")).toString(),
-        QStringLiteral("/home/ana/Documents/p1.jpg,s/a/b/panel/x/p2.jpg"));
-    QVariantMap row = a.toMap();
-    row.insert(QStringLiteral("photoUrls"), QStringLiteral("a,b"));
-    QCOMPARE(Area::fromMap(row).photoUrls, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
-    row.insert(QStringLiteral("photoUrls"), QString());
-    QVERIFY(Area::fromMap(row).photoUrls.isEmpty());
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("two pieces") << QStringLiteral("a,b")
+                                << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("local path, then bucket path")
+        << QStringLiteral("/home/ana/Documents/p1.jpg,s/a/b/panel/x/p2.jpg")
+        << QStringList{QStringLiteral("/home/ana/Documents/p1.jpg"), QStringLiteral("s/a/b/panel/x/p2.jpg")};
+    // An earlier version cut these paths at their commas; read now, each is one photo again.
+    QTest::newRow("Documents under an organisation with a comma")
+        << QStringLiteral("C:/Users/ana/OneDrive - Acme, Inc/Documents/VORDA Audits/Site/Panel/panel_1.jpg")
+        << QStringList{QStringLiteral(
+               "C:/Users/ana/OneDrive - Acme, Inc/Documents/VORDA Audits/Site/Panel/panel_1.jpg")};
+    QTest::newRow("backslashes, comma without a blank, then bucket path")
+        << QStringLiteral(
+               "C:\\Users\\ana\\OneDrive - Acme,Inc\\Documents/panel_1.jpg,acme/p/a/panel/a/panel_2.jpg")
+        << QStringList{QStringLiteral("C:\\Users\\ana\\OneDrive - Acme,Inc\\Documents/panel_1.jpg"),
+               QStringLiteral("acme/p/a/panel/a/panel_2.jpg")};
+    QTest::newRow("comma in a folder of six parts")
+        << QStringLiteral("/home/ana/Acme,Inc/Documents/VORDA Audits/Site/Panel/panel_1.jpg,/home/ana/x.jpg")
+        << QStringList{QStringLiteral("/home/ana/Acme,Inc/Documents/VORDA Audits/Site/Panel/panel_1.jpg"),
+               QStringLiteral("/home/ana/x.jpg")};
+}
+
+void TestArea::localPhotoListsOfEarlierVersions()
+{
+    QFETCH(QString, stored);
+    QVariantMap row = samples::minimalArea().toMap();
+    row.insert(QStringLiteral("photoUrls"), stored);
+    row.insert(QStringLiteral("panelPhotoUrls"), stored);
+    const Area read = Area::fromMap(row);
+    QTEST(read.photoUrls, "expected");
+    QTEST(read.panelPhotoUrls, "expected");
+}
+
+void TestArea::photoPathsSurviveEveryRow_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("OneDrive of an organisation with a comma")
+        << QStringLiteral("C:/Users/ana/OneDrive - Acme, Inc/Documents/VORDA Audits/Site/Panel/panel_1.jpg");
+    QTest::newRow("drive letter and backslashes")
+        << QStringLiteral("C:\\Users\\ana\\OneDrive - Acme, Inc\\Documents/panel_1.jpg");
+    QTest::newRow("network share") << QStringLiteral("\\\\fileserver\\Audits, 2026\\Documents/panel_1.jpg");
+    QTest::newRow("brackets, quotes and bars")
+        << QStringLiteral("/home/ana/[old] \"Acme\" | Co, Ltd/Documents/panel_1.jpg");
+}
+
+void TestArea::photoPathsSurviveEveryRow()
+{
+    QFETCH(QString, path);
+    const QString uploaded = QStringLiteral("acme/p-1/a-1/panel/a-1/panel_0.jpg");
+    Area area = samples::minimalArea();
+    area.areaType = AreaType::electricalPanel;
+    area.panelPhotoUrls = {uploaded, path};
+    area.photoUrls = {path};
+
+    // Written and read again on this device: the same two photos.
+    const Area read = Area::fromMap(area.toMap());
+    QCOMPARE(read.panelPhotoUrls, area.panelPhotoUrls);
+    QCOMPARE(read.photoUrls, area.photoUrls);
+
+    // Pushed: the photo not uploaded yet stays out, nothing of its path goes with the other.
+    const QJsonObject row = read.toCloudRow(QStringLiteral("d"));
+    QCOMPARE(row.value(QStringLiteral("panel_photo_urls")).toString(), uploaded);
+    QCOMPARE(row.value(QStringLiteral("photo_urls")).toString(), QString());
+
+    // Another device reads what was pushed.
+    const Area other = Area::fromJson(row);
+    QCOMPARE(other.panelPhotoUrls, QStringList{uploaded});
+    QVERIFY(other.photoUrls.isEmpty());
 }
 
 void TestArea::localFlags_data()
@@ -171,8 +236,7 @@ void TestArea::cloudPhotoListsAreCleaned()
         QStringLiteral("  "), QStringLiteral(" s/a/b/panel/x/1.jpg ")};
     const QJsonObject row = a.toCloudRow(QStringLiteral("d"));
     QCOMPARE(row.value(QStringLiteral("panel_photo_urls")).toString(), QStringLiteral("s/a/b/panel/x/1.jpg"));
-    QCOMPARE(a.toMap().value(QStringLiteral("panelPhotoUrls")).toString(),
-        QStringLiteral("C:\\photos\\p.jpg,s/a/b/panel/x/1.jpg,  , s/a/b/panel/x/1.jpg "));
+    QCOMPARE(Area::fromMap(a.toMap()).panelPhotoUrls, a.panelPhotoUrls);
 
     QJsonObject incoming = cloudAreaRow();
     incoming.insert(QStringLiteral("photo_urls"),

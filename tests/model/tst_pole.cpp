@@ -1,3 +1,4 @@
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
@@ -6,6 +7,7 @@
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
 #include "model/RowError.h"
+#include "model/TemplateData.h"
 #include "model/TimeText.h"
 #include "support/model/ModelSamples.h"
 
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void localReadFails_data();
     void localReadFails();
     void localPhotoListKeepsEmptyPieces();
+    void photoListsKeepEveryCharacter();
     void localFlagIsTrueOnlyForOne();
     void cloudRowRoundTrips();
     void cloudDefaults();
@@ -173,6 +176,22 @@ void TestPole::localPhotoListKeepsEmptyPieces()
     row.insert(QStringLiteral("photoUrls"), QStringLiteral("/a.jpg||b/c.jpg"));
     QCOMPARE(Pole::fromMap(row).photoUrls,
         QStringList({QStringLiteral("/a.jpg"), QString(), QStringLiteral("b/c.jpg")}));
+}
+
+void TestPole::photoListsKeepEveryCharacter()
+{
+    Pole pole = samples::fullPole();
+    const QStringList uploaded{QStringLiteral("acme/p-1/a-1/pole/x-1/pole_1.jpg"),
+        QStringLiteral("acme/p-1/a-1/pole/x-1/pole_4.jpg")};
+    pole.photoUrls = {uploaded[0], QStringLiteral("/home/ana/a|b, c/pole_2.jpg"),
+        QStringLiteral("C:\\Users\\ana\\OneDrive - Acme, Inc\\Documents/pole_3.jpg"), uploaded[1]};
+    QCOMPARE(Pole::fromMap(pole.toMap()).photoUrls, pole.photoUrls);
+
+    // A shared template keeps the "|" list that other devices read, with the bucket paths alone.
+    const QJsonObject shared
+        = QJsonDocument::fromJson(poleTemplateDataForCloud(templateDataOf(pole)).toUtf8()).object();
+    QCOMPARE(shared.value(QStringLiteral("photoUrls")).toString(), uploaded.join(QLatin1Char('|')));
+    QCOMPARE(poleFromTemplateData(poleTemplateDataForCloud(templateDataOf(pole))).photoUrls, uploaded);
 }
 
 void TestPole::localFlagIsTrueOnlyForOne()

@@ -87,6 +87,12 @@ void TestRowConventions::sanitizePhotoReference_data()
     QTest::newRow("absolute path") << T(QStringLiteral("/home/a/p.jpg")) << T();
     QTest::newRow("file url") << T(QStringLiteral("file:///home/a/p.jpg")) << T();
     QTest::newRow("bare file name") << T(QStringLiteral("photo.jpg")) << T();
+    // Pieces of local paths: bucket paths hold neither a backslash nor the cloud list's "|".
+    QTest::newRow("network share") << T(QStringLiteral("\\\\server\\share\\Documents/pole_1.jpg")) << T();
+    QTest::newRow("piece of a Windows path")
+        << T(QStringLiteral(" Inc\\Documents/VORDA Audits/pole_1.jpg")) << T();
+    QTest::newRow("two references joined")
+        << T(QStringLiteral("s/a/b/pole/x/1.jpg|s/a/b/pole/x/2.jpg")) << T();
     QTest::newRow("all blank") << T(QStringLiteral("   ")) << T();
     QTest::newRow("absent") << T() << T();
     // Not a URL for isHttpUrl, but no local path either and it has a "/": kept as a storage path.

@@ -56,6 +56,9 @@ private Q_SLOTS:
         QCOMPARE(root.stage(), AppRoot::Stage::loading);
         QCOMPARE(root.currentPage()->objectName(), QStringLiteral("loading_page"));
         QCOMPARE(root.windowTitle(), QString());
+        // The title bar and the task switcher show the program's own icon, sharp at their sizes.
+        QVERIFY(root.windowIcon().availableSizes().contains(QSize(16, 16)));
+        QVERIFY(root.windowIcon().availableSizes().contains(QSize(256, 256)));
 
         gate->result->complete(ready);
         QTRY_COMPARE(root.stage(), AppRoot::Stage::app);

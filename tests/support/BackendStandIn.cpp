@@ -104,6 +104,17 @@ protected:
         m_owner->m_requests.append(recorded);
         Q_EMIT m_owner->requestReceived(recorded.path);
 
+        if (m_owner->m_paused) {
+            auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+            QPointer<QTcpSocket> guard(socket);
+            m_owner->m_pausedRequests.append([owner = m_owner, recorded, responder, guard] {
+                const BackendStandIn::Reply reply = owner->route(recorded);
+                if (guard)
+                    send(reply, *responder);
+                Q_EMIT owner->requestHandled(recorded.path);
+            });
+            return true;
+        }
         using Fault = BackendStandIn::Fault;
         const auto fault = m_owner->takeScheduledFault(recorded.path);
         if (fault && fault->fault == Fault::hang)
@@ -123,31 +134,33 @@ protected:
         if (fault && fault->fault == Fault::truncateAfterWrite)
             reply->body.truncate(reply->body.size() / 2);
         auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-        auto send = [reply, responder] {
-            responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply->status));
-            bool hasType = false;
-            for (const auto& [name, value] : reply->headers) {
-                hasType = hasType || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
-                responder->writeHeader(name, value);
-            }
-            if (!hasType && !reply->body.isEmpty())
-                responder->writeHeader("Content-Type", "application/json; charset=utf-8");
-            responder->writeHeader("Content-Length", QByteArray::number(reply->body.size()));
-            responder->writeBody(reply->body);
-        };
         const QString path = recorded.path;
         if (m_owner->m_delayMs > 0) {
             QPointer<QTcpSocket> guard(socket);
-            QTimer::singleShot(m_owner->m_delayMs, m_owner, [guard, send, owner = m_owner, path] {
+            QTimer::singleShot(m_owner->m_delayMs, m_owner, [guard, reply, responder, owner = m_owner, path] {
                 if (guard)
-                    send();
+                    send(*reply, *responder);
                 Q_EMIT owner->requestHandled(path);
             });
         } else {
-            send();
+            send(*reply, *responder);
             Q_EMIT m_owner->requestHandled(path);
         }
         return true;
+    }
+
+    static void send(const BackendStandIn::Reply& reply, QHttpServerResponder& responder)
+    {
+        responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+        bool hasType = false;
+        for (const auto& [name, value] : reply.headers) {
+            hasType = hasType || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
+            responder.writeHeader(name, value);
+        }
+        if (!hasType && !reply.body.isEmpty())
+            responder.writeHeader("Content-Type", "application/json; charset=utf-8");
+        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        responder.writeBody(reply.body);
     }
 
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override
@@ -170,10 +183,12 @@ BackendStandIn::BackendStandIn(const Options& options, QObject* parent)
     , m_options(options)
     , m_server(std::make_unique<BackendStandInServer>(this))
     , m_realtime(std::make_unique<BackendStandInRealtime>(this))
+    , m_tables(options.dataFile)
     , m_secret(randomToken(32).toLatin1())
 {
     for (const auto& def : standin::sharedTables())
         m_tables.addTable(def);
+    loadState();
     connect(m_server.get(), &QAbstractHttpServer::newWebSocketConnection, this, [this] {
         while (m_server->hasPendingWebSocketConnections())
             m_realtime->accept(m_server->nextPendingWebSocketConnection().release());
@@ -207,8 +222,73 @@ qint64 BackendStandIn::now() const
     return QDateTime::currentSecsSinceEpoch() + m_clockOffsetSeconds;
 }
 
+namespace {
+
+const QString kSecretKey = QStringLiteral("auth/secret");
+const QString kUsersKey = QStringLiteral("auth/users");
+const QString kRefreshTokensKey = QStringLiteral("auth/refresh-tokens");
+const QString kObjectPrefix = QStringLiteral("object/");
+
+} // namespace
+
+void BackendStandIn::loadState()
+{
+    const QByteArray secret = m_tables.storedValue(kSecretKey);
+    if (secret.isEmpty())
+        m_tables.storeValue(kSecretKey, m_secret);
+    else
+        m_secret = secret;
+    for (const QJsonValue& value : QJsonDocument::fromJson(m_tables.storedValue(kUsersKey)).array()) {
+        const QJsonObject user = value.toObject();
+        const QString id = user.value(QLatin1String("id")).toString();
+        m_usersById.insert(id, AuthUser{id, user.value(QLatin1String("email")).toString(),
+                                   user.value(QLatin1String("password")).toString()});
+    }
+    const QJsonObject tokens = QJsonDocument::fromJson(m_tables.storedValue(kRefreshTokensKey)).object();
+    for (auto it = tokens.begin(); it != tokens.end(); ++it) {
+        const QJsonObject t = it.value().toObject();
+        m_refreshTokens.insert(it.key(),
+            RefreshToken{t.value(QLatin1String("user")).toString(), t.value(QLatin1String("session")).toString(),
+                t.value(QLatin1String("used")).toBool(), t.value(QLatin1String("usedAt")).toInteger(),
+                t.value(QLatin1String("child")).toString()});
+    }
+    for (const QString& key : m_tables.storedKeys(kObjectPrefix))
+        m_objects.insert(key.mid(kObjectPrefix.size()), m_tables.storedValue(key));
+    // The companies' tables are in the file already; the stand-in only needs to know them again.
+    for (const QJsonValue& company : m_tables.rows(QStringLiteral("companies")))
+        for (const auto& def : standin::companyTables(company.toObject().value(QLatin1String("database_schema")).toString()))
+            m_tables.addTable(def);
+}
+
+void BackendStandIn::saveAuthState()
+{
+    if (m_options.dataFile.isEmpty())
+        return;
+    QJsonArray users;
+    for (const AuthUser& user : std::as_const(m_usersById))
+        users.append(QJsonObject{{QStringLiteral("id"), user.id}, {QStringLiteral("email"), user.email},
+            {QStringLiteral("password"), user.password}});
+    QJsonObject tokens;
+    for (auto it = m_refreshTokens.cbegin(); it != m_refreshTokens.cend(); ++it)
+        tokens.insert(it.key(),
+            QJsonObject{{QStringLiteral("user"), it->userId}, {QStringLiteral("session"), it->sessionId},
+                {QStringLiteral("used"), it->used}, {QStringLiteral("usedAt"), it->usedAt},
+                {QStringLiteral("child"), it->child}});
+    m_tables.storeValue(kUsersKey, QJsonDocument(users).toJson(QJsonDocument::Compact));
+    m_tables.storeValue(kRefreshTokensKey, QJsonDocument(tokens).toJson(QJsonDocument::Compact));
+}
+
+void BackendStandIn::storeObject(const QString& key, const QByteArray& body)
+{
+    m_objects.insert(key, body);
+    if (!m_options.dataFile.isEmpty())
+        m_tables.storeValue(kObjectPrefix + key, body);
+}
+
 QString BackendStandIn::addCompany(const QString& schema, const QString& accessCode, const QString& name)
 {
+    if (const auto existing = m_tables.row(QStringLiteral("companies"), QStringLiteral("database_schema"), schema))
+        return existing->value(QLatin1String("id")).toString();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_tables.insertRow(QStringLiteral("companies"),
         QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name},
@@ -223,8 +303,15 @@ QString BackendStandIn::addCompany(const QString& schema, const QString& accessC
 BackendStandIn::User BackendStandIn::addUser(
     const QString& email, const QString& password, const QString& companyId, bool companyAdmin)
 {
+    for (const AuthUser& known : std::as_const(m_usersById)) {
+        if (known.email != email.toLower())
+            continue;
+        const auto row = m_tables.row(QStringLiteral("company_users"), QStringLiteral("email"), known.email);
+        return User{known.id, row ? row->value(QLatin1String("id")).toString() : QString(), email};
+    }
     User user{QUuid::createUuid().toString(QUuid::WithoutBraces), {}, email};
     m_usersById.insert(user.authUserId, AuthUser{user.authUserId, email.toLower(), password});
+    saveAuthState();
     if (!companyId.isEmpty()) {
         user.companyUserId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         m_tables.insertRow(QStringLiteral("company_users"),
@@ -293,6 +380,19 @@ std::optional<BackendStandIn::ScheduledFault> BackendStandIn::takeScheduledFault
 void BackendStandIn::refuseNextWritesWithRowLevelSecurity(const QString& table, int count)
 {
     m_rlsRefusals[table] += count;
+}
+
+void BackendStandIn::pause()
+{
+    m_paused = true;
+}
+
+void BackendStandIn::resume()
+{
+    m_paused = false;
+    const QList<std::function<void()>> held = std::exchange(m_pausedRequests, {});
+    for (const auto& carryOut : held)
+        carryOut();
 }
 
 void BackendStandIn::refuseNextJoins(int count)
@@ -412,8 +512,10 @@ QJsonObject BackendStandIn::makeSession(const QString& authUserId, const QString
         {QStringLiteral("aud"), QStringLiteral("authenticated")}, {QStringLiteral("iat"), issued},
         {QStringLiteral("exp"), expires}, {QStringLiteral("session_id"), session}});
     const QString refresh = reused.isEmpty() ? randomToken(12) : reused;
-    if (reused.isEmpty())
+    if (reused.isEmpty()) {
         m_refreshTokens.insert(refresh, RefreshToken{user.id, session, false, 0, {}});
+        saveAuthState();
+    }
     return QJsonObject{{QStringLiteral("access_token"), access},
         {QStringLiteral("token_type"), QStringLiteral("bearer")},
         {QStringLiteral("expires_in"), m_options.accessTokenLifetimeSeconds},
@@ -554,6 +656,7 @@ BackendStandIn::Reply BackendStandIn::handleAuth(const RecordedRequest& request,
             if (!spent.used)
                 again->usedAt = now();
             again->child = session.value(QLatin1String("refresh_token")).toString();
+            saveAuthState();
             return Reply{200, json(session), {}};
         }
         return error(400, QStringLiteral("validation_failed"), QStringLiteral("unsupported_grant_type"));
@@ -592,6 +695,7 @@ BackendStandIn::Reply BackendStandIn::handleAuth(const RecordedRequest& request,
                 return t.sessionId != sessionId;
             return true;
         });
+        saveAuthState();
         return Reply{204, {}, {}};
     }
     return error(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
@@ -663,7 +767,7 @@ BackendStandIn::Reply BackendStandIn::handleStorage(const RecordedRequest& reque
         if (m_objects.contains(key) && request.headers.value("x-upsert") != "true")
             return failure(QStringLiteral("409"), QStringLiteral("KeyAlreadyExists"),
                 QStringLiteral("Duplicate"), QStringLiteral("The resource already exists"));
-        m_objects.insert(key, request.body);
+        storeObject(key, request.body);
         return Reply{200,
             json(QJsonObject{{QStringLiteral("Id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
                 {QStringLiteral("Key"), key}}),

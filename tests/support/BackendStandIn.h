@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,9 @@ public:
         // A spent refresh token still refreshes this long after its first use (the service's default),
         // for a client that lost the answer of that first refresh.
         int refreshTokenReuseIntervalSeconds = 10;
+        // Where the tables, users, sessions, signing secret and stored objects live, so that a stand-in
+        // started again on the same file loses nothing, as a real service that restarts. Empty: memory.
+        QString dataFile;
     };
 
     struct User
@@ -62,7 +66,8 @@ public:
     QUrl url() const;
     const QString& anonKey() const { return m_options.anonKey; }
 
-    // Seeding: a company with its schema's tables, and users that can sign in.
+    // Seeding: a company with its schema's tables, and users that can sign in. A company whose schema,
+    // or a user whose e-mail, is already there is the one that answers.
     QString addCompany(
         const QString& schema, const QString& accessCode, const QString& name = QStringLiteral("Company"));
     User addUser(const QString& email, const QString& password, const QString& companyId = {},
@@ -92,6 +97,10 @@ public:
     void clearFaults();
     void refuseNextWritesWithRowLevelSecurity(const QString& table, int count = 1);
     void setResponseDelay(int milliseconds) { m_delayMs = milliseconds; }
+    // As a stopped process: requests are taken and left unanswered (no faults met) until resume, which
+    // carries them out in the order they came and answers those whose caller still waits.
+    void pause();
+    void resume();
     void refuseNextJoins(int count);
     // Joins that arrive while held wait unanswered, as on a slow server, and changes meanwhile reach
     // nobody on those channels; releasing carries them out in the order they came.
@@ -133,6 +142,10 @@ private:
     QJsonObject makeSession(const QString& authUserId, const QString& sessionId = {}, const QString& refresh = {});
     QString signToken(const QJsonObject& claims) const;
     std::optional<QJsonObject> verifyToken(const QString& token, QString* problem) const;
+    // The state beside the tables, read back from the data file and written after each change.
+    void loadState();
+    void saveAuthState();
+    void storeObject(const QString& key, const QByteArray& body);
 
     Options m_options;
     std::unique_ptr<BackendStandInServer> m_server;
@@ -179,6 +192,8 @@ private:
     std::optional<ScheduledFault> takeScheduledFault(const QString& path);
     QHash<QString, int> m_rlsRefusals;
     int m_delayMs = 0;
+    bool m_paused = false;
+    QList<std::function<void()>> m_pausedRequests;
     qint64 m_clockOffsetSeconds = 0;
     QList<RecordedRequest> m_requests;
 };

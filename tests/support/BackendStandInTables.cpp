@@ -497,10 +497,18 @@ QByteArray restErrorBody(
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
-BackendStandInTables::BackendStandInTables()
+BackendStandInTables::BackendStandInTables(const QString& file)
     : d(std::make_unique<Impl>())
 {
-    sqlite3_open(":memory:", &d->db);
+    const QByteArray name = file.isEmpty() ? QByteArray(":memory:") : file.toUtf8();
+    if (sqlite3_open(name.constData(), &d->db) != SQLITE_OK) {
+        const std::string problem = sqlite3_errmsg(d->db);
+        sqlite3_close(d->db);
+        d->db = nullptr;
+        throw std::runtime_error("cannot open " + file.toStdString() + ": " + problem);
+    }
+    // A name no REST table can take: table names come from the schema's definitions only.
+    d->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"stand-in state\" (key TEXT PRIMARY KEY, value BLOB)"));
 }
 
 BackendStandInTables::~BackendStandInTables()
@@ -518,7 +526,8 @@ void BackendStandInTables::addTable(const TableDef& def)
     QStringList keys;
     for (const QString& key : def.primaryKey)
         keys.append(quoted(key));
-    d->exec(QStringLiteral("CREATE TABLE %1 (%2, PRIMARY KEY (%3))")
+    // A file opened again already holds the table with its rows.
+    d->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, PRIMARY KEY (%3))")
                 .arg(quoted(def.name), columns.join(QLatin1Char(',')), keys.join(QLatin1Char(','))));
     d->tables.insert(def.name, def);
 }
@@ -569,6 +578,45 @@ QJsonArray BackendStandInTables::rows(const QString& tableName) const
             d->query(*def, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(def->name)), {}))
             result.append(row);
     return result;
+}
+
+QByteArray BackendStandInTables::storedValue(const QString& key) const
+{
+    Statement st;
+    sqlite3_prepare_v2(d->db, "SELECT value FROM \"stand-in state\" WHERE key = ?", -1, &st.stmt, nullptr);
+    const QByteArray k = key.toUtf8();
+    sqlite3_bind_text(st.stmt, 1, k.constData(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st.stmt) != SQLITE_ROW)
+        return {};
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(st.stmt, 0));
+    // An empty blob reads as a null pointer: still a stored value.
+    return data ? QByteArray(data, sqlite3_column_bytes(st.stmt, 0)) : QByteArray("");
+}
+
+void BackendStandInTables::storeValue(const QString& key, const QByteArray& value)
+{
+    Statement st;
+    sqlite3_prepare_v2(d->db, "INSERT OR REPLACE INTO \"stand-in state\" (key, value) VALUES (?, ?)", -1,
+        &st.stmt, nullptr);
+    const QByteArray k = key.toUtf8();
+    sqlite3_bind_text(st.stmt, 1, k.constData(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(st.stmt, 2, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st.stmt) != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(d->db));
+}
+
+QStringList BackendStandInTables::storedKeys(const QString& prefix) const
+{
+    Statement st;
+    sqlite3_prepare_v2(d->db, "SELECT key FROM \"stand-in state\" WHERE substr(key, 1, ?) = ? ORDER BY key", -1,
+        &st.stmt, nullptr);
+    const QByteArray p = prefix.toUtf8();
+    sqlite3_bind_int(st.stmt, 1, static_cast<int>(p.size()));
+    sqlite3_bind_text(st.stmt, 2, p.constData(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
+    QStringList keys;
+    while (sqlite3_step(st.stmt) == SQLITE_ROW)
+        keys << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, 0)));
+    return keys;
 }
 
 std::optional<QJsonObject> BackendStandInTables::row(

@@ -45,12 +45,14 @@ struct RowChange
     QJsonArray columns;
 };
 
-// The tables of the stand-in in an in-memory SQLite database, served in the backend's REST dialect:
-// filters, orders, upserts and conflicts are left to SQLite so they behave as a database does.
+// The tables of the stand-in in a SQLite database, served in the backend's REST dialect: filters,
+// orders, upserts and conflicts are left to SQLite so they behave as a database does. In memory, or in a
+// file that a later stand-in opens again with every row, as a restarted service would.
 class BackendStandInTables
 {
 public:
-    BackendStandInTables();
+    // An empty file name: in memory. Throws when the file cannot be opened.
+    explicit BackendStandInTables(const QString& file = {});
     ~BackendStandInTables();
     BackendStandInTables(const BackendStandInTables&) = delete;
     BackendStandInTables& operator=(const BackendStandInTables&) = delete;
@@ -70,6 +72,12 @@ public:
     // Sets one column of the row with this id (a company switched off, a user deactivated).
     void setValue(const QString& tableName, const QString& id, const QString& column, const QJsonValue& value);
     QJsonArray rows(const QString& tableName) const;
+    // The stand-in's own state beside the tables (users, tokens, the signing secret, stored objects),
+    // under keys no REST request reaches. Null when nothing is stored under the key.
+    QByteArray storedValue(const QString& key) const;
+    void storeValue(const QString& key, const QByteArray& value);
+    // The keys that begin with the prefix.
+    QStringList storedKeys(const QString& prefix) const;
     std::optional<QJsonObject> row(
         const QString& tableName, const QString& column, const QString& value) const;
 

@@ -1,6 +1,7 @@
 #include "support/FocusWalk.h"
 
 #include <QImage>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QWidget>
@@ -21,6 +22,32 @@ QString nameOf(const QWidget* w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
+// The stop's box, with a margin for an edge that it draws around itself.
+bool focusSeen(QWidget* window, const QImage& before, const QWidget* focused)
+{
+    const QRect around = QRect(focused->mapTo(window, QPoint(0, 0)), focused->size())
+                             .adjusted(-8, -8, 8, 8)
+                             .intersected(window->rect());
+    const QImage after = window->grab().toImage();
+    return visiblyChanged(before.copy(around), after.copy(around)) >= focused->width() + focused->height();
+}
+
+// Down on the key's press, then up again without the click.
+bool pressedBy(QAbstractButton* button, Qt::Key key)
+{
+    QTest::keyPress(button, key);
+    const bool down = button->isDown();
+    button->setDown(false);
+    QTest::keyRelease(button, key);
+    return down;
+}
+
+bool hasMenu(const QAbstractButton* button)
+{
+    const auto* push = qobject_cast<const QPushButton*>(button);
+    return push && push->menu();
+}
+
 } // namespace
 
 int visiblyChanged(const QImage& before, const QImage& after)
@@ -38,34 +65,50 @@ int visiblyChanged(const QImage& before, const QImage& after)
     return n;
 }
 
-QStringList tabStopsWithoutVisibleFocus(QWidget* window, int maxStops)
+namespace {
+
+TabWalk walkFrom(QWidget* window, int maxStops, bool pressButtons)
 {
-    QStringList unseen;
+    TabWalk walk;
     const QWidget* first = nullptr;
     for (int i = 0; i < maxStops; ++i) {
         const QImage before = window->grab().toImage();
         QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Tab);
         QWidget* focused = window->focusWidget();
         if (!focused) {
-            unseen << QStringLiteral("(no focus)");
+            walk.stops << QStringLiteral("(no focus)");
+            walk.unseen << QStringLiteral("(no focus)");
             break;
         }
-        if (focused == first) {
+        if (focused == first)
             break;
-        }
-        if (!first) {
+        if (!first)
             first = focused;
-        }
-        // With a margin for an edge that the stop's box draws around it.
-        const QRect around = QRect(focused->mapTo(window, QPoint(0, 0)), focused->size())
-                                 .adjusted(-8, -8, 8, 8)
-                                 .intersected(window->rect());
-        const QImage after = window->grab().toImage();
-        if (visiblyChanged(before.copy(around), after.copy(around)) < focused->width() + focused->height()) {
-            unseen << nameOf(focused);
-        }
+        const QString name = nameOf(focused);
+        walk.stops << name;
+        if (!focusSeen(window, before, focused))
+            walk.unseen << name;
+        auto* button = qobject_cast<QAbstractButton*>(focused);
+        if (!pressButtons || !button || hasMenu(button))
+            continue;
+        if (!pressedBy(button, Qt::Key_Return))
+            walk.enterDoesNotPress << name;
+        if (!pressedBy(button, Qt::Key_Space))
+            walk.spaceDoesNotPress << name;
     }
-    return unseen;
+    return walk;
+}
+
+} // namespace
+
+QStringList tabStopsWithoutVisibleFocus(QWidget* window, int maxStops)
+{
+    return walkFrom(window, maxStops, false).unseen;
+}
+
+TabWalk walkTabStops(QWidget* window, int maxStops)
+{
+    return walkFrom(window, maxStops, true);
 }
 
 QStringList stopsOutOfView(QWidget* window, const QScrollArea* scroll, const QWidget* cover, int key, int presses)

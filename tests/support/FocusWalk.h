@@ -15,6 +15,19 @@ int visiblyChanged(const QImage& before, const QImage& after);
 // changed by 3:1 than its width and height together, so a caret or nothing at all.
 QStringList tabStopsWithoutVisibleFocus(QWidget* window, int maxStops = 60);
 
+// What a keyboard user meets pressing Tab from the current focus until it comes back to the first stop
+// (at most `maxStops` times): the stops' names in order, those whose focus could not be seen (as above),
+// and the buttons among them that Enter or Space leaves unpressed. Each button is only pressed down and
+// let go again, so nothing it would do on a click happens; a button with a menu is left alone.
+struct TabWalk
+{
+    QStringList stops;
+    QStringList unseen;
+    QStringList enterDoesNotPress;
+    QStringList spaceDoesNotPress;
+};
+TabWalk walkTabStops(QWidget* window, int maxStops = 80);
+
 // Presses `key` (Tab or Shift+Tab) `presses` times in the window and names each stop inside the scroll
 // area's content that is not wholly in its viewport or lies under `cover` (floating buttons), where a
 // person could not see it. Names are given as "name@y", y being the stop's top in the viewport.

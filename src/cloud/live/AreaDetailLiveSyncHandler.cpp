@@ -29,14 +29,6 @@ bool areaChanged(const std::optional<Area>& stored, const std::optional<Area>& f
     return stored && (stored->updatedAt != fetched->updatedAt || stored->name != fetched->name);
 }
 
-template <class Record> QSet<QString> idsOf(const QList<Record>& records)
-{
-    QSet<QString> ids;
-    for (const Record& record : records)
-        ids.insert(record.id);
-    return ids;
-}
-
 } // namespace
 
 AreaDetailLiveSyncHandler::AreaDetailLiveSyncHandler(LiveSyncContext& context, QObject* parent)
@@ -57,9 +49,7 @@ void AreaDetailLiveSyncHandler::reset()
 template <class Record> struct AreaDetailLiveSyncHandler::ListOps
 {
     QCoro::Task<QList<Record>> (*fetch)(AuditCloudClient&, CloudScope, QString);
-    QList<Record> (DatabaseService::*localRows)(const QString&, int*);
-    bool (LiveSyncLocalWriter::*removeIfNotPending)(const QString&);
-    bool (LiveSyncLocalWriter::*upsert)(const Record&);
+    LiveSyncLocalWriter::ListWrite (LiveSyncLocalWriter::*write)(const QString&, const QList<Record>&, bool, bool);
     void (AreaDetailLiveSync::*stream)(const QList<Record>&);
     QList<Record> AreaDetailLiveSyncHandler::*stored;
     Answers AreaDetailLiveSyncHandler::*answers;
@@ -69,14 +59,13 @@ template <class Record> struct AreaDetailLiveSyncHandler::ListOps
 };
 
 const AreaDetailLiveSyncHandler::ListOps<Pole> AreaDetailLiveSyncHandler::poleOps{&LiveCloudReads::fetchPolesOfArea,
-    &DatabaseService::polesOfArea, &LiveSyncLocalWriter::removePoleIfNotPending, &LiveSyncLocalWriter::upsertPole,
+    &LiveSyncLocalWriter::writePolesOfArea,
     &AreaDetailLiveSync::polesStream, &AreaDetailLiveSyncHandler::m_poles, &AreaDetailLiveSyncHandler::m_poleAnswers,
     "[AreaDetailLiveSync] Poles updated:", "[AreaDetailLiveSync] Error syncing poles:",
     "[AreaDetailLiveSync] Reconciled deleted pole:"};
 
 const AreaDetailLiveSyncHandler::ListOps<Fixture> AreaDetailLiveSyncHandler::fixtureOps{
-    &LiveCloudReads::fetchFixturesOfArea, &DatabaseService::fixturesOfArea,
-    &LiveSyncLocalWriter::deleteFixtureIfNotPending, &LiveSyncLocalWriter::upsertFixture,
+    &LiveCloudReads::fetchFixturesOfArea, &LiveSyncLocalWriter::writeFixturesOfArea,
     &AreaDetailLiveSync::fixturesStream, &AreaDetailLiveSyncHandler::m_fixtures,
     &AreaDetailLiveSyncHandler::m_fixtureAnswers, "[AreaDetailLiveSync] Fixtures updated:",
     "[AreaDetailLiveSync] Error syncing fixtures:", "[AreaDetailLiveSync] Reconciled deleted fixture:"};
@@ -166,19 +155,17 @@ void AreaDetailLiveSyncHandler::applyArea(const std::optional<Area>& area)
 
 template <class Record> void AreaDetailLiveSyncHandler::applyList(const ListOps<Record>& ops, const QList<Record>& records)
 {
-    if (m_context.areaId) {
-        const QSet<QString> inCloud = idsOf(records);
-        for (const Record& local : (m_context.database().*ops.localRows)(*m_context.areaId, nullptr))
-            if (!inCloud.contains(local.id) && (m_context.writer.*ops.removeIfNotPending)(local.id))
-                qCInfo(lcAreaDetailLiveSync).noquote() << ops.reconciled << local.id;
-    }
     QList<Record>& stored = this->*ops.stored;
-    if (!listChanged(stored, records))
+    const bool changed = listChanged(stored, records);
+    // Written before it is published, so that a screen that reads the local rows finds them. Only the
+    // rows that differ from the stored ones are written, all in one transaction.
+    const LiveSyncLocalWriter::ListWrite written = (m_context.writer.*ops.write)(
+        m_context.areaId.value_or(QString()), records, changed, m_context.areaId.has_value());
+    for (const QString& id : written.removed)
+        qCInfo(lcAreaDetailLiveSync).noquote() << ops.reconciled << id;
+    if (!changed)
         return;
     stored = records;
-    // Written before it is published, so that a screen that reads the local rows finds them.
-    for (const Record& record : records)
-        (m_context.writer.*ops.upsert)(record);
     if (m_context.mayPublish())
         Q_EMIT(this->*ops.stream)(records);
 }

@@ -24,7 +24,11 @@ struct LiveSyncContext
         , database(databaseSource)
         , writer(std::move(databaseSource))
     {
+        writer.setOwner([this] { return LiveSyncLocalWriter::Owner{deviceTag, companyUserId}; });
     }
+    // The writer asks this context who is signed in.
+    LiveSyncContext(const LiveSyncContext&) = delete;
+    LiveSyncContext& operator=(const LiveSyncContext&) = delete;
 
     std::shared_ptr<AuditCloudClient> cloud;
     DatabaseSource database;

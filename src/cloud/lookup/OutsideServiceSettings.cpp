@@ -6,6 +6,8 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include "core/settings/AppLocations.h"
+
 namespace {
 
 void applyText(const QJsonObject& object, const char* key, auto&& apply)
@@ -69,7 +71,7 @@ OutsideServiceSettings OutsideServiceSettings::fromEnvironment(OutsideServiceSet
 OutsideServiceSettings OutsideServiceSettings::load()
 {
     OutsideServiceSettings settings;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString folder = appLocation(QStandardPaths::AppConfigLocation);
     QFile file(QDir(folder).filePath(QStringLiteral("outside_services.json")));
     if (file.open(QIODevice::ReadOnly)) {
         const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());

@@ -7,9 +7,13 @@
 
 #include <exception>
 
+#include "core/database/Database.h"
 #include "core/database/DatabaseService.h"
+#include "core/database/Transaction.h"
 #include "core/repositories/AuditCloudClient.h"
+#include "core/repositories/LiveSyncLocalWriter.h"
 #include "core/repositories/OwnerGuard.h"
+#include "core/repositories/SyncBase.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/UploadedPhotoPaths.h"
 #include "core/settings/CloudScope.h"
@@ -37,6 +41,8 @@ QString describe(const CloudError& error)
         text += QStringLiteral(": ") + error.details;
     return text;
 }
+
+const QString kChangedElsewhere = QStringLiteral("Changed on another device");
 
 std::optional<QString> failureOf(const CloudReply& reply)
 {
@@ -242,7 +248,8 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
     }
 
     setStatus(SyncStatus::syncing);
-    m_errors.clear();
+    // A change overtaken by another device's is told until the user clears it, not for one run only.
+    m_errors.removeIf([](const SyncError& error) { return error.message != kChangedElsewhere; });
     Q_EMIT errorsChanged();
     // Held by the run, so an engine disposed meanwhile does not pull them from under it.
     const std::shared_ptr<SyncQueue> queue = m_queue;
@@ -269,21 +276,46 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
         // than one each. A kill before that commit pushes them again; an upsert or a delete by id sent
         // twice leaves the cloud row as once, and each push sends the local row as it is then.
         QStringList done;
+        // Entries of another's audit whose live session has ended: kept, and moved behind the rest so
+        // that they never take every place of a run.
+        QStringList held;
+        QHash<QString, std::optional<QString>> sessions;
         QElapsedTimer sinceRemoval;
         sinceRemoval.start();
-        const auto removeDone = [&done, &queue, &sinceRemoval] {
+        m_reachedCloud.clear();
+        const auto removeDone = [this, &done, &queue, &sinceRemoval] {
+            // A pushed row becomes its record's base in the commit that takes the entry out.
+            Database& database = queue->databaseService().database();
+            Transaction transaction(database);
+            for (const ReachedRow& reached : std::as_const(m_reachedCloud))
+                SyncBase::write(database, reached.table, reached.recordId, reached.row);
             queue->removeAll(done);
+            transaction.commit();
+            m_reachedCloud.clear();
             done.clear();
             sinceRemoval.restart();
         };
         for (const SyncQueueEntry& entry : entries) {
             std::optional<QString> failure;
             try {
-                if (!entry.createdAt.isValid()) {
-                    failure = QStringLiteral("the entry's createdAt is not a time");
-                } else if (limited && isOutsideAllowed(entry, allowed, settings)) {
+                // The time only orders the entry; what it names is the record, whose current row is what
+                // the cloud needs. Refused, the entry would fail on every run and hold its record back.
+                if (!entry.createdAt.isValid())
+                    qCWarning(lcSync).noquote() << "[SyncEngine] Queue entry" << entry.id
+                                                << "has an unreadable time; its record is pushed as it is now";
+                if (limited && isOutsideAllowed(entry, allowed, settings)) {
                     done << entry.id;
                 } else {
+                    QCoro::Task<std::optional<QString>> check = sessionRefusal(entry, scope, settings, sessions);
+                    failure = co_await check;
+                    if (!self)
+                        co_return false;
+                    if (m_disposed)
+                        break;
+                    if (failure)
+                        held << entry.id;
+                }
+                if (!failure && !done.contains(entry.id)) {
                     QCoro::Task<std::optional<QString>> push = pushEntry(entry, scope, settings);
                     failure = co_await push;
                     if (!failure)
@@ -306,6 +338,7 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
                 removeDone();
         }
         removeDone();
+        queue->moveToBack(held);
         if (m_disposed)
             co_return false;
         QCoro::Task<> photos = syncPhotos();
@@ -344,28 +377,174 @@ QCoro::Task<std::optional<QString>> CloudSyncEngine::pushEntry(
         co_return failureOf(co_await task);
     }
     // The current local row is sent; a record deleted meanwhile has nothing left to send.
-    UploadedPhotoPaths uploaded(db);
-    std::optional<QCoro::Task<CloudReply>> task;
     if (table == SyncTable::projects) {
-        if (const auto project = db.projectById(id))
-            task.emplace(OwnerGuard::pushProject(cloud, scope, *project,
-                AuditOwnership::isCreatedBy(*project, deviceTag, settings.companyUserId)));
-    } else if (table == SyncTable::areas) {
+        const auto project = db.projectById(id);
+        if (!project)
+            co_return std::nullopt;
+        QCoro::Task<CloudReply> task = OwnerGuard::pushProject(
+            cloud, scope, *project, AuditOwnership::isCreatedBy(*project, deviceTag, settings.companyUserId));
+        co_return failureOf(co_await task);
+    }
+    UploadedPhotoPaths uploaded(db);
+    QJsonObject row;
+    if (table == SyncTable::areas) {
         if (const auto area = db.areaById(id))
-            task.emplace(cloud.upsertArea(scope, uploaded.applied(*area), deviceTag));
+            row = uploaded.applied(*area).toCloudRow(deviceTag);
     } else if (table == SyncTable::fixtures) {
         if (const auto fixture = db.fixtureById(id))
-            task.emplace(cloud.upsertFixture(scope, uploaded.applied(*fixture), deviceTag));
+            row = uploaded.applied(*fixture).toCloudRow(deviceTag);
     } else if (table == SyncTable::poles) {
         if (const auto pole = db.poleById(id))
-            task.emplace(cloud.upsertPole(scope, uploaded.applied(*pole), deviceTag));
+            row = uploaded.applied(*pole).toCloudRow(deviceTag);
     } else if (table == SyncTable::poleFloods) {
         if (const auto flood = db.poleFloodById(id))
-            task.emplace(cloud.upsertPoleFlood(scope, *flood, deviceTag));
+            row = flood->toCloudRow(deviceTag);
     }
-    if (!task)
+    if (row.isEmpty())
         co_return std::nullopt;
-    co_return failureOf(co_await *task);
+    QCoro::Task<std::optional<QString>> push = pushChanges(entry, scope, row);
+    co_return co_await push;
+}
+
+namespace {
+
+// A cloud row as this device writes it, so that it compares column by column with the rows it wrote.
+QJsonObject normalised(const QString& table, const QJsonObject& row)
+{
+    if (table == SyncTable::areas)
+        return Area::fromJson(row).toCloudRow(QString());
+    if (table == SyncTable::fixtures)
+        return Fixture::fromJson(row).toCloudRow(QString());
+    if (table == SyncTable::poles)
+        return Pole::fromJson(row).toCloudRow(QString());
+    return row;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> CloudSyncEngine::pushChanges(SyncQueueEntry entry, CloudScope scope, QJsonObject row)
+{
+    const std::shared_ptr<AuditCloudClient> cloud = m_cloud;
+    const std::shared_ptr<SyncQueue> queue = m_queue;
+    DatabaseService& db = queue->databaseService();
+    const QString table = entry.tableName;
+    const QString id = entry.recordId;
+    const QString fullName = scope.tableName(table);
+    const QList<CloudFilter> byId{CloudFilter{QStringLiteral("id"), id}};
+    const std::optional<QJsonObject> base = SyncBase::read(db.database(), table, id);
+    // Without a base (a record new here, or pushed by an earlier version) the whole row goes, as it is
+    // also when the cloud no longer holds the row.
+    const auto pushWhole = [this, cloud, fullName, row, table, id]() -> QCoro::Task<std::optional<QString>> {
+        QCoro::Task<CloudReply> upsert
+            = cloud->runWithRlsRetry([cloud, fullName, row] { return cloud->upsert(fullName, row, QStringLiteral("id")); });
+        const CloudReply sent = co_await upsert;
+        if (sent.ok())
+            m_reachedCloud.append(ReachedRow{table, id, row});
+        co_return failureOf(sent);
+    };
+    if (!base) {
+        QCoro::Task<std::optional<QString>> whole = pushWhole();
+        co_return co_await whole;
+    }
+    QJsonObject changed = SyncBase::changedColumns(row, *base);
+    if (changed.isEmpty())
+        co_return std::nullopt;
+    CloudQuery query;
+    query.table = fullName;
+    query.filters = byId;
+    query.limit = 1;
+    QCoro::Task<CloudReply> reading = cloud->runWithRlsRetry([cloud, query] { return cloud->select(query); });
+    const CloudReply read = co_await reading;
+    if (!read.ok())
+        co_return failureOf(read);
+    if (read.rows.isEmpty()) {
+        QCoro::Task<std::optional<QString>> whole = pushWhole();
+        co_return co_await whole;
+    }
+    const QJsonObject current = normalised(table, read.rows.first());
+    // A column that another device changed first keeps its value; this device takes it and says so.
+    QStringList kept;
+    for (const QString& column : changed.keys()) {
+        const QJsonValue theirs = current.value(column);
+        if (theirs != base->value(column) && theirs != row.value(column)) {
+            kept << column;
+            changed.remove(column);
+        }
+    }
+    for (const QString& column : SyncBase::bookkeepingColumns())
+        if (row.contains(column))
+            changed.insert(column, row.value(column));
+    QCoro::Task<CloudReply> patching
+        = cloud->runWithRlsRetry([cloud, fullName, byId, changed] { return cloud->update(fullName, byId, changed); });
+    const CloudReply patched = co_await patching;
+    if (!patched.ok())
+        co_return failureOf(patched);
+
+    QJsonObject merged = current;
+    for (auto it = changed.begin(); it != changed.end(); ++it)
+        merged.insert(it.key(), it.value());
+    if (SyncBase::changedColumns(current, *base).isEmpty()) {
+        m_reachedCloud.append(ReachedRow{table, id, merged});
+    } else {
+        // Another device's columns come into the local record. The entry goes first: the writer leaves a
+        // record alone while a change of it waits, and a change made during this push still waits.
+        queue->remove(entry.id);
+        LiveSyncLocalWriter writer([&db]() -> DatabaseService& { return db; });
+        if (table == SyncTable::areas)
+            writer.upsertArea(Area::fromJson(merged));
+        else if (table == SyncTable::fixtures)
+            writer.upsertFixture(Fixture::fromJson(merged));
+        else if (table == SyncTable::poles)
+            writer.upsertPole(Pole::fromJson(merged));
+    }
+    if (!kept.isEmpty()) {
+        const QString text = QStringLiteral("Another device changed %1 of this record first; its value is kept "
+                                            "here too and this device's change was not sent.")
+                                 .arg(kept.join(QStringLiteral(", ")));
+        addError(kChangedElsewhere, text, table, id);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> CloudSyncEngine::sessionRefusal(SyncQueueEntry entry, CloudScope scope,
+    AppSettings settings, QHash<QString, std::optional<QString>>& sessions)
+{
+    const std::optional<QString> projectId = resolveProjectId(entry);
+    if (!projectId)
+        co_return std::nullopt;
+    const auto known = sessions.constFind(*projectId);
+    if (known != sessions.constEnd())
+        co_return *known;
+    const std::optional<Project> project = m_queue->databaseService().projectById(*projectId);
+    // An audit not stored here, or this user's own, is pushed as always.
+    if (!project || AuditOwnership::isCreatedBy(*project, settings.deviceTag(), settings.companyUserId)) {
+        sessions.insert(*projectId, std::nullopt);
+        co_return std::nullopt;
+    }
+    CloudQuery query;
+    query.table = scope.tableName(CloudTable::projects);
+    query.columns = QStringLiteral("creator_name,allow_team_editing,is_collaboration_active");
+    query.filters = {CloudFilter{QStringLiteral("id"), *projectId}};
+    query.limit = 1;
+    const std::shared_ptr<AuditCloudClient> cloud = m_cloud;
+    QCoro::Task<CloudReply> reading = cloud->runWithRlsRetry([cloud, query] { return cloud->select(query); });
+    const CloudReply read = co_await reading;
+    // Unknown is not refused: the entry fails this run and is asked about again on the next.
+    if (!read.ok())
+        throw std::runtime_error(describe(*read.error).toStdString());
+    // The owner's copy takes the team's work only while a session is open: pulled when it ends, it
+    // would never take what arrives later.
+    const QJsonObject row = read.rows.value(0);
+    std::optional<QString> refusal;
+    if (!row.value(QLatin1String("allow_team_editing")).toBool()
+        || !row.value(QLatin1String("is_collaboration_active")).toBool()) {
+        const QString owner = row.value(QLatin1String("creator_name")).toString(project->creatorName.value_or(QString()));
+        refusal = QStringLiteral("Collaboration must be active to make changes. Ask ")
+            + (owner.trimmed().isEmpty() ? QStringLiteral("the owner") : owner)
+            + QStringLiteral(" to start a live session.");
+    }
+    sessions.insert(*projectId, refusal);
+    co_return refusal;
 }
 
 bool CloudSyncEngine::isOutsideAllowed(

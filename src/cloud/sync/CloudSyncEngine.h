@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -24,6 +26,8 @@ struct SyncQueueEntry;
 // periodic timer while online, the return of the network, and requests; one runs at a time, and a request
 // made during a run is kept and answered by one more run right after it (a tick of the timer is not). An entry leaves the queue only
 // when its change reached the cloud, its record is gone locally, or it lies outside a limited user's audits.
+// An entry of another owner's audit goes only while the cloud row holds a session open to the team; outside
+// one it stays queued, with its refusal among the errors, until the owner opens the next session.
 class CloudSyncEngine : public SyncEngine
 {
     Q_OBJECT
@@ -71,7 +75,17 @@ private:
     QCoro::Task<bool> isOnline();
     QCoro::Task<bool> runOnce();
     QCoro::Task<std::optional<QString>> pushEntry(SyncQueueEntry entry, CloudScope scope, AppSettings settings);
+    // Sends the columns of the record's cloud row that changed here since its sync base, leaving the
+    // ones another device changed meanwhile; the whole row without a base or a cloud row. Another
+    // device's columns then come into the local record, and a column both changed keeps the cloud's
+    // value with a notice.
+    QCoro::Task<std::optional<QString>> pushChanges(SyncQueueEntry entry, CloudScope scope, QJsonObject row);
     std::optional<QString> resolveProjectId(const SyncQueueEntry& entry);
+    // The refusal text for an entry of another owner's audit while the cloud row has no open session
+    // that lets the team edit; none for the entries to push. Remembered per audit for the run; throws
+    // when the cloud row cannot be read.
+    QCoro::Task<std::optional<QString>> sessionRefusal(SyncQueueEntry entry, CloudScope scope,
+        AppSettings settings, QHash<QString, std::optional<QString>>& sessions);
     // A limited user's entry whose audit is known and is neither allowed nor the user's own.
     bool isOutsideAllowed(
         const SyncQueueEntry& entry, const QSet<QString>& allowed, const AppSettings& settings);
@@ -102,6 +116,14 @@ private:
     bool m_disposed = false;
     bool m_startupGrace = true;
     bool m_started = false;
+    // Rows of the run that reached the cloud and wait for the commit that makes them their records' bases.
+    struct ReachedRow
+    {
+        QString table;
+        QString recordId;
+        QJsonObject row;
+    };
+    QList<ReachedRow> m_reachedCloud;
     QTimer m_periodic;
     QTimer m_grace;
 };

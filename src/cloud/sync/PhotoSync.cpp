@@ -17,6 +17,7 @@
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/ConnectivityMonitor.h"
+#include "model/PhotoReferences.h"
 
 Q_LOGGING_CATEGORY(lcPhotoSync, "vorda.photosync")
 
@@ -275,12 +276,9 @@ QCoro::Task<bool> PhotoSync::linkToAsset(QString prefix, PhotoUploadEntry entry,
         }
         if (!replaced && !next.contains(storagePath))
             next << storagePath;
-        QStringList normalised;
-        for (const QString& item : next) {
-            const QString trimmed = item.trimmed();
-            if (!trimmed.isEmpty() && !normalised.contains(trimmed))
-                normalised << trimmed;
-        }
+        // Cleaned as every cloud list is written: a piece of a local path that an earlier version left
+        // in the row goes now.
+        const QStringList normalised = sanitizePhotoReferences(next);
         if (normalised == existing)
             co_return true;
         value = normalised.join(u'|');

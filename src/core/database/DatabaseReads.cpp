@@ -1,5 +1,7 @@
 // The typed reads of DatabaseService: one statement each, every value bound.
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <system_error>
@@ -250,6 +252,51 @@ QList<Fixture> DatabaseService::fixturesOfArea(const QString& areaId, int* unrea
     stmt.bind(1, areaId);
     return readAll<Fixture>(
         stmt, countRows(database(), u"fixtures", u"areaId", areaId), u"fixtures", unreadable);
+}
+
+namespace {
+
+// The newest `limit` records of an area, in the order of its full list.
+template <class Record> QList<Record> newestOfArea(Database& db, const char16_t* table, const QString& areaId, int limit)
+{
+    Statement stmt = db.prepare(
+        columnsOf<Record>(table) + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC, rowid DESC LIMIT ?"));
+    stmt.bind(1, areaId);
+    stmt.bind(2, limit);
+    return readAll<Record>(stmt, limit, table, nullptr);
+}
+
+} // namespace
+
+QList<Fixture> DatabaseService::recentFixturesOfArea(const QString& areaId, int limit)
+{
+    return newestOfArea<Fixture>(database(), u"fixtures", areaId, limit);
+}
+
+QList<Pole> DatabaseService::recentPolesOfArea(const QString& areaId, int limit)
+{
+    return newestOfArea<Pole>(database(), u"poles", areaId, limit);
+}
+
+QList<Fixture> DatabaseService::assignableFixturesOfArea(const QString& areaId, const std::optional<QString>& poleId)
+{
+    Statement stmt = database().prepare(columnsOf<Fixture>(u"fixtures")
+        + QStringLiteral("WHERE areaId = ? AND (poleId IS NULL OR poleId = ?) ORDER BY createdAt DESC, rowid DESC"));
+    stmt.bind(1, areaId);
+    stmt.bind(2, poleId);
+    return readAll<Fixture>(stmt, 0, u"fixtures", nullptr);
+}
+
+QList<Fixture> DatabaseService::fixturesOfPoleOrAmong(const QString& areaId, const QString& poleId, const QStringList& ids)
+{
+    // The ids travel as one bound JSON array.
+    Statement stmt = database().prepare(columnsOf<Fixture>(u"fixtures")
+        + QStringLiteral("WHERE areaId = ? AND (poleId = ? OR id IN (SELECT value FROM json_each(?))) "
+                         "ORDER BY createdAt DESC, rowid DESC"));
+    stmt.bind(1, areaId);
+    stmt.bind(2, poleId);
+    stmt.bind(3, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
+    return readAll<Fixture>(stmt, 0, u"fixtures", nullptr);
 }
 
 std::optional<Pole> DatabaseService::poleById(const QString& id)

@@ -239,6 +239,11 @@ const SchemaColumn kSyncQueueColumns[] = {
     {"operation", "TEXT NOT NULL"},
     {"createdAt", "TEXT NOT NULL"},
 };
+const SchemaColumn kSyncBaseColumns[] = {
+    {"tableName", "TEXT NOT NULL"},
+    {"recordId", "TEXT NOT NULL"},
+    {"row", "TEXT NOT NULL"},
+};
 struct SchemaTable
 {
     const char* name;
@@ -268,6 +273,7 @@ const SchemaTable kTables[] = {
         "FOREIGN KEY (projectId) REFERENCES projects (id) ON DELETE CASCADE"),
     table("photo_upload_queue", kPhotoUploadQueueColumns),
     table("sync_queue", kSyncQueueColumns),
+    table("sync_base", kSyncBaseColumns, "PRIMARY KEY (tableName, recordId)"),
 };
 
 // Column additions of the upgrade steps, in the order each step runs them.
@@ -523,6 +529,9 @@ void migrateToVersion(Database& db, int version)
         for (const char* name : kReplacedIndexes)
             db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(name)));
         return;
+    case 32:
+        createTable(db, "sync_base");
+        return;
     default:
         break;
     }
@@ -560,6 +569,8 @@ void ensureSyncQueueTable(Database& db)
 {
     createTable(db, "sync_queue");
     addColumnIfMissing(db, QStringLiteral("sync_queue"), QStringLiteral("projectId"), QStringLiteral("TEXT"));
+    // The engine reads it for every push: a file opened as it is at a later version must have it too.
+    createTable(db, "sync_base");
 }
 
 } // namespace DatabaseSchema

@@ -10,12 +10,12 @@ class Database;
 // reach SQL text.
 namespace DatabaseSchema {
 
-inline constexpr int kVersion = 31;
+inline constexpr int kVersion = 32;
 
-// The ten tables of a current database, in the order a new file creates them.
+// The eleven tables of a current database, in the order a new file creates them.
 QStringList tableNames();
 
-// Creates the ten tables of a new file (sync_queue without projectId, which the open adds) and the
+// Creates the eleven tables of a new file (sync_queue without projectId, which the open adds) and the
 // indexes that upgrading from an older file adds.
 void create(Database& db);
 // Runs every step from oldVersion + 1 to newVersion, in order.
@@ -28,7 +28,7 @@ bool hasColumn(const QString& table, const QString& column);
 
 // Adds the column when the table lacks it. Only names and definitions of this schema are accepted.
 void addColumnIfMissing(Database& db, const QString& table, const QString& column, const QString& definition);
-// Makes sure sync_queue exists with its projectId column; run after every open.
+// Makes sure sync_queue exists with its projectId column, and sync_base; run after every open.
 void ensureSyncQueueTable(Database& db);
 // Makes sure the indexes exist; run after every open. Files made new at version 26 or later by builds that
 // created none never run step 26, and without them an area's delete scans the sync queue per record.

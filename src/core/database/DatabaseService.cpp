@@ -11,6 +11,7 @@
 #include "core/database/Database.h"
 #include "core/database/DatabaseError.h"
 #include "core/database/DatabaseLog.h"
+#include "core/settings/AppLocations.h"
 #include "core/database/DatabaseSchema.h"
 #include "core/database/ProjectsAhead.h"
 #include "core/database/Statement.h"
@@ -74,7 +75,7 @@ bool copyFile(const QString& from, const QString& to, QString* error)
 
 DatabaseService::Options DatabaseService::defaultOptions()
 {
-    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString appData = appLocation(QStandardPaths::AppDataLocation);
     return {QDir(appData).filePath(QStringLiteral("databases")), appData, Database::defaultBusyTimeoutMs};
 }
 

@@ -68,6 +68,13 @@ public:
     QList<Area> areasOfProject(const QString& projectId, int* unreadable = nullptr);
     QList<Pole> polesOfArea(const QString& areaId, int* unreadable = nullptr);
     QList<Fixture> fixturesOfArea(const QString& areaId, int* unreadable = nullptr);
+    // Parts of fixturesOfArea, in its order, for editors that show a few of a large area's fixtures:
+    // the newest `limit`; those on no pole or on the given one (on no pole alone without one); those on
+    // the pole or among `ids`.
+    QList<Fixture> recentFixturesOfArea(const QString& areaId, int limit);
+    QList<Pole> recentPolesOfArea(const QString& areaId, int limit);
+    QList<Fixture> assignableFixturesOfArea(const QString& areaId, const std::optional<QString>& poleId);
+    QList<Fixture> fixturesOfPoleOrAmong(const QString& areaId, const QString& poleId, const QStringList& ids);
     std::optional<Pole> poleById(const QString& id);
     std::optional<Fixture> fixtureById(const QString& id);
     std::optional<PoleFlood> poleFloodById(const QString& id);

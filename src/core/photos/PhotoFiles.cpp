@@ -9,6 +9,7 @@
 
 #include "core/photos/PhotoFileNames.h"
 #include "core/photos/PhotoSourceCheck.h"
+#include "core/settings/AppLocations.h"
 #include "model/PhotoReferences.h"
 
 namespace {
@@ -66,7 +67,7 @@ QString PhotoFiles::documentsFolder() const
 {
     if (!m_options.documentsFolder.isEmpty())
         return QDir::cleanPath(QDir(m_options.documentsFolder).absolutePath());
-    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return QDir::cleanPath(appLocation(QStandardPaths::DocumentsLocation));
 }
 
 Result<QString> PhotoFiles::ensureFolder(const QString& path) const
@@ -83,22 +84,31 @@ Result<QString> PhotoFiles::rootFolder() const
 
 Result<QString> PhotoFiles::projectFolder(const QString& auditName) const
 {
-    return ensureFolder(
-        documentsFolder() + QLatin1Char('/') + kRootName + QLatin1Char('/') + sanitizeFileNamePart(auditName));
+    const std::optional<QString> folder = photoAuditFolderPath(documentsFolder(), auditName);
+    return folder ? ensureFolder(*folder) : pathTooLong(documentsFolder());
 }
 
 Result<QString> PhotoFiles::areaFolder(const QString& auditName, const QString& areaName) const
 {
-    return ensureFolder(documentsFolder() + QLatin1Char('/') + kRootName + QLatin1Char('/')
-        + sanitizeFileNamePart(auditName) + QLatin1Char('/') + sanitizeFileNamePart(areaName));
+    const std::optional<QString> folder = photoAreaFolderPath(documentsFolder(), auditName, areaName);
+    return folder ? ensureFolder(*folder) : pathTooLong(documentsFolder());
+}
+
+Error PhotoFiles::pathTooLong(const QString& path)
+{
+    return Error{QStringLiteral("path_too_long"),
+        QStringLiteral("The photo could not be stored: the path of the Documents folder is too long."), path};
 }
 
 Result<QString> PhotoFiles::copyInto(
-    const QString& folder, const std::function<QString(qint64)>& nameAt, const QString& sourceFile) const
+    const QString& folder, const NameAt& nameAt, const QString& sourceFile) const
 {
     const qint64 now = m_options.epochMillis();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QString target = folder + QLatin1Char('/') + nameAt(now + attempt);
+        const std::optional<QString> name = nameAt(now + attempt, kMaxPhotoPathLength - folder.size() - 1);
+        if (!name)
+            return pathTooLong(folder);
+        const QString target = folder + QLatin1Char('/') + *name;
         if (QFileInfo::exists(target))
             continue;
         if (QFile::copy(sourceFile, target))
@@ -122,7 +132,9 @@ Result<QString> PhotoFiles::saveAuditPhoto(const QString& areaName, const QStrin
         return folder.error();
     return copyInto(
         *folder,
-        [&](qint64 millis) { return auditPhotoFileName(auditName, areaName, roomName, kind, index, millis); },
+        [&](qint64 millis, qsizetype maxLength) {
+            return auditPhotoFileName(auditName, areaName, roomName, kind, index, millis, maxLength);
+        },
         sourceFile);
 }
 
@@ -133,7 +145,13 @@ Result<QString> PhotoFiles::savePolePhoto(const QString& sourceFile) const
     Result<QString> folder = ensureFolder(documentsFolder());
     if (!folder)
         return folder.error();
-    return copyInto(*folder, polePhotoFileName, sourceFile);
+    return copyInto(
+        *folder,
+        [](qint64 millis, qsizetype maxLength) -> std::optional<QString> {
+            QString name = polePhotoFileName(millis);
+            return name.size() <= maxLength ? std::optional<QString>(std::move(name)) : std::nullopt;
+        },
+        sourceFile);
 }
 
 std::optional<QString> PhotoFiles::ownedLocalPath(const QString& reference) const

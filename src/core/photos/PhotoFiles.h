@@ -25,7 +25,8 @@ public:
     PhotoFiles();
     explicit PhotoFiles(Options options);
 
-    // Each folder is created with its missing parents; a failure is an Error with code "folder".
+    // Each folder is created with its missing parents; a failure is an Error with code "folder", a path
+    // that would pass what Windows opens one with code "path_too_long".
     Result<QString> rootFolder() const;
     Result<QString> projectFolder(const QString& auditName) const;
     Result<QString> areaFolder(const QString& auditName, const QString& areaName) const;
@@ -47,8 +48,10 @@ public:
 private:
     QString documentsFolder() const;
     Result<QString> ensureFolder(const QString& path) const;
-    Result<QString> copyInto(const QString& folder, const std::function<QString(qint64)>& nameAt,
-        const QString& sourceFile) const;
+    // The file name for a moment, at most the given length; none when no name fits.
+    using NameAt = std::function<std::optional<QString>(qint64 epochMillis, qsizetype maxLength)>;
+    Result<QString> copyInto(const QString& folder, const NameAt& nameAt, const QString& sourceFile) const;
+    static Error pathTooLong(const QString& path);
 
     Options m_options;
 };

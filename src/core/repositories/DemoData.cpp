@@ -313,7 +313,7 @@ void DemoData::clearLocalTables(DatabaseService& database)
     transaction.commit();
 }
 
-QStringList DemoData::endDemoMode(DatabaseService& database)
+QStringList DemoData::endDemoMode(DatabaseService& database, QStringList* work)
 {
     Database& db = database.database();
     Transaction transaction(db);
@@ -322,10 +322,28 @@ QStringList DemoData::endDemoMode(DatabaseService& database)
     while (st.step()) {
         ids << st.text(0);
     }
+    if (work)
+        *work = auditsWithQueuedWork(database, ids);
     db.exec(QStringLiteral("DELETE FROM sync_queue"));
     db.exec(QStringLiteral("DELETE FROM photo_upload_queue"));
     transaction.commit();
     return ids;
+}
+
+QStringList DemoData::auditsWithQueuedWork(DatabaseService& database, const QStringList& projectIds)
+{
+    Database& db = database.database();
+    QStringList found;
+    for (const QString& id : projectIds) {
+        Statement st
+            = db.prepare(QStringLiteral("SELECT 1 FROM projects WHERE id = ?1 AND ("
+                                        "EXISTS (SELECT 1 FROM sync_queue WHERE projectId = ?1) OR "
+                                        "EXISTS (SELECT 1 FROM photo_upload_queue WHERE projectId = ?1))"));
+        st.bind(1, id);
+        if (st.step())
+            found << id;
+    }
+    return found;
 }
 
 void DemoData::removeAudits(DatabaseService& database, const QStringList& projectIds)

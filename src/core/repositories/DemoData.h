@@ -29,8 +29,11 @@ public:
     // Deletes every row of the local audit tables, children first; the sync queue stays.
     static void clearLocalTables(DatabaseService& database);
     // Leaving demo mode: the audits stay to look at, but every queue entry goes (all of it is demo
-    // work, or work the user agreed to clear at the review login). Returns the ids of the audits left.
-    static QStringList endDemoMode(DatabaseService& database);
+    // work, or work the user agreed to clear at the review login). Returns the ids of the audits left;
+    // work gets those of them with queued work, the ones the user made or changed.
+    static QStringList endDemoMode(DatabaseService& database, QStringList* work = nullptr);
+    // Of the given audits, those that still exist here and have work in the sync or photo queue.
+    static QStringList auditsWithQueuedWork(DatabaseService& database, const QStringList& projectIds);
     // Removes the given audits with their rows and queue entries, so that none of them reaches a real
     // company.
     static void removeAudits(DatabaseService& database, const QStringList& projectIds);

@@ -1,17 +1,25 @@
 #include "core/repositories/LiveSyncLocalWriter.h"
 
+#include <QHash>
+#include <QLoggingCategory>
+
 #include "core/database/Database.h"
 #include "core/database/DatabaseError.h"
 #include "core/database/DatabaseService.h"
 #include "core/database/Statement.h"
 #include "core/database/Transaction.h"
 #include "core/repositories/RecordWrites.h"
+#include "core/repositories/SyncBase.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/WaitingPhotos.h"
+#include "core/state/AuditOwnership.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/Project.h"
+#include "model/TimeText.h"
+
+Q_LOGGING_CATEGORY(lcLiveWriter, "vorda.live.writer")
 
 namespace {
 
@@ -56,6 +64,36 @@ bool LiveSyncLocalWriter::writeUnlessPending(const QString& table, const QString
     return true;
 }
 
+bool LiveSyncLocalWriter::ownAuditRecord(const QString& table, const QString& recordId)
+{
+    if (!m_owner)
+        return false;
+    DatabaseService& database = m_database();
+    std::optional<QString> areaId;
+    std::optional<QString> projectId;
+    if (table == SyncTable::projects) {
+        projectId = recordId;
+    } else if (table == SyncTable::areas) {
+        areaId = recordId;
+    } else if (table == SyncTable::poles) {
+        if (const std::optional<Pole> pole = database.poleById(recordId))
+            areaId = pole->areaId;
+    } else if (table == SyncTable::fixtures) {
+        if (const std::optional<Fixture> fixture = database.fixtureById(recordId))
+            areaId = fixture->areaId;
+    }
+    if (areaId)
+        if (const std::optional<Area> area = database.areaById(*areaId))
+            projectId = area->projectId;
+    const std::optional<Project> project = projectId ? database.projectById(*projectId) : std::nullopt;
+    const Owner owner = m_owner();
+    if (!project || !AuditOwnership::isCreatedBy(*project, owner.deviceTag, owner.companyUserId))
+        return false;
+    qCWarning(lcLiveWriter).noquote() << "[LiveSync] Not found in the cloud, kept on this device:" << table
+                                      << recordId << "of the user's own audit" << project->id;
+    return true;
+}
+
 bool LiveSyncLocalWriter::upsertProject(const Project& project)
 {
     return writeUnlessPending(SyncTable::projects, project.id, nothingBelow,
@@ -64,6 +102,8 @@ bool LiveSyncLocalWriter::upsertProject(const Project& project)
 
 bool LiveSyncLocalWriter::deleteProjectIfNotPending(const QString& projectId)
 {
+    if (ownAuditRecord(SyncTable::projects, projectId))
+        return false;
     return writeUnlessPending(
         SyncTable::projects, projectId,
         [&](Database& db) {
@@ -81,11 +121,14 @@ bool LiveSyncLocalWriter::upsertArea(const Area& area)
         [&](Database& db) {
             const Area kept = WaitingPhotos(m_database()).keptIn(area);
             DatabaseService::upsertRow(db, SyncTable::areas, kept.toMap());
+            SyncBase::write(db, SyncTable::areas, area.id, area.toCloudRow(QString()));
         });
 }
 
 bool LiveSyncLocalWriter::deleteAreaIfNotPending(const QString& areaId)
 {
+    if (ownAuditRecord(SyncTable::areas, areaId))
+        return false;
     return writeUnlessPending(
         SyncTable::areas, areaId,
         [&](Database& db) {
@@ -109,11 +152,14 @@ bool LiveSyncLocalWriter::upsertPole(const Pole& pole)
         [&](Database& db) {
             const Pole kept = WaitingPhotos(m_database()).keptIn(pole);
             DatabaseService::upsertRow(db, SyncTable::poles, kept.toMap());
+            SyncBase::write(db, SyncTable::poles, pole.id, pole.toCloudRow(QString()));
         });
 }
 
 bool LiveSyncLocalWriter::removePoleIfNotPending(const QString& poleId)
 {
+    if (ownAuditRecord(SyncTable::poles, poleId))
+        return false;
     return writeUnlessPending(SyncTable::poles, poleId, nothingBelow, [&](Database& db) {
         DatabaseService::updateFixturesOfPole(db, QVariantMap{{QStringLiteral("poleId"), QVariant()}}, poleId);
         runWith(db, QStringLiteral("DELETE FROM pole_floods WHERE poleId = ?"), poleId);
@@ -128,14 +174,86 @@ bool LiveSyncLocalWriter::upsertFixture(const Fixture& fixture)
         [&](Database& db) {
             const Fixture kept = WaitingPhotos(m_database()).keptIn(fixture);
             DatabaseService::upsertRow(db, SyncTable::fixtures, kept.toMap());
+            SyncBase::write(db, SyncTable::fixtures, fixture.id, fixture.toCloudRow(QString()));
         });
 }
 
 bool LiveSyncLocalWriter::deleteFixtureIfNotPending(const QString& fixtureId)
 {
+    if (ownAuditRecord(SyncTable::fixtures, fixtureId))
+        return false;
     return writeUnlessPending(SyncTable::fixtures, fixtureId, nothingBelow,
         [&](Database& db) {
             DatabaseService::deleteRowById(db, SyncTable::fixtures, fixtureId);
             RecordWrites::dropQueuedPhotos(db, RecordWrites::QueuedPhotosOf::record, fixtureId);
         });
+}
+
+template <class Record> struct LiveSyncLocalWriter::ListTable
+{
+    const char* storedSql;
+    bool (LiveSyncLocalWriter::*upsert)(const Record&);
+    bool (LiveSyncLocalWriter::*remove)(const QString&);
+};
+
+template <class Record>
+LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeListOfArea(const QString& areaId,
+    const QList<Record>& fetched, bool upsertChanged, bool removeMissing, const ListTable<Record>& table)
+{
+    Database& db = m_database().database();
+    QStringList missing;
+    QList<const Record*> changed;
+    {
+        QStringList storedIds;
+        QHash<QString, QString> storedTimes;
+        Statement stored = db.prepare(QString::fromLatin1(table.storedSql));
+        stored.bind(1, areaId);
+        while (stored.step()) {
+            storedIds.append(stored.text(0));
+            storedTimes.insert(storedIds.last(), stored.text(1));
+        }
+        for (const Record& record : fetched) {
+            const auto it = storedTimes.constFind(record.id);
+            if (it == storedTimes.cend() || *it != formatTime(record.updatedAt)) {
+                if (upsertChanged)
+                    changed.append(&record);
+            }
+            if (it != storedTimes.cend())
+                storedTimes.erase(it);
+        }
+        if (removeMissing)
+            for (const QString& id : std::as_const(storedIds))
+                if (storedTimes.contains(id))
+                    missing.append(id);
+    }
+    ListWrite result;
+    // Nothing differs: no write lock is taken and nothing is committed.
+    if (missing.isEmpty() && changed.isEmpty())
+        return result;
+    // The single-row calls below nest as savepoints, each with its pending-entry test: one commit for all.
+    Transaction transaction(db);
+    for (const QString& id : std::as_const(missing))
+        if ((this->*table.remove)(id))
+            result.removed.append(id);
+    for (const Record* record : std::as_const(changed))
+        if ((this->*table.upsert)(*record))
+            result.written.append(record->id);
+    transaction.commit();
+    return result;
+}
+
+LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writePolesOfArea(
+    const QString& areaId, const QList<Pole>& fetched, bool upsertChanged, bool removeMissing)
+{
+    static const ListTable<Pole> poles{"SELECT id, updatedAt FROM poles WHERE areaId = ?",
+        &LiveSyncLocalWriter::upsertPole, &LiveSyncLocalWriter::removePoleIfNotPending};
+    return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, poles);
+}
+
+LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeFixturesOfArea(
+    const QString& areaId, const QList<Fixture>& fetched, bool upsertChanged, bool removeMissing)
+{
+    static const ListTable<Fixture> fixtures{"SELECT id, updatedAt FROM fixtures WHERE areaId = ?",
+        &LiveSyncLocalWriter::upsertFixture, &LiveSyncLocalWriter::deleteFixtureIfNotPending};
+    return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, fixtures);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class Database;
 class DatabaseService;
@@ -17,7 +20,7 @@ struct Project;
 // test or is queued after the write. Rows are upserted in place, never replaced, so a parent's children
 // stay. A pole, fixture or area keeps its photos that still wait for their upload (WaitingPhotos). Each
 // call answers whether it wrote; a row whose parent is not stored here is skipped. Any other database
-// failure throws.
+// failure throws. A written pole, fixture or area becomes the record's sync base (SyncBase).
 class LiveSyncLocalWriter
 {
 public:
@@ -25,6 +28,16 @@ public:
     using DatabaseSource = std::function<DatabaseService&()>;
 
     explicit LiveSyncLocalWriter(DatabaseSource database);
+
+    // Who is signed in here. The deletes below follow a cloud read that found no row, which may be a
+    // read that went wrong: once set, they keep a record of an audit of this user, which only a delete
+    // here removes, and log that they kept it.
+    struct Owner
+    {
+        std::optional<QString> deviceTag;
+        std::optional<QString> companyUserId;
+    };
+    void setOwner(std::function<Owner()> owner) { m_owner = std::move(owner); }
 
     bool upsertProject(const Project& project);
     // Also kept while any record of the audit waits in the queue: removing it would take them along.
@@ -38,9 +51,30 @@ public:
     bool upsertFixture(const Fixture& fixture);
     bool deleteFixtureIfNotPending(const QString& fixtureId);
 
+    // One fetched list of an area against the rows stored for it, in one transaction: a row that is
+    // new or whose `updatedAt` differs is upserted (only when `upsertChanged`), a stored row the list
+    // lacks is removed as the calls above remove it (only when `removeMissing`), and each keeps its
+    // pending-entry test. The rest is not touched, so a change costs what it changes.
+    struct ListWrite
+    {
+        QStringList written;
+        QStringList removed;
+    };
+    ListWrite writePolesOfArea(const QString& areaId, const QList<Pole>& fetched, bool upsertChanged, bool removeMissing);
+    ListWrite writeFixturesOfArea(
+        const QString& areaId, const QList<Fixture>& fetched, bool upsertChanged, bool removeMissing);
+
 private:
+    template <class Record> struct ListTable;
+    template <class Record>
+    ListWrite writeListOfArea(const QString& areaId, const QList<Record>& fetched, bool upsertChanged,
+        bool removeMissing, const ListTable<Record>& table);
     bool writeUnlessPending(const QString& table, const QString& recordId,
         const std::function<bool(Database&)>& pendingBelow, const std::function<void(Database&)>& write);
 
+    // Whether the record (a row of table) belongs to an audit of the signed-in user; logs a keep.
+    bool ownAuditRecord(const QString& table, const QString& recordId);
+
     DatabaseSource m_database;
+    std::function<Owner()> m_owner;
 };

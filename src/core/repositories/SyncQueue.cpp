@@ -99,6 +99,18 @@ void SyncQueue::removeAll(const QStringList& ids)
     transaction.commit();
 }
 
+void SyncQueue::moveToBack(const QStringList& ids)
+{
+    if (ids.isEmpty())
+        return;
+    Database& db = m_service.database();
+    Transaction transaction(db);
+    const QString now = formatTime(m_clock().toLocalTime());
+    for (const QString& id : ids)
+        db.prepare(QStringLiteral("UPDATE sync_queue SET createdAt = ? WHERE id = ?")).bind(1, now).bind(2, id).run();
+    transaction.commit();
+}
+
 int SyncQueue::pendingCount()
 {
     Statement stmt = m_service.database().prepare(QStringLiteral("SELECT COUNT(*) as count FROM sync_queue"));

@@ -59,6 +59,8 @@ public:
     void remove(const QString& id);
     // The entries with these ids, in one transaction: one commit instead of one each.
     void removeAll(const QStringList& ids);
+    // The entries with these ids that are still queued take their place behind every other one.
+    void moveToBack(const QStringList& ids);
     int pendingCount();
     bool hasPendingEntry(const QString& tableName, const QString& recordId);
 

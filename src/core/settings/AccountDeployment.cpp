@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include "core/settings/AppLocations.h"
 #include "core/state/services/UserSession.h"
 
 Q_LOGGING_CATEGORY(lcAccountDeployment, "vorda.accounts")
@@ -98,7 +99,7 @@ AccountDeployment AccountDeployment::fromEnvironment(AccountDeployment base)
 
 QString AccountDeployment::defaultPath()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString folder = appLocation(QStandardPaths::AppConfigLocation);
     return QDir(folder).filePath(QStringLiteral("accounts.json"));
 }
 

@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 
+#include "core/settings/AppLocations.h"
 #include "model/RowError.h"
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 const QString kSettingsKey = QStringLiteral("app_settings");
 const QString kDeviceIdKey = QStringLiteral("device_id");
 const QString kDemoAuditsKey = QStringLiteral("demo_audit_ids");
+const QString kDemoWorkKey = QStringLiteral("demo_work_audit_ids");
 
 } // namespace
 
@@ -24,10 +26,7 @@ SettingsStore::SettingsStore(std::unique_ptr<QSettings> preferences)
 
 std::unique_ptr<QSettings> SettingsStore::defaultPreferences()
 {
-    // Named outright: a QSettings made before the application has set its organisation name refuses
-    // every write, so the device id could not be stored.
-    return std::make_unique<QSettings>(
-        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VORDA"), QStringLiteral("VORDA"));
+    return appPreferences();
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -74,8 +73,28 @@ QString SettingsStore::deviceId()
 
 QStringList SettingsStore::demoAuditIds()
 {
+    return idList(kDemoAuditsKey);
+}
+
+void SettingsStore::setDemoAuditIds(const QStringList& ids)
+{
+    setIdList(kDemoAuditsKey, ids);
+}
+
+QStringList SettingsStore::demoWorkAuditIds()
+{
+    return idList(kDemoWorkKey);
+}
+
+void SettingsStore::setDemoWorkAuditIds(const QStringList& ids)
+{
+    setIdList(kDemoWorkKey, ids);
+}
+
+QStringList SettingsStore::idList(const QString& key)
+{
     QStringList ids;
-    const QJsonArray list = QJsonDocument::fromJson(m_preferences->value(kDemoAuditsKey).toString().toUtf8()).array();
+    const QJsonArray list = QJsonDocument::fromJson(m_preferences->value(key).toString().toUtf8()).array();
     for (const QJsonValue& id : list) {
         if (id.isString())
             ids << id.toString();
@@ -83,16 +102,17 @@ QStringList SettingsStore::demoAuditIds()
     return ids;
 }
 
-void SettingsStore::setDemoAuditIds(const QStringList& ids)
+void SettingsStore::setIdList(const QString& key, const QStringList& ids)
 {
     if (ids.isEmpty()) {
-        m_preferences->remove(kDemoAuditsKey);
+        m_preferences->remove(key);
         m_preferences->sync();
         if (m_preferences->status() != QSettings::NoError)
-            throw std::runtime_error("cannot write the preferences key " + kDemoAuditsKey.toStdString());
+            throw std::runtime_error("cannot write the preferences key " + key.toStdString());
         return;
     }
-    write(kDemoAuditsKey, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
+    write(key,
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
 }
 
 void SettingsStore::write(const QString& key, const QString& value)

@@ -39,12 +39,17 @@ public:
     // Audits the demo company left on this device; the next real login removes them.
     QStringList demoAuditIds();
     void setDemoAuditIds(const QStringList& ids);
+    // Those of them the user made or changed in demo mode: removed only once the user agreed.
+    QStringList demoWorkAuditIds();
+    void setDemoWorkAuditIds(const QStringList& ids);
 
 Q_SIGNALS:
     void settingsChanged(const AppSettings& settings);
 
 private:
     void write(const QString& key, const QString& value);
+    QStringList idList(const QString& key);
+    void setIdList(const QString& key, const QStringList& ids);
 
     std::unique_ptr<QSettings> m_preferences;
     std::optional<AppSettings> m_cache;

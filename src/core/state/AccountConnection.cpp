@@ -70,6 +70,22 @@ AccountConnection::PendingWork AccountConnection::pendingWork() const
     PendingWork work;
     work.syncEntries = m_container.read(syncQueueProvider)->pendingCount();
     work.photos = m_container.read(photoUploadQueueProvider)->pendingCount();
+    work.demoAudits = int(demoWork().size());
+    return work;
+}
+
+QStringList AccountConnection::demoWork() const
+{
+    // What the user did in demo mode: recorded when it ended, and what was done to its audits since.
+    SettingsStore& store = *m_container.read(settingsStoreProvider);
+    QStringList work = store.demoWorkAuditIds();
+    const QStringList demoAudits = store.demoAuditIds();
+    if (demoAudits.isEmpty())
+        return work;
+    for (const QString& id : DemoData::auditsWithQueuedWork(*m_container.read(localDbProvider), demoAudits)) {
+        if (!work.contains(id))
+            work << id;
+    }
     return work;
 }
 
@@ -114,6 +130,9 @@ QCoro::Task<AccountConnection::LoginOutcome> AccountConnection::connect(
         co_return LoginOutcome{LoginOutcome::Kind::demo, std::nullopt, {}, false};
     }
 
+    if (!mayClear && !demoWork().isEmpty()) {
+        co_return LoginOutcome{LoginOutcome::Kind::demoWork, std::nullopt, {}, false};
+    }
     auto auth = c.read(authServiceProvider);
     auto attempt = auth->login(companyCode, email, password);
     const AuthResult result = co_await attempt;
@@ -128,6 +147,7 @@ QCoro::Task<AccountConnection::LoginOutcome> AccountConnection::connect(
     if (!demoAudits.isEmpty()) {
         DemoData::removeAudits(*c.read(localDbProvider), demoAudits);
         store.setDemoAuditIds({});
+        store.setDemoWorkAuditIds({});
     }
     if (!session.fullName.isEmpty()) {
         saveUserName(store, session.fullName);
@@ -205,9 +225,12 @@ QCoro::Task<void> AccountConnection::disconnect()
     co_await signingOut;
     c.read(currentCompanyProvider)->clear();
     if (wasDemo) {
-        // The demo audits stay to look at; the next real login removes them.
+        // The demo audits stay to look at; the next real login removes them, and asks first when the user
+        // made or changed some of them.
         try {
-            store.setDemoAuditIds(DemoData::endDemoMode(*c.read(localDbProvider)));
+            QStringList work;
+            store.setDemoAuditIds(DemoData::endDemoMode(*c.read(localDbProvider), &work));
+            store.setDemoWorkAuditIds(work);
         } catch (const std::exception& error) {
             qCWarning(lcAccount).noquote() << "[Demo] Demo audits not set aside:" << error.what();
         }
@@ -219,7 +242,7 @@ QCoro::Task<void> AccountConnection::disconnect()
     }
 }
 
-QCoro::Task<AccountConnection::EmailCheck> AccountConnection::checkEmail(QString email)
+QCoro::Task<AccountConnection::EmailCheck> AccountConnection::checkEmail(QString email, std::function<void()> refused)
 {
     ProviderContainer& c = m_container;
     SettingsStore& store = *c.read(settingsStoreProvider);
@@ -229,6 +252,8 @@ QCoro::Task<AccountConnection::EmailCheck> AccountConnection::checkEmail(QString
         auto finding = directory.findCompanyUser(settings.companyCode.value_or(QString()), email);
         const std::optional<CompanyDirectory::Member> found = co_await finding;
         if (!found || found->user.id != settings.companyUserId.value_or(QString())) {
+            if (refused)
+                refused();
             auto out = disconnect();
             co_await out;
             co_return EmailCheck::notAuthorized;

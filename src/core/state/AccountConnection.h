@@ -11,7 +11,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "core/providers/Provider.h"
@@ -28,7 +30,9 @@ public:
     struct LoginOutcome
     {
         // unsyncedWork: a review login that would clear work the cloud has not received; nothing was done.
-        enum class Kind { failed, connected, demo, unsyncedWork };
+        // demoWork: a real login that would remove audits the user made or changed in demo mode (they
+        // must never reach a real company); nothing was done.
+        enum class Kind { failed, connected, demo, unsyncedWork, demoWork };
         Kind kind = Kind::failed;
         std::optional<AuthErrorType> errorType;
         QString message;
@@ -44,6 +48,8 @@ public:
         int syncEntries = 0;
         int photos = 0;
         bool any() const { return syncEntries > 0 || photos > 0; }
+        // Audits made or changed in demo mode that the next real login would remove.
+        int demoAudits = 0;
     };
 
     explicit AccountConnection(ProviderContainer& container);
@@ -65,11 +71,13 @@ public:
     // device names its company, so that none of them reaches it. Never throws.
     QCoro::Task<void> disconnect();
     // A changed e-mail of a connected device: it must belong to the signed-in active user of the company.
-    // notAuthorized has already disconnected.
-    QCoro::Task<EmailCheck> checkEmail(QString email);
+    // notAuthorized has already disconnected; `refused` runs just before that disconnect, so that the
+    // user is told why before the connection goes.
+    QCoro::Task<EmailCheck> checkEmail(QString email, std::function<void()> refused = {});
 
 private:
     QCoro::Task<LoginOutcome> connect(QString companyCode, QString email, QString password, bool mayClear);
+    QStringList demoWork() const;
 
     ProviderContainer& m_container;
     bool m_busy = false;

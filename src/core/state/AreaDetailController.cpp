@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -27,10 +28,26 @@
 #include "core/state/services/SyncEngine.h"
 #include "core/tasks/Detached.h"
 #include "model/PoleFlood.h"
+#include "model/TemplateData.h"
 
 Q_LOGGING_CATEGORY(lcAreaDetail, "vorda.areadetail")
 
 namespace {
+
+// Floods that differ from one another live only in their rows: a new pole takes them along as rows of
+// its own, or it would open with every flood set like the first and reach the cloud with none.
+void insertFloodsOf(PoleFloodRepository& repository, const Pole& pole, const QList<PoleFlood>& floods)
+{
+    for (qsizetype i = 0; i < floods.size(); ++i) {
+        PoleFlood flood = floods[i];
+        renewIdentity(flood);
+        flood.poleId = pole.id;
+        // Apart by a millisecond each, so that they are read back in the original's order.
+        flood.createdAt = pole.createdAt.addMSecs(i);
+        flood.updatedAt = flood.createdAt;
+        repository.insertFlood(flood);
+    }
+}
 
 QString compactJson(const QVariantMap& row)
 {
@@ -58,6 +75,11 @@ template <typename Record> bool placeInList(QList<Record>& list, const Record& r
     }
     insertInOrder(list, record, ListOrder::newestFirst);
     return false;
+}
+
+template <typename Record> std::optional<Record> firstOf(const QList<Record>& list)
+{
+    return list.isEmpty() ? std::nullopt : std::optional(list.first());
 }
 
 template <typename Record> bool removeFromList(QList<Record>& list, const QString& id)
@@ -224,16 +246,15 @@ void AreaDetailController::listenLiveSync(QObject* context)
             setState(m_state.copyWith({.area = shownArea(*area)}));
     });
     connect(&live, &AreaDetailLiveSync::fixturesStream, context, [this](const QList<Fixture>& list) {
-        if (isCloud())
-            setState(m_state.copyWith({.fixtures = shownFixtures(list)}));
-        else
-            reloadFixtures();
+        if (isDisposed())
+            return;
+        showLiveList(&AreaDetailState::fixtures,
+            isCloud() ? shownFixtures(list) : m_deps.database->fixturesOfArea(m_areaId), false);
     });
     connect(&live, &AreaDetailLiveSync::polesStream, context, [this](const QList<Pole>& list) {
-        if (isCloud())
-            setState(m_state.copyWith({.poles = shownPoles(list)}));
-        else
-            reloadPoles();
+        if (isDisposed())
+            return;
+        showLiveList(&AreaDetailState::poles, isCloud() ? shownPoles(list) : m_deps.database->polesOfArea(m_areaId), true);
     });
 }
 
@@ -258,18 +279,46 @@ QList<Fixture> AreaDetailController::shownFixtures(QList<Fixture> fetched) const
         [this] { return m_deps.database->fixturesOfArea(m_areaId); }, ListOrder::newestFirst);
 }
 
-void AreaDetailController::reloadPoles()
+std::optional<QString> AreaDetailController::refreshSaved(bool isPole, const std::optional<QString>& id)
 {
     if (isDisposed())
-        return;
-    setState(m_state.copyWith({.poles = m_deps.database->polesOfArea(m_areaId)}));
-}
-
-void AreaDetailController::reloadFixtures()
-{
-    if (isDisposed())
-        return;
-    setState(m_state.copyWith({.fixtures = m_deps.database->fixturesOfArea(m_areaId)}));
+        return std::nullopt;
+    std::optional<QString> read;
+    if (isPole) {
+        const std::optional<Pole> pole
+            = id ? m_deps.database->poleById(*id) : firstOf(m_deps.database->recentPolesOfArea(m_areaId, 1));
+        if (!pole) {
+            if (id)
+                removeLivePole(*id);
+        } else {
+            read = pole->id;
+            applyLiveRecord(&AreaDetailState::poles, *pole, true);
+            // The save may have moved fixtures onto the pole or off it.
+            QStringList wereOnIt;
+            for (const Fixture& fixture : std::as_const(m_state.fixtures))
+                if (fixture.poleId == pole->id)
+                    wereOnIt << fixture.id;
+            for (const Fixture& fixture : m_deps.database->fixturesOfPoleOrAmong(m_areaId, pole->id, wereOnIt)) {
+                const auto shown = std::find_if(m_state.fixtures.cbegin(), m_state.fixtures.cend(),
+                    [&fixture](const Fixture& listed) { return listed.id == fixture.id; });
+                if (shown == m_state.fixtures.cend() || !(*shown == fixture))
+                    applyLiveRecord(&AreaDetailState::fixtures, fixture, false);
+            }
+        }
+    } else {
+        const std::optional<Fixture> fixture
+            = id ? m_deps.database->fixtureById(*id) : firstOf(m_deps.database->recentFixturesOfArea(m_areaId, 1));
+        if (!fixture) {
+            if (id)
+                removeLiveFixture(*id);
+        } else {
+            read = fixture->id;
+            applyLiveRecord(&AreaDetailState::fixtures, *fixture, false);
+        }
+    }
+    if (isCloud() || (m_state.project && m_state.project->isCollaborationActive))
+        runDetached(m_deps.liveSync->syncAll(), lcAreaDetail, "[AreaDetail] Live refresh failed:");
+    return read;
 }
 
 QCoro::Task<> AreaDetailController::deletePole(QString poleId)
@@ -290,22 +339,10 @@ QCoro::Task<QString> AreaDetailController::copyPole(Pole pole)
 {
     const Pole copy = pole.copyAsNew(m_areaId);
     {
-        // The floods are rows of their own, each set apart: the copy takes them along, or it would open
-        // with every flood set like the first and reach the cloud with none.
         Transaction transaction(m_deps.database->database());
         m_deps.poles->insertPole(copy);
-        if (m_deps.floods) {
-            const QList<PoleFlood> floods = m_deps.database->floodsOfPole(pole.id);
-            for (qsizetype i = 0; i < floods.size(); ++i) {
-                PoleFlood flood = floods[i];
-                renewIdentity(flood);
-                flood.poleId = copy.id;
-                // Apart by a millisecond each, so that they are read back in the original's order.
-                flood.createdAt = copy.createdAt.addMSecs(i);
-                flood.updatedAt = flood.createdAt;
-                m_deps.floods->insertFlood(flood);
-            }
-        }
+        if (m_deps.floods)
+            insertFloodsOf(*m_deps.floods, copy, m_deps.database->floodsOfPole(pole.id));
         transaction.commit();
     }
     QCoro::Task<> pushing = pushAndRefresh();
@@ -342,7 +379,8 @@ QString AreaDetailController::savePoleAsTemplate(const Pole& pole)
     data.lampPhotoUrl.reset();
     data.headFixturePhotoUrl.reset();
     const QString name = templateName(pole);
-    m_deps.templates->insertLocalPoleTemplate(projectId(), name, compactJson(data.toMap()));
+    m_deps.templates->insertLocalPoleTemplate(
+        projectId(), name, templateDataOf(data, m_deps.database->floodsOfPole(pole.id)));
     return name;
 }
 
@@ -421,7 +459,14 @@ QCoro::Task<TemplateChoices> AreaDetailController::fixtureTemplates()
 QCoro::Task<QString> AreaDetailController::createPoleFromTemplate(QString data)
 {
     const Pole pole = Pole::fromMap(recordRow(data)).copyAsNew(m_areaId);
-    m_deps.poles->insertPole(pole);
+    const QList<PoleFlood> floods = floodsOfTemplateData(data);
+    {
+        Transaction transaction(m_deps.database->database());
+        m_deps.poles->insertPole(pole);
+        if (m_deps.floods)
+            insertFloodsOf(*m_deps.floods, pole, floods);
+        transaction.commit();
+    }
     QCoro::Task<> pushing = pushAndRefresh();
     co_await pushing;
     co_return pole.id;
@@ -528,6 +573,31 @@ void AreaDetailController::applyLiveRecord(QList<Record> AreaDetailState::*list,
         m_inPlace = InPlaceChange{isPole, record.id};
     setState(std::move(next));
     m_inPlace.reset();
+}
+
+template <typename Record>
+void AreaDetailController::showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next, bool isPole)
+{
+    // A teammate's change comes as the whole list again: when it holds the same rows in the same order,
+    // the changed ones are replaced in their places one by one, so the screen updates those rows alone.
+    constexpr qsizetype rowsInPlace = 16;
+    const QList<Record>& shown = m_state.*list;
+    QList<qsizetype> changedAt;
+    bool sameRows = shown.size() == next.size();
+    for (qsizetype i = 0; sameRows && i < next.size(); ++i) {
+        if (shown.at(i).id != next.at(i).id)
+            sameRows = false;
+        else if (!(shown.at(i) == next.at(i)) && changedAt.size() <= rowsInPlace)
+            changedAt.append(i);
+    }
+    if (sameRows && changedAt.size() <= rowsInPlace) {
+        for (const qsizetype at : changedAt)
+            applyLiveRecord(list, next.at(at), isPole);
+        return;
+    }
+    AreaDetailState replaced = std::move(m_state);
+    replaced.*list = std::move(next);
+    setState(std::move(replaced));
 }
 
 void AreaDetailController::applyLivePole(const Pole& pole)

@@ -77,6 +77,11 @@ public:
     // Shows the area as the device holds it, then, for a shared audit, reads the cloud again.
     QCoro::Task<> refresh() override;
 
+    // After an editor saved: the record it edited, or the newest of its list when it made one, is read
+    // again and updated in its place, with the fixtures a pole's save may have moved; nothing else is
+    // read. The live pass of a shared audit runs on behind it. Answers the id of the record read.
+    std::optional<QString> refreshSaved(bool isPole, const std::optional<QString>& id);
+
     QCoro::Task<> deletePole(QString poleId);
     QCoro::Task<> deleteFixture(QString fixtureId);
     // The copy is placed first; its id is returned.
@@ -145,6 +150,7 @@ public:
 private:
     template <typename Record>
     void applyLiveRecord(QList<Record> AreaDetailState::*list, const Record& record, bool isPole);
+    template <typename Record> void showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next, bool isPole);
     QCoro::Task<AreaDetailState> build() override;
     void afterFirstShown() override;
     void showStored() override;
@@ -160,8 +166,6 @@ private:
     Area shownArea(const Area& fetched) const;
     QList<Pole> shownPoles(QList<Pole> fetched) const;
     QList<Fixture> shownFixtures(QList<Fixture> fetched) const;
-    void reloadPoles();
-    void reloadFixtures();
     QCoro::Task<TemplateChoices> templates(bool isPole);
 
     QString m_areaId;

@@ -180,27 +180,28 @@ std::optional<Area> AreaFormController::submit()
         Q_EMIT changed();
         return std::nullopt;
     }
-    const bool panel = m_type == AreaType::electricalPanel;
-    // Emptied or no longer shown fields are stored empty, never kept from before the edit.
+    // Emptied fields are stored empty, never kept from before the edit. The panel's fields are stored
+    // whatever the type: an area changed from a panel to another type keeps them, so that changing it
+    // back shows them again, and its photos stay linked and queued.
     AreaChanges changes;
     changes.name = trimmed(Text::name);
     changes.areaType = m_type;
     changes.floor = orNone(trimmed(Text::floor));
     changes.description = orNone(trimmed(Text::description));
-    changes.panelVoltage = panel ? m_voltage : std::nullopt;
-    changes.customPanelVoltage = panel && m_voltage == PanelVoltage::other
+    changes.panelVoltage = m_voltage;
+    changes.customPanelVoltage = m_voltage == PanelVoltage::other
         ? std::optional<QString>(trimmed(Text::customVoltage))
         : std::nullopt;
-    changes.panelAmperage = panel ? m_amperage : std::nullopt;
-    changes.customPanelAmperage = panel && m_amperage == PanelAmperage::other
+    changes.panelAmperage = m_amperage;
+    changes.customPanelAmperage = m_amperage == PanelAmperage::other
         ? std::optional<QString>(trimmed(Text::customAmperage))
         : std::nullopt;
-    changes.panelPhase = panel ? m_phase : std::nullopt;
-    changes.hasSurgeProtection = panel && m_surge;
-    changes.panelIsInterior = panel ? m_panelIsInterior : true;
-    changes.breakers = panel ? orNone(trimmed(Text::breakers)) : std::nullopt;
-    changes.panelNotes = panel ? orNone(trimmed(Text::notes)) : std::nullopt;
-    changes.panelPhotoUrls = panel ? m_photos : QStringList();
+    changes.panelPhase = m_phase;
+    changes.hasSurgeProtection = m_surge;
+    changes.panelIsInterior = m_panelIsInterior;
+    changes.breakers = orNone(trimmed(Text::breakers));
+    changes.panelNotes = orNone(trimmed(Text::notes));
+    changes.panelPhotoUrls = m_photos;
     if (m_editing)
         return m_editing->copyWith(changes);
     Area fresh;

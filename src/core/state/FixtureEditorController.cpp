@@ -87,7 +87,7 @@ void FixtureEditorController::load()
                 m_area = live;
             }
         }
-        m_recentFixtures = m_deps.database->fixturesOfArea(areaId()).mid(0, kRecentFixtures);
+        m_recentFixtures = m_deps.database->recentFixturesOfArea(areaId(), kRecentFixtures);
         m_roomNames = m_deps.database->recentRoomNames(areaId());
         m_fixtureTemplates = m_deps.database->fixtureTemplatesOfProject(projectId());
         std::optional<Fixture> stored;
@@ -515,10 +515,22 @@ QCoro::Task<> FixtureEditorController::retryLabelAnalysis(LabelCard card)
     co_await run;
 }
 
+bool FixtureEditorController::canReadLabels() const
+{
+    return m_deps.analysis && m_deps.analysis->isConfigured();
+}
+
 QCoro::Task<> FixtureEditorController::analyse(LabelCard card, QString path)
 {
     LabelState& state = labelState(card);
     const int generation = ++state.generation;
+    if (!canReadLabels()) {
+        // Ten attempts at a service nobody set up would only end in "try a different photo".
+        state.analyzing = false;
+        state.failed = false;
+        Q_EMIT changed();
+        co_return;
+    }
     state.analyzing = true;
     state.failed = false;
     Q_EMIT changed();

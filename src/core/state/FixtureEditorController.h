@@ -165,6 +165,8 @@ public:
     std::optional<QString> partNumber(LabelCard card) const;
     bool isAnalyzing(LabelCard card) const;
     bool analysisFailed(LabelCard card) const;
+    // Whether a label-reading service is set up; without one a label photo is only kept.
+    bool canReadLabels() const;
 
     void addPhotos(const QStringList& paths);
     void removePhoto(int index);

@@ -2,12 +2,14 @@
 
 #include <QSettings>
 
+#include "core/settings/AppLocations.h"
+
 LastOpenedAuditStore::LastOpenedAuditStore()
-    : m_preferences(std::make_unique<QSettings>())
+    : m_preferences(appPreferences())
 { }
 
 LastOpenedAuditStore::LastOpenedAuditStore(std::unique_ptr<QSettings> preferences)
-    : m_preferences(preferences ? std::move(preferences) : std::make_unique<QSettings>())
+    : m_preferences(preferences ? std::move(preferences) : appPreferences())
 { }
 
 LastOpenedAuditStore::~LastOpenedAuditStore() = default;

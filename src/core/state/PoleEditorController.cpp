@@ -1,7 +1,5 @@
 #include "core/state/PoleEditorController.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSet>
@@ -19,6 +17,7 @@
 #include "core/state/EditorRules.h"
 #include "core/state/services/ImageAnalysisService.h"
 #include "model/PhotoReferences.h"
+#include "model/TemplateData.h"
 
 Q_LOGGING_CATEGORY(lcPoleEditor, "vorda.poleeditor")
 
@@ -105,14 +104,10 @@ void PoleEditorController::loadAreaFixtures()
 
 void PoleEditorController::readAreaFixtures()
 {
-    m_areaFixtures = m_deps.database->fixturesOfArea(areaId());
+    // The pole's own fixtures alone: the rest of a large area is read when the assign sheet opens.
     m_assigned.clear();
     if (const std::optional<QString> id = poleId()) {
-        for (const Fixture& fixture : std::as_const(m_areaFixtures)) {
-            if (fixture.poleId == *id) {
-                m_assigned.append(fixture);
-            }
-        }
+        m_assigned = m_deps.database->fixturesOfPoleOrAmong(areaId(), *id, {});
     }
 }
 
@@ -259,14 +254,7 @@ void PoleEditorController::changeFlood(const PoleFlood& flood)
 
 QList<Fixture> PoleEditorController::assignmentCandidates() const
 {
-    const std::optional<QString> id = poleId();
-    QList<Fixture> out;
-    for (const Fixture& fixture : m_areaFixtures) {
-        if (!fixture.poleId || (id && fixture.poleId == *id)) {
-            out.append(fixture);
-        }
-    }
-    return out;
+    return m_deps.database->assignableFixturesOfArea(areaId(), poleId());
 }
 
 void PoleEditorController::setAssignedFixtures(const QList<Fixture>& fixtures)
@@ -292,11 +280,16 @@ QCoro::Task<> PoleEditorController::takePoleLabelPhoto(QString sourceFile)
     co_await reading;
 }
 
+bool PoleEditorController::canReadLabels() const
+{
+    return m_deps.analysis && m_deps.analysis->isConfigured();
+}
+
 QCoro::Task<> PoleEditorController::onPoleLabelPhoto(QString path)
 {
     m_form.polePhotoUrl = path;
     const int generation = ++m_labelGeneration;
-    if (!m_deps.analysis) {
+    if (!canReadLabels()) {
         m_labelReading = LabelReading::idle;
         Q_EMIT changed();
         co_return;
@@ -519,8 +512,9 @@ void PoleEditorController::saveFixtureAssignments(const QString& poleId)
     for (const Fixture& fixture : std::as_const(m_assigned)) {
         assigned.insert(fixture.id);
     }
-    // Read again: a live change may have moved fixtures since the editor opened.
-    for (const Fixture& fixture : m_deps.database->fixturesOfArea(areaId())) {
+    // Read again: a live change may have moved fixtures since the editor opened. Only the fixtures on
+    // the pole and those chosen for it can change.
+    for (const Fixture& fixture : m_deps.database->fixturesOfPoleOrAmong(areaId(), poleId, assigned.values())) {
         const bool wanted = assigned.contains(fixture.id);
         if (wanted && fixture.poleId != poleId) {
             m_deps.fixtures->updateFixture(fixture.copyWith(now(), poleId));
@@ -590,8 +584,7 @@ QString PoleEditorController::templateName() const
 void PoleEditorController::saveAsTemplate()
 {
     runSaveAsTemplate([this] {
-        const QString data = QString::fromUtf8(
-            QJsonDocument(QJsonObject::fromVariantMap(buildPole().toMap())).toJson(QJsonDocument::Compact));
-        m_deps.templates->insertLocalPoleTemplate(projectId(), templateName(), data);
+        m_deps.templates->insertLocalPoleTemplate(
+            projectId(), templateName(), templateDataOf(buildPole(), m_floods));
     });
 }

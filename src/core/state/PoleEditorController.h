@@ -110,7 +110,7 @@ public:
     // pole and its floods. A failure stops the load: a new pole keeps its defaults, an existing one
     // shows loadError().
     void load();
-    // Reads the area's fixtures again (after a fixture editor saved): the unsaved assignment is lost.
+    // Reads the pole's fixtures again (after a fixture editor saved): the unsaved assignment is lost.
     void loadAreaFixtures();
 
     LoadState loadState() const { return m_loadState; }
@@ -139,9 +139,9 @@ public:
     void removeFlood(const QString& floodId);
     void changeFlood(const PoleFlood& flood);
 
-    const QList<Fixture>& areaFixtures() const { return m_areaFixtures; }
     const QList<Fixture>& assignedFixtures() const { return m_assigned; }
-    // The area's fixtures that are free or already on this pole, in the area's order.
+    // The area's fixtures that are free or already on this pole, in the area's order, read as the
+    // assign sheet opens.
     QList<Fixture> assignmentCandidates() const;
     void setAssignedFixtures(const QList<Fixture>& fixtures);
     void unassignFixture(const QString& fixtureId);
@@ -154,6 +154,8 @@ public:
     QCoro::Task<> onPoleLabelPhoto(QString path);
     LabelReading labelReading() const { return m_labelReading; }
     bool isAnalyzingLabel() const { return m_labelReading == LabelReading::analyzing; }
+    // Whether a label-reading service is set up; without one a label photo is only kept.
+    bool canReadLabels() const;
     // Clears the photo and its part number; the file stays on disk.
     void removePoleLabelPhoto();
     // An empty text removes the part number; anything else is kept exactly as typed.
@@ -202,7 +204,6 @@ private:
     Pole m_form;
     QList<PoleFlood> m_floods;
     QStringList m_spaceNames;
-    QList<Fixture> m_areaFixtures;
     QList<Fixture> m_assigned;
     std::array<QString, textCount> m_errors;
 

@@ -352,7 +352,8 @@ void ProjectDetailController::leaveLiveSync()
     m_enteredLive = false;
     m_cloudReading = false;
     m_cloudWait.stop();
-    if (isCloud() && m_deps.presence && m_deps.presence->collaborationState().currentProjectId == projectId())
+    // Own audits with a live session mark their viewer too: every way out of one lets the mark go.
+    if (m_deps.presence && m_deps.presence->collaborationState().currentProjectId == projectId())
         setViewedProject(std::nullopt);
     if (m_deps.liveSync)
         m_deps.liveSync->leaveProject();

@@ -12,7 +12,18 @@ Q_LOGGING_CATEGORY(lcSettingsScreen, "vorda.settings")
 SettingsScreenController::SettingsScreenController(Deps deps, QObject* parent)
     : QObject(parent)
     , m_deps(std::move(deps))
-{ }
+{
+    if (m_deps.store) {
+        // A save elsewhere (the periodic company check, an automatic pass) shows on the open screen; the
+        // form's typed texts stay as they are.
+        connect(m_deps.store, &SettingsStore::settingsChanged, this, [this](const AppSettings& settings) {
+            if (m_loading)
+                return;
+            m_settings = settings;
+            Q_EMIT changed();
+        });
+    }
+}
 
 void SettingsScreenController::refresh()
 {
@@ -183,6 +194,9 @@ QCoro::Task<SettingsScreenController::LoginResult> SettingsScreenController::run
     case AccountConnection::LoginOutcome::Kind::unsyncedWork:
         Q_EMIT changed();
         co_return LoginResult::askToClearWork;
+    case AccountConnection::LoginOutcome::Kind::demoWork:
+        Q_EMIT changed();
+        co_return LoginResult::askToRemoveDemoWork;
     case AccountConnection::LoginOutcome::Kind::demo:
         m_password.clear();
         refresh();
@@ -233,7 +247,15 @@ QCoro::Task<SettingsScreenController::EmailResult> SettingsScreenController::sav
     Q_EMIT changed();
     QPointer<SettingsScreenController> self(this);
     const std::shared_ptr<AccountConnection> connection = m_deps.connection;
-    auto checking = connection->checkEmail(mail);
+    // Told while still connected, then disconnected: the reason comes before the form changes.
+    auto checking = connection->checkEmail(mail, [self] {
+        if (!self)
+            return;
+        self->m_busy = false;
+        self->m_editingEmail = false;
+        Q_EMIT self->emailRefused();
+        Q_EMIT self->changed();
+    });
     const AccountConnection::EmailCheck check = co_await checking;
     if (!self) {
         co_return EmailResult::nothing;

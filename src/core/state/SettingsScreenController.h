@@ -34,6 +34,8 @@ public:
         connected,      // the company card now shows the connection
         demo,           // the review login: the screen says so and closes
         askToClearWork, // a review login would clear unsynced work: ask, then loginClearingWork()
+        // a real login would remove audits made or changed in demo mode: ask, then loginClearingWork()
+        askToRemoveDemoWork,
     };
 
     enum class EmailResult { nothing, saved, notAuthorized, failed };
@@ -84,6 +86,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The changed e-mail is not the signed-in company user's: the device disconnects next.
+    void emailRefused();
 
 private:
     QCoro::Task<LoginResult> runLogin(bool mayClearWork);

@@ -47,10 +47,27 @@ SyncStatusSectionState::SyncStatusSectionState(Deps deps, Options options, QObje
         connect(m_deps.engine.get(), &SyncEngine::errorsChanged, this, &SyncStatusSectionState::takeErrors,
             Qt::QueuedConnection);
     }
+    if (m_deps.settings) {
+        // A pass that ran by itself writes the time of the last sync while the section is open.
+        connect(m_deps.settings, &SettingsStore::settingsChanged, this, [this](const AppSettings& settings) {
+            if (settings.lastSyncAt == m_lastSyncAt)
+                return;
+            m_lastSyncAt = settings.lastSyncAt;
+            Q_EMIT changed();
+        });
+    }
+    if (m_deps.connectivity) {
+        // "No internet connection" is true only until the network is back.
+        connect(m_deps.connectivity.get(), &ConnectivityMonitor::connectivityChanged, this,
+            [this](const QList<ConnectivityResult>& results) {
+                if (::isOnline(results))
+                    clearErrorMessage();
+            });
+    }
     reload();
 }
 
-void SyncStatusSectionState::reload()
+void SyncStatusSectionState::readQueue()
 {
     if (m_deps.settings) {
         try {
@@ -65,6 +82,13 @@ void SyncStatusSectionState::reload()
         } catch (const std::exception& error) {
             qCWarning(lcSyncStatus).noquote() << "[SyncStatus] Pending count unreadable:" << error.what();
         }
+    }
+}
+
+void SyncStatusSectionState::reload()
+{
+    readQueue();
+    if (m_deps.sync) {
         m_status = m_deps.sync->status();
         m_errors = m_deps.sync->errors();
     }
@@ -83,6 +107,9 @@ void SyncStatusSectionState::takeStatus(SyncStatus status)
     if (status == m_status)
         return;
     m_status = status;
+    // A pass that ran by itself (on a timer, on reconnecting) has sent or queued changes meanwhile.
+    if (status != SyncStatus::syncing)
+        readQueue();
     Q_EMIT changed();
 }
 

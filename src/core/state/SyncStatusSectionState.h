@@ -92,6 +92,8 @@ Q_SIGNALS:
     void errorMessageChanged(const std::optional<QString>& message);
 
 private:
+    // The pending count and the time of the last sync.
+    void readQueue();
     void takeStatus(SyncStatus status);
     void takeErrors();
     void setErrorMessage(std::optional<QString> message);

@@ -1,6 +1,8 @@
 #include "screens/area/AreaDetailScreen.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QScrollBar>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +13,9 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 #include "core/state/AreaDetailController.h"
 #include "core/tasks/Detached.h"
@@ -29,7 +34,7 @@
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/BarButtons.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
-#include "ui/widgets/EnterPresses.h"
+#include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/FocusInView.h"
 #include "ui/widgets/KeyboardFocusRing.h"
@@ -78,6 +83,7 @@ QWidget* emptyList(bool poles, QWidget* parent)
     auto* hint = new PlainLabel(poles ? QStringLiteral("Tap + to add exterior poles")
                                       : QStringLiteral("Tap + to add lighting fixtures"),
         AppTextStyles::smallLabel().withSize(13), empty);
+    hint->setObjectName(QStringLiteral("area_empty_hint"));
     hint->setAlignment(Qt::AlignCenter);
     column->addWidget(hint);
     column->addStretch(2);
@@ -102,6 +108,11 @@ AreaDetailScreen::AreaDetailScreen(
     m_root->setSpacing(0);
     render();
     start(load(), "[AreaScreen] Loading the area failed:");
+    // Back in the foreground, the area may have changed on another device or in another window.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState now) {
+        if (now == Qt::ApplicationActive)
+            start(refresh(), "[AreaScreen] Refresh failed:");
+    });
 }
 
 AreaDetailScreen::~AreaDetailScreen()
@@ -659,6 +670,9 @@ void AreaDetailScreen::updateRecordRow(Tab tab, const QString& id)
 void AreaDetailScreen::updateAddMenu()
 {
     const QStringList labels = addMenuLabels();
+    // "Tap + to add ..." only where there is a + to tap.
+    for (auto* hint : findChildren<PlainLabel*>(QStringLiteral("area_empty_hint")))
+        hint->setVisible(!labels.isEmpty());
     const QString form = labels.join(QLatin1Char('|'));
     if (form == m_addMenuShown && (m_addMenu || labels.isEmpty())) {
         placeAddMenu();
@@ -678,6 +692,7 @@ void AreaDetailScreen::updateAddMenu()
         return;
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("area_add_menu"));
+    keepClearOfSnackBars(box);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -703,7 +718,6 @@ void AreaDetailScreen::updateAddMenu()
                 .arg(QColor(fill).name(), QColor(fg).name(), QColor(fill).lighter(115).name(),
                     add ? QColor(fill).name() : QColor(AppColors::border).name()));
         new KeyboardFocusRing(button, QColor(fill), add ? QColor(fill) : QColor(AppColors::border), 16);
-        pressOnEnter(button);
         if (add)
             connect(button, &QPushButton::clicked, this,
                 [this] { start(openNewItem(), "[AreaScreen] Opening the editor failed:"); });
@@ -771,25 +785,36 @@ void AreaDetailScreen::showNotice(const QString& text, bool isError)
     showSnackBar(this, text, options);
 }
 
-QCoro::Task<> AreaDetailScreen::openEditor(QString location)
+QCoro::Task<> AreaDetailScreen::openEditor(QString location, bool isPole, std::optional<QString> id)
 {
     QPointer<AreaDetailScreen> self(this);
     QCoro::Task<QVariant> opened = push(location);
     const QVariant result = co_await opened;
-    if (!self || result != QVariant(true))
+    if (!self || result != QVariant(true) || !m_controller)
         co_return;
-    auto refreshing = refresh();
-    co_await refreshing;
+    // The saved row alone, in its place: a large area is not read again for one record.
+    const std::optional<QString> saved = m_controller->refreshSaved(isPole, id);
+    const AreaDetailState& shown = state();
+    if (!saved || !shown.area)
+        co_return;
+    const auto sameId = [&saved](const auto& record) { return record.id == *saved; };
+    QList<Pole> poles;
+    QList<Fixture> fixtures;
+    if (isPole)
+        std::copy_if(shown.poles.cbegin(), shown.poles.cend(), std::back_inserter(poles), sameId);
+    else
+        std::copy_if(shown.fixtures.cbegin(), shown.fixtures.cend(), std::back_inserter(fixtures), sameId);
+    precacheAreaPhotos(m_tiles, m_controller->isShared(), *shown.area, fixtures, poles);
 }
 
 QCoro::Task<> AreaDetailScreen::openPole(std::optional<QString> poleId)
 {
-    return openEditor(AppRoutes::poleLocation(m_projectId, m_areaId, poleId, m_isCloud));
+    return openEditor(AppRoutes::poleLocation(m_projectId, m_areaId, poleId, m_isCloud), true, poleId);
 }
 
 QCoro::Task<> AreaDetailScreen::openFixture(std::optional<QString> fixtureId)
 {
-    return openEditor(AppRoutes::fixtureLocation(m_projectId, m_areaId, fixtureId, m_isCloud));
+    return openEditor(AppRoutes::fixtureLocation(m_projectId, m_areaId, fixtureId, m_isCloud), false, fixtureId);
 }
 
 QCoro::Task<> AreaDetailScreen::openNewItem()
@@ -844,8 +869,25 @@ QCoro::Task<> AreaDetailScreen::duplicate(std::function<QCoro::Task<QString>(Are
         refuse();
         co_return;
     }
+    QPointer<AreaDetailScreen> self(this);
     QCoro::Task<QString> copying = copy(*controller);
-    co_await copying;
+    const QString copied = co_await copying;
+    // The copy takes its place in the list by its time, often out of sight: scrolled to, it is seen.
+    if (!self || copied.isEmpty())
+        co_return;
+    for (const ListParts& parts : m_lists) {
+        const qsizetype at = parts.list ? parts.list->keys().indexOf(copied) : -1;
+        if (at < 0 || !parts.scroll)
+            continue;
+        QScrollBar* bar = parts.scroll->verticalScrollBar();
+        // A row out of view is made only once it comes into view: first to about its place.
+        if (!parts.list->row(copied))
+            bar->setValue(int(qint64(bar->maximum()) * at / std::max<qsizetype>(1, parts.list->keys().size() - 1)));
+        QTimer::singleShot(0, parts.scroll, [scroll = parts.scroll, list = parts.list, copied] {
+            if (QWidget* row = list ? list->row(copied) : nullptr)
+                scroll->ensureWidgetVisible(row, 0, 24);
+        });
+    }
 }
 
 QCoro::Task<> AreaDetailScreen::duplicatePole(Pole pole)
@@ -907,6 +949,8 @@ QCoro::Task<> AreaDetailScreen::showTemplatePicker(bool isPole)
         const LivePause pause = controller->pauseLive();
         BottomSheetOptions options;
         options.isScrollControlled = true;
+        // Fixed on a wide window, a share of a narrower one, as the other sheets.
+        options.maxWidth = bottomSheetWidth(window()->size());
         using Company = TemplatePickerSheet::CompanyTemplates;
         auto* sheet = new TemplatePickerSheet(
             *choices, isPole, window()->height() / 2, nullptr, asksCompany ? Company::reading : Company::read);

@@ -96,7 +96,7 @@ private:
     void showNotice(const QString& text, bool isError);
     // Writes the edited area for the form; false, with a notice, when the database refused it.
     bool writeEditedArea(const Area& area);
-    QCoro::Task<> openEditor(QString location);
+    QCoro::Task<> openEditor(QString location, bool isPole, std::optional<QString> id);
     QCoro::Task<> confirmDelete(
         QString name, int quantity, QString kind, std::function<QCoro::Task<>(AreaDetailController&)> remove);
     QCoro::Task<> duplicate(std::function<QCoro::Task<QString>(AreaDetailController&)> copy);

@@ -4,13 +4,14 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "core/settings/AppLocations.h"
 #include "ui/photos/CameraBackendLoader.h"
 
 namespace {
 
 QString defaultPictureFile()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/camera");
+    const QString folder = appLocation(QStandardPaths::CacheLocation) + QStringLiteral("/camera");
     QDir().mkpath(folder);
     return QStringLiteral("%1/capture_%2.jpg").arg(folder).arg(QDateTime::currentMSecsSinceEpoch());
 }

@@ -36,15 +36,6 @@ void ShutterButton::setBusy(bool busy)
     update();
 }
 
-void ShutterButton::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void ShutterButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

@@ -137,6 +137,7 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     auto* newAuditButton = makeBoxButton(QStringLiteral("New Audit"), AppIcons::plus,
         {AppColors::gold, AppColors::gold, AppColors::background, 16, 15, 600, 20, 14}, nullptr);
     newAuditButton->setObjectName(QStringLiteral("home_new_audit"));
+    keepClearOfSnackBars(newAuditButton);
     connect(newAuditButton, &TintedBox::tapped, this,
         [this] { runDetached(m_state->createAudit(), lcHome, "[Home] New audit failed:"); });
     m_newAudit = new FadeInOnMount(newAuditButton, this);

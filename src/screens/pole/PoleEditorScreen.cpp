@@ -41,8 +41,8 @@
 #include "ui/widgets/BoxButton.h"
 #include "ui/widgets/CircularProgressIndicator.h"
 #include "ui/widgets/DialogPanel.h"
-#include "ui/widgets/EnterPresses.h"
 #include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/FocusInView.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
@@ -311,6 +311,10 @@ QWidget* PoleEditorScreen::buildForm()
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from field to field; the form follows the focus and is no stop of its own. A field reached
+    // by Tab is scrolled clear of the floating Save, never left under it.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    keepFocusInView(m_scroll, [this]() -> QWidget* { return m_saveFade; });
     // Each widget is made where it stays: one moved into place after it was styled is styled again.
     auto* body = new QWidget(m_scroll->viewport());
     m_scroll->setWidget(body);
@@ -522,7 +526,11 @@ QWidget* PoleEditorScreen::buildForm()
     addSwitch(condition, QStringLiteral("pole_form_corrosion"), QStringLiteral("Noticeable Corrosion"), &Pole::hasCorrosion);
     addSwitch(condition, QStringLiteral("pole_form_handhole"), QStringLiteral("Missing Handhole Cover"), &Pole::missingHandholeCover);
     addSwitch(condition, QStringLiteral("pole_form_base_cover"), QStringLiteral("Missing Base Cover"), &Pole::missingBaseCover);
-    addLongText(condition, Text::otherDamage, QStringLiteral("pole_form_other_damage"),
+    // Under the switches its hint alone would not say what the box is for once it holds text.
+    auto* otherDamage = PoleFormFields::fieldBox(QStringLiteral("Other Damage"), QString(), condition->parentWidget());
+    otherDamage->setObjectName(QStringLiteral("pole_form_other_damage_box"));
+    condition->addWidget(otherDamage);
+    addLongText(otherDamage->column(), Text::otherDamage, QStringLiteral("pole_form_other_damage"),
         QStringLiteral("Describe any other damage observed..."), 2);
 
     // 9. Photocells.
@@ -579,11 +587,11 @@ QWidget* PoleEditorScreen::buildForm()
 
     m_save = new QPushButton(QStringLiteral("Save Pole"), page);
     m_save->setObjectName(QStringLiteral("pole_form_save"));
+    keepClearOfSnackBars(m_save);
     m_save->setProperty("variant", "fab");
     m_save->setIcon(phosphorGlyphIcon(AppIcons::check, 20, 18, AppColors::background, devicePixelRatioF()));
     connect(m_save, &QPushButton::clicked, this,
         [this] { runDetached(m_controller->save(), lcPoleScreen, "[PoleEditor] Save failed:"); });
-    pressOnEnter(m_save);
     m_saveFade = new FadeInOnMount(m_save, page);
     m_saveFade->setObjectName(QStringLiteral("pole_form_save_fade"));
     page->installEventFilter(this);

@@ -70,7 +70,8 @@ void PolePhotosSection::render()
     // The label is read once: a reading that found nothing or failed leaves the way to type the number,
     // and no retry.
     m_label->render({.photo = form.polePhotoUrl, .partNumber = form.polePartNumber,
-        .analyzing = m_controller->isAnalyzingLabel(), .failed = false, .retry = false});
+        .analyzing = m_controller->isAnalyzingLabel(), .failed = false, .retry = false,
+        .readingSetUp = m_controller->canReadLabels()});
     m_row->render(form.photoUrls);
 }
 

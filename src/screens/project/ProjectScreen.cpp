@@ -29,7 +29,6 @@
 #include "core/tasks/Detached.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/FadeInOnMount.h"
-#include "ui/widgets/EnterPresses.h"
 #include "ui/widgets/FocusInView.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/KeyedList.h"
@@ -302,6 +301,8 @@ void ProjectScreen::keyPressEvent(QKeyEvent* event)
 void ProjectScreen::resizeEvent(QResizeEvent* event)
 {
     Screen::resizeEvent(event);
+    for (QWidget* bar : findChildren<QWidget*>(QStringLiteral("project_app_bar")))
+        fitAppBarActions(bar);
     placeFloatingActions();
 }
 
@@ -622,7 +623,23 @@ QWidget* ProjectScreen::buildAppBar()
     templates->setObjectName(QStringLiteral("project_templates"));
     connect(templates, &QToolButton::clicked, this, [this] { start(openTemplates(), "[ProjectScreen] Opening the templates failed:"); });
     row->addWidget(templates);
+    fitAppBarActions(bar);
     return bar;
+}
+
+void ProjectScreen::fitAppBarActions(QWidget* bar) const
+{
+    // On a phone-wide window the title keeps its room: the actions shrink to their icons, their texts
+    // as tool tips, instead of both being cut.
+    const bool narrow = width() > 0 && width() < 500;
+    for (const char* name : {"project_edit", "project_templates"}) {
+        auto* action = bar->findChild<QToolButton*>(QString::fromLatin1(name));
+        if (!action)
+            continue;
+        action->setToolTip(action->text());
+        action->setAccessibleName(action->text());
+        action->setToolButtonStyle(narrow ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    }
 }
 
 QWidget* ProjectScreen::buildCollaborationBanner()
@@ -842,6 +859,7 @@ QWidget* ProjectScreen::buildFloatingActions()
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("project_floating_actions"));
+    keepClearOfSnackBars(box);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -869,7 +887,6 @@ QWidget* ProjectScreen::buildFloatingActions()
                 .arg(QColor(fill).name(), QColor(AppColors::background).name(),
                     QColor(fill).lighter(110).name()));
         new KeyboardFocusRing(button, QColor(fill), Qt::transparent, 16);
-        pressOnEnter(button);
         if (add)
             connect(button, &QPushButton::clicked, this, [this] { start(addArea(), "[ProjectScreen] Adding the area failed:"); });
         else
@@ -1007,7 +1024,6 @@ QWidget* ProjectScreen::buildCompleteDialog(bool changes)
     cancel->setObjectName(QStringLiteral("project_complete_cancel"));
     cancel->setProperty("variant", "outlined");
     cancel->setCursor(Qt::PointingHandCursor);
-    pressOnEnter(cancel);
     connect(cancel, &QPushButton::clicked, dialog, [dialog] { dismissWithFalse(dialog); });
     auto* complete = new QPushButton(QStringLiteral("Complete"), dialog);
     complete->setObjectName(QStringLiteral("project_complete_confirm"));
@@ -1017,7 +1033,6 @@ QWidget* ProjectScreen::buildCompleteDialog(bool changes)
                        " border-radius: 12px; padding: 14px; font-weight: 600; }")
             .arg(AppColors::withAlpha(AppColors::statusCompleted, 0.15).name(QColor::HexArgb), QColor(AppColors::statusCompleted).name(),
                 AppColors::withAlpha(AppColors::statusCompleted, 0.30).name(QColor::HexArgb)));
-    pressOnEnter(complete);
     connect(complete, &QPushButton::clicked, dialog, [dialog] { dismissWithTrue(dialog); });
     buttons->addWidget(cancel, 1);
     buttons->addWidget(complete, 1);
@@ -1204,7 +1219,9 @@ QCoro::Task<> ProjectScreen::showLiveSessionSheet()
     {
         const LivePause pause = controller->pauseLive();
         DialogOptions options = panelDialogOptions();
+        // A stray tap outside must not drop it, but Escape leaves it as it leaves every other dialog.
         options.barrierDismissible = false;
+        options.escapeDismissible = true;
         QCoro::Task<QVariant> shown = showDialog(this, sheet, options);
         co_await shown;
     }

@@ -96,6 +96,8 @@ private:
     void updateAuditPage();
     void updateAreaList();
     QWidget* buildAppBar();
+    // Icon-only actions on a narrow window.
+    void fitAppBarActions(QWidget* bar) const;
     QWidget* buildCollaborationBanner();
     QWidget* buildLiveBadge();
     QWidget* buildProjectCard();

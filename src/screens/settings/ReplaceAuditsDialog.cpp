@@ -31,22 +31,29 @@ QString unsyncedWorkText(int changes, int photos)
 }
 
 ReplaceAuditsDialog::ReplaceAuditsDialog(int changes, int photos, QWidget* parent)
+    : ReplaceAuditsDialog(
+        Texts{QStringLiteral("replace_audits"), QStringLiteral("Replace the audits on this device?"),
+            QStringLiteral("Demo mode replaces every audit on this device with the demo audits. ")
+                + unsyncedWorkText(changes, photos)
+                + (changes + photos == 1 ? QStringLiteral(" has") : QStringLiteral(" have"))
+                + QStringLiteral(" not reached the cloud yet and would be lost."),
+            QStringLiteral("Replace Audits")},
+        parent)
+{ }
+
+ReplaceAuditsDialog::ReplaceAuditsDialog(const Texts& texts, QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("replace_audits_dialog"));
+    setObjectName(texts.name + QStringLiteral("_dialog"));
     QVBoxLayout* column = makeDialogPanel(this);
     QWidget* panel = column->parentWidget();
     column->addWidget(makeDialogBadge(AppIcons::warning, QColor(AppColors::warning), panel), 0, Qt::AlignHCenter);
     column->addSpacing(16);
-    addDialogTitle(column, QStringLiteral("Replace the audits on this device?"),
-        QStringLiteral("Demo mode replaces every audit on this device with the demo audits. ")
-            + unsyncedWorkText(changes, photos)
-            + (changes + photos == 1 ? QStringLiteral(" has") : QStringLiteral(" have"))
-            + QStringLiteral(" not reached the cloud yet and would be lost."),
-        panel);
+    addDialogTitle(column, texts.title, texts.body, panel);
     column->addSpacing(24);
-    auto [cancel, replace] = addConfirmActions(column, {QStringLiteral("Cancel"), QStringLiteral("replace_audits_cancel")},
-        {QStringLiteral("Replace Audits"), QStringLiteral("replace_audits_confirm")}, QColor(AppColors::warning), panel);
+    auto [cancel, replace]
+        = addConfirmActions(column, {QStringLiteral("Cancel"), texts.name + QStringLiteral("_cancel")},
+            {texts.confirm, texts.name + QStringLiteral("_confirm")}, QColor(AppColors::warning), panel);
     connect(cancel, &TintedBox::tapped, this, [this] { dismissWithFalse(this); });
     connect(replace, &TintedBox::tapped, this, [this] { dismissWithTrue(this); });
 }
@@ -54,6 +61,20 @@ ReplaceAuditsDialog::ReplaceAuditsDialog(int changes, int photos, QWidget* paren
 QCoro::Task<bool> confirmReplacingAudits(QWidget* from, int changes, int photos)
 {
     QCoro::Task<QVariant> shown = showDialog(from, new ReplaceAuditsDialog(changes, photos), panelDialogOptions());
+    const QVariant answer = co_await shown;
+    co_return answer.isValid() && answer.toBool();
+}
+
+QCoro::Task<bool> confirmRemovingDemoWork(QWidget* from, int audits)
+{
+    auto* dialog = new ReplaceAuditsDialog(
+        {QStringLiteral("remove_demo_work"), QStringLiteral("Remove the demo audits?"),
+            QStringLiteral("Signing in to your company removes the audits of demo mode from this device, ")
+                + counted(audits, "audit", "audits")
+                + QStringLiteral(
+                    " you made or changed in demo mode among them. Demo audits never go to your company."),
+            QStringLiteral("Remove and Sign In")});
+    QCoro::Task<QVariant> shown = showDialog(from, dialog, panelDialogOptions());
     const QVariant answer = co_await shown;
     co_return answer.isValid() && answer.toBool();
 }

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/state/SettingsScreenController.h"
@@ -13,6 +14,7 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/InlineSpinner.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 
@@ -213,6 +215,16 @@ QWidget* SettingsCompanyCard::buildLoginForm()
         }
     });
     column->addWidget(m_password);
+    // The field draws its eye as a button of its own that takes no focus: a keyboard user Tabs to it too.
+    for (auto* button : m_password->findChildren<QToolButton*>()) {
+        if (button->defaultAction() == m_reveal) {
+            m_revealButton = button;
+            button->setObjectName(QStringLiteral("settings_password_reveal_button"));
+            button->setFocusPolicy(Qt::TabFocus);
+            button->setAccessibleName(QStringLiteral("Show password"));
+            new KeyboardFocusRing(button, QColor(AppColors::surface), Qt::transparent, 4);
+        }
+    }
 
     m_error = new LoginErrorCard(m_form);
     connect(m_error, &LoginErrorCard::portalPageRequested, this, &SettingsCompanyCard::portalPageRequested);
@@ -284,6 +296,8 @@ void SettingsCompanyCard::render()
     m_reveal->setIcon(phosphorGlyphIcon(c.obscurePassword() ? AppIcons::eye : AppIcons::eyeSlash, 18, 16,
         AppColors::textSecondary, devicePixelRatioF()));
     m_reveal->setToolTip(c.obscurePassword() ? QStringLiteral("Show password") : QStringLiteral("Hide password"));
+    if (m_revealButton)
+        m_revealButton->setAccessibleName(m_reveal->toolTip());
     m_error->setVisible(c.errorMessage().has_value());
     if (c.errorMessage()) {
         m_error->showError(*c.errorMessage(), c.errorType());

@@ -30,6 +30,8 @@ public:
     QLineEdit* companyCodeField() const { return m_code; }
     QLineEdit* passwordField() const { return m_password; }
     QPushButton* loginButton() const { return m_login; }
+    // The eye that shows or hides the password, a Tab stop between the field and Login.
+    QWidget* revealButton() const { return m_revealButton; }
 
 Q_SIGNALS:
     void loginRequested();
@@ -64,6 +66,7 @@ private:
     QLineEdit* m_code = nullptr;
     QLineEdit* m_password = nullptr;
     QAction* m_reveal = nullptr;
+    QWidget* m_revealButton = nullptr;
     LoginErrorCard* m_error = nullptr;
     QPushButton* m_login = nullptr;
     InlineSpinner* m_loginSpinner = nullptr;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QLoggingCategory>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -27,7 +28,6 @@
 #include "ui/syncstatus/SyncStatusSection.h"
 #include "ui/theme/AppColors.h"
 #include "ui/widgets/AppBar.h"
-#include "ui/widgets/EnterPresses.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PulsingLogo.h"
 
@@ -119,6 +119,10 @@ QWidget* SettingsScreen::buildPage()
     };
 
     m_user = new SettingsUserCard(m_controller, content);
+    connect(m_controller, &SettingsScreenController::emailRefused, this, [this] {
+        showSnackBar(this, QStringLiteral("Email not authorized for this company. Disconnecting..."),
+            coloured(AppColors::error));
+    });
     connect(m_user, &SettingsUserCard::saveEmailRequested, this,
         [this] { start(saveEmail(), "[Settings] Saving the e-mail failed:"); });
     connect(m_user, &SettingsUserCard::emailSubmitted, this, [this] {
@@ -166,10 +170,12 @@ QWidget* SettingsScreen::buildPage()
     // Tab runs top to bottom: the e-mail, then the login form, then the device rows.
     setTabOrder(m_user->emailField(), m_company->companyCodeField());
     setTabOrder(m_company->companyCodeField(), m_company->passwordField());
-    setTabOrder(m_company->passwordField(), m_company->loginButton());
-    for (QPushButton* button : page->findChildren<QPushButton*>()) {
-        pressOnEnter(button);
+    QWidget* afterPassword = m_company->passwordField();
+    if (QWidget* eye = m_company->revealButton()) {
+        setTabOrder(afterPassword, eye);
+        afterPassword = eye;
     }
+    setTabOrder(afterPassword, m_company->loginButton());
     return page;
 }
 
@@ -240,6 +246,19 @@ QCoro::Task<> SettingsScreen::login()
             co_return;
         }
     }
+    if (result == SettingsScreenController::LoginResult::askToRemoveDemoWork) {
+        const int audits = providers().read(accountConnectionProvider)->pendingWork().demoAudits;
+        auto asking = confirmRemovingDemoWork(this, audits);
+        const bool remove = co_await asking;
+        if (!self || !remove) {
+            co_return;
+        }
+        auto again = controller->loginClearingWork();
+        result = co_await again;
+        if (!self) {
+            co_return;
+        }
+    }
     switch (result) {
     case SettingsScreenController::LoginResult::demo:
         showSnackBar(this, QStringLiteral("Demo mode activated!"), coloured(kGreen));
@@ -254,6 +273,7 @@ QCoro::Task<> SettingsScreen::login()
         break;
     case SettingsScreenController::LoginResult::refused:
     case SettingsScreenController::LoginResult::askToClearWork:
+    case SettingsScreenController::LoginResult::askToRemoveDemoWork:
         // A failure after the portal said yes leaves the device connected, and the error card went with
         // the login form: without this the page would look like a login that went well.
         if (controller->errorMessage() && controller->isConnected()) {
@@ -284,8 +304,8 @@ QCoro::Task<> SettingsScreen::saveEmail()
     }
     switch (result) {
     case SettingsScreenController::EmailResult::notAuthorized:
-        showSnackBar(this, QStringLiteral("Email not authorized for this company. Disconnecting..."),
-            coloured(AppColors::error));
+        // Said before the disconnect (emailRefused); the page of a disconnected device starts at its top.
+        showTopOfPage();
         break;
     case SettingsScreenController::EmailResult::failed:
         showSnackBar(this, QStringLiteral("Failed to validate email. Please try again."), coloured(AppColors::error));
@@ -308,8 +328,15 @@ QCoro::Task<> SettingsScreen::disconnect()
     auto leaving = m_controller->disconnect();
     co_await leaving;
     if (self) {
-        focusFirstField();
+        showTopOfPage();
     }
+}
+
+void SettingsScreen::showTopOfPage()
+{
+    // The page grew shorter without the connection's rows: left scrolled, it would cut the user card.
+    m_page->verticalScrollBar()->setValue(0);
+    focusFirstField();
 }
 
 void SettingsScreen::openPortalPage(const QString& path)

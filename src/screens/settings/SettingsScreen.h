@@ -57,6 +57,8 @@ private:
     QWidget* buildPage();
     void render();
     void focusFirstField();
+    // Scrolled back to the top, the focus in the first field.
+    void showTopOfPage();
 
     SettingsScreenController* m_controller = nullptr;
     QStackedWidget* m_body = nullptr;

@@ -39,15 +39,6 @@ QSize TemplateTabButton::sizeHint() const
     return {160, 48};
 }
 
-void TemplateTabButton::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void TemplateTabButton::focusInEvent(QFocusEvent* event)
 {
     m_keyboardFocus = isKeyboardFocusReason(event->reason());

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include "core/photos/PhotoFiles.h"
 #include "core/providers/ProviderContainer.h"
@@ -24,6 +25,7 @@
 #include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/TabOrder.h"
 #include "ui/widgets/TintedBox.h"
 
 Q_LOGGING_CATEGORY(lcAreaForm, "vorda.areaform")
@@ -33,6 +35,8 @@ namespace {
 using Text = AreaFormController::Text;
 
 const QList<AreaType> kTypes{AreaType::interior, AreaType::exterior, AreaType::electricalPanel};
+// Room for the last line's descent, which the plain text layout counts beyond the line spacing.
+constexpr int kLineSlack = 6;
 
 } // namespace
 
@@ -81,6 +85,7 @@ QWidget* AreaFormSheet::buildHeader()
     row->setSpacing(12);
     m_iconTile = makeIconTile(AppIcons::door, AppColors::gold, AppColors::withAlpha(AppColors::gold, 0.12),
         Qt::transparent, 40, 10, header);
+    m_iconTile->setObjectName(QStringLiteral("area_form_icon"));
     row->addWidget(m_iconTile);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -125,7 +130,12 @@ QPlainTextEdit* AreaFormSheet::textArea(Text field, const QString& name, const Q
     edit->setPlainText(m_controller->text(field));
     edit->setTabChangesFocus(true);
     AppTextStyles::input().applyTo(edit);
-    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 26);
+    // The lines themselves in the font the theme gives the field (known once it is polished), the
+    // document's margins and the theme's padding (14 + 14) and border (1 + 1): measured in the font it had
+    // before, two lines showed as one under a scroll bar.
+    edit->ensurePolished();
+    const int documentMargins = 2 * qCeil(edit->document()->documentMargin());
+    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + documentMargins + 30 + kLineSlack);
     connect(edit, &QPlainTextEdit::textChanged, this, [this, field, edit] {
         m_controller->setText(field, edit->toPlainText());
     });
@@ -311,6 +321,7 @@ QWidget* AreaFormSheet::buildPhotos(QWidget* parent)
 QWidget* AreaFormSheet::buildButtons()
 {
     auto* bar = new QWidget(this);
+    keepClearOfSnackBars(bar);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(20, 12, 20, 18);
     row->setSpacing(12);
@@ -339,8 +350,11 @@ void AreaFormSheet::refresh()
     m_subtitle->setText(m_controller->subtitle());
     if (auto* glyph = m_iconTile->findChild<QLabel*>()) {
         const char32_t icon = m_controller->isEditing() ? AppIcons::edit : AppIcons::areaType(type);
+        // The tile's glyph is a PlainLabel: QLabel's own setText would be undone at its next resize.
         if (auto* phosphor = qobject_cast<PhosphorIcon*>(glyph))
             phosphor->setCodePoint(icon);
+        else if (auto* plain = qobject_cast<PlainLabel*>(glyph))
+            plain->setText(QString::fromUcs4(&icon, 1));
         else
             glyph->setText(QString::fromUcs4(&icon, 1));
     }
@@ -400,6 +414,8 @@ void AreaFormSheet::refreshPhotos()
         m_photoLayout->insertWidget(1 + i, holder);
         holder->show();
     }
+    // The tiles are made after the buttons: their remove badges still come before Create.
+    orderTabStopsAsLaidOut(this);
 }
 
 QCoro::Task<> AreaFormSheet::showPhotoSources()
@@ -426,8 +442,11 @@ QCoro::Task<> AreaFormSheet::addPhotos(PhotoSource source)
     for (const QString& file : files) {
         const Result<QString> stored = m_controller->storePanelPhoto(file);
         if (!stored) {
-            // The photos stored before it stay; the auditor learns why this one was not.
-            showSnackBar(this, stored.error().message);
+            // The photos stored before it stay; the auditor learns why this one was not, in the error
+            // colour, as the panel page says it.
+            SnackBarOptions refused;
+            refused.textColor = QColor(AppColors::error);
+            showSnackBar(this, stored.error().message, refused);
             break;
         }
     }

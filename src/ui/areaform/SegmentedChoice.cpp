@@ -1,6 +1,7 @@
 #include "ui/areaform/SegmentedChoice.h"
 
 #include <QHBoxLayout>
+#include <QVariantAnimation>
 
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppTextStyles.h"
@@ -47,17 +48,45 @@ SegmentedChoice::SegmentedChoice(const QList<Segment>& segments, QWidget* parent
         row->addWidget(box, 1);
         m_segments.append(box);
     }
+    m_change = new QVariantAnimation(this);
+    m_change->setDuration(150);
+    m_change->setStartValue(0.0);
+    m_change->setEndValue(1.0);
+    connect(m_change, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& value) { tint(m_previous, value.toReal()); });
+    // Not a selection, so that the first setSelected styles every segment.
+    m_selected = -2;
     setSelected(-1);
+}
+
+void SegmentedChoice::tint(int from, qreal progress)
+{
+    const auto mixed = [progress](qreal was, qreal now, QRgb rgb) {
+        return AppColors::withAlpha(rgb, was + (now - was) * progress);
+    };
+    for (int i = 0; i < m_segments.size(); ++i) {
+        const qreal was = i == from ? 1.0 : 0.0;
+        const qreal now = i == m_selected ? 1.0 : 0.0;
+        m_segments.at(i)->setColors(mixed(0.15 * was, 0.15 * now, AppColors::gold), mixed(0.40 * was, 0.40 * now, AppColors::gold));
+    }
 }
 
 void SegmentedChoice::setSelected(int index)
 {
+    // The form sets its choices again on every change: the same one leaves a running fade alone.
+    if (index == m_selected)
+        return;
+    // A change the user sees fades over 150 ms; the first state and an unseen one are set at once.
+    const bool fade = isVisible() && m_selected != -2;
+    m_previous = fade ? m_selected : index;
     m_selected = index;
+    m_change->stop();
+    tint(m_previous, fade ? 0.0 : 1.0);
+    if (fade)
+        m_change->start();
     for (int i = 0; i < m_segments.size(); ++i) {
         TintedBox* box = m_segments.at(i);
         const bool on = i == index;
-        box->setColors(on ? AppColors::withAlpha(AppColors::gold, 0.15) : QColor(Qt::transparent),
-            on ? AppColors::withAlpha(AppColors::gold, 0.40) : QColor(Qt::transparent));
         const QRgb color = on ? AppColors::gold : AppColors::textSecondary;
         if (auto* icon = box->findChild<PhosphorIcon*>(QStringLiteral("icon")))
             icon->setColor(color);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class QVariantAnimation;
 class TintedBox;
 
 // A two- or three-way choice in one bordered, rounded box: each segment an optional icon or leading
@@ -31,6 +32,11 @@ Q_SIGNALS:
     void chosen(int index);
 
 private:
+    // The segments' tints at `progress` (0 to 1) of the change from `from` to the current selection.
+    void tint(int from, qreal progress);
+
     QList<TintedBox*> m_segments;
     int m_selected = -1;
+    int m_previous = -1;
+    QVariantAnimation* m_change = nullptr;
 };

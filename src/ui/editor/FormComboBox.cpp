@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "ui/theme/AppColors.h"
 #include "ui/theme/AppTheme.h"
 
 FormComboBox::FormComboBox(QWidget* parent)
@@ -39,7 +40,23 @@ void FormComboBox::showPopup()
         QComboBox::changeEvent(&change);
         view()->setFont(font());
     }
+    // At most 300 px of entries, and the chosen one in gold and semi-bold, as the editors' lists show them.
+    const int row = std::max(1, view()->sizeHintForRow(0));
+    setMaxVisibleItems(std::max(1, (kMaxPopupHeight - 8) / row));
+    QFont chosenFont = view()->font();
+    chosenFont.setWeight(QFont::DemiBold);
+    for (int i = 0; i < count(); ++i) {
+        const bool chosen = i == currentIndex();
+        setItemData(i, chosen ? QVariant(QColor(AppColors::gold)) : QVariant(), Qt::ForegroundRole);
+        setItemData(i, chosen ? QVariant(chosenFont) : QVariant(), Qt::FontRole);
+    }
     QComboBox::showPopup();
+    // The style places the list over the chosen entry at whatever height it likes: held to the bound.
+    QWidget* popup = view()->window();
+    if (popup->height() > kMaxPopupHeight) {
+        popup->resize(popup->width(), kMaxPopupHeight);
+        view()->scrollTo(view()->currentIndex(), QAbstractItemView::PositionAtCenter);
+    }
 }
 
 void FormComboBox::wheelEvent(QWheelEvent* event)

@@ -148,7 +148,7 @@ void LabelPhotoCard::render(const State& state)
     m_icon->setVisible(!state.analyzing);
     m_icon->setCodePoint(found ? AppIcons::check : failed ? AppIcons::warning : AppIcons::tag);
     m_icon->setColor(found ? AppColors::live : failed ? AppColors::warning : AppColors::textSecondary);
-    m_retry->setVisible(state.retry && !state.analyzing && !found);
+    m_retry->setVisible(state.retry && state.readingSetUp && !state.analyzing && !found);
     m_editIcon->setVisible(!state.analyzing && !found);
     m_edit->setVisible(found);
     m_clear->setVisible(found);
@@ -159,6 +159,8 @@ void LabelPhotoCard::render(const State& state)
     } else if (found) {
         text = *state.partNumber;
         style = style.withWeight(600).withColor(AppColors::live);
+    } else if (!state.readingSetUp) {
+        text = QStringLiteral("Label reading is not set up, tap to type the part number");
     } else if (failed) {
         text = QStringLiteral("Could not extract part number, try a different photo");
         style = style.withColor(AppColors::warning);

@@ -34,6 +34,8 @@ public:
         bool failed = false;
         // Whether the card offers to read its photo again (a pole label is read once).
         bool retry = true;
+        // False without a label-reading service: the card says so and offers only typing the number.
+        bool readingSetUp = true;
     };
 
     LabelPhotoCard(PhotoTile::Services tiles, const QString& title, const QString& hint, const QString& prefix,

@@ -141,19 +141,6 @@ void SelectableChip::paintEvent(QPaintEvent*)
     }
 }
 
-void SelectableChip::keyPressEvent(QKeyEvent* event)
-{
-    // Space is the button's own key; Enter taps too, as on the other tappable boxes.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        if (isEnabled()) {
-            click();
-        }
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void SelectableChip::focusInEvent(QFocusEvent* event)
 {
     m_keyboardFocus = isKeyboardFocusReason(event->reason());

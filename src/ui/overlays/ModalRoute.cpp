@@ -369,7 +369,7 @@ void ModalRoute::paintSurface(QPainter& p, const QRectF& r) const
 void ModalRoute::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::BackButton) {
-        if (m_options.barrierDismissible) {
+        if (m_options.escapeDismissible.value_or(m_options.barrierDismissible)) {
             close();
         }
         event->accept();
@@ -415,7 +415,7 @@ void ModalRoute::keyPressEvent(QKeyEvent* event)
 {
     // Escape closes the route like a tap on its barrier would, and never reaches the page below.
     if (event->key() == Qt::Key_Escape) {
-        if (m_options.barrierDismissible) {
+        if (m_options.escapeDismissible.value_or(m_options.barrierDismissible)) {
             close();
         }
         event->accept();

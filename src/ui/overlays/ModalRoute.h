@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "ui/router/RouteResult.h"
 #include "ui/router/TransitionCurves.h"
@@ -29,6 +30,8 @@ struct ModalOptions
 {
     QColor barrierColor = QColor(0, 0, 0, 138);
     bool barrierDismissible = true;
+    // Escape and the mouse's Back button; unset: as a tap on the barrier.
+    std::optional<bool> escapeDismissible;
     bool dragDismissible = false;
     ModalPlacement placement = ModalPlacement::Centered;
     int enterMs = 150;

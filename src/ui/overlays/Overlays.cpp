@@ -37,6 +37,7 @@ ModalRoute* openDialog(QWidget* from, QWidget* content, DialogOptions options)
     ModalOptions m;
     m.barrierColor = options.barrierColor;
     m.barrierDismissible = options.barrierDismissible;
+    m.escapeDismissible = options.escapeDismissible;
     m.enterMs = options.transitionMs;
     m.exitMs = options.transitionMs;
     m.transition = std::move(options.transition);

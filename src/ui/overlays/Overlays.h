@@ -28,6 +28,8 @@ struct DialogOptions
 {
     QColor barrierColor = QColor(0, 0, 0, 138);
     bool barrierDismissible = true;
+    // Escape and the mouse's Back button; unset: as a tap outside.
+    std::optional<bool> escapeDismissible;
     int transitionMs = 150;
     std::function<TransitionFrame(qreal)> transition = fadeDialogTransition;
     int horizontalMargin = 40;
@@ -65,6 +67,9 @@ ModalRoute* openDialog(QWidget* from, QWidget* content, DialogOptions options = 
 ModalRoute* openBottomSheet(QWidget* from, QWidget* content, BottomSheetOptions options = {});
 
 void showSnackBar(QWidget* from, const QString& text, SnackBarOptions options = {});
+// A control at the bottom of a page or sheet that a snack bar must not cover (a floating Save, a sheet's
+// buttons): while it is shown, snack bars float above it.
+void keepClearOfSnackBars(QWidget* control);
 void hideCurrentSnackBar(QWidget* from);
 
 // Shared navigation actions: close the nearest dialog or sheet holding `from`, or else the page holding

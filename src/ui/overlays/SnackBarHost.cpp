@@ -114,12 +114,26 @@ void SnackBarHost::place()
     if (!m_current) {
         return;
     }
-    // Floating: inset from the window's sides and bottom, as tall as its text needs.
+    // Floating: inset from the window's sides and bottom, as tall as its text needs, and above every
+    // shown control that must stay pressable.
     const int width = std::max(0, m_window->width() - 30);
     m_current->setFixedWidth(width);
     const int height = m_current->heightForWidth(width) > 0 ? m_current->heightForWidth(width)
                                                             : m_current->sizeHint().height();
-    m_current->setGeometry(15, m_window->height() - height - 10, width, height);
+    int bottom = m_window->height() - 10;
+    for (QWidget* control : m_window->findChildren<QWidget*>()) {
+        if (!control->property(kKeepClear).toBool() || !control->isVisible())
+            continue;
+        const QRect area(control->mapTo(m_window, QPoint(0, 0)), control->size());
+        if (area.bottom() >= bottom - height)
+            bottom = std::min(bottom, area.top() - 8);
+    }
+    m_current->setGeometry(15, std::max(0, bottom - height), width, height);
+}
+
+void keepClearOfSnackBars(QWidget* control)
+{
+    control->setProperty(SnackBarHost::kKeepClear, true);
 }
 
 bool SnackBarHost::eventFilter(QObject* watched, QEvent* event)

@@ -28,6 +28,9 @@ public:
     QString currentText() const;
     int queued() const { return static_cast<int>(m_queue.size()); }
 
+    // The property that keepClearOfSnackBars() sets.
+    static constexpr const char* kKeepClear = "keepClearOfSnackBars";
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -11,8 +11,10 @@ namespace {
 
 QStringList pluginCandidates()
 {
-    // Beside the program when installed; the build tree's plugin folder when run from there.
-    QStringList candidates{QCoreApplication::applicationDirPath() + QStringLiteral("/plugins/vorda_camera")};
+    // Where the installation puts it relative to the program (plugins/ beside vorda.exe, the library
+    // folder on Linux); the build tree's plugin folder when run from there.
+    QStringList candidates{
+        QCoreApplication::applicationDirPath() + QStringLiteral("/" VORDA_INSTALLED_PLUGIN_DIR "/vorda_camera")};
 #ifdef VORDA_BUILD_PLUGIN_DIR
     candidates.append(QStringLiteral(VORDA_BUILD_PLUGIN_DIR "/vorda_camera"));
 #endif

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include "core/photos/PhotoSourceCheck.h"
+#include "core/settings/AppLocations.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 
@@ -19,15 +20,30 @@ namespace {
 
 QString imageFilter()
 {
-    return QObject::tr("Images (*.jpg *.jpeg *.png *.heic *.heif *.webp *.JPG *.JPEG *.PNG *.HEIC *.HEIF *.WEBP)");
+    return pickerFilter(QImageReader::supportedImageFormats());
 }
 
 QString picturesFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return appLocation(QStandardPaths::PicturesLocation);
 }
 
 } // namespace
+
+QString pickerFilter(const QList<QByteArray>& readableFormats)
+{
+    static const QList<QByteArray> taken{"jpg", "jpeg", "png", "heic", "heif", "webp"};
+    QStringList lower;
+    QStringList upper;
+    for (const QByteArray& format : taken) {
+        if (!readableFormats.contains(format))
+            continue;
+        // Both cases, for the dialogs that match names case-sensitively.
+        lower << QStringLiteral("*.") + QString::fromLatin1(format);
+        upper << QStringLiteral("*.") + QString::fromLatin1(format).toUpper();
+    }
+    return QObject::tr("Images (%1)").arg((lower + upper).join(QLatin1Char(' ')));
+}
 
 QString preparePickedImage(const QString& path)
 {
@@ -42,7 +58,7 @@ QString preparePickedImage(const QString& path)
     const QImage image = reader.read();
     if (image.isNull())
         return path;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/picks");
+    const QString folder = appLocation(QStandardPaths::CacheLocation) + QStringLiteral("/picks");
     if (!QDir().mkpath(folder))
         return path;
     const QString target = QStringLiteral("%1/pick_%2_%3.jpg")

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,11 @@ namespace PhotoCapture {
 // that a phone's full-size picture does not travel to the cloud.
 inline constexpr int kMaxPickWidth = 1920;
 inline constexpr int kPickQuality = 85;
+
+// The file dialog's filter: the photo types the application takes in (jpg, jpeg, png, heic, heif, webp)
+// that one of the given readers decodes, so that nothing is offered that could not be shown. The pickers
+// pass QImageReader::supportedImageFormats(): HEIC needs a reader Qt does not bring on Windows.
+QString pickerFilter(const QList<QByteArray>& readableFormats);
 
 // Several images from the file system; empty when cancelled.
 QStringList pickFromGallery(QWidget* parent);

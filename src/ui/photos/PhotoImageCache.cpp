@@ -48,8 +48,21 @@ std::optional<QImage> decodePhoto(QIODevice* device, QSize bounds)
         if (reader.transformation() & QImageIOHandler::TransformationRotate90)
             covering.transpose();
         const QSize scaled = full.scaled(covering, Qt::KeepAspectRatioByExpanding);
-        if (scaled.width() < full.width())
+        // The reader's own scaling turns a 1-bit or palette image into noise: such an image is read
+        // whole and scaled afterwards (it is small to read; photographs are not in these formats).
+        const QImage::Format format = reader.imageFormat();
+        const bool paletted = format == QImage::Format_Mono || format == QImage::Format_MonoLSB
+            || format == QImage::Format_Indexed8;
+        if (scaled.width() < full.width() && !paletted) {
             reader.setScaledSize(scaled);
+        } else if (scaled.width() < full.width()) {
+            QImage whole = reader.read();
+            if (whole.isNull())
+                return std::nullopt;
+            return whole.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                .scaled(whole.size().scaled(covering, Qt::KeepAspectRatioByExpanding), Qt::IgnoreAspectRatio,
+                    Qt::SmoothTransformation);
+        }
     }
     QImage image = reader.read();
     if (image.isNull())

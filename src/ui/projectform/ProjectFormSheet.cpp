@@ -376,6 +376,8 @@ QWidget* ProjectFormSheet::buildForm()
     m_notes = new QPlainTextEdit(m_details);
     m_notes->setObjectName(QStringLiteral("project_form_notes"));
     m_notes->setPlaceholderText(QStringLiteral("Burn hours, control systems..."));
+    // Tab leaves the notes for the switch and Save, as in every other form.
+    m_notes->setTabChangesFocus(true);
     AppTextStyles::input().applyTo(m_notes);
     m_notes->setFixedHeight(QFontMetrics(m_notes->font()).lineSpacing() * 3 + 30);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {

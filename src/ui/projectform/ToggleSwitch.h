@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-// An on/off switch drawn in the accent colour it is given.
+// An on/off switch drawn in the accent colour it is given, ringed in gold while it has the keyboard focus.
 class ToggleSwitch : public QAbstractButton
 {
     Q_OBJECT
@@ -13,7 +13,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QRgb m_onColor;
+    bool m_keyboardFocus = false;
 };

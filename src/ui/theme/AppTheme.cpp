@@ -5,6 +5,7 @@
 
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/EnterPresses.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox {
   selection-background-color: @gold; selection-color: @bg; }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus {
   border: 1.5px solid @gold; }
-QLineEdit[error="true"], QTextEdit[error="true"], QPlainTextEdit[error="true"] { border: 1px solid @error; }
+QLineEdit[error="true"], QTextEdit[error="true"], QPlainTextEdit[error="true"] { border: 1.5px solid @error; }
+QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled,
+QComboBox:disabled { background: @bg; color: @hint; border: 1px solid @divider; }
 QComboBox { background: @surface; color: @text; border: 1px solid @border; border-radius: 8px; padding: 14px;
   font-family: "@sans"; font-size: @fieldsizepx; }
 QComboBox:focus { border: 1.5px solid @gold; }
@@ -38,6 +41,8 @@ QPushButton:disabled { background: @border; color: @hint; }
 QPushButton[variant="outlined"] { background: transparent; color: @text; border: 1px solid @border; font-weight: 500; }
 QPushButton[variant="text"] { background: transparent; color: @gold; border: none; padding: 8px 16px; font-weight: 500; }
 QPushButton[variant="fab"] { border-radius: 16px; padding: 16px; }
+QPushButton[variant="outlined"]:disabled { color: @hint; border: 1px solid @divider; }
+QPushButton[variant="text"]:disabled { color: @hint; }
 QPushButton:focus { outline: 2px solid @bg; outline-radius: 5px; }
 QPushButton[variant="text"]:focus, QPushButton[variant="outlined"]:focus { outline: 2px solid @gold; }
 QFrame[card="true"] { background: @card; border: 1px solid @border; border-radius: 8px; }
@@ -144,4 +149,5 @@ void AppTheme::apply(const AppTheme& theme)
     QApplication::setPalette(theme.palette);
     QApplication::setFont(theme.font);
     qApp->setStyleSheet(theme.styleSheet);
+    pressButtonsOnEnter(*qApp);
 }

@@ -31,7 +31,8 @@ struct AppTheme
     AppTextTheme text;
     TextStyle appBarTitle;
 
-    // Sets the style, palette, default font and style sheet of the running application.
+    // Sets the style, palette, default font and style sheet of the running application, and makes Enter
+    // press the focused button as Space does.
     static void apply(const AppTheme& theme);
 };
 

@@ -28,17 +28,6 @@ QSize DialogActionButton::sizeHint() const
     return {fm.horizontalAdvance(text()) + 32, fm.height() + 32};
 }
 
-void DialogActionButton::keyPressEvent(QKeyEvent* event)
-{
-    // Enter answers the dialog with the focused button, as Space does and as the boxes' buttons do.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void DialogActionButton::enterEvent(QEnterEvent* event)
 {
     m_hovered = true;

@@ -1,10 +1,10 @@
 #pragma once
 
-// Outside a dialog a push button takes only Space; a button given here takes Enter as well, as a
-// keyboard user expects of the focused button of a page or a sheet.
-//   auto* add = new QPushButton(QStringLiteral("Add Area"), box);
-//   pressOnEnter(add);
+// Outside a dialog a button takes only Space. Installed once on the application, this makes Enter and
+// Return press the focused button of every page, sheet and dialog exactly as Space does (the pressed
+// look, then the click on release), so that no button needs a key handler of its own.
+//   pressButtonsOnEnter(app);
 
-class QAbstractButton;
+class QCoreApplication;
 
-void pressOnEnter(QAbstractButton* button);
+void pressButtonsOnEnter(QCoreApplication& app);

@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "cloud/backend/AuthClient.h"
@@ -231,6 +232,50 @@ private Q_SLOTS:
         QCOMPARE(stored->value(QStringLiteral("city")).toString(), QStringLiteral("Springfield"));
         QCOMPARE(stored->value(QStringLiteral("allow_team_editing")).toBool(), true);
         QCOMPARE(m_standIn->rows(QStringLiteral("acme_projects")).size(), 1);
+    }
+
+    // Stopped and started again on its data file, the stand-in holds the rows, users, sessions, signing
+    // secret and objects it had: a device's token and refresh token still work, nothing is seeded twice.
+    void restartOnItsDataFileLosesNothing()
+    {
+        QTemporaryDir dir;
+        BackendStandIn::Options options;
+        options.dataFile = dir.filePath(QStringLiteral("backend.db"));
+        m_client.reset();
+        m_standIn = std::make_unique<BackendStandIn>(options);
+        QVERIFY(m_standIn->start());
+        options.port = m_standIn->port();
+        m_companyId = m_standIn->addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
+        m_user = m_standIn->addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), m_companyId);
+        m_client = makeStandInClient(*m_standIn);
+        signIn();
+        QVERIFY(QCoro::waitFor(m_client->table(QStringLiteral("acme_projects"))
+                                   .upsert(project(QStringLiteral("p1"), QStringLiteral("Kept"))))
+                    .ok());
+        const QString path = QStringLiteral("acme/p1/a1/pole/x1/photo.jpg");
+        QVERIFY(QCoro::waitFor(m_client->storage().upload(QStringLiteral("audit-photos"), path, "JPEGDATA")).ok());
+        const AuthSession before = *m_client->auth().currentSession();
+
+        m_standIn.reset();
+        m_standIn = std::make_unique<BackendStandIn>(options);
+        QVERIFY(m_standIn->start());
+        QCOMPARE(m_standIn->addCompany(QStringLiteral("acme"), QStringLiteral("ACME")), m_companyId);
+        QCOMPARE(m_standIn->addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), m_companyId).companyUserId,
+            m_user.companyUserId);
+        QCOMPARE(m_standIn->rows(QStringLiteral("companies")).size(), 1);
+        QCOMPARE(m_standIn->rows(QStringLiteral("company_users")).size(), 1);
+
+        // The token signed before the restart still reads the company's rows.
+        auto rows = QCoro::waitFor(m_client->table(QStringLiteral("acme_projects")).select().fetch());
+        QVERIFY2(rows.ok(), qPrintable(rows.error().toString()));
+        QCOMPARE(rows.value().size(), 1);
+        QCOMPARE(rows.value().first().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Kept"));
+        auto refreshed = QCoro::waitFor(m_client->auth().refreshSession(before.refreshToken));
+        QVERIFY2(refreshed.ok(), qPrintable(refreshed.error().toString()));
+        auto signedUrl = QCoro::waitFor(m_client->storage().createSignedUrl(QStringLiteral("audit-photos"), path));
+        QVERIFY2(signedUrl.ok(), qPrintable(signedUrl.error().toString()));
+        QCOMPARE(QCoro::waitFor(m_client->storage().download(signedUrl.value())).value(), QByteArray("JPEGDATA"));
+        QVERIFY(m_standIn->passwordMatches(QStringLiteral("ann@acme.test"), QStringLiteral("pw")));
     }
 
     void upsertOnSharedConflictTarget()

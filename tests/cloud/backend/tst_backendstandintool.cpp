@@ -1,5 +1,8 @@
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -7,6 +10,7 @@
 #include "cloud/backend/AuthClient.h"
 #include "cloud/backend/BackendClient.h"
 #include "cloud/backend/SupabaseClient.h"
+#include "cloud/backend/TableQuery.h"
 #include "support/services/MemorySecureStore.h"
 
 Q_DECLARE_METATYPE(AuthErrorType)
@@ -27,6 +31,21 @@ class TestBackendStandInTool : public QObject
         while (!m_tool.canReadLine() && !deadline.hasExpired())
             m_tool.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
         return QString::fromUtf8(m_tool.readLine()).trimmed();
+    }
+
+    // The address the started tool prints first; invalid when it did not start.
+    QUrl startTool(QProcess& tool, const QStringList& arguments)
+    {
+        tool.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/backend_standin"));
+        tool.setArguments(arguments);
+        tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tool.start();
+        if (!tool.waitForStarted())
+            return {};
+        QDeadlineTimer deadline(10000);
+        while (!tool.canReadLine() && !deadline.hasExpired())
+            tool.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        return QUrl(QString::fromUtf8(tool.readLine()).trimmed());
     }
 
 private Q_SLOTS:
@@ -100,6 +119,41 @@ private Q_SLOTS:
         QVERIFY(session);
         QCOMPARE(session->email, email);
         QCoro::waitFor(auth.signOut());
+    }
+
+    // Stopped and started again with --data and the same command line, the tool answers as before: the
+    // session a device holds still refreshes, its rows are there, and the company and user are not doubled.
+    void dataFileOutlivesARestart()
+    {
+        QTemporaryDir dir;
+        const QStringList arguments{"--port", "0", "--data", dir.filePath("backend.db"), "--company", "gamma:GAMMA",
+            "--user", "gil@gamma.test:pw"};
+        QProcess first;
+        const QUrl url = startTool(first, arguments);
+        QVERIFY(url.isValid());
+        auto client = SupabaseClient::create(BackendConfig{url.toString(), QStringLiteral("local-stand-in-anon-key")}).takeValue();
+        QVERIFY(QCoro::waitFor(client->auth().signInWithPassword(QStringLiteral("gil@gamma.test"), QStringLiteral("pw"))).ok());
+        QVERIFY(QCoro::waitFor(client->table(QStringLiteral("gamma_projects"))
+                                   .upsert(QJsonObject{{"id", "p1"}, {"name", "Kept"}}))
+                    .ok());
+        const QString refreshToken = client->auth().currentSession()->refreshToken;
+        first.kill();
+        first.waitForFinished();
+
+        QProcess second;
+        QStringList again = arguments;
+        again[1] = QString::number(url.port());
+        QCOMPARE(startTool(second, again), url);
+        auto refreshed = QCoro::waitFor(client->auth().refreshSession(refreshToken));
+        QVERIFY2(refreshed.ok(), qPrintable(refreshed.error().toString()));
+        auto rows = QCoro::waitFor(client->table(QStringLiteral("gamma_projects")).select().fetch());
+        QVERIFY2(rows.ok(), qPrintable(rows.error().toString()));
+        QCOMPARE(rows.value().size(), 1);
+        auto users = QCoro::waitFor(client->table(QStringLiteral("company_users")).select().fetch());
+        QVERIFY(users.ok());
+        QCOMPARE(users.value().size(), 1);
+        second.kill();
+        second.waitForFinished();
     }
 };
 

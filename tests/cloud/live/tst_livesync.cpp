@@ -173,6 +173,8 @@ private Q_SLOTS:
     // edit, made before any read brings the links back, would push the pole without them for good.
     void photosStillWaitingOutliveTheEchoOfTheirPole()
     {
+        // Bob edits Ann's audit, which his pushes reach only while her session is open.
+        QVERIFY(QCoro::waitFor(m_ann->providers().read(liveSessionServiceProvider)->start(m_audit.id)));
         bobOpensTheLot();
         QTemporaryDir photoDir;
         auto photoFile = [&](const QString& name) {
@@ -230,6 +232,30 @@ private Q_SLOTS:
             m_ann->client().table(QStringLiteral("acme_poles")).eq(QStringLiteral("id"), pole.id).remove())
                 .ok());
         QTRY_VERIFY(!m_bob->database().poleById(pole.id));
+    }
+
+    // A read that finds no row of the owner's own audit may be a read gone wrong: her records stay
+    // until a delete of hers, while the copy of a team audit that another device mirrors goes.
+    void ownersAuditTheCloudDoesNotFindStaysOnHerDevice()
+    {
+        const Pole pole = annSavesAPole(QStringLiteral("P-1"));
+        bobOpensTheLot();
+        const QList<QPair<QString, QString>> rows{{QStringLiteral("acme_poles"), pole.id},
+            {QStringLiteral("acme_areas"), m_lot.id}, {QStringLiteral("acme_projects"), m_audit.id}};
+        for (const auto& [table, id] : rows)
+            QVERIFY(QCoro::waitFor(m_ann->client().table(table).eq(QStringLiteral("id"), id).remove()).ok());
+
+        auto live = m_ann->live();
+        QCoro::waitFor(live->enterProject(m_audit.id));
+        QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id));
+        QCoro::waitFor(live->syncAll());
+        QVERIFY(m_ann->database().projectById(m_audit.id));
+        QVERIFY(m_ann->database().areaById(m_lot.id));
+        QVERIFY(m_ann->database().poleById(pole.id));
+
+        QCoro::waitFor(m_bob->live()->syncAll());
+        QVERIFY(!m_bob->database().poleById(pole.id));
+        QVERIFY(!m_bob->database().areaById(m_lot.id));
     }
 
     // A change that arrives while a sheet or dialog is open is written at once and shown when it closes:
@@ -628,7 +654,10 @@ private Q_SLOTS:
 
     // Bob adds an area offline during Ann's session, which queues the audit's row with the area; Ann
     // ends the session before Bob is back. His push brings the area, and leaves the session closed.
-    void queuedPushOfATeamMemberLeavesTheEndedSessionClosed()
+    // Bob's change queued during Ann's session reaches the engine after she ended it: pushed then, it would
+    // sit in the cloud row but never in Ann's copy, which took the team's work when the session closed.
+    // It stays queued and on Bob's device, he is told why, and it goes in Ann's next session.
+    void queuedPushOfATeamMemberWaitsForTheNextSession()
     {
         auto annSessions = m_ann->providers().read(liveSessionServiceProvider);
         QVERIFY(QCoro::waitFor(annSessions->start(m_audit.id)));
@@ -638,12 +667,18 @@ private Q_SLOTS:
         QTRY_VERIFY(live->projectSync().project() && live->projectSync().project()->isCollaborationActive);
         const Area hall{.projectId = m_audit.id, .name = QStringLiteral("Hall"), .areaType = AreaType::interior};
         m_bob->providers().read(areaRepositoryProvider)->createArea(hall);
-        QVERIFY(m_bob->providers().read(syncQueueProvider)->hasPendingEntry(QStringLiteral("projects"), m_audit.id));
+        auto bobsQueue = m_bob->providers().read(syncQueueProvider);
+        QVERIFY(bobsQueue->hasPendingEntry(QStringLiteral("projects"), m_audit.id));
 
         QVERIFY(QCoro::waitFor(annSessions->end(m_audit.id)).ended);
         QVERIFY(m_ann->push());
-        QVERIFY(QCoro::waitFor(m_bob->providers().read(syncEngineProvider)->syncNow()));
-        QCOMPARE(m_bob->providers().read(syncQueueProvider)->pendingCount(), 0);
+        auto bobsEngine = m_bob->providers().read(syncEngineProvider);
+        QVERIFY(!QCoro::waitFor(bobsEngine->syncNow()));
+        QVERIFY(bobsQueue->hasPendingEntry(QStringLiteral("areas"), hall.id));
+        QVERIFY(m_bob->database().areaById(hall.id));
+        QVERIFY(!bobsEngine->errors().isEmpty());
+        QCOMPARE(bobsEngine->errors().first().detail,
+            QStringLiteral("Collaboration must be active to make changes. Ask Ann to start a live session."));
 
         auto cloudRow = [&](const QString& table, const QString& id) {
             auto reading = m_ann->client().table(QStringLiteral("acme_") + table).eq(QStringLiteral("id"), id).fetchFirst();
@@ -652,7 +687,55 @@ private Q_SLOTS:
         const QJsonObject audit = cloudRow(QStringLiteral("projects"), m_audit.id);
         QCOMPARE(audit.value(QStringLiteral("is_collaboration_active")), QJsonValue(false));
         QCOMPARE(audit.value(QStringLiteral("active_collaboration_id")), QJsonValue(QJsonValue::Null));
-        QCOMPARE(cloudRow(QStringLiteral("areas"), hall.id).value(QStringLiteral("name")).toString(), hall.name);
+        QVERIFY(cloudRow(QStringLiteral("areas"), hall.id).isEmpty());
+
+        QVERIFY(QCoro::waitFor(annSessions->start(m_audit.id)));
+        QVERIFY(QCoro::waitFor(bobsEngine->syncNow()));
+        QCOMPARE(bobsQueue->pendingCount(), 0);
+        QVERIFY(QCoro::waitFor(annSessions->end(m_audit.id)).ended);
+        QCOMPARE(m_ann->database().areaById(hall.id)->name, hall.name);
+    }
+
+    // Ann renames a pole and Bob sets its quantity while the backend is stopped; once it answers again
+    // both changes are in the cloud and on both devices, with the lot open on each.
+    void twoDevicesChangingOnePoleApartKeepBothChanges()
+    {
+        auto annSessions = m_ann->providers().read(liveSessionServiceProvider);
+        QVERIFY(QCoro::waitFor(annSessions->start(m_audit.id)));
+        auto annsEngine = m_ann->providers().read(syncEngineProvider);
+        auto bobsEngine = m_bob->providers().read(syncEngineProvider);
+        Pole pole;
+        pole.areaId = m_lot.id;
+        pole.spaceName = QStringLiteral("P-1");
+        m_ann->savePole(pole);
+        QVERIFY(QCoro::waitFor(annsEngine->syncNow()));
+        QCoro::waitFor(m_ann->live()->enterProject(m_audit.id));
+        QCoro::waitFor(m_ann->live()->enterArea(m_audit.id, m_lot.id));
+        bobOpensTheLot();
+        QTRY_VERIFY(m_bob->database().poleById(pole.id));
+
+        m_standIn->pause();
+        Pole renamed = *m_ann->database().poleById(pole.id);
+        renamed.spaceName = QStringLiteral("P-1 North");
+        m_ann->savePole(renamed);
+        Pole counted = *m_bob->database().poleById(pole.id);
+        counted.quantity = 3;
+        m_bob->savePole(counted);
+        QCoro::Task<bool> annsRun = annsEngine->syncNow();
+        QTest::qWait(100);
+        m_standIn->resume();
+        QVERIFY(QCoro::waitFor(std::move(annsRun)));
+        QVERIFY(QCoro::waitFor(bobsEngine->syncNow()));
+
+        const auto cloud = m_standIn->row(QStringLiteral("acme_poles"), pole.id);
+        QCOMPARE(cloud->value(QStringLiteral("space_name")).toString(), QStringLiteral("P-1 North"));
+        QCOMPARE(cloud->value(QStringLiteral("quantity")).toInt(), 3);
+        for (LiveDevice* device : {m_ann.get(), m_bob.get()}) {
+            QTRY_COMPARE(device->database().poleById(pole.id)->quantity, 3);
+            QTRY_COMPARE(device->database().poleById(pole.id)->spaceName, QStringLiteral("P-1 North"));
+        }
+        for (const SyncError& error : bobsEngine->errors())
+            QVERIFY2(error.recordId != pole.id, qPrintable(error.detail));
     }
 
     void companyChangeResetsLiveSync()

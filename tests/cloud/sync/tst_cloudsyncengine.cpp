@@ -29,6 +29,40 @@ QString bareArea(SyncWorld& world)
     return world.local.addArea(project.id, QStringLiteral("Lot"), AreaType::exterior).id;
 }
 
+// Ann's audit with one exterior area, as a team member's device holds it: the audit taken from the cloud,
+// the area added here and queued. The cloud row says whether Ann lets the team edit and her session is open.
+Area annsAuditWithALot(SyncWorld& world, bool teamEditing, bool sessionOpen)
+{
+    Project audit;
+    audit.id = QStringLiteral("audit-ann");
+    audit.name = QStringLiteral("Main Street");
+    audit.deviceId = QStringLiteral("Ann_dev7");
+    audit.creatorName = QStringLiteral("Ann");
+    audit.creatorUserId = QStringLiteral("cu-ann");
+    audit.allowTeamEditing = teamEditing;
+    audit.isCollaborationActive = sessionOpen;
+    world.standIn.tables().insertRow(
+        "acme_projects", audit.toCloudRow(*audit.deviceId, *audit.creatorName, audit.creatorUserId));
+    world.local.projects->insertOrReplaceProjectRow(audit);
+    return world.local.addArea(audit.id, QStringLiteral("Lot"), AreaType::exterior);
+}
+
+QString poleOf(SyncWorld& world, const QString& areaId)
+{
+    const QList<Pole> poles = world.local.database.polesOfArea(areaId);
+    return poles.isEmpty() ? QString() : poles.first().id;
+}
+
+// A pole of Dana's, pushed: the device knows the cloud row as it sent it.
+Pole pushedPole(SyncWorld& world)
+{
+    Pole pole{.areaId = bareArea(world), .spaceName = QStringLiteral("P-1")};
+    pole.quantity = 1;
+    world.local.poles.insertPole(pole);
+    [&] { QVERIFY(world.sync()); }();
+    return pole;
+}
+
 void compareWholeState(SyncWorld& world)
 {
     const QStringList differences = world.differences();
@@ -147,19 +181,30 @@ private Q_SLOTS:
         QCOMPARE(world.local.queue.pendingCount(), 0);
     }
 
-    // An entry whose time cannot be read stays, with its error; the ones after it still go.
-    void unreadableEntryDoesNotStopThePush()
+    // An entry whose time cannot be read still names its record: the record's current row is pushed and
+    // the entry goes, so neither it nor a later change of the record is held back for good.
+    void unreadableEntryIsPushedAsItsRecordIsNow()
     {
         SyncWorld world;
         const QString areaId = bareArea(world);
-        world.local.database.database().exec(
-            QStringLiteral("UPDATE sync_queue SET createdAt = 'later' WHERE recordId = '%1'").arg(areaId));
+        const auto spoilTime = [&world](const QString& recordId) {
+            world.local.database.database().exec(
+                QStringLiteral("UPDATE sync_queue SET createdAt = 'later' WHERE recordId = '%1'").arg(recordId));
+        };
+        spoilTime(areaId);
         world.local.addPoles(areaId, 2);
-        QVERIFY(!world.sync());
-        QCOMPARE(world.local.queue.pendingCount(), 1);
-        QCOMPARE(recordIdsOf(world.engine->errors()), QStringList{areaId});
-        QCOMPARE(world.standIn.rows("acme_projects").size(), 1);
-        QCOMPARE(world.standIn.rows("acme_poles").size(), 1);
+        QVERIFY(world.sync());
+        QCOMPARE(world.local.queue.pendingCount(), 0);
+        QVERIFY(world.engine->errors().isEmpty());
+        QVERIFY(world.standIn.row("acme_areas", areaId));
+
+        Area renamed = *world.local.database.areaById(areaId);
+        renamed.name = QStringLiteral("North Lot");
+        world.local.areas->saveArea(renamed);
+        spoilTime(areaId);
+        QVERIFY(world.sync());
+        QCOMPARE(world.standIn.row("acme_areas", areaId)->value("name").toString(), QStringLiteral("North Lot"));
+        compareWholeState(world);
     }
 
     // The owner read answered with what does not read as owner rows: the audit's entry stays queued with
@@ -478,6 +523,147 @@ private Q_SLOTS:
         QVERIFY(!world.sync());
         QCOMPARE(world.engine->errors().size(), 1);
         QCOMPARE(world.engine->errors().first().detail, detail);
+    }
+
+    // A team member's edits of another owner's audit go only while the cloud row holds a session open to
+    // the team: after it ended, the owner's copy (pulled when the session closed) would never hold them.
+    // They stay queued and on this device, each with the refusal, and go in the owner's next session.
+    void teamEditsWaitForTheOwnersSession_data()
+    {
+        QTest::addColumn<bool>("teamEditing");
+        QTest::addColumn<bool>("sessionOpen");
+        QTest::newRow("session open") << true << true;
+        QTest::newRow("session ended") << true << false;
+        QTest::newRow("team editing switched off") << false << true;
+    }
+
+    void teamEditsWaitForTheOwnersSession()
+    {
+        QFETCH(bool, teamEditing);
+        QFETCH(bool, sessionOpen);
+        SyncWorld world;
+        const Area lot = annsAuditWithALot(world, teamEditing, sessionOpen);
+        world.local.addPoles(lot.id, 1);
+        // Dana's own audit, queued after, goes whatever Ann's session does.
+        const QString ownArea = bareArea(world);
+        const bool pushed = teamEditing && sessionOpen;
+        QCOMPARE(world.sync(), pushed);
+        QVERIFY(world.standIn.row("acme_areas", ownArea));
+        QCOMPARE(world.standIn.row("acme_areas", lot.id).has_value(), pushed);
+        if (pushed) {
+            QCOMPARE(world.local.queue.pendingCount(), 0);
+            return;
+        }
+        QStringList held = world.local.syncEntries();
+        held.sort();
+        QCOMPARE(held,
+            (QStringList{"areas:upsert:" + lot.id, "poles:upsert:" + poleOf(world, lot.id), "projects:upsert:audit-ann"}));
+        QCOMPARE(world.standIn.rows("acme_poles").size(), 0);
+        QCOMPARE(world.engine->errors().size(), 3);
+        for (const SyncError& error : world.engine->errors())
+            QCOMPARE(error.detail,
+                QStringLiteral("Collaboration must be active to make changes. Ask Ann to start a live session."));
+        QVERIFY(world.local.database.areaById(lot.id));
+
+        world.standIn.tables().setValue("acme_projects", "audit-ann", "allow_team_editing", true);
+        world.standIn.tables().setValue("acme_projects", "audit-ann", "is_collaboration_active", true);
+        QVERIFY(world.sync());
+        QCOMPARE(world.local.queue.pendingCount(), 0);
+        QVERIFY(world.standIn.row("acme_areas", lot.id));
+        QCOMPARE(world.standIn.rows("acme_poles").size(), 1);
+    }
+
+    // Held edits move behind the rest of the queue: a run takes at most 50 entries, and 50 held ones
+    // would otherwise keep every later change of the device from the cloud.
+    void heldTeamEditsLetLaterChangesThrough()
+    {
+        SyncWorld world;
+        const Area lot = annsAuditWithALot(world, true, false);
+        for (int i = 0; i < CloudSyncEngine::kBatchSize; ++i)
+            world.local.poles.insertPole(Pole{.areaId = lot.id, .spaceName = QStringLiteral("P-%1").arg(i)});
+        const QString ownArea = bareArea(world);
+        QVERIFY(!world.sync());
+        QVERIFY(!world.sync());
+        QVERIFY(world.standIn.row("acme_areas", ownArea));
+        // Ann's audit, its area and its 50 poles.
+        QCOMPARE(world.local.queue.pendingCount(), CloudSyncEngine::kBatchSize + 2);
+    }
+
+    // Another device changed another column of the pole since this device last pushed it; this device
+    // renames it, and the push meets a fault or a slow answer on the row read or the column write. Only
+    // the renamed column is sent, so both changes end in the cloud and on this device.
+    void changesOfTwoDevicesToDifferentColumnsBothSurvive_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("request");
+        for (const char* answer : {"refused", "hung", "slow"})
+            for (int request : {0, 1})
+                QTest::addRow("%s %s", answer, request == 0 ? "row read" : "column write")
+                    << QString::fromLatin1(answer) << request;
+        QTest::newRow("answered") << QStringLiteral("answered") << 0;
+    }
+
+    void changesOfTwoDevicesToDifferentColumnsBothSurvive()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, request);
+        SyncWorld world(SyncWorld::fastOptions(), std::chrono::milliseconds(answer == "hung" ? 400 : 10000));
+        const Pole pole = pushedPole(world);
+        world.standIn.tables().setValue("acme_poles", pole.id, "quantity", 4);
+        Pole renamed = *world.local.database.poleById(pole.id);
+        renamed.spaceName = QStringLiteral("P-1 North");
+        world.local.poles.updatePole(renamed);
+
+        if (answer == "refused")
+            world.standIn.faultRequestAt(request, BackendStandIn::Fault::refuse, "/rest/v1/acme_poles");
+        else if (answer == "hung")
+            world.standIn.faultRequestAt(request, BackendStandIn::Fault::hang, "/rest/v1/acme_poles");
+        else if (answer == "slow")
+            world.standIn.setResponseDelay(300);
+        QCOMPARE(world.sync(), answer == "slow" || answer == "answered");
+        QCOMPARE(world.local.queue.pendingCount(), answer == "slow" || answer == "answered" ? 0 : 1);
+        if (world.local.queue.pendingCount() > 0)
+            QVERIFY(world.sync());
+
+        const QJsonObject cloud = *world.standIn.row("acme_poles", pole.id);
+        QCOMPARE(cloud.value("space_name").toString(), QStringLiteral("P-1 North"));
+        QCOMPARE(cloud.value("quantity").toInt(), 4);
+        const Pole local = *world.local.database.poleById(pole.id);
+        QCOMPARE(local.spaceName, QStringLiteral("P-1 North"));
+        QCOMPARE(local.quantity, 4);
+        QVERIFY(!world.sentRows("poles").last().contains("quantity"));
+        QVERIFY(world.engine->errors().isEmpty());
+        compareWholeState(world);
+    }
+
+    // Both devices changed the same column: the value that reached the cloud first stays everywhere, and
+    // the device whose change was not sent is told until its user clears the notice.
+    void sameColumnChangedOnTwoDevicesKeepsTheFirstAndTells()
+    {
+        SyncWorld world;
+        const Pole pole = pushedPole(world);
+        world.standIn.tables().setValue("acme_poles", pole.id, "space_name", "Gate A");
+        Pole renamed = *world.local.database.poleById(pole.id);
+        renamed.spaceName = QStringLiteral("Gate B");
+        renamed.notes = QStringLiteral("Leaning");
+        world.local.poles.updatePole(renamed);
+        QVERIFY(world.sync());
+        QCOMPARE(world.engine->status(), SyncStatus::success);
+        const QJsonObject cloud = *world.standIn.row("acme_poles", pole.id);
+        QCOMPARE(cloud.value("space_name").toString(), QStringLiteral("Gate A"));
+        QCOMPARE(cloud.value("notes").toString(), QStringLiteral("Leaning"));
+        QCOMPARE(world.local.database.poleById(pole.id)->spaceName, QStringLiteral("Gate A"));
+        compareWholeState(world);
+        QCOMPARE(world.engine->errors().size(), 1);
+        const SyncError notice = world.engine->errors().first();
+        QCOMPARE(notice.message, QStringLiteral("Changed on another device"));
+        QCOMPARE(notice.recordId, pole.id);
+        QVERIFY2(notice.detail.contains("space_name") && !notice.detail.contains("notes"), qPrintable(notice.detail));
+
+        QVERIFY(world.sync());
+        QCOMPARE(world.engine->errors().size(), 1);
+        world.engine->clearErrors();
+        QVERIFY(world.engine->errors().isEmpty());
     }
 
     // The N-th request of a whole audit's push fails; after one more run the cloud equals the local rows.

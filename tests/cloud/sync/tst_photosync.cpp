@@ -247,6 +247,28 @@ private Q_SLOTS:
         QCOMPARE(pass.queue->pendingCount(), 0);
     }
 
+    // An earlier version could leave pieces of a local path in a cloud list; the link rewrites the list
+    // with the bucket paths and web addresses alone.
+    void linkCleansTheCloudList()
+    {
+        Pass pass;
+        QVERIFY(pass.world.sync());
+        const QString kept = QStringLiteral("acme/audit-1/a/pole/p/old.jpg");
+        QVERIFY(QCoro::waitFor(
+            pass.world.client->table("acme_poles")
+                .eq(QStringLiteral("id"), pass.pole.id)
+                .update({{QStringLiteral("photo_urls"),
+                    kept + QStringLiteral("| Inc\\Documents/VORDA Audits/pole_1.jpg|C:/Users/ana/p.jpg")}}))
+                    .ok());
+        Pole pole = pass.pole;
+        pole.photoUrls = {writePhoto(pass.world.local.dir.path(), "p2.jpg")};
+        pass.world.local.poles.updatePole(pole);
+        pass.queue->enqueue(pass.areaId, pole.id, "pole", pole.photoUrls.first(), "audit-1");
+        QCOMPARE(pass.run(), 1);
+        const QString linked = QStringLiteral("acme/audit-1/%1/pole/%2/p2.jpg").arg(pass.areaId, pole.id);
+        QCOMPARE(pass.cloudPole().value("photo_urls").toString(), kept + u'|' + linked);
+    }
+
     void rowIdIsStable()
     {
         QCOMPARE(PhotoSync::photoRowId("acme/a/b/pole/c/p1.jpg"), PhotoSync::photoRowId("acme/a/b/pole/c/p1.jpg"));

@@ -79,6 +79,37 @@ private Q_SLOTS:
         QCOMPARE(f->service.fixtureQuantityOfArea(QStringLiteral("a1")), 5);
     }
 
+    // The editors' partial reads of an area's fixtures: each keeps the full list's order (newest first)
+    // and takes only its own rows, never another area's.
+    void partsOfTheFixturesOfAnArea()
+    {
+        const auto fixture = &RepositoryFixture::fixture;
+        add(RepositoryFixture::pole(QStringLiteral("pl1"), QStringLiteral("a1"), 1));
+        add(RepositoryFixture::pole(QStringLiteral("pl2"), QStringLiteral("a1"), 1));
+        add(fixture(QStringLiteral("f1"), QStringLiteral("a1"), QStringLiteral("pl1")));
+        add(fixture(QStringLiteral("f2"), QStringLiteral("a1"), std::nullopt));
+        add(fixture(QStringLiteral("f3"), QStringLiteral("a1"), QStringLiteral("pl2")));
+        add(fixture(QStringLiteral("f4"), QStringLiteral("a2"), std::nullopt));
+        add(fixture(QStringLiteral("f5"), QStringLiteral("a1"), QStringLiteral("pl1")));
+        add(fixture(QStringLiteral("f6"), QStringLiteral("a1"), std::nullopt));
+        const QString a1 = QStringLiteral("a1");
+        const auto ids = [](const QList<Fixture>& list) {
+            QStringList out;
+            for (const Fixture& x : list)
+                out << x.id;
+            return out;
+        };
+        QCOMPARE(ids(f->service.recentFixturesOfArea(a1, 3)), (QStringList{"f6", "f5", "f3"}));
+        QCOMPARE(ids(f->service.recentFixturesOfArea(a1, 10)), ids(f->service.fixturesOfArea(a1)));
+        QCOMPARE(ids(f->service.assignableFixturesOfArea(a1, QStringLiteral("pl1"))), (QStringList{"f6", "f5", "f2", "f1"}));
+        QCOMPARE(ids(f->service.assignableFixturesOfArea(a1, std::nullopt)), (QStringList{"f6", "f2"}));
+        QCOMPARE(ids(f->service.fixturesOfPoleOrAmong(a1, QStringLiteral("pl1"), {})), (QStringList{"f5", "f1"}));
+        // An id that is not a fixture of the area, or a text meant to break out of the list, reads nothing.
+        QCOMPARE(ids(f->service.fixturesOfPoleOrAmong(a1, QStringLiteral("pl1"),
+                     {QStringLiteral("f3"), QStringLiteral("f4"), QStringLiteral("\"] OR 1=1 --")})),
+            (QStringList{"f5", "f3", "f1"}));
+    }
+
     // Records are read by column position; full records set every column away from its default, so a
     // value taken from the wrong position, or a NULL read as a value, shows.
     void recordsReadBackAsWritten()

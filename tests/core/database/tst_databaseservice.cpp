@@ -64,7 +64,8 @@ struct CreatedTable
     const char* name;
 };
 // Tables an upgrade step creates; version-1 files had none of these nor the template tables.
-const CreatedTable kCreatedTables[] = {{5, "photo_upload_queue"}, {18, "pole_floods"}, {25, "sync_queue"}};
+const CreatedTable kCreatedTables[]
+    = {{5, "photo_upload_queue"}, {18, "pole_floods"}, {25, "sync_queue"}, {32, "sync_base"}};
 
 const char* const kProjectWithArea
     = "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('p1', 'Mall', 'c', 'u');"
@@ -191,6 +192,7 @@ private Q_SLOTS:
         QTest::newRow("smart_defaults") << "smart_defaults" << 7;
         QTest::newRow("photo_upload_queue") << "photo_upload_queue" << 10;
         QTest::newRow("sync_queue") << "sync_queue" << 6;
+        QTest::newRow("sync_base") << "sync_base" << 3;
     }
 
     void newDatabaseHasTheCurrentLayout()
@@ -199,14 +201,14 @@ private Q_SLOTS:
         QFETCH(int, columns);
         DatabaseService service(options());
         Database& db = service.database();
-        QCOMPARE(db.userVersion(), 31);
+        QCOMPARE(db.userVersion(), 32);
         QCOMPARE(columnsOf(db, table).size(), columns);
         QCOMPARE(namedIndexes(db).size(), 9);
         QCOMPARE(scalar(db,
                      QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
                                     "LIKE 'sqlite_%'"))
                      .toInt(),
-            10);
+            11);
         QCOMPARE(scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
     }
 
@@ -395,7 +397,7 @@ private Q_SLOTS:
     void upgradeKeepsRowsAndReachesTheCurrentLayout_data()
     {
         QTest::addColumn<int>("version");
-        for (int version : {1, 12, 22, 25, 26, 28, 29, 30})
+        for (int version : {1, 12, 22, 25, 26, 28, 29, 30, 31})
             QTest::addRow("from %d", version) << version;
     }
 
@@ -417,7 +419,7 @@ private Q_SLOTS:
 
         DatabaseService service(options());
         Database& db = service.database();
-        QCOMPARE(db.userVersion(), 31);
+        QCOMPARE(db.userVersion(), 32);
         for (const QString& table : DatabaseSchema::tableNames()) {
             const QStringList columns = columnsOf(db, table);
             QCOMPARE(QSet<QString>(columns.begin(), columns.end()), current.value(table));
@@ -511,11 +513,16 @@ private Q_SLOTS:
     void newerFileIsOpenedAsItIs()
     {
         const QString path = freshFile();
-        Database::open(path)->setUserVersion(32);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[DatabaseService\\] .*32")));
+        {
+            auto db = Database::open(path);
+            db->exec(QStringLiteral("DROP TABLE sync_base"));
+            db->setUserVersion(33);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[DatabaseService\\] .*33")));
         DatabaseService service(options());
-        QCOMPARE(service.database().userVersion(), 32);
+        QCOMPARE(service.database().userVersion(), 33);
         QCOMPARE(columnsOf(service.database(), QStringLiteral("sync_queue")).size(), 6);
+        QCOMPARE(columnsOf(service.database(), QStringLiteral("sync_base")).size(), 3);
     }
 
     void syncQueueGetsProjectIdOnEveryOpen()

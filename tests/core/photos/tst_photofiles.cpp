@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 #include "core/photos/PhotoFileNames.h"
 #include "core/photos/PhotoFiles.h"
@@ -84,6 +86,13 @@ private Q_SLOTS:
         QTest::newRow("other scripts") << QStringLiteral("Café Süd Площадка 東館") << QStringLiteral("Café_Süd_Площадка_東館");
         QTest::newRow("emoji dropped") << QStringLiteral("Hall \U0001F4A1") << "Hall_";
         QTest::newRow("control characters") << QStringLiteral("a\u0001b\u0000c") << "abc";
+        QTest::newRow("device name") << "CON" << "CON_";
+        QTest::newRow("device name, lower case") << "nul" << "nul_";
+        QTest::newRow("serial port") << "Com1" << "Com1_";
+        QTest::newRow("printer port, superscript") << QStringLiteral("LPT\u00b2") << QStringLiteral("LPT\u00b2_");
+        QTest::newRow("device name with an extension") << "aux.jpg" << "auxjpg";
+        QTest::newRow("device name among words") << "CON Room" << "CON_Room";
+        QTest::newRow("longer than a device name") << "CONSOLE" << "CONSOLE";
     }
     void sanitizedNames()
     {
@@ -98,6 +107,88 @@ private Q_SLOTS:
         const QString text = QString(29, QLatin1Char('a')) + QStringLiteral("\U00020000bb");
         const QString cut = sanitizeFileNamePart(text);
         QCOMPARE(cut, QString(29, QLatin1Char('a')));
+    }
+
+    void reservedWindowsNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("reserved");
+        QTest::newRow("CON") << "CON" << true;
+        QTest::newRow("prn") << "prn" << true;
+        QTest::newRow("Aux") << "Aux" << true;
+        QTest::newRow("NUL with an extension") << "NUL.jpg" << true;
+        QTest::newRow("two extensions") << "nul.tar.gz" << true;
+        QTest::newRow("space before the dot") << "COM1 .jpg" << true;
+        QTest::newRow("COM0") << "COM0" << true;
+        QTest::newRow("LPT9") << "lpt9" << true;
+        QTest::newRow("COM superscript three") << QStringLiteral("COM\u00b3") << true;
+        QTest::newRow("COM10") << "COM10" << false;
+        QTest::newRow("COM without a digit") << "COM" << false;
+        QTest::newRow("CONSOLE") << "CONSOLE" << false;
+        QTest::newRow("renamed") << "CON_" << false;
+        QTest::newRow("device name inside") << "a_CON" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void reservedWindowsNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, reserved);
+        QCOMPARE(isReservedWindowsName(name), reserved);
+    }
+
+    // Windows-style Documents folders, as Qt spells them there and as typed with backslashes: the tree
+    // below them keeps to what Windows opens, and every area of one audit shares one audit folder.
+    void photoPathsFitWindows_data()
+    {
+        QTest::addColumn<QString>("documents");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("drive letter") << "C:/Users/ana/Documents" << true;
+        QTest::newRow("OneDrive with a comma") << "C:/Users/ana.lopez/OneDrive - Acme Lighting, Inc/Documents" << true;
+        QTest::newRow("backslashes") << "C:\\Users\\ana\\OneDrive - Acme, Inc\\Documents" << true;
+        QTest::newRow("UNC share") << "//fileserver/home$/ana/Documents" << true;
+        QTest::newRow("deep, names shortened") << "D:/" + QString(150, QLatin1Char('d')) << true;
+        QTest::newRow("deeper, a letter each") << "D:/" + QString(190, QLatin1Char('d')) << true;
+        QTest::newRow("too deep for any name") << "D:/" + QString(194, QLatin1Char('d')) << false;
+    }
+    void photoPathsFitWindows()
+    {
+        QFETCH(QString, documents);
+        QFETCH(bool, fits);
+        const QString audit = QStringLiteral("Riverside Distribution Centre, Building 4");
+        const std::optional<QString> auditFolder = photoAuditFolderPath(documents, audit);
+        const std::optional<QString> hall = photoAreaFolderPath(documents, audit, QStringLiteral("Main Warehouse Hall North"));
+        const std::optional<QString> office = photoAreaFolderPath(documents, audit, QStringLiteral("CON"));
+        QCOMPARE(bool(hall), fits);
+        QCOMPARE(bool(office), fits);
+        if (!fits)
+            return;
+        QVERIFY(auditFolder->startsWith(documents + QStringLiteral("/VORDA Audits/")));
+        QVERIFY(hall->startsWith(*auditFolder + QLatin1Char('/')));
+        QVERIFY(office->startsWith(*auditFolder + QLatin1Char('/')));
+        QVERIFY(!isReservedWindowsName(office->section(QLatin1Char('/'), -1)));
+        for (const QString& folder : {*hall, *office}) {
+            QVERIFY2(folder.size() <= kMaxPhotoFolderLength, qPrintable(folder));
+            const std::optional<QString> name = auditPhotoFileName(audit, QStringLiteral("Main Warehouse Hall North"),
+                QStringLiteral("Loading Dock Mezzanine Level 2"), QStringLiteral("HB-LED-400"), 12, 1765877415250,
+                kMaxPhotoPathLength - folder.size() - 1);
+            QVERIFY(name);
+            QVERIFY2(folder.size() + 1 + name->size() <= kMaxPhotoPathLength, qPrintable(*name));
+            QVERIFY(name->endsWith(QStringLiteral("_012_1765877415250.jpg")));
+        }
+    }
+
+    void shortenedNamesCutTheLongestPartsFirst()
+    {
+        QCOMPARE(auditPhotoFileName(QString(30, QLatin1Char('a')), QStringLiteral("Hall"), QStringLiteral("Panel"),
+                     QStringLiteral("PANEL"), 1, 1765877415250, 42),
+            QStringLiteral("aaaa_Hall_Pane_PANEL_001_1765877415250.jpg"));
+        // A cut that leaves a device name renames it within the same length.
+        QCOMPARE(auditPhotoFileName(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                     QStringLiteral("CONSTRUCTION"), 1, 1765877415250, 31),
+            QStringLiteral("a_b_c_CO__001_1765877415250.jpg"));
+        QCOMPARE(auditPhotoFileName(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), 1,
+                     1765877415250, 28),
+            std::nullopt);
     }
 
     void auditPhotoNames_data()
@@ -186,8 +277,12 @@ private Q_SLOTS:
                 QVERIFY(QFile(source).resize(size));
         }
         if (size == -3) {
+#ifdef Q_OS_UNIX
             if (geteuid() == 0)
                 QSKIP("the superuser reads every file");
+#else
+            QSKIP("Windows has no permission bit that keeps the owner from reading");
+#endif
             QVERIFY(QFile::setPermissions(source, QFileDevice::Permissions{}));
         }
 
@@ -209,6 +304,55 @@ private Q_SLOTS:
             QStringLiteral("Area"), QStringLiteral("PANEL"), 1, QStringLiteral("Site"), QStringLiteral("Panel"), source);
         QVERIFY(!saved.ok());
         QCOMPARE(saved.error().code, QStringLiteral("folder"));
+    }
+
+    // A Documents folder deep below OneDrive: names are shortened on disk too, and a folder too deep for
+    // any name refuses the photo rather than making a file Windows cannot open.
+    void aDeepDocumentsFolderKeepsPhotoPathsShort_data()
+    {
+        QTest::addColumn<int>("documentsLength");
+        QTest::addColumn<QString>("auditCode");
+        QTest::addColumn<QString>("poleCode");
+        QTest::newRow("shortened") << 190 << "" << "";
+        QTest::newRow("too deep for the audit tree") << 200 << "path_too_long" << "";
+        QTest::newRow("too deep for a pole photo") << 240 << "path_too_long" << "path_too_long";
+    }
+    void aDeepDocumentsFolderKeepsPhotoPathsShort()
+    {
+        QFETCH(int, documentsLength);
+        QFETCH(QString, auditCode);
+        QFETCH(QString, poleCode);
+        const QString base = m_dir->filePath(QStringLiteral("OneDrive - Acme, Inc "));
+        const QString documents = base + QString(documentsLength - base.size(), QLatin1Char('d'));
+        QDir().mkpath(documents);
+        PhotoFiles files(PhotoFiles::Options{documents, [this] { return m_millis; }});
+        const QString source = writeFile(m_outside + QStringLiteral("/a.jpg"), kJpegBytes);
+
+        const Result<QString> audit = files.saveAuditPhoto(QStringLiteral("Main Warehouse Hall North"),
+            QStringLiteral("HB-LED-400"), 1, QStringLiteral("Riverside Distribution Centre 4"),
+            QStringLiteral("Loading Dock Mezzanine"), source);
+        const Result<QString> pole = files.savePolePhoto(source);
+        for (const auto& [saved, code] : {std::pair{&audit, auditCode}, std::pair{&pole, poleCode}}) {
+            if (code.isEmpty()) {
+                QVERIFY(saved->ok());
+                QVERIFY2(saved->value().size() <= kMaxPhotoPathLength, qPrintable(saved->value()));
+                QVERIFY(QFileInfo::exists(saved->value()));
+            } else {
+                QVERIFY(!saved->ok());
+                QCOMPARE(saved->error().code, code);
+            }
+        }
+        if (!auditCode.isEmpty())
+            QVERIFY(!QFileInfo::exists(documents + QStringLiteral("/VORDA Audits")));
+    }
+
+    void devicesNamedByAuditorsBecomeFolders()
+    {
+        const QString source = writeFile(m_outside + QStringLiteral("/a.jpg"), kJpegBytes);
+        const Result<QString> saved = m_files->saveAuditPhoto(
+            QStringLiteral("nul"), QStringLiteral("PANEL"), 1, QStringLiteral("CON"), QStringLiteral("Panel"), source);
+        QVERIFY(saved.ok());
+        QCOMPARE(*saved, root() + QStringLiteral("/CON_/nul_/CON__nul__Panel_PANEL_001_1765877415250.jpg"));
     }
 
     void validPhotoFiles_data()

@@ -12,6 +12,7 @@
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
 #include "support/AuditFixture.h"
+#include "support/DatabaseWrites.h"
 
 namespace {
 
@@ -136,6 +137,55 @@ private Q_SLOTS:
         const auto freed = m_local->database.fixtureById(assigned.id);
         QVERIFY(freed);
         QVERIFY(!freed->poleId);
+    }
+
+    // A fetched list of an area against the stored one: a changed, a new and a vanished pole are written
+    // in one commit, whatever else the area holds; a pole whose change waits keeps its row; the
+    // unchanged ones are not touched. Without `upsertChanged` only the reconcile runs.
+    void listOfAnAreaWritesItsDifferencesInOneCommit()
+    {
+        for (int i = 0; i < 40; ++i)
+            m_local->poles.insertPole(Pole{.areaId = m_local->exteriorId, .spaceName = QStringLiteral("P-%1").arg(i)});
+        forgetQueue();
+        QList<Pole> fetched = m_local->database.polesOfArea(m_local->exteriorId);
+        QVERIFY(fetched.size() > 40);
+        const Pole vanished = fetched.takeLast();
+        Pole changed = fetched.at(3).copyWith(QDateTime::currentDateTimeUtc().addSecs(60));
+        changed.spaceName = QStringLiteral("Changed in the cloud");
+        fetched[3] = changed;
+        Pole mine = fetched.at(5);
+        mine.spaceName = QStringLiteral("mine");
+        m_local->poles.updatePole(mine);
+        Pole theirs = mine.copyWith(QDateTime::currentDateTimeUtc().addSecs(120));
+        theirs.spaceName = QStringLiteral("theirs");
+        fetched[5] = theirs;
+        Pole added;
+        added.areaId = m_local->exteriorId;
+        added.spaceName = QStringLiteral("New in the cloud");
+        fetched.prepend(added);
+
+        DatabaseWrites writes(m_local->database.database());
+        const auto result = m_writer->writePolesOfArea(m_local->exteriorId, fetched, true, true);
+        QCOMPARE(writes.commits(), 1);
+        QCOMPARE(writes.rowsWritten(QStringLiteral("poles")), 3);
+        QCOMPARE(result.written, (QStringList{added.id, changed.id}));
+        QCOMPARE(result.removed, QStringList{vanished.id});
+        QCOMPARE(m_local->database.poleById(changed.id)->spaceName, changed.spaceName);
+        QVERIFY(m_local->database.poleById(added.id));
+        QVERIFY(!m_local->database.poleById(vanished.id));
+        QCOMPARE(m_local->database.poleById(mine.id)->spaceName, QStringLiteral("mine"));
+
+        writes.clear();
+        const auto again = m_writer->writePolesOfArea(m_local->exteriorId, fetched, true, true);
+        QVERIFY(again.written.isEmpty() && again.removed.isEmpty());
+        QCOMPARE(writes.rowsWritten(QStringLiteral("poles")), 0);
+
+        fetched.removeFirst();
+        Pole unpublished = fetched.at(0).copyWith(QDateTime::currentDateTimeUtc().addSecs(180));
+        fetched[0] = unpublished;
+        const auto reconciled = m_writer->writePolesOfArea(m_local->exteriorId, fetched, false, true);
+        QCOMPARE(reconciled.removed, QStringList{added.id});
+        QVERIFY(reconciled.written.isEmpty());
     }
 
     // A delete of a parent would take along the children that wait in the queue.

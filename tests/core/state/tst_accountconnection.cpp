@@ -161,12 +161,42 @@ private Q_SLOTS:
         UserSession unnamed = annSession();
         unnamed.fullName.clear();
         m_rig->auth->answer = AuthResult::succeeded(unnamed);
-        QCOMPARE(login("ACME", "ann@acme.test", "pw").kind, AccountConnection::LoginOutcome::Kind::connected);
+        // The demo audit the user changed goes only once the user agreed, told how many there are.
+        QCOMPARE(login("ACME", "ann@acme.test", "pw").kind, AccountConnection::LoginOutcome::Kind::demoWork);
+        QCOMPARE(count("projects"), 6);
+        QVERIFY(!m_rig->fx.settings.load().isConnected);
+        QCOMPARE(connection().pendingWork().demoAudits, 1);
+        QCOMPARE(login("ACME", "ann@acme.test", "pw", true).kind, AccountConnection::LoginOutcome::Kind::connected);
         QCOMPARE(m_rig->fx.settings.load().userName, std::nullopt);
         QCOMPARE(count("projects"), 1);
         QCOMPARE(count("projects WHERE id = '" + own + "'"), 1);
         QCOMPARE(m_rig->fx.queue.pendingCount(), ownEntries);
         QVERIFY(m_rig->fx.settings.demoAuditIds().isEmpty());
+    }
+
+    // Audits made in demo mode, or changed there, are counted however the work is left: in the queue at
+    // the disconnect, or its photos. An untouched seed goes without a question.
+    void demoWorkIsAskedForAndTheSeedIsNot()
+    {
+        login("REVIEW", "review@vorda.test", "Rev1ew pass");
+        QCoro::waitFor(connection().disconnect());
+        QCOMPARE(login("ACME", "ann@acme.test", "pw").kind, AccountConnection::LoginOutcome::Kind::connected);
+        QCOMPARE(count("projects"), 0);
+        QCoro::waitFor(connection().disconnect());
+
+        login("REVIEW", "review@vorda.test", "Rev1ew pass");
+        const QString made = m_rig->fx.seedAudit().id;
+        Statement st = m_rig->fx.database.database().prepare("SELECT id FROM projects WHERE id <> ? LIMIT 1");
+        st.bind(1, made);
+        QVERIFY(st.step());
+        const QString photographed = st.text(0);
+        m_rig->fx.database.database().exec(
+            "INSERT INTO photo_upload_queue (localPath, projectId, areaId, assetId, assetType, createdAt, retryCount, "
+            "isLinked) VALUES ('/p/1.jpg', '" + photographed + "', 'a', 'a', 'panel', '2026-12-01T08:00:00', 0, 0)");
+        QCoro::waitFor(connection().disconnect());
+        QCOMPARE(login("ACME", "ann@acme.test", "pw").kind, AccountConnection::LoginOutcome::Kind::demoWork);
+        QCOMPARE(connection().pendingWork().demoAudits, 2);
+        QCOMPARE(count("projects"), 6);
     }
 
     void changedEmailMustBelongToTheSignedInUser_data()

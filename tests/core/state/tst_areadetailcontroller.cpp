@@ -571,6 +571,41 @@ private Q_SLOTS:
         QCOMPARE(m_fx->database.floodsOfPole(original.id).size(), 2);
     }
 
+    // The pole row keeps only the number of floods and how the first is set; a template carries the
+    // flood rows, so a pole made from it has each flood as it was.
+    void poleFromTemplateCarriesItsOwnFloods()
+    {
+        const Area lot = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("North lot"), AreaType::exterior);
+        const Pole original = pole(lot.id, QStringLiteral("P-1"), 1, 2, 2, at(1));
+        m_fx->poles.insertPole(original);
+        const QList<PoleFlood> sources{
+            {.poleId = original.id, .technology = PoleLightTechnology::led, .wattage = 150.0, .createdAt = at(2)},
+            {.poleId = original.id, .technology = PoleLightTechnology::hps, .voltage = PoleVoltage::v480,
+                .wattage = 400.0, .notes = QStringLiteral("east face"), .createdAt = at(3)}};
+        for (const PoleFlood& flood : sources)
+            m_floods->insertFlood(flood);
+        auto c = loaded(false, lot.id);
+        c->savePoleAsTemplate(c->state().poles.first());
+        const QString data = QCoro::waitFor(c->poleTemplates()).local.first().data;
+        clearQueue();
+
+        auto other = loaded(false, m_fx->exteriorId);
+        const QString id = QCoro::waitFor(other->createPoleFromTemplate(data));
+        const QList<PoleFlood> made = m_fx->database.floodsOfPole(id);
+        QCOMPARE(made.size(), 2);
+        const QStringList entries = m_fx->syncEntries();
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(made[i].poleId, id);
+            QVERIFY(made[i].id != sources[i].id);
+            QCOMPARE(made[i].technology, sources[i].technology);
+            QCOMPARE(made[i].voltage, sources[i].voltage);
+            QCOMPARE(made[i].wattage, sources[i].wattage);
+            QCOMPARE(made[i].notes, sources[i].notes);
+            QVERIFY(entries.contains(QStringLiteral("pole_floods:upsert:") + made[i].id));
+        }
+        QCOMPARE(m_fx->database.floodsOfPole(original.id).size(), 2);
+    }
+
     void templateNames_data()
     {
         QTest::addColumn<std::optional<double>>("height");

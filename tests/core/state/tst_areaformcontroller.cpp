@@ -75,11 +75,6 @@ private Q_SLOTS:
         exterior->setAreaType(AreaType::exterior);
         exterior->setText(AreaFormController::Text::name, QStringLiteral("  Lot A "));
         exterior->setText(AreaFormController::Text::description, QStringLiteral("  North Parking "));
-        // A voltage chosen while the kind was a panel does not follow the area into another kind.
-        exterior->setAreaType(AreaType::electricalPanel);
-        exterior->setPanelVoltage(PanelVoltage::v480);
-        exterior->setHasSurgeProtection(true);
-        exterior->setAreaType(AreaType::exterior);
         const Area lot = *exterior->submit();
         QCOMPARE(lot.projectId, QStringLiteral("audit-1"));
         QCOMPARE(lot.name, QStringLiteral("Lot A"));
@@ -141,12 +136,34 @@ private Q_SLOTS:
         QVERIFY(!edited.customPanelVoltage);
         QCOMPARE(edited.breakers, QStringLiteral("20A x 4"));
 
-        // A panel that becomes an interior area drops every panel value.
+    }
+
+    // A type change drops nothing: the panel's values and photos stay with the area, and changing it
+    // back to a panel shows them again.
+    void typeChangeKeepsThePanel()
+    {
+        Area panel{.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Main"),
+            .areaType = AreaType::electricalPanel};
+        panel.panelVoltage = PanelVoltage::other;
+        panel.customPanelVoltage = QStringLiteral("208V");
+        panel.panelAmperage = PanelAmperage::a200;
+        panel.panelPhase = PanelPhase::threePhase;
+        panel.breakers = QStringLiteral("20A x 4");
+        panel.panelNotes = QStringLiteral("Behind the door");
+        panel.hasSurgeProtection = true;
+        panel.panelIsInterior = false;
+        panel.panelPhotoUrls = {QStringLiteral("/p/1.jpg"), QStringLiteral("acme/a/b/panel/b/2.jpg")};
         auto retyped = form(panel);
         retyped->setAreaType(AreaType::interior);
         const Area interior = *retyped->submit();
-        QVERIFY(!interior.panelVoltage && !interior.customPanelVoltage && !interior.breakers);
-        QVERIFY(!interior.hasSurgeProtection && interior.panelPhotoUrls.isEmpty());
+        QCOMPARE(interior.areaType, AreaType::interior);
+
+        auto back = form(interior);
+        QCOMPARE(back->panelPhotoPaths(), panel.panelPhotoUrls);
+        back->setAreaType(AreaType::electricalPanel);
+        Area restored = *back->submit();
+        restored.updatedAt = panel.updatedAt;
+        QCOMPARE(restored, panel);
     }
 
     void panelPhotosAreNumberedByTheList()

@@ -46,6 +46,9 @@ public:
     QHash<QString, Script> scripts;
     QStringList asked;
     bool throws = false;
+    bool configured = true;
+
+    bool isConfigured() const override { return configured; }
 
     QCoro::Task<PartNumberResult> analyzeWithRetries(QString reference) override
     {
@@ -946,6 +949,26 @@ private Q_SLOTS:
         QVERIFY(!editor->isAnalyzing(Card::fixture));
         QVERIFY(editor->analysisFailed(Card::fixture));
         QVERIFY(!editor->partNumber(Card::fixture));
+    }
+
+    // Without a reading service a label photo is kept as it is: nobody is asked, nothing is marked as
+    // failed, and a number typed before stays.
+    void aLabelPhotoWithoutAReadingServiceAsksNobody()
+    {
+        EditorFixture f;
+        auto editor = f.open(f.emptyArea());
+        f.analysis->configured = false;
+        QVERIFY(!editor->canReadLabels());
+        editor->setPartNumber(Card::fixture, QStringLiteral("typed"));
+        auto reading = editor->setLabelPhoto(Card::fixture, QStringLiteral("/p/label.jpg"));
+        QVERIFY(!editor->isAnalyzing(Card::fixture));
+        QCoro::waitFor(reading);
+        auto retry = editor->retryLabelAnalysis(Card::fixture);
+        QCoro::waitFor(retry);
+        QVERIFY(f.analysis->asked.isEmpty());
+        QVERIFY(!editor->analysisFailed(Card::fixture));
+        QCOMPARE(editor->labelPhoto(Card::fixture), std::optional<QString>(QStringLiteral("/p/label.jpg")));
+        QCOMPARE(editor->partNumber(Card::fixture), std::optional<QString>(QStringLiteral("typed")));
     }
 
     // A retry while the first reading runs: only the retry's answer counts.

@@ -18,6 +18,7 @@
 #include "core/settings/CurrentCompany.h"
 #include "core/state/PoleEditorController.h"
 #include "model/PoleFlood.h"
+#include "model/TemplateData.h"
 #include "support/AuditFixture.h"
 #include "support/chat/ChatStandIn.h"
 #include "support/model/ModelSamples.h"
@@ -580,6 +581,10 @@ private Q_SLOTS:
         }
         // Newest first, without the fixture of another pole.
         QCOMPARE(candidates, (QStringList {QStringLiteral("Sign"), QStringLiteral("Gate light")}));
+        // Read as the sheet opens: a fixture made meanwhile (a teammate's, say) is offered too.
+        const Fixture late = f.addFixture(QStringLiteral("Late"));
+        QCOMPARE(editor->assignmentCandidates().first().id, late.id);
+        f.audit.fixtures.deleteFixture(late.id);
         editor->setAssignedFixtures(editor->assignmentCandidates());
         const QString id = f.saveNew(*editor);
         QCOMPARE(f.audit.database.fixtureById(free1.id)->poleId, id);
@@ -852,6 +857,29 @@ private Q_SLOTS:
         editor->saveAsTemplate();
         editor->setText(Text::notes, QStringLiteral("x"));
         QVERIFY(!editor->savedAsTemplate());
+    }
+
+    void templateKeepsEveryFlood()
+    {
+        EditorFixture f;
+        auto editor = f.open();
+        editor->addFlood();
+        editor->addFlood();
+        PoleFlood second = editor->floods()[1];
+        second.technology = PoleLightTechnology::hps;
+        second.wattage = 400.0;
+        editor->changeFlood(second);
+        editor->saveAsTemplate();
+        const QString data = f.audit.database.poleTemplatesOfProject(f.project.id)
+                                 .first()
+                                 .value(QStringLiteral("poleData"))
+                                 .toString();
+        const QList<PoleFlood> floods = floodsOfTemplateData(data);
+        QCOMPARE(floods.size(), 2);
+        QCOMPARE(floods[0].technology, PoleLightTechnology::led);
+        QCOMPARE(floods[1].technology, PoleLightTechnology::hps);
+        QCOMPARE(floods[1].wattage, 400.0);
+        QCOMPARE(poleFromTemplateData(data).floodsPerPole, 2);
     }
 
     // Who may edit: never refused for an audit of this device; fails closed for a cloud audit whose

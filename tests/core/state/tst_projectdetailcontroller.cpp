@@ -333,7 +333,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("presenceClears");
         QTest::newRow("team audit being viewed") << true << true << 1;
         QTest::newRow("team audit, presence elsewhere") << true << false << 0;
-        QTest::newRow("local audit") << false << true << 0;
+        // One's own audit in a live session is shown to the team as viewed too.
+        QTest::newRow("own audit being viewed") << false << true << 1;
+        QTest::newRow("own audit, presence elsewhere") << false << false << 0;
     }
     void disposeActsOnce()
     {

@@ -104,8 +104,11 @@ private Q_SLOTS:
         QCOMPARE(m_photos->runs, 0);
         QCOMPARE(state->button(), Button::syncNow);
 
-        // Back online, the next press runs.
+        // Back online the message goes by itself, and the next press runs.
         m_connectivity->setOnline(true);
+        Q_EMIT m_connectivity->connectivityChanged(m_connectivity->answer);
+        QCOMPARE(state->errorMessage(), std::nullopt);
+        QCOMPARE(said.count(), 2);
         press(*state);
         QTRY_COMPARE(state->button(), Button::synced);
         QCOMPARE(m_engine->runs, 1);
@@ -133,22 +136,33 @@ private Q_SLOTS:
         QCOMPARE(m_engine->runs, 2);
     }
 
-    // The engine's published status replaces the shown one after the current frame, without reading the
-    // settings or the queue again.
-    void publishedStatusReplacesShownWithoutReload()
+    // The engine's published status replaces the shown one after the current frame. A pass that ran by
+    // itself (no Sync Now) changes the queue and the time of the last sync too: once it ends the section
+    // shows the count and time of then, not those it opened with.
+    void publishedStatusReplacesShownAndAPassOfItsOwnIsCounted()
     {
         auto state = makeState();
         QCOMPARE(state->status(), SyncStatus::idle);
         m_fixture->seedAudit();
         QSignalSpy changed(state.get(), &SyncStatusSectionState::changed);
-        Q_EMIT m_engine->statusStream(SyncStatus::offline);
+        Q_EMIT m_engine->statusStream(SyncStatus::syncing);
         QCOMPARE(state->status(), SyncStatus::idle);
-        QTRY_COMPARE(state->status(), SyncStatus::offline);
+        QTRY_COMPARE(state->status(), SyncStatus::syncing);
         QCOMPARE(state->pendingCount(), 0);
         QCOMPARE(changed.count(), 1);
-        Q_EMIT m_engine->statusStream(SyncStatus::offline);
+        Q_EMIT m_engine->statusStream(SyncStatus::syncing);
         QTest::qWait(0);
         QCOMPARE(changed.count(), 1);
+
+        Q_EMIT m_engine->statusStream(SyncStatus::offline);
+        QTRY_COMPARE(state->status(), SyncStatus::offline);
+        QCOMPARE(state->pendingCount(), int(m_fixture->queue.pending().size()));
+        QVERIFY(state->pendingCount() > 0);
+        const QDateTime syncedAt(QDate(2026, 3, 5), QTime(14, 7));
+        AppSettings s = m_fixture->settings.load();
+        s.lastSyncAt = syncedAt;
+        m_fixture->settings.save(s);
+        QCOMPARE(state->lastSyncAt(), std::optional<QDateTime>(syncedAt));
     }
 
     // The list is the engine's, as it changes; Clear empties it and leaves the status.

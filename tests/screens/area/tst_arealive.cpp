@@ -30,6 +30,7 @@
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/PlainLabel.h"
 #include "support/BackendStandIn.h"
+#include "support/DatabaseWrites.h"
 #include "support/LiveDevice.h"
 #include "support/VisibleTexts.h"
 
@@ -224,6 +225,33 @@ private Q_SLOTS:
         screen->selectTab(AreaDetailScreen::Tab::fixtures);
         QVERIFY(screen->card(fixture.id));
         QCOMPARE(screen->card(fixture.id)->content().title, QStringLiteral("Gate house"));
+    }
+
+    // A change of one pole costs what it changes, not what the area holds: the receiving device writes
+    // that row alone in one commit, and its screen is told of that row alone.
+    void aChangeOfTheOtherDeviceWritesAndRedrawsItsRowAlone()
+    {
+        AreaDetailScreen* screen = bobOpensTheLot();
+        QVERIFY(screen);
+        QStringList announced;
+        QObject context;
+        const std::shared_ptr<AreaDetailController> controller = screen->controller();
+        connect(controller.get(), &AreaDetailController::changed, &context, [&] {
+            const auto& change = controller->inPlaceChange();
+            announced << (change ? change->id : QStringLiteral("whole state"));
+        });
+        DatabaseWrites writes(m_bob->database().database());
+
+        Pole renamed = m_poles.at(7).copyWith();
+        renamed.spaceName = QStringLiteral("Renamed by Ann");
+        m_ann->savePole(renamed);
+        QVERIFY(m_ann->push());
+        QTRY_COMPARE(screen->card(renamed.id)->content().title, QStringLiteral("Renamed by Ann"));
+        QTest::qWait(100);
+
+        QCOMPARE(writes.rowsWritten(QStringLiteral("poles")), 1);
+        QCOMPARE(writes.commits(), 1);
+        QCOMPARE(announced, QStringList{renamed.id});
     }
 
     void aDeleteOnTheOtherDeviceRemovesOnlyThatRow()

@@ -28,6 +28,7 @@
 #include "screens/area/CardActionButton.h"
 #include "screens/area/RecordCard.h"
 #include "ui/areaform/AreaFormSheet.h"
+#include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
 #include "ui/photos/PhotoTile.h"
@@ -190,6 +191,7 @@ private Q_SLOTS:
         QCOMPARE(texts(screen, "area_summary"), (QStringList{"—", "Fixtures", "12", "Poles", "24", "Heads/Floods"}));
         QCOMPARE(texts(screen, "area_tabs"), (QStringList{"Fixtures (0)", "Poles (4)"}));
         QVERIFY(texts(screen, "area_lists_page").contains(QStringLiteral("No Fixtures Yet")));
+        QVERIFY(texts(screen, "area_lists_page").contains(QStringLiteral("Tap + to add lighting fixtures")));
         QCOMPARE(screen->addMenuLabels(), (QStringList{"Add From Fixture Template", "Add Fixture"}));
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("area_tab_poles")), Qt::LeftButton);
         QCOMPARE(screen->selectedTab(), AreaDetailScreen::Tab::poles);
@@ -243,8 +245,11 @@ private Q_SLOTS:
         QVERIFY(visiblyChanged(polesTab->grab().toImage(), clicked) > polesTab->width());
         QVERIFY(savePicture(QStringLiteral("area_tab_keyboard_focus.png")));
 
-        const QStringList unseen = tabStopsWithoutVisibleFocus(m_h->window.get());
-        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
+        // Every stop shows its focus, and each button among them takes Enter as it takes Space.
+        const TabWalk walk = walkTabStops(m_h->window.get());
+        QVERIFY2(walk.unseen.isEmpty(), qPrintable(walk.unseen.join(u' ')));
+        QVERIFY2(walk.enterDoesNotPress.isEmpty(), qPrintable(walk.enterDoesNotPress.join(u' ')));
+        QVERIFY2(walk.spaceDoesNotPress.isEmpty(), qPrintable(walk.spaceDoesNotPress.join(u' ')));
 
         screen->findChild<QWidget*>(QStringLiteral("area_back"))->setFocus(Qt::TabFocusReason);
         const QStringList hidden = stopsOutOfView(m_h->window.get(), screen->listScroll(AreaDetailScreen::Tab::poles),
@@ -343,6 +348,10 @@ private Q_SLOTS:
         QVERIFY(screen->isReadOnly());
         QVERIFY(screen->addMenuLabels().isEmpty());
         QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("area_add_menu")));
+        // No + on screen, so no "Tap + to add" under the empty list.
+        const QStringList empty = texts(screen, "area_lists_page");
+        QVERIFY(empty.contains(QStringLiteral("No Fixtures Yet")));
+        QVERIFY2(!empty.contains(QStringLiteral("Tap + to add lighting fixtures")), qPrintable(empty.join(u'|')));
         screen->selectTab(AreaDetailScreen::Tab::poles);
         const Pole pole = screen->state().poles.first();
         QCOMPARE(screen->card(pole.id)->actionLabels(), QStringList{QStringLiteral("View")});
@@ -441,6 +450,8 @@ private Q_SLOTS:
         QWidget* close = nullptr;
         QTRY_VERIFY((close = m_h->window->findChild<QWidget*>(QStringLiteral("template_picker_close")))
             && close->isVisible());
+        // 1000 x 760 is wider than high and not above 1200: three quarters of the width.
+        QCOMPARE(ModalRoute::topmost(m_h->window.get())->content()->width(), 750);
         close->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), close);
         QTest::keyClick(close, Qt::Key_Tab);
@@ -549,6 +560,136 @@ private Q_SLOTS:
         m_h->navigator->pop(true);
         QCoro::waitFor(std::move(again));
         QCOMPARE(changed.count(), 1);
+    }
+
+    // A copy lands among the newest, far above a source at the end of a long list: the list scrolls to it.
+    void aCopyIsScrolledIntoView()
+    {
+        for (int i = 0; i < 30; ++i)
+            m_h->fx->poles.insertPole(lotPole(m_h->fx->exteriorId, QStringLiteral("Pole %1").arg(i), 1));
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId);
+        screen->selectTab(AreaDetailScreen::Tab::poles);
+        QScrollArea* scroll = screen->listScroll(AreaDetailScreen::Tab::poles);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 400);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QTest::qWait(50);
+        QSet<QString> before;
+        for (const Pole& p : screen->state().poles)
+            before.insert(p.id);
+        QCoro::waitFor(screen->duplicatePole(screen->state().poles.last()));
+        QString copied;
+        for (const Pole& p : screen->state().poles) {
+            if (!before.contains(p.id))
+                copied = p.id;
+        }
+        QVERIFY(!copied.isEmpty());
+        RecordCard* card = nullptr;
+        QTRY_VERIFY((card = screen->card(copied)));
+        QTest::qWait(50);
+        const QRect shown(scroll->viewport()->mapFromGlobal(card->mapToGlobal(QPoint(0, 0))), card->size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown),
+            qPrintable(QStringLiteral("card at %1, viewport %2 high").arg(shown.top()).arg(scroll->viewport()->height())));
+    }
+
+    // Back in the foreground the screen reads the area again: a fixture written meanwhile shows.
+    void returningToTheForegroundRefreshes()
+    {
+        AreaDetailScreen* screen = open(m_h->fx->interiorId);
+        const qsizetype before = screen->state().fixtures.size();
+        m_h->fx->fixtures.insertFixture(Fixture{.areaId = m_h->fx->interiorId, .roomName = QStringLiteral("Written meanwhile"),
+            .quantity = 1});
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+        QTest::qWait(20);
+        QCOMPARE(screen->state().fixtures.size(), before);
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE(screen->state().fixtures.size(), before + 1);
+    }
+
+    // An editor's save comes back as that row updated in its place, with the fixtures a pole's save moved:
+    // the other rows are neither read again nor made again, so a change stored behind the screen's back
+    // stays unseen.
+    void savedRecordIsUpdatedInItsPlace_data()
+    {
+        QTest::addColumn<bool>("isPole");
+        QTest::addColumn<bool>("isNew");
+        QTest::newRow("pole edited, a fixture put on it") << true << false;
+        QTest::newRow("pole made") << true << true;
+        QTest::newRow("fixture edited") << false << false;
+        QTest::newRow("fixture made") << false << true;
+    }
+
+    void savedRecordIsUpdatedInItsPlace()
+    {
+        QFETCH(bool, isPole);
+        QFETCH(bool, isNew);
+        const QString areaId = m_h->fx->exteriorId;
+        for (int i = 0; i < 3; ++i) {
+            m_h->fx->poles.insertPole(lotPole(areaId, QStringLiteral("Pole %1").arg(i), 1));
+            m_h->fx->fixtures.insertFixture(Fixture{.areaId = areaId, .roomName = QStringLiteral("Gate %1").arg(i)});
+        }
+        AreaDetailScreen* screen = open(areaId);
+        screen->selectTab(isPole ? AreaDetailScreen::Tab::poles : AreaDetailScreen::Tab::fixtures);
+        const Pole pole = screen->state().poles.at(0);
+        const Pole otherPole = screen->state().poles.at(1);
+        const Fixture fixture = screen->state().fixtures.at(0);
+        const Fixture otherFixture = screen->state().fixtures.at(1);
+        const QString otherId = isPole ? otherPole.id : otherFixture.id;
+        QTRY_VERIFY(screen->card(otherId));
+        RecordCard* otherCard = screen->card(otherId);
+        const QString otherTitle = otherCard->content().title;
+        Pole unseenPole = otherPole.copyWith();
+        unseenPole.spaceName = QStringLiteral("Unseen");
+        Fixture unseenFixture = otherFixture.copyWith();
+        unseenFixture.roomName = QStringLiteral("Unseen");
+        m_h->fx->poles.updatePole(unseenPole);
+        m_h->fx->fixtures.updateFixture(unseenFixture);
+        QStringList announced;
+        const std::shared_ptr<AreaDetailController> controller = screen->controller();
+        QObject context;
+        connect(controller.get(), &AreaDetailController::changed, &context, [&] {
+            const auto& change = controller->inPlaceChange();
+            announced << (change ? change->id : QStringLiteral("whole state"));
+        });
+
+        QCoro::Task<> opening = isPole ? screen->openPole(isNew ? std::nullopt : std::optional(pole.id))
+                                       : screen->openFixture(isNew ? std::nullopt : std::optional(fixture.id));
+        // What the editor's save leaves in the database.
+        QString savedId;
+        QStringList expected;
+        if (isPole && isNew) {
+            const Pole made = lotPole(areaId, QStringLiteral("Saved"), 1);
+            m_h->fx->poles.insertPole(made);
+            savedId = made.id;
+            expected = {QStringLiteral("whole state")};
+        } else if (isPole) {
+            Pole saved = pole.copyWith();
+            saved.spaceName = QStringLiteral("Saved");
+            m_h->fx->poles.updatePole(saved);
+            m_h->fx->fixtures.updateFixture(fixture.copyWith(std::nullopt, pole.id));
+            savedId = pole.id;
+            expected = {pole.id, fixture.id};
+        } else if (isNew) {
+            const Fixture made{.areaId = areaId, .roomName = QStringLiteral("Saved")};
+            m_h->fx->fixtures.insertFixture(made);
+            savedId = made.id;
+            expected = {QStringLiteral("whole state")};
+        } else {
+            Fixture saved = fixture.copyWith();
+            saved.roomName = QStringLiteral("Saved");
+            m_h->fx->fixtures.updateFixture(saved);
+            savedId = fixture.id;
+            expected = {fixture.id};
+        }
+        m_h->navigator->pop(true);
+        QCoro::waitFor(std::move(opening));
+
+        QCOMPARE(announced, expected);
+        QTRY_VERIFY(screen->card(savedId));
+        QCOMPARE(screen->card(savedId)->content().title, QStringLiteral("Saved"));
+        QCOMPARE(screen->card(otherId), otherCard);
+        QCOMPARE(otherCard->content().title, otherTitle);
+        if (isPole && !isNew)
+            QCOMPARE(screen->state().fixtures.at(0).poleId, std::optional(pole.id));
     }
 
     void liveChangeKeepsTheRowAndTheScrollPosition()
@@ -735,6 +876,7 @@ private Q_SLOTS:
         AreaDetailScreen* screen = open(m_h->fx->panelId);
         QVERIFY(screen->panelView());
         QVERIFY(screen->addMenuLabels().isEmpty());
+        QVERIFY(texts(screen, "area_panel_ratings").contains(QStringLiteral("SPECIFICATIONS")));
         for (int i = 0; i < 3; ++i)
             QCOMPARE(screen->findChild<PlainLabel*>(QStringLiteral("area_panel_value_%1").arg(i))->fullText(), values.at(i));
         const QStringList header = texts(screen, "area_panel_header");

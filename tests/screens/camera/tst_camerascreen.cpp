@@ -8,7 +8,11 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include "core/providers/ProviderContainer.h"
 #include "screens/camera/CameraController.h"
@@ -102,12 +106,17 @@ QCoro::Task<> awaitCapture(QWidget* from, std::shared_ptr<Capture> into)
     into->done = true;
 }
 
+// Asks the loader without loading: true once something in the process has brought Qt Multimedia in.
 bool multimediaLoaded()
 {
+#ifdef Q_OS_WIN
+    return GetModuleHandleW(L"Qt6Multimedia.dll") != nullptr || GetModuleHandleW(L"Qt6Multimediad.dll") != nullptr;
+#else
     void* handle = dlopen("libQt6Multimedia.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (handle)
         dlclose(handle);
     return handle != nullptr;
+#endif
 }
 
 } // namespace

@@ -770,8 +770,11 @@ private Q_SLOTS:
         QVERIFY(newAudit);
         QTRY_VERIFY(!newAudit->graphicsEffect());
 
-        const QStringList unseen = tabStopsWithoutVisibleFocus(fixture.window.get());
-        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
+        // Every stop shows its focus, and each button among them takes Enter as it takes Space.
+        const TabWalk walk = walkTabStops(fixture.window.get());
+        QVERIFY2(walk.unseen.isEmpty(), qPrintable(walk.unseen.join(u' ')));
+        QVERIFY2(walk.enterDoesNotPress.isEmpty(), qPrintable(walk.enterDoesNotPress.join(u' ')));
+        QVERIFY2(walk.spaceDoesNotPress.isEmpty(), qPrintable(walk.spaceDoesNotPress.join(u' ')));
     }
 
     // Down a long list and back up, the cards at the top are made again after all the others: Tab still

@@ -40,6 +40,7 @@
 #include "ui/widgets/AppBar.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/PlainLabel.h"
+#include "support/FocusWalk.h"
 #include "support/screens/ScreenHarness.h"
 #include "support/VisibleTexts.h"
 #include "support/services/FakeLiveSyncService.h"
@@ -478,7 +479,8 @@ private Q_SLOTS:
         QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
         const QStringList texts = visibleTexts(screen);
         for (const char* expected : {"Edit Pole", "Width", "Flood 1", "Flood 2", "Metal Halide • 277V • 4000K",
-                 "LED • Other • 4000K", "Custom Voltage", "Gate light", "Sign", "Wall Pack", "Sensors (1)", "Individual", "Circuit"}) {
+                 "LED • Other • 4000K", "Custom Voltage", "Gate light", "Sign", "Wall Pack", "Sensors (1)", "Individual", "Circuit",
+                 "Other Damage"}) {
             QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
         }
         QVERIFY(!texts.contains(QStringLiteral("Circumference")));
@@ -629,6 +631,28 @@ private Q_SLOTS:
         const qsizetype assign = names.indexOf(QStringLiteral("pole_form_assign"));
         QCOMPARE(names.mid(assign - 4, 4).filter(QStringLiteral("assigned_fixture_")).size(), 4); // two cards, two stops each
         QCOMPARE(names.count(QStringLiteral("pole_flood_row")), 6); // two rows: header, duplicate, remove
+    }
+
+    // By keyboard alone through a stored pole: no stop is left under the floating Save or out of view, the
+    // scrolling form is no stop of its own, and Add Flood, Assign and the other buttons take Enter as Space.
+    void aKeyboardWalkSeesAndPressesEveryStop()
+    {
+        PoleEditorScreen* screen = open(seedPole().id);
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        m_h->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_h->window.get()));
+        find<QLineEdit>(screen, QStringLiteral("pole_form_space"))->setFocus(Qt::TabFocusReason);
+        const QStringList hidden = stopsOutOfView(m_h->window.get(), screen->findChild<QScrollArea*>(QStringLiteral("pole_form_scroll")),
+            screen->findChild<QWidget*>(QStringLiteral("pole_form_save_fade")), Qt::Key_Tab, 60);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));
+        find<QLineEdit>(screen, QStringLiteral("pole_form_space"))->setFocus(Qt::TabFocusReason);
+        const TabWalk walk = walkTabStops(m_h->window.get(), 150);
+        for (const char* name : {"pole_form_add_flood", "pole_form_assign", "pole_form_save"})
+            QVERIFY2(walk.stops.contains(QString::fromLatin1(name)), name);
+        // The form itself is no stop: the focus would vanish into it.
+        QVERIFY2(!walk.stops.contains(QStringLiteral("pole_form_scroll")), qPrintable(walk.stops.join(u' ')));
+        QVERIFY2(walk.enterDoesNotPress.isEmpty(), qPrintable(walk.enterDoesNotPress.join(u' ')));
+        QVERIFY2(walk.spaceDoesNotPress.isEmpty(), qPrintable(walk.spaceDoesNotPress.join(u' ')));
     }
 
     // A detail field the form opened without (it is made when first shown) takes its place on Tab and its

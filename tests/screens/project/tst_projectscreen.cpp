@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QImage>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,6 +40,7 @@
 #include "ui/collaboration/CollaborationDialogs.h"
 #include "ui/collaboration/LiveBadge.h"
 #include "ui/collaboration/LiveSessionSheet.h"
+#include "ui/overlays/ModalRoute.h"
 #include "screens/project/AreaCard.h"
 #include "core/state/AreaFormController.h"
 #include "core/state/ProjectFormController.h"
@@ -378,8 +380,11 @@ private Q_SLOTS:
         QVERIFY(waitForFloatingButtons(screen));
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        const QStringList unseen = tabStopsWithoutVisibleFocus(m_window.get());
-        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
+        // Every stop shows its focus, and each button among them takes Enter as it takes Space.
+        const TabWalk walk = walkTabStops(m_window.get());
+        QVERIFY2(walk.unseen.isEmpty(), qPrintable(walk.unseen.join(u' ')));
+        QVERIFY2(walk.enterDoesNotPress.isEmpty(), qPrintable(walk.enterDoesNotPress.join(u' ')));
+        QVERIFY2(walk.spaceDoesNotPress.isEmpty(), qPrintable(walk.spaceDoesNotPress.join(u' ')));
         auto* add = screen->findChild<QPushButton*>(QStringLiteral("project_add_area"));
         add->setFocus(Qt::TabFocusReason);
         QVERIFY(savePicture(QStringLiteral("project_add_area_focused.png")));
@@ -858,6 +863,36 @@ private Q_SLOTS:
         QCOMPARE(m_live->leaveProjectCalls, 0);
     }
 
+    // One's own audit in a live session shows this device as viewing it; every way out lets that go, not
+    // only the app bar's back.
+    void everyWayOutOfAnOwnAuditClearsPresence_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("app bar back") << "bar";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("mouse Back") << "mouse";
+    }
+    void everyWayOutOfAnOwnAuditClearsPresence()
+    {
+        QFETCH(QString, way);
+        Project p = m_fx->seedAudit();
+        p.isCollaborationActive = true;
+        m_fx->projects->updateProject(p);
+        const QPointer<ProjectScreen> page(open(QStringLiteral("audit-1"), false));
+        QVERIFY(page);
+        QTRY_COMPARE(m_presence->current.currentProjectId, std::optional<QString>(QStringLiteral("audit-1")));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        if (way == QLatin1String("bar"))
+            QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("project_back")), Qt::LeftButton);
+        else if (way == QLatin1String("escape"))
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(m_window->windowHandle(), Qt::BackButton, {}, QPoint(300, 300));
+        QTRY_COMPARE(m_navigator->depth(), 1);
+        QTRY_COMPARE(m_presence->current.currentProjectId, std::optional<QString>());
+    }
+
     void systemBackAlsoLeavesOnce()
     {
         m_fx->seedAudit();
@@ -996,6 +1031,29 @@ private Q_SLOTS:
         QVERIFY(title->shownText().startsWith(QStringLiteral("Main Street Plaza East")));
         QVERIFY(waitForFloatingButtons(screen));
         QVERIFY(savePicture(QStringLiteral("project_screen_long_title.png")));
+    }
+
+    // On a phone-wide window the title keeps its room: the actions show only their icons, their names as
+    // tool tips, rather than the title vanishing and the actions reading "Ed...it".
+    void aPhoneWideAppBarKeepsTheTitle()
+    {
+        m_fx->seedAudit();
+        m_window->resize(360, 740);
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        auto* title = shown<PlainLabel>(screen, QStringLiteral("project_title"));
+        QVERIFY(title);
+        QTRY_VERIFY2(title->width() >= 120, qPrintable(QString::number(title->width())));
+        QVERIFY(title->shownText().startsWith(QStringLiteral("Main")));
+        for (const char* name : {"project_edit", "project_templates"}) {
+            auto* action = screen->findChild<QToolButton*>(QString::fromLatin1(name));
+            QVERIFY2(action, name);
+            QCOMPARE(action->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            QVERIFY(!action->toolTip().isEmpty());
+        }
+        QVERIFY(savePicture(QStringLiteral("project_screen_360.png")));
+        m_window->resize(1100, 820);
+        QTRY_COMPARE(screen->findChild<QToolButton*>(QStringLiteral("project_edit"))->toolButtonStyle(),
+            Qt::ToolButtonTextBesideIcon);
     }
 
     void lifecycleResumeReloadsOnlySharedAudits()
@@ -1356,8 +1414,11 @@ private Q_SLOTS:
         QVERIFY(waitForFloatingButtons(screen));
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        const QStringList unseen = tabStopsWithoutVisibleFocus(m_window.get());
-        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
+        // Every stop shows its focus, and each button among them takes Enter as it takes Space.
+        const TabWalk walk = walkTabStops(m_window.get());
+        QVERIFY2(walk.unseen.isEmpty(), qPrintable(walk.unseen.join(u' ')));
+        QVERIFY2(walk.enterDoesNotPress.isEmpty(), qPrintable(walk.enterDoesNotPress.join(u' ')));
+        QVERIFY2(walk.spaceDoesNotPress.isEmpty(), qPrintable(walk.spaceDoesNotPress.join(u' ')));
         for (int press = 0; press < 40 && QApplication::focusWidget() != badge; ++press)
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), badge);
@@ -1372,6 +1433,28 @@ private Q_SLOTS:
         QTest::keyClick(badge, Qt::Key_Return);
         QTRY_COMPARE(m_answered.size(), 1);
         QVERIFY(qobject_cast<LiveSessionSheet*>(m_answered.first()));
+    }
+
+    // Escape leaves the live-session sheet as it leaves every other dialog; a stray tap outside does not.
+    void escapeClosesTheLiveSessionSheet()
+    {
+        m_fx->seedAudit();
+        shareAudit(false, true, true);
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), true);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        answerWith([](QWidget*) -> std::optional<QVariant> { return std::nullopt; });
+        QCoro::Task<> showing = screen->showLiveSessionSheet();
+        ModalRoute* route = nullptr;
+        QTRY_VERIFY((route = ModalRoute::topmost(m_window.get())));
+        QTest::qWait(200);
+        QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(200);
+        QCOMPARE(ModalRoute::topmost(m_window.get()), route);
+        QVERIFY(!route->isClosing());
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(showing.isReady());
+        QCOMPARE(m_live->pauses, m_live->resumes);
     }
 
     void endFromTheSheetAsksFirst()

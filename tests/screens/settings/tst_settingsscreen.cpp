@@ -1,16 +1,22 @@
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include "core/settings/SettingsStore.h"
+#include "core/state/AccountConnection.h"
 #include "core/state/SettingsScreenController.h"
 #include "core/state/services/CompanyValidationController.h"
 #include "screens/settings/DisconnectDialog.h"
 #include "screens/settings/LoginErrorCard.h"
 #include "screens/settings/ReplaceAuditsDialog.h"
 #include "screens/settings/SettingsScreen.h"
+#include "support/FocusWalk.h"
 #include "support/VisibleTexts.h"
 #include "support/services/FakeConnectivityMonitor.h"
 #include "support/services/FakeSyncEngine.h"
@@ -332,6 +338,12 @@ private Q_SLOTS:
         if (!reachable)
             f->rig.fx.cloud->failures.push_back(CloudError{503, {}, "down", {}, true});
         SettingsScreen* screen = f->open();
+        // What the user was told at the moment the device disconnected: the reason comes first.
+        std::optional<QString> toldWhenDisconnected;
+        connect(&f->rig.fx.settings, &SettingsStore::settingsChanged, screen, [&](const AppSettings& saved) {
+            if (!saved.isConnected && !toldWhenDisconnected)
+                toldWhenDisconnected = f->snackText();
+        });
         auto* email = screen->findChild<QLineEdit*>("settings_email_field");
         QTest::mouseClick(screen->findChild<TintedBox*>("settings_email_edit"), Qt::LeftButton);
         QVERIFY(shown(screen, "settings_email_cancel"));
@@ -344,6 +356,8 @@ private Q_SLOTS:
         QCOMPARE(s.isConnected, connected);
         QCOMPARE(s.userEmail.value_or(QString()), stored);
         QCOMPARE(f->snackText(), snack);
+        if (!connected)
+            QCOMPARE(toldWhenDisconnected, std::optional<QString>(snack));
         QCOMPARE(shown(screen, "settings_login_form") != nullptr, !connected);
         if (connected && reachable) {
             QVERIFY(shown(screen, "settings_email_row"));
@@ -432,6 +446,11 @@ private Q_SLOTS:
             }
             return answer;
         });
+        // Scrolled down to the button, as on a short window.
+        screen->window()->resize(screen->window()->width(), 420);
+        auto* page = screen->findChild<QScrollArea*>("settings_page");
+        QTRY_VERIFY(page->verticalScrollBar()->maximum() > 0);
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
         QVERIFY(runFlow(screen, [screen] { click(screen, "settings_disconnect"); }));
         QCOMPARE(asked, annSession().companyName);
         const AppSettings after = f->rig.fx.settings.load();
@@ -445,6 +464,8 @@ private Q_SLOTS:
         QCOMPARE(after.userName, QStringLiteral("Ann Example"));
         QVERIFY(shown(screen, "settings_login_form"));
         QVERIFY(!shown(screen, "settings_sync_section"));
+        // The page starts again at its top, the user card whole.
+        QCOMPARE(page->verticalScrollBar()->value(), 0);
         auto* password = screen->findChild<QLineEdit*>("settings_password");
         QVERIFY(password->text().isEmpty());
         // The same visit can log in again.
@@ -498,6 +519,42 @@ private Q_SLOTS:
         QVERIFY(f->isSettingsOnTop());
         QCOMPARE(textOf(screen, "settings_email_text"), QStringLiteral("ann@acme.test"));
         QCOMPARE(f->rig.fx.settings.load().userEmail, QStringLiteral("ann@acme.test"));
+    }
+
+    // Audits made in demo mode go at the first real login only after a question that says how many;
+    // declined, nothing changes and the device stays signed out.
+    void realLoginAsksBeforeRemovingDemoWork()
+    {
+        QCoro::waitFor(f->rig.connection().login(
+            QStringLiteral("REVIEW"), reviewAccount().email, reviewAccount().password, true));
+        f->rig.fx.seedAudit();
+        QCoro::waitFor(f->rig.connection().disconnect());
+        const int audits = f->rig.count(QStringLiteral("projects"));
+
+        SettingsScreen* screen = f->open();
+        fillAnnsLogin(screen);
+        QStringList asked;
+        QString question;
+        bool remove = false;
+        setModalResponder([&](QWidget* content) -> std::optional<QVariant> {
+            asked << content->objectName();
+            content->resize(content->sizeHint());
+            QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+            content->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/settings_remove_demo_work.png"));
+            for (const QLabel* label : content->findChildren<QLabel*>())
+                question += label->text() + u'\n';
+            return remove;
+        });
+        QCoro::waitFor(screen->login());
+        QCOMPARE(asked, QStringList{QStringLiteral("remove_demo_work_dialog")});
+        QVERIFY2(question.contains(QStringLiteral("1 audit you made or changed")), qPrintable(question));
+        QVERIFY(!f->rig.fx.settings.load().isConnected);
+        QCOMPARE(f->rig.count(QStringLiteral("projects")), audits);
+
+        remove = true;
+        QCoro::waitFor(screen->login());
+        QVERIFY(f->rig.fx.settings.load().isConnected);
+        QCOMPARE(f->rig.count(QStringLiteral("projects")), 0);
     }
 
     // The review login asks before it replaces work that has not reached the cloud, then closes the
@@ -556,14 +613,26 @@ private Q_SLOTS:
         QCOMPARE(unsyncedWorkText(changes, photos), text);
     }
 
+    // Before the screen opens, or while it is open (the periodic check found out).
+    void switchedOffCompanyShowsTheBanner_data()
+    {
+        QTest::addColumn<bool>("whileOpen");
+        QTest::newRow("before opening") << false;
+        QTest::newRow("while open") << true;
+    }
     void switchedOffCompanyShowsTheBanner()
     {
+        QFETCH(bool, whileOpen);
         f->signInAsAnn();
+        SettingsScreen* screen = whileOpen ? f->open() : nullptr;
+        if (screen)
+            QVERIFY(!shown(screen, "settings_company_invalid"));
         AppSettings s = f->rig.fx.settings.load();
         s.companyInvalid = true;
         f->rig.fx.settings.save(s);
-        SettingsScreen* screen = f->open();
-        QVERIFY(shown(screen, "settings_company_invalid"));
+        if (!screen)
+            screen = f->open();
+        QTRY_VERIFY(shown(screen, "settings_company_invalid"));
         QVERIFY(visibleTexts(screen).contains(QStringLiteral("Company No Longer Available")));
         QVERIFY(shown(screen, "settings_disconnect"));
     }
@@ -584,6 +653,34 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(screen, "settings_sync_error"));
         QCOMPARE(screen->findChild<LoginErrorCard*>("settings_sync_error")->message(), QStringLiteral("No internet connection"));
         QCOMPARE(f->rig.engine->runs, 0);
+        // The network back, the card goes.
+        f->rig.connectivity->setOnline(true);
+        Q_EMIT f->rig.connectivity->connectivityChanged(f->rig.connectivity->answer);
+        QTRY_VERIFY(!shown(screen, "settings_sync_error"));
+    }
+
+    // The password's eye is a Tab stop between the field and Login, shows its focus, and Enter or Space
+    // on it shows and hides the password.
+    void thePasswordEyeIsReachedByTab()
+    {
+        SettingsScreen* screen = f->open();
+        QVERIFY(screen);
+        auto* password = screen->findChild<QLineEdit*>("settings_password");
+        password->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(password, QStringLiteral("secret"));
+        const QImage before = screen->window()->grab().toImage();
+        QTest::keyClick(password, Qt::Key_Tab);
+        QWidget* eye = QApplication::focusWidget();
+        QVERIFY(eye);
+        QCOMPARE(eye->objectName(), QStringLiteral("settings_password_reveal_button"));
+        const QRect around = QRect(eye->mapTo(screen->window(), QPoint(0, 0)), eye->size()).adjusted(-8, -8, 8, 8);
+        QVERIFY(visiblyChanged(before.copy(around), screen->window()->grab().toImage().copy(around))
+            >= eye->width() + eye->height());
+        QTest::keyClick(eye, Qt::Key_Return);
+        QCOMPARE(password->echoMode(), QLineEdit::Normal);
+        QTest::keyClick(eye, Qt::Key_Space);
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(password->text(), QStringLiteral("secret"));
     }
 
     // The login goes on when the screen is closed under it; nothing of its end reaches the closed screen.

@@ -474,8 +474,11 @@ private Q_SLOTS:
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         screen->setFocus(Qt::OtherFocusReason);
-        const QStringList unseen = tabStopsWithoutVisibleFocus(m_window.get());
-        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
+        // Every stop shows its focus, and each button among them takes Enter as it takes Space.
+        const TabWalk walk = walkTabStops(m_window.get());
+        QVERIFY2(walk.unseen.isEmpty(), qPrintable(walk.unseen.join(u' ')));
+        QVERIFY2(walk.enterDoesNotPress.isEmpty(), qPrintable(walk.enterDoesNotPress.join(u' ')));
+        QVERIFY2(walk.spaceDoesNotPress.isEmpty(), qPrintable(walk.spaceDoesNotPress.join(u' ')));
     }
 
     void aClosedLibraryIsNotRefreshed()

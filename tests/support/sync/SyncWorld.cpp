@@ -209,7 +209,7 @@ QList<QJsonObject> SyncWorld::sentRows(const QString& table) const
     QList<QJsonObject> rows;
     const QString path = QStringLiteral("/rest/v1/acme_") + table;
     for (const auto& request : standIn.requests()) {
-        if (request.method != "POST" || request.path != path)
+        if ((request.method != "POST" && request.method != "PATCH") || request.path != path)
             continue;
         const QJsonDocument body = QJsonDocument::fromJson(request.body);
         if (body.isArray()) {

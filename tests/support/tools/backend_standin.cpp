@@ -2,11 +2,13 @@
 // conformance test of the official client.
 //
 //   backend_standin [--port N] [--anon-key KEY] [--token-lifetime SECONDS] [--refresh-reuse-interval SECONDS]
-//                   [--portal-port N]
+//                   [--portal-port N] [--data FILE]
 //                   [--company SCHEMA:CODE[:NAME]] [--user EMAIL:PASSWORD[:admin|member[:FULL NAME]]]
 //
 // Users are added to the last company given. The first line printed is the address it listens on; with
 // --portal-port, the second is the address of the web portal's login, which signs in these users.
+// With --data, tables, users, sessions, the signing secret and stored photos are kept in FILE: stopped
+// and started again on it, the stand-in answers as before (companies and users already there are kept).
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -40,8 +42,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption portalOption(QStringLiteral("portal-port"),
         QStringLiteral("Also serve the web portal's login on this port (0 picks a free one)."),
         QStringLiteral("port"));
+    const QCommandLineOption dataOption(QStringLiteral("data"),
+        QStringLiteral("Keep everything in this file across restarts."), QStringLiteral("file"));
     parser.addOptions(
-        {portOption, keyOption, companyOption, userOption, lifetimeOption, reuseOption, portalOption});
+        {portOption, keyOption, companyOption, userOption, lifetimeOption, reuseOption, portalOption, dataOption});
     parser.process(app);
 
     BackendStandIn::Options options;
@@ -49,6 +53,7 @@ int main(int argc, char* argv[])
     options.anonKey = parser.value(keyOption);
     options.accessTokenLifetimeSeconds = parser.value(lifetimeOption).toInt();
     options.refreshTokenReuseIntervalSeconds = parser.value(reuseOption).toInt();
+    options.dataFile = parser.value(dataOption);
     BackendStandIn standIn(options);
     PortalStandIn portal(&standIn);
 

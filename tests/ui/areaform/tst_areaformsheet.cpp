@@ -2,8 +2,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -14,9 +17,12 @@
 #include "core/state/CoreProviders.h"
 #include "core/providers/ProviderContainer.h"
 #include "ui/areaform/AreaFormSheet.h"
+#include "support/FocusWalk.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
+#include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
@@ -181,6 +187,8 @@ private Q_SLOTS:
         QCOMPARE(sheet->controller()->panelPhotoPaths().size(), 2);
         QVERIFY(!sheet->controller()->isBusy());
         QVERIFY(!SnackBarHost::of(m_window.get())->currentText().isEmpty());
+        auto* notice = SnackBarHost::of(m_window.get())->current()->findChild<QLabel*>(QStringLiteral("snack_bar_text"));
+        QCOMPARE(notice->palette().color(QPalette::WindowText), QColor(AppColors::error));
         int thumbnails = 0;
         for (QWidget* photo : sheet->findChildren<QWidget*>(QStringLiteral("area_form_photo")))
             thumbnails += photo->isVisibleTo(sheet) ? 1 : 0;
@@ -199,6 +207,69 @@ private Q_SLOTS:
         QCOMPARE((*result)->customPanelVoltage, QString(""));
     }
 
+    // By Tab alone through a panel with photos: the photos' remove badges come before Cancel and Create,
+    // and Enter presses the buttons as Space does.
+    void keyboardWalkOfAPanel()
+    {
+        auto [sheet, result] = openSheet(services({m_photo, m_photo}));
+        QVERIFY(sheet);
+        sheet->controller()->setAreaType(AreaType::electricalPanel);
+        QCoro::waitFor(sheet->addPhotos(PhotoSource::gallery));
+        QCOMPARE(sheet->controller()->panelPhotoPaths().size(), 2);
+        hideCurrentSnackBar(m_window.get());
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        sheet->findChild<QWidget*>(QStringLiteral("area_form_name"))->setFocus(Qt::TabFocusReason);
+        const TabWalk walk = walkTabStops(m_window.get(), 80);
+        const QString stops = walk.stops.join(u' ');
+        const auto at = [&walk](const char* name) { return walk.stops.indexOf(QString::fromLatin1(name)); };
+        for (const char* name : {"area_form_add_photo", "area_form_remove_photo_0", "area_form_remove_photo_1",
+                 "area_form_cancel", "area_form_save"})
+            QVERIFY2(at(name) >= 0, qPrintable(QString::fromLatin1(name) + QStringLiteral(" not in: ") + stops));
+        QVERIFY2(at("area_form_add_photo") < at("area_form_remove_photo_0")
+                && at("area_form_remove_photo_0") < at("area_form_remove_photo_1")
+                && at("area_form_remove_photo_1") < at("area_form_cancel") && at("area_form_cancel") < at("area_form_save"),
+            qPrintable(stops));
+        QVERIFY2(walk.enterDoesNotPress.isEmpty(), qPrintable(walk.enterDoesNotPress.join(u' ')));
+        QVERIFY2(walk.spaceDoesNotPress.isEmpty(), qPrintable(walk.spaceDoesNotPress.join(u' ')));
+        QVERIFY(!result->has_value());
+    }
+
+    // A chosen segment fades to its tint over about 150 ms instead of jumping; the one left fades out.
+    void segmentsFadeToTheirChoice()
+    {
+        auto [sheet, result] = openSheet(services());
+        QVERIFY(sheet);
+        auto* interior = sheet->findChild<TintedBox*>(QStringLiteral("area_form_type_interior"));
+        auto* exterior = sheet->findChild<TintedBox*>(QStringLiteral("area_form_type_exterior"));
+        QTRY_VERIFY(exterior->isVisible());
+        QCOMPARE(qRound(interior->fill().alphaF() * 100), 15);
+        QTest::mouseClick(exterior, Qt::LeftButton);
+        QVERIFY2(exterior->fill().alphaF() < 0.05, qPrintable(QString::number(exterior->fill().alphaF())));
+        QVERIFY(interior->fill().alphaF() > 0.10);
+        QTRY_COMPARE(qRound(exterior->fill().alphaF() * 100), 15);
+        QCOMPARE(qRound(interior->fill().alphaF() * 100), 0);
+        QVERIFY(!result->has_value());
+    }
+
+    // The breakers show two whole lines and the notes three, without a scroll bar.
+    void panelTextsShowTheirLines()
+    {
+        Area panel{.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Main"),
+            .areaType = AreaType::electricalPanel};
+        panel.breakers = QStringLiteral("20A x 10\n30A x 4");
+        panel.panelNotes = QStringLiteral("Rust on the door\nLabel faded\nCover loose");
+        auto [sheet, result] = openSheet(services(), panel);
+        QVERIFY(sheet);
+        QVERIFY(savePicture(sheet, QStringLiteral("area_form_panel_texts.png")));
+        for (const char* name : {"area_form_breakers", "area_form_notes"}) {
+            auto* edit = sheet->findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+            QVERIFY2(edit && edit->isVisibleTo(sheet), name);
+            QTRY_COMPARE(edit->verticalScrollBar()->maximum(), 0);
+        }
+        QVERIFY(!result->has_value());
+    }
+
     void editingAnAreaSaysSoAndCancelReturnsNothing()
     {
         Area lot{.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Lot"), .areaType = AreaType::exterior,
@@ -210,6 +281,13 @@ private Q_SLOTS:
         QVERIFY(texts.contains(QStringLiteral("Save Changes")));
         QVERIFY(texts.contains(QStringLiteral("DESCRIPTION")));
         QVERIFY(savePicture(sheet, QStringLiteral("area_form_edit_exterior.png")));
+        // The edit icon in the header, still after the sheet was laid out and resized.
+        m_window->resize(700, 880);
+        QTest::qWait(50);
+        const char32_t edit = AppIcons::edit;
+        auto* glyph = sheet->findChild<QWidget*>(QStringLiteral("area_form_icon"))->findChild<PlainLabel*>();
+        QVERIFY(glyph);
+        QCOMPARE(glyph->shownText(), QString::fromUcs4(&edit, 1));
         QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("area_form_cancel")), Qt::LeftButton);
         QCoro::waitFor(std::move(m_pending.back()));
         m_pending.pop_back();

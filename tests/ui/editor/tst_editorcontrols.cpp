@@ -237,6 +237,31 @@ private Q_SLOTS:
         QCOMPARE(combo->view()->font().family(), AppFonts::sans);
         combo->hidePopup();
     }
+
+    // A long list opens at most 300 px high, the chosen entry marked in gold and semi-bold, and the mark
+    // follows the choice.
+    void anOpenListIsBoundedAndMarksTheChoice()
+    {
+        auto* combo = new FormComboBox(m_window.get());
+        for (int i = 0; i < 21; ++i)
+            combo->addItem(QStringLiteral("Fixture type %1").arg(i));
+        combo->setCurrentIndex(3);
+        combo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        combo->showPopup();
+        QVERIFY(combo->view()->isVisible());
+        QVERIFY2(combo->view()->window()->height() <= FormComboBox::kMaxPopupHeight,
+            qPrintable(QString::number(combo->view()->window()->height())));
+        const QModelIndex chosen = combo->model()->index(3, 0);
+        QCOMPARE(chosen.data(Qt::ForegroundRole).value<QColor>(), QColor(AppColors::gold));
+        QVERIFY(!combo->model()->index(2, 0).data(Qt::ForegroundRole).isValid());
+        combo->hidePopup();
+        combo->setCurrentIndex(5);
+        combo->showPopup();
+        QVERIFY(!chosen.data(Qt::ForegroundRole).isValid());
+        QCOMPARE(combo->model()->index(5, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(AppColors::gold));
+        combo->hidePopup();
+    }
 };
 
 QTEST_MAIN(TestEditorControls)

@@ -136,24 +136,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("dismissible");
+        // -1: Escape and Back as the barrier; 0 or 1: set apart from it.
+        QTest::addColumn<int>("escape");
         QTest::addColumn<QVariant>("expected");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("button") << "button" << true << QVariant(true) << true;
-        QTest::newRow("barrier tap") << "barrier" << true << QVariant() << true;
-        QTest::newRow("escape") << "escape" << true << QVariant() << true;
-        QTest::newRow("back button") << "back" << true << QVariant() << true;
-        QTest::newRow("barrier of a fixed dialog") << "barrier" << false << QVariant() << false;
-        QTest::newRow("escape on a fixed dialog") << "escape" << false << QVariant() << false;
+        QTest::newRow("button") << "button" << true << -1 << QVariant(true) << true;
+        QTest::newRow("barrier tap") << "barrier" << true << -1 << QVariant() << true;
+        QTest::newRow("escape") << "escape" << true << -1 << QVariant() << true;
+        QTest::newRow("back button") << "back" << true << -1 << QVariant() << true;
+        QTest::newRow("barrier of a fixed dialog") << "barrier" << false << -1 << QVariant() << false;
+        QTest::newRow("escape on a fixed dialog") << "escape" << false << -1 << QVariant() << false;
+        QTest::newRow("escape on a dialog only Escape closes") << "escape" << false << 1 << QVariant() << true;
+        QTest::newRow("back on a dialog only Escape closes") << "back" << false << 1 << QVariant() << true;
+        QTest::newRow("barrier of a dialog only Escape closes") << "barrier" << false << 1 << QVariant() << false;
     }
     void dialogAnswersWithWhatItsContentCloses()
     {
         QFETCH(QString, how);
         QFETCH(bool, dismissible);
+        QFETCH(int, escape);
         QFETCH(QVariant, expected);
         QFETCH(bool, closes);
         QList<QVariant> results;
         DialogOptions options;
         options.barrierDismissible = dismissible;
+        if (escape >= 0)
+            options.escapeDismissible = escape == 1;
         options.transitionMs = 0;
         record(showDialog(m_window.get(), content(), options), &results);
         auto routes = ModalRoute::openRoutes(m_window.get());
@@ -434,6 +442,29 @@ private Q_SLOTS:
         QCOMPARE(bar.bottom(), 600 - 10 - 1);
         QTRY_COMPARE(host->currentText(), QStringLiteral("Second"));
         QTRY_VERIFY(!host->current());
+    }
+
+    // A floating Save or a sheet's buttons stay pressable while a snack bar shows; a hidden one holds no room.
+    void snackBarsFloatAboveTheControlsThatMustStayPressable_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("control shown") << true;
+        QTest::newRow("control hidden") << false;
+    }
+    void snackBarsFloatAboveTheControlsThatMustStayPressable()
+    {
+        QFETCH(bool, shown);
+        auto* save = new QPushButton(QStringLiteral("Save"), m_window.get());
+        save->setGeometry(600, 530, 180, 56);
+        keepClearOfSnackBars(save);
+        save->setVisible(shown);
+        showSnackBar(m_window.get(), QStringLiteral("Pole saved"));
+        QFrame* bar = SnackBarHost::of(m_window.get())->current();
+        QVERIFY(bar);
+        if (shown)
+            QVERIFY(bar->geometry().bottom() < save->geometry().top());
+        else
+            QCOMPARE(bar->geometry().bottom(), 600 - 10 - 1);
     }
 
     void snackBarActionRunsAndCloses()

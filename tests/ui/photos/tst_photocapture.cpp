@@ -51,6 +51,25 @@ private Q_SLOTS:
         const QString path = size.isValid() ? picture(name, size) : m_dir.filePath(name);
         QCOMPARE(PhotoCapture::preparePickedImage(path), path);
     }
+
+    // The readers Qt has on each system: Windows has no HEIC reader, and WebP only with Qt's image formats.
+    void thePickerOffersWhatCanBeRead_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("readable");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("all of them") << QList<QByteArray>{"bmp", "gif", "heic", "heif", "jpeg", "jpg", "png", "webp"}
+                                     << "Images (*.jpg *.jpeg *.png *.heic *.heif *.webp "
+                                        "*.JPG *.JPEG *.PNG *.HEIC *.HEIF *.WEBP)";
+        QTest::newRow("Windows, deployed") << QList<QByteArray>{"gif", "ico", "jpeg", "jpg", "png", "svg", "webp"}
+                                           << "Images (*.jpg *.jpeg *.png *.webp *.JPG *.JPEG *.PNG *.WEBP)";
+        QTest::newRow("Qt's built-in only") << QList<QByteArray>{"bmp", "png", "ppm"} << "Images (*.png *.PNG)";
+    }
+    void thePickerOffersWhatCanBeRead()
+    {
+        QFETCH(QList<QByteArray>, readable);
+        QFETCH(QString, filter);
+        QCOMPARE(PhotoCapture::pickerFilter(readable), filter);
+    }
 };
 
 QTEST_MAIN(TestPhotoCapture)

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QBuffer>
 #include <QCoroTask>
 #include <QDir>
 #include <QHBoxLayout>
@@ -259,6 +260,42 @@ private Q_SLOTS:
         }
         PhotoTile* made = tile(path);
         QVERIFY(settles(made, shows));
+    }
+
+    // A picture decoded smaller for a tile keeps what it shows, whatever the file's pixel format: a 1-bit
+    // palette PNG came out as noise while its preview was right.
+    void aThumbnailShowsThePicture_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("1-bit palette PNG") << int(QImage::Format_Mono);
+        QTest::newRow("8-bit palette PNG") << int(QImage::Format_Indexed8);
+        QTest::newRow("true colour PNG") << int(QImage::Format_RGB32);
+    }
+    void aThumbnailShowsThePicture()
+    {
+        QFETCH(int, format);
+        // Black on the left half, white on the right.
+        QImage drawn(400, 300, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&drawn);
+            p.fillRect(0, 0, 200, 300, Qt::black);
+        }
+        const QImage stored = drawn.convertToFormat(QImage::Format(format), Qt::ThresholdDither);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(stored.save(&buffer, "PNG"));
+        buffer.close();
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const std::optional<QImage> thumbnail = decodePhoto(&buffer, QSize(80, 80));
+        QVERIFY(thumbnail);
+        QVERIFY(thumbnail->width() < 400);
+        const int y = thumbnail->height() / 2;
+        for (const int x : {thumbnail->width() / 8, thumbnail->width() * 3 / 8})
+            QVERIFY2(qGray(thumbnail->pixel(x, y)) < 40, qPrintable(QStringLiteral("left at %1").arg(x)));
+        for (const int x : {thumbnail->width() * 5 / 8, thumbnail->width() * 7 / 8})
+            QVERIFY2(qGray(thumbnail->pixel(x, y)) > 215, qPrintable(QStringLiteral("right at %1").arg(x)));
     }
 
     void aNewPathStartsOver()

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "support/chat/ChatStandIn.h"
 #include "support/places/PlacesStandIn.h"
 #include "support/AuditFixture.h"
+#include "support/FocusWalk.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/projectform/ProjectFormSheet.h"
 #include "ui/theme/AppColors.h"
@@ -228,6 +230,38 @@ private Q_SLOTS:
         QTest::mouseClick(toggle, Qt::LeftButton);
         QCOMPARE(lead->fullText() + tail->fullText(),
             QStringLiteral("Add client name · Client name added · Notes added"));
+    }
+
+    // By keyboard alone: Tab leaves the notes (typing nothing into them) for the team switch, which shows
+    // its focus, and then "Create Audit", which Enter presses as Space would.
+    void tabLeavesTheNotesForTheSwitchAndSave()
+    {
+        ProjectFormSheet* sheet = openSheet(std::nullopt);
+        QSignalSpy saved(sheet, &ProjectFormSheet::saved);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("project_form_name")), QStringLiteral("Depot"));
+        QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("project_form_details_toggle")), Qt::LeftButton);
+        auto* notes = sheet->findChild<QPlainTextEdit*>(QStringLiteral("project_form_notes"));
+        notes->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(notes, QStringLiteral("LED"));
+        auto* team = sheet->findChild<QWidget*>(QStringLiteral("project_form_team_switch"));
+        QVERIFY(team->isVisible());
+        const QRect around = QRect(team->mapTo(m_window.get(), QPoint(0, 0)), team->size()).adjusted(-8, -8, 8, 8);
+        const QImage before = m_window->grab().toImage().copy(around);
+        QTest::keyClick(notes, Qt::Key_Tab);
+        QCOMPARE(notes->toPlainText(), QStringLiteral("LED"));
+        QCOMPARE(QApplication::focusWidget(), team);
+        const QImage after = m_window->grab().toImage().copy(around);
+        QVERIFY(m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/project_form_team_switch_focus.png")));
+        QVERIFY2(visiblyChanged(before, after) >= team->width() + team->height(),
+            qPrintable(QString::number(visiblyChanged(before, after))));
+        QTest::keyClick(team, Qt::Key_Tab);
+        auto* save = sheet->findChild<QPushButton*>(QStringLiteral("project_form_save"));
+        QCOMPARE(QApplication::focusWidget(), save);
+        QTest::keyClick(save, Qt::Key_Return);
+        QTRY_COMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().first().value<Project>().summaryNotes, std::optional<QString>(QStringLiteral("LED")));
     }
 
     void detailsToggleOpensClientAndNotes()

@@ -46,13 +46,21 @@ private Q_SLOTS:
         QVERIFY(QRawFont::fromFont(font).supportsCharacter(static_cast<char32_t>(probe)));
     }
 
-    // Audit names come in any script: a letter the text face lacks is still drawn, by another face.
+    // Audit names come in any script, and room names and notes hold emoji: a letter the text face lacks
+    // is still drawn, by a face of the system (on Windows its own, on Debian the packages that setup
+    // installs), never as an empty box.
+    void lettersTheTextFaceLacksAreDrawnByAnother_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Han") << QStringLiteral("\u6F22\u5B57");
+        QTest::newRow("emoji") << QString::fromUcs4(U"\U0001F4A1\U0001F527");
+    }
     void lettersTheTextFaceLacksAreDrawnByAnother()
     {
-        const QString han = QStringLiteral("\u6F22\u5B57");
+        QFETCH(QString, text);
         QFont font = AppFonts::sansFont(16);
-        QVERIFY(!QRawFont::fromFont(font).supportsCharacter(han.at(0)));
-        QTextLayout layout(han, font);
+        QVERIFY(!QRawFont::fromFont(font).supportsCharacter(text.toUcs4().first()));
+        QTextLayout layout(text, font);
         layout.beginLayout();
         layout.createLine();
         layout.endLayout();

@@ -1,9 +1,11 @@
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "ui/editor/SelectableChip.h"
 #include "ui/theme/AppColors.h"
@@ -149,6 +151,47 @@ private Q_SLOTS:
         // At least a line around the button, not a tint only the eye of its maker finds.
         QVERIFY2(visiblyChanged(before, after) >= where.width() + where.height(),
             qPrintable(QStringLiteral("%1 of %2 pixels").arg(visiblyChanged(before, after)).arg(where.width() + where.height())));
+    }
+
+    // One rule for the whole application: Enter and Return press the focused button as Space does, once
+    // a press, whatever kind of button it is; with a modifier they are left to whoever wants them.
+    void enterPressesTheFocusedButtonAsSpaceDoes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("clicks");
+        for (const char* kind : {"gold push button", "text push button", "dialog", "editor chip", "tool button", "check box"}) {
+            const QString name = QString::fromLatin1(kind);
+            QTest::newRow(qPrintable(name + QStringLiteral(", Return"))) << name << int(Qt::Key_Return) << 0 << 1;
+            QTest::newRow(qPrintable(name + QStringLiteral(", keypad Enter")))
+                << name << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+            QTest::newRow(qPrintable(name + QStringLiteral(", Space"))) << name << int(Qt::Key_Space) << 0 << 1;
+        }
+        QTest::newRow("Ctrl+Return is not a press") << "gold push button" << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+    }
+    void enterPressesTheFocusedButtonAsSpaceDoes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QAbstractButton* button = nullptr;
+        if (kind == QLatin1String("tool button"))
+            button = new QToolButton(m_window.get());
+        else if (kind == QLatin1String("check box"))
+            button = new QCheckBox(QStringLiteral("Surge protection"), m_window.get());
+        else
+            button = qobject_cast<QAbstractButton*>(makeButton(kind, m_window.get()));
+        QVERIFY(button);
+        button->setGeometry(20, 20, 200, 48);
+        button->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        button->setFocus(Qt::TabFocusReason);
+        int clicks = 0;
+        connect(button, &QAbstractButton::clicked, this, [&clicks] { ++clicks; });
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTEST(clicks, "clicks");
     }
 
     void theWordmarkGivesUpItsPartsBeforeItsName_data()

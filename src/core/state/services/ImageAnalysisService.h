@@ -26,6 +26,8 @@ public:
     virtual QCoro::Task<PartNumberResult> analyzeFixtureImage(QString reference) = 0;
     // Pole labels, one attempt.
     virtual QCoro::Task<PartNumberResult> analyzePoleImage(QString reference) = 0;
+    // False when no model service is set up: the editors then say so instead of asking.
+    virtual bool isConfigured() const { return true; }
 };
 
 // No model service configured: every call answers at once with a result that says so.
@@ -37,6 +39,7 @@ public:
     QCoro::Task<PartNumberResult> analyzeWithRetries(QString reference) override;
     QCoro::Task<PartNumberResult> analyzeFixtureImage(QString reference) override;
     QCoro::Task<PartNumberResult> analyzePoleImage(QString reference) override;
+    bool isConfigured() const override { return false; }
 };
 
 extern const Provider<std::shared_ptr<ImageAnalysisService>> imageAnalysisProvider;
