@@ -159,8 +159,8 @@ void changeToTheOthersPaintedRow(benchmark::State& state)
     qint64 listedAt = -1;
     QObject context;
     QObject::connect(&live->areaDetailSync(), &AreaDetailLiveSync::polesStream, &context,
-        [&](const QList<Pole>& poles) {
-            for (const Pole& p : poles)
+        [&](const QList<Pole>& listed) {
+            for (const Pole& p : listed)
                 if (listedAt < 0 && p.id == pole.id && p.spaceName == watch.wanted)
                     listedAt = clock.nsecsElapsed();
         });
