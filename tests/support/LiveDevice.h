@@ -3,7 +3,6 @@
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <memory>
 
@@ -33,8 +32,7 @@ public:
         QString companyUserId;
     };
 
-    // `via`: the address the device reaches the stand-in at, when not its own (a relay between them).
-    LiveDevice(const BackendStandIn& standIn, const Account& account, const QUrl& via = {});
+    LiveDevice(const BackendStandIn& standIn, const Account& account);
     ~LiveDevice();
 
     ProviderContainer& providers() { return *m_providers; }

@@ -77,7 +77,7 @@ QCoro::Task<> AreasLiveSyncHandler::refresh()
             m_context.areaIds = ids;
             for (const Area& area : areas)
                 m_context.writer.upsertArea(area);
-            if (m_context.mayPublish())
+            if (!m_context.paused)
                 Q_EMIT areasStream(areas);
             qCDebug(lcAreasLiveSync) << "[AreasLiveSync] Updated:" << areas.size() << "areas";
         }
@@ -133,7 +133,7 @@ QCoro::Task<> AreasLiveSyncHandler::refreshCountsOf(Kind kind)
         if (!countsChanged(stored, counts))
             co_return;
         stored = counts;
-        if (!m_context.mayPublish())
+        if (m_context.paused)
             co_return;
         if (kind == Kind::poles)
             Q_EMIT poleCountsStream(counts);

@@ -1,20 +1,5 @@
 #include "support/services/FakeLiveSyncService.h"
 
-#include <QCoroTimer>
-
-namespace {
-
-// Waits without touching the fake, which a test may drop meanwhile.
-QCoro::Task<> answerAfter(std::chrono::milliseconds delay)
-{
-    if (delay.count() > 0) {
-        QCoro::Task<> waiting = QCoro::sleepFor(delay);
-        co_await waiting;
-    }
-}
-
-} // namespace
-
 void FakeLiveSyncService::pause()
 {
     m_paused = true;
@@ -32,8 +17,7 @@ QCoro::Task<void> FakeLiveSyncService::enterProject(QString projectId)
     enteredProjects.append(projectId);
     if (onEnter)
         onEnter();
-    QCoro::Task<> answering = answerAfter(answerDelay);
-    co_await answering;
+    co_return;
 }
 
 QCoro::Task<void> FakeLiveSyncService::enterArea(QString projectId, QString areaId)
@@ -41,8 +25,7 @@ QCoro::Task<void> FakeLiveSyncService::enterArea(QString projectId, QString area
     enteredAreas.append(projectId + QLatin1Char('/') + areaId);
     if (onEnterArea)
         onEnterArea();
-    QCoro::Task<> answering = answerAfter(answerDelay);
-    co_await answering;
+    co_return;
 }
 
 QCoro::Task<void> FakeLiveSyncService::syncAll()
@@ -52,8 +35,7 @@ QCoro::Task<void> FakeLiveSyncService::syncAll()
         log->append(QStringLiteral("liveSync.syncAll"));
     if (onSyncAll)
         onSyncAll();
-    QCoro::Task<> answering = answerAfter(answerDelay);
-    co_await answering;
+    co_return;
 }
 
 QCoro::Task<void> FakeLiveSyncService::startTeamAudits()
