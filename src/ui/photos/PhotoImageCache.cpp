@@ -246,7 +246,13 @@ void PhotoImageCache::evictLocal(const QString& path)
 
 const Provider<std::shared_ptr<PhotoImageCache>> photoImageCacheProvider(QStringLiteral("photoImageCacheProvider"),
     ProviderLifetime::Kept, [](Ref& ref) {
-        SettingsStore* settings = ref.read(settingsStoreProvider);
+        // A container without a settings store (a screen shown on its own) fetches no address at all.
+        SettingsStore* settings = nullptr;
+        try {
+            settings = ref.read(settingsStoreProvider);
+        } catch (const std::exception&) {
+            settings = nullptr;
+        }
         return std::make_shared<PhotoImageCache>([settings](const QUrl& url) {
             const std::optional<CloudScope> scope = settings ? loadCloudScope(*settings) : std::nullopt;
             const std::optional<PhotoOrigin> origin = processPhotoOrigin(scope ? scope->schema : QString());

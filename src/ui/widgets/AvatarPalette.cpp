@@ -50,8 +50,12 @@ QString bubbleLetter(const QString& userName)
 
 QString initialLetter(const QString& name)
 {
-    // A name that starts with a control character is drawn by what follows it.
-    const QString letter = firstCharacter(displayText(name).trimmed()).toUpper();
+    // A name that starts with a control character is drawn by what follows it; a leading blank stays,
+    // as the creator header takes the very first character.
+    QString shown = displayText(name);
+    while (shown.startsWith(QChar(0xFFFD)))
+        shown.remove(0, 1);
+    const QString letter = firstCharacter(shown).toUpper();
     return letter.isEmpty() ? QStringLiteral("?") : firstCharacter(letter);
 }
 
