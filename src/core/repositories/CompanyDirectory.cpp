@@ -73,7 +73,12 @@ QCoro::Task<std::optional<CompanyDirectory::Member>> CompanyDirectory::findCompa
         co_return std::nullopt;
     }
     Member member;
-    member.company = Company::fromJson(companies.rows.first());
+    // A row this version cannot read (over the cloud rows' limits, say) fails the lookup as a lookup.
+    try {
+        member.company = Company::fromJson(companies.rows.first());
+    } catch (const std::exception& e) {
+        throw CompanyLookupError(e.what());
+    }
     auto userTask = m_cloud->select(activeUserOfCompany(email.trimmed().toLower(), member.company.id));
     const CloudReply users = co_await userTask;
     if (!users.ok()) {
@@ -82,7 +87,11 @@ QCoro::Task<std::optional<CompanyDirectory::Member>> CompanyDirectory::findCompa
     if (users.rows.isEmpty()) {
         co_return std::nullopt;
     }
-    member.user = CompanyUser::fromJson(users.rows.first());
+    try {
+        member.user = CompanyUser::fromJson(users.rows.first());
+    } catch (const std::exception& e) {
+        throw CompanyLookupError(e.what());
+    }
     co_return member;
 }
 

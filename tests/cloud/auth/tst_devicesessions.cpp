@@ -108,7 +108,8 @@ private Q_SLOTS:
         QTest::newRow("commas and parentheses") << "ACME,or(id.neq.x)" << "ann@acme.test,(x)";
         QTest::newRow("query characters") << "ACME&is_active=eq.false" << "ann@acme.test#x";
         QTest::newRow("unicode") << QStringLiteral("ÄCMÉ") << QStringLiteral("zoë@acme.test");
-        QTest::newRow("500 characters") << QString(500, u'A') << QString(500, u'a');
+        // As long as a cloud row's text may be; a longer one makes the row unreadable.
+        QTest::newRow("200 characters") << QString(200, u'A') << QString(200 - 10, u'a') + QStringLiteral("@acme.test");
     }
 
     void lookupValuesStayOneValue()
