@@ -2,18 +2,6 @@
 
 #include "ui/collaboration/CollaborationDialogs.h"
 
-DialogOptions panelDialogOptions()
-{
-    DialogOptions options;
-    options.barrierColor = QColor(0, 0, 0, 179);
-    options.transitionMs = 200;
-    options.transition = scaleFadeDialogTransition;
-    options.horizontalMargin = 24;
-    options.maxWidth = 420;
-    options.drawSurface = false;
-    return options;
-}
-
 QCoro::Task<> showCollaborationStartedDialog(QWidget* from, QString auditName)
 {
     auto* dialog = new CollaborationStartedDialog(auditName, nullptr);

@@ -27,14 +27,7 @@ DiscardChangesDialog::DiscardChangesDialog(QWidget* parent)
 
 QCoro::Task<bool> confirmDiscard(QWidget* from)
 {
-    DialogOptions options;
-    options.barrierColor = QColor(0, 0, 0, 179);
-    options.transitionMs = 200;
-    options.transition = scaleFadeDialogTransition;
-    options.horizontalMargin = 24;
-    options.maxWidth = 420;
-    options.drawSurface = false;
-    QCoro::Task<QVariant> shown = showDialog(from, new DiscardChangesDialog, options);
+    QCoro::Task<QVariant> shown = showDialog(from, new DiscardChangesDialog, panelDialogOptions());
     const QVariant answer = co_await shown;
     co_return answer == QVariant(true);
 }

@@ -68,6 +68,18 @@ ModalRoute* openBottomSheet(QWidget* from, QWidget* content, BottomSheetOptions 
     return openRoute(from, content, std::move(m));
 }
 
+DialogOptions panelDialogOptions()
+{
+    DialogOptions options;
+    options.barrierColor = QColor(0, 0, 0, 179);
+    options.transitionMs = 200;
+    options.transition = scaleFadeDialogTransition;
+    options.horizontalMargin = 24;
+    options.maxWidth = 420;
+    options.drawSurface = false;
+    return options;
+}
+
 QCoro::Task<QVariant> showDialog(QWidget* from, QWidget* content, DialogOptions options)
 {
     return awaitRoute(openDialog(from, content, std::move(options))->result());

@@ -60,6 +60,10 @@ struct SnackBarOptions
     QColor textColor; // invalid: the theme's text colour
 };
 
+// The dark panel dialogs: at most 420 pixels wide, over a black barrier at 70 %, with the
+// scale-and-fade of panels.
+DialogOptions panelDialogOptions();
+
 QCoro::Task<QVariant> showDialog(QWidget* from, QWidget* content, DialogOptions options = {});
 QCoro::Task<QVariant> showBottomSheet(QWidget* from, QWidget* content, BottomSheetOptions options = {});
 // The same, for callers that are not coroutines: the route, whose result() can be awaited or polled.
