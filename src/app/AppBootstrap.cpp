@@ -13,6 +13,7 @@
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/ServiceProviders.h"
 #include "core/state/services/SyncEngine.h"
+#include "core/tasks/Detached.h"
 
 Q_LOGGING_CATEGORY(lcBootstrap, "vorda.bootstrap")
 
@@ -59,41 +60,54 @@ QCoro::Task<void> AppBootstrapController::run()
     SettingsStore* store = m_container.read(settingsStoreProvider);
     const AppSettings settings = store->load();
 
-    std::optional<QString> failure;
     if (settings.isConfigured() && settings.companySchema && !settings.isDemoCompany()) {
-        QCoro::Task<> checkingSession = checkBackendSession();
-        co_await checkingSession;
         CurrentCompany* company = m_container.read(currentCompanyProvider);
         company->setSchema(settings.companySchema);
         if (settings.companyId) {
             company->setCompanyId(settings.companyId);
         }
-        QCoro::Task<> checkingDevice = checkDeviceSession(*store, settings);
-        co_await checkingDevice;
-        try {
-            auto presence = m_container.read(presenceServiceProvider);
-            QCoro::Task<> starting = presence->start();
-            co_await starting;
-        } catch (...) {
-            failure = what(std::current_exception());
-            qCWarning(lcBootstrap).noquote() << "[Bootstrap] Presence start failed:" << *failure;
-        }
-        try {
-            m_container.read(companyValidationControllerProvider)->start();
-        } catch (...) {
-            const QString error = what(std::current_exception());
-            failure = failure.value_or(error);
-            qCWarning(lcBootstrap).noquote() << "[Bootstrap] Company validation start failed:" << error;
-        }
+        // These steps talk to the backend, which may refuse, hang or answer late: the first screen and
+        // the device's writes never wait for them.
+        runDetached(runCompanySteps(*store, settings), lcBootstrap, "[Bootstrap] Company start-up failed:");
     }
 
     m_container.read(syncEngineProvider)->start();
     QCoro::Task<> checkingVersion = VersionService::check();
     co_await checkingVersion;
     m_versionInfo = QString();
-    if (failure) {
-        throw std::runtime_error(failure->toStdString());
+    m_localStepsDone = true;
+}
+
+QCoro::Task<void> AppBootstrapController::runCompanySteps(SettingsStore& store, AppSettings settings)
+{
+    std::optional<QString> failure;
+    QCoro::Task<> checkingSession = checkBackendSession();
+    co_await checkingSession;
+    QCoro::Task<> checkingDevice = checkDeviceSession(store, settings);
+    co_await checkingDevice;
+    try {
+        auto presence = m_container.read(presenceServiceProvider);
+        QCoro::Task<> starting = presence->start();
+        co_await starting;
+    } catch (...) {
+        failure = what(std::current_exception());
+        qCWarning(lcBootstrap).noquote() << "[Bootstrap] Presence start failed:" << *failure;
     }
+    try {
+        m_container.read(companyValidationControllerProvider)->start();
+    } catch (...) {
+        const QString error = what(std::current_exception());
+        failure = failure.value_or(error);
+        qCWarning(lcBootstrap).noquote() << "[Bootstrap] Company validation start failed:" << error;
+    }
+    m_companyStepsDone = true;
+    if (failure) {
+        m_companyFailure = failure;
+        // Told once the start has been told; before that, the start tells it.
+        if (m_localStepsDone)
+            m_container.notifier(appBootstrapStateProvider).setError();
+    }
+    Q_EMIT companyStepsFinished();
 }
 
 QCoro::Task<void> AppBootstrapController::checkBackendSession()
@@ -193,6 +207,10 @@ QCoro::Task<bool> computeAppReady(Ref& ref)
         container.notifier(appBootstrapStateProvider).setError();
         co_return false;
     }
-    container.notifier(appBootstrapStateProvider).setReady();
+    // Ready for the first screen; a company step that fails later marks the state, not the start.
+    if (controller->companyFailure())
+        container.notifier(appBootstrapStateProvider).setError();
+    else
+        container.notifier(appBootstrapStateProvider).setReady();
     co_return true;
 }

@@ -1,4 +1,6 @@
+#include <QElapsedTimer>
 #include <QFile>
+#include <QCoroTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +90,11 @@ public:
         if (fail) {
             throw std::runtime_error("device table unreachable");
         }
+        if (hang) {
+            // A backend that takes the request and never answers; the client's own time-out is later.
+            QCoro::Task<> waiting = QCoro::sleepFor(std::chrono::seconds(30));
+            co_await waiting;
+        }
         co_return;
     }
     QCoro::Task<int> countOtherDevices(QString, QString) override
@@ -99,6 +106,7 @@ public:
     Journal journal;
     int others = 0;
     bool fail = false;
+    bool hang = false;
 };
 
 class FakeValidation : public CompanyValidationController
@@ -339,30 +347,48 @@ private Q_SLOTS:
         QTest::addColumn<bool>("devicesFail");
         QTest::addColumn<bool>("presenceFails");
         QTest::addColumn<bool>("validationFails");
-        QTest::addColumn<bool>("ready");
-        QTest::newRow("presence join") << false << true << false << false;
-        QTest::newRow("company validation") << false << false << true << false;
-        QTest::newRow("presence and validation") << false << true << true << false;
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("presence join") << false << true << false << true;
+        QTest::newRow("company validation") << false << false << true << true;
+        QTest::newRow("presence and validation") << false << true << true << true;
         // The device check reports its own failures and never fails the sequence.
-        QTest::newRow("device registration") << true << false << false << true;
+        QTest::newRow("device registration") << true << false << false << false;
     }
     void aFailedCompanyStepStillStartsTheSyncEngine()
     {
         QFETCH(bool, devicesFail);
         QFETCH(bool, presenceFails);
         QFETCH(bool, validationFails);
-        QFETCH(bool, ready);
+        QFETCH(bool, failed);
         connectCompany();
         m_devices->fail = devicesFail;
         m_presence->failStarts = presenceFails ? 1 : 0;
         m_validation->fail = validationFails;
         const auto [answer, state] = runBootstrap();
-        QCOMPARE(answer, std::optional<bool>(ready));
-        QCOMPARE(state, ready ? AppBootstrapState::ready : AppBootstrapState::error);
-        // Every step after the failing one still ran, the sync engine last.
+        // The first screen shows either way; the failure marks the state.
+        QCOMPARE(answer, std::optional<bool>(true));
+        QCOMPARE(state, failed ? AppBootstrapState::error : AppBootstrapState::ready);
+        // Every step after the failing one still ran.
         QVERIFY(m_journal->contains(QStringLiteral("presence")));
         QVERIFY(m_journal->contains(QStringLiteral("validation")));
-        QCOMPARE(m_journal->last(), QStringLiteral("syncStart"));
+        QVERIFY(m_journal->contains(QStringLiteral("syncStart")));
+    }
+
+    // A backend that takes the device registration and never answers holds nothing back: the start is
+    // ready and the sync engine runs while the company steps still wait.
+    void aHungBackendDoesNotHoldTheStart()
+    {
+        connectCompany();
+        m_devices->hang = true;
+        QElapsedTimer clock;
+        clock.start();
+        const auto [ready, state] = runBootstrap();
+        QCOMPARE(ready, std::optional<bool>(true));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(m_journal->contains(QStringLiteral("syncStart")));
+        QVERIFY(!m_journal->contains(QStringLiteral("presence")));
+        // The schema is the device's own setting: set before any answer.
+        QCOMPARE(m_company->schema(), std::optional<QString>(QStringLiteral("acme")));
     }
 
     void withoutConfigurationOrClientNothingStarts_data()

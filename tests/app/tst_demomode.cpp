@@ -5,8 +5,10 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsStore.h"
 #include "core/repositories/TemplateRepository.h"
+#include "core/state/AreaDetailController.h"
 #include "core/state/AuditListProviders.h"
 #include "core/state/CoreProviders.h"
+#include "core/state/ProjectDetailController.h"
 #include "core/state/TemplateLibraryController.h"
 #include "core/state/services/CompanyValidationController.h"
 #include "core/state/services/LiveSyncService.h"
@@ -16,6 +18,7 @@
 #include "core/state/services/SyncEngine.h"
 #include "cloud/backend/RealtimeClient.h"
 #include "cloud/backend/SupabaseClient.h"
+#include "model/Area.h"
 #include "model/Pole.h"
 #include "model/Project.h"
 #include "model/TemplateData.h"
@@ -54,6 +57,11 @@ private Q_SLOTS:
         audit.creatorName = QStringLiteral("Ann");
         audit.creatorUserId = ann.companyUserId;
         device.saveProject(audit);
+        Area lot;
+        lot.projectId = audit.id;
+        lot.name = QStringLiteral("North lot");
+        lot.areaType = AreaType::exterior;
+        device.saveArea(lot);
         SyncQueue queue(device.database());
         const int pending = queue.pendingCount();
         QVERIFY(pending > 0);
@@ -86,6 +94,25 @@ private Q_SLOTS:
         QCOMPARE(library->state().localPoleTemplates.size(), 1);
         QVERIFY(!QCoro::waitFor(library->deletePoleTemplate(QStringLiteral("some-global-id"), true)).acted());
         library->scheduleRefresh();
+
+        // Then the audit and its area opened, and the area's template pickers read, as the screens do.
+        ProviderSubscription auditHeld = providers.listen(projectDetailControllerProvider({false, audit.id}), &screen,
+            [](const std::shared_ptr<ProjectDetailController>&) { });
+        const auto opened = providers.read(projectDetailControllerProvider({false, audit.id}));
+        QCoro::waitFor(opened->load());
+        QCoro::waitFor(opened->refresh());
+        QCOMPARE(opened->state().areas.size(), 1);
+        const AreaDetailArgs areaArgs{lot.id, false, audit.id};
+        ProviderSubscription areaHeld = providers.listen(areaDetailControllerProvider(areaArgs), &screen,
+            [](const std::shared_ptr<AreaDetailController>&) { });
+        const auto area = providers.read(areaDetailControllerProvider(areaArgs));
+        QCoro::waitFor(area->load());
+        QVERIFY(!area->offersCompanyTemplates());
+        const TemplateChoices poles = QCoro::waitFor(area->poleTemplates());
+        QCOMPARE(poles.local.size(), 1);
+        QVERIFY(poles.global.isEmpty());
+        QVERIFY(QCoro::waitFor(area->fixtureTemplates()).isEmpty());
+        QCoro::waitFor(area->copyPole(Pole{.areaId = lot.id}));
         QTest::qWait(500);
 
         QStringList sent;
@@ -93,7 +120,8 @@ private Q_SLOTS:
             sent << standIn.requests().at(i).method + ' ' + standIn.requests().at(i).path;
         QCOMPARE(sent, QStringList());
         QVERIFY(device.client().realtime().channels().isEmpty());
-        QCOMPARE(queue.pendingCount(), pending);
+        // The copy waits in the queue with the rest.
+        QCOMPARE(queue.pendingCount(), pending + 1);
         QVERIFY(providers.read(liveSyncProvider)->teamAudits().isEmpty());
         // The sample team is shown online all the same.
         QCOMPARE(providers.read(otherUsersOnlineProvider), 2);

@@ -22,12 +22,24 @@
 #include "support/BackendStandIn.h"
 #include "support/BackendTestClient.h"
 
-LiveDevice::LiveDevice(const BackendStandIn& standIn, const Account& account)
+namespace {
+
+std::shared_ptr<SupabaseClient> clientFor(const BackendStandIn& standIn, const QUrl& via)
+{
+    if (via.isEmpty())
+        return makeStandInClient(standIn);
+    auto created = SupabaseClient::create(BackendConfig{via.toString(), standIn.anonKey()}, fastBackendOptions());
+    return created ? created.takeValue() : nullptr;
+}
+
+} // namespace
+
+LiveDevice::LiveDevice(const BackendStandIn& standIn, const Account& account, const QUrl& via)
     : m_settings(std::make_shared<SettingsStore>(
           std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat)))
     , m_database(std::make_shared<DatabaseService>(DatabaseService::Options{
           m_dir.filePath(QStringLiteral("databases")), m_dir.filePath(QStringLiteral("legacy"))}))
-    , m_client(makeStandInClient(standIn))
+    , m_client(clientFor(standIn, via))
 {
     QCoro::waitFor(m_client->auth().signInWithPassword(account.email, QStringLiteral("pw")));
     AppSettings s = m_settings->load();

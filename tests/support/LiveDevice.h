@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
 
@@ -32,7 +33,8 @@ public:
         QString companyUserId;
     };
 
-    LiveDevice(const BackendStandIn& standIn, const Account& account);
+    // `via`: the address the device reaches the stand-in at, when not its own (a relay between them).
+    LiveDevice(const BackendStandIn& standIn, const Account& account, const QUrl& via = {});
     ~LiveDevice();
 
     ProviderContainer& providers() { return *m_providers; }

@@ -145,7 +145,7 @@ void AreaDetailLiveSyncHandler::applyArea(const std::optional<Area>& area)
             qCInfo(lcAreaDetailLiveSync) << "[AreaDetailLiveSync] Area deleted from cloud:" << *m_context.areaId;
         const bool had = m_area.has_value();
         m_area.reset();
-        if (had && !m_context.paused)
+        if (had && m_context.mayPublish())
             Q_EMIT areaStream(std::nullopt);
         return;
     }
@@ -154,7 +154,7 @@ void AreaDetailLiveSyncHandler::applyArea(const std::optional<Area>& area)
     m_area = area;
     if (area)
         m_context.writer.upsertArea(*area);
-    if (!m_context.paused)
+    if (m_context.mayPublish())
         Q_EMIT areaStream(area);
 }
 
@@ -176,6 +176,6 @@ void AreaDetailLiveSyncHandler::applyList(const ListOps<Record>& ops, const Clou
     if (!changed)
         return;
     stored = records;
-    if (!m_context.paused)
+    if (m_context.mayPublish())
         Q_EMIT(this->*ops.stream)(records);
 }

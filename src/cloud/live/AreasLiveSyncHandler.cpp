@@ -77,7 +77,7 @@ QCoro::Task<> AreasLiveSyncHandler::refresh()
             m_context.areaIds = ids;
             for (const Area& area : areas)
                 m_context.writer.upsertArea(area);
-            if (!m_context.paused)
+            if (m_context.mayPublish())
                 Q_EMIT areasStream(areas);
             qCDebug(lcAreasLiveSync) << "[AreasLiveSync] Updated:" << areas.size() << "areas";
         }
@@ -133,7 +133,7 @@ QCoro::Task<> AreasLiveSyncHandler::refreshCountsOf(Kind kind)
         if (!countsChanged(stored, counts))
             co_return;
         stored = counts;
-        if (m_context.paused)
+        if (!m_context.mayPublish())
             co_return;
         if (kind == Kind::poles)
             Q_EMIT poleCountsStream(counts);

@@ -39,6 +39,14 @@ struct LiveSyncContext
     std::optional<QString> projectId;
     std::optional<QString> areaId;
     bool paused = false;
+    // A handler kept a change from the screens while paused: resuming publishes what the handlers hold.
+    bool heldWhilePaused = false;
+    // Whether a change may reach the screens now; noted for the resume when it may not.
+    bool mayPublish()
+    {
+        heldWhilePaused = heldWhilePaused || paused;
+        return !paused;
+    }
     // The open audit's areas as the areas handler last fetched them.
     QSet<QString> areaIds;
 

@@ -348,6 +348,25 @@ void LiveSyncCoordinator::resume()
         return;
     m_context.paused = false;
     qCDebug(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Resumed";
+    if (!std::exchange(m_context.heldWhilePaused, false))
+        return;
+    // What arrived meanwhile was stored but reached no screen: the screens get the current values now,
+    // or they would show the old ones until the next change.
+    const std::optional<Project> project = m_projectSync->project();
+    if (project)
+        Q_EMIT m_projectSync->projectStream(project);
+    // A handler that has read nothing holds nothing to show; an empty list would clear the screen.
+    if (m_context.projectId && (project || !m_areasSync->areas().isEmpty())) {
+        Q_EMIT m_areasSync->areasStream(m_areasSync->areas());
+        Q_EMIT m_areasSync->fixtureCountsStream(m_areasSync->fixtureCounts());
+        Q_EMIT m_areasSync->poleCountsStream(m_areasSync->poleCounts());
+    }
+    if (const std::optional<Area> area = m_areaDetailSync->area(); area && m_context.areaId) {
+        Q_EMIT m_areaDetailSync->areaStream(area);
+        Q_EMIT m_areaDetailSync->fixturesStream(m_areaDetailSync->fixtures());
+        Q_EMIT m_areaDetailSync->polesStream(m_areaDetailSync->poles());
+    }
+    Q_EMIT teamAuditsStream(m_teamAuditsSync->currentAudits());
 }
 
 void LiveSyncCoordinator::leaveArea()

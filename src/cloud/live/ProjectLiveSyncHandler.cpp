@@ -30,7 +30,7 @@ QCoro::Task<> ProjectLiveSyncHandler::refresh()
             if (m_context.writer.deleteProjectIfNotPending(projectId))
                 qCInfo(lcProjectLiveSync) << "[ProjectLiveSync] Project deleted from cloud:" << projectId;
             m_project.reset();
-            if (!m_context.paused)
+            if (m_context.mayPublish())
                 Q_EMIT projectStream(std::nullopt);
             co_return;
         }
@@ -41,7 +41,7 @@ QCoro::Task<> ProjectLiveSyncHandler::refresh()
             co_return;
         m_project = project;
         const bool wrote = m_context.writer.upsertProject(*project);
-        if (!m_context.paused)
+        if (m_context.mayPublish())
             Q_EMIT projectStream(project);
         if (wrote)
             qCDebug(lcProjectLiveSync) << "[ProjectLiveSync] Updated:" << project->name;

@@ -51,7 +51,7 @@ QCoro::Task<> TeamAuditsLiveSync::refresh()
         if (!auditsChanged(m_audits, audits))
             co_return;
         m_audits = audits;
-        if (!m_context.paused)
+        if (m_context.mayPublish())
             Q_EMIT stream(audits);
         qCDebug(lcTeamAuditsLiveSync) << "[TeamAuditsLiveSync] Updated:" << audits.size();
     } catch (const std::exception& error) {

@@ -93,6 +93,23 @@ QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloud(QString table)
     co_return co_await task;
 }
 
+QCoro::Task<std::optional<QList<QJsonObject>>> TemplateRepository::readCompanyTemplates(QString table)
+{
+    const std::optional<QString> schema = m_company.schema();
+    if (!m_cloud || !schema || schema->isEmpty())
+        co_return QList<QJsonObject>();
+    CloudQuery query;
+    query.table = CloudScope{{}, *schema}.tableName(table);
+    query.orderBy = QStringLiteral("created_at");
+    query.ascending = false;
+    query.nullsLast = true;
+    QCoro::Task<CloudReply> task = m_cloud->select(query);
+    const CloudReply reply = co_await task;
+    if (!reply.ok())
+        co_return std::nullopt;
+    co_return reply.rows;
+}
+
 QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloudTemplates(CloudScope scope, QString table)
 {
     if (!m_cloud || scope.schema.isEmpty())

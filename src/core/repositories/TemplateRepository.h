@@ -33,6 +33,9 @@ public:
     QCoro::Task<QList<QJsonObject>> fetchCloudFixtureTemplates();
     // The same read of one company's table ("pole_templates" or "fixture_templates"); empty on any failure.
     QCoro::Task<QList<QJsonObject>> fetchCloudTemplates(CloudScope scope, QString table);
+    // The current company's global rows of one table, newest first; none when the cloud failed or did
+    // not answer, so that a failure is not taken for a company without templates. Empty without a company.
+    QCoro::Task<std::optional<QList<QJsonObject>>> readCompanyTemplates(QString table);
 
     // A refusal naming created_by_id is retried once without it; any other failure is the answer.
     QCoro::Task<CloudReply> uploadPoleTemplate(CloudScope scope, std::optional<QString> createdById,

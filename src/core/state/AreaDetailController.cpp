@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QPointer>
 
 #include <algorithm>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/repositories/WaitingPhotos.h"
+#include "core/settings/CloudScope.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/UnsentChanges.h"
@@ -132,22 +134,64 @@ AreaDetailController::~AreaDetailController() = default;
 
 QCoro::Task<AreaDetailState> AreaDetailController::build()
 {
-    AreaDetailState state = freshState();
-    if (!isCloud()) {
-        state = loadFromDatabase(state);
-        if (state.project && state.project->isCollaborationActive) {
-            QCoro::Task<> entering = enterLiveSync();
-            co_await entering;
-            // The rows the area handler has just written.
-            state = loadFromDatabase(state);
-        }
-        co_return state;
-    }
-    QCoro::Task<> entering = enterLiveSync();
-    co_await entering;
-    state = withLiveValues(state);
-    state.isLoading = false;
+    AreaDetailState state = loadFromDatabase(freshState());
+    // An area of a team audit never stored here: only the cloud has it.
+    if (isCloud() && !state.area)
+        state.isLoading = true;
     co_return state;
+}
+
+void AreaDetailController::afterFirstShown()
+{
+    if (isShared())
+        runDetached(readCloud(true), lcAreaDetail, "[AreaDetail] Live sync failed:");
+}
+
+bool AreaDetailController::liveHoldsThisArea() const
+{
+    const std::optional<Area> live = m_deps.liveSync->areaDetailSync().area();
+    return live && live->id == m_areaId;
+}
+
+AreaDetailState AreaDetailController::storedState(AreaDetailState state) const
+{
+    if (isCloud() && liveHoldsThisArea()) {
+        const bool loading = state.isLoading;
+        state = withLiveValues(std::move(state));
+        state.isLoading = loading;
+        return state;
+    }
+    // Not stored here: the loading view stays until the cloud answers.
+    if (isCloud() && !m_deps.database->areaById(m_areaId))
+        return state;
+    return loadFromDatabase(std::move(state));
+}
+
+void AreaDetailController::showStored()
+{
+    if (!isDisposed())
+        setState(storedState(m_state));
+}
+
+QCoro::Task<> AreaDetailController::readCloud(bool entering)
+{
+    QPointer<AreaDetailController> self(this);
+    bool answered = true;
+    try {
+        QCoro::Task<void> reading
+            = entering ? m_deps.liveSync->enterArea(projectId(), m_areaId) : m_deps.liveSync->syncAll();
+        co_await reading;
+    } catch (const std::exception& error) {
+        answered = false;
+        qCWarning(lcAreaDetail).noquote() << "[AreaDetail] Reading the cloud failed:" << error.what();
+    }
+    if (!self || isDisposed())
+        co_return;
+    m_enteredLive = m_enteredLive || (entering && answered);
+    // The rows the area handler has just written, or what was stored before when it could not.
+    AreaDetailState next = storedState(m_state);
+    next.isLoading = false;
+    setState(std::move(next));
 }
 
 AreaDetailState AreaDetailController::loadFromDatabase(AreaDetailState state) const
@@ -174,32 +218,15 @@ AreaDetailState AreaDetailController::withLiveValues(AreaDetailState state) cons
     return state;
 }
 
-QCoro::Task<> AreaDetailController::enterLiveSync()
-{
-    QCoro::Task<void> entering = m_deps.liveSync->enterArea(projectId(), m_areaId);
-    co_await entering;
-}
-
 QCoro::Task<> AreaDetailController::refresh()
 {
     if (isDisposed())
         co_return;
-    AreaDetailState state = m_state;
-    if (!isCloud()) {
-        setState(loadFromDatabase(std::move(state)));
-        // Under a live session the cloud pass runs on; its changes arrive as live updates.
-        if (m_state.project && m_state.project->isCollaborationActive)
-            runDetached(m_deps.liveSync->syncAll(), lcAreaDetail, "[AreaDetail] Live refresh failed:");
+    showStored();
+    if (!isShared())
         co_return;
-    }
-    QCoro::Task<void> pulling = m_deps.liveSync->syncAll();
-    co_await pulling;
-    if (isDisposed())
-        co_return;
-    const bool loading = m_state.isLoading;
-    state = withLiveValues(m_state);
-    state.isLoading = loading;
-    setState(std::move(state));
+    QCoro::Task<> reading = readCloud(!m_enteredLive);
+    co_await reading;
 }
 
 void AreaDetailController::listenLiveSync(QObject* context)
@@ -376,20 +403,46 @@ QString AreaDetailController::templateData(const QVariantMap& row, bool isPole)
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
-QCoro::Task<TemplateChoices> AreaDetailController::templates(bool isPole)
+TemplateChoices AreaDetailController::localTemplates(bool isPole) const
 {
     TemplateChoices choices;
     const QList<QVariantMap> local = isPole ? m_deps.database->poleTemplatesOfProject(projectId())
                                             : m_deps.database->fixtureTemplatesOfProject(projectId());
     for (const QVariantMap& row : local)
         choices.local.append(choiceOf(row, isPole, false));
-    if (m_deps.templates && m_deps.settings && m_deps.settings->load().isConfigured()) {
-        QCoro::Task<QList<QJsonObject>> fetching = isPole ? m_deps.templates->fetchCloudPoleTemplates()
-                                                          : m_deps.templates->fetchCloudFixtureTemplates();
-        const QList<QJsonObject> global = co_await fetching;
-        for (const QJsonObject& row : global)
-            choices.global.append(choiceOf(row.toVariantMap(), isPole, true));
-    }
+    return choices;
+}
+
+bool AreaDetailController::offersCompanyTemplates() const
+{
+    if (!m_deps.templates || !m_deps.settings)
+        return false;
+    // The demo company has no cloud tables; nothing is asked for it.
+    const AppSettings settings = m_deps.settings->load();
+    return settings.isConfigured() && !settings.isDemoCompany();
+}
+
+QCoro::Task<std::optional<QList<TemplateChoice>>> AreaDetailController::companyTemplates(bool isPole)
+{
+    if (!offersCompanyTemplates())
+        co_return QList<TemplateChoice>();
+    const std::shared_ptr<TemplateRepository> templates = m_deps.templates;
+    QCoro::Task<std::optional<QList<QJsonObject>>> fetching
+        = templates->readCompanyTemplates(isPole ? CloudTable::poleTemplates : CloudTable::fixtureTemplates);
+    const std::optional<QList<QJsonObject>> rows = co_await fetching;
+    if (!rows)
+        co_return std::nullopt;
+    QList<TemplateChoice> global;
+    for (const QJsonObject& row : *rows)
+        global.append(choiceOf(row.toVariantMap(), isPole, true));
+    co_return global;
+}
+
+QCoro::Task<TemplateChoices> AreaDetailController::templates(bool isPole)
+{
+    TemplateChoices choices = localTemplates(isPole);
+    QCoro::Task<std::optional<QList<TemplateChoice>>> fetching = companyTemplates(isPole);
+    choices.global = (co_await fetching).value_or(QList<TemplateChoice>());
     co_return choices;
 }
 
@@ -582,5 +635,6 @@ void AreaDetailController::removeLiveFixture(const QString& fixtureId)
 
 void AreaDetailController::leaveLiveSync()
 {
+    m_enteredLive = false;
     m_deps.liveSync->leaveArea();
 }

@@ -44,10 +44,11 @@ struct TemplateChoices
 
 // One area for the area screen, and every flow that changes it: its poles and fixtures opened, copied,
 // deleted, saved as templates and made from templates, and the area itself edited. It holds the current
-// AreaDetailState and says `changed` whenever that is replaced. An audit of this device is read from
-// the local database; a team audit comes through live sync. Every write goes local first with its
-// queue entries; a shared audit is then pushed at once, and the state is read again. Failures of the
-// writes, the push and the reload reach the caller.
+// AreaDetailState and says `changed` whenever that is replaced. What the device holds is shown at once,
+// for a team audit too; live sync reads the cloud behind it and its values replace the stored ones as
+// they come. Every write goes local first with its queue entries and is shown at once; a shared audit's
+// push is started behind it. Failures of the writes reach the caller; a failed cloud read is logged and
+// leaves the stored rows on screen.
 class AreaDetailController : public LiveDetailControllerOf<AreaDetailState>
 {
     Q_OBJECT
@@ -73,7 +74,7 @@ public:
 
     const QString& areaId() const { return m_areaId; }
 
-    // Reads the area again: from the database, or through live sync for a team audit.
+    // Shows the area as the device holds it, then, for a shared audit, reads the cloud again.
     QCoro::Task<> refresh() override;
 
     // After an editor saved: the record it edited, or the newest of its list when it made one, is read
@@ -97,6 +98,12 @@ public:
     // This audit's templates, newest first, and the company's when the device is signed in to one.
     QCoro::Task<TemplateChoices> poleTemplates();
     QCoro::Task<TemplateChoices> fixtureTemplates();
+    // The two halves of those, for a picker that shows the device's at once: this audit's templates,
+    // read from the device; whether the company's are read at all (signed in to a real company); and the
+    // company's, none when the cloud failed or did not answer.
+    TemplateChoices localTemplates(bool isPole) const;
+    bool offersCompanyTemplates() const;
+    QCoro::Task<std::optional<QList<TemplateChoice>>> companyTemplates(bool isPole);
     // A new record in this area from a template's data; returns its id. Throws std::runtime_error for
     // data that is not a JSON object, and RowError for an object that is not a record.
     QCoro::Task<QString> createPoleFromTemplate(QString data);
@@ -145,6 +152,12 @@ private:
     void applyLiveRecord(QList<Record> AreaDetailState::*list, const Record& record, bool isPole);
     template <typename Record> void showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next, bool isPole);
     QCoro::Task<AreaDetailState> build() override;
+    void afterFirstShown() override;
+    void showStored() override;
+    AreaDetailState storedState(AreaDetailState state) const;
+    bool liveHoldsThisArea() const;
+    // Enters live sync (or pulls again once entered), then shows what it stored.
+    QCoro::Task<> readCloud(bool entering);
     void listenLiveSync(QObject* context) override;
     void leaveLiveSync() override;
     AreaDetailState loadFromDatabase(AreaDetailState state) const;
@@ -153,12 +166,13 @@ private:
     Area shownArea(const Area& fetched) const;
     QList<Pole> shownPoles(QList<Pole> fetched) const;
     QList<Fixture> shownFixtures(QList<Fixture> fetched) const;
-    QCoro::Task<> enterLiveSync();
     QCoro::Task<TemplateChoices> templates(bool isPole);
 
     QString m_areaId;
     Dependencies m_deps;
     std::optional<InPlaceChange> m_inPlace;
+    // Live sync took this area: later reads pull again instead of entering again.
+    bool m_enteredLive = false;
 };
 
 // The family argument: one controller per area and cloud flag.

@@ -13,6 +13,7 @@
 #include "core/state/SharedAudit.h"
 #include "core/state/services/LiveSyncService.h"
 #include "core/state/services/SyncEngine.h"
+#include "core/tasks/Detached.h"
 
 Q_LOGGING_CATEGORY(lcEditor, "vorda.editor")
 
@@ -103,17 +104,13 @@ QCoro::Task<> EditorController::runSave(
     m_committed = true;
     committed();
     Q_EMIT changed();
-    if (m_services.syncEngine && isSharedAudit(m_isCloud, m_project)) {
-        QPointer<EditorController> self(this);
-        auto run = m_services.syncEngine->syncNow();
-        co_await run;
-        if (!self) {
-            co_return;
-        }
-    }
+    // The editor closes on the stored record; the push of a shared audit runs behind it, from the queue.
+    if (m_services.syncEngine && isSharedAudit(m_isCloud, m_project))
+        runDetached(m_services.syncEngine->syncNow(), lcEditor, "[Editor] Push failed:");
     if (!m_disposed) {
         Q_EMIT finished(true);
     }
+    co_return;
 }
 
 void EditorController::runSaveAsTemplate(const std::function<void()>& insert)

@@ -1,7 +1,12 @@
 #include "core/state/LiveDetailController.h"
 
+#include <QLoggingCategory>
+
 #include "core/settings/SettingsStore.h"
 #include "core/state/services/SyncEngine.h"
+#include "core/tasks/Detached.h"
+
+Q_LOGGING_CATEGORY(lcLiveDetail, "vorda.livedetail")
 
 LiveDetailController::LiveDetailController(
     QString projectId, bool isCloud, SettingsStore* settings, std::shared_ptr<SyncEngine> syncEngine)
@@ -28,12 +33,11 @@ QCoro::Task<> LiveDetailController::pushAndRefresh()
 {
     if (m_disposed)
         co_return;
-    if (isShared() && m_syncEngine) {
-        QCoro::Task<bool> pushing = m_syncEngine->syncNow();
-        co_await pushing;
-    }
-    QCoro::Task<> refreshing = refresh();
-    co_await refreshing;
+    showStored();
+    // The write is on screen and in the queue; a hung or missing backend only delays the push.
+    if (isShared() && m_syncEngine)
+        runDetached(m_syncEngine->syncNow(), lcLiveDetail, "[LiveDetail] Push failed:");
+    co_return;
 }
 
 void LiveDetailController::readUser(std::optional<QString>& deviceTag, std::optional<QString>& companyUserId) const

@@ -13,8 +13,9 @@ class SettingsStore;
 class SyncEngine;
 
 // What the audit and area controllers share: a state replaced whole and announced by `changed`, a first
-// load that listens to live sync from then on, the end of every write (a shared audit pushed at once,
-// then the state read again) and the dispose that stops listening.
+// load that listens to live sync from then on, the end of every write (the state read again from the
+// device, then a shared audit's push started behind it) and the dispose that stops listening. Nothing here
+// waits for the network: the cloud's answers arrive as live changes.
 class LiveDetailController : public QObject
 {
     Q_OBJECT
@@ -33,7 +34,8 @@ public:
     QCoro::Task<> load();
     // Reads the state again: from the database, or through live sync.
     virtual QCoro::Task<> refresh() = 0;
-    // The end of every write: a shared audit pushed at once, then the state read again.
+    // The end of every write: the state read again from the device, then a shared audit's push started
+    // without waiting for it; the sync queue holds the change until it reaches the cloud.
     QCoro::Task<> pushAndRefresh();
     void dispose();
 
@@ -46,6 +48,11 @@ protected:
     virtual const std::optional<Project>& shownProject() const = 0;
     // Builds the first state and shows it unless disposed meanwhile.
     virtual QCoro::Task<> buildAndShow() = 0;
+    // After the first state is on screen: where the cloud's first read starts, so that it never holds the
+    // screen back.
+    virtual void afterFirstShown() { }
+    // The state as the device holds it now, with no cloud call.
+    virtual void showStored() = 0;
     // Connects to live sync; the connections end with `context`.
     virtual void listenLiveSync(QObject* context) = 0;
     // After the connections have ended.
@@ -98,8 +105,10 @@ protected:
     {
         QCoro::Task<State> building = build();
         State first = co_await building;
-        if (!isDisposed())
-            setState(std::move(first));
+        if (isDisposed())
+            co_return;
+        setState(std::move(first));
+        afterFirstShown();
     }
 
     State m_state;

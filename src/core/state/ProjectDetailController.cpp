@@ -1,6 +1,8 @@
 #include "core/state/ProjectDetailController.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QSet>
 
 #include "core/database/DatabaseService.h"
 #include "core/database/Transaction.h"
@@ -62,26 +64,26 @@ ProjectDetailController::ProjectDetailController(QString projectId, bool isCloud
     : LiveDetailControllerOf(std::move(projectId), isCloud, dependencies.settings, dependencies.syncEngine)
     , m_deps(std::move(dependencies))
 {
+    m_cloudWait.setSingleShot(true);
+    m_cloudWait.setInterval(m_deps.cloudWait);
+    connect(&m_cloudWait, &QTimer::timeout, this, &ProjectDetailController::onCloudWaitOver);
 }
 
 ProjectDetailController::~ProjectDetailController() = default;
 
 QCoro::Task<ProjectDetailState> ProjectDetailController::build()
 {
-    ProjectDetailState state = freshState();
-    if (!isCloud()) {
-        state = loadFromDatabase(state);
-        if (state.project && state.project->isCollaborationActive) {
-            QCoro::Task<> starting = startLiveSync();
-            co_await starting;
-        }
-        co_return state;
-    }
-    QCoro::Task<> starting = startLiveSync();
-    co_await starting;
-    state = withLiveValues(state);
-    state.isLoading = false;
+    ProjectDetailState state = loadFromDatabase(freshState());
+    // A team audit never stored here: only the cloud has it, and the loading view waits for it.
+    if (isCloud() && !state.project)
+        state.isLoading = true;
     co_return state;
+}
+
+void ProjectDetailController::afterFirstShown()
+{
+    if (isShared())
+        runDetached(readCloud(true), lcProjectDetail, "[ProjectDetail] Live sync failed:");
 }
 
 ProjectDetailState ProjectDetailController::loadFromDatabase(ProjectDetailState state) const
@@ -100,26 +102,94 @@ ProjectDetailState ProjectDetailController::loadFromDatabase(ProjectDetailState 
     return loaded;
 }
 
+bool ProjectDetailController::liveHoldsThisAudit() const
+{
+    if (!m_deps.liveSync)
+        return false;
+    const std::optional<Project> live = m_deps.liveSync->projectSync().project();
+    return live && live->id == projectId();
+}
+
+ProjectDetailState ProjectDetailController::storedState(ProjectDetailState state) const
+{
+    // Under live sync the counts are those of the cloud rows, as the live handlers compute them, with
+    // this device's unsent changes in place.
+    if (isShared() && liveHoldsThisAudit()) {
+        state = withLiveValues(std::move(state));
+        state.isLoading = false;
+        return state;
+    }
+    // A team audit not stored here keeps its loading view until the cloud answers.
+    if (isCloud() && !m_deps.database->projectById(projectId()))
+        return state;
+    return loadFromDatabase(std::move(state));
+}
+
+void ProjectDetailController::showStored()
+{
+    if (!isDisposed())
+        setState(storedState(m_state));
+}
+
 QCoro::Task<> ProjectDetailController::refresh()
 {
     if (isDisposed())
         co_return;
-    ProjectDetailState state = m_state;
-    if (!isShared()) {
-        setState(loadFromDatabase(std::move(state)));
+    showStored();
+    if (!isShared())
         co_return;
-    }
-    // Under live sync the counts are those of the cloud rows, as the live handlers compute them.
-    if (m_deps.liveSync) {
-        QCoro::Task<void> pulling = m_deps.liveSync->syncAll();
-        co_await pulling;
-    }
-    if (isDisposed())
+    // Asked again after a failed first read of a team audit not stored here: the loading view again.
+    if (!m_enteredLive && !m_state.project && !m_state.isLoading)
+        setState(m_state.copyWith({.isLoading = true}));
+    QCoro::Task<> reading = readCloud(!m_enteredLive);
+    co_await reading;
+}
+
+QCoro::Task<> ProjectDetailController::readCloud(bool entering)
+{
+    if (!m_deps.liveSync || isDisposed())
         co_return;
-    const bool loading = state.isLoading;
-    state = withLiveValues(std::move(state));
-    state.isLoading = loading;
-    setState(std::move(state));
+    QPointer<ProjectDetailController> self(this);
+    const int read = ++m_cloudReads;
+    m_cloudReading = true;
+    m_cloudWait.start();
+    if (entering) {
+        // Shown to the team as viewing this audit; not awaited.
+        setViewedProject(projectId());
+    }
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<void> reading = entering ? m_deps.liveSync->enterProject(projectId()) : m_deps.liveSync->syncAll();
+        co_await reading;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || isDisposed() || read != m_cloudReads)
+        co_return;
+    m_cloudReading = false;
+    m_cloudWait.stop();
+    ProjectDetailState next = m_state;
+    if (failure) {
+        qCWarning(lcProjectDetail).noquote() << "[ProjectDetail] Reading the cloud failed:" << *failure;
+        next.cloudRead = ProjectDetailState::CloudRead::failed;
+    } else {
+        m_enteredLive = m_enteredLive || entering;
+        next = storedState(std::move(next));
+        next.cloudRead = ProjectDetailState::CloudRead::answered;
+    }
+    // Answered without the audit, or failed: a loading view says so now.
+    next.isLoading = false;
+    setState(std::move(next));
+}
+
+void ProjectDetailController::onCloudWaitOver()
+{
+    if (isDisposed() || !m_cloudReading)
+        return;
+    ProjectDetailState next = m_state;
+    next.cloudRead = ProjectDetailState::CloudRead::notAnswering;
+    next.isLoading = false;
+    setState(std::move(next));
 }
 
 ProjectDetailState ProjectDetailController::withLiveValues(ProjectDetailState state) const
@@ -129,19 +199,31 @@ ProjectDetailState ProjectDetailController::withLiveValues(ProjectDetailState st
     const std::optional<Project> project = m_deps.liveSync->projectSync().project();
     state.project = project ? shownProject(*project) : project;
     state.areas = shownAreas(m_deps.liveSync->areasSync().areas());
-    state.fixtureCounts = widened(m_deps.liveSync->areasSync().fixtureCounts());
-    state.poleCounts = widened(m_deps.liveSync->areasSync().poleCounts());
+    state.fixtureCounts = shownCounts(m_deps.liveSync->areasSync().fixtureCounts(), SyncTable::fixtures);
+    state.poleCounts = shownCounts(m_deps.liveSync->areasSync().poleCounts(), SyncTable::poles);
     return state;
 }
 
-QCoro::Task<> ProjectDetailController::startLiveSync()
+QHash<QString, qint64> ProjectDetailController::shownCounts(const QHash<QString, int>& fetched, const QString& table) const
 {
-    if (m_deps.liveSync) {
-        QCoro::Task<void> entering = m_deps.liveSync->enterProject(projectId());
-        co_await entering;
+    QHash<QString, qint64> counts = widened(fetched);
+    const bool poles = table == SyncTable::poles;
+    QSet<QString> changedAreas;
+    for (const QString& id : unsentRecordIds(m_deps.database->database(), table)) {
+        std::optional<QString> areaId;
+        if (poles) {
+            if (const std::optional<Pole> pole = m_deps.database->poleById(id))
+                areaId = pole->areaId;
+        } else if (const std::optional<Fixture> fixture = m_deps.database->fixtureById(id)) {
+            areaId = fixture->areaId;
+        }
+        if (areaId)
+            changedAreas.insert(*areaId);
     }
-    // Shown to the team as viewing this audit; not awaited.
-    setViewedProject(projectId());
+    for (const QString& areaId : changedAreas)
+        counts.insert(areaId,
+            poles ? m_deps.database->poleQuantityOfArea(areaId) : m_deps.database->fixtureQuantityOfArea(areaId));
+    return counts;
 }
 
 void ProjectDetailController::setViewedProject(std::optional<QString> projectId)
@@ -205,10 +287,11 @@ QCoro::Task<bool> ProjectDetailController::startLiveSession()
         co_return false;
     QCoro::Task<std::optional<QString>> starting = m_deps.sessions->start(projectId());
     const std::optional<QString> sessionId = co_await starting;
-    if (!sessionId)
-        co_return false;
-    QCoro::Task<> refreshing = refresh();
-    co_await refreshing;
+    if (!sessionId || isDisposed())
+        co_return bool(sessionId);
+    // The audit is shared from now on: live sync reads the team's rows behind the screen.
+    showStored();
+    runDetached(readCloud(true), lcProjectDetail, "[ProjectDetail] Live sync failed:");
     co_return true;
 }
 
@@ -218,10 +301,15 @@ QCoro::Task<std::optional<QString>> ProjectDetailController::endLiveSession()
         co_return std::nullopt;
     // The user asked for the end: it goes on when the screen closes meanwhile.
     QCoro::Task<LiveSessionService::EndResult> ending = m_deps.sessions->end(projectId());
+    QPointer<ProjectDetailController> self(this);
     const LiveSessionService::EndResult result = co_await ending;
-    if (result.ended) {
-        QCoro::Task<> refreshing = refresh();
-        co_await refreshing;
+    if (!self || isDisposed())
+        co_return result.failure;
+    if (result.ended || result.failure) {
+        // The audit keeps working either way; its banner says why a session is still open.
+        ProjectDetailState next = storedState(m_state);
+        next.sessionStillOpen = result.ended ? std::nullopt : result.failure;
+        setState(std::move(next));
     }
     co_return result.failure;
 }
@@ -240,10 +328,10 @@ void ProjectDetailController::listenLiveSync(QObject* context)
     connect(&areas, &AreasLiveSync::areasStream, context,
         [this](const QList<Area>& list) { setState(m_state.copyWith({.areas = shownAreas(list)})); });
     connect(&areas, &AreasLiveSync::fixtureCountsStream, context, [this](const QHash<QString, int>& counts) {
-        setState(m_state.copyWith({.fixtureCounts = widened(counts)}));
+        setState(m_state.copyWith({.fixtureCounts = shownCounts(counts, SyncTable::fixtures)}));
     });
     connect(&areas, &AreasLiveSync::poleCountsStream, context, [this](const QHash<QString, int>& counts) {
-        setState(m_state.copyWith({.poleCounts = widened(counts)}));
+        setState(m_state.copyWith({.poleCounts = shownCounts(counts, SyncTable::poles)}));
     });
 }
 
@@ -261,6 +349,9 @@ QList<Area> ProjectDetailController::shownAreas(QList<Area> fetched) const
 
 void ProjectDetailController::leaveLiveSync()
 {
+    m_enteredLive = false;
+    m_cloudReading = false;
+    m_cloudWait.stop();
     // Own audits with a live session mark their viewer too: every way out of one lets the mark go.
     if (m_deps.presence && m_deps.presence->collaborationState().currentProjectId == projectId())
         setViewedProject(std::nullopt);

@@ -23,6 +23,12 @@ struct ProjectDetailState
     bool isCloud = false;
     // Areas of the stored audit left out because their rows cannot be read.
     int unreadableAreas = 0;
+    // How the last read of the cloud went. The screen shows what the device holds all the same; while the
+    // cloud is not answering that may be out of date, and a retry reads it again.
+    enum class CloudRead { answered, notAnswering, failed };
+    CloudRead cloudRead = CloudRead::answered;
+    // Why the live session is still open after its end was asked for; none once it ended or is ended again.
+    std::optional<QString> sessionStillOpen;
 
     struct Changes
     {

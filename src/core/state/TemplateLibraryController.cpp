@@ -142,7 +142,9 @@ bool TemplateLibraryController::isDemoDevice() const
 QCoro::Task<TemplateLibraryState> TemplateLibraryController::loadLibrary()
 {
     const AppSettings settings = m_deps.settings ? m_deps.settings->load() : AppSettings{};
-    if (m_deps.company && settings.isConfigured() && settings.companySchema) {
+    // The demo company has no cloud tables: its schema set for the whole process would send the other
+    // screens' template reads to a backend that has nothing of it.
+    if (m_deps.company && settings.isConfigured() && settings.companySchema && !settings.isDemoCompany()) {
         m_deps.company->setSchema(settings.companySchema);
         if (settings.companyId)
             m_deps.company->setCompanyId(settings.companyId);
@@ -226,6 +228,13 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::refresh()
     QList<QJsonObject> cloudPoles;
     if (m_state.cloudEnabled) {
         if (const std::optional<CloudScope> scope = cloudScope()) {
+            // The device's templates are on screen before the cloud answers; the company's keep what was
+            // last read until then.
+            TemplateLibraryState local = m_state;
+            local.localFixtureTemplates = localFixtures;
+            local.localPoleTemplates = localPoles;
+            local.isLoading = false;
+            updateState(std::move(local));
             QCoro::Task<QList<QJsonObject>> fixtures = fetchCloudTemplates(TemplateKind::fixture, *scope);
             cloudFixtures = co_await fixtures;
             QCoro::Task<QList<QJsonObject>> poles = fetchCloudTemplates(TemplateKind::pole, *scope);

@@ -934,11 +934,10 @@ QCoro::Task<> AreaDetailScreen::showTemplatePicker(bool isPole)
         if (self)
             self->m_pickingTemplate = false;
     });
-    QCoro::Task<TemplateChoices> loading = isPole ? controller->poleTemplates() : controller->fixtureTemplates();
-    const TemplateChoices choices = co_await loading;
-    if (!self)
-        co_return;
-    if (choices.isEmpty()) {
+    // The device's templates at once; the company's join the open sheet when the cloud answers.
+    auto choices = std::make_shared<TemplateChoices>(controller->localTemplates(isPole));
+    const bool asksCompany = controller->offersCompanyTemplates();
+    if (choices->isEmpty() && !asksCompany) {
         const LivePause pause = controller->pauseLive();
         QCoro::Task<QVariant> told
             = showDialog(this, makeNoTemplatesDialog(AreaTexts::noTemplatesMessage(isPole)), panelDialogOptions());
@@ -952,13 +951,30 @@ QCoro::Task<> AreaDetailScreen::showTemplatePicker(bool isPole)
         options.isScrollControlled = true;
         // Fixed on a wide window, a share of a narrower one, as the other sheets.
         options.maxWidth = bottomSheetWidth(window()->size());
-        auto* sheet = new TemplatePickerSheet(choices, isPole, window()->height() / 2);
+        using Company = TemplatePickerSheet::CompanyTemplates;
+        auto* sheet = new TemplatePickerSheet(
+            *choices, isPole, window()->height() / 2, nullptr, asksCompany ? Company::reading : Company::read);
+        if (asksCompany) {
+            QPointer<TemplatePickerSheet> open(sheet);
+            runDetached(
+                [](std::shared_ptr<AreaDetailController> c, bool pole, std::shared_ptr<TemplateChoices> shown,
+                    QPointer<TemplatePickerSheet> target) -> QCoro::Task<> {
+                    QCoro::Task<std::optional<QList<TemplateChoice>>> fetching = c->companyTemplates(pole);
+                    const std::optional<QList<TemplateChoice>> global = co_await fetching;
+                    if (!target)
+                        co_return;
+                    if (global)
+                        shown->global = *global;
+                    target->setChoices(*shown, global ? Company::read : Company::failed);
+                }(controller, isPole, choices, open),
+                lcAreaScreen, "[AreaScreen] Reading the company's templates failed:");
+        }
         QCoro::Task<QVariant> picking = showBottomSheet(this, sheet, options);
         result = co_await picking;
     }
     if (!self)
         co_return;
-    const std::optional<TemplateChoice> chosen = TemplatePickerSheet::chosen(choices, result);
+    const std::optional<TemplateChoice> chosen = TemplatePickerSheet::chosen(*choices, result);
     if (!chosen)
         co_return;
     auto creating = createFromTemplate(isPole, chosen->data);

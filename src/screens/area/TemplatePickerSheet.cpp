@@ -103,8 +103,10 @@ TintedBox* templateRow(const TemplateChoice& choice, bool isPole, int index, QWi
 } // namespace
 
 TemplatePickerSheet::TemplatePickerSheet(
-    const TemplateChoices& choices, bool isPole, int maxListHeight, QWidget* parent)
+    const TemplateChoices& choices, bool isPole, int maxListHeight, QWidget* parent, CompanyTemplates company)
     : QWidget(parent)
+    , m_isPole(isPole)
+    , m_maxListHeight(maxListHeight)
 {
     setObjectName(QStringLiteral("template_picker"));
     auto* column = new QVBoxLayout(this);
@@ -121,9 +123,9 @@ TemplatePickerSheet::TemplatePickerSheet(
     auto* title = new PlainLabel(QStringLiteral("Add from Template"), AppTextStyles::title().withSize(17), this);
     title->setObjectName(QStringLiteral("template_picker_title"));
     titles->addWidget(title);
-    auto* count = new PlainLabel(AreaTexts::templatesAvailable(choices.size()), AppTextStyles::optionLabel(), this);
-    count->setObjectName(QStringLiteral("template_picker_count"));
-    titles->addWidget(count);
+    m_count = new PlainLabel(QString(), AppTextStyles::optionLabel(), this);
+    m_count->setObjectName(QStringLiteral("template_picker_count"));
+    titles->addWidget(m_count);
     header->addLayout(titles, 1);
     auto* close = new TintedBox(Qt::transparent, Qt::transparent, 8, this);
     close->setObjectName(QStringLiteral("template_picker_close"));
@@ -140,14 +142,26 @@ TemplatePickerSheet::TemplatePickerSheet(
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(QColor(AppColors::border).name()));
     column->addWidget(divider);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("template_picker_list"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("template_picker_list"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab goes from row to row; as a stop of its own the list swallowed Enter with no ring to show it.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto* list = new QWidget(scroll);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_scroll);
+    setChoices(choices, company);
+}
+
+void TemplatePickerSheet::setChoices(const TemplateChoices& choices, CompanyTemplates company)
+{
+    m_count->setText(AreaTexts::templatesAvailable(choices.size()));
+    // The row that had the keyboard keeps it when the company's rows join below.
+    QString focusName;
+    if (QWidget* focused = focusWidget(); focused && m_scroll->isAncestorOf(focused))
+        focusName = focused->objectName();
+    auto* list = new QWidget(m_scroll);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 8, 0, 0);
     rows->setSpacing(0);
@@ -156,7 +170,7 @@ TemplatePickerSheet::TemplatePickerSheet(
         rows->addWidget(sectionHeading(
             QStringLiteral("Local"), choices.local.size(), AppIcons::folderOpen, AppColors::textSecondary, list));
         for (const TemplateChoice& choice : choices.local)
-            rows->addWidget(templateRow(choice, isPole, index++, this, list));
+            rows->addWidget(templateRow(choice, m_isPole, index++, this, list));
     }
     if (!choices.global.isEmpty()) {
         if (!choices.local.isEmpty())
@@ -164,15 +178,34 @@ TemplatePickerSheet::TemplatePickerSheet(
         rows->addWidget(
             sectionHeading(QStringLiteral("Global"), choices.global.size(), AppIcons::globe, AppColors::gold, list));
         for (const TemplateChoice& choice : choices.global)
-            rows->addWidget(templateRow(choice, isPole, index++, this, list));
+            rows->addWidget(templateRow(choice, m_isPole, index++, this, list));
+    }
+    QString line;
+    QRgb lineColor = AppColors::textSecondary;
+    if (company == CompanyTemplates::reading) {
+        line = QStringLiteral("Loading the company's templates...");
+    } else if (company == CompanyTemplates::failed) {
+        line = QStringLiteral("The company's templates could not be loaded. Only this audit's templates are shown.");
+        lineColor = AppColors::warning;
+    } else if (choices.isEmpty()) {
+        line = AreaTexts::noTemplatesMessage(m_isPole);
+    }
+    if (!line.isEmpty()) {
+        auto* status = new PlainLabel(line, AppTextStyles::meta().withSize(13).withColor(lineColor), list);
+        status->setObjectName(QStringLiteral("template_picker_status"));
+        status->setWordWrap(true);
+        status->setContentsMargins(20, 12, 20, 8);
+        rows->addWidget(status);
     }
     rows->addStretch(1);
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
+    delete m_scroll->takeWidget();
+    m_scroll->setWidget(list);
     list->adjustSize();
-    scroll->setFixedHeight(qMin(list->sizeHint().height(), maxListHeight));
-    column->addWidget(scroll);
+    m_scroll->setFixedHeight(qMin(list->sizeHint().height(), m_maxListHeight));
+    if (!focusName.isEmpty())
+        if (auto* target = list->findChild<QWidget*>(focusName))
+            target->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<TemplateChoice> TemplatePickerSheet::chosen(const TemplateChoices& choices, const QVariant& result)

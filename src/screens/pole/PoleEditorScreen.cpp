@@ -27,6 +27,7 @@
 #include "screens/pole/PoleFloodRow.h"
 #include "screens/pole/PoleFormFields.h"
 #include "screens/pole/PolePhotosSection.h"
+#include "ui/editor/EditorDependencies.h"
 #include "ui/editor/EditorToggleTile.h"
 #include "ui/editor/InvalidFieldReveal.h"
 #include "ui/editor/MultiSelectChipGroup.h"
@@ -90,20 +91,8 @@ PoleEditorScreen::PoleEditorScreen(const ScreenContext& context, const AppRoutes
 {
     setObjectName(QStringLiteral("pole_editor_screen"));
     ProviderContainer& p = providers();
-    PoleEditorController::Dependencies deps {.database = p.read(localDbProvider),
-        .settings = p.read(settingsStoreProvider),
-        .projects = p.read(projectRepositoryProvider),
-        .areas = p.read(areaRepositoryProvider),
-        .poles = p.read(poleRepositoryProvider),
-        .floods = p.read(poleFloodRepositoryProvider),
-        .fixtures = p.read(fixtureRepositoryProvider),
-        .templates = p.read(templateRepositoryProvider),
-        .photos = p.read(photoUploadQueueProvider),
-        .files = p.read(photoFilesProvider),
-        .analysis = p.read(imageAnalysisProvider),
-        .syncEngine = p.read(syncEngineProvider),
-        .liveSync = p.read(liveSyncProvider)};
-    m_controller = std::make_unique<PoleEditorController>(args.projectId, args.areaId, args.poleId, args.isCloud, std::move(deps));
+    m_controller = std::make_unique<PoleEditorController>(
+        args.projectId, args.areaId, args.poleId, args.isCloud, poleEditorDependencies(p));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

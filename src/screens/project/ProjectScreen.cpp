@@ -7,6 +7,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -43,6 +44,8 @@
 #include "ui/collaboration/LiveBadge.h"
 #include "ui/collaboration/LiveSessionSheet.h"
 #include "ui/widgets/BarButtons.h"
+#include "ui/widgets/BoxButton.h"
+#include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/TintedBox.h"
 #include "screens/project/AreaCard.h"
 #include "screens/project/ProjectTexts.h"
@@ -326,11 +329,17 @@ void ProjectScreen::render()
     const ProjectDetailState& shown = state();
     PageKind kind = PageKind::audit;
     QString message;
+    bool retry = false;
     if (m_loadError) {
         kind = PageKind::message;
         message = *m_loadError;
     } else if (shown.isLoading) {
         kind = PageKind::loading;
+    } else if (!shown.project && m_isCloud && shown.cloudRead != ProjectDetailState::CloudRead::answered) {
+        // A team audit never stored here, and the cloud failed or did not answer in time.
+        kind = PageKind::message;
+        message = QStringLiteral("This audit could not be loaded.");
+        retry = true;
     } else if (!shown.project) {
         kind = PageKind::message;
         message = QStringLiteral("Project not found");
@@ -343,9 +352,9 @@ void ProjectScreen::render()
         }
         QWidget* page = nullptr;
         if (kind == PageKind::message)
-            page = buildMessagePage(message, true);
+            page = buildMessagePage(message, true, retry);
         else if (kind == PageKind::loading)
-            page = loadingLogoView(this);
+            page = m_isCloud ? buildLoadingPage() : loadingLogoView(this);
         else
             page = buildAuditPage();
         if (page->objectName().isEmpty())
@@ -423,6 +432,8 @@ QWidget* ProjectScreen::buildAuditPage()
     m_body->addWidget(m_areaStack, 1);
     m_pageColumn->addWidget(body, 1);
     m_appBar = nullptr;
+    m_notice = nullptr;
+    m_noticeShown.clear();
     m_banner = nullptr;
     m_card = nullptr;
     m_appBarShown.clear();
@@ -445,6 +456,12 @@ void ProjectScreen::updateAuditPage()
     if (appBar != m_appBarShown || !m_appBar) {
         m_appBar = replaceKeepingFocus(m_pageColumn, 0, m_appBar, buildAppBar());
         m_appBarShown = appBar;
+    }
+
+    const QString notice = noticeText();
+    if (notice != m_noticeShown || (!notice.isEmpty() && !m_notice)) {
+        m_notice = replaceKeepingFocus(m_pageColumn, 1, m_notice, notice.isEmpty() ? nullptr : buildNotice(notice));
+        m_noticeShown = notice;
     }
 
     const QString banner = showCollaborationBanner()
@@ -483,27 +500,92 @@ void ProjectScreen::updateAreaList()
     m_areaList->setKeys(ids);
 }
 
-QWidget* ProjectScreen::buildMessagePage(const QString& text, bool withBackButton)
+QWidget* ProjectScreen::buildBackBar(QWidget* page)
+{
+    auto* bar = new QWidget(page);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 8, 8, 8);
+    auto* back = barBackButton(QStringLiteral("project_back"), bar);
+    connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[ProjectScreen] Leaving the audit failed:"); });
+    row->addWidget(back);
+    row->addStretch(1);
+    return bar;
+}
+
+QWidget* ProjectScreen::buildLoadingPage()
+{
+    // A team audit read from the cloud may take a while: the way back stays while it loads.
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("project_loading_page"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buildBackBar(page));
+    column->addWidget(loadingLogoView(page), 1);
+    return page;
+}
+
+QString ProjectScreen::noticeText() const
+{
+    const ProjectDetailState& shown = state();
+    if (shown.sessionStillOpen)
+        return *shown.sessionStillOpen;
+    if (shown.cloudRead == ProjectDetailState::CloudRead::answered)
+        return {};
+    return m_isCloud ? QStringLiteral("The cloud is not answering. This is the audit as this device last stored it, "
+                                      "and it may be out of date.")
+                     : QStringLiteral("The team's latest changes could not be read. This is the audit as this "
+                                      "device holds it.");
+}
+
+QWidget* ProjectScreen::buildNotice(const QString& text)
+{
+    auto* notice = new TintedBox(AppColors::withAlpha(AppColors::warning, 0.12),
+        AppColors::withAlpha(AppColors::warning, 0.4), 10, this);
+    notice->setObjectName(QStringLiteral("project_notice"));
+    auto* row = new QHBoxLayout(notice);
+    row->setContentsMargins(12, 8, 8, 8);
+    row->setSpacing(8);
+    row->addWidget(new PhosphorIcon(AppIcons::cloud, 16, AppColors::warning, notice), 0, Qt::AlignTop);
+    auto* label = new PlainLabel(text, AppTextStyles::bodySecondary().withSize(13), notice);
+    label->setObjectName(QStringLiteral("project_notice_text"));
+    label->setWordWrap(true);
+    row->addWidget(label, 1);
+    // A session that stays open is ended again from the banner; a cloud read is tried again here.
+    if (!state().sessionStillOpen) {
+        TintedBox* retry = makeBoxButton(
+            QStringLiteral("Retry"), AppIcons::none, DialogButtonStyles::tinted(AppColors::warning), notice);
+        retry->setObjectName(QStringLiteral("project_notice_retry"));
+        connect(retry, &TintedBox::tapped, this, [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); });
+        row->addWidget(retry, 0, Qt::AlignVCenter);
+    }
+    auto* outer = new QWidget(this);
+    auto* margins = new QVBoxLayout(outer);
+    margins->setContentsMargins(16, 0, 16, 4);
+    margins->addWidget(notice);
+    return outer;
+}
+
+QWidget* ProjectScreen::buildMessagePage(const QString& text, bool withBackButton, bool withRetry)
 {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("project_message_page"));
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    if (withBackButton) {
-        auto* bar = new QWidget(page);
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(8, 8, 8, 8);
-        auto* back = barBackButton(QStringLiteral("project_back"), bar);
-        connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[ProjectScreen] Leaving the audit failed:"); });
-        row->addWidget(back);
-        row->addStretch(1);
-        column->addWidget(bar);
-    }
+    if (withBackButton)
+        column->addWidget(buildBackBar(page));
     column->addStretch(1);
     auto* label = new PlainLabel(text, AppTextStyles::bodySecondary().withSize(16), page);
     label->setObjectName(QStringLiteral("project_message"));
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label);
+    if (withRetry) {
+        TintedBox* retry
+            = makeBoxButton(QStringLiteral("Retry"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), page);
+        retry->setObjectName(QStringLiteral("project_retry"));
+        connect(retry, &TintedBox::tapped, this, [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); });
+        column->addSpacing(16);
+        column->addWidget(retry, 0, Qt::AlignHCenter);
+    }
     column->addStretch(1);
     return page;
 }
@@ -1073,8 +1155,14 @@ QCoro::Task<> ProjectScreen::startLiveSession()
 {
     QPointer<ProjectScreen> self(this);
     const std::shared_ptr<ProjectDetailController> controller = m_controller;
-    if (!controller || !state().project)
+    // A session change waits for the cloud: a second press meanwhile would ask it twice.
+    if (!controller || !state().project || m_sessionChanging)
         co_return;
+    m_sessionChanging = true;
+    const auto changed = qScopeGuard([self] {
+        if (self)
+            self->m_sessionChanging = false;
+    });
     QCoro::Task<bool> starting = controller->startLiveSession();
     const bool started = co_await starting;
     if (!self || !started || !state().project)
@@ -1093,8 +1181,13 @@ QCoro::Task<> ProjectScreen::endCollaboration()
     const QString name = state().project ? state().project->name : QString();
     QCoro::Task<bool> asking = askEndCollaboration(this, name);
     const bool confirmed = co_await asking;
-    if (!self || !confirmed)
+    if (!self || !confirmed || m_sessionChanging)
         co_return;
+    m_sessionChanging = true;
+    const auto changed = qScopeGuard([self] {
+        if (self)
+            self->m_sessionChanging = false;
+    });
     // The user asked for the end: it goes on if the screen closes meanwhile.
     QCoro::Task<std::optional<QString>> ending = controller->endLiveSession();
     const std::optional<QString> failure = co_await ending;

@@ -106,7 +106,14 @@ private:
     QWidget* buildEmptyAreas();
     QWidget* buildFloatingActions();
     QWidget* buildCompleteDialog(bool changes);
-    QWidget* buildMessagePage(const QString& text, bool withBackButton);
+    QWidget* buildMessagePage(const QString& text, bool withBackButton, bool withRetry = false);
+    QWidget* buildLoadingPage();
+    // The bar with the way back, for the pages without the audit's own bar.
+    QWidget* buildBackBar(QWidget* page);
+    // The line under the app bar that says the cloud is not answering, or why a session stays open;
+    // empty when there is nothing to say.
+    QString noticeText() const;
+    QWidget* buildNotice(const QString& text);
     void placeFloatingActions();
 
     QString m_projectId;
@@ -117,6 +124,8 @@ private:
     QList<Collaborator> m_collaborators;
     QMetaObject::Connection m_collaborationSubscription;
     std::optional<QString> m_loadError;
+    // A live session is being started or ended.
+    bool m_sessionChanging = false;
 
     QVBoxLayout* m_root = nullptr;
     QPointer<QWidget> m_page;
@@ -127,6 +136,8 @@ private:
     QVBoxLayout* m_body = nullptr;
     QPointer<QWidget> m_appBar;
     QPointer<QWidget> m_banner;
+    QPointer<QWidget> m_notice;
+    QString m_noticeShown;
     QPointer<QWidget> m_card;
     QString m_appBarShown;
     QString m_bannerShown;

@@ -258,21 +258,30 @@ private Q_SLOTS:
         QVERIFY(!m_bob->database().areaById(m_lot.id));
     }
 
-    void pausedChangesAreWrittenButNotPublished()
+    // A change that arrives while a sheet or dialog is open is written at once and shown when it closes:
+    // the screens beneath would otherwise keep the old rows until the next change.
+    void pausedChangesAreWrittenAndShownOnResume()
     {
         bobOpensTheLot();
         auto live = m_bob->live();
         QSignalSpy poles(&live->areaDetailSync(), &AreaDetailLiveSync::polesStream);
+        QSignalSpy areas(&live->areaDetailSync(), &AreaDetailLiveSync::areaStream);
         live->pause();
         const Pole pole = annSavesAPole(QStringLiteral("P-1"));
         QTRY_VERIFY(m_bob->database().poleById(pole.id));
         QTRY_COMPARE(live->areaDetailSync().poles().size(), 1);
-        live->resume();
         QTest::qWait(100);
         QVERIFY(poles.isEmpty());
-        // The next change that differs is published.
+        live->resume();
+        QCOMPARE(poles.size(), 1);
+        QCOMPARE(areas.size(), 1);
+        // Nothing held back: a pause and resume publish nothing.
+        live->pause();
+        live->resume();
+        QCOMPARE(poles.size(), 1);
+        // The next change that differs is published as it comes.
         annSavesAPole(QStringLiteral("P-2"));
-        QTRY_COMPARE(poles.size(), 1);
+        QTRY_COMPARE(poles.size(), 2);
     }
 
     void noChangeIsLostWhileTheSocketIsDown()

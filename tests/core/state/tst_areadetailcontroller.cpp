@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -435,6 +436,82 @@ private Q_SLOTS:
         }
         QVERIFY(m_fx->syncEntries().contains(entry + QLatin1Char(':') + recordId));
         QCOMPARE(m_engine->runs, pushes);
+    }
+
+    // With the backend hung, each press of a row action is on screen at once and makes one record: a
+    // second press while the first push still hangs is a second record, listed like the first.
+    void rowActionsShowAtOnceWhileThePushHangs_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("isCloud");
+        for (const char* action : {"copy pole", "pole from template", "delete pole"}) {
+            QTest::addRow("%s, team audit", action) << QString::fromLatin1(action) << true;
+            QTest::addRow("%s, own audit in a live session", action) << QString::fromLatin1(action) << false;
+        }
+    }
+    void rowActionsShowAtOnceWhileThePushHangs()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, isCloud);
+        const QString areaId = m_fx->exteriorId;
+        // Two more poles, so that there are two to delete.
+        m_fx->addPoles(areaId, 1);
+        m_fx->addPoles(areaId, 1);
+        if (isCloud) {
+            m_live->areaDetail.value = m_fx->database.areaById(areaId);
+            m_live->areaDetail.poleList = m_fx->database.polesOfArea(areaId);
+        } else {
+            setSession(true);
+        }
+        auto c = loaded(isCloud, areaId);
+        clearQueue();
+        m_engine->runTime = std::chrono::seconds(20);
+        const qsizetype before = c->state().poles.size();
+        const QString data
+            = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(samples::fullPole().toMap())).toJson());
+        QElapsedTimer clock;
+        clock.start();
+        for (int press = 0; press < 2; ++press) {
+            if (action == QLatin1String("copy pole"))
+                QCoro::waitFor(c->copyPole(c->state().poles.first()));
+            else if (action == QLatin1String("pole from template"))
+                QCoro::waitFor(c->createPoleFromTemplate(data));
+            else
+                QCoro::waitFor(c->deletePole(c->state().poles.first().id));
+        }
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        const qsizetype expected = action == QLatin1String("delete pole") ? before - 2 : before + 2;
+        QCOMPARE(c->state().poles.size(), expected);
+        QCOMPARE(m_fx->database.polesOfArea(areaId).size(), expected);
+        QCOMPARE(m_fx->syncEntries().size(), 2);
+        QCOMPARE(m_engine->runs, 2);
+    }
+
+    // An area of a stored audit opens from the device whatever the cloud does.
+    void theStoredAreaOpensWhateverTheCloudDoes_data()
+    {
+        QTest::addColumn<bool>("hung");
+        QTest::newRow("cloud refusing") << false;
+        QTest::newRow("cloud hung") << true;
+    }
+    void theStoredAreaOpensWhateverTheCloudDoes()
+    {
+        QFETCH(bool, hung);
+        if (hung)
+            m_live->answerDelay = std::chrono::seconds(20);
+        else
+            m_live->onEnterArea = [] { throw std::runtime_error("Connection refused"); };
+        const qsizetype stored = m_fx->database.polesOfArea(m_fx->exteriorId).size();
+        for (const bool isCloud : {true, false}) {
+            setSession(!isCloud);
+            QElapsedTimer clock;
+            clock.start();
+            auto c = loaded(isCloud, m_fx->exteriorId);
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY(!c->state().isLoading);
+            QCOMPARE(c->state().area->name, QStringLiteral("North Parking Lot"));
+            QCOMPARE(c->state().poles.size(), stored);
+        }
     }
 
     void copyIsANewRecordFirstInTheList()

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 #include <QCoroTask>
@@ -59,6 +60,7 @@ class TestProjectDetailController : public QObject
         deps.photos = m_photos;
         deps.sessions = std::make_shared<LiveSessionService>([this] { return loadCloudScope(m_fx->settings); },
             m_fx->projects, m_fx->database, LiveSessionService::ownerCheckOf(m_fx->settings));
+        deps.cloudWait = std::chrono::milliseconds(100);
         return std::make_unique<ProjectDetailController>(id, isCloud, deps);
     }
 
@@ -358,9 +360,10 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 0);
     }
 
-    // Each flow writes locally with its queue entries, pushes a shared audit before reading it again, and
-    // leaves a local audit without a session to the next sync run.
-    void flowsWritePushThenReload_data()
+    // Each flow writes locally with its queue entries and is on screen at once; a shared audit's push is
+    // started behind it and never waited for (here it hangs), and a local audit without a session is
+    // left to the next sync run.
+    void flowsShowTheWriteWithoutWaitingForThePush_data()
     {
         QTest::addColumn<QString>("flow");
         QTest::addColumn<bool>("shared");
@@ -369,7 +372,7 @@ private Q_SLOTS:
             QTest::addRow("%s, shared audit", flow) << QString::fromLatin1(flow) << true;
         }
     }
-    void flowsWritePushThenReload()
+    void flowsShowTheWriteWithoutWaitingForThePush()
     {
         QFETCH(QString, flow);
         QFETCH(bool, shared);
@@ -379,7 +382,10 @@ private Q_SLOTS:
         auto c = loaded(shared);
         clearQueue();
         m_log.clear();
+        m_engine->runTime = std::chrono::seconds(20);
         QSignalSpy changed(c.get(), &ProjectDetailController::changed);
+        QElapsedTimer clock;
+        clock.start();
 
         QString entry;
         if (flow == QLatin1String("add")) {
@@ -403,11 +409,10 @@ private Q_SLOTS:
             QCOMPARE(c->state().project->name, QStringLiteral("Plaza East"));
             entry = QStringLiteral("projects:upsert:audit-1");
         }
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(m_fx->syncEntries().contains(entry), qPrintable(m_fx->syncEntries().join(u',')));
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(m_log,
-            shared ? (QStringList{QStringLiteral("syncEngine.syncNow"), QStringLiteral("liveSync.syncAll")})
-                   : QStringList());
+        QCOMPARE(m_log, shared ? QStringList{QStringLiteral("syncEngine.syncNow")} : QStringList());
     }
 
     void deleteQueuesTheAreasContents()
@@ -444,30 +449,144 @@ private Q_SLOTS:
         QCOMPARE(queued, (QStringList{QStringLiteral("/p/one.jpg") + tail, QStringLiteral("/p/two.jpg") + tail}));
     }
 
-    void failedReloadKeepsTheState()
+    // The audit this device holds opens from it at once, and stays editable, whatever the cloud does: a
+    // refused read is told at once, one that hangs once the wait is over; the failure page never shows.
+    void theDeviceCopyOpensWhateverTheCloudDoes_data()
+    {
+        QTest::addColumn<bool>("teamAudit");
+        QTest::addColumn<bool>("hung");
+        QTest::newRow("own audit in a live session, cloud refusing") << false << false;
+        QTest::newRow("own audit in a live session, cloud hung") << false << true;
+        QTest::newRow("stored team audit, cloud refusing") << true << false;
+        QTest::newRow("stored team audit, cloud hung") << true << true;
+    }
+    void theDeviceCopyOpensWhateverTheCloudDoes()
+    {
+        QFETCH(bool, teamAudit);
+        QFETCH(bool, hung);
+        Project p = m_fx->seedAudit();
+        if (teamAudit) {
+            shareWithTheTeam();
+        } else {
+            p.isCollaborationActive = true;
+            m_fx->projects->updateProject(p);
+        }
+        clearQueue();
+        const auto refuse = [] { throw std::runtime_error("Connection refused"); };
+        m_live->onEnter = hung ? std::function<void()>() : refuse;
+        m_live->onSyncAll = m_live->onEnter;
+        if (hung)
+            m_live->answerDelay = std::chrono::seconds(20);
+        auto c = controller(teamAudit);
+        QElapsedTimer clock;
+        clock.start();
+        QCoro::waitFor(c->load());
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!c->state().isLoading);
+        QCOMPARE(c->state().project->name, QStringLiteral("Main Street Plaza"));
+        QCOMPARE(c->state().areas.size(), 3);
+        QCOMPARE(c->state().poleCounts.value(m_fx->exteriorId), 6);
+        using Read = ProjectDetailState::CloudRead;
+        QTRY_COMPARE(c->state().cloudRead, hung ? Read::notAnswering : Read::failed);
+
+        const Area roof{.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Roof"), .areaType = AreaType::exterior};
+        QCoro::waitFor(c->addArea(roof));
+        QVERIFY(areaNames(c->state()).contains(QStringLiteral("Roof")));
+        QVERIFY(m_fx->syncEntries().contains(QStringLiteral("areas:upsert:") + roof.id));
+
+        // A retry that the cloud answers clears the notice and shows its rows, with the area made here
+        // and not sent yet.
+        m_live->answerDelay = {};
+        m_live->onEnter = [this] { fillHandlers(); };
+        m_live->onSyncAll = m_live->onEnter;
+        QCoro::waitFor(c->refresh());
+        QCOMPARE(c->state().cloudRead, Read::answered);
+        const QStringList names = areaNames(c->state());
+        QCOMPARE(names.size(), 2);
+        QVERIFY(names.contains(QStringLiteral("Cloud lot")) && names.contains(QStringLiteral("Roof")));
+        QCOMPARE(c->state().poleCounts.value(QStringLiteral("c1")), 9);
+    }
+
+    // A team audit this device never stored can only come from the cloud: its loading view lasts until
+    // the cloud answers, fails, or the wait is over, and a retry reads it again.
+    void aTeamAuditNeverStoredWaitsBoundedly_data()
+    {
+        QTest::addColumn<QString>("cloud");
+        QTest::newRow("answering") << "answering";
+        QTest::newRow("refusing") << "refusing";
+        QTest::newRow("hung") << "hung";
+    }
+    void aTeamAuditNeverStoredWaitsBoundedly()
+    {
+        QFETCH(QString, cloud);
+        const auto answer = [this] {
+            Project theirs;
+            theirs.id = QStringLiteral("audit-1");
+            theirs.name = QStringLiteral("Cloud name");
+            m_live->project.value = theirs;
+            m_live->areas.list = {cloudArea(QStringLiteral("c1"), QStringLiteral("Cloud lot"))};
+        };
+        if (cloud == QLatin1String("answering"))
+            m_live->onEnter = answer;
+        else if (cloud == QLatin1String("refusing"))
+            m_live->onEnter = [] { throw std::runtime_error("Connection refused"); };
+        else
+            m_live->answerDelay = std::chrono::seconds(20);
+        auto c = controller(true);
+        QCoro::waitFor(c->load());
+        using Read = ProjectDetailState::CloudRead;
+        if (cloud == QLatin1String("answering")) {
+            QVERIFY(!c->state().isLoading);
+            QCOMPARE(c->state().project->name, QStringLiteral("Cloud name"));
+            QCOMPARE(c->state().cloudRead, Read::answered);
+            return;
+        }
+        if (cloud == QLatin1String("hung"))
+            QVERIFY(c->state().isLoading);
+        QTRY_VERIFY(!c->state().isLoading);
+        QVERIFY(!c->state().project);
+        QCOMPARE(c->state().cloudRead, cloud == QLatin1String("hung") ? Read::notAnswering : Read::failed);
+
+        m_live->answerDelay = {};
+        m_live->onEnter = answer;
+        QCoro::waitFor(c->refresh());
+        QCOMPARE(m_live->enteredProjects.size(), 2);
+        QCOMPARE(c->state().project->name, QStringLiteral("Cloud name"));
+        QCOMPARE(c->state().cloudRead, Read::answered);
+    }
+
+    // A team audit edited here while the cloud cannot be reached: the area's total is the device's, not
+    // the cloud's older one, until the change is sent.
+    void anUnsentChangeCountsAsTheDeviceHoldsIt()
     {
         m_fx->seedAudit();
         shareWithTheTeam();
+        m_live->onEnter = [this] {
+            m_live->project.value = m_fx->database.projectById(QStringLiteral("audit-1"));
+            m_live->areas.list = m_fx->database.areasOfProject(QStringLiteral("audit-1"));
+            m_live->areas.fixtures = {{m_fx->interiorId, 7}};
+            m_live->areas.poles = {{m_fx->exteriorId, 6}};
+        };
+        m_live->onSyncAll = m_live->onEnter;
+        clearQueue();
         auto c = loaded(true);
-        const QStringList before = areaNames(c->state());
-        QSignalSpy changed(c.get(), &ProjectDetailController::changed);
-        m_live->onSyncAll = [] { throw std::runtime_error("pull failed"); };
-        bool failed = false;
-        const QString panelId = m_fx->panelId;
-        QCoro::waitFor([&]() -> QCoro::Task<> {
-            try {
-                QCoro::Task<> deleting = c->deleteArea(panelId);
-                co_await deleting;
-            } catch (const std::runtime_error&) {
-                failed = true;
-            }
-        }());
-        QVERIFY(failed);
-        // Written locally and pushed; the screen keeps what it had until a reload succeeds.
-        QVERIFY(!m_fx->database.areaById(m_fx->panelId));
-        QCOMPARE(m_engine->runs, 1);
-        QCOMPARE(areaNames(c->state()), before);
-        QCOMPARE(changed.size(), 0);
+        QCOMPARE(c->state().fixtureCounts.value(m_fx->interiorId), 7);
+
+        Fixture edited = m_fx->database.fixturesOfArea(m_fx->interiorId).first();
+        edited.quantity += 1;
+        m_fx->fixtures.updateFixture(edited);
+        const qint64 stored = m_fx->database.fixtureQuantityOfArea(m_fx->interiorId);
+        m_live->onSyncAll = [] { throw std::runtime_error("Connection refused"); };
+        QCoro::waitFor(c->refresh());
+        QCOMPARE(c->state().fixtureCounts.value(m_fx->interiorId), stored);
+        Q_EMIT m_live->areas.fixtureCountsStream({{m_fx->interiorId, 7}});
+        QCOMPARE(c->state().fixtureCounts.value(m_fx->interiorId), stored);
+        QCOMPARE(c->state().poleCounts.value(m_fx->exteriorId), 6);
+
+        // Sent: the cloud's total again.
+        clearQueue();
+        Q_EMIT m_live->areas.fixtureCountsStream({{m_fx->interiorId, 8}});
+        QCOMPARE(c->state().fixtureCounts.value(m_fx->interiorId), 8);
     }
 
     void startLiveSession_data()

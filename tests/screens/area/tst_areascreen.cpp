@@ -391,7 +391,21 @@ private Q_SLOTS:
     void templatePickerOffersWhatThereIs()
     {
         AreaDetailScreen* screen = open(m_h->fx->interiorId);
-        // Nothing saved and no company templates: the notice, and no sheet.
+        // Nothing saved here: the sheet opens at once while the company's are read, and says there are
+        // none once the company has none either.
+        answerWith([](QWidget*) -> std::optional<QVariant> { return std::nullopt; });
+        QCoro::Task<> looking = screen->showTemplatePicker(false);
+        QTRY_COMPARE(m_answered.size(), 1);
+        QCOMPARE(m_answered.first()->objectName(), QStringLiteral("template_picker"));
+        QTRY_VERIFY(visibleTexts(m_answered.first()).contains(AreaTexts::noTemplatesMessage(false)));
+        QTest::mouseClick(m_answered.first()->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
+        QCoro::waitFor(std::move(looking));
+
+        // Signed out, nothing is asked of the cloud: the notice, and no sheet.
+        AppSettings signedOut = m_h->fx->settings.load();
+        signedOut.companySchema.reset();
+        m_h->fx->settings.save(signedOut);
+        m_answered.clear();
         answerWith([](QWidget*) { return QVariant(); });
         QCoro::waitFor(screen->showTemplatePicker(false));
         QCOMPARE(m_answered.size(), 1);
@@ -460,9 +474,11 @@ private Q_SLOTS:
         screen->selectTab(AreaDetailScreen::Tab::poles);
         m_h->fx->cloud->answerDelay = std::chrono::milliseconds(200);
         QStringList shown;
-        answerWith([&shown](QWidget* content) {
+        QList<QWidget*> sheets;
+        answerWith([&shown, &sheets](QWidget* content) -> std::optional<QVariant> {
             shown << content->objectName();
-            return QVariant();
+            sheets << content;
+            return std::nullopt;
         });
         QPushButton* button = nullptr;
         QTRY_VERIFY((button = screen->findChild<QPushButton*>(QStringLiteral("area_add_from_template"))) && button->isVisible());
@@ -472,29 +488,60 @@ private Q_SLOTS:
         QTest::qWait(400); // the second read, had it started, has answered
         QCOMPARE(shown, QStringList{"template_picker"});
         // Once the sheet has closed, the button opens it again.
+        QTest::mouseClick(sheets.first()->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
+        QTest::qWait(100);
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(shown.size(), 2);
+        QTest::mouseClick(sheets.last()->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
     }
 
-    void pickerSheetRendering()
+    // The device's templates are in the sheet at once; the company's join it when they come, or a line
+    // says they could not be read and the device's stay.
+    void pickerSheetShowsTheDevicesTemplatesFirst_data()
     {
+        QTest::addColumn<bool>("cloudFails");
+        QTest::newRow("the company's come") << false;
+        QTest::newRow("the company's fail") << true;
+    }
+    void pickerSheetShowsTheDevicesTemplatesFirst()
+    {
+        QFETCH(bool, cloudFails);
         m_h->fx->cloud->tables[QStringLiteral("acme_pole_templates")]
             = {QJsonObject{{QStringLiteral("id"), QStringLiteral("g1")}, {QStringLiteral("name"), QStringLiteral("Company 30ft")},
                 {QStringLiteral("pole_data"), QStringLiteral("not a record")}}};
         AreaDetailScreen* screen = open(m_h->fx->exteriorId);
         screen->savePoleAsTemplate(screen->state().poles.first());
         SnackBarHost::of(m_h->window.get())->hideCurrent();
-        bool looked = false;
-        answerWith([this, &looked](QWidget* content) -> std::optional<QVariant> {
-            const QStringList sheet = visibleTexts(content);
-            looked = sheet.contains(QStringLiteral("2 templates available")) && sheet.contains(QStringLiteral("Global (1)"))
-                && sheet.contains(QStringLiteral("Company 30ft")) && savePicture(QStringLiteral("area_template_picker.png"));
-            // A template whose data is no record ends in the notice and creates nothing.
-            return QVariant(1);
+        m_h->fx->cloud->answerDelay = std::chrono::milliseconds(300);
+        if (cloudFails)
+            m_h->fx->cloud->failures.push_back(CloudError{0, {}, QStringLiteral("Host unreachable"), {}, false});
+        QWidget* sheet = nullptr;
+        answerWith([&sheet](QWidget* content) -> std::optional<QVariant> {
+            sheet = content;
+            return std::nullopt;
         });
         const qsizetype before = screen->state().poles.size();
-        QCoro::waitFor(screen->showTemplatePicker(true));
-        QVERIFY(looked);
+        QCoro::Task<> picking = screen->showTemplatePicker(true);
+        QVERIFY(sheet);
+        QStringList texts = visibleTexts(sheet);
+        QVERIFY(texts.contains(QStringLiteral("Local (1)")));
+        QVERIFY(texts.contains(QStringLiteral("Loading the company's templates...")));
+        if (cloudFails) {
+            QTRY_VERIFY(visibleTexts(sheet).contains(
+                QStringLiteral("The company's templates could not be loaded. Only this audit's templates are shown.")));
+            QVERIFY(visibleTexts(sheet).contains(QStringLiteral("1 template available")));
+            QVERIFY(savePicture(QStringLiteral("area_template_picker_company_failed.png")));
+            QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
+            QCoro::waitFor(std::move(picking));
+            return;
+        }
+        QTRY_VERIFY(visibleTexts(sheet).contains(QStringLiteral("Global (1)")));
+        texts = visibleTexts(sheet);
+        QVERIFY(texts.contains(QStringLiteral("2 templates available")) && texts.contains(QStringLiteral("Company 30ft")));
+        QVERIFY(savePicture(QStringLiteral("area_template_picker.png")));
+        // A template whose data is no record ends in the notice and creates nothing.
+        QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("template_row_1")), Qt::LeftButton);
+        QCoro::waitFor(std::move(picking));
         QVERIFY(snackText().startsWith(QStringLiteral("Failed to create pole from template: ")));
         QCOMPARE(screen->state().poles.size(), before);
     }

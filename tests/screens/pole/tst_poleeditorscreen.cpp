@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QCompleter>
 #include <QAbstractItemView>
@@ -283,26 +284,24 @@ private Q_SLOTS:
         QCOMPARE(m_h->fx->database.poleById(p.id)->notes, *p.notes + QStringLiteral(" checked"));
     }
 
-    // A shared audit's save waits for one push before the editor closes; whatever was typed meanwhile
-    // would close with it, unsaved and unseen. The form takes nothing until the editor closes.
-    void theFormTakesNoInputWhileTheSavePushes()
+    // A shared audit's save closes the editor on the stored pole at once, however long its push hangs;
+    // the push runs behind it from the queue.
+    void aSharedSaveClosesWithoutWaitingForThePush()
     {
         const Pole p = seedPole();
-        m_h->engine->runTime = std::chrono::milliseconds(1500);
+        m_h->engine->runTime = std::chrono::seconds(20);
         PoleEditorScreen* screen = open(p.id, true);
         QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
         QVERIFY(!screen->controller()->isReadOnly());
-        auto* notes = find<QPlainTextEdit>(screen, QStringLiteral("pole_form_notes"));
+        QElapsedTimer clock;
+        clock.start();
         QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_form_save")), Qt::LeftButton);
-        QVERIFY(screen->controller()->isSaving());
-        QVERIFY(!notes->isEnabled());
-        QVERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_add_flood"))->isEnabled());
-        QVERIFY(save(QStringLiteral("pole_editor_saving.png"), m_h->window.get()));
-        QTest::keyClicks(notes, QStringLiteral(" late"));
-        QCOMPARE(screen->controller()->text(Text::notes), *p.notes);
-        QTRY_VERIFY(m_result->isDone());
+        QTRY_VERIFY_WITH_TIMEOUT(m_result->isDone(), 1000);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(m_result->value(), QVariant(true));
         QCOMPARE(m_h->engine->runs, 1);
+        QCOMPARE(m_h->fx->database.poleById(p.id)->notes, p.notes);
+        QVERIFY(m_h->fx->syncEntries().contains(QStringLiteral("poles:upsert:") + p.id));
     }
 
     // Leaving while the push of a stored save runs still tells the area screen the pole was saved, or
@@ -323,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(m_h->fx->database.polesOfArea(m_h->fx->exteriorId).size(), before + 1);
     }
 
-    // A push that ends while the left editor is still fading out must not close the page beneath it.
+    // A push that ends while the closed editor is still fading out must not close the page beneath it.
     void aPushEndingAfterTheEditorWasLeftClosesNothingElse()
     {
         makeHarness({200, 180});
@@ -333,8 +332,7 @@ private Q_SLOTS:
         PoleEditorScreen* screen = open(std::nullopt, true);
         QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
         QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_form_save")), Qt::LeftButton);
-        QVERIFY(screen->controller()->isSaving());
-        m_h->leave(true, nullptr);
+        // The editor closes on the save; the push ends behind it.
         QTRY_VERIFY(m_result->isDone());
         QCOMPARE(m_result->value(), QVariant(true));
         QTRY_COMPARE(m_h->engine->runs, 1);

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QImage>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -29,6 +30,7 @@
 #include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/TintedBox.h"
 #include "cloud/lookup/LookupProviders.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
@@ -510,17 +512,90 @@ private Q_SLOTS:
         QVERIFY(texts.contains(QStringLiteral("This will mark all recent changes as complete")));
     }
 
-    void teamAuditIsPushedBeforeTheReload()
+    // The completion of a team audit is on screen at once; its push is started behind it.
+    void teamAuditIsPushedBehindTheScreen()
     {
         m_fx->seedAudit();
         makeTeamAuditOfSam(true, true);
         ProjectScreen* screen = open(QStringLiteral("audit-1"), true);
         QVERIFY(!screen->isReadOnly());
         m_log.clear();
+        m_engine->runTime = std::chrono::seconds(20);
         answerWith([](QWidget*) { return QVariant(true); });
+        QElapsedTimer clock;
+        clock.start();
         QCoro::waitFor(screen->confirmComplete());
-        QCOMPARE(
-            m_log, (QStringList{QStringLiteral("syncEngine.syncNow"), QStringLiteral("liveSync.syncAll")}));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(screen->state().project->status, AuditStatus::completed);
+        QCOMPARE(m_log, QStringList{QStringLiteral("syncEngine.syncNow")});
+    }
+
+    // The audit this device holds opens from it when the cloud refuses, in a live session of its own or
+    // as a stored team audit: a notice says the cloud is not answering, and its Retry reads it again.
+    void aRefusingCloudShowsTheStoredAuditWithANotice_data()
+    {
+        QTest::addColumn<bool>("teamAudit");
+        QTest::newRow("own audit in a live session") << false;
+        QTest::newRow("stored team audit") << true;
+    }
+    void aRefusingCloudShowsTheStoredAuditWithANotice()
+    {
+        QFETCH(bool, teamAudit);
+        m_fx->seedAudit();
+        shareAudit(teamAudit, true, true);
+        const std::function<void()> answering = m_live->onEnter;
+        m_live->onEnter = [] { throw std::runtime_error("Connection refused"); };
+        m_live->onSyncAll = m_live->onEnter;
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), teamAudit);
+        QVERIFY(screen);
+        QTRY_VERIFY(shown<PlainLabel>(screen, QStringLiteral("project_notice_text")));
+        QVERIFY(visibleTexts(screen).contains(QStringLiteral("Main Street Plaza")));
+        QVERIFY(!visibleTexts(screen).contains(QStringLiteral("This audit could not be loaded.")));
+        QCOMPARE(screen->state().areas.size(), 3);
+        QVERIFY(savePicture(teamAudit ? QStringLiteral("project_team_audit_cloud_not_answering.png")
+                                      : QStringLiteral("project_live_audit_cloud_not_answering.png")));
+        m_live->onEnter = answering;
+        m_live->onSyncAll = answering;
+        auto* retry = shown<TintedBox>(screen, QStringLiteral("project_notice_retry"));
+        QVERIFY(retry);
+        retry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(retry, Qt::Key_Return);
+        QTRY_VERIFY(!shown<PlainLabel>(screen, QStringLiteral("project_notice_text")));
+    }
+
+    // A team audit never stored here: the loading view keeps the way back, and a cloud that refuses
+    // ends it with a message and a Retry that reads it again.
+    void aTeamAuditNeverStoredLoadsWithBackThenRetry()
+    {
+        m_live->answerDelay = std::chrono::seconds(20);
+        m_navigator->push(AppRoutes::projectLocation(QStringLiteral("audit-1"), true));
+        auto* screen = qobject_cast<ProjectScreen*>(m_navigator->currentPage());
+        QVERIFY(screen);
+        QVERIFY(screen->state().isLoading);
+        QVERIFY(shown<QToolButton>(screen, QStringLiteral("project_back")));
+        QVERIFY(savePicture(QStringLiteral("project_team_audit_loading.png")));
+        m_navigator->pop();
+
+        m_live->answerDelay = {};
+        m_live->onEnter = [] { throw std::runtime_error("Connection refused"); };
+        m_navigator->push(AppRoutes::projectLocation(QStringLiteral("audit-1"), true));
+        screen = qobject_cast<ProjectScreen*>(m_navigator->currentPage());
+        QTRY_VERIFY(visibleTexts(screen).contains(QStringLiteral("This audit could not be loaded.")));
+        QVERIFY(shown<QToolButton>(screen, QStringLiteral("project_back")));
+        QVERIFY(savePicture(QStringLiteral("project_team_audit_not_loaded.png")));
+        m_live->onEnter = [this] {
+            Project theirs;
+            theirs.id = QStringLiteral("audit-1");
+            theirs.name = QStringLiteral("Harbor View Hotel");
+            theirs.deviceId = QStringLiteral("Sam_dev9");
+            theirs.creatorName = QStringLiteral("Sam");
+            m_live->project.value = theirs;
+        };
+        auto* retry = shown<TintedBox>(screen, QStringLiteral("project_retry"));
+        QVERIFY(retry);
+        retry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(retry, Qt::Key_Return);
+        QTRY_VERIFY(visibleTexts(screen).contains(QStringLiteral("Harbor View Hotel")));
     }
 
     void deleteNotes_data()
@@ -1256,10 +1331,13 @@ private Q_SLOTS:
         if (!ended) {
             QCOMPARE(m_fx->syncEntries(), QStringList());
             QVERIFY(shown<CollaborationBanner>(screen));
-            QCOMPARE(SnackBarHost::of(screen)->currentText(),
-                pullFails ? QStringLiteral(
-                                "The team's changes could not be pulled, so the live session stays open: Host unreachable")
-                          : QString());
+            const QString why
+                = QStringLiteral("The team's changes could not be pulled, so the live session stays open: Host unreachable");
+            QCOMPARE(SnackBarHost::of(screen)->currentText(), pullFails ? why : QString());
+            // The audit goes on working, and says why its session is still open.
+            QCOMPARE(visibleTexts(screen).contains(why), pullFails);
+            if (pullFails)
+                QVERIFY(savePicture(QStringLiteral("project_session_stays_open.png")));
             return;
         }
         QCOMPARE(stored.name, QStringLiteral("Main Street Plaza East"));

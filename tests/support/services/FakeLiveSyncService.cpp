@@ -1,5 +1,20 @@
 #include "support/services/FakeLiveSyncService.h"
 
+#include <QCoroTimer>
+
+namespace {
+
+// Waits without touching the fake, which a test may drop meanwhile.
+QCoro::Task<> answerAfter(std::chrono::milliseconds delay)
+{
+    if (delay.count() > 0) {
+        QCoro::Task<> waiting = QCoro::sleepFor(delay);
+        co_await waiting;
+    }
+}
+
+} // namespace
+
 void FakeLiveSyncService::pause()
 {
     m_paused = true;
@@ -17,7 +32,8 @@ QCoro::Task<void> FakeLiveSyncService::enterProject(QString projectId)
     enteredProjects.append(projectId);
     if (onEnter)
         onEnter();
-    co_return;
+    QCoro::Task<> answering = answerAfter(answerDelay);
+    co_await answering;
 }
 
 QCoro::Task<void> FakeLiveSyncService::enterArea(QString projectId, QString areaId)
@@ -25,7 +41,8 @@ QCoro::Task<void> FakeLiveSyncService::enterArea(QString projectId, QString area
     enteredAreas.append(projectId + QLatin1Char('/') + areaId);
     if (onEnterArea)
         onEnterArea();
-    co_return;
+    QCoro::Task<> answering = answerAfter(answerDelay);
+    co_await answering;
 }
 
 QCoro::Task<void> FakeLiveSyncService::syncAll()
@@ -35,7 +52,8 @@ QCoro::Task<void> FakeLiveSyncService::syncAll()
         log->append(QStringLiteral("liveSync.syncAll"));
     if (onSyncAll)
         onSyncAll();
-    co_return;
+    QCoro::Task<> answering = answerAfter(answerDelay);
+    co_await answering;
 }
 
 QCoro::Task<void> FakeLiveSyncService::startTeamAudits()

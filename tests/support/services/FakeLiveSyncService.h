@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 #include "core/state/services/LiveSyncService.h"
@@ -75,6 +76,8 @@ public:
     std::function<void()> onSyncAll;
     // Runs inside enterArea, as the area handler's writes would.
     std::function<void()> onEnterArea;
+    // How long enterProject, enterArea and syncAll take after their writes, as a slow or hung cloud does.
+    std::chrono::milliseconds answerDelay{0};
 
 private:
     bool m_paused = false;

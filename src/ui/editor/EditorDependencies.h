@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/state/FixtureEditorController.h"
+#include "core/state/PoleEditorController.h"
+
+class ProviderContainer;
+
+// The editors' services from the application's providers: what the pole and fixture editor screens hand
+// their controllers.
+PoleEditorController::Dependencies poleEditorDependencies(ProviderContainer& providers);
+FixtureEditorController::Dependencies fixtureEditorDependencies(ProviderContainer& providers);
