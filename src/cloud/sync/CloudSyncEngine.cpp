@@ -1,6 +1,5 @@
 #include "cloud/sync/CloudSyncEngine.h"
 
-#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -20,6 +19,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/state/AuditOwnership.h"
 #include "core/tasks/Detached.h"
+#include "core/tasks/NextEmission.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
@@ -199,7 +199,7 @@ QCoro::Task<bool> CloudSyncEngine::syncNow()
         m_rerunRequested = true;
         const int awaited = m_runsStarted + 1;
         while (self && !m_disposed && m_runsFinished < awaited) {
-            auto ended = qCoro(this, &CloudSyncEngine::runFinished);
+            NextEmission ended(this, &CloudSyncEngine::runFinished);
             co_await ended;
         }
         co_return self && !m_disposed && m_lastRunComplete;

@@ -138,6 +138,8 @@ QCoro::Task<AreaDetailState> AreaDetailController::build()
     // An area of a team audit never stored here: only the cloud has it.
     if (isCloud() && !state.area)
         state.isLoading = true;
+    // The cloud's read starts as soon as this is shown.
+    state.isReadingCloud = isSharedAudit(isCloud(), state.project);
     co_return state;
 }
 
@@ -177,6 +179,7 @@ QCoro::Task<> AreaDetailController::readCloud(bool entering)
 {
     QPointer<AreaDetailController> self(this);
     bool answered = true;
+    m_state.isReadingCloud = true;
     try {
         QCoro::Task<void> reading
             = entering ? m_deps.liveSync->enterArea(projectId(), m_areaId) : m_deps.liveSync->syncAll();
@@ -191,6 +194,7 @@ QCoro::Task<> AreaDetailController::readCloud(bool entering)
     // The rows the area handler has just written, or what was stored before when it could not.
     AreaDetailState next = storedState(m_state);
     next.isLoading = false;
+    next.isReadingCloud = false;
     setState(std::move(next));
 }
 

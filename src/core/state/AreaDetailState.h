@@ -29,6 +29,8 @@ struct AreaDetailState
     QList<Fixture> fixtures;
     QList<Pole> poles;
     bool isLoading = true;
+    // A shared area's read of the cloud is under way: the rows shown are the device's until it answers.
+    bool isReadingCloud = false;
     std::optional<QString> deviceTag;
     std::optional<QString> companyUserId;
     bool isCloud = false;

@@ -234,6 +234,7 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::refresh()
             local.localFixtureTemplates = localFixtures;
             local.localPoleTemplates = localPoles;
             local.isLoading = false;
+            local.isLoadingCloud = true;
             updateState(std::move(local));
             QCoro::Task<QList<QJsonObject>> fixtures = fetchCloudTemplates(TemplateKind::fixture, *scope);
             cloudFixtures = co_await fixtures;
@@ -248,6 +249,7 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::refresh()
     next.cloudFixtureTemplates = std::move(cloudFixtures);
     next.cloudPoleTemplates = std::move(cloudPoles);
     next.isLoading = false;
+    next.isLoadingCloud = false;
     m_hasLoaded = true;
     updateState(next);
     co_return next;

@@ -17,6 +17,8 @@ struct TemplateLibraryState
     QList<QJsonObject> cloudFixtureTemplates;
     QList<QJsonObject> cloudPoleTemplates;
     bool isLoading = true;
+    // The company's templates are being read; the device's are on screen already.
+    bool isLoadingCloud = false;
     bool isCompanyAdmin = false;
     // Signed in to a company, so global templates are shown and can be made.
     bool cloudEnabled = false;

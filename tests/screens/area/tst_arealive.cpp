@@ -62,7 +62,8 @@ public:
         if (!screen)
             return nullptr;
         QSignalSpy changed(screen, &AreaDetailScreen::stateChanged);
-        while (screen->state().isLoading && changed.wait(30000)) { }
+        // The device's rows come first; the cloud's replace them when they come.
+        while ((screen->state().isLoading || screen->state().isReadingCloud) && changed.wait(30000)) { }
         return screen;
     }
 

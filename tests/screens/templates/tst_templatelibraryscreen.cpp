@@ -99,7 +99,11 @@ private:
         if (!screen)
             return nullptr;
         QSignalSpy states(screen, &TemplateLibraryScreen::stateShown);
-        while (!(screen->isShowingLibrary() && !screen->state().isLoading) && states.wait(30000)) { }
+        // The device's templates come first; the company's follow when the cloud answers.
+        const auto loaded = [screen] {
+            return screen->isShowingLibrary() && !screen->state().isLoading && !screen->state().isLoadingCloud;
+        };
+        while (!loaded() && states.wait(30000)) { }
         return screen;
     }
 

@@ -13,15 +13,24 @@
 PrivateHome::PrivateHome()
 {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The data root moves every folder and the preferences of the program; HOME and XDG_* keep the rest
+    // of the system's (fonts, keyring) away from the test's own home as well.
+    env.insert(QStringLiteral("VORDA_DATA_ROOT"), root());
     env.insert(QStringLiteral("HOME"), dir.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+}
+
+QString PrivateHome::root() const
+{
+    return dir.filePath(QStringLiteral("vorda"));
 }
 
 void PrivateHome::seedAudits(int count, bool signedIn) const
 {
     SettingsStore store(
-        std::make_unique<QSettings>(dir.filePath(QStringLiteral("config/VORDA/VORDA.conf")), QSettings::IniFormat));
+        std::make_unique<QSettings>(root() + QStringLiteral("/config/VORDA.ini"), QSettings::IniFormat));
     AuditSeeds seeds;
     seeds.count = count;
     seeds.deviceTag = store.deviceId();
@@ -40,14 +49,14 @@ void PrivateHome::seedAudits(int count, bool signedIn) const
         seeds.creatorName = QStringLiteral("Dana");
         seeds.creatorUserId = QStringLiteral("cu-1");
     }
-    const QString appData = dir.filePath(QStringLiteral("data/VORDA/VORDA"));
+    const QString appData = root() + QStringLiteral("/data");
     DatabaseService database({QDir(appData).filePath(QStringLiteral("databases")), appData});
     seeds.writeTo(database);
 }
 
 void PrivateHome::pointAtBackend(quint16 port) const
 {
-    const QString folder = dir.filePath(QStringLiteral("config/VORDA/VORDA"));
+    const QString folder = root() + QStringLiteral("/config");
     QDir().mkpath(folder);
     QFile config(QDir(folder).filePath(QStringLiteral("app_config.json")));
     if (!config.open(QIODevice::WriteOnly))

@@ -5,14 +5,17 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// A home folder of the application's own, as it finds it under XDG (preferences, database and the
-// backend's configuration), for starting the real program in a process of its own.
+// A home folder of the application's own (preferences, database and the backend's configuration below
+// its data root), for starting the real program in a process of its own.
 struct PrivateHome
 {
     QTemporaryDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
     PrivateHome();
+
+    // The program's data root: its folders and preferences, whatever the system.
+    QString root() const;
 
     // `count` audits of this device's auditor; with `signedIn`, the device is signed in to a company as
     // that auditor (no session stored, so the start checks it with the backend).
