@@ -195,10 +195,16 @@ private Q_SLOTS:
         QScrollArea* scroll = screen->listScroll(AreaDetailScreen::Tab::poles);
         QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 400);
         scroll->verticalScrollBar()->setValue(400);
+        // Rows are made as they come into view: wait until those in view are there.
+        const auto madeCards = [&] {
+            QList<RecordCard*> made;
+            for (const Pole& pole : m_poles)
+                made << screen->card(pole.id);
+            return made;
+        };
+        QTRY_VERIFY(madeCards().count(nullptr) <= m_poles.size() - 10);
         QTest::qWait(50);
-        QList<RecordCard*> cards;
-        for (const Pole& pole : m_poles)
-            cards << screen->card(pole.id);
+        const QList<RecordCard*> cards = madeCards();
 
         // Ann renames a pole further down, adds a fixture and renames the area.
         Pole renamed = m_poles.at(5).copyWith();
@@ -217,9 +223,16 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->findChild<PlainLabel*>(QStringLiteral("area_title"))->fullText(),
             QStringLiteral("North Lot and Gate"));
         QTRY_COMPARE(screen->state().fixtures.size(), 1);
-        // Every row is the one made before, and the list did not move.
-        for (int i = 0; i < m_poles.size(); ++i)
+        // Every row made before is still the one made before, and the list did not move. Rows are made as
+        // they come into view, so on a busy machine the last ones in view may be made only after the capture.
+        qsizetype made = 0;
+        for (int i = 0; i < m_poles.size(); ++i) {
+            if (!cards.at(i))
+                continue;
+            ++made;
             QVERIFY2(screen->card(m_poles.at(i).id) == cards.at(i), qPrintable(m_poles.at(i).spaceName));
+        }
+        QVERIFY(made >= 10);
         QCOMPARE(scroll->verticalScrollBar()->value(), 400);
         QCOMPARE(m_bob->database().poleById(renamed.id)->spaceName, QStringLiteral("Renamed by Ann"));
         QVERIFY(m_bobWindow->savePicture(QStringLiteral("area_live_bob.png")));
