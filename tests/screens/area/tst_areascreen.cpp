@@ -1042,6 +1042,19 @@ private Q_SLOTS:
         QVERIFY(m_answered.isEmpty());
     }
 
+    void backWithNothingBelowGoesHome()
+    {
+        // Opened as the only page (a link from outside): Back leaves the area for the home, and the
+        // home is then the first page, not a page above the area.
+        m_h->navigator->go(AppRoutes::areaLocation(QStringLiteral("audit-1"), m_h->fx->exteriorId, false));
+        QPointer<QWidget> area = m_h->navigator->currentPage();
+        QVERIFY(qobject_cast<AreaDetailScreen*>(area.data()));
+        QVERIFY(!m_h->navigator->canPop());
+        QTest::mouseClick(area->findChild<QWidget*>(QStringLiteral("area_back")), Qt::LeftButton);
+        QTRY_COMPARE(m_h->navigator->locations(), QStringList{AppRoutes::home});
+        QTRY_VERIFY(!area);
+    }
+
     void missingAreaAndFailedLoadOfferAWayBack()
     {
         AreaDetailScreen* missing = open(QStringLiteral("no-such-area"));
