@@ -1,7 +1,6 @@
 #include "screens/project/ProjectNotesView.h"
 
 #include <QResizeEvent>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -21,7 +20,6 @@ ProjectNotesView::ProjectNotesView(const QString& text, const TextStyle& style, 
     setObjectName(QStringLiteral("project_notes_text"));
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setStyleSheet(QStringLiteral("#project_notes_text { background: transparent; border: %1px solid transparent;"
                                  " border-radius: 4px; }"
                                  "#project_notes_text:focus { border-color: %2; }")
@@ -33,8 +31,8 @@ ProjectNotesView::ProjectNotesView(const QString& text, const TextStyle& style, 
     m_label->setAutoFillBackground(false);
     setWidget(m_label);
     viewport()->setAutoFillBackground(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::NoFocus);
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &ProjectNotesView::followScrolling);
 }
 
 int ProjectNotesView::tallestViewport() const
@@ -62,12 +60,13 @@ QSize ProjectNotesView::minimumSizeHint() const
 void ProjectNotesView::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
-    if (event->oldSize().width() != event->size().width())
-        updateGeometry();
-}
-
-void ProjectNotesView::followScrolling()
-{
+    if (event->oldSize().width() == event->size().width())
+        return;
+    // Decided from the width alone: a bar left on from a narrower moment would wrap a short note onto a
+    // second line and keep itself on.
+    const bool scrolls = m_label->heightForWidth(std::max(1, width() - 2 * frameWidth())) > tallestViewport();
+    setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     // A stop for the keys only when there is something to scroll to.
-    setFocusPolicy(verticalScrollBar()->maximum() > 0 ? Qt::StrongFocus : Qt::NoFocus);
+    setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::NoFocus);
+    updateGeometry();
 }

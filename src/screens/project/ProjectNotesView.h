@@ -31,8 +31,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void followScrolling();
-
     PlainLabel* m_label;
     int m_maxLines;
 };

@@ -1048,6 +1048,7 @@ private Q_SLOTS:
         auto* notes = shown<ProjectNotesView>(screen, QStringLiteral("project_notes_text"));
         QVERIFY(notes);
         QTRY_VERIFY(notes->verticalScrollBar()->maximum() > 0);
+        QVERIFY(notes->verticalScrollBar()->isVisible());
         QCOMPARE(notes->viewport()->height(), notes->tallestViewport());
         QCOMPARE(notes->label()->fullText(), *p.summaryNotes);
         auto* list = shown<QScrollArea>(screen, QStringLiteral("project_area_list"));
@@ -1068,8 +1069,9 @@ private Q_SLOTS:
         QCoro::waitFor(screen->refreshAreas());
         QTRY_VERIFY((notes = shown<ProjectNotesView>(screen, QStringLiteral("project_notes_text")))
             && notes->label()->fullText() == *p.summaryNotes);
-        QTRY_COMPARE(notes->verticalScrollBar()->maximum(), 0);
+        QTRY_VERIFY(!notes->verticalScrollBar()->isVisible());
         QCOMPARE(notes->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(notes->viewport()->height(), notes->label()->height());
     }
 
     // On a phone-wide window the title keeps its room: the actions show only their icons, their names as
@@ -1089,6 +1091,10 @@ private Q_SLOTS:
             QCOMPARE(action->toolButtonStyle(), Qt::ToolButtonIconOnly);
             QVERIFY(!action->toolTip().isEmpty());
         }
+        // A short note at this width is one line with no scroll bar of its own.
+        auto* notes = shown<ProjectNotesView>(screen, QStringLiteral("project_notes_text"));
+        QVERIFY(notes);
+        QTRY_VERIFY(!notes->verticalScrollBar()->isVisible());
         QVERIFY(savePicture(QStringLiteral("project_screen_360.png")));
         m_window->resize(1100, 820);
         QTRY_COMPARE(screen->findChild<QToolButton*>(QStringLiteral("project_edit"))->toolButtonStyle(),
