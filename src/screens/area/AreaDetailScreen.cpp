@@ -198,7 +198,7 @@ QCoro::Task<> AreaDetailScreen::onBack()
     if (navigator().canPop())
         pop();
     else
-        navigator().push(AppRoutes::home);
+        navigator().go(AppRoutes::home);
     co_return;
 }
 

@@ -4,6 +4,8 @@
 
 #include "core/state/SyncIndicatorState.h"
 
+class AppWordmark;
+class QGridLayout;
 class QVariantAnimation;
 
 // The top bar of the home screen: the product title, then the chips of limited access, team members
@@ -26,10 +28,24 @@ public:
 
     HomeHeader(const Input& input, QVariantAnimation* spin, QWidget* parent);
 
+    QSize minimumSizeHint() const override;
+    bool hasTwoRows() const { return m_twoRows; }
+
 Q_SIGNALS:
     void settingsRequested();
     void refreshRequested();
     void onlineChipTapped();
     void limitedAccessChipTapped();
     void syncRetryRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool needsTwoRows(int width) const;
+
+    QGridLayout* m_grid;
+    AppWordmark* m_wordmark;
+    QWidget* m_actions;
+    bool m_twoRows = false;
 };

@@ -48,6 +48,7 @@
 #include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/TintedBox.h"
 #include "screens/project/AreaCard.h"
+#include "screens/project/ProjectNotesView.h"
 #include "screens/project/ProjectTexts.h"
 
 Q_LOGGING_CATEGORY(lcProjectScreen, "vorda.projectscreen")
@@ -56,6 +57,8 @@ namespace {
 
 // Below the last card, at least: room for the floating buttons.
 constexpr int kListBottomMargin = 100;
+// The notes show this many lines and scroll beyond, so the area list keeps the page.
+constexpr int kNoteLines = 6;
 
 // A form's store answers through a task; the write itself is done by then.
 QCoro::Task<bool> answered(bool stored)
@@ -269,7 +272,7 @@ QCoro::Task<> ProjectScreen::onBack()
     if (navigator().canPop())
         pop();
     else
-        navigator().push(AppRoutes::home);
+        navigator().go(AppRoutes::home);
 }
 
 QCoro::Task<> ProjectScreen::openArea(Area area)
@@ -768,10 +771,8 @@ QWidget* ProjectScreen::buildProjectCard()
         auto* notes = new TintedBox(QColor(AppColors::background), Qt::transparent, 8, card);
         notes->setObjectName(QStringLiteral("project_notes"));
         auto* notesLayout = new QVBoxLayout(notes);
-        notesLayout->setContentsMargins(12, 10, 12, 10);
-        auto* text = new PlainLabel(*project.summaryNotes, AppTextStyles::meta().withSize(12), notes);
-        text->setWordWrap(true);
-        notesLayout->addWidget(text);
+        notesLayout->setContentsMargins(10, 8, 10, 8); // and the notes' 2 px ring
+        notesLayout->addWidget(new ProjectNotesView(*project.summaryNotes, AppTextStyles::meta().withSize(12), kNoteLines, notes));
         column->addWidget(notes);
     }
     return card;

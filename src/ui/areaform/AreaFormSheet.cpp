@@ -365,6 +365,8 @@ void AreaFormSheet::refresh()
     const std::optional<QString>& error = m_controller->nameError();
     m_nameError->setText(error.value_or(QString()));
     m_nameError->setVisible(error.has_value());
+    const bool typeChanged = type != m_typeShown;
+    m_typeShown = type;
     m_floorGroup->setVisible(type == AreaType::interior);
     m_descriptionGroup->setVisible(type == AreaType::exterior);
     m_panelGroup->setVisible(panel);
@@ -380,6 +382,8 @@ void AreaFormSheet::refresh()
     m_surge->setSelected(m_controller->hasSurgeProtection() ? 1 : 0);
     m_busy->setVisible(m_controller->isBusy());
     refreshPhotos();
+    if (typeChanged)
+        refit();
 }
 
 void AreaFormSheet::refreshPhotos()
@@ -509,7 +513,19 @@ void AreaFormSheet::keyPressEvent(QKeyEvent* event)
 int AreaFormSheet::preferredHeight() const
 {
     const auto* scroll = findChild<QScrollArea*>(QStringLiteral("area_form_scroll"));
-    return sizeHint().height() - scroll->sizeHint().height() + scroll->widget()->sizeHint().height();
+    return QWidget::sizeHint().height() - scroll->sizeHint().height() + scroll->widget()->sizeHint().height();
+}
+
+QSize AreaFormSheet::sizeHint() const
+{
+    return {QWidget::sizeHint().width(), preferredHeight()};
+}
+
+void AreaFormSheet::refit()
+{
+    updateGeometry();
+    if (auto* route = ModalRoute::of(this))
+        route->fitContent();
 }
 
 QSize AreaFormSheet::sheetSize(const QSize& window)
@@ -533,9 +549,9 @@ QCoro::Task<std::optional<Area>> showAreaFormSheet(QWidget* from, AreaFormSheet:
     const QSize size = AreaFormSheet::sheetSize(window);
     const bool landscape = window.width() > window.height();
     sheet->setFixedWidth(size.width());
-    // As tall as the form, between the smallest and the largest the window allows.
+    // As tall as the form (its size hint), between the smallest and the largest the window allows.
     const int lowest = qRound(window.height() * (landscape ? 0.40 : 0.50));
-    sheet->setMinimumHeight(qBound(lowest, sheet->preferredHeight(), size.height()));
+    sheet->setMinimumHeight(std::min(lowest, size.height()));
     sheet->setMaximumHeight(size.height());
     BottomSheetOptions options;
     options.isDismissible = false;

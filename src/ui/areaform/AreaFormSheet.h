@@ -55,6 +55,8 @@ public:
     static QSize sheetSize(const QSize& window);
     // The height that shows the whole form without scrolling.
     int preferredHeight() const;
+    // As tall as the whole form, so that the sheet follows the fields of the type chosen.
+    QSize sizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -73,6 +75,8 @@ private:
     QCoro::Task<> storeAndClose(Area area);
     void refresh();
     void refreshPhotos();
+    // Asks the sheet's route to fit it again after the fields shown changed.
+    void refit();
 
     Services m_services;
     AreaFormController* m_controller;
@@ -100,6 +104,7 @@ private:
     CircularProgressIndicator* m_busy = nullptr;
     QStringList m_photosShown;
     bool m_photosBuilt = false;
+    std::optional<AreaType> m_typeShown;
     std::function<QCoro::Task<bool>(Area)> m_store;
     bool m_storing = false;
 };

@@ -129,6 +129,9 @@ QRect ModalRoute::contentRect() const
     int height
         = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
     height = std::clamp(height, std::min(m_content->minimumHeight(), maxHeight), maxHeight);
+    // Content that may not be taller keeps its bottom at the window's: placed for the taller box, the
+    // gap went below it.
+    height = std::min(height, m_content->maximumHeight());
     if (m_options.placement == ModalPlacement::Bottom) {
         return {(area.width() - width) / 2, area.height() - height, width, height};
     }

@@ -76,6 +76,9 @@ public:
     void setSteppedAside(bool aside);
     bool isSteppedAside() const { return m_steppedAside; }
 
+    // Places the content again at its size hint, for content whose wanted size changed while open.
+    void fitContent() { layoutContent(); }
+
     // Closes this route (dismissed) when the page or route that `from` lies in goes.
     void closeWith(QWidget* from);
 

@@ -125,6 +125,23 @@ std::shared_ptr<RouteResult> Navigator::pushPage(const QString& location)
     return result;
 }
 
+void Navigator::go(const QString& location)
+{
+    std::vector<std::unique_ptr<Entry>> replaced;
+    replaced.swap(m_stack);
+    pushPage(location);
+    // The caller may be one of these pages, still running: they go once it has returned.
+    for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
+        Entry& entry = **it;
+        if (entry.page) {
+            entry.page->hide();
+            Q_EMIT pagePopped(entry.page);
+            entry.page->deleteLater();
+        }
+        entry.result->complete({});
+    }
+}
+
 void Navigator::pop(const QVariant& result)
 {
     if (!canPop()) {

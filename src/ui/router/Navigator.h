@@ -42,6 +42,9 @@ public:
     QCoro::Task<QVariant> push(const QString& location);
     // Pushes and hands back the result holder, for callers that are not coroutines.
     std::shared_ptr<RouteResult> pushPage(const QString& location);
+    // Replaces every page with the page of the location, as a link opened from outside would: the pages
+    // that were shown leave without a result. For a way back from a page that has nothing below it.
+    void go(const QString& location);
     // Closes the top page with the result; does nothing on the first page. Without a result (Escape, the
     // back button, a close button) the page's property kBackResult is its result, when the page set one:
     // a page whose work is already stored says so however it is left.

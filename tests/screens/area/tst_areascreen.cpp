@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAbstractButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -1040,6 +1041,76 @@ private Q_SLOTS:
         QCOMPARE(snackText(),
             QStringLiteral("Collaboration must be active to make changes. Ask Sam to start a live session."));
         QVERIFY(m_answered.isEmpty());
+    }
+
+    // At a desktop's and a phone's width the interior, exterior and panel pages keep every button inside
+    // the window; the last card of a list scrolls clear of the add menu.
+    void pagesFitDesktopAndPhoneWidths_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("kind");
+        for (const QSize size : {QSize(1280, 800), QSize(360, 740)}) {
+            for (const char* kind : {"interior", "exterior", "panel"})
+                QTest::addRow("%s %d", kind, size.width()) << size << QString::fromLatin1(kind);
+        }
+    }
+    void pagesFitDesktopAndPhoneWidths()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QString, kind);
+        m_h->window->resize(window);
+        const QString id = kind == QLatin1String("interior")
+            ? m_h->fx->interiorId
+            : (kind == QLatin1String("exterior") ? m_h->fx->exteriorId : m_h->fx->panelId);
+        AreaDetailScreen* screen = open(id);
+        QVERIFY(screen);
+        QTest::qWait(400);
+        QVERIFY(savePicture(QStringLiteral("area_%1_%2.png").arg(kind).arg(window.width())));
+        QStringList outside;
+        for (QAbstractButton* button : screen->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible())
+                continue;
+            const QRect onWindow(button->mapTo(m_h->window.get(), QPoint()), button->size());
+            if (!m_h->window->rect().contains(onWindow))
+                outside << button->objectName() + QLatin1Char(' ') + button->text();
+        }
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral(", "))));
+        if (kind == QLatin1String("panel"))
+            return;
+        auto* menu = screen->findChild<QWidget*>(QStringLiteral("area_add_menu"));
+        QVERIFY(menu && menu->isVisible());
+        QScrollArea* list = screen->listScroll(AreaDetailScreen::Tab::fixtures);
+        if (!list || !list->isVisible())
+            list = screen->listScroll(AreaDetailScreen::Tab::poles);
+        if (!list || !list->isVisible())
+            return; // an empty area: nothing under the menu
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        const QList<RecordCard*> cards = list->widget()->findChildren<RecordCard*>();
+        if (cards.isEmpty())
+            return;
+        RecordCard* last = cards.first();
+        for (RecordCard* card : cards) {
+            if (card->isVisible() && card->y() > last->y())
+                last = card;
+        }
+        const QRect lastOnScreen(last->mapTo(screen, QPoint()), last->size());
+        const QRect menuOnScreen(menu->mapTo(screen, QPoint()), menu->size());
+        QVERIFY2(!lastOnScreen.intersects(menuOnScreen),
+            qPrintable(QStringLiteral("card to %1, menu from %2").arg(lastOnScreen.bottom()).arg(menuOnScreen.top())));
+    }
+
+    void backWithNothingBelowGoesHome()
+    {
+        // Opened as the only page (a link from outside): Back leaves the area for the home, and the
+        // home is then the first page, not a page above the area.
+        m_h->navigator->go(AppRoutes::areaLocation(QStringLiteral("audit-1"), m_h->fx->exteriorId, false));
+        QPointer<QWidget> area = m_h->navigator->currentPage();
+        QVERIFY(qobject_cast<AreaDetailScreen*>(area.data()));
+        QVERIFY(!m_h->navigator->canPop());
+        QTest::mouseClick(area->findChild<QWidget*>(QStringLiteral("area_back")), Qt::LeftButton);
+        QTRY_COMPARE(m_h->navigator->locations(), QStringList{AppRoutes::home});
+        QTRY_VERIFY(!area);
     }
 
     void missingAreaAndFailedLoadOfferAWayBack()

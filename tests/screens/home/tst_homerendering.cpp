@@ -12,8 +12,10 @@
 #include "core/state/HomeScreenState.h"
 #include "core/tasks/Detached.h"
 #include "support/TestLog.h"
+#include "screens/home/HomeHeader.h"
 #include "screens/home/HomeScreen.h"
 #include "support/home/HomeFixture.h"
+#include "ui/widgets/AppLogo.h"
 #include "ui/widgets/PlainLabel.h"
 
 namespace {
@@ -402,12 +404,58 @@ private Q_SLOTS:
         const QRect onWindow(panel->mapTo(fixture.window.get(), QPoint()), panel->size());
         QVERIFY2(fixture.window->rect().contains(onWindow),
             qPrintable(QStringLiteral("panel at %1..%2").arg(onWindow.left()).arg(onWindow.right())));
-        // The name in the header is whole at any width; the byline goes before it would be cut.
-        auto* title = fixture.window->findChild<PlainLabel*>(QStringLiteral("app_wordmark_title"));
+        headerIsWhole(fixture.window.get());
+    }
+
+    // The header keeps the logo, the name and the byline at a phone's width, its chips and buttons
+    // going below them, and every one of them inside the window.
+    void narrowHeaderKeepsTheTitleWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("twoRows");
+        QTest::newRow("1280") << 1280 << false;
+        QTest::newRow("360") << 360 << true;
+        QTest::newRow("320") << 320 << true;
+    }
+    void narrowHeaderKeepsTheTitleWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, twoRows);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn({.accessType = AccessType::limited}));
+        fixture.addAudit(QStringLiteral("Depot"), AuditStatus::inProgress);
+        HomeScreen* home = fixture.open({width, 800});
+        QVERIFY(home);
+        QTRY_VERIFY(fixture.window->findChild<QWidget*>(QStringLiteral("limited_access_chip")));
+        fixture.settle();
+        auto* header = fixture.window->findChild<HomeHeader*>();
+        QVERIFY(header);
+        QTRY_COMPARE(header->hasTwoRows(), twoRows);
+        saved(fixture.window.get(), QStringLiteral("home_header_%1.png").arg(width));
+        headerIsWhole(fixture.window.get());
+        for (const char* name : {"limited_access_chip", "home_refresh", "home_settings"}) {
+            auto* action = fixture.window->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(action && action->isVisible(), name);
+            const QRect onWindow(action->mapTo(fixture.window.get(), QPoint()), action->size());
+            QVERIFY2(fixture.window->rect().contains(onWindow), name);
+            QVERIFY2(!onWindow.intersects(QRect(header->findChild<QWidget*>(QStringLiteral("app_wordmark"))
+                                                      ->mapTo(fixture.window.get(), QPoint()),
+                         header->findChild<QWidget*>(QStringLiteral("app_wordmark"))->size())),
+                name);
+        }
+    }
+
+private:
+    static void headerIsWhole(QWidget* window)
+    {
+        auto* title = window->findChild<PlainLabel*>(QStringLiteral("app_wordmark_title"));
         QVERIFY(title);
         QCOMPARE(title->shownText(), QStringLiteral("VORDA"));
-        auto* byline = fixture.window->findChild<PlainLabel*>(QStringLiteral("app_wordmark_byline"));
-        QVERIFY(!byline->isVisible() || !byline->geometry().intersects(title->geometry()));
+        auto* byline = window->findChild<PlainLabel*>(QStringLiteral("app_wordmark_byline"));
+        QVERIFY(byline->isVisible());
+        QVERIFY(!byline->geometry().intersects(title->geometry()));
+        auto* logo = window->findChild<QWidget*>(QStringLiteral("app_wordmark"))->findChild<AppLogoPicture*>();
+        QVERIFY(logo && logo->isVisible());
     }
 };
 

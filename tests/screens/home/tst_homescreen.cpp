@@ -777,6 +777,28 @@ private Q_SLOTS:
         QVERIFY2(walk.spaceDoesNotPress.isEmpty(), qPrintable(walk.spaceDoesNotPress.join(u' ')));
     }
 
+    // At the end of a long list the last card's Edit and Delete scroll clear of the New Audit button.
+    void lastCardScrollsClearOfNewAudit()
+    {
+        HomeFixture fixture;
+        HomeScreen* home = openScrolledToBottom(fixture, 20);
+        QVERIFY(home);
+        QWidget* newAudit = visible(fixture.window.get(), "home_new_audit");
+        QVERIFY(newAudit);
+        QList<MyAuditCard*> cards = home->findChildren<MyAuditCard*>();
+        QVERIFY(!cards.isEmpty());
+        MyAuditCard* last = *std::max_element(cards.begin(), cards.end(), [home](MyAuditCard* a, MyAuditCard* b) {
+            return a->mapTo(home, QPoint()).y() < b->mapTo(home, QPoint()).y();
+        });
+        const QRect button(newAudit->mapTo(home, QPoint()), newAudit->size());
+        for (const char* name : {"audit_edit", "audit_delete"}) {
+            auto* action = last->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(action, name);
+            const QRect onHome(action->mapTo(home, QPoint()), action->size());
+            QVERIFY2(!onHome.intersects(button), name);
+        }
+    }
+
     // Down a long list and back up, the cards at the top are made again after all the others: Tab still
     // goes from each card to the one below it.
     void tabFollowsTheCardsAfterScrollingBackUp()

@@ -45,6 +45,7 @@
 #include "core/state/AreaFormController.h"
 #include "core/state/ProjectFormController.h"
 #include "ui/projectform/ProjectFormSheet.h"
+#include "screens/project/ProjectNotesView.h"
 #include "screens/project/ProjectScreen.h"
 #include "ui/areaform/AreaFormSheet.h"
 #include "support/AuditFixture.h"
@@ -1033,6 +1034,46 @@ private Q_SLOTS:
         QVERIFY(savePicture(QStringLiteral("project_screen_long_title.png")));
     }
 
+    // A long note keeps to a few whole lines that scroll, by the wheel or by keys, and leaves the page to
+    // the area list; a short one shows whole and is no stop of its own.
+    void aLongNoteScrollsInItsBoxAndLeavesTheListItsRoom()
+    {
+        Project p = m_fx->seedAudit();
+        QStringList lines;
+        for (int i = 1; i <= 25; ++i)
+            lines << QStringLiteral("Line %1 of the walk-through: ballasts humming in the east corridor").arg(i);
+        p.summaryNotes = lines.join(u'\n');
+        m_fx->projects->updateProject(p);
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        auto* notes = shown<ProjectNotesView>(screen, QStringLiteral("project_notes_text"));
+        QVERIFY(notes);
+        QTRY_VERIFY(notes->verticalScrollBar()->maximum() > 0);
+        QVERIFY(notes->verticalScrollBar()->isVisible());
+        QCOMPARE(notes->viewport()->height(), notes->tallestViewport());
+        QCOMPARE(notes->label()->fullText(), *p.summaryNotes);
+        auto* list = shown<QScrollArea>(screen, QStringLiteral("project_area_list"));
+        QVERIFY(list);
+        QVERIFY2(list->height() >= 380, qPrintable(QString::number(list->height())));
+        QVERIFY(waitForFloatingButtons(screen));
+        QVERIFY(savePicture(QStringLiteral("project_screen_long_note.png")));
+
+        QCOMPARE(notes->focusPolicy(), Qt::StrongFocus);
+        notes->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(notes, Qt::Key_PageDown);
+        QCOMPARE(notes->verticalScrollBar()->value(), notes->verticalScrollBar()->maximum());
+        QVERIFY(savePicture(QStringLiteral("project_screen_long_note_end.png")));
+
+        p.summaryNotes = QStringLiteral("Burn hours 12/day.");
+        m_fx->projects->updateProject(p);
+        QCoro::waitFor(screen->refreshAreas());
+        QTRY_VERIFY((notes = shown<ProjectNotesView>(screen, QStringLiteral("project_notes_text")))
+            && notes->label()->fullText() == *p.summaryNotes);
+        QTRY_VERIFY(!notes->verticalScrollBar()->isVisible());
+        QCOMPARE(notes->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(notes->viewport()->height(), notes->label()->height());
+    }
+
     // On a phone-wide window the title keeps its room: the actions show only their icons, their names as
     // tool tips, rather than the title vanishing and the actions reading "Ed...it".
     void aPhoneWideAppBarKeepsTheTitle()
@@ -1050,6 +1091,10 @@ private Q_SLOTS:
             QCOMPARE(action->toolButtonStyle(), Qt::ToolButtonIconOnly);
             QVERIFY(!action->toolTip().isEmpty());
         }
+        // A short note at this width is one line with no scroll bar of its own.
+        auto* notes = shown<ProjectNotesView>(screen, QStringLiteral("project_notes_text"));
+        QVERIFY(notes);
+        QTRY_VERIFY(!notes->verticalScrollBar()->isVisible());
         QVERIFY(savePicture(QStringLiteral("project_screen_360.png")));
         m_window->resize(1100, 820);
         QTRY_COMPARE(screen->findChild<QToolButton*>(QStringLiteral("project_edit"))->toolButtonStyle(),

@@ -134,6 +134,37 @@ private Q_SLOTS:
             .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height()).arg(window.width()).arg(window.height())));
     }
 
+    // The sheet is as tall as the fields of the type chosen, within the window's bounds: a panel chosen
+    // in a new area's sheet stayed at the interior form's height, a scrolling strip of the window.
+    void heightFollowsTheTypeChosen_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("lowest");
+        QTest::addColumn<int>("highest");
+        QTest::newRow("1280 x 800") << QSize(1280, 800) << 320 << 760;
+        QTest::newRow("360 x 740") << QSize(360, 740) << 370 << 681;
+    }
+    void heightFollowsTheTypeChosen()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, lowest);
+        QFETCH(int, highest);
+        m_window->resize(window);
+        QTest::qWait(0);
+        auto [sheet, result] = openSheet(services());
+        QVERIFY(sheet);
+        QTest::qWait(300);
+        const int interior = sheet->height();
+        QCOMPARE(interior, qBound(lowest, sheet->preferredHeight(), highest));
+        QTest::mouseClick(sheet->findChild<TintedBox*>(QStringLiteral("area_form_type_panel")), Qt::LeftButton);
+        QTRY_COMPARE(sheet->height(), qBound(lowest, sheet->preferredHeight(), highest));
+        QVERIFY2(sheet->height() > window.height() * 9 / 16, qPrintable(QString::number(sheet->height())));
+        QVERIFY(savePicture(sheet, QStringLiteral("area_form_panel_%1.png").arg(window.width())));
+        QCOMPARE(sheet->mapTo(m_window.get(), QPoint(0, sheet->height())).y(), window.height());
+        QTest::mouseClick(sheet->findChild<TintedBox*>(QStringLiteral("area_form_type_interior")), Qt::LeftButton);
+        QTRY_COMPARE(sheet->height(), interior);
+    }
+
     void newAreaByKeyboard()
     {
         auto [sheet, result] = openSheet(services());

@@ -296,6 +296,45 @@ private Q_SLOTS:
         QVERIFY(visibleTexts(sheet).contains(QStringLiteral("CLIENT")));
     }
 
+    // On a phone-wide window every field, chip and button lies inside the sheet: the form ran past its
+    // right edge at 360 px.
+    void everyFieldFitsAPhoneWideSheet()
+    {
+        m_window->resize(360, 740);
+        QTest::qWait(0);
+        Project audit = m_fx->seedAudit();
+        // Through the sheet's own route, as the home and audit screens open it.
+        ProjectFormSheet* sheet = nullptr;
+        setModalResponder([&sheet](QWidget* content) -> std::optional<QVariant> {
+            sheet = qobject_cast<ProjectFormSheet*>(content);
+            return std::nullopt;
+        });
+        QCoro::Task<std::optional<Project>> showing = showProjectFormSheet(
+            m_window.get(), {m_placesClient.get(), m_utilities.get(), &m_fx->settings}, audit, {});
+        QTest::qWait(0);
+        setModalResponder({});
+        QVERIFY(sheet);
+        QTest::qWait(400);
+        const QRect placed(sheet->mapTo(m_window.get(), QPoint()), sheet->size());
+        QVERIFY2(m_window->rect().contains(placed), qPrintable(QStringLiteral("%1..%2").arg(placed.left()).arg(placed.right())));
+        QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("project_form_details_toggle")), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/project_form_360.png")));
+        QStringList outside;
+        for (QWidget* part : sheet->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QLineEdit*>(part) || qobject_cast<QPlainTextEdit*>(part)
+                || qobject_cast<QPushButton*>(part) || part->objectName().startsWith(QStringLiteral("project_form_"));
+            if (!control || !part->isVisibleTo(sheet) || part->objectName().endsWith(QStringLiteral("_suggestions")))
+                continue;
+            const QRect onSheet(part->mapTo(sheet, QPoint()), part->size());
+            if (onSheet.left() < 0 || onSheet.right() >= sheet->width())
+                outside << QStringLiteral("%1 %2..%3").arg(part->objectName()).arg(onSheet.left()).arg(onSheet.right());
+        }
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral(", "))));
+        dismissRoute(sheet);
+        QCoro::waitFor(showing);
+    }
+
     void looksChangeOverTheirDuration()
     {
         ProjectFormSheet* sheet = openSheet(std::nullopt, 40, 40);

@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -142,6 +143,26 @@ private Q_SLOTS:
         m_navigator->pop();
         QTRY_COMPARE(results.size(), 2);
         QVERIFY(!results.last().isValid());
+    }
+
+    void goReplacesEveryPage()
+    {
+        makeWindow();
+        QList<QVariant> results;
+        pushAndRecord(m_navigator, QStringLiteral("/audit"), &results);
+        QPointer<QWidget> home = m_navigator->findChild<QWidget*>(QStringLiteral("home"));
+        QVERIFY(home);
+        QPointer<QWidget> audit = m_navigator->currentPage();
+        m_navigator->go(QStringLiteral("/settings"));
+        QCOMPARE(m_navigator->depth(), 1);
+        QCOMPARE(m_navigator->locations(), QStringList{QStringLiteral("/settings")});
+        QCOMPARE(m_navigator->currentPage()->objectName(), QStringLiteral("settings"));
+        QVERIFY(!m_navigator->canPop());
+        // Whoever pushed a replaced page hears that it left without a result; the pages are gone.
+        QTRY_COMPARE(results.size(), 1);
+        QVERIFY(!results.first().isValid());
+        QTRY_VERIFY(!audit);
+        QTRY_VERIFY(!home);
     }
 
     void theFirstPageIsNeverPopped()
