@@ -6,6 +6,7 @@
 #include "cloud/live/LiveCloudReads.h"
 #include "cloud/live/LiveSyncContext.h"
 #include "core/database/DatabaseService.h"
+#include "core/state/UnsentChanges.h"
 
 Q_LOGGING_CATEGORY(lcAreaDetailLiveSync, "vorda.live.areadetail")
 
@@ -51,8 +52,10 @@ void AreaDetailLiveSyncHandler::reset()
 template <class Record> struct AreaDetailLiveSyncHandler::ListOps
 {
     QCoro::Task<CloudList<Record>> (*fetch)(AuditCloudClient&, CloudScope, QString);
+    QCoro::Task<std::optional<Record>> (*fetchOne)(AuditCloudClient&, CloudScope, QString);
     LiveSyncLocalWriter::ListWrite (LiveSyncLocalWriter::*write)(
         const QString&, const QList<Record>&, bool, bool, const QSet<QString>&);
+    LiveSyncLocalWriter::ListWrite (LiveSyncLocalWriter::*writeRows)(const QList<Record>&, const QStringList&);
     void (AreaDetailLiveSync::*stream)(const QList<Record>&);
     QList<Record> AreaDetailLiveSyncHandler::*stored;
     Answers AreaDetailLiveSyncHandler::*answers;
@@ -63,13 +66,14 @@ template <class Record> struct AreaDetailLiveSyncHandler::ListOps
 };
 
 const AreaDetailLiveSyncHandler::ListOps<Pole> AreaDetailLiveSyncHandler::poleOps{&LiveCloudReads::fetchPolesOfArea,
-    &LiveSyncLocalWriter::writePolesOfArea,
+    &LiveCloudReads::fetchPole, &LiveSyncLocalWriter::writePolesOfArea, &LiveSyncLocalWriter::writePoleRows,
     &AreaDetailLiveSync::polesStream, &AreaDetailLiveSyncHandler::m_poles, &AreaDetailLiveSyncHandler::m_poleAnswers,
     "[AreaDetailLiveSync] Poles updated:", "[AreaDetailLiveSync] Error syncing poles:",
     "[AreaDetailLiveSync] Reconciled deleted pole:", &AreaDetailLiveSyncHandler::m_unreadablePoles};
 
 const AreaDetailLiveSyncHandler::ListOps<Fixture> AreaDetailLiveSyncHandler::fixtureOps{
-    &LiveCloudReads::fetchFixturesOfArea, &LiveSyncLocalWriter::writeFixturesOfArea,
+    &LiveCloudReads::fetchFixturesOfArea, &LiveCloudReads::fetchFixture, &LiveSyncLocalWriter::writeFixturesOfArea,
+    &LiveSyncLocalWriter::writeFixtureRows,
     &AreaDetailLiveSync::fixturesStream, &AreaDetailLiveSyncHandler::m_fixtures,
     &AreaDetailLiveSyncHandler::m_fixtureAnswers, "[AreaDetailLiveSync] Fixtures updated:",
     "[AreaDetailLiveSync] Error syncing fixtures:", "[AreaDetailLiveSync] Reconciled deleted fixture:",
@@ -136,6 +140,91 @@ template <class Record> QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(con
     } catch (const std::exception& error) {
         qCWarning(lcAreaDetailLiveSync).noquote() << ops.failed << error.what();
     }
+}
+
+QCoro::Task<> AreaDetailLiveSyncHandler::refreshPoleRows(QSet<QString> ids)
+{
+    return refreshRows(poleOps, std::move(ids));
+}
+
+QCoro::Task<> AreaDetailLiveSyncHandler::refreshFixtureRows(QSet<QString> ids)
+{
+    return refreshRows(fixtureOps, std::move(ids));
+}
+
+template <class Record>
+QCoro::Task<> AreaDetailLiveSyncHandler::refreshRows(const ListOps<Record>& ops, QSet<QString> ids)
+{
+    if (m_disposed || !m_context.areaId || !m_context.scope || ids.isEmpty())
+        co_return;
+    const std::optional<QString> projectId = m_context.projectId;
+    const std::optional<QString> areaId = m_context.areaId;
+    const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
+    QPointer<AreaDetailLiveSyncHandler> self(this);
+    const quint64 ticket = (this->*ops.answers).ask();
+    try {
+        // Started together, awaited in turn.
+        QList<QString> asked(ids.cbegin(), ids.cend());
+        std::vector<QCoro::Task<std::optional<Record>>> reads;
+        for (const QString& id : std::as_const(asked))
+            reads.push_back(ops.fetchOne(*cloud, *m_context.scope, id));
+        QList<Record> fetched;
+        QStringList gone;
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            const std::optional<Record> record = co_await reads[std::size_t(i)];
+            if (record)
+                fetched.append(*record);
+            else
+                gone.append(asked.at(i));
+        }
+        if (!self || m_disposed || !m_context.stillOpen(projectId, areaId) || !(this->*ops.answers).isNewest(ticket))
+            co_return;
+        applyRows(ops, fetched, gone);
+        qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << fetched.size();
+    } catch (const std::exception& error) {
+        qCWarning(lcAreaDetailLiveSync).noquote() << ops.failed << error.what();
+    }
+}
+
+template <class Record>
+void AreaDetailLiveSyncHandler::applyRows(const ListOps<Record>& ops, const QList<Record>& fetched, const QStringList& gone)
+{
+    const LiveSyncLocalWriter::ListWrite written = (m_context.writer.*ops.writeRows)(fetched, gone);
+    for (const QString& id : written.removed)
+        qCInfo(lcAreaDetailLiveSync).noquote() << ops.reconciled << id;
+    QList<Record>& stored = this->*ops.stored;
+    const auto indexOf = [&stored](const QString& id) {
+        for (qsizetype i = 0; i < stored.size(); ++i)
+            if (stored.at(i).id == id)
+                return i;
+        return qsizetype(-1);
+    };
+    bool changed = false;
+    const auto drop = [&](const QString& id) {
+        if (const qsizetype at = indexOf(id); at >= 0) {
+            stored.removeAt(at);
+            changed = true;
+        }
+    };
+    for (const QString& id : gone)
+        drop(id);
+    for (const Record& record : fetched) {
+        // Moved to another area: it leaves this list.
+        if (record.areaId != m_context.areaId) {
+            drop(record.id);
+            continue;
+        }
+        const qsizetype at = indexOf(record.id);
+        if (at < 0) {
+            insertInOrder(stored, record, ListOrder::newestFirst);
+            changed = true;
+        } else if (stored.at(at).updatedAt != record.updatedAt) {
+            stored[at] = record;
+            changed = true;
+        }
+    }
+    if (changed && m_context.mayPublish())
+        Q_EMIT(this->*ops.stream)(stored);
 }
 
 void AreaDetailLiveSyncHandler::applyArea(const std::optional<Area>& area)
