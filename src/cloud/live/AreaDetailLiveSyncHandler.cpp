@@ -3,6 +3,8 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <vector>
+
 #include "cloud/live/LiveCloudReads.h"
 #include "cloud/live/LiveSyncContext.h"
 #include "core/database/DatabaseService.h"
@@ -21,6 +23,33 @@ template <class Record> bool listChanged(const QList<Record>& stored, const QLis
         if (stored.at(i).id != fetched.at(i).id || stored.at(i).updatedAt != fetched.at(i).updatedAt)
             return true;
     return false;
+}
+
+// The rows a change message named: those the cloud has, and the ids of those it no longer has.
+template <class Record> struct NamedRows
+{
+    QList<Record> fetched;
+    QStringList gone;
+};
+
+template <class Record>
+QCoro::Task<NamedRows<Record>> fetchRows(QCoro::Task<std::optional<Record>> (*fetchOne)(AuditCloudClient&, CloudScope, QString),
+    AuditCloudClient& cloud, CloudScope scope, QSet<QString> ids)
+{
+    // Started together, awaited in turn.
+    const QList<QString> asked(ids.cbegin(), ids.cend());
+    std::vector<QCoro::Task<std::optional<Record>>> reads;
+    for (const QString& id : asked)
+        reads.push_back(fetchOne(cloud, scope, id));
+    NamedRows<Record> rows;
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        const std::optional<Record> record = co_await reads[std::size_t(i)];
+        if (record)
+            rows.fetched.append(*record);
+        else
+            rows.gone.append(asked.at(i));
+    }
+    co_return rows;
 }
 
 bool areaChanged(const std::optional<Area>& stored, const std::optional<Area>& fetched)
@@ -113,30 +142,43 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refresh()
 
 QCoro::Task<> AreaDetailLiveSyncHandler::refreshPoles()
 {
-    return refreshList(poleOps);
+    return refreshList(poleOps, std::nullopt);
 }
 
 QCoro::Task<> AreaDetailLiveSyncHandler::refreshFixtures()
 {
-    return refreshList(fixtureOps);
+    return refreshList(fixtureOps, std::nullopt);
 }
 
-template <class Record> QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(const ListOps<Record>& ops)
+template <class Record>
+QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(const ListOps<Record>& ops, std::optional<QSet<QString>> rows)
 {
-    if (m_disposed || !m_context.areaId || !m_context.scope)
+    if (m_disposed || !m_context.areaId || !m_context.scope || (rows && rows->isEmpty()))
         co_return;
     const std::optional<QString> projectId = m_context.projectId;
     const std::optional<QString> areaId = m_context.areaId;
     const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
     QPointer<AreaDetailLiveSyncHandler> self(this);
     const quint64 ticket = (this->*ops.answers).ask();
+    const auto stillWanted = [&] {
+        return self && !m_disposed && m_context.stillOpen(projectId, areaId) && (this->*ops.answers).isNewest(ticket);
+    };
     try {
-        auto fetching = ops.fetch(*cloud, *m_context.scope, *areaId);
-        const CloudList<Record> read = co_await fetching;
-        if (!self || m_disposed || !m_context.stillOpen(projectId, areaId) || !(this->*ops.answers).isNewest(ticket))
-            co_return;
-        applyList(ops, read);
-        qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read.records.size();
+        if (rows) {
+            auto fetching = fetchRows(ops.fetchOne, *cloud, *m_context.scope, *rows);
+            const NamedRows<Record> read = co_await fetching;
+            if (!stillWanted())
+                co_return;
+            applyRows(ops, read.fetched, read.gone);
+            qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read.fetched.size();
+        } else {
+            auto fetching = ops.fetch(*cloud, *m_context.scope, *areaId);
+            const CloudList<Record> read = co_await fetching;
+            if (!stillWanted())
+                co_return;
+            applyList(ops, read);
+            qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read.records.size();
+        }
     } catch (const std::exception& error) {
         qCWarning(lcAreaDetailLiveSync).noquote() << ops.failed << error.what();
     }
@@ -144,46 +186,12 @@ template <class Record> QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(con
 
 QCoro::Task<> AreaDetailLiveSyncHandler::refreshPoleRows(QSet<QString> ids)
 {
-    return refreshRows(poleOps, std::move(ids));
+    return refreshList(poleOps, std::optional(std::move(ids)));
 }
 
 QCoro::Task<> AreaDetailLiveSyncHandler::refreshFixtureRows(QSet<QString> ids)
 {
-    return refreshRows(fixtureOps, std::move(ids));
-}
-
-template <class Record>
-QCoro::Task<> AreaDetailLiveSyncHandler::refreshRows(const ListOps<Record>& ops, QSet<QString> ids)
-{
-    if (m_disposed || !m_context.areaId || !m_context.scope || ids.isEmpty())
-        co_return;
-    const std::optional<QString> projectId = m_context.projectId;
-    const std::optional<QString> areaId = m_context.areaId;
-    const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
-    QPointer<AreaDetailLiveSyncHandler> self(this);
-    const quint64 ticket = (this->*ops.answers).ask();
-    try {
-        // Started together, awaited in turn.
-        QList<QString> asked(ids.cbegin(), ids.cend());
-        std::vector<QCoro::Task<std::optional<Record>>> reads;
-        for (const QString& id : std::as_const(asked))
-            reads.push_back(ops.fetchOne(*cloud, *m_context.scope, id));
-        QList<Record> fetched;
-        QStringList gone;
-        for (qsizetype i = 0; i < asked.size(); ++i) {
-            const std::optional<Record> record = co_await reads[std::size_t(i)];
-            if (record)
-                fetched.append(*record);
-            else
-                gone.append(asked.at(i));
-        }
-        if (!self || m_disposed || !m_context.stillOpen(projectId, areaId) || !(this->*ops.answers).isNewest(ticket))
-            co_return;
-        applyRows(ops, fetched, gone);
-        qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << fetched.size();
-    } catch (const std::exception& error) {
-        qCWarning(lcAreaDetailLiveSync).noquote() << ops.failed << error.what();
-    }
+    return refreshList(fixtureOps, std::optional(std::move(ids)));
 }
 
 template <class Record>

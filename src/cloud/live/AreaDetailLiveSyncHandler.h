@@ -40,9 +40,10 @@ private:
     static const ListOps<Fixture> fixtureOps;
 
     void applyArea(const std::optional<Area>& area);
-    template <class Record> QCoro::Task<> refreshList(const ListOps<Record>& ops);
+    // The whole list, or only the named rows of it.
+    template <class Record>
+    QCoro::Task<> refreshList(const ListOps<Record>& ops, std::optional<QSet<QString>> rows);
     template <class Record> void applyList(const ListOps<Record>& ops, const CloudList<Record>& read);
-    template <class Record> QCoro::Task<> refreshRows(const ListOps<Record>& ops, QSet<QString> ids);
     template <class Record>
     void applyRows(const ListOps<Record>& ops, const QList<Record>& fetched, const QStringList& gone);
 
