@@ -3,9 +3,12 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <vector>
+
 #include "cloud/live/LiveCloudReads.h"
 #include "cloud/live/LiveSyncContext.h"
 #include "core/database/DatabaseService.h"
+#include "core/state/UnsentChanges.h"
 
 Q_LOGGING_CATEGORY(lcAreaDetailLiveSync, "vorda.live.areadetail")
 
@@ -20,6 +23,33 @@ template <class Record> bool listChanged(const QList<Record>& stored, const QLis
         if (stored.at(i).id != fetched.at(i).id || stored.at(i).updatedAt != fetched.at(i).updatedAt)
             return true;
     return false;
+}
+
+// The rows a change message named: those the cloud has, and the ids of those it no longer has.
+template <class Record> struct NamedRows
+{
+    QList<Record> fetched;
+    QStringList gone;
+};
+
+template <class Record>
+QCoro::Task<NamedRows<Record>> fetchRows(QCoro::Task<std::optional<Record>> (*fetchOne)(AuditCloudClient&, CloudScope, QString),
+    AuditCloudClient& cloud, CloudScope scope, QSet<QString> ids)
+{
+    // Started together, awaited in turn.
+    const QList<QString> asked(ids.cbegin(), ids.cend());
+    std::vector<QCoro::Task<std::optional<Record>>> reads;
+    for (const QString& id : asked)
+        reads.push_back(fetchOne(cloud, scope, id));
+    NamedRows<Record> rows;
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        const std::optional<Record> record = co_await reads[std::size_t(i)];
+        if (record)
+            rows.fetched.append(*record);
+        else
+            rows.gone.append(asked.at(i));
+    }
+    co_return rows;
 }
 
 bool areaChanged(const std::optional<Area>& stored, const std::optional<Area>& fetched)
@@ -51,8 +81,10 @@ void AreaDetailLiveSyncHandler::reset()
 template <class Record> struct AreaDetailLiveSyncHandler::ListOps
 {
     QCoro::Task<CloudList<Record>> (*fetch)(AuditCloudClient&, CloudScope, QString);
+    QCoro::Task<std::optional<Record>> (*fetchOne)(AuditCloudClient&, CloudScope, QString);
     LiveSyncLocalWriter::ListWrite (LiveSyncLocalWriter::*write)(
         const QString&, const QList<Record>&, bool, bool, const QSet<QString>&);
+    LiveSyncLocalWriter::ListWrite (LiveSyncLocalWriter::*writeRows)(const QList<Record>&, const QStringList&);
     void (AreaDetailLiveSync::*stream)(const QList<Record>&);
     QList<Record> AreaDetailLiveSyncHandler::*stored;
     Answers AreaDetailLiveSyncHandler::*answers;
@@ -63,13 +95,14 @@ template <class Record> struct AreaDetailLiveSyncHandler::ListOps
 };
 
 const AreaDetailLiveSyncHandler::ListOps<Pole> AreaDetailLiveSyncHandler::poleOps{&LiveCloudReads::fetchPolesOfArea,
-    &LiveSyncLocalWriter::writePolesOfArea,
+    &LiveCloudReads::fetchPole, &LiveSyncLocalWriter::writePolesOfArea, &LiveSyncLocalWriter::writePoleRows,
     &AreaDetailLiveSync::polesStream, &AreaDetailLiveSyncHandler::m_poles, &AreaDetailLiveSyncHandler::m_poleAnswers,
     "[AreaDetailLiveSync] Poles updated:", "[AreaDetailLiveSync] Error syncing poles:",
     "[AreaDetailLiveSync] Reconciled deleted pole:", &AreaDetailLiveSyncHandler::m_unreadablePoles};
 
 const AreaDetailLiveSyncHandler::ListOps<Fixture> AreaDetailLiveSyncHandler::fixtureOps{
-    &LiveCloudReads::fetchFixturesOfArea, &LiveSyncLocalWriter::writeFixturesOfArea,
+    &LiveCloudReads::fetchFixturesOfArea, &LiveCloudReads::fetchFixture, &LiveSyncLocalWriter::writeFixturesOfArea,
+    &LiveSyncLocalWriter::writeFixtureRows,
     &AreaDetailLiveSync::fixturesStream, &AreaDetailLiveSyncHandler::m_fixtures,
     &AreaDetailLiveSyncHandler::m_fixtureAnswers, "[AreaDetailLiveSync] Fixtures updated:",
     "[AreaDetailLiveSync] Error syncing fixtures:", "[AreaDetailLiveSync] Reconciled deleted fixture:",
@@ -109,33 +142,97 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refresh()
 
 QCoro::Task<> AreaDetailLiveSyncHandler::refreshPoles()
 {
-    return refreshList(poleOps);
+    return refreshList(poleOps, std::nullopt);
 }
 
 QCoro::Task<> AreaDetailLiveSyncHandler::refreshFixtures()
 {
-    return refreshList(fixtureOps);
+    return refreshList(fixtureOps, std::nullopt);
 }
 
-template <class Record> QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(const ListOps<Record>& ops)
+template <class Record>
+QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(const ListOps<Record>& ops, std::optional<QSet<QString>> rows)
 {
-    if (m_disposed || !m_context.areaId || !m_context.scope)
+    if (m_disposed || !m_context.areaId || !m_context.scope || (rows && rows->isEmpty()))
         co_return;
     const std::optional<QString> projectId = m_context.projectId;
     const std::optional<QString> areaId = m_context.areaId;
     const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
     QPointer<AreaDetailLiveSyncHandler> self(this);
     const quint64 ticket = (this->*ops.answers).ask();
+    const auto stillWanted = [&] {
+        return self && !m_disposed && m_context.stillOpen(projectId, areaId) && (this->*ops.answers).isNewest(ticket);
+    };
     try {
-        auto fetching = ops.fetch(*cloud, *m_context.scope, *areaId);
-        const CloudList<Record> read = co_await fetching;
-        if (!self || m_disposed || !m_context.stillOpen(projectId, areaId) || !(this->*ops.answers).isNewest(ticket))
-            co_return;
-        applyList(ops, read);
-        qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read.records.size();
+        if (rows) {
+            auto fetching = fetchRows(ops.fetchOne, *cloud, *m_context.scope, *rows);
+            const NamedRows<Record> read = co_await fetching;
+            if (!stillWanted())
+                co_return;
+            applyRows(ops, read.fetched, read.gone);
+            qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read.fetched.size();
+        } else {
+            auto fetching = ops.fetch(*cloud, *m_context.scope, *areaId);
+            const CloudList<Record> read = co_await fetching;
+            if (!stillWanted())
+                co_return;
+            applyList(ops, read);
+            qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read.records.size();
+        }
     } catch (const std::exception& error) {
         qCWarning(lcAreaDetailLiveSync).noquote() << ops.failed << error.what();
     }
+}
+
+QCoro::Task<> AreaDetailLiveSyncHandler::refreshPoleRows(QSet<QString> ids)
+{
+    return refreshList(poleOps, std::optional(std::move(ids)));
+}
+
+QCoro::Task<> AreaDetailLiveSyncHandler::refreshFixtureRows(QSet<QString> ids)
+{
+    return refreshList(fixtureOps, std::optional(std::move(ids)));
+}
+
+template <class Record>
+void AreaDetailLiveSyncHandler::applyRows(const ListOps<Record>& ops, const QList<Record>& fetched, const QStringList& gone)
+{
+    const LiveSyncLocalWriter::ListWrite written = (m_context.writer.*ops.writeRows)(fetched, gone);
+    for (const QString& id : written.removed)
+        qCInfo(lcAreaDetailLiveSync).noquote() << ops.reconciled << id;
+    QList<Record>& stored = this->*ops.stored;
+    const auto indexOf = [&stored](const QString& id) {
+        for (qsizetype i = 0; i < stored.size(); ++i)
+            if (stored.at(i).id == id)
+                return i;
+        return qsizetype(-1);
+    };
+    bool changed = false;
+    const auto drop = [&](const QString& id) {
+        if (const qsizetype at = indexOf(id); at >= 0) {
+            stored.removeAt(at);
+            changed = true;
+        }
+    };
+    for (const QString& id : gone)
+        drop(id);
+    for (const Record& record : fetched) {
+        // Moved to another area: it leaves this list.
+        if (record.areaId != m_context.areaId) {
+            drop(record.id);
+            continue;
+        }
+        const qsizetype at = indexOf(record.id);
+        if (at < 0) {
+            insertInOrder(stored, record, ListOrder::newestFirst);
+            changed = true;
+        } else if (stored.at(at).updatedAt != record.updatedAt) {
+            stored[at] = record;
+            changed = true;
+        }
+    }
+    if (changed && m_context.mayPublish())
+        Q_EMIT(this->*ops.stream)(stored);
 }
 
 void AreaDetailLiveSyncHandler::applyArea(const std::optional<Area>& area)

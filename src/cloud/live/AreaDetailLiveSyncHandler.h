@@ -24,6 +24,9 @@ public:
     QCoro::Task<> refresh();
     QCoro::Task<> refreshPoles();
     QCoro::Task<> refreshFixtures();
+    // Only the named rows, read one by one and applied in their places; the rest of the list stays.
+    QCoro::Task<> refreshPoleRows(QSet<QString> ids);
+    QCoro::Task<> refreshFixtureRows(QSet<QString> ids);
     void reset();
     void dispose() { m_disposed = true; }
 
@@ -37,8 +40,12 @@ private:
     static const ListOps<Fixture> fixtureOps;
 
     void applyArea(const std::optional<Area>& area);
-    template <class Record> QCoro::Task<> refreshList(const ListOps<Record>& ops);
+    // The whole list, or only the named rows of it.
+    template <class Record>
+    QCoro::Task<> refreshList(const ListOps<Record>& ops, std::optional<QSet<QString>> rows);
     template <class Record> void applyList(const ListOps<Record>& ops, const CloudList<Record>& read);
+    template <class Record>
+    void applyRows(const ListOps<Record>& ops, const QList<Record>& fetched, const QStringList& gone);
 
     // Refreshes overlap: an answer older than one already applied is dropped, not laid over it.
     struct Answers

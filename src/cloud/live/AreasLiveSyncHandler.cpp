@@ -3,6 +3,8 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <algorithm>
+
 #include "cloud/live/LiveCloudReads.h"
 #include "cloud/live/LiveSyncContext.h"
 #include "core/database/DatabaseService.h"
@@ -98,17 +100,43 @@ QCoro::Task<> AreasLiveSyncHandler::refreshCounts()
 
 QCoro::Task<> AreasLiveSyncHandler::refreshFixtureCounts()
 {
-    auto counting = refreshCountsOf(Kind::fixtures);
+    auto counting = recount(Kind::fixtures, std::nullopt);
     co_await counting;
 }
 
 QCoro::Task<> AreasLiveSyncHandler::refreshPoleCounts()
 {
-    auto counting = refreshCountsOf(Kind::poles);
+    auto counting = recount(Kind::poles, std::nullopt);
     co_await counting;
 }
 
-QCoro::Task<> AreasLiveSyncHandler::refreshCountsOf(Kind kind)
+QCoro::Task<> AreasLiveSyncHandler::refreshCountsOf(Kind kind, QSet<QString> areaIds)
+{
+    auto counting = recount(kind, std::optional<QSet<QString>>(std::move(areaIds)));
+    co_await counting;
+}
+
+void AreasLiveSyncHandler::takeCount(Kind kind, const QString& areaId, int count)
+{
+    QHash<QString, int>& stored = kind == Kind::poles ? m_poleCounts : m_fixtureCounts;
+    const bool listed = std::any_of(m_areas.cbegin(), m_areas.cend(), [&](const Area& area) { return area.id == areaId; });
+    if (!listed || (stored.contains(areaId) && stored.value(areaId) == count))
+        return;
+    stored.insert(areaId, count);
+    publishCounts(kind);
+}
+
+void AreasLiveSyncHandler::publishCounts(Kind kind)
+{
+    if (!m_context.mayPublish())
+        return;
+    if (kind == Kind::poles)
+        Q_EMIT poleCountsStream(m_poleCounts);
+    else
+        Q_EMIT fixtureCountsStream(m_fixtureCounts);
+}
+
+QCoro::Task<> AreasLiveSyncHandler::recount(Kind kind, std::optional<QSet<QString>> areaIds)
 {
     if (m_disposed || m_areas.isEmpty() || !m_context.scope)
         co_return;
@@ -120,6 +148,8 @@ QCoro::Task<> AreasLiveSyncHandler::refreshCountsOf(Kind kind)
     try {
         QHash<QString, int> counts;
         for (const Area& area : areas) {
+            if (areaIds && !areaIds->contains(area.id))
+                continue;
             auto summing = kind == Kind::poles ? LiveCloudReads::sumPoleQuantity(*cloud, scope, area.id)
                                                : LiveCloudReads::sumFixtureQuantity(*cloud, scope, area.id);
             const int count = co_await summing;
@@ -130,15 +160,13 @@ QCoro::Task<> AreasLiveSyncHandler::refreshCountsOf(Kind kind)
         if (m_context.projectId != projectId)
             co_return;
         QHash<QString, int>& stored = kind == Kind::poles ? m_poleCounts : m_fixtureCounts;
-        if (!countsChanged(stored, counts))
+        // Areas not read again keep the totals they have now.
+        QHash<QString, int> next = areaIds ? stored : QHash<QString, int>();
+        next.insert(counts);
+        if (!countsChanged(stored, next))
             co_return;
-        stored = counts;
-        if (!m_context.mayPublish())
-            co_return;
-        if (kind == Kind::poles)
-            Q_EMIT poleCountsStream(counts);
-        else
-            Q_EMIT fixtureCountsStream(counts);
+        stored = next;
+        publishCounts(kind);
     } catch (const std::exception& error) {
         qCWarning(lcAreasLiveSync).noquote()
             << (kind == Kind::poles ? "[AreasLiveSync] Error syncing pole counts:"

@@ -25,6 +25,11 @@ public:
     QCoro::Task<> refreshCounts();
     QCoro::Task<> refreshFixtureCounts();
     QCoro::Task<> refreshPoleCounts();
+    enum class Kind { poles, fixtures };
+    // The totals of these areas alone read again; the others stay.
+    QCoro::Task<> refreshCountsOf(Kind kind, QSet<QString> areaIds);
+    // A total known without a read (the open area's list is the cloud's), published when it differs.
+    void takeCount(Kind kind, const QString& areaId, int count);
     void reset();
     void dispose() { m_disposed = true; }
 
@@ -33,8 +38,8 @@ Q_SIGNALS:
     void rowsUnreadable(int count);
 
 private:
-    enum class Kind { poles, fixtures };
-    QCoro::Task<> refreshCountsOf(Kind kind);
+    QCoro::Task<> recount(Kind kind, std::optional<QSet<QString>> areaIds);
+    void publishCounts(Kind kind);
 
     LiveSyncContext& m_context;
     bool m_disposed = false;

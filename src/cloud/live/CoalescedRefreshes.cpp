@@ -2,10 +2,11 @@
 
 #include <QTimer>
 
-CoalescedRefreshes::CoalescedRefreshes(LogCategory category, const char* failure, int gapMs)
+CoalescedRefreshes::CoalescedRefreshes(LogCategory category, const char* failure, int gapMs, Pace pace)
     : m_category(category)
     , m_failure(failure)
     , m_gapMs(gapMs)
+    , m_pace(pace)
     , m_timers(std::make_unique<QObject>())
     , m_alive(std::make_shared<CoalescedRefreshes*>(this))
 {
@@ -17,7 +18,12 @@ CoalescedRefreshes::~CoalescedRefreshes() = default;
 void CoalescedRefreshes::request(const QString& lane, Start start)
 {
     // The newest request stands for every one before it.
-    m_lanes[lane].waiting = std::move(start);
+    Lane& state = m_lanes[lane];
+    state.waiting = std::move(start);
+    if (m_pace == Pace::idleAtOnce && !state.running && !state.scheduled) {
+        run(lane);
+        return;
+    }
     startOrSchedule(lane);
 }
 

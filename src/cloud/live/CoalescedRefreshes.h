@@ -21,7 +21,14 @@ public:
     using Start = std::function<QCoro::Task<>()>;
     static constexpr int kDefaultGapMs = 500;
 
-    CoalescedRefreshes(LogCategory category, const char* failure, int gapMs = kDefaultGapMs);
+    // When the reads of a lane are waited for: `spaced` starts each read at least `gapMs` after the one
+    // before; `idleAtOnce` starts a read at once whenever none is in flight or waiting, and spaces only
+    // the requests that come while one is (a read of the rows a message names is cheap; a burst still
+    // makes a few).
+    enum class Pace { spaced, idleAtOnce };
+
+    CoalescedRefreshes(
+        LogCategory category, const char* failure, int gapMs = kDefaultGapMs, Pace pace = Pace::spaced);
     ~CoalescedRefreshes();
 
     // Starts the read of the lane now, or, while one is in flight or the last began too recently, once
@@ -43,6 +50,7 @@ private:
     LogCategory m_category;
     const char* m_failure;
     int m_gapMs;
+    Pace m_pace;
     QElapsedTimer m_clock;
     QHash<QString, Lane> m_lanes;
     // The timers' context: a waiting read never starts once this is gone.

@@ -63,6 +63,16 @@ template <class Record> std::optional<Record> onlyRecordOf(const QList<QJsonObje
     }
 }
 
+template <class Record>
+QCoro::Task<std::optional<Record>> rowById(AuditCloudClient& cloud, CloudScope scope, QString table, QString id)
+{
+    CloudQuery query = rowsWhere(scope, table, QStringLiteral("id"), id);
+    query.limit = 1;
+    auto reading = rowsOf(cloud, query);
+    const QList<QJsonObject> rows = co_await reading;
+    co_return onlyRecordOf<Record>(rows, query.table);
+}
+
 CloudQuery newestFirst(CloudQuery query)
 {
     query.orderBy = QStringLiteral("created_at");
@@ -115,11 +125,20 @@ QCoro::Task<CloudList<Area>> fetchAreasOfProject(AuditCloudClient& cloud, CloudS
 
 QCoro::Task<std::optional<Area>> fetchArea(AuditCloudClient& cloud, CloudScope scope, QString areaId)
 {
-    CloudQuery query = rowsWhere(scope, CloudTable::areas, QStringLiteral("id"), areaId);
-    query.limit = 1;
-    auto reading = rowsOf(cloud, query);
-    const QList<QJsonObject> rows = co_await reading;
-    co_return onlyRecordOf<Area>(rows, query.table);
+    auto reading = rowById<Area>(cloud, scope, CloudTable::areas, areaId);
+    co_return co_await reading;
+}
+
+QCoro::Task<std::optional<Fixture>> fetchFixture(AuditCloudClient& cloud, CloudScope scope, QString fixtureId)
+{
+    auto reading = rowById<Fixture>(cloud, scope, CloudTable::fixtures, fixtureId);
+    co_return co_await reading;
+}
+
+QCoro::Task<std::optional<Pole>> fetchPole(AuditCloudClient& cloud, CloudScope scope, QString poleId)
+{
+    auto reading = rowById<Pole>(cloud, scope, CloudTable::poles, poleId);
+    co_return co_await reading;
 }
 
 QCoro::Task<CloudList<Fixture>> fetchFixturesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId)

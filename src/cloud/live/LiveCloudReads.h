@@ -55,6 +55,9 @@ QCoro::Task<CloudList<Area>> fetchAreasOfProject(AuditCloudClient& cloud, CloudS
 QCoro::Task<std::optional<Area>> fetchArea(AuditCloudClient& cloud, CloudScope scope, QString areaId);
 QCoro::Task<CloudList<Fixture>> fetchFixturesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId);
 QCoro::Task<CloudList<Pole>> fetchPolesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId);
+// One row by id, whatever area it now belongs to; none when the cloud no longer has it.
+QCoro::Task<std::optional<Fixture>> fetchFixture(AuditCloudClient& cloud, CloudScope scope, QString fixtureId);
+QCoro::Task<std::optional<Pole>> fetchPole(AuditCloudClient& cloud, CloudScope scope, QString poleId);
 // The summed quantities of an area's cloud rows, a row without one counting 1; 0 on any failure.
 QCoro::Task<int> sumPoleQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId);
 QCoro::Task<int> sumFixtureQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId);

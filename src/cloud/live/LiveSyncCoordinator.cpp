@@ -20,6 +20,9 @@ Q_LOGGING_CATEGORY(lcLiveSyncCoordinator, "vorda.live.coordinator")
 
 namespace {
 
+// A burst that names more rows than this reads their list once instead.
+constexpr qsizetype kRowsReadOneByOne = 16;
+
 std::optional<QString> textOf(const QJsonObject& row, const char* key)
 {
     const QJsonValue value = row.value(QLatin1String(key));
@@ -64,6 +67,8 @@ LiveSyncCoordinator::LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels,
     , m_teamAuditsSync(new TeamAuditsLiveSync(m_context, this))
     , m_refreshes(
           std::make_unique<CoalescedRefreshes>(lcLiveSyncCoordinator, "[LiveSyncCoordinator] Refresh failed:"))
+    , m_rowReads(std::make_unique<CoalescedRefreshes>(lcLiveSyncCoordinator, "[LiveSyncCoordinator] Refresh failed:",
+          CoalescedRefreshes::kDefaultGapMs, CoalescedRefreshes::Pace::idleAtOnce))
 {
     setParent(parent);
     connect(m_teamAuditsSync, &TeamAuditsLiveSync::stream, this, &LiveSyncService::teamAuditsStream);
@@ -255,22 +260,14 @@ void LiveSyncCoordinator::onEvent(const CollaborationEvent& event)
                 qCDebug(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Ignoring fixture event from other project";
                 break;
             }
-            m_refreshes->request(QStringLiteral("areas.refreshFixtureCounts"),
-                [this] { return m_areasSync->refreshFixtureCounts(); });
-            if (areaId == m_context.areaId)
-                m_refreshes->request(QStringLiteral("areaDetail.refreshFixtures"),
-                    [this] { return m_areaDetailSync->refreshFixtures(); });
+            requestReadsOf(AreasLiveSyncHandler::Kind::fixtures, event, *areaId);
             break;
         case CollaborationEventType::poleChanged:
             if (!m_context.containsArea(areaId)) {
                 qCDebug(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Ignoring pole event from other project";
                 break;
             }
-            m_refreshes->request(QStringLiteral("areas.refreshPoleCounts"),
-                [this] { return m_areasSync->refreshPoleCounts(); });
-            if (areaId == m_context.areaId)
-                m_refreshes->request(QStringLiteral("areaDetail.refreshPoles"),
-                    [this] { return m_areaDetailSync->refreshPoles(); });
+            requestReadsOf(AreasLiveSyncHandler::Kind::poles, event, *areaId);
             break;
         case CollaborationEventType::auditCreated:
         case CollaborationEventType::auditUpdated:
@@ -287,6 +284,51 @@ void LiveSyncCoordinator::onEvent(const CollaborationEvent& event)
         || event.type == CollaborationEventType::auditDeleted)
         m_refreshes->request(QStringLiteral("teamAudits.refresh"),
             [this] { return m_teamAuditsSync->refresh(); });
+}
+
+void LiveSyncCoordinator::requestReadsOf(
+    AreasLiveSyncHandler::Kind kind, const CollaborationEvent& event, const QString& areaId)
+{
+    const bool poles = kind == AreasLiveSyncHandler::Kind::poles;
+    WaitingReads& waiting = poles ? m_waitingPoles : m_waitingFixtures;
+    if (areaId != m_context.areaId) {
+        // Only the total of the message's area can have changed.
+        waiting.countedAreas.insert(areaId);
+        m_refreshes->request(poles ? QStringLiteral("areas.refreshPoleCounts") : QStringLiteral("areas.refreshFixtureCounts"),
+            [this, kind, &waiting] { return m_areasSync->refreshCountsOf(kind, std::exchange(waiting.countedAreas, {})); });
+        return;
+    }
+    waiting.rows.insert(textOf(event.data, "id").value_or(QString()));
+    m_rowReads->request(poles ? QStringLiteral("areaDetail.poleRows") : QStringLiteral("areaDetail.fixtureRows"),
+        [this, kind, &waiting] { return readRowsOfOpenArea(kind, std::exchange(waiting.rows, {})); });
+}
+
+QCoro::Task<> LiveSyncCoordinator::readRowsOfOpenArea(AreasLiveSyncHandler::Kind kind, QSet<QString> ids)
+{
+    QPointer<LiveSyncCoordinator> self(this);
+    const std::optional<QString> areaId = m_context.areaId;
+    const bool poles = kind == AreasLiveSyncHandler::Kind::poles;
+    // A message that names no row, or more rows than are worth reading one by one: the whole list.
+    const bool wholeList = ids.contains(QString()) || ids.size() > kRowsReadOneByOne;
+    auto reading = wholeList ? (poles ? m_areaDetailSync->refreshPoles() : m_areaDetailSync->refreshFixtures())
+                             : (poles ? m_areaDetailSync->refreshPoleRows(ids) : m_areaDetailSync->refreshFixtureRows(ids));
+    co_await reading;
+    if (!self || m_disposed || !areaId || m_context.areaId != areaId)
+        co_return;
+    // The open area's list, once read, is the cloud's: its total is summed from it, not read again.
+    if (!m_areaDetailSync->area()) {
+        auto counting = m_areasSync->refreshCountsOf(kind, {*areaId});
+        co_await counting;
+        co_return;
+    }
+    int total = 0;
+    if (poles)
+        for (const Pole& pole : m_areaDetailSync->poles())
+            total += pole.quantity;
+    else
+        for (const Fixture& fixture : m_areaDetailSync->fixtures())
+            total += fixture.quantity;
+    m_areasSync->takeCount(kind, *areaId, total);
 }
 
 QCoro::Task<void> LiveSyncCoordinator::syncAll()

@@ -2,14 +2,15 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
+#include "cloud/live/AreasLiveSyncHandler.h"
 #include "cloud/live/LiveSyncContext.h"
 #include "core/state/services/LiveSyncService.h"
 
 class AreaDetailLiveSyncHandler;
-class AreasLiveSyncHandler;
 class CoalescedRefreshes;
 class LiveChannels;
 class ProjectLiveSyncHandler;
@@ -55,6 +56,8 @@ private:
     void onEvent(const CollaborationEvent& event);
     std::optional<QString> localAreaOf(const CollaborationEvent& event);
     void onSettingsChanged(const AppSettings& settings);
+    void requestReadsOf(AreasLiveSyncHandler::Kind kind, const CollaborationEvent& event, const QString& areaId);
+    QCoro::Task<> readRowsOfOpenArea(AreasLiveSyncHandler::Kind kind, QSet<QString> ids);
     void resetHandlers();
     // One read of what is open: the status is syncing from the first begun to the last ended.
     class StatusPass;
@@ -72,6 +75,17 @@ private:
     TeamAuditsLiveSync* m_teamAuditsSync;
     // The reads that change messages ask for, coalesced a list at a time.
     std::unique_ptr<CoalescedRefreshes> m_refreshes;
+    // The open area's rows that messages named: a read of those rows alone, at once while the lane is idle.
+    std::unique_ptr<CoalescedRefreshes> m_rowReads;
+    // Per kind, what the next reads take: the open area's named rows (an empty id stands for a message
+    // that named none) and the other areas whose totals are read again.
+    struct WaitingReads
+    {
+        QSet<QString> rows;
+        QSet<QString> countedAreas;
+    };
+    WaitingReads m_waitingPoles;
+    WaitingReads m_waitingFixtures;
     bool m_initialised = false;
     bool m_disposed = false;
     int m_runningPasses = 0;

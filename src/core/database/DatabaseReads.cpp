@@ -362,13 +362,17 @@ std::optional<QString> DatabaseService::lastSpaceNameOfArea(const QString& areaI
     return readFirstText(stmt);
 }
 
-// A name used several times is listed once, at the place of its latest use.
+// A name used several times is listed once, at the place of its latest use; an editor suggests the
+// latest names, not every one an area of thousands of records ever had.
+constexpr int kSuggestedNames = 200;
+
 QStringList DatabaseService::recentRoomNames(const QString& areaId)
 {
     Statement stmt = database().prepare(QStringLiteral(
         "SELECT roomName FROM fixtures WHERE areaId = ? AND roomName IS NOT NULL AND roomName != '' "
-        "GROUP BY roomName ORDER BY MAX(createdAt) DESC"));
+        "GROUP BY roomName ORDER BY MAX(createdAt) DESC LIMIT ?"));
     stmt.bind(1, areaId);
+    stmt.bind(2, kSuggestedNames);
     return readTexts(stmt);
 }
 
@@ -376,8 +380,9 @@ QStringList DatabaseService::recentSpaceNames(const QString& areaId)
 {
     Statement stmt = database().prepare(QStringLiteral(
         "SELECT spaceName FROM poles WHERE areaId = ? AND spaceName IS NOT NULL AND spaceName != '' "
-        "GROUP BY spaceName ORDER BY MAX(createdAt) DESC"));
+        "GROUP BY spaceName ORDER BY MAX(createdAt) DESC LIMIT ?"));
     stmt.bind(1, areaId);
+    stmt.bind(2, kSuggestedNames);
     return readTexts(stmt);
 }
 

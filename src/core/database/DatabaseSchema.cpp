@@ -395,6 +395,14 @@ const char* const kIndexes[] = {
 // The home list reads every audit newest first; without it each read sorts the whole table.
 const char* const kAuditOrderIndex = "CREATE INDEX IF NOT EXISTS idx_projects_updatedAt ON projects (updatedAt)";
 
+// The editors' name suggestions group an area's names and order them by their latest use: these hold all
+// three, so the grouping walks the index alone instead of every row of the area. Made at every open, as
+// only reads depend on them.
+const char* const kNameSuggestionIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_fixtures_areaId_roomName ON fixtures (areaId, roomName, createdAt)",
+    "CREATE INDEX IF NOT EXISTS idx_poles_areaId_spaceName ON poles (areaId, spaceName, createdAt)",
+};
+
 void createIndexes(Database& db)
 {
     for (const char* sql : kIndexes)
@@ -405,6 +413,8 @@ void createAllIndexes(Database& db)
 {
     createIndexes(db);
     db.exec(QString::fromLatin1(kAuditOrderIndex));
+    for (const char* sql : kNameSuggestionIndexes)
+        db.exec(QString::fromLatin1(sql));
 }
 
 const SchemaTable& tableNamed(const QString& name)

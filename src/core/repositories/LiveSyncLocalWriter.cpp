@@ -192,6 +192,7 @@ bool LiveSyncLocalWriter::deleteFixtureIfNotPending(const QString& fixtureId)
 template <class Record> struct LiveSyncLocalWriter::ListTable
 {
     const char* storedSql;
+    const char* storedTimeSql;
     bool (LiveSyncLocalWriter::*upsert)(const Record&);
     bool (LiveSyncLocalWriter::*remove)(const QString&);
 };
@@ -227,6 +228,13 @@ LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeListOfArea(const QStrin
                 if (storedTimes.contains(id) && !unreadable.contains(id))
                     missing.append(id);
     }
+    return writeDifferences(db, missing, changed, table);
+}
+
+template <class Record>
+LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeDifferences(
+    Database& db, const QStringList& missing, const QList<const Record*>& changed, const ListTable<Record>& table)
+{
     ListWrite result;
     // Nothing differs: no write lock is taken and nothing is committed.
     if (missing.isEmpty() && changed.isEmpty())
@@ -243,18 +251,54 @@ LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeListOfArea(const QStrin
     return result;
 }
 
+template <class Record>
+LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeRows(
+    const QList<Record>& fetched, const QStringList& gone, const ListTable<Record>& table)
+{
+    Database& db = m_database().database();
+    const auto storedTime = [&](const QString& id) -> std::optional<QString> {
+        Statement stored = db.prepare(QString::fromLatin1(table.storedTimeSql));
+        stored.bind(1, id);
+        return stored.step() ? std::optional<QString>(stored.text(0)) : std::nullopt;
+    };
+    QList<const Record*> changed;
+    for (const Record& record : fetched)
+        if (storedTime(record.id) != formatTime(record.updatedAt))
+            changed.append(&record);
+    QStringList missing;
+    for (const QString& id : gone)
+        if (storedTime(id))
+            missing.append(id);
+    return writeDifferences(db, missing, changed, table);
+}
+
+const LiveSyncLocalWriter::ListTable<Pole> LiveSyncLocalWriter::poleTable{
+    "SELECT id, updatedAt FROM poles WHERE areaId = ?", "SELECT updatedAt FROM poles WHERE id = ?",
+    &LiveSyncLocalWriter::upsertPole, &LiveSyncLocalWriter::removePoleIfNotPending};
+
+const LiveSyncLocalWriter::ListTable<Fixture> LiveSyncLocalWriter::fixtureTable{
+    "SELECT id, updatedAt FROM fixtures WHERE areaId = ?", "SELECT updatedAt FROM fixtures WHERE id = ?",
+    &LiveSyncLocalWriter::upsertFixture, &LiveSyncLocalWriter::deleteFixtureIfNotPending};
+
 LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writePolesOfArea(const QString& areaId,
     const QList<Pole>& fetched, bool upsertChanged, bool removeMissing, const QSet<QString>& unreadable)
 {
-    static const ListTable<Pole> poles{"SELECT id, updatedAt FROM poles WHERE areaId = ?",
-        &LiveSyncLocalWriter::upsertPole, &LiveSyncLocalWriter::removePoleIfNotPending};
-    return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, unreadable, poles);
+    return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, unreadable, poleTable);
+}
+
+LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writePoleRows(const QList<Pole>& fetched, const QStringList& gone)
+{
+    return writeRows(fetched, gone, poleTable);
+}
+
+LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeFixtureRows(
+    const QList<Fixture>& fetched, const QStringList& gone)
+{
+    return writeRows(fetched, gone, fixtureTable);
 }
 
 LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeFixturesOfArea(const QString& areaId,
     const QList<Fixture>& fetched, bool upsertChanged, bool removeMissing, const QSet<QString>& unreadable)
 {
-    static const ListTable<Fixture> fixtures{"SELECT id, updatedAt FROM fixtures WHERE areaId = ?",
-        &LiveSyncLocalWriter::upsertFixture, &LiveSyncLocalWriter::deleteFixtureIfNotPending};
-    return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, unreadable, fixtures);
+    return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, unreadable, fixtureTable);
 }

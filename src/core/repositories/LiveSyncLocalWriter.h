@@ -67,8 +67,21 @@ public:
     ListWrite writeFixturesOfArea(const QString& areaId, const QList<Fixture>& fetched, bool upsertChanged,
         bool removeMissing, const QSet<QString>& unreadable = {});
 
+    // Rows fetched one by one (a change message names them) against their stored copies, in one
+    // transaction as above: a fetched row that is new here or whose `updatedAt` differs is upserted, and
+    // a stored row among `gone` (asked for and not found in the cloud) is removed.
+    ListWrite writePoleRows(const QList<Pole>& fetched, const QStringList& gone);
+    ListWrite writeFixtureRows(const QList<Fixture>& fetched, const QStringList& gone);
+
 private:
     template <class Record> struct ListTable;
+    static const ListTable<Pole> poleTable;
+    static const ListTable<Fixture> fixtureTable;
+    template <class Record>
+    ListWrite writeRows(const QList<Record>& fetched, const QStringList& gone, const ListTable<Record>& table);
+    template <class Record>
+    ListWrite writeDifferences(
+        Database& db, const QStringList& missing, const QList<const Record*>& changed, const ListTable<Record>& table);
     template <class Record>
     ListWrite writeListOfArea(const QString& areaId, const QList<Record>& fetched, bool upsertChanged,
         bool removeMissing, const QSet<QString>& unreadable, const ListTable<Record>& table);

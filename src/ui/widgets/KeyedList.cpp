@@ -65,7 +65,9 @@ void KeyedList::setKeys(const QStringList& keys)
     if (reorder) {
         // Taken out and put back in order: a widget that stays in its parent keeps its focus. The spacers
         // belong to their slots while they are out.
-        while (QLayoutItem* item = m_layout->takeAt(0)) {
+        // From the end: taking the first item moves every item after it, for each of thousands of rows.
+        for (int at = m_layout->count() - 1; at >= 0; --at) {
+            QLayoutItem* item = m_layout->takeAt(at);
             if (item->widget() || item == m_stretch)
                 delete item;
         }

@@ -339,17 +339,20 @@ private Q_SLOTS:
             m_standIn->publishChange({QStringLiteral("acme_poles"), QStringLiteral("UPDATE"), pole, {}, {}});
         }
         settle();
-        // One read in flight and one waiting per list, whatever the rate: the audit, the team list, the
-        // area's poles and its pole counts are each read a few times, not once a message.
+        // One read in flight and one waiting per list, whatever the rate: the audit, the team list and the
+        // pole the messages name are each read a few times, not once a message. The open area's pole total
+        // comes from its list, so it is not read at all.
         const struct
         {
             const char* table;
             const char* marker;
-        } lists[] = {{"acme_projects", "id=eq."}, {"acme_projects", "order=updated_at"},
-            {"acme_poles", "order=created_at"}, {"acme_poles", "select=quantity"}};
+            int fewest;
+        } lists[] = {{"acme_projects", "id=eq.", 1}, {"acme_projects", "order=updated_at", 1},
+            {"acme_poles", "id=eq.", 1}, {"acme_poles", "order=created_at", 0}, {"acme_poles", "select=quantity", 0}};
         for (const auto& list : lists) {
             const int reads = readsSince(before, QLatin1String(list.table), QLatin1String(list.marker));
-            QVERIFY2(reads >= 1 && reads <= 5, qPrintable(QStringLiteral("%1 %2: %3 reads").arg(list.table, list.marker).arg(reads)));
+            QVERIFY2(reads >= list.fewest && reads <= 5,
+                qPrintable(QStringLiteral("%1 %2: %3 reads").arg(list.table, list.marker).arg(reads)));
         }
     }
 

@@ -77,6 +77,14 @@ private Q_SLOTS:
         QCOMPARE(f->service.recentRoomNames(QStringLiteral("a1")), (QStringList{"Hall", "Office"}));
         QCOMPARE(f->service.lastRoomNameOfArea(QStringLiteral("a1")), QString());
         QCOMPARE(f->service.fixtureQuantityOfArea(QStringLiteral("a1")), 5);
+
+        // An area of many names offers its latest 200, newest first.
+        for (int i = 0; i < 250; ++i)
+            add(fixture(QStringLiteral("many-%1").arg(i), QStringLiteral("Room %1").arg(i)));
+        const QStringList offered = f->service.recentRoomNames(QStringLiteral("a1"));
+        QCOMPARE(offered.size(), 200);
+        QCOMPARE(offered.first(), QStringLiteral("Room 249"));
+        QCOMPARE(offered.last(), QStringLiteral("Room 50"));
     }
 
     // The editors' partial reads of an area's fixtures: each keeps the full list's order (newest first)

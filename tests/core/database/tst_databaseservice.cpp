@@ -167,6 +167,17 @@ private:
             m_dir->filePath(QStringLiteral("support/databases")), m_dir->filePath(QStringLiteral("legacy"))};
     }
 
+    // How SQLite runs the query on a new file, one step a line.
+    QString planOf(const QString& query)
+    {
+        DatabaseService service(options());
+        QString plan;
+        Statement stmt = service.database().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + query);
+        while (stmt.step())
+            plan += stmt.text(3) + u'\n';
+        return plan;
+    }
+
     // A current file made by the program itself, closed again.
     QString freshFile()
     {
@@ -203,7 +214,7 @@ private Q_SLOTS:
         Database& db = service.database();
         QCOMPARE(db.userVersion(), 32);
         QCOMPARE(columnsOf(db, table).size(), columns);
-        QCOMPARE(namedIndexes(db).size(), 9);
+        QCOMPARE(namedIndexes(db).size(), 11);
         QCOMPARE(scalar(db,
                      QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
                                     "LIKE 'sqlite_%'"))
@@ -230,12 +241,30 @@ private Q_SLOTS:
     {
         QFETCH(QString, query);
         QFETCH(QString, index);
-        DatabaseService service(options());
-        QString plan;
-        Statement stmt = service.database().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + query);
-        while (stmt.step())
-            plan += stmt.text(3) + u'\n';
+        const QString plan = planOf(query);
         QVERIFY2(plan.contains(index) && !plan.contains(u"TEMP B-TREE"), qPrintable(plan));
+    }
+
+    // The editors' suggestions group an area's names within an index that holds them: no read of the
+    // area's rows and no grouping table, whatever the area holds.
+    void nameSuggestionsGroupWithinTheirIndex_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("room names") << "SELECT roomName FROM fixtures WHERE areaId = 'a1' AND roomName IS NOT NULL "
+                                       "AND roomName != '' GROUP BY roomName ORDER BY MAX(createdAt) DESC LIMIT 200"
+                                    << "COVERING INDEX idx_fixtures_areaId_roomName";
+        QTest::newRow("space names") << "SELECT spaceName FROM poles WHERE areaId = 'a1' AND spaceName IS NOT NULL "
+                                        "AND spaceName != '' GROUP BY spaceName ORDER BY MAX(createdAt) DESC LIMIT 200"
+                                     << "COVERING INDEX idx_poles_areaId_spaceName";
+    }
+
+    void nameSuggestionsGroupWithinTheirIndex()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, index);
+        const QString plan = planOf(query);
+        QVERIFY2(plan.contains(index) && !plan.contains(u"FOR GROUP BY"), qPrintable(plan));
     }
 
     void listsComeNewestFirst()

@@ -188,6 +188,45 @@ private Q_SLOTS:
         QVERIFY(reconciled.written.isEmpty());
     }
 
+    // The rows a change message names, read one by one: a changed, a new and a vanished pole in one
+    // commit, an unchanged one untouched, one whose change waits here kept, whatever else the area holds.
+    void namedRowsWriteTheirDifferencesInOneCommit()
+    {
+        for (int i = 0; i < 40; ++i)
+            m_local->poles.insertPole(Pole{.areaId = m_local->exteriorId, .spaceName = QStringLiteral("P-%1").arg(i)});
+        forgetQueue();
+        const QList<Pole> stored = m_local->database.polesOfArea(m_local->exteriorId);
+        Pole changed = stored.at(3).copyWith(QDateTime::currentDateTimeUtc().addSecs(60));
+        changed.spaceName = QStringLiteral("Changed in the cloud");
+        const Pole unchanged = stored.at(4);
+        Pole mine = stored.at(5);
+        mine.spaceName = QStringLiteral("mine");
+        m_local->poles.updatePole(mine);
+        Pole theirs = mine.copyWith(QDateTime::currentDateTimeUtc().addSecs(120));
+        theirs.spaceName = QStringLiteral("theirs");
+        Pole added;
+        added.areaId = m_local->exteriorId;
+        added.spaceName = QStringLiteral("New in the cloud");
+        const QString vanished = stored.at(6).id;
+        const QString neverHere = QStringLiteral("not-stored-here");
+
+        DatabaseWrites writes(m_local->database.database());
+        const auto result = m_writer->writePoleRows({changed, unchanged, theirs, added}, {vanished, neverHere});
+        QCOMPARE(writes.commits(), 1);
+        QCOMPARE(writes.rowsWritten(QStringLiteral("poles")), 3);
+        QCOMPARE(result.written, (QStringList{changed.id, added.id}));
+        QCOMPARE(result.removed, QStringList{vanished});
+        QCOMPARE(m_local->database.poleById(changed.id)->spaceName, changed.spaceName);
+        QVERIFY(m_local->database.poleById(added.id));
+        QVERIFY(!m_local->database.poleById(vanished));
+        QCOMPARE(m_local->database.poleById(mine.id)->spaceName, QStringLiteral("mine"));
+
+        writes.clear();
+        const auto again = m_writer->writePoleRows({changed, unchanged, added}, {vanished});
+        QVERIFY(again.written.isEmpty() && again.removed.isEmpty());
+        QCOMPARE(writes.commits(), 0);
+    }
+
     // A delete of a parent would take along the children that wait in the queue.
     void parentWithAPendingChildIsNotDeleted()
     {

@@ -255,6 +255,7 @@ private Q_SLOTS:
             announced << (change ? change->id : QStringLiteral("whole state"));
         });
         DatabaseWrites writes(m_bob->database().database());
+        const qsizetype requestsBefore = m_standIn->requests().size();
 
         Pole renamed = m_poles.at(7).copyWith();
         renamed.spaceName = QStringLiteral("Renamed by Ann");
@@ -266,6 +267,12 @@ private Q_SLOTS:
         QCOMPARE(writes.rowsWritten(QStringLiteral("poles")), 1);
         QCOMPARE(writes.commits(), 1);
         QCOMPARE(announced, QStringList{renamed.id});
+        // Bob reads the row the message names: neither the area's whole list nor its pole total again.
+        for (qsizetype i = requestsBefore; i < m_standIn->requests().size(); ++i) {
+            const BackendStandIn::RecordedRequest& request = m_standIn->requests().at(i);
+            if (request.method == "GET" && request.path == QStringLiteral("/rest/v1/acme_poles"))
+                QVERIFY2(request.query.contains(QStringLiteral("id=eq.")), qPrintable(request.query));
+        }
     }
 
     void aDeleteOnTheOtherDeviceRemovesOnlyThatRow()
