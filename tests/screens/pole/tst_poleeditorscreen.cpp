@@ -1011,6 +1011,26 @@ private Q_SLOTS:
         QCOMPARE(m_h->fx->database.poleById(pole.id)->spaceName, QStringLiteral("Gate 4"));
     }
 
+    // A teammate's texts in the fields read as they are drawn everywhere else: no control reorders them,
+    // and a save writes what the fields show.
+    void teammatesTextsShowWithoutBidiControls()
+    {
+        Pole pole = seedPole();
+        pole.spaceName = QStringLiteral("Bob \u202Eevil");
+        pole.notes = QStringLiteral("Lean \u2066north\u2069\nsecond line");
+        m_h->fx->poles.updatePole(pole);
+        PoleEditorScreen* screen = open(pole.id);
+        QVERIFY(screen);
+        QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_space"))->text(), QStringLiteral("Bob evil"));
+        QCOMPARE(find<QPlainTextEdit>(screen, QStringLiteral("pole_form_notes"))->toPlainText(),
+            QStringLiteral("Lean north\nsecond line"));
+        QVERIFY(!screen->controller()->hasUnsavedInput());
+        QVERIFY(screen->controller()->spaceNameOptions(QString()).contains(QStringLiteral("Bob evil")));
+        QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(m_result->isDone());
+        QCOMPARE(m_h->fx->database.poleById(pole.id)->spaceName, QStringLiteral("Bob evil"));
+    }
+
     // A wheel turned over a choice while scrolling the form leaves the choice as it was (it changed a
     // stored pole's material unseen); a choice with the keyboard focus still takes the wheel.
     void theWheelScrollsTheFormNotTheChoices()
