@@ -17,7 +17,7 @@
 #include "core/state/services/LiveSyncService.h"
 #include "core/state/services/ServiceProviders.h"
 #include "shell/AppWindowIcon.h"
-#include "ui/overlays/Overlays.h"
+#include "ui/overlays/UnreadableRecordsNotice.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
@@ -152,10 +152,7 @@ void AppRoot::showStage(Stage stage)
         m_navigator = new Navigator(&m_providers, m_routes, {}, this);
         m_navigator->pushPage(QStringLiteral("/"));
         // A list that had to leave out rows it could not read says so, over whichever screen shows it.
-        const std::shared_ptr<LiveSyncService> live = m_providers.read(liveSyncProvider);
-        connect(live.get(), &LiveSyncService::rowsUnreadable, m_navigator, [navigator = m_navigator] {
-            showSnackBar(navigator, QStringLiteral("Some records could not be read."));
-        });
+        noticeUnreadableRecords(m_navigator, *m_providers.read(liveSyncProvider));
         next = m_navigator;
         setWindowTitle(QStringLiteral("VORDA"));
     } else {

@@ -55,6 +55,27 @@ void EditorController::loadAccess()
         m_permissionUnknown = true;
         qCWarning(lcEditor).noquote() << logTag() << "Audit unreadable:" << error.what();
     }
+    followPermission();
+}
+
+void EditorController::followPermission()
+{
+    if (m_followingPermission || !m_services.liveSync)
+        return;
+    m_followingPermission = true;
+    // A session started or ended on the owner's device while the editor is open: who may save follows
+    // at once, not at the next opening. Typed input stays either way; only the save's answer changes.
+    connect(&m_services.liveSync->projectSync(), &ProjectLiveSync::projectStream, this,
+        [this](const std::optional<Project>& project) {
+            if (m_disposed || !project || project->id != m_projectId)
+                return;
+            // The cloud's row, even while a change of this device waits: the session and team editing
+            // are the owner's to set, and the cloud is where they are set.
+            const bool wasReadOnly = isReadOnly();
+            m_project = *project;
+            if (isReadOnly() != wasReadOnly)
+                Q_EMIT changed();
+        });
 }
 
 bool EditorController::isReadOnly() const

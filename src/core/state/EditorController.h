@@ -81,6 +81,8 @@ protected:
     QString logTag() const;
 
 private:
+    void followPermission();
+
     QString m_noun;
     QString m_projectId;
     QString m_areaId;
@@ -94,4 +96,5 @@ private:
     bool m_savedAsTemplate = false;
     bool m_hasTemplate = false;
     bool m_disposed = false;
+    bool m_followingPermission = false;
 };

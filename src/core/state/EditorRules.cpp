@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "core/state/ProjectDetailState.h"
+#include "model/DisplayText.h"
 #include "model/Project.h"
 
 std::optional<double> parseDecimal(const QString& text)
@@ -50,6 +51,18 @@ std::optional<QString> trimmedOrNone(const QString& text)
 {
     const QString trimmed = text.trimmed();
     return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+QString fieldText(const QString& stored)
+{
+    return displayText(stored);
+}
+
+QStringList fieldTexts(QStringList stored)
+{
+    for (QString& text : stored)
+        text = fieldText(text);
+    return stored;
 }
 
 bool editorIsReadOnly(bool isCloud, bool permissionUnknown, const std::optional<Project>& project,

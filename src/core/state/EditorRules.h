@@ -3,6 +3,7 @@
 // The rules the pole and fixture editors share for their text fields and for who may save.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,6 +16,11 @@ std::optional<int> parseWhole(const QString& text);
 // "32.0" for 32: how a stored number reads in its field.
 QString decimalText(const std::optional<double>& value);
 std::optional<QString> trimmedOrNone(const QString& text);
+// A stored text as its field shows it and a save writes it back: a teammate's text without the
+// bidirectional controls that would make it read as something else (see displayText). What the field
+// shows is all a save can write, so no hidden control rides along unseen.
+QString fieldText(const QString& stored);
+QStringList fieldTexts(QStringList stored);
 
 // The custom text of a choice counts only while the choice is "other".
 template <typename E> std::optional<QString> customRule(E choice, const QString& text)

@@ -88,7 +88,7 @@ void FixtureEditorController::load()
             }
         }
         m_recentFixtures = m_deps.database->recentFixturesOfArea(areaId(), kRecentFixtures);
-        m_roomNames = m_deps.database->recentRoomNames(areaId());
+        m_roomNames = fieldTexts(m_deps.database->recentRoomNames(areaId()));
         m_fixtureTemplates = m_deps.database->fixtureTemplatesOfProject(projectId());
         std::optional<Fixture> stored;
         if (m_requestedFixtureId) {
@@ -101,9 +101,9 @@ void FixtureEditorController::load()
             applySmartDefaults();
             const std::optional<QString> newest = m_deps.database->lastRoomNameOfArea(areaId());
             if (newest && !newest->isEmpty()) {
-                m_texts[static_cast<size_t>(Text::room)] = *newest;
+                m_texts[static_cast<size_t>(Text::room)] = fieldText(*newest);
             } else if (!m_recentFixtures.isEmpty()) {
-                m_texts[static_cast<size_t>(Text::room)] = m_recentFixtures.first().roomName;
+                m_texts[static_cast<size_t>(Text::room)] = fieldText(m_recentFixtures.first().roomName);
             }
         }
         m_loadState = LoadState::ready;
@@ -154,10 +154,10 @@ void FixtureEditorController::applySmartDefaults()
 void FixtureEditorController::fillFromStored(const Fixture& fixture)
 {
     m_loadedFixture = fixture;
-    m_texts[static_cast<size_t>(Text::room)] = fixture.roomName;
+    m_texts[static_cast<size_t>(Text::room)] = fieldText(fixture.roomName);
     m_texts[static_cast<size_t>(Text::quantity)] = QString::number(fixture.quantity);
     applyFixture(fixture, false);
-    m_texts[static_cast<size_t>(Text::notes)] = fixture.notes.value_or(QString());
+    m_texts[static_cast<size_t>(Text::notes)] = fieldText(fixture.notes.value_or(QString()));
     m_form.fixturePhotoUrl = fixture.fixturePhotoUrl;
     m_form.lampPhotoUrl = fixture.lampPhotoUrl;
     m_form.fixturePartNumber = fixture.fixturePartNumber;
@@ -168,7 +168,7 @@ void FixtureEditorController::fillFromStored(const Fixture& fixture)
 
 void FixtureEditorController::applyFixture(const Fixture& f, bool includeRoomAndQuantity)
 {
-    const auto set = [this](Text field, const QString& value) { m_texts[static_cast<size_t>(field)] = value; };
+    const auto set = [this](Text field, const QString& value) { m_texts[static_cast<size_t>(field)] = fieldText(value); };
     const auto setOptional = [&set](Text field, const std::optional<QString>& value) {
         set(field, value.value_or(QString()));
     };

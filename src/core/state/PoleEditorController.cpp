@@ -61,12 +61,12 @@ void PoleEditorController::load()
 {
     loadAccess();
     try {
-        m_spaceNames = m_deps.database->recentSpaceNames(areaId());
+        m_spaceNames = fieldTexts(m_deps.database->recentSpaceNames(areaId()));
         const std::optional<QString> newest = m_deps.database->lastSpaceNameOfArea(areaId());
         if (!m_requestedPoleId) {
             readAreaFixtures();
             if (newest && !newest->isEmpty()) {
-                m_texts[static_cast<size_t>(Text::spaceName)] = *newest;
+                m_texts[static_cast<size_t>(Text::spaceName)] = fieldText(*newest);
             }
             m_asRead = entered();
             Q_EMIT changed();
@@ -85,6 +85,9 @@ void PoleEditorController::load()
         if (!stored.isEmpty() || pole->floodsPerPole <= 0) {
             m_floods = stored;
         }
+        for (PoleFlood& flood : m_floods)
+            if (flood.customVoltage)
+                flood.customVoltage = fieldText(*flood.customVoltage);
         readAreaFixtures();
         m_loadState = LoadState::ready;
     } catch (const std::exception& error) {
@@ -147,7 +150,7 @@ void PoleEditorController::readAreaFixtures()
 void PoleEditorController::fill(const Pole& pole)
 {
     m_form = pole;
-    auto set = [this](Text field, const QString& value) { m_texts[static_cast<size_t>(field)] = value; };
+    auto set = [this](Text field, const QString& value) { m_texts[static_cast<size_t>(field)] = fieldText(value); };
     auto setOptional = [&set](Text field, const std::optional<QString>& value) { set(field, value.value_or(QString())); };
     set(Text::spaceName, pole.spaceName);
     set(Text::quantity, QString::number(pole.quantity));

@@ -677,11 +677,11 @@ void PoleEditorScreen::render()
     m_save->setEnabled(!c.isSaving());
     // A view-only audit opens read-only: nothing to change, and no Save that could only refuse.
     m_saveFade->setVisible(!c.isReadOnly());
+    // Who may save changes while the editor is open (a live session starts or ends): the form follows.
     m_readOnlyNote->setVisible(c.isReadOnly());
-    if (c.isReadOnly()) {
+    if (c.isReadOnly())
         m_readOnlyNote->setText(c.readOnlyRefusal());
-        makeFormReadOnly(m_scroll->widget());
-    }
+    setFormReadOnly(m_scroll->widget(), c.isReadOnly());
     // The pole is already built and written: an edit now would close with the editor, unsaved.
     m_scroll->widget()->setEnabled(!c.isSaving());
     // Left while its push runs, the editor still reports the stored pole, so the area screen reloads.
@@ -719,6 +719,7 @@ void PoleEditorScreen::renderFloods()
             moved = true;
         }
         row->setIndex(i);
+        row->setReadOnly(m_controller->isReadOnly());
         if (m_floodColumn->indexOf(row) != i) {
             m_floodColumn->removeWidget(row);
             m_floodColumn->insertWidget(i, row);

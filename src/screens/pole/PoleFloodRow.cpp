@@ -150,9 +150,7 @@ void PoleFloodRow::ensureBody()
     m_colorTemp->setCurrentIndex(static_cast<int>(flood.colorTemp));
     m_wattage->setText(decimalText(flood.wattage));
     m_customVoltage->setText(flood.customVoltage.value_or(QString()));
-    for (QWidget* w : std::initializer_list<QWidget*> {m_technology, m_voltage, m_colorTemp, m_wattage, m_customVoltage}) {
-        w->setEnabled(!m_readOnly);
-    }
+    enableFields();
     connect(m_technology, &QComboBox::activated, this, &PoleFloodRow::emitChange);
     connect(m_voltage, &QComboBox::activated, this, &PoleFloodRow::emitChange);
     connect(m_colorTemp, &QComboBox::activated, this, &PoleFloodRow::emitChange);
@@ -165,6 +163,26 @@ void PoleFloodRow::ensureBody()
         QWidget::setTabOrder(stops[i - 1], stops[i]);
     }
     showSummary();
+}
+
+void PoleFloodRow::setReadOnly(bool readOnly)
+{
+    if (readOnly == m_readOnly)
+        return;
+    m_readOnly = readOnly;
+    // A button that went away cannot keep the focus.
+    if (readOnly && focusPart() != static_cast<int>(Part::header) && focusPart() != 0)
+        setFocusPart(static_cast<int>(Part::header));
+    enableFields();
+    update();
+}
+
+void PoleFloodRow::enableFields()
+{
+    if (!m_body)
+        return;
+    for (QWidget* w : std::initializer_list<QWidget*> {m_technology, m_voltage, m_colorTemp, m_wattage, m_customVoltage})
+        w->setEnabled(!m_readOnly);
 }
 
 QList<QWidget*> PoleFloodRow::focusStops() const

@@ -28,6 +28,9 @@ public:
     void setIndex(int index);
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded);
+    // Who may save changes while the editor is open: a read-only row has no duplicate or remove and
+    // its fields take no input.
+    void setReadOnly(bool readOnly);
     // The row's widgets that Tab stops at, in the order it reads: the row (its header and buttons), then
     // the fields of the body once it has been made.
     QList<QWidget*> focusStops() const;
@@ -56,6 +59,7 @@ protected:
 
 private:
     void ensureBody();
+    void enableFields();
     void emitChange();
     void showSummary();
     int headerHeight() const;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/DisplayText.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/router/Navigator.h"
 #include "ui/photos/AddPhotoTile.h"
@@ -181,6 +182,8 @@ QCoro::Task<std::optional<QString>> editPartNumberDialog(QWidget* from, QString 
     QWidget* panel = column->parentWidget();
     column->addWidget(new PlainLabel(QStringLiteral("Edit Part Number"), AppTextStyles::sectionTitle(), panel));
     column->addSpacing(16);
+    // A teammate's number as it reads, without controls that would reorder it; Save writes what is shown.
+    current = displayText(current);
     auto* edit = new QLineEdit(current, panel);
     edit->setObjectName(prefix + QStringLiteral("_part_number_edit"));
     edit->setPlaceholderText(QStringLiteral("Enter part/serial number"));

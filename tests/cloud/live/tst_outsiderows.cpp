@@ -1,4 +1,5 @@
 #include <QCoroTask>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -23,9 +24,18 @@
 #include "model/PhotoOrigin.h"
 #include "model/Pole.h"
 #include "model/Project.h"
+#include "screens/area/AreaDetailScreen.h"
+#include "screens/area/RecordCard.h"
 #include "support/BackendStandIn.h"
 #include "support/LiveDevice.h"
+#include "support/screens/ScreenHarness.h"
+#include "ui/overlays/SnackBarHost.h"
+#include "ui/overlays/UnreadableRecordsNotice.h"
 #include "ui/photos/PhotoImageCache.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/router/Navigator.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/widgets/PlainLabel.h"
 
 namespace {
@@ -160,7 +170,12 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        AppFonts::registerFonts();
+        AppTheme::apply(buildAppTheme());
+    }
 
     void init()
     {
@@ -283,16 +298,47 @@ private Q_SLOTS:
         }
     }
 
+    // What Bob sees of it: his area screen in a window composed as the application's, the readable poles
+    // listed and the notice over them.
+    void anUnreadableRowIsToldOnScreen()
+    {
+        QJsonObject row = poleRow(QStringLiteral("P-hostile"));
+        row[QStringLiteral("material")] = 9999;
+        m_standIn->tables().insertRow(QStringLiteral("acme_poles"), row);
+
+        QWidget window;
+        window.resize(1000, 760);
+        Navigator* navigator = ScreenHarness::showNavigator(
+            window, &m_bob->providers(), {{AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}});
+        noticeUnreadableRecords(navigator, *m_bob->live());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QCoro::waitFor(m_bob->live()->enterProject(m_audit.id));
+        navigator->push(AppRoutes::areaLocation(m_audit.id, m_lot.id, true));
+        auto* screen = qobject_cast<AreaDetailScreen*>(navigator->currentPage());
+        QVERIFY(screen);
+        screen->selectTab(AreaDetailScreen::Tab::poles);
+        SnackBarHost* snackBars = SnackBarHost::of(&window);
+        QTRY_VERIFY_WITH_TIMEOUT(snackBars->current() && snackBars->current()->isVisible(), 15000);
+        QCOMPARE(snackBars->currentText(), QStringLiteral("Some records could not be read."));
+        QTRY_VERIFY(screen->card(m_good.id) && screen->card(m_good.id)->isVisible());
+        QCOMPARE(screen->card(m_good.id)->content().title, QStringLiteral("P-ok"));
+        QVERIFY(!screen->card(row.value(QStringLiteral("id")).toString()));
+        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+        QVERIFY(window.grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/area_unreadable_rows.png")));
+    }
+
     void aRowThatTurnsUnreadableKeepsItsLocalCopy()
     {
         bobOpensTheLot();
         QTRY_VERIFY(m_bob->database().poleById(m_good.id).has_value());
         // A newer version gives the pole a material this one does not know, and says so.
         m_standIn->tables().setValue(QStringLiteral("acme_poles"), m_good.id, QStringLiteral("material"), 9999);
-        auto live = m_bob->live();
-        QSignalSpy poles(&live->areaDetailSync(), &AreaDetailLiveSync::polesStream);
-        m_standIn->publishChange({QStringLiteral("acme_poles"), QStringLiteral("UPDATE"),
-            poleRow(QStringLiteral("P-other")), {}, {}});
+        // Ann adds a pole meanwhile: the rest of the list still comes through.
+        const QJsonObject other = poleRow(QStringLiteral("P-other"));
+        m_standIn->tables().insertRow(QStringLiteral("acme_poles"), other);
+        m_standIn->publishChange({QStringLiteral("acme_poles"), QStringLiteral("INSERT"), other, {}, {}});
+        QTRY_VERIFY(m_bob->database().poleById(other.value(QStringLiteral("id")).toString()).has_value());
         settle();
         // Still in the cloud: the device keeps its copy rather than taking it for a deletion.
         QVERIFY(m_bob->database().poleById(m_good.id).has_value());

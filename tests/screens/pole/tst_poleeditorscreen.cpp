@@ -120,6 +120,19 @@ class TestPoleEditorScreen : public QObject
         return p;
     }
 
+    // audit-1 as the team audit of another device, without a live session: view-only here.
+    Project makeTeamAuditOfSam(bool teamMayEdit)
+    {
+        Project p = *m_h->fx->database.projectById(QStringLiteral("audit-1"));
+        p.deviceId = QStringLiteral("Sam_dev9");
+        p.creatorUserId = QStringLiteral("cu-9");
+        p.creatorName = QStringLiteral("Demo Member 1");
+        p.allowTeamEditing = teamMayEdit;
+        p.isCollaborationActive = false;
+        m_h->fx->projects->updateProjectRow(p);
+        return p;
+    }
+
     // A real picture, so the rendered tiles show something a person can tell apart.
     QString picture(const QString& name, QColor color) { return m_h->pickablePhoto(name, color); }
 
@@ -911,11 +924,7 @@ private Q_SLOTS:
 
     void aReadOnlyEditorOffersNoEdits()
     {
-        Project p = *m_h->fx->database.projectById(QStringLiteral("audit-1"));
-        p.deviceId = QStringLiteral("Sam_dev9");
-        p.creatorUserId = QStringLiteral("cu-9");
-        p.creatorName = QStringLiteral("Demo Member 1");
-        m_h->fx->projects->updateProjectRow(p);
+        makeTeamAuditOfSam(false);
         const Pole pole = seedPole();
         PoleEditorScreen* screen = open(pole.id, true);
         // Shown and laid out, for the picture below.
@@ -939,6 +948,87 @@ private Q_SLOTS:
             QStringLiteral("Collaboration must be active to save changes. Ask Demo Member 1 to start a live session."));
         QVERIFY(!m_result->isDone());
         QVERIFY(save(QStringLiteral("pole_editor_read_only.png"), m_h->window.get()));
+    }
+
+    // A session started on the owner's device while the editor is open unlocks it; its end locks it again
+    // with what was typed still there (the save waits for the next session; leaving asks first).
+    void theFormFollowsWhoMaySave()
+    {
+        Project p = makeTeamAuditOfSam(true);
+        const Pole pole = seedPole();
+        PoleEditorScreen* screen = open(pole.id, true);
+        auto* note = screen->findChild<PlainLabel*>(QStringLiteral("pole_form_read_only"));
+        QTRY_VERIFY(note && note->isVisible());
+        auto* space = find<QLineEdit>(screen, QStringLiteral("pole_form_space"));
+        auto* saveButton = screen->findChild<QPushButton*>(QStringLiteral("pole_form_save"));
+        const auto session = [this, &p](bool active) {
+            p.isCollaborationActive = active;
+            Q_EMIT m_h->live->project.projectStream(p);
+        };
+        const auto editable = [&] {
+            QVERIFY(!screen->controller()->isReadOnly());
+            QVERIFY(!note->isVisible());
+            QVERIFY(saveButton->isVisibleTo(screen));
+            QVERIFY(!space->isReadOnly());
+            QVERIFY(find<QComboBox>(screen, QStringLiteral("pole_form_material"))->isEnabled());
+            QVERIFY(find<QPushButton>(screen, QStringLiteral("pole_form_add_flood"))->isEnabled());
+            QVERIFY(screen->findChild<MultiSelectChipGroup*>(QStringLiteral("pole_form_mounting_options"))->isEnabled());
+            for (PoleFloodRow* row : screen->findChildren<PoleFloodRow*>())
+                QVERIFY(!row->partRect(PoleFloodRow::Part::remove).isNull());
+        };
+        // Another audit's session changes nothing here.
+        Project other = p;
+        other.id = QStringLiteral("audit-2");
+        other.isCollaborationActive = true;
+        Q_EMIT m_h->live->project.projectStream(other);
+        QVERIFY(screen->controller()->isReadOnly());
+
+        session(true);
+        QTRY_VERIFY(!note->isVisible());
+        editable();
+        space->setFocus(Qt::TabFocusReason);
+        space->selectAll();
+        QTest::keyClicks(space, QStringLiteral("Gate 4"));
+
+        session(false);
+        QTRY_VERIFY(note->isVisible());
+        QVERIFY(space->isReadOnly());
+        QVERIFY(!saveButton->isVisibleTo(screen));
+        QVERIFY(!find<QComboBox>(screen, QStringLiteral("pole_form_material"))->isEnabled());
+        for (PoleFloodRow* row : screen->findChildren<PoleFloodRow*>())
+            QVERIFY(row->partRect(PoleFloodRow::Part::remove).isNull());
+        QCOMPARE(space->text(), QStringLiteral("Gate 4"));
+        QVERIFY(screen->controller()->hasUnsavedInput());
+        QCOMPARE(m_h->fx->database.poleById(pole.id)->spaceName, QStringLiteral("North Yard"));
+        QVERIFY(save(QStringLiteral("pole_editor_locked_again.png"), m_h->window.get()));
+
+        // Unlocked again: what was locked comes back, and what was typed is saved.
+        session(true);
+        QTRY_VERIFY(!note->isVisible());
+        editable();
+        QTest::mouseClick(saveButton, Qt::LeftButton);
+        QTRY_VERIFY(m_result->isDone());
+        QCOMPARE(m_h->fx->database.poleById(pole.id)->spaceName, QStringLiteral("Gate 4"));
+    }
+
+    // A teammate's texts in the fields read as they are drawn everywhere else: no control reorders them,
+    // and a save writes what the fields show.
+    void teammatesTextsShowWithoutBidiControls()
+    {
+        Pole pole = seedPole();
+        pole.spaceName = QStringLiteral("Bob \u202Eevil");
+        pole.notes = QStringLiteral("Lean \u2066north\u2069\nsecond line");
+        m_h->fx->poles.updatePole(pole);
+        PoleEditorScreen* screen = open(pole.id);
+        QVERIFY(screen);
+        QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_space"))->text(), QStringLiteral("Bob evil"));
+        QCOMPARE(find<QPlainTextEdit>(screen, QStringLiteral("pole_form_notes"))->toPlainText(),
+            QStringLiteral("Lean north\nsecond line"));
+        QVERIFY(!screen->controller()->hasUnsavedInput());
+        QVERIFY(screen->controller()->spaceNameOptions(QString()).contains(QStringLiteral("Bob evil")));
+        QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(m_result->isDone());
+        QCOMPARE(m_h->fx->database.poleById(pole.id)->spaceName, QStringLiteral("Bob evil"));
     }
 
     // A wheel turned over a choice while scrolling the form leaves the choice as it was (it changed a
