@@ -395,6 +395,11 @@ const char* const kIndexes[] = {
 // The home list reads every audit newest first; without it each read sorts the whole table.
 const char* const kAuditOrderIndex = "CREATE INDEX IF NOT EXISTS idx_projects_updatedAt ON projects (updatedAt)";
 
+// The home's group counts, taken while only its newest audits are read: counted from the index alone,
+// where a count by status and creator otherwise reads every audit's row.
+const char* const kAuditGroupIndex
+    = "CREATE INDEX IF NOT EXISTS idx_projects_status_creator ON projects (status, creatorUserId, deviceId)";
+
 void createIndexes(Database& db)
 {
     for (const char* sql : kIndexes)
@@ -405,6 +410,7 @@ void createAllIndexes(Database& db)
 {
     createIndexes(db);
     db.exec(QString::fromLatin1(kAuditOrderIndex));
+    db.exec(QString::fromLatin1(kAuditGroupIndex));
 }
 
 const SchemaTable& tableNamed(const QString& name)
@@ -531,6 +537,9 @@ void migrateToVersion(Database& db, int version)
         return;
     case 32:
         createTable(db, "sync_base");
+        return;
+    case 33:
+        db.exec(QString::fromLatin1(kAuditGroupIndex));
         return;
     default:
         break;

@@ -201,6 +201,15 @@ private Q_SLOTS:
         input.inProgressCollapsed = true;
         Shown flipped(input);
         QCOMPARE(cardNames(*flipped.view, "my_audit_card"), QStringList{"School"});
+
+        // Only the newest held while the rest is read: the groups say what is stored, the cards are those held.
+        input.completedCollapsed = true;
+        input.inProgressCollapsed = false;
+        input.ownCounts = AuditVisibility::StatusCounts{4812, 2406};
+        Shown partial(input);
+        QCOMPARE(groupHeaders(*partial.view), (QStringList{"In Progress: 4812 audits", "Completed: 2406 audits"}));
+        QCOMPARE(cardNames(*partial.view, "my_audit_card"), (QStringList{"Depot", "Mall", "Clinic"}));
+        QVERIFY(texts(partial.view.get(), QString()).contains(QStringLiteral("7218")));
     }
 
     void onlyCompletedShowsOnlyItsFoldedGroup()
