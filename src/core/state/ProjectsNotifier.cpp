@@ -164,7 +164,8 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
             whole.unreadableCount = 0;
             read = true;
             for (qsizetype offset = 0; offset < total; offset += kRun) {
-                QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+                // Not a zero timer: one is due at once and can run ahead of a pending paint or keystroke.
+                QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
                 co_await turn;
                 if (!current()) {
                     co_return;
