@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/database/Database.h"
@@ -101,6 +102,21 @@ public:
         m_watch.painted = false;
     }
 
+    // Runs the event loop until the list holds every audit: a large one is read in runs behind the
+    // newest, which are painted first.
+    bool waitForWholeList()
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while (!fixture.providers->read(projectsProvider).isWhole()) {
+            QCoreApplication::processEvents();
+            if (guard.elapsed() > 20000) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Runs the event loop until the window has painted a new list view with its first cards.
     bool waitForPaintedLists()
     {
@@ -126,7 +142,7 @@ public:
         markCurrent();
         auto reload = fixture.providers->notifier(projectsProvider).reload();
         QCoro::waitFor(reload);
-        const bool painted = waitForPaintedLists();
+        const bool painted = waitForPaintedLists() && waitForWholeList();
         fixture.settle(2);
         return painted;
     }
@@ -164,6 +180,7 @@ SeededHome::SeededHome(int audits)
         && guard.elapsed() < 30000) {
         QCoreApplication::processEvents();
     }
+    waitForWholeList();
     fixture.settle();
 }
 
@@ -178,7 +195,10 @@ public:
         state.SetIterationTime(seconds);
     }
 
-    void report(benchmark::State& state)
+    // A time given beside the iteration's own.
+    void note(qint64 nanoseconds) { m_ms.push_back(static_cast<double>(nanoseconds) / 1e6); }
+
+    void report(benchmark::State& state, const std::string& prefix = {})
     {
         if (m_ms.empty()) {
             return;
@@ -188,9 +208,9 @@ public:
             const auto rank = static_cast<size_t>(std::ceil(fraction * static_cast<double>(m_ms.size())));
             return m_ms[std::clamp<size_t>(rank, 1, m_ms.size()) - 1];
         };
-        state.counters["p50_ms"] = at(0.5);
-        state.counters["p90_ms"] = at(0.9);
-        state.counters["max_ms"] = m_ms.back();
+        state.counters[prefix + "p50_ms"] = at(0.5);
+        state.counters[prefix + "p90_ms"] = at(0.9);
+        state.counters[prefix + "max_ms"] = m_ms.back();
     }
 
 private:
@@ -198,12 +218,14 @@ private:
 };
 
 // Each iteration saves one audit again first (outside the timing), as an edit would: a reload that
-// reads what the screen already shows publishes nothing.
+// reads what the screen already shows publishes nothing. The iteration ends with the paint of the newest
+// audits; the time until the list is whole again (read in runs behind them) is given as whole_*.
 void reloadToPaintedList(benchmark::State& state, int audits)
 {
     SeededHome& home = SeededHome::forSize(audits);
     Database& db = home.fixture.database->database();
     Percentiles times;
+    Percentiles wholeTimes;
     int next = 0;
     for (auto _ : state) {
         db.prepare(QStringLiteral("UPDATE projects SET updatedAt = ? WHERE id = ?"))
@@ -220,9 +242,15 @@ void reloadToPaintedList(benchmark::State& state, int audits)
             return;
         }
         times.add(clock.nsecsElapsed(), state);
+        if (!home.waitForWholeList()) {
+            state.SkipWithError("the list was not read whole");
+            return;
+        }
+        wholeTimes.note(clock.nsecsElapsed());
         home.fixture.settle(2);
     }
     times.report(state);
+    wholeTimes.report(state, "whole_");
 }
 
 // One key into the search field, or a backspace, so every keystroke changes the result: "Depot 1"

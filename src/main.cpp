@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
     applySystemUiStyle();
 
     ProviderContainer providers(applicationOverrides());
-    // The home's first need is the whole audit list: read on other threads while the window comes up.
+    // The home paints its newest audits first; the whole list is read on other threads meanwhile.
     providers.read(localDbProvider)->readProjectsAhead();
     std::unique_ptr<AppRoot> root;
     // The root view, and with it the bootstrap, starts once the settings repair has been saved.

@@ -188,6 +188,54 @@ void DatabaseService::readProjectsAhead()
     m_projectsAhead = std::move(ahead);
 }
 
+bool DatabaseService::projectsAheadReady() const
+{
+    if (!m_projectsAhead)
+        return false;
+    return std::all_of(m_projectsAhead->parts.cbegin(), m_projectsAhead->parts.cend(),
+        [](const auto& part) { return part.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+}
+
+qsizetype DatabaseService::projectCount()
+{
+    return countRows(database(), u"projects");
+}
+
+QList<Project> DatabaseService::projectsFrom(qsizetype offset, qsizetype limit, int* unreadable)
+{
+    Statement stmt = database().prepare(columnsOf<Project>(u"projects")
+        + QStringLiteral("ORDER BY updatedAt DESC, rowid DESC LIMIT ? OFFSET ?"));
+    stmt.bind(1, qint64(limit));
+    stmt.bind(2, qint64(offset));
+    return readAll<Project>(stmt, limit, u"projects", unreadable);
+}
+
+QList<AuditGroupCount> DatabaseService::projectGroupCounts(const std::optional<QSet<QString>>& onlyIds)
+{
+    QString sql = QStringLiteral("SELECT status, creatorUserId, deviceId, COUNT(*) FROM projects ");
+    if (onlyIds)
+        sql += QStringLiteral("WHERE id IN (SELECT value FROM json_each(?)) ");
+    Statement stmt = database().prepare(sql + QStringLiteral("GROUP BY status, creatorUserId, deviceId"));
+    if (onlyIds) {
+        const QStringList ids(onlyIds->cbegin(), onlyIds->cend());
+        stmt.bind(1, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
+    }
+    QList<AuditGroupCount> counts;
+    while (stmt.step()) {
+        // As the list reads a status: none is a draft; one it does not know leaves the row out.
+        const qint64 status = stmt.isNull(0) ? 0 : stmt.integer(0);
+        if (status < 0 || status > 2)
+            continue;
+        counts.append({status == 2, stmt.optionalText(1), stmt.optionalText(2), int(stmt.integer(3))});
+    }
+    return counts;
+}
+
+qint64 DatabaseService::changeCount()
+{
+    return database().totalChanges();
+}
+
 QList<Project> DatabaseService::allProjects(int* unreadable)
 {
     Database& db = database();

@@ -403,6 +403,11 @@ const char* const kNameSuggestionIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_poles_areaId_spaceName ON poles (areaId, spaceName, createdAt)",
 };
 
+// The home's group counts, taken while only its newest audits are read: counted from the index alone,
+// where a count by status and creator otherwise reads every audit's row.
+const char* const kAuditGroupIndex
+    = "CREATE INDEX IF NOT EXISTS idx_projects_status_creator ON projects (status, creatorUserId, deviceId)";
+
 void createIndexes(Database& db)
 {
     for (const char* sql : kIndexes)
@@ -415,6 +420,7 @@ void createAllIndexes(Database& db)
     db.exec(QString::fromLatin1(kAuditOrderIndex));
     for (const char* sql : kNameSuggestionIndexes)
         db.exec(QString::fromLatin1(sql));
+    db.exec(QString::fromLatin1(kAuditGroupIndex));
 }
 
 const SchemaTable& tableNamed(const QString& name)
@@ -541,6 +547,9 @@ void migrateToVersion(Database& db, int version)
         return;
     case 32:
         createTable(db, "sync_base");
+        return;
+    case 33:
+        db.exec(QString::fromLatin1(kAuditGroupIndex));
         return;
     default:
         break;

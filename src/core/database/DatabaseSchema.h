@@ -10,7 +10,7 @@ class Database;
 // reach SQL text.
 namespace DatabaseSchema {
 
-inline constexpr int kVersion = 32;
+inline constexpr int kVersion = 33;
 
 // The eleven tables of a current database, in the order a new file creates them.
 QStringList tableNames();

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
 #include <optional>
+
+#include "core/database/AuditGroupCount.h"
 
 class Database;
 struct Area;
@@ -63,6 +66,17 @@ public:
     // this connection has changed no row since it began, and reads again otherwise. Does nothing when
     // there is no file yet; never throws (a failed opening is the list's own read's to report).
     void readProjectsAhead();
+    // The list read ahead is there and allProjects() takes it without waiting; false when none is pending.
+    bool projectsAheadReady() const;
+    bool projectsAheadPending() const { return m_projectsAhead != nullptr; }
+    // The home's limited read: how many audits there are, a run of the list in its order (at most
+    // `limit` from `offset`), and the audits counted by status group and creator from an index alone
+    // (those among `onlyIds` when given). Rows that cannot be read are left out of the run and counted.
+    qsizetype projectCount();
+    QList<Project> projectsFrom(qsizetype offset, qsizetype limit, int* unreadable = nullptr);
+    QList<AuditGroupCount> projectGroupCounts(const std::optional<QSet<QString>>& onlyIds = std::nullopt);
+    // Rows this connection has changed since it opened: runs read while it stays the same are of one list.
+    qint64 changeCount();
     std::optional<Project> projectById(const QString& id);
     std::optional<Area> areaById(const QString& id);
     QList<Area> areasOfProject(const QString& projectId, int* unreadable = nullptr);

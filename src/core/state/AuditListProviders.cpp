@@ -82,6 +82,22 @@ QList<Project> visibleProjects(const QList<Project>& projects, const SettingsSta
     return visible;
 }
 
+StatusCounts visibleStatusCounts(const QList<AuditGroupCount>& counts, const SettingsState& settings)
+{
+    const std::optional<QString> deviceTag
+        = settings.settings ? std::optional(settings.settings->deviceTag()) : std::nullopt;
+    StatusCounts visible;
+    for (const AuditGroupCount& group : counts) {
+        if (settings.settings
+            && !AuditOwnership::isCreatedBy(
+                group.creatorUserId, group.deviceId, deviceTag, settings.settings->companyUserId)) {
+            continue;
+        }
+        (group.completed ? visible.completed : visible.inProgress) += group.count;
+    }
+    return visible;
+}
+
 QList<CloudAudit> visibleCloudAudits(const QList<CloudAudit>& audits, const SettingsState& settings)
 {
     if (settings.hasFullAccess()) {

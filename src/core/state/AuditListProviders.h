@@ -34,5 +34,15 @@ extern const Provider<std::shared_ptr<LastOpenedAuditStore>> lastOpenedAuditStor
 
 namespace AuditVisibility {
 QList<Project> visibleProjects(const QList<Project>& projects, const SettingsState& settings);
+// The visible audits by status group, from counts by creator (counted among the allowed ones already
+// where access is limited, as the projects notifier reads them).
+struct StatusCounts
+{
+    int inProgress = 0;
+    int completed = 0;
+
+    bool operator==(const StatusCounts&) const = default;
+};
+StatusCounts visibleStatusCounts(const QList<AuditGroupCount>& counts, const SettingsState& settings);
 QList<CloudAudit> visibleCloudAudits(const QList<CloudAudit>& audits, const SettingsState& settings);
 } // namespace AuditVisibility

@@ -9,19 +9,25 @@ namespace AuditOwnership {
 bool isCreatedBy(const Project& project, const std::optional<QString>& deviceTag,
     const std::optional<QString>& companyUserId)
 {
-    if (companyUserId && project.creatorUserId && !project.creatorUserId->isEmpty()) {
-        return *project.creatorUserId == *companyUserId;
+    return isCreatedBy(project.creatorUserId, project.deviceId, deviceTag, companyUserId);
+}
+
+bool isCreatedBy(const std::optional<QString>& creatorUserId, const std::optional<QString>& deviceId,
+    const std::optional<QString>& deviceTag, const std::optional<QString>& companyUserId)
+{
+    if (companyUserId && creatorUserId && !creatorUserId->isEmpty()) {
+        return *creatorUserId == *companyUserId;
     }
     if (!deviceTag) {
         return true;
     }
-    if (!project.deviceId) {
+    if (!deviceId) {
         return true;
     }
-    if (project.deviceId->isEmpty()) {
+    if (deviceId->isEmpty()) {
         return false;
     }
-    return deviceTagSuffixView(*project.deviceId) == deviceTagSuffixView(*deviceTag);
+    return deviceTagSuffixView(*deviceId) == deviceTagSuffixView(*deviceTag);
 }
 
 namespace {

@@ -15,6 +15,9 @@ namespace AuditOwnership {
 // another device is not.
 bool isCreatedBy(const Project& project, const std::optional<QString>& deviceTag,
     const std::optional<QString>& companyUserId);
+// The same rule on an audit's creator columns alone.
+bool isCreatedBy(const std::optional<QString>& creatorUserId, const std::optional<QString>& deviceId,
+    const std::optional<QString>& deviceTag, const std::optional<QString>& companyUserId);
 
 // Whether the signed-in user owns an audit read from the cloud: as isCreatedBy, except that an audit
 // without a device id is nobody's, since anyone could otherwise claim it.

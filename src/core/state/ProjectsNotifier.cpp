@@ -1,8 +1,12 @@
 #include "core/state/ProjectsNotifier.h"
 
+#include <QCoroTimer>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "core/database/DatabaseError.h"
 #include "core/database/DatabaseService.h"
@@ -10,6 +14,8 @@
 #include "core/state/AuditListProviders.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/LiveSessionService.h"
+#include "core/tasks/Detached.h"
+#include "model/RowError.h"
 
 Q_LOGGING_CATEGORY(lcProjectsState, "vorda.state.projects")
 
@@ -69,24 +75,127 @@ ProjectsState ProjectsNotifier::build()
             reload();
         }
     });
-    return ProjectsState{{}, true, std::nullopt};
+    return ProjectsState{};
 }
 
 QCoro::Task<> ProjectsNotifier::reload()
 {
+    QCoro::Task<> loading = load(QString());
+    co_await loading;
+}
+
+QCoro::Task<> ProjectsNotifier::load(QString removedId)
+{
+    const int generation = ++m_generation;
     DatabaseService* database = ref().read(localDbProvider);
     try {
-        ProjectsState loaded{{}, false, std::nullopt};
-        loaded.projects = database->allProjects(&loaded.unreadableCount);
+        ProjectsState loaded;
+        loaded.isLoading = false;
+        // A small list, or the one start-up read ahead once its threads are done, is taken whole.
+        if (database->projectsAheadReady() || database->projectCount() <= kFirstRead) {
+            loaded.projects = database->allProjects(&loaded.unreadableCount);
+            setState(std::move(loaded));
+            co_return;
+        }
+        const SettingsState settings = ref().read(settingsProvider);
+        const std::optional<QSet<QString>> onlyIds
+            = settings.hasFullAccess() ? std::nullopt : std::optional(settings.allowedProjectIds());
+        loaded.projects = database->projectsFrom(0, kFirstRead, &loaded.unreadableCount);
+        loaded.groupCounts = database->projectGroupCounts(onlyIds);
+        QSet<QString> newest;
+        for (const Project& project : std::as_const(loaded.projects)) {
+            newest.insert(project.id);
+        }
+        // The audits held before stay below the newest until the rest replaces them, so that the page
+        // keeps its length and the view its place.
+        for (const Project& held : state().projects) {
+            if (!newest.contains(held.id) && held.id != removedId) {
+                loaded.projects.append(held);
+            }
+        }
+        loaded.unreadableCount = std::max(loaded.unreadableCount, state().unreadableCount);
+        const std::optional<LastOpenedAudit> remembered = ref().read(lastOpenedAuditStoreProvider)->read();
+        if (remembered && !remembered->isCloud && remembered->id != removedId
+            && std::none_of(loaded.projects.cbegin(), loaded.projects.cend(),
+                [&](const Project& project) { return project.id == remembered->id; })) {
+            try {
+                if (std::optional<Project> project = database->projectById(remembered->id)) {
+                    loaded.alsoRead.append(std::move(*project));
+                }
+            } catch (const RowError&) {
+                // Left out of the list as well, where it is counted.
+            }
+        }
         setState(std::move(loaded));
-    } catch (const DatabaseError& error) {
-        qCWarning(lcProjectsState) << "Audits could not be read:" << error.what();
-        setState(ProjectsState{{}, false, failureText(error.code(), database->databasePath())});
+        runDetached(readRest(generation), lcProjectsState, "The rest of the audits could not be read:");
     } catch (const std::exception& error) {
-        qCWarning(lcProjectsState) << "Audits could not be read:" << error.what();
-        setState(ProjectsState{{}, false, failureText(0, database->databasePath())});
+        publishFailure(error);
     }
-    co_return;
+}
+
+QCoro::Task<> ProjectsNotifier::readRest(int generation)
+{
+    const auto alive = aliveToken();
+    const auto current = [&alive, this, generation] { return !alive.expired() && m_generation == generation; };
+    DatabaseService* database = ref().read(localDbProvider);
+    try {
+        ProjectsState whole;
+        whole.isLoading = false;
+        // The list start-up reads ahead on threads of its own is whole once they are done.
+        while (database->projectsAheadPending() && !database->projectsAheadReady()) {
+            QCoro::Task<> waiting = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await waiting;
+            if (!current()) {
+                co_return;
+            }
+        }
+        bool read = false;
+        if (database->projectsAheadPending()) {
+            whole.projects = database->allProjects(&whole.unreadableCount);
+            read = true;
+        }
+        // A write between two runs may move rows across them: the list is read again from its top, and
+        // after a few such tries at once.
+        for (int attempt = 0; attempt < 3 && !read; ++attempt) {
+            const qint64 changes = database->changeCount();
+            const qsizetype total = database->projectCount();
+            whole.projects.clear();
+            whole.projects.reserve(total);
+            whole.unreadableCount = 0;
+            read = true;
+            for (qsizetype offset = 0; offset < total; offset += kRun) {
+                // Not a zero timer: one is due at once and can run ahead of a pending paint or keystroke.
+                QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+                co_await turn;
+                if (!current()) {
+                    co_return;
+                }
+                if (database->changeCount() != changes) {
+                    read = false;
+                    break;
+                }
+                whole.projects.append(database->projectsFrom(offset, kRun, &whole.unreadableCount));
+            }
+        }
+        if (!read) {
+            whole.projects = database->allProjects(&whole.unreadableCount);
+        }
+        setState(std::move(whole));
+    } catch (const std::exception& error) {
+        if (current()) {
+            publishFailure(error);
+        }
+    }
+}
+
+void ProjectsNotifier::publishFailure(const std::exception& error)
+{
+    qCWarning(lcProjectsState) << "Audits could not be read:" << error.what();
+    const auto* databaseError = dynamic_cast<const DatabaseError*>(&error);
+    ProjectsState failed;
+    failed.isLoading = false;
+    failed.error = failureText(databaseError ? databaseError->code() : 0, ref().read(localDbProvider)->databasePath());
+    setState(std::move(failed));
 }
 
 QCoro::Task<> ProjectsNotifier::createProject(Project project)
@@ -99,7 +208,7 @@ QCoro::Task<> ProjectsNotifier::createProject(Project project)
 QCoro::Task<> ProjectsNotifier::deleteProject(QString projectId)
 {
     ref().read(projectRepositoryProvider)->deleteProject(projectId);
-    QCoro::Task<> reloading = reload();
+    QCoro::Task<> reloading = load(projectId);
     co_await reloading;
 }
 

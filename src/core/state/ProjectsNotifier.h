@@ -16,6 +16,8 @@ public:
 
     // Never fails: a failed read empties the list and says in `error` what happened; a retry is another
     // reload, which opens the database again. Audits whose rows cannot be read are left out and counted.
+    // Ends once the newest audits are published: a large list then follows in runs, between which the
+    // event loop runs, and a later reload stops it.
     QCoro::Task<> reload();
     // Repository failures (the owner guard, a database error) reach the caller; no reload then.
     QCoro::Task<> createProject(Project project);
@@ -26,4 +28,16 @@ public:
     // Takes the cloud's rows of the audit, closes the session and marks the local audit; the notice to
     // show when the team's rows could not be taken over and the session stays open.
     QCoro::Task<std::optional<QString>> endCollaboration(QString projectId);
+
+    // Read first, then in each run of the rest: more than a screenful, and a run that reads in a frame.
+    static constexpr qsizetype kFirstRead = 60;
+    static constexpr qsizetype kRun = 2000;
+
+private:
+    // `removedId`: an audit just deleted, which the list held before no longer keeps.
+    QCoro::Task<> load(QString removedId);
+    QCoro::Task<> readRest(int generation);
+    void publishFailure(const std::exception& error);
+
+    int m_generation = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "core/database/AuditGroupCount.h"
 #include "model/Project.h"
 
 // The local audits of the home screen, most recently updated first.
@@ -17,6 +18,15 @@ struct ProjectsState
     std::optional<QString> error;
     // Audits left out of the list because their stored rows cannot be read.
     int unreadableCount = 0;
+    // While the list is not yet whole (the newest audits read first, before the ones held before, and
+    // the rest on its way): every stored audit counted by status group and creator, so that the groups
+    // say their whole counts meanwhile. None once the list is whole.
+    std::optional<QList<AuditGroupCount>> groupCounts;
+    // Read with the newest though not among them (the remembered audit), so that nothing that depends
+    // on them waits for the rest.
+    QList<Project> alsoRead;
+
+    bool isWhole() const { return !groupCounts; }
 
     bool operator==(const ProjectsState&) const = default;
 };

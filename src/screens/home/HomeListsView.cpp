@@ -216,8 +216,17 @@ void HomeListsView::fillTo(int top, int bottom)
 void HomeListsView::planLists()
 {
     const QList<Project>& own = m_input.ownAudits;
+    // Positions in the list: copying every audit per status cost a large list a good part of a reload.
+    QList<qsizetype> inProgress;
+    QList<qsizetype> completed;
+    inProgress.reserve(own.size());
+    for (qsizetype i = 0; i < own.size(); ++i) {
+        (own.at(i).status == AuditStatus::completed ? completed : inProgress).append(i);
+    }
+    const AuditVisibility::StatusCounts counts = m_input.ownCounts.value_or(AuditVisibility::StatusCounts{
+        static_cast<int>(inProgress.size()), static_cast<int>(completed.size())});
     if (m_input.isConfigured) {
-        const int count = static_cast<int>(own.size());
+        const int count = counts.inProgress + counts.completed;
         widgetRow(QStringLiteral("my_audits_header"), QString::number(count),
             [this, count] { return myAuditsHeader(count); });
         if (m_input.unreadableCount > 0) {
@@ -236,18 +245,11 @@ void HomeListsView::planLists()
         // Not an empty device: the audits are there and could not be read.
         widgetRow(
             QStringLiteral("load_failure_panel"), *m_input.loadError, [this] { return loadFailurePanel(); });
-    } else if (own.isEmpty()) {
+    } else if (counts.inProgress + counts.completed == 0) {
         planEmptyState();
     } else {
-        // Positions in the list: copying every audit per status cost a large list a good part of a reload.
-        QList<qsizetype> inProgress;
-        QList<qsizetype> completed;
-        inProgress.reserve(own.size());
-        for (qsizetype i = 0; i < own.size(); ++i) {
-            (own.at(i).status == AuditStatus::completed ? completed : inProgress).append(i);
-        }
-        if (!inProgress.isEmpty()) {
-            const int count = static_cast<int>(inProgress.size());
+        if (counts.inProgress > 0) {
+            const int count = counts.inProgress;
             const bool collapsed = m_input.inProgressCollapsed;
             widgetRow(QStringLiteral("group_in_progress"), QStringLiteral("%1 %2").arg(count).arg(collapsed),
                 [this, count, collapsed] {
@@ -258,8 +260,8 @@ void HomeListsView::planLists()
                 ownCards(QStringLiteral("cards_in_progress"), inProgress);
             }
         }
-        if (!completed.isEmpty()) {
-            const int count = static_cast<int>(completed.size());
+        if (counts.completed > 0) {
+            const int count = counts.completed;
             const bool collapsed = m_input.completedCollapsed;
             widgetRow(QStringLiteral("group_completed"), QStringLiteral("%1 %2").arg(count).arg(collapsed),
                 [this, count, collapsed] {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/state/AuditListProviders.h"
 #include "core/state/HomeScreenState.h"
 #include "model/CloudAudit.h"
 #include "model/Project.h"
@@ -45,6 +46,9 @@ public:
         // The local audits could not be read at all: what happened and where the kept file is.
         std::optional<QString> loadError;
         int unreadableCount = 0; // own audits left out because they cannot be read
+        // While the own audits are not all read: the counts of the visible ones by status group, which
+        // the headers show; none: the list is whole and counted.
+        std::optional<AuditVisibility::StatusCounts> ownCounts;
         CardCache* cards = nullptr; // cards kept from earlier lists; none: every card is made new
     };
 

@@ -561,8 +561,13 @@ bool HomeScreen::isListed(const LastOpenedAudit& remembered) const
         return std::any_of(m_visibleTeam.begin(), m_visibleTeam.end(),
             [&](const CloudAudit& audit) { return audit.id == remembered.id; });
     }
-    return std::any_of(m_visibleProjects.begin(), m_visibleProjects.end(),
-        [&](const Project& project) { return project.id == remembered.id; });
+    const auto isRemembered = [&](const Project& project) { return project.id == remembered.id; };
+    if (std::any_of(m_visibleProjects.begin(), m_visibleProjects.end(), isRemembered)) {
+        return true;
+    }
+    // Not among the newest audits read first: read with them, so the card does not wait for the rest.
+    const QList<Project> alsoRead = AuditVisibility::visibleProjects(m_projects.alsoRead, m_settings);
+    return std::any_of(alsoRead.begin(), alsoRead.end(), isRemembered);
 }
 
 QWidget* HomeScreen::buildContinueCard()
@@ -626,6 +631,9 @@ void HomeScreen::rebuildLists()
     input.completedCollapsed = m_state->isCollapsed(HomeScreenState::StatusGroup::completed);
     input.loadError = m_projects.error;
     input.unreadableCount = m_projects.unreadableCount;
+    if (m_projects.groupCounts) {
+        input.ownCounts = AuditVisibility::visibleStatusCounts(*m_projects.groupCounts, m_settings);
+    }
     input.cards = m_cards;
 
     if (m_lists) {

@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -106,7 +107,11 @@ void LazyCardList::setRows(QStringList keys, Factory factory, Fits fits)
         }
     }
     // The rows are others now: the row that was at the top of the view has no place to keep.
+    m_inViewOnly = m_hasWindow;
     fill(false, true);
+    if (std::exchange(m_inViewOnly, false)) {
+        QTimer::singleShot(0, this, [this] { fill(true); });
+    }
 }
 
 void LazyCardList::fillTo(int top, int bottom)
@@ -227,10 +232,11 @@ void LazyCardList::fill(bool anchored, bool rowsReplaced)
         int first = 0;
         int last = -1;
         // Each pass measures the rows it made, which moves the rows after them; a few passes settle it.
+        const int ahead = m_inViewOnly ? 0 : kLookAhead;
         for (int pass = 0; pass < 4; ++pass) {
             const int shiftNow = anchored ? m_tops[static_cast<size_t>(anchor)] - anchorTop : 0;
-            first = rowAt(m_windowTop + shiftNow - kLookAhead);
-            last = rowAt(m_windowBottom + shiftNow + kLookAhead);
+            first = rowAt(m_windowTop + shiftNow - ahead);
+            last = rowAt(m_windowBottom + shiftNow + ahead);
             bool moved = false;
             for (int i = first; i <= last; ++i) {
                 if (!m_cards[static_cast<size_t>(i)]) {

@@ -90,4 +90,7 @@ private:
     int m_windowBottom = 0;
     bool m_filling = false;
     bool m_madeNew = false;
+    // A new set of rows makes the cards in view first; those near it follow in the next turn, after the
+    // result has been painted.
+    bool m_inViewOnly = false;
 };

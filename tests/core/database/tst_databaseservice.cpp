@@ -114,6 +114,8 @@ void downgradeFile(const QString& path, int version)
     } else {
         if (version < 30)
             db->exec(QStringLiteral("DROP INDEX idx_projects_updatedAt"));
+        if (version < 33)
+            db->exec(QStringLiteral("DROP INDEX idx_projects_status_creator"));
         if (version < 31) {
             // Until then an area's records had an index of areaId alone.
             for (const char* table : {"poles", "fixtures"}) {
@@ -212,9 +214,9 @@ private Q_SLOTS:
         QFETCH(int, columns);
         DatabaseService service(options());
         Database& db = service.database();
-        QCOMPARE(db.userVersion(), 32);
+        QCOMPARE(db.userVersion(), 33);
         QCOMPARE(columnsOf(db, table).size(), columns);
-        QCOMPARE(namedIndexes(db).size(), 11);
+        QCOMPARE(namedIndexes(db).size(), 12);
         QCOMPARE(scalar(db,
                      QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
                                     "LIKE 'sqlite_%'"))
@@ -235,6 +237,10 @@ private Q_SLOTS:
         QTest::newRow("an area's latest fixture name")
             << "SELECT roomName FROM fixtures WHERE areaId = 'a1' ORDER BY createdAt DESC, rowid DESC LIMIT 1"
             << "idx_fixtures_areaId_createdAt";
+        // The home's group counts while only the newest audits are held: from the index, not the rows.
+        QTest::newRow("audits by status and creator")
+            << "SELECT status, creatorUserId, deviceId, COUNT(*) FROM projects GROUP BY status, creatorUserId, deviceId"
+            << "COVERING INDEX idx_projects_status_creator";
     }
 
     void listsAreReadNewestFirstWithoutSortingTheTable()
@@ -426,7 +432,7 @@ private Q_SLOTS:
     void upgradeKeepsRowsAndReachesTheCurrentLayout_data()
     {
         QTest::addColumn<int>("version");
-        for (int version : {1, 12, 22, 25, 26, 28, 29, 30, 31})
+        for (int version : {1, 12, 22, 25, 26, 28, 29, 30, 31, 32})
             QTest::addRow("from %d", version) << version;
     }
 
@@ -448,7 +454,7 @@ private Q_SLOTS:
 
         DatabaseService service(options());
         Database& db = service.database();
-        QCOMPARE(db.userVersion(), 32);
+        QCOMPARE(db.userVersion(), 33);
         for (const QString& table : DatabaseSchema::tableNames()) {
             const QStringList columns = columnsOf(db, table);
             QCOMPARE(QSet<QString>(columns.begin(), columns.end()), current.value(table));
@@ -545,11 +551,11 @@ private Q_SLOTS:
         {
             auto db = Database::open(path);
             db->exec(QStringLiteral("DROP TABLE sync_base"));
-            db->setUserVersion(33);
+            db->setUserVersion(34);
         }
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[DatabaseService\\] .*33")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[DatabaseService\\] .*34")));
         DatabaseService service(options());
-        QCOMPARE(service.database().userVersion(), 33);
+        QCOMPARE(service.database().userVersion(), 34);
         QCOMPARE(columnsOf(service.database(), QStringLiteral("sync_queue")).size(), 6);
         QCOMPARE(columnsOf(service.database(), QStringLiteral("sync_base")).size(), 3);
     }

@@ -201,6 +201,15 @@ private Q_SLOTS:
         input.inProgressCollapsed = true;
         Shown flipped(input);
         QCOMPARE(cardNames(*flipped.view, "my_audit_card"), QStringList{"School"});
+
+        // Only the newest held while the rest is read: the groups say what is stored, the cards are those held.
+        input.completedCollapsed = true;
+        input.inProgressCollapsed = false;
+        input.ownCounts = AuditVisibility::StatusCounts{4812, 2406};
+        Shown partial(input);
+        QCOMPARE(groupHeaders(*partial.view), (QStringList{"In Progress: 4812 audits", "Completed: 2406 audits"}));
+        QCOMPARE(cardNames(*partial.view, "my_audit_card"), (QStringList{"Depot", "Mall", "Clinic"}));
+        QVERIFY(texts(partial.view.get(), QString()).contains(QStringLiteral("7218")));
     }
 
     void onlyCompletedShowsOnlyItsFoldedGroup()
@@ -432,6 +441,34 @@ private Q_SLOTS:
         for (MyAuditCard* card : search("depot")) {
             QCOMPARE(wide.value(card->projectId(), card), card);
         }
+    }
+
+    // A keystroke's result makes the cards in view before it is painted, and those near the view only
+    // in the next turn.
+    void aNewResultMakesTheCardsInViewFirst()
+    {
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        for (int i = 0; i < 60; ++i) {
+            input.ownAudits.append(own(QStringLiteral("Depot %1").arg(i), AuditStatus::inProgress));
+        }
+        input.searchQuery = QStringLiteral("depot");
+        HomeListsView view(input, nullptr);
+        view.resize(600, 4000);
+        view.show();
+        constexpr int kViewBottom = 600;
+        view.fillTo(0, kViewBottom);
+        QCoreApplication::processEvents();
+        auto* list = view.findChild<LazyCardList*>();
+        input.searchQuery = QStringLiteral("depot 1");
+        view.setInput(input);
+        const int inView = list->madeCount();
+        QVERIFY(inView > 0);
+        for (const MyAuditCard* card : list->findChildren<MyAuditCard*>(Qt::FindDirectChildrenOnly)) {
+            QVERIFY2(card->mapTo(&view, QPoint(0, 0)).y() < kViewBottom, qPrintable(card->accessibleName()));
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(list->madeCount() > inView);
     }
 
     // Names and clients typed with line feeds (here or on a teammate's device) stay inside the lines

@@ -636,16 +636,21 @@ private Q_SLOTS:
     void listsKeepScrollAndFocusThroughChanges_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::newRow("viewer joins the focused audit") << "viewer here";
-        QTest::newRow("viewer joins another audit") << "viewer there";
-        QTest::newRow("another audit in view changes") << "rename";
-        QTest::newRow("refresh") << "refresh";
+        QTest::addColumn<int>("audits");
+        QTest::newRow("viewer joins the focused audit") << "viewer here" << 60;
+        QTest::newRow("viewer joins another audit") << "viewer there" << 60;
+        QTest::newRow("another audit in view changes") << "rename" << 60;
+        QTest::newRow("refresh") << "refresh" << 60;
+        // More than the first read: the newest come first, above the audits held, and the rest follows.
+        QTest::newRow("another audit changes, a list read in parts") << "rename" << 90;
+        QTest::newRow("refresh, a list read in parts") << "refresh" << 90;
     }
     void listsKeepScrollAndFocusThroughChanges()
     {
         QFETCH(QString, change);
+        QFETCH(int, audits);
         HomeFixture fixture;
-        HomeScreen* home = openScrolledToBottom(fixture, 60);
+        HomeScreen* home = openScrolledToBottom(fixture, audits);
         QVERIFY(home);
         auto* bar = home->findChild<QScrollArea*>("home_scroll")->verticalScrollBar();
         const int scrolled = bar->value();
