@@ -53,6 +53,12 @@ void useDarkTitleBar(QWidget* window)
 }
 #endif
 
+QString keptRecordsNotice(int count)
+{
+    return count == 1 ? QStringLiteral("Not found in the cloud: 1 record kept on this device.")
+                      : QStringLiteral("Not found in the cloud: %1 records kept on this device.").arg(count);
+}
+
 } // namespace
 
 QWidget* buildLoadingPage(QWidget* parent)
@@ -155,6 +161,10 @@ void AppRoot::showStage(Stage stage)
         const std::shared_ptr<LiveSyncService> live = m_providers.read(liveSyncProvider);
         connect(live.get(), &LiveSyncService::rowsUnreadable, m_navigator, [navigator = m_navigator] {
             showSnackBar(navigator, QStringLiteral("Some records could not be read."));
+        });
+        // A record the cloud no longer returns stays here; the user is told instead of finding out later.
+        connect(live.get(), &LiveSyncService::recordsKept, m_navigator, [navigator = m_navigator](int count) {
+            showSnackBar(navigator, keptRecordsNotice(count));
         });
         next = m_navigator;
         setWindowTitle(QStringLiteral("VORDA"));
