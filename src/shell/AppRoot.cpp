@@ -17,7 +17,7 @@
 #include "core/state/services/LiveSyncService.h"
 #include "core/state/services/ServiceProviders.h"
 #include "shell/AppWindowIcon.h"
-#include "ui/overlays/UnreadableRecordsNotice.h"
+#include "ui/overlays/LiveSyncNotices.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
@@ -151,8 +151,10 @@ void AppRoot::showStage(Stage stage)
     if (stage == Stage::app) {
         m_navigator = new Navigator(&m_providers, m_routes, {}, this);
         m_navigator->pushPage(QStringLiteral("/"));
-        // A list that had to leave out rows it could not read says so, over whichever screen shows it.
-        noticeUnreadableRecords(m_navigator, *m_providers.read(liveSyncProvider));
+        // Rows left out or kept on a cloud read are told over whichever screen shows.
+        const std::shared_ptr<LiveSyncService> live = m_providers.read(liveSyncProvider);
+        noticeUnreadableRecords(m_navigator, *live);
+        noticeKeptRecords(m_navigator, *live);
         next = m_navigator;
         setWindowTitle(QStringLiteral("VORDA"));
     } else {

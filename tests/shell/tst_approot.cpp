@@ -1,10 +1,14 @@
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
 #include "app/AppBootstrap.h"
+#include "core/state/services/LiveSyncService.h"
+#include "core/state/services/ServiceProviders.h"
 #include "ui/theme/AppFonts.h"
 #include "shell/AppRoot.h"
 #include "shell/AppRouteTable.h"
+#include "ui/overlays/SnackBarHost.h"
 #include "ui/theme/AppTheme.h"
 
 namespace {
@@ -24,6 +28,16 @@ ProviderOverride gatedReadiness(std::shared_ptr<Gate> gate)
         }
         co_return answer.toBool();
     });
+}
+
+// A window past a bootstrap that succeeded, showing the application view.
+std::unique_ptr<AppRoot> openedApp(ProviderContainer& providers, const std::shared_ptr<Gate>& gate)
+{
+    auto root = std::make_unique<AppRoot>(providers, AppRoutes::appRouteTable());
+    root->resize(800, 600);
+    root->show();
+    gate->result->complete(true);
+    return root;
 }
 
 } // namespace
@@ -90,12 +104,9 @@ private Q_SLOTS:
     {
         auto gate = std::make_shared<Gate>();
         ProviderContainer providers({gatedReadiness(gate)});
-        AppRoot root(providers, AppRoutes::appRouteTable());
-        root.resize(800, 600);
-        root.show();
-        gate->result->complete(true);
-        QTRY_VERIFY(root.navigator());
-        Navigator* navigator = root.navigator();
+        const std::unique_ptr<AppRoot> root = openedApp(providers, gate);
+        QTRY_VERIFY(root->navigator());
+        Navigator* navigator = root->navigator();
         // The first page is the home screen, which has nothing to go back to.
         QVERIFY(!navigator->canPop());
 
@@ -107,6 +118,37 @@ private Q_SLOTS:
         QVERIFY(back->isVisible());
         QTest::mouseClick(back, Qt::LeftButton);
         QCOMPARE(navigator->depth(), 1);
+    }
+
+    // What live sync could not show as rows is said over whichever screen is open.
+    void liveSyncNoticesShowOverTheScreen_data()
+    {
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("rows unreadable") << "unreadable" << 2 << "Some records could not be read.";
+        QTest::newRow("one record kept") << "kept" << 1 << "Not found in the cloud: 1 record kept on this device.";
+        QTest::newRow("records kept") << "kept" << 3 << "Not found in the cloud: 3 records kept on this device.";
+    }
+    void liveSyncNoticesShowOverTheScreen()
+    {
+        QFETCH(QString, notice);
+        QFETCH(int, count);
+        QFETCH(QString, shown);
+        auto gate = std::make_shared<Gate>();
+        ProviderContainer providers({gatedReadiness(gate)});
+        const std::unique_ptr<AppRoot> root = openedApp(providers, gate);
+        QTRY_VERIFY(root->navigator());
+        const std::shared_ptr<LiveSyncService> live = providers.read(liveSyncProvider);
+        if (notice == QLatin1String("kept"))
+            Q_EMIT live->recordsKept(count);
+        else
+            Q_EMIT live->rowsUnreadable(count);
+        QTRY_COMPARE(SnackBarHost::of(root.get())->currentText(), shown);
+        QTest::qWait(300);
+        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+        QVERIFY(root->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/live_notice_") + notice + QString::number(count)
+            + QStringLiteral(".png")));
     }
 };
 

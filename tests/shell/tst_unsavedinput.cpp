@@ -105,15 +105,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<bool>("byEscape");
+        QTest::addColumn<bool>("onTheField");
+        // Whether it asks; the others stay open with the input, as they do for a tap beside them.
+        QTest::addColumn<bool>("asks");
         for (const char* what : {"pole editor", "fixture editor", "area form", "audit form", "part number"}) {
-            QTest::addRow("%s, Escape", what) << QString::fromLatin1(what) << true;
-            QTest::addRow("%s, mouse back", what) << QString::fromLatin1(what) << false;
+            const QString name = QString::fromLatin1(what);
+            const bool sheetOfItsOwn = name == QLatin1String("area form") || name == QLatin1String("audit form");
+            QTest::addRow("%s, Escape", what) << name << true << true << (name != QLatin1String("audit form"));
+            QTest::addRow("%s, mouse back", what) << name << false << false << !sheetOfItsOwn;
+            QTest::addRow("%s, mouse back on the field", what) << name << false << true << !sheetOfItsOwn;
         }
     }
     void aSingleKeyNeverDropsWhatWasTyped()
     {
         QFETCH(QString, what);
         QFETCH(bool, byEscape);
+        QFETCH(bool, onTheField);
+        QFETCH(bool, asks);
         QLineEdit* edit = open(what);
         QVERIFY(edit);
         QPointer<QLineEdit> typed(edit);
@@ -125,15 +133,17 @@ private Q_SLOTS:
 
         if (byEscape) {
             QTest::keyClick(edit, Qt::Key_Escape);
+        } else if (onTheField) {
+            // A text field takes the button without using it; it still means back.
+            QTest::mouseClick(edit, Qt::BackButton);
         } else {
             // Where a person's pointer is: over the form, beside the field.
             QWidget* under = edit->parentWidget();
             QTest::mouseClick(under, Qt::BackButton, {}, QPoint(1, 1));
         }
-        QTest::qWait(50);
-        // Whatever asked, the answer that keeps editing leaves the input in place.
-        if (!m_asked.isEmpty()) {
-            QCOMPARE(m_asked, QStringList{QStringLiteral("discard_dialog")});
+        // Where it asks, the answer that keeps editing leaves the input in place.
+        if (asks) {
+            QTRY_COMPARE(m_asked, QStringList{QStringLiteral("discard_dialog")});
             ModalRoute* question = ModalRoute::topmost(m_h->window.get());
             QVERIFY(question && question->content()->objectName() == QLatin1String("discard_dialog"));
             if (byEscape) {
@@ -142,6 +152,9 @@ private Q_SLOTS:
                 QVERIFY(m_h->savePicture(QStringLiteral("discard_question_") + name.replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".png")));
             }
             question->close(false);
+        } else {
+            QTest::qWait(100);
+            QVERIFY(m_asked.isEmpty());
         }
         QTRY_COMPARE(ModalRoute::openRoutes(m_h->window.get()).size(), routes);
         QCOMPARE(m_h->navigator->depth(), depth);

@@ -8,6 +8,7 @@
 #include "cloud/live/LiveCloudReads.h"
 #include "cloud/live/LiveSyncContext.h"
 #include "core/database/DatabaseService.h"
+#include "core/state/UnsentChanges.h"
 
 Q_LOGGING_CATEGORY(lcAreasLiveSync, "vorda.live.areas")
 
@@ -47,6 +48,8 @@ AreasLiveSyncHandler::AreasLiveSyncHandler(LiveSyncContext& context, QObject* pa
 void AreasLiveSyncHandler::reset()
 {
     m_areas.clear();
+    m_fetched.reset();
+    m_keptAreas.clear();
     m_unreadableAreas.clear();
     m_fixtureCounts.clear();
     m_poleCounts.clear();
@@ -67,21 +70,34 @@ QCoro::Task<> AreasLiveSyncHandler::refresh()
         const QList<Area>& areas = read.records;
         if (newlyUnreadable(m_unreadableAreas, read))
             Q_EMIT rowsUnreadable(read.unreadable);
-        if (areasChanged(m_areas, areas)) {
+        if (!m_fetched || areasChanged(*m_fetched, areas)) {
             QSet<QString> ids;
             for (const Area& area : areas)
                 ids.insert(area.id);
-            for (const Area& local : m_context.database().areasOfProject(projectId))
-                if (!ids.contains(local.id) && !read.unreadableIds.contains(local.id)
-                    && m_context.writer.deleteAreaIfNotPending(local.id))
+            // An area the writer keeps (the user's own, or one with changes to send) is still on this
+            // device, so it stays in the list shown: it would otherwise be missing until the audit is
+            // opened again.
+            QList<Area> shown = areas;
+            QSet<QString> kept;
+            for (const Area& local : m_context.database().areasOfProject(projectId)) {
+                if (ids.contains(local.id) || read.unreadableIds.contains(local.id))
+                    continue;
+                if (m_context.writer.deleteAreaIfNotPending(local.id)) {
                     qCInfo(lcAreasLiveSync) << "[AreasLiveSync] Reconciled deleted area:" << local.id;
-            m_areas = areas;
+                } else {
+                    insertInOrder(shown, local, ListOrder::oldestFirst);
+                    kept.insert(local.id);
+                }
+            }
+            m_fetched = areas;
+            m_areas = shown;
+            m_keptAreas = kept;
             m_context.areaIds = ids;
             for (const Area& area : areas)
                 m_context.writer.upsertArea(area);
             if (m_context.mayPublish())
-                Q_EMIT areasStream(areas);
-            qCDebug(lcAreasLiveSync) << "[AreasLiveSync] Updated:" << areas.size() << "areas";
+                Q_EMIT areasStream(shown);
+            qCDebug(lcAreasLiveSync) << "[AreasLiveSync] Updated:" << shown.size() << "areas";
         }
         auto counting = refreshCounts();
         co_await counting;
@@ -142,6 +158,7 @@ QCoro::Task<> AreasLiveSyncHandler::recount(Kind kind, std::optional<QSet<QStrin
         co_return;
     const std::optional<QString> projectId = m_context.projectId;
     const QList<Area> areas = m_areas;
+    const QSet<QString> kept = m_keptAreas;
     const CloudScope scope = *m_context.scope;
     const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
     QPointer<AreasLiveSyncHandler> self(this);
@@ -150,6 +167,14 @@ QCoro::Task<> AreasLiveSyncHandler::recount(Kind kind, std::optional<QSet<QStrin
         for (const Area& area : areas) {
             if (areaIds && !areaIds->contains(area.id))
                 continue;
+            // The cloud holds no rows of a kept area: its total is what this device holds.
+            if (kept.contains(area.id)) {
+                DatabaseService& database = m_context.database();
+                counts.insert(area.id,
+                    static_cast<int>(kind == Kind::poles ? database.poleQuantityOfArea(area.id)
+                                                         : database.fixtureQuantityOfArea(area.id)));
+                continue;
+            }
             auto summing = kind == Kind::poles ? LiveCloudReads::sumPoleQuantity(*cloud, scope, area.id)
                                                : LiveCloudReads::sumFixtureQuantity(*cloud, scope, area.id);
             const int count = co_await summing;

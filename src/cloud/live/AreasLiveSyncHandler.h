@@ -3,6 +3,8 @@
 #include <QCoroTask>
 #include <QSet>
 
+#include <optional>
+
 #include "core/state/services/LiveSyncService.h"
 
 struct LiveSyncContext;
@@ -43,7 +45,11 @@ private:
 
     LiveSyncContext& m_context;
     bool m_disposed = false;
+    // The areas shown: the cloud's list and the areas this device keeps that it lacks.
     QList<Area> m_areas;
+    // The cloud's list as last read; none before the first read, which always compares with the device.
+    std::optional<QList<Area>> m_fetched;
+    QSet<QString> m_keptAreas;
     QSet<QString> m_unreadableAreas;
     QHash<QString, int> m_fixtureCounts;
     QHash<QString, int> m_poleCounts;

@@ -1,6 +1,9 @@
 #include "cloud/live/LiveSyncCoordinator.h"
 
 #include <QLoggingCategory>
+#include <QTimer>
+
+#include <utility>
 
 #include "cloud/live/AreaDetailLiveSyncHandler.h"
 #include "cloud/live/AreasLiveSyncHandler.h"
@@ -76,6 +79,14 @@ LiveSyncCoordinator::LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels,
     connect(m_areasSync, &AreasLiveSyncHandler::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
     connect(m_areaDetailSync, &AreaDetailLiveSyncHandler::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
     connect(m_channels.get(), &LiveChannels::events, this, &LiveSyncCoordinator::onEvent);
+    m_context.writer.setKeptListener([this](const QString&, const QString&) {
+        if (m_keptSinceNotice++ > 0)
+            return;
+        QTimer::singleShot(kKeptNoticeDelayMs, this, [this] {
+            const int kept = std::exchange(m_keptSinceNotice, 0);
+            Q_EMIT recordsKept(kept);
+        });
+    });
     // Changes made before a channel listened never arrive: read everything that is open again.
     connect(m_channels.get(), &LiveChannels::joined, this, [this] {
         runDetached(syncAll(), lcLiveSyncCoordinator, "[LiveSyncCoordinator] Sync after a join failed:");

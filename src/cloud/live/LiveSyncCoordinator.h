@@ -92,4 +92,7 @@ private:
     // A company change starts a new generation: passes of the old company say nothing when they end.
     int m_passGeneration = 0;
     bool m_passFailed = false;
+    // Records kept since the last notice: the reads of one pass that keep several say so once.
+    static constexpr int kKeptNoticeDelayMs = 1000;
+    int m_keptSinceNotice = 0;
 };

@@ -91,6 +91,13 @@ bool LiveSyncLocalWriter::ownAuditRecord(const QString& table, const QString& re
         return false;
     qCWarning(lcLiveWriter).noquote() << "[LiveSync] Not found in the cloud, kept on this device:" << table
                                       << recordId << "of the user's own audit" << project->id;
+    // A record still waiting to be sent is not in the cloud yet, as expected. Every later read finds no
+    // row either: the first keep is the one worth telling.
+    const QString key = table + QLatin1Char('/') + recordId;
+    if (m_keptListener && !m_keptTold.contains(key) && !hasPendingSyncEntry(database.database(), table, recordId)) {
+        m_keptTold.insert(key);
+        m_keptListener(table, recordId);
+    }
     return true;
 }
 

@@ -39,6 +39,11 @@ public:
         std::optional<QString> companyUserId;
     };
     void setOwner(std::function<Owner()> owner) { m_owner = std::move(owner); }
+    // Told once for each record kept that way, so that the user can be told too.
+    void setKeptListener(std::function<void(const QString& table, const QString& recordId)> listener)
+    {
+        m_keptListener = std::move(listener);
+    }
 
     bool upsertProject(const Project& project);
     // Also kept while any record of the audit waits in the queue: removing it would take them along.
@@ -93,4 +98,6 @@ private:
 
     DatabaseSource m_database;
     std::function<Owner()> m_owner;
+    std::function<void(const QString&, const QString&)> m_keptListener;
+    QSet<QString> m_keptTold;
 };

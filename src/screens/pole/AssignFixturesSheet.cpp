@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/overlays/Overlays.h"
+#include "ui/router/Navigator.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
@@ -66,6 +67,7 @@ AssignFixturesSheet::AssignFixturesSheet(const QList<Fixture>& candidates, const
     for (const Fixture& f : assigned) {
         m_selected.insert(f.id);
     }
+    m_opened = m_selected;
     DialogPanelStyle style;
     style.maxWidth = 420;
     style.margins = QMargins(0, 28, 0, 0);
@@ -191,4 +193,6 @@ void AssignFixturesSheet::toggle(const QString& fixtureId)
     if (!m_selected.remove(fixtureId)) {
         m_selected.insert(fixtureId);
     }
+    // Ticks changed and not assigned yet are input like typed text: Escape asks before dropping them.
+    setProperty(Navigator::kUnsavedInput, m_selected != m_opened);
 }

@@ -3,6 +3,7 @@
 // The dialog card that chooses which of the offered fixtures belong to the pole. It starts from the
 // pole's assignment and writes nothing: "Assign" closes it with the ids of the checked candidates, in
 // the candidates' order (a QStringList, empty when none is checked); "Cancel" closes it without one.
+// Escape, the mouse's Back button and a tap beside it ask first once the ticks differ from the start.
 
 #include <QSet>
 #include <QWidget>
@@ -24,4 +25,5 @@ public:
 private:
     QList<Fixture> m_candidates;
     QSet<QString> m_selected;
+    QSet<QString> m_opened;
 };

@@ -504,6 +504,13 @@ bool ModalRoute::eventFilter(QObject* watched, QEvent* event)
         // A shortcut of the page below (Find, Save) must not act on it while this route holds the keys.
         return true;
     }
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && watched != this
+        && isAncestorOf(static_cast<QWidget*>(watched))
+        && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
+        // Over a text field of the content the button would stop there, unused: it is the route's.
+        mousePressEvent(static_cast<QMouseEvent*>(event));
+        return true;
+    }
     if (watched != m_window) {
         return QWidget::eventFilter(watched, event);
     }

@@ -368,10 +368,25 @@ void Navigator::showEvent(QShowEvent* event)
         m_filteredWindow = top;
         top->installEventFilter(this);
     }
+    // A text field takes the mouse's Back button without using it, so it never reaches the window: the
+    // button is looked at where it lands, before any widget of the page gets it.
+    if (!m_filtersApplication) {
+        m_filtersApplication = true;
+        qApp->installEventFilter(this);
+    }
 }
 
 bool Navigator::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && watched != m_filteredWindow && watched->isWidgetType()
+        && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
+        const QWidget* page = currentPage();
+        if (page && page->isAncestorOf(static_cast<QWidget*>(watched)) && canPop()) {
+            back();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     // Keys and buttons that no page or overlay took reach the window: they mean "back".
     if (watched == m_filteredWindow) {
         if (event->type() == QEvent::KeyPress) {

@@ -108,5 +108,6 @@ private:
     std::unique_ptr<Entry> m_leaving;
     QPointer<QVariantAnimation> m_animation;
     QPointer<QWidget> m_filteredWindow;
+    bool m_filtersApplication = false;
     quint64 m_nextKey = 1;
 };

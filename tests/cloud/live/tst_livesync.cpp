@@ -235,27 +235,48 @@ private Q_SLOTS:
     }
 
     // A read that finds no row of the owner's own audit may be a read gone wrong: her records stay
-    // until a delete of hers, while the copy of a team audit that another device mirrors goes.
+    // until a delete of hers, are still listed, and she is told once; the copy of a team audit that
+    // another device mirrors goes.
     void ownersAuditTheCloudDoesNotFindStaysOnHerDevice()
     {
-        const Pole pole = annSavesAPole(QStringLiteral("P-1"));
+        const Pole pole = annSavesAPole(QStringLiteral("P-1"), 3);
         bobOpensTheLot();
+        auto live = m_ann->live();
+        QSignalSpy told(live.get(), &LiveSyncService::recordsKept);
+        QCoro::waitFor(live->enterProject(m_audit.id));
+        QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id));
+        QCOMPARE(live->areasSync().areas().size(), 1);
         const QList<QPair<QString, QString>> rows{{QStringLiteral("acme_poles"), pole.id},
             {QStringLiteral("acme_areas"), m_lot.id}, {QStringLiteral("acme_projects"), m_audit.id}};
         for (const auto& [table, id] : rows)
             QVERIFY(QCoro::waitFor(m_ann->client().table(table).eq(QStringLiteral("id"), id).remove()).ok());
 
-        auto live = m_ann->live();
-        QCoro::waitFor(live->enterProject(m_audit.id));
-        QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id));
         QCoro::waitFor(live->syncAll());
         QVERIFY(m_ann->database().projectById(m_audit.id));
         QVERIFY(m_ann->database().areaById(m_lot.id));
         QVERIFY(m_ann->database().poleById(pole.id));
+        // Still in her audit's list, with the poles this device holds.
+        QCOMPARE(live->areasSync().areas().size(), 1);
+        QCOMPARE(live->areasSync().areas().first().id, m_lot.id);
+        QTRY_COMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
+        // The audit, the area and the pole, each told once however often the reads find nothing.
+        const auto toldOf = [&told] {
+            int sum = 0;
+            for (const QList<QVariant>& notice : told)
+                sum += notice.first().toInt();
+            return sum;
+        };
+        QTRY_COMPARE(toldOf(), 3);
+        QCoro::waitFor(live->syncAll());
+        QTest::qWait(100);
+        QCOMPARE(toldOf(), 3);
 
+        QSignalSpy bobTold(m_bob->live().get(), &LiveSyncService::recordsKept);
         QCoro::waitFor(m_bob->live()->syncAll());
         QVERIFY(!m_bob->database().poleById(pole.id));
         QVERIFY(!m_bob->database().areaById(m_lot.id));
+        QTest::qWait(100);
+        QVERIFY(bobTold.isEmpty());
     }
 
     // A change that arrives while a sheet or dialog is open is written at once and shown when it closes:

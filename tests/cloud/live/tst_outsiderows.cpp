@@ -30,7 +30,7 @@
 #include "support/LiveDevice.h"
 #include "support/screens/ScreenHarness.h"
 #include "ui/overlays/SnackBarHost.h"
-#include "ui/overlays/UnreadableRecordsNotice.h"
+#include "ui/overlays/LiveSyncNotices.h"
 #include "ui/photos/PhotoImageCache.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"

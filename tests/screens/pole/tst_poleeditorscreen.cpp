@@ -33,6 +33,7 @@
 #include "ui/editor/MultiSelectChipGroup.h"
 #include "ui/editor/NumberInput.h"
 #include "ui/editor/SelectableChip.h"
+#include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
 #include "ui/photos/PhotoTile.h"
@@ -1087,6 +1088,55 @@ private Q_SLOTS:
         const QString kept = screen->controller()->assignedFixtures().first().id;
         QTRY_COMPARE(screen->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^assigned_fixture_(?!remove)"))).size(), 1);
         QVERIFY(screen->findChild<QWidget*>(QStringLiteral("assigned_fixture_") + kept));
+    }
+
+    // Ticks changed in the assign sheet are input: one Escape or mouse Back asks before dropping them,
+    // Keep Editing leaves the sheet with its ticks, and a sheet back at its start closes at once.
+    void theAssignSheetAsksBeforeDroppingChangedTicks_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("mouse back") << false;
+    }
+    void theAssignSheetAsksBeforeDroppingChangedTicks()
+    {
+        QFETCH(bool, byEscape);
+        const Pole p = seedPole();
+        PoleEditorScreen* screen = open(p.id);
+        QStringList asked;
+        setModalResponder([&asked](QWidget* content) -> std::optional<QVariant> {
+            asked << content->objectName();
+            return std::nullopt;
+        });
+        QTRY_VERIFY(find<QPushButton>(screen, QStringLiteral("pole_form_assign")));
+        QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_form_assign")), Qt::LeftButton);
+        QPointer<AssignFixturesSheet> sheet;
+        QTRY_VERIFY((sheet = m_h->window->findChild<AssignFixturesSheet*>()) && sheet->isVisible());
+        QTest::qWait(300);
+        const QString id = sheet->chosenIds().first();
+        auto* row = sheet->findChild<QWidget*>(QStringLiteral("assign_row_") + id);
+        const auto leave = [&] {
+            if (byEscape)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet.data(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(row, Qt::BackButton);
+        };
+        QTest::mouseClick(row, Qt::LeftButton);
+        QVERIFY(!sheet->isChecked(id));
+        leave();
+        QTRY_COMPARE(asked.size(), 2);
+        QCOMPARE(asked.last(), QStringLiteral("discard_dialog"));
+        ModalRoute::topmost(m_h->window.get())->close(false);
+        QTest::qWait(300);
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(!sheet->isChecked(id));
+
+        // Ticked again: nothing differs from the pole's assignment, so nothing is lost by closing.
+        QTest::mouseClick(row, Qt::LeftButton);
+        leave();
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(screen->controller()->assignedFixtures().size(), 2);
     }
 
     void theAssignSheetLooksRight()

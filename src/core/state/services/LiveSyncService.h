@@ -93,6 +93,9 @@ Q_SIGNALS:
     void statusStream(LiveSyncStatus status);
     // A list read from the cloud left out `count` rows it could not read; the others are shown.
     void rowsUnreadable(int count);
+    // A read found no row for `count` records of the user's own audit that were not told of before;
+    // they stay on this device (only a delete of the user's removes them).
+    void recordsKept(int count);
 
 protected:
     void setStatus(LiveSyncStatus status);
