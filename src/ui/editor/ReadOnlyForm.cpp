@@ -13,6 +13,7 @@
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/PressScaleButton.h"
 
 void makeFormReadOnly(QWidget* form)
 {
@@ -32,6 +33,7 @@ void makeFormReadOnly(QWidget* form)
     disable(form->findChildren<MultiSelectChipGroup*>());
     disable(form->findChildren<EditorToggleTile*>());
     disable(form->findChildren<AddPhotoTile*>());
+    disable(form->findChildren<PressScaleButton*>());
 }
 
 PlainLabel* makeReadOnlyNote(const QString& objectName, QWidget* parent)
