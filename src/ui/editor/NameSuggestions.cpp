@@ -198,8 +198,9 @@ QStringListModel* addNameSuggestions(
     completer->setFilterMode(Qt::MatchContains);
     completer->setMaxVisibleItems(kSuggestionsMaxHeight / kRowHeight);
     auto* list = new SuggestionList(field);
-    list->setItemDelegate(new SuggestionRow(rowIcon, list));
     completer->setPopup(list);
+    // After setPopup, which gives the list a delegate of the completer's own.
+    list->setItemDelegate(new SuggestionRow(rowIcon, list));
     // Made a popup by the completer: without a frame of the system's, so the rounded corners show.
     list->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     field->setCompleter(completer);

@@ -123,6 +123,8 @@ QString ScreenHarness::suggestionPanelFault(QWidget* list, const QString& pictur
 {
     if (list->width() > 400 || list->height() > 200)
         return QStringLiteral("%1 x %2 px").arg(list->width()).arg(list->height());
+    if (list->height() < 40)
+        return QStringLiteral("rows %1 px high, as the plain completer draws them").arg(list->height());
     const QImage image = list->grab().toImage();
     QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
     image.save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + pictureName);
