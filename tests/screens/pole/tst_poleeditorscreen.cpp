@@ -631,7 +631,7 @@ private Q_SLOTS:
         QVERIFY(save(QStringLiteral("pole_editor_existing_full.png"), screen->findChild<QWidget*>(QStringLiteral("pole_form_body"))));
     }
 
-    // On a phone-wide window every section fits the width: nothing is cut at the right, nothing scrolls
+    // From a phone-wide window to a desktop one every section fits the width: nothing is cut at the right, nothing scrolls
     // sideways.
     void aNarrowWindowFitsEverySection_data()
     {
@@ -639,6 +639,7 @@ private Q_SLOTS:
         QTest::newRow("320") << 320;
         QTest::newRow("360") << 360;
         QTest::newRow("420") << 420;
+        QTest::newRow("1280") << 1280;
     }
 
     void aNarrowWindowFitsEverySection()
