@@ -1,5 +1,6 @@
 #include "support/FocusWalk.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPushButton>
 #include <QScrollArea>
@@ -22,14 +23,42 @@ QString nameOf(const QWidget* w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
-// The stop's box, with a margin for an edge that it draws around itself.
-bool focusSeen(QWidget* window, const QImage& before, const QWidget* focused)
+// Where the content of each scroll area of the window lies in it.
+QHash<const QScrollArea*, QPoint> contentPlaces(QWidget* window)
 {
-    const QRect around = QRect(focused->mapTo(window, QPoint(0, 0)), focused->size())
+    QHash<const QScrollArea*, QPoint> places;
+    for (const QScrollArea* scroll : window->findChildren<QScrollArea*>()) {
+        if (scroll->widget())
+            places.insert(scroll, scroll->widget()->mapTo(window, QPoint(0, 0)));
+    }
+    return places;
+}
+
+// The stop's box (or that of its part with the focus), with a margin for an edge that it draws around
+// itself. A form that scrolled on Tab is compared where its content was: scrolled by one row, the next
+// row (ring and all) lands where the last one was, the same picture there though the ring is plain to see.
+bool focusSeen(QWidget* window, const QImage& before, const QHash<const QScrollArea*, QPoint>& placesBefore,
+    const QWidget* focused)
+{
+    // A widget whose parts take the focus in turn names the part that has it.
+    const QRect part = focused->property("focusedPartRect").toRect();
+    const QRect box = part.isEmpty() ? focused->rect() : part;
+    const int enough = box.width() + box.height();
+    const QRect around = QRect(focused->mapTo(window, box.topLeft()), box.size())
                              .adjusted(-8, -8, 8, 8)
                              .intersected(window->rect());
+    QPoint moved;
+    for (const QWidget* w = focused->parentWidget(); w; w = w->parentWidget()) {
+        if (const auto* scroll = qobject_cast<const QScrollArea*>(w); scroll && placesBefore.contains(scroll)) {
+            moved = scroll->widget()->mapTo(window, QPoint(0, 0)) - placesBefore.value(scroll);
+            break;
+        }
+    }
     const QImage after = window->grab().toImage();
-    return visiblyChanged(before.copy(around), after.copy(around)) >= focused->width() + focused->height();
+    const QRect was = around.translated(-moved);
+    if (!before.rect().contains(was))
+        return true; // scrolled in from out of sight: nothing to compare with, and it has come into view
+    return visiblyChanged(before.copy(was), after.copy(around)) >= enough;
 }
 
 // Down on the key's press, then up again without the click.
@@ -73,6 +102,7 @@ TabWalk walkFrom(QWidget* window, int maxStops, bool pressButtons)
     const QWidget* first = nullptr;
     for (int i = 0; i < maxStops; ++i) {
         const QImage before = window->grab().toImage();
+        const QHash<const QScrollArea*, QPoint> placesBefore = contentPlaces(window);
         QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Tab);
         QWidget* focused = window->focusWidget();
         if (!focused) {
@@ -86,7 +116,7 @@ TabWalk walkFrom(QWidget* window, int maxStops, bool pressButtons)
             first = focused;
         const QString name = nameOf(focused);
         walk.stops << name;
-        if (!focusSeen(window, before, focused))
+        if (!focusSeen(window, before, placesBefore, focused))
             walk.unseen << name;
         auto* button = qobject_cast<QAbstractButton*>(focused);
         if (!pressButtons || !button || hasMenu(button))

@@ -12,7 +12,8 @@ int visiblyChanged(const QImage& before, const QImage& after);
 
 // Presses Tab in the window until the focus comes back to the first stop it reached (at most
 // `maxStops` times) and names each stop whose focus a person could not see: fewer pixels around it
-// changed by 3:1 than its width and height together, so a caret or nothing at all.
+// changed by 3:1 than its width and height together, so a caret or nothing at all. A widget whose painted
+// parts take the focus in turn gives the focused part's box in its property "focusedPartRect".
 QStringList tabStopsWithoutVisibleFocus(QWidget* window, int maxStops = 60);
 
 // What a keyboard user meets pressing Tab from the current focus until it comes back to the first stop

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStringListModel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/photos/PhotoFiles.h"
@@ -318,6 +319,8 @@ QWidget* PoleEditorScreen::buildForm()
 
     m_appBar = new AppBar(QStringLiteral("Add Pole"), page);
     m_appBar->setObjectName(QStringLiteral("pole_form_app_bar"));
+    m_appBar->setCloseAction([this] { pop(); });
+    m_appBar->backButton()->setObjectName(QStringLiteral("pole_form_close"));
     m_templateAction = new QPushButton(page);
     m_templateAction->setObjectName(QStringLiteral("pole_form_template"));
     m_templateAction->setProperty("variant", "text");
@@ -605,6 +608,11 @@ QWidget* PoleEditorScreen::buildForm()
     addLongText(notes, Text::notes, QStringLiteral("pole_form_notes"), QStringLiteral("Any additional observations..."), 3);
 
     pageColumn->addWidget(m_scroll, 1);
+    // The form ends above the button, so no field, switch or flood control ever lies under it where a
+    // click would reach Save instead.
+    m_saveBand = new QWidget(page);
+    m_saveBand->setObjectName(QStringLiteral("pole_form_save_band"));
+    pageColumn->addWidget(m_saveBand);
 
     m_save = new QPushButton(QStringLiteral("Save Pole"), page);
     m_save->setObjectName(QStringLiteral("pole_form_save"));
@@ -634,6 +642,7 @@ void PoleEditorScreen::placeSaveButton()
         return;
     }
     const QSize hint = m_saveFade->sizeHint();
+    m_saveBand->setFixedHeight(m_saveFade->isVisibleTo(m_formPage) ? hint.height() + 32 : 0);
     m_saveFade->setGeometry(m_formPage->width() - hint.width() - 16, m_formPage->height() - hint.height() - 16,
         hint.width(), hint.height());
     m_saveFade->raise();

@@ -89,6 +89,7 @@ private:
     QPushButton* m_templateAction = nullptr;
     QScrollArea* m_scroll = nullptr;
     FadeInOnMount* m_saveFade = nullptr;
+    QWidget* m_saveBand = nullptr; // the strip under the form that the floating Save stands in
     QPushButton* m_save = nullptr;
     PlainLabel* m_readOnlyNote = nullptr;
     MultiSelectChipGroup* m_mounting = nullptr;

@@ -249,6 +249,9 @@ void PoleFloodRow::emitChange()
 
 void PoleFloodRow::focusPartChanged()
 {
+    // Where the ring is drawn, for whoever checks that the focus can be seen (a small button's ring is
+    // plain to see though it changes little of the whole row).
+    setProperty("focusedPartRect", partRect(static_cast<Part>(focusPart())));
     switch (static_cast<Part>(focusPart())) {
     case Part::duplicate:
         setAccessibleName(QStringLiteral("Duplicate flood"));

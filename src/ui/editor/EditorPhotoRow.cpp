@@ -6,13 +6,15 @@
 #include <QVBoxLayout>
 
 #include "ui/photos/AddPhotoTile.h"
+#include "ui/widgets/PressScaleButton.h"
 #include "ui/photos/PhotoThumbnail.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
 
-EditorPhotoRow::EditorPhotoRow(PhotoTile::Services tiles, int tileSize, const QString& prefix, QWidget* parent)
+EditorPhotoRow::EditorPhotoRow(
+    PhotoTile::Services tiles, int tileSize, const QString& prefix, QWidget* parent, bool shrinkOnPress)
     : QWidget(parent)
     , m_tiles(std::move(tiles))
     , m_tileSize(tileSize)
@@ -45,9 +47,16 @@ EditorPhotoRow::EditorPhotoRow(PhotoTile::Services tiles, int tileSize, const QS
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(12);
     m_row->setSizeConstraint(QLayout::SetFixedSize);
-    m_add = new AddPhotoTile(tileSize, QStringLiteral("Add photos"), strip);
-    m_add->setObjectName(prefix + QStringLiteral("_add_photo"));
-    connect(m_add, &TintedBox::tapped, this, &EditorPhotoRow::addRequested);
+    const QString addName = prefix + QStringLiteral("_add_photo");
+    if (shrinkOnPress) {
+        m_add = makePressScaledAddPhotoTile(tileSize, QStringLiteral("Add photos"), addName,
+            [this] { Q_EMIT addRequested(); }, strip);
+    } else {
+        auto* add = new AddPhotoTile(tileSize, QStringLiteral("Add photos"), strip);
+        add->setObjectName(addName);
+        connect(add, &TintedBox::tapped, this, &EditorPhotoRow::addRequested);
+        m_add = add;
+    }
     m_row->addWidget(m_add);
     scroll->setWidget(strip);
     scroll->viewport()->setAutoFillBackground(false);

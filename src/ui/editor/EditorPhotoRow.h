@@ -5,19 +5,20 @@
 
 #include "ui/photos/PhotoTile.h"
 
-class AddPhotoTile;
 class PlainLabel;
 class QHBoxLayout;
 
 // An editor's "Additional Photos": the heading with the count, then a row that scrolls sideways: the
 // "Add" tile and one removable photo per entry. The keyboard stays where it was when the row changes.
-// Object names start with the prefix given: PREFIX_add_photo, PREFIX_photo_N, PREFIX_photo_count.
+// Object names start with the prefix given: PREFIX_add_photo, PREFIX_photo_N, PREFIX_photo_count. With
+// `shrinkOnPress` the "Add" tile shrinks while it is pressed.
 class EditorPhotoRow : public QWidget
 {
     Q_OBJECT
 
 public:
-    EditorPhotoRow(PhotoTile::Services tiles, int tileSize, const QString& prefix, QWidget* parent);
+    EditorPhotoRow(PhotoTile::Services tiles, int tileSize, const QString& prefix, QWidget* parent,
+        bool shrinkOnPress = false);
 
     void render(const QStringList& photos);
 
@@ -32,6 +33,6 @@ private:
     QString m_prefix;
     PlainLabel* m_count = nullptr;
     QHBoxLayout* m_row = nullptr;
-    AddPhotoTile* m_add = nullptr;
+    QWidget* m_add = nullptr; // the "Add" stop: the tile, or the button it shrinks in
     QStringList m_shown{QStringLiteral("-")};
 };

@@ -10,6 +10,7 @@
 #include "ui/overlays/Overlays.h"
 #include "ui/router/Navigator.h"
 #include "ui/photos/AddPhotoTile.h"
+#include "ui/widgets/PressScaleButton.h"
 #include "ui/photos/PhotoThumbnail.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppIcons.h"
@@ -39,7 +40,8 @@ QPushButton* iconButton(char32_t icon, QRgb color, const QString& name, const QS
 } // namespace
 
 LabelPhotoCard::LabelPhotoCard(
-    PhotoTile::Services tiles, const QString& title, const QString& hint, const QString& prefix, QWidget* parent)
+    PhotoTile::Services tiles, const QString& title, const QString& hint, const QString& prefix, QWidget* parent,
+    bool shrinkOnPress)
     : QWidget(parent)
     , m_tiles(std::move(tiles))
     , m_prefix(prefix)
@@ -72,9 +74,16 @@ LabelPhotoCard::LabelPhotoCard(
     top->addLayout(titles, 1);
     m_slot = new QHBoxLayout;
     m_slot->setContentsMargins(0, 0, 0, 0);
-    m_add = new AddPhotoTile(kTile, QStringLiteral("Add %1 photo").arg(title), card);
-    m_add->setObjectName(prefix + QStringLiteral("_label_add"));
-    connect(m_add, &TintedBox::tapped, this, &LabelPhotoCard::addRequested);
+    const QString addLabel = QStringLiteral("Add %1 photo").arg(title);
+    const QString addName = prefix + QStringLiteral("_label_add");
+    if (shrinkOnPress) {
+        m_add = makePressScaledAddPhotoTile(kTile, addLabel, addName, [this] { Q_EMIT addRequested(); }, card);
+    } else {
+        auto* add = new AddPhotoTile(kTile, addLabel, card);
+        add->setObjectName(addName);
+        connect(add, &TintedBox::tapped, this, &LabelPhotoCard::addRequested);
+        m_add = add;
+    }
     m_slot->addWidget(m_add);
     top->addLayout(m_slot);
     column->addLayout(top);

@@ -8,7 +8,6 @@
 
 #include "ui/photos/PhotoTile.h"
 
-class AddPhotoTile;
 class InlineSpinner;
 class PhosphorIcon;
 class PhotoThumbnail;
@@ -20,7 +19,8 @@ class TintedBox;
 // An editor's label-photo card: title and hint, the "Add" tile or the photo with its remove badge, and
 // under a photo the part number read from it: "Analyzing image...", the number in green with edit and
 // clear, or a way to type one (with a retry, where the editor offers one). It renders what it is given and
-// asks for everything else through its signals. Object names start with the prefix given.
+// asks for everything else through its signals. Object names start with the prefix given. With
+// `shrinkOnPress` the "Add" tile shrinks while it is pressed.
 class LabelPhotoCard : public QWidget
 {
     Q_OBJECT
@@ -39,7 +39,7 @@ public:
     };
 
     LabelPhotoCard(PhotoTile::Services tiles, const QString& title, const QString& hint, const QString& prefix,
-        QWidget* parent);
+        QWidget* parent, bool shrinkOnPress = false);
 
     void render(const State& state);
 
@@ -56,7 +56,7 @@ private:
     PhotoTile::Services m_tiles;
     QString m_prefix;
     State m_state;
-    AddPhotoTile* m_add = nullptr;
+    QWidget* m_add = nullptr; // the "Add" stop: the tile, or the button it shrinks in
     QPointer<PhotoThumbnail> m_thumb;
     QHBoxLayout* m_slot = nullptr;
     TintedBox* m_strip = nullptr;

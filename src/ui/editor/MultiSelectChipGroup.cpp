@@ -22,9 +22,18 @@ void MultiSelectChipGroup::setOptions(const QList<int>& options, const std::func
         auto* chip = new SelectableChip(labelOf(value), m_selected.contains(value), this);
         chip->setObjectName(QStringLiteral("chip_%1").arg(value));
         chip->setEnabled(isEnabled());
+        chip->setLook(m_look);
         connect(chip, &SelectableChip::clicked, this, [this, value] { tap(value); });
         layout()->addWidget(chip);
         m_chips.append(chip);
+    }
+}
+
+void MultiSelectChipGroup::setChipLook(SelectableChip::Look look)
+{
+    m_look = look;
+    for (SelectableChip* chip : std::as_const(m_chips)) {
+        chip->setLook(look);
     }
 }
 

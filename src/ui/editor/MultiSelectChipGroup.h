@@ -13,7 +13,7 @@
 
 #include <functional>
 
-class SelectableChip;
+#include "ui/editor/SelectableChip.h"
 
 class MultiSelectChipGroup : public QWidget
 {
@@ -28,6 +28,9 @@ public:
     {
         setOptions(indexesOf(options), [labelOf](int v) { return labelOf(static_cast<E>(v)); });
     }
+
+    // For the chips made from now on and those already there.
+    void setChipLook(SelectableChip::Look look);
 
     void setSelected(const QList<int>& selected);
     template <typename E> void setSelected(const QList<E>& selected) { setSelected(indexesOf(selected)); }
@@ -68,4 +71,5 @@ private:
     QList<int> m_options;
     QList<int> m_selected;
     QList<SelectableChip*> m_chips;
+    SelectableChip::Look m_look = SelectableChip::Look::outlined;
 };

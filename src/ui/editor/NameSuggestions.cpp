@@ -5,8 +5,15 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
+
+#include "model/DisplayText.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
 
 namespace {
 
@@ -97,15 +104,105 @@ private:
     QAbstractItemView* m_popup;
 };
 
+constexpr int kRowHeight = 40;
+constexpr int kRadius = 8;
+constexpr int kInset = 4; // between the panel's edge and a row's highlight
+
+// One name a row: the optional icon in grey, the name as plain text, the row under the pointer or the
+// keyboard on a lighter fill.
+class SuggestionRow : public QStyledItemDelegate
+{
+public:
+    SuggestionRow(char32_t icon, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_icon(icon)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return {option.rect.width(), kRowHeight};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRectF row = QRectF(option.rect).adjusted(kInset, kInset / 2, -kInset, -kInset / 2);
+        if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver)) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(QColor(AppColors::border));
+            p->drawRoundedRect(row, 6, 6);
+        }
+        qreal x = row.left() + 12;
+        if (m_icon) {
+            p->setFont(AppFonts::iconFont(16));
+            p->setPen(QColor(AppColors::textSecondary));
+            p->drawText(QRectF(x, row.top(), 16, row.height()), Qt::AlignCenter, AppFonts::iconText(m_icon));
+            x += 16 + 10;
+        }
+        p->setFont(AppFonts::sansFont(14));
+        p->setPen(QColor(AppColors::textPrimary));
+        const QRectF text(x, row.top(), row.right() - 12 - x, row.height());
+        const QString name = p->fontMetrics().elidedText(
+            ::displayText(index.data(Qt::DisplayRole).toString()), Qt::ElideRight, int(text.width()));
+        p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, name);
+        p->restore();
+    }
+
+private:
+    char32_t m_icon;
+};
+
+// The completer's list: a dark panel with rounded corners, never wider or higher than the editors allow.
+class SuggestionList : public QListView
+{
+public:
+    explicit SuggestionList(QWidget* parent)
+        : QListView(parent)
+    {
+        setObjectName(QStringLiteral("name_suggestions"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setUniformItemSizes(true);
+        setMouseTracking(true);
+        viewport()->setAutoFillBackground(false);
+        setMaximumSize(kSuggestionsMaxWidth, kSuggestionsMaxHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter p(viewport());
+            p.setRenderHint(QPainter::Antialiasing);
+            // Under the rows, on the viewport, which fills the frameless list.
+            const QRectF panel = QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            p.setPen(QPen(QColor(AppColors::border), 1));
+            p.setBrush(QColor(AppColors::card));
+            p.drawRoundedRect(panel, kRadius, kRadius);
+        }
+        QListView::paintEvent(event);
+    }
+};
+
 } // namespace
 
-QStringListModel* addNameSuggestions(QLineEdit* field, const std::function<void(const QString&)>& onPick)
+QStringListModel* addNameSuggestions(
+    QLineEdit* field, const std::function<void(const QString&)>& onPick, char32_t rowIcon)
 {
     auto* names = new QStringListModel(field);
     auto* completer = new QCompleter(names, field);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchContains);
-    completer->setMaxVisibleItems(6);
+    completer->setMaxVisibleItems(kSuggestionsMaxHeight / kRowHeight);
+    auto* list = new SuggestionList(field);
+    completer->setPopup(list);
+    // After setPopup, which gives the list a delegate of the completer's own.
+    list->setItemDelegate(new SuggestionRow(rowIcon, list));
+    // Made a popup by the completer: without a frame of the system's, so the rounded corners show.
+    list->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     field->setCompleter(completer);
     new OfferAllWhenEmpty(field, completer);
     new PassClickOn(field, completer->popup());

@@ -14,6 +14,7 @@
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/PressScaleButton.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ void setFormReadOnly(QWidget* form, bool readOnly)
     toggleInput<MultiSelectChipGroup>(form, readOnly);
     toggleInput<EditorToggleTile>(form, readOnly);
     toggleInput<AddPhotoTile>(form, readOnly);
+    toggleInput<PressScaleButton>(form, readOnly);
 }
 
 PlainLabel* makeReadOnlyNote(const QString& objectName, QWidget* parent)

@@ -20,14 +20,6 @@ constexpr int glyphSize = 16;
 constexpr int iconGap = 8;
 constexpr qreal radius = 8;
 
-QColor mix(const QColor& a, const QColor& b, qreal t)
-{
-    return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
-        static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
-        static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t),
-        static_cast<float>(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 } // namespace
 
 SelectableChip::SelectableChip(const QString& label, bool selected, QWidget* parent)
@@ -70,6 +62,12 @@ void SelectableChip::setSelected(bool selected)
     m_animation->start();
 }
 
+void SelectableChip::setLook(Look look)
+{
+    m_look = look;
+    update();
+}
+
 QFont SelectableChip::labelFont() const
 {
     return AppFonts::sansFont(14, m_selected ? 600 : 400);
@@ -93,9 +91,11 @@ void SelectableChip::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const qreal t = m_progress;
 
-    const qreal borderWidth = 1.0 + 0.5 * t;
-    const QColor fill = mix(QColor(AppColors::surface), AppColors::withAlpha(AppColors::gold, 0.12), t);
-    const QColor border = mix(QColor(AppColors::border), QColor(AppColors::gold), t);
+    const bool filled = m_look == Look::filled;
+    const qreal borderWidth = filled ? 1.0 : 1.0 + 0.5 * t;
+    const QColor chosenFill = filled ? QColor(AppColors::gold) : AppColors::withAlpha(AppColors::gold, 0.12);
+    const QColor fill = AppColors::mix(QColor(AppColors::surface), chosenFill, t);
+    const QColor border = AppColors::mix(QColor(AppColors::border), QColor(AppColors::gold), t);
     const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     p.setPen(QPen(border, borderWidth));
     p.setBrush(fill);
@@ -107,13 +107,15 @@ void SelectableChip::paintEvent(QPaintEvent*)
     }
 
     const bool enabled = isEnabled();
-    const QColor foreground = enabled ? mix(QColor(AppColors::textSecondary), QColor(AppColors::gold), t)
-                                      : QColor(AppColors::textHint);
+    // On solid gold the label and icon are dark; off it the filled look's label is light.
+    const QColor unchosenText = filled ? QColor(AppColors::textPrimary) : QColor(AppColors::textSecondary);
+    const QColor chosenText = filled ? QColor(AppColors::background) : QColor(AppColors::gold);
+    const QColor foreground = enabled ? AppColors::mix(unchosenText, chosenText, t) : QColor(AppColors::textHint);
     const QRectF iconBox(paddingX, (height() - glyphSize) / 2.0, glyphSize, glyphSize);
     p.setFont(AppFonts::iconFont(glyphSize));
     // The two icons cross-fade; a disabled chip shows both in the dimmed colour.
     const QColor unchosenIcon = enabled ? QColor(AppColors::textSecondary) : QColor(AppColors::textHint);
-    const QColor chosenIcon = enabled ? QColor(AppColors::gold) : QColor(AppColors::textHint);
+    const QColor chosenIcon = enabled ? chosenText : QColor(AppColors::textHint);
     if (t < 1.0) {
         p.setOpacity(1.0 - t);
         p.setPen(unchosenIcon);
@@ -134,7 +136,8 @@ void SelectableChip::paintEvent(QPaintEvent*)
 
     if (m_keyboardFocus && hasFocus()) {
         // Inside the edge and white: a gold ring would read as the border of a chosen chip.
-        const QColor ring(AppColors::textPrimary);
+        // On solid gold a white ring would hardly show: there it is dark.
+        const QColor ring(filled && m_selected ? AppColors::background : AppColors::textPrimary);
         p.setPen(QPen(ring, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5), radius - 3, radius - 3);

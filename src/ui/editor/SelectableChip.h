@@ -12,7 +12,14 @@ class SelectableChip : public QAbstractButton
     Q_OBJECT
 
 public:
+    // Outlined: a gold edge and gold text when chosen. Filled: solid gold with dark text when chosen, dark
+    // with light text when not (the fixture editor's sensors).
+    enum class Look { outlined, filled };
+
     explicit SelectableChip(const QString& label, bool selected = false, QWidget* parent = nullptr);
+
+    void setLook(Look look);
+    Look look() const { return m_look; }
 
     bool isSelected() const { return m_selected; }
     // Animates to the new look over 150 ms.
@@ -33,6 +40,7 @@ private:
     QFont labelFont() const;
 
     bool m_selected;
+    Look m_look = Look::outlined;
     qreal m_progress;
     bool m_keyboardFocus = false;
     QVariantAnimation* m_animation;

@@ -19,7 +19,7 @@ int sensorsSheetWidth(QSize window)
 }
 
 QCoro::Task<> showSensorsSheet(QWidget* from, QString prefix, std::function<QList<SensorType>()> current,
-    std::function<void(const QList<SensorType>&)> onChange)
+    std::function<void(const QList<SensorType>&)> onChange, SelectableChip::Look look)
 {
     auto* content = new QWidget;
     content->setObjectName(prefix + QStringLiteral("_sensors_sheet"));
@@ -30,6 +30,7 @@ QCoro::Task<> showSensorsSheet(QWidget* from, QString prefix, std::function<QLis
     column->addSpacing(20);
     auto* group = new MultiSelectChipGroup(10, 10, content);
     group->setObjectName(prefix + QStringLiteral("_sensors"));
+    group->setChipLook(look);
     group->setOptions(enumValues<SensorType>(), +[](SensorType s) { return enumLabel(s); });
     group->setSelected(current());
     QObject::connect(group, &MultiSelectChipGroup::changed, group, [group, current, onChange](const QList<int>& values) {

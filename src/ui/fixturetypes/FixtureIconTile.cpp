@@ -25,15 +25,6 @@ QColor glowOf(const QColor& tint)
     return AppColors::withAlpha(tint, 0.2);
 }
 
-QColor mix(const QColor& a, const QColor& b, qreal t)
-{
-    const auto lerp = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
-    QColor c;
-    c.setRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
-        lerp(a.alphaF(), b.alphaF()));
-    return c;
-}
-
 FixtureTypeIconPainter drawingOf(const Fixture& fixture)
 {
     return {fixture.fixtureType, fixture.lampsPerFixture, FixtureTypeIconPainter::tintFor(fixture.colorTemperature)};
@@ -93,7 +84,7 @@ void FixtureIconTile::setFixture(const Fixture& fixture)
         m_glowAnimation->setDuration(kGlowMs);
         m_glowAnimation->setEasingCurve(TransitionCurves::easeOutCubic());
         connect(m_glowAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { m_glow->setColor(mix(m_glowFrom, m_glowTo, v.toReal())); });
+            [this](const QVariant& v) { m_glow->setColor(AppColors::mix(m_glowFrom, m_glowTo, v.toReal())); });
         m_glowAnimation->start(QAbstractAnimation::DeleteWhenStopped);
     }
 

@@ -7,6 +7,7 @@
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/PressScaleButton.h"
 
 AddPhotoTile::AddPhotoTile(int size, const QString& accessibleName, QWidget* parent)
     : TintedBox(QColor(AppColors::background), QColor(AppColors::border), 8, parent)
@@ -26,4 +27,17 @@ AddPhotoTile::AddPhotoTile(int size, const QString& accessibleName, QWidget* par
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label);
     column->addStretch(1);
+}
+
+PressScaleButton* makePressScaledAddPhotoTile(
+    int size, const QString& accessibleName, const QString& objectName, std::function<void()> onTap, QWidget* parent)
+{
+    auto* tile = new AddPhotoTile(size, accessibleName, parent);
+    // The button is the one stop and the one target; the tile only draws.
+    tile->setTappable(false);
+    auto* button = new PressScaleButton(tile, std::move(onTap), parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(accessibleName);
+    button->setFixedSize(size, size);
+    return button;
 }

@@ -2,6 +2,10 @@
 
 #include "ui/widgets/TintedBox.h"
 
+#include <functional>
+
+class PressScaleButton;
+
 // The square "Add" tile that starts a photo row or stands where a label photo will be.
 class AddPhotoTile : public TintedBox
 {
@@ -10,3 +14,8 @@ class AddPhotoTile : public TintedBox
 public:
     AddPhotoTile(int size, const QString& accessibleName, QWidget* parent);
 };
+
+// The tile inside a PressScaleButton, shrinking while it is pressed (the fixture editor's "Add" tiles): the
+// button takes the focus, the taps and the name given, and is returned.
+PressScaleButton* makePressScaledAddPhotoTile(
+    int size, const QString& accessibleName, const QString& objectName, std::function<void()> onTap, QWidget* parent);

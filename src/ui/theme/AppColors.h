@@ -51,4 +51,15 @@ inline QColor withAlpha(const QColor& color, qreal opacity)
     return c;
 }
 
+// The colour a share `t` of the way from `a` to `b` (0 gives a, 1 gives b), alpha included: a look
+// that eases from one state to another.
+inline QColor mix(const QColor& a, const QColor& b, qreal t)
+{
+    const auto lerp = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
+    QColor c;
+    c.setRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
+        lerp(a.alphaF(), b.alphaF()));
+    return c;
+}
+
 } // namespace AppColors

@@ -40,7 +40,9 @@ AppBar::AppBar(const QString& title, QWidget* parent)
             .arg(QColor(AppColors::textPrimary).name(), QColor(AppColors::card).name(), QColor(AppColors::gold).name()));
     m_back->hide();
     connect(m_back, &QToolButton::clicked, this, [this] {
-        if (auto* navigator = Navigator::of(this)) {
+        if (m_close) {
+            m_close();
+        } else if (auto* navigator = Navigator::of(this)) {
             navigator->popPageOf(this);
         }
     });
@@ -69,9 +71,22 @@ void AppBar::addAction(QWidget* action)
     m_actions->addWidget(action);
 }
 
+void AppBar::setCloseAction(std::function<void()> close)
+{
+    m_close = std::move(close);
+    m_back->setObjectName(QStringLiteral("app_bar_close"));
+    m_back->setToolTip(tr("Close"));
+    m_back->setAccessibleName(tr("Close"));
+    m_back->setText(AppFonts::iconText(AppIcons::close));
+    m_back->show();
+}
+
 void AppBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (m_close) {
+        return;
+    }
     auto* navigator = Navigator::of(this);
     // A page below this one is the only place "back" can lead.
     m_back->setVisible(navigator && navigator->indexOfPage(this) > 0);

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
@@ -21,6 +23,8 @@ public:
     void setTitle(const QString& title);
     QString title() const;
     void addAction(QWidget* action);
+    // The leading button becomes a close button ("X", always shown) that runs `close` instead of going back.
+    void setCloseAction(std::function<void()> close);
     QToolButton* backButton() const { return m_back; }
 
 protected:
@@ -31,4 +35,5 @@ private:
     QToolButton* m_back;
     QLabel* m_title;
     QHBoxLayout* m_actions;
+    std::function<void()> m_close;
 };

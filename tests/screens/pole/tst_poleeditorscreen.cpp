@@ -40,6 +40,7 @@
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/AppBar.h"
 #include "ui/widgets/FadeInOnMount.h"
@@ -298,6 +299,49 @@ private Q_SLOTS:
         QCOMPARE(m_h->fx->database.poleById(p.id)->notes, *p.notes + QStringLiteral(" checked"));
     }
 
+    // The app bar leads with a close button, though a page lies below: it closes the editor without a result.
+    void theAppBarClosesTheEditor()
+    {
+        PoleEditorScreen* screen = open(std::nullopt);
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        auto* close = find<QToolButton>(screen, QStringLiteral("pole_form_close"));
+        QVERIFY(close);
+        QCOMPARE(close->text(), AppFonts::iconText(AppIcons::close));
+        QCOMPARE(close->toolTip(), QStringLiteral("Close"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(m_result->isDone());
+        QVERIFY(!m_result->value().isValid());
+        QCOMPARE(m_h->navigator->depth(), 1);
+    }
+
+    // With the mouse at any scroll position, no field, switch or flood control lies under the floating
+    // Save, where a click meant for it would save instead.
+    void nothingOfTheFormLiesUnderTheFloatingSave()
+    {
+        PoleEditorScreen* screen = open(seedPole().id);
+        expandEverything(screen);
+        QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
+        QWidget* window = m_h->window.get();
+        auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("pole_form_scroll"));
+        const QWidget* saveButton = find<QPushButton>(screen, QStringLiteral("pole_form_save"));
+        const QRect button(saveButton->mapTo(window, QPoint(0, 0)), saveButton->size());
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QStringList covered;
+        for (int y = 0; y <= bar->maximum() + 19; y += 20) {
+            bar->setValue(y);
+            const QRect view(scroll->viewport()->mapTo(window, QPoint(0, 0)), scroll->viewport()->size());
+            for (const QWidget* w : scroll->widget()->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(screen) || w->focusPolicy() == Qt::NoFocus)
+                    continue;
+                if (QRect(w->mapTo(window, QPoint(0, 0)), w->size()).intersected(view).intersects(button))
+                    covered << QStringLiteral("%1@%2").arg(w->objectName()).arg(bar->value());
+            }
+        }
+        QVERIFY2(covered.isEmpty(), qPrintable(covered.join(u' ')));
+        QVERIFY(save(QStringLiteral("pole_editor_save_band.png"), window));
+    }
+
     // A shared audit's save closes the editor on the stored pole at once, however long its push hangs;
     // the push runs behind it from the queue.
     void aSharedSaveClosesWithoutWaitingForThePush()
@@ -442,6 +486,8 @@ private Q_SLOTS:
         QAbstractItemView* list = space->completer()->popup();
         QTRY_VERIFY(list->isVisible());
         QVERIFY(save(QStringLiteral("pole_editor_space_suggestions.png"), m_h->window.get()));
+        const QString panelFault = ScreenHarness::suggestionPanelFault(list, QStringLiteral("pole_space_suggestions.png"));
+        QVERIFY2(panelFault.isEmpty(), qPrintable(panelFault));
         const QPoint aimed = quantity->mapToGlobal(QPoint(quantity->width() - 8, quantity->height() / 2));
         QTest::mouseClick(list, Qt::LeftButton, {}, list->mapFromGlobal(aimed));
         QTRY_VERIFY(quantity->hasFocus());
@@ -599,7 +645,7 @@ private Q_SLOTS:
         QVERIFY(save(QStringLiteral("pole_editor_existing_full.png"), screen->findChild<QWidget*>(QStringLiteral("pole_form_body"))));
     }
 
-    // On a phone-wide window every section fits the width: nothing is cut at the right, nothing scrolls
+    // From a phone-wide window to a desktop one every section fits the width: nothing is cut at the right, nothing scrolls
     // sideways.
     void aNarrowWindowFitsEverySection_data()
     {
@@ -607,6 +653,7 @@ private Q_SLOTS:
         QTest::newRow("320") << 320;
         QTest::newRow("360") << 360;
         QTest::newRow("420") << 420;
+        QTest::newRow("1280") << 1280;
     }
 
     void aNarrowWindowFitsEverySection()
@@ -736,8 +783,9 @@ private Q_SLOTS:
         QCOMPARE(names.count(QStringLiteral("pole_flood_row")), 6); // two rows: header, duplicate, remove
     }
 
-    // By keyboard alone through a stored pole: no stop is left under the floating Save or out of view, the
-    // scrolling form is no stop of its own, and Add Flood, Assign and the other buttons take Enter as Space.
+    // By keyboard alone through a stored pole: no stop is left under the floating Save or out of view, every
+    // stop shows its focus, the scrolling form is no stop of its own, and Add Flood, Assign and the other
+    // buttons take Enter as Space.
     void aKeyboardWalkSeesAndPressesEveryStop()
     {
         PoleEditorScreen* screen = open(seedPole().id);
@@ -749,11 +797,14 @@ private Q_SLOTS:
             screen->findChild<QWidget*>(QStringLiteral("pole_form_save_fade")), Qt::Key_Tab, 60);
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));
         find<QLineEdit>(screen, QStringLiteral("pole_form_space"))->setFocus(Qt::TabFocusReason);
+        // The walk turns no event loop, so Save must be done fading in before it starts.
+        QTRY_VERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_save"))->graphicsEffect());
         const TabWalk walk = walkTabStops(m_h->window.get(), 150);
         for (const char* name : {"pole_form_add_flood", "pole_form_assign", "pole_form_save"})
-            QVERIFY2(walk.stops.contains(QString::fromLatin1(name)), name);
+            QVERIFY2(walk.stops.contains(QString::fromLatin1(name)), qPrintable(QString::fromLatin1(name) + u' ' + walk.stops.join(u' ')));
         // The form itself is no stop: the focus would vanish into it.
         QVERIFY2(!walk.stops.contains(QStringLiteral("pole_form_scroll")), qPrintable(walk.stops.join(u' ')));
+        QVERIFY2(walk.unseen.isEmpty(), qPrintable(walk.unseen.join(u' ')));
         QVERIFY2(walk.enterDoesNotPress.isEmpty(), qPrintable(walk.enterDoesNotPress.join(u' ')));
         QVERIFY2(walk.spaceDoesNotPress.isEmpty(), qPrintable(walk.spaceDoesNotPress.join(u' ')));
     }

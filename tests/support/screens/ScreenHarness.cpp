@@ -14,6 +14,7 @@
 #include "ui/overlays/Overlays.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
+#include "ui/theme/AppColors.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -116,6 +117,23 @@ bool ScreenHarness::savePicture(const QString& name) const
     }
     QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
     return window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
+}
+
+QString ScreenHarness::suggestionPanelFault(QWidget* list, const QString& pictureName)
+{
+    if (list->width() > 400 || list->height() > 200)
+        return QStringLiteral("%1 x %2 px").arg(list->width()).arg(list->height());
+    if (list->height() < 40)
+        return QStringLiteral("rows %1 px high, as the plain completer draws them").arg(list->height());
+    const QImage image = list->grab().toImage();
+    QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+    image.save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + pictureName);
+    if (image.pixelColor(0, 0).alpha() != 0)
+        return QStringLiteral("square corner");
+    const QColor inside = image.pixelColor(image.width() / 2, 2);
+    if (inside.rgb() != QColor(AppColors::card).rgb())
+        return QStringLiteral("panel ") + inside.name();
+    return {};
 }
 
 QString ScreenHarness::pickablePhoto(const QString& name, QColor color) const

@@ -51,6 +51,9 @@ public:
 
     // Saves a picture of the window under the test output folder once its fade-in is over.
     bool savePicture(const QString& name) const;
+    // Whether an open list of name suggestions is the editors' dark panel with rounded corners, at most 400
+    // by 200 px; saves its picture under the name given. Says what differs when it is not.
+    static QString suggestionPanelFault(QWidget* list, const QString& pictureName);
     // A JPEG the auditor could pick: a plain colour with the name written on it.
     QString pickablePhoto(const QString& name, QColor color) const;
     QString documentsFolder() const;
