@@ -127,6 +127,16 @@ bool hasPendingSyncEntry(Database& db, const QString& tableName, const QString& 
     return DatabaseService::pendingSyncEntryQuery(db, tableName, recordId).has_value();
 }
 
+bool hasUnsentRemoval(Database& db, const QString& tableName, const QString& projectId)
+{
+    Statement stmt = db.prepare(QStringLiteral(
+        "SELECT 1 FROM sync_queue WHERE tableName = ? AND operation = ? AND projectId = ? LIMIT 1"));
+    stmt.bind(1, tableName);
+    stmt.bind(2, SyncOperation::remove);
+    stmt.bind(3, projectId);
+    return stmt.step();
+}
+
 QSet<QString> unsentRecordIds(Database& db, const QString& tableName)
 {
     Statement stmt = db.prepare(QStringLiteral("SELECT recordId FROM sync_queue WHERE tableName = ?"));

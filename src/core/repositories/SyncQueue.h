@@ -77,3 +77,5 @@ private:
 bool hasPendingSyncEntry(Database& db, const QString& tableName, const QString& recordId);
 // The records of the table whose change still waits.
 QSet<QString> unsentRecordIds(Database& db, const QString& tableName);
+// Whether a record of `tableName` in the audit was deleted here and its delete is not sent yet.
+bool hasUnsentRemoval(Database& db, const QString& tableName, const QString& projectId);

@@ -128,6 +128,9 @@ AreaDetailController::AreaDetailController(
     , m_areaId(std::move(areaId))
     , m_deps(std::move(dependencies))
 {
+    m_cloudWait.setSingleShot(true);
+    m_cloudWait.setInterval(m_deps.cloudWait);
+    connect(&m_cloudWait, &QTimer::timeout, this, &AreaDetailController::onCloudWaitOver);
 }
 
 AreaDetailController::~AreaDetailController() = default;
@@ -179,7 +182,9 @@ QCoro::Task<> AreaDetailController::readCloud(bool entering)
 {
     QPointer<AreaDetailController> self(this);
     bool answered = true;
+    const int read = ++m_cloudReads;
     m_state.isReadingCloud = true;
+    m_cloudWait.start();
     try {
         QCoro::Task<void> reading
             = entering ? m_deps.liveSync->enterArea(projectId(), m_areaId) : m_deps.liveSync->syncAll();
@@ -188,13 +193,26 @@ QCoro::Task<> AreaDetailController::readCloud(bool entering)
         answered = false;
         qCWarning(lcAreaDetail).noquote() << "[AreaDetail] Reading the cloud failed:" << error.what();
     }
-    if (!self || isDisposed())
+    if (!self || isDisposed() || read != m_cloudReads)
         co_return;
+    m_cloudWait.stop();
     m_enteredLive = m_enteredLive || (entering && answered);
     // The rows the area handler has just written, or what was stored before when it could not.
     AreaDetailState next = storedState(m_state);
     next.isLoading = false;
     next.isReadingCloud = false;
+    next.cloudRead = answered ? CloudRead::answered : CloudRead::failed;
+    setState(std::move(next));
+}
+
+void AreaDetailController::onCloudWaitOver()
+{
+    if (isDisposed() || !m_state.isReadingCloud)
+        return;
+    // Still reading: a loading view gives way to the message, the stored rows stay as they are.
+    AreaDetailState next = m_state;
+    next.cloudRead = CloudRead::notAnswering;
+    next.isLoading = false;
     setState(std::move(next));
 }
 
@@ -229,6 +247,9 @@ QCoro::Task<> AreaDetailController::refresh()
     showStored();
     if (!isShared())
         co_return;
+    // Asked again after a failed first read of a team area not stored here: the loading view again.
+    if (!m_enteredLive && !m_state.area && !m_state.isLoading)
+        setState(m_state.copyWith({.isLoading = true}));
     QCoro::Task<> reading = readCloud(!m_enteredLive);
     co_await reading;
 }
@@ -640,5 +661,6 @@ void AreaDetailController::removeLiveFixture(const QString& fixtureId)
 void AreaDetailController::leaveLiveSync()
 {
     m_enteredLive = false;
+    m_cloudWait.stop();
     m_deps.liveSync->leaveArea();
 }

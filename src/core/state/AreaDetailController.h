@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QTimer>
 #include <QString>
 #include <QVariantMap>
 #include <QCoroTask>
 
+#include <chrono>
 #include <memory>
 
 #include "core/providers/ProviderFamily.h"
@@ -47,8 +49,8 @@ struct TemplateChoices
 // AreaDetailState and says `changed` whenever that is replaced. What the device holds is shown at once,
 // for a team audit too; live sync reads the cloud behind it and its values replace the stored ones as
 // they come. Every write goes local first with its queue entries and is shown at once; a shared audit's
-// push is started behind it. Failures of the writes reach the caller; a failed cloud read is logged and
-// leaves the stored rows on screen.
+// push is started behind it. Failures of the writes reach the caller; a cloud read that fails or does not
+// answer within `cloudWait` is told in the state (`cloudRead`) and leaves the stored rows on screen.
 class AreaDetailController : public LiveDetailControllerOf<AreaDetailState>
 {
     Q_OBJECT
@@ -67,6 +69,8 @@ public:
         std::shared_ptr<PhotoUploadQueue> photos;
         std::shared_ptr<PhotoFiles> files;
         std::shared_ptr<PoleFloodRepository> floods;
+        // How long a cloud read may go unanswered before the screen says so.
+        std::chrono::milliseconds cloudWait{10000};
     };
 
     AreaDetailController(QString projectId, QString areaId, bool isCloud, Dependencies dependencies);
@@ -158,6 +162,7 @@ private:
     bool liveHoldsThisArea() const;
     // Enters live sync (or pulls again once entered), then shows what it stored.
     QCoro::Task<> readCloud(bool entering);
+    void onCloudWaitOver();
     void listenLiveSync(QObject* context) override;
     void leaveLiveSync() override;
     AreaDetailState loadFromDatabase(AreaDetailState state) const;
@@ -173,6 +178,9 @@ private:
     std::optional<InPlaceChange> m_inPlace;
     // Live sync took this area: later reads pull again instead of entering again.
     bool m_enteredLive = false;
+    QTimer m_cloudWait;
+    // A newer read replaces the answer of an older one still under way.
+    int m_cloudReads = 0;
 };
 
 // The family argument: one controller per area and cloud flag.

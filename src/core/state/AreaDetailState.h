@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "core/state/CloudRead.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
@@ -31,6 +32,8 @@ struct AreaDetailState
     bool isLoading = true;
     // A shared area's read of the cloud is under way: the rows shown are the device's until it answers.
     bool isReadingCloud = false;
+    // How the last read of the cloud went; a team area never stored here says so instead of loading on.
+    CloudRead cloudRead = CloudRead::answered;
     std::optional<QString> deviceTag;
     std::optional<QString> companyUserId;
     bool isCloud = false;

@@ -220,6 +220,11 @@ QHash<QString, qint64> ProjectDetailController::shownCounts(const QHash<QString,
         if (areaId)
             changedAreas.insert(*areaId);
     }
+    // A record deleted here no longer names its area: while such a delete is unsent, every area's total
+    // is the device's.
+    if (hasUnsentRemoval(m_deps.database->database(), table, projectId()))
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            changedAreas.insert(it.key());
     for (const QString& areaId : changedAreas)
         counts.insert(areaId,
             poles ? m_deps.database->poleQuantityOfArea(areaId) : m_deps.database->fixtureQuantityOfArea(areaId));

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/Area.h"
+#include "core/state/CloudRead.h"
 #include "model/Project.h"
 
 // What the audit screen shows: the audit, its areas and, per area, the total quantity of its fixtures
@@ -23,9 +24,7 @@ struct ProjectDetailState
     bool isCloud = false;
     // Areas of the stored audit left out because their rows cannot be read.
     int unreadableAreas = 0;
-    // How the last read of the cloud went. The screen shows what the device holds all the same; while the
-    // cloud is not answering that may be out of date, and a retry reads it again.
-    enum class CloudRead { answered, notAnswering, failed };
+    using CloudRead = ::CloudRead;
     CloudRead cloudRead = CloudRead::answered;
     // Why the live session is still open after its end was asked for; none once it ended or is ended again.
     std::optional<QString> sessionStillOpen;

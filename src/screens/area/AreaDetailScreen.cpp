@@ -33,6 +33,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/BarButtons.h"
+#include "ui/widgets/BoxButton.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/FadeInOnMount.h"
@@ -269,11 +270,17 @@ void AreaDetailScreen::render()
     const AreaDetailState& shown = state();
     PageKind kind = PageKind::lists;
     QString message;
+    bool retry = false;
     if (m_loadError) {
         kind = PageKind::message;
         message = *m_loadError;
     } else if (shown.isLoading) {
         kind = PageKind::loading;
+    } else if (!shown.area && m_isCloud && shown.cloudRead != CloudRead::answered) {
+        // A team area never stored here, and the cloud failed or did not answer in time.
+        kind = PageKind::message;
+        message = QStringLiteral("This area could not be loaded.");
+        retry = true;
     } else if (!shown.area) {
         kind = PageKind::message;
         message = QStringLiteral("Area not found");
@@ -288,9 +295,9 @@ void AreaDetailScreen::render()
         }
         QWidget* page = nullptr;
         if (kind == PageKind::message)
-            page = buildMessagePage(message);
+            page = buildMessagePage(message, retry);
         else if (kind == PageKind::loading)
-            page = loadingLogoView(this);
+            page = m_isCloud ? buildLoadingPage() : loadingLogoView(this);
         else if (kind == PageKind::panel)
             page = buildPanelPage();
         else
@@ -323,12 +330,8 @@ QWidget* AreaDetailScreen::buildPanelPage()
     return panel;
 }
 
-QWidget* AreaDetailScreen::buildMessagePage(const QString& text)
+QWidget* AreaDetailScreen::buildBackBar(QWidget* page)
 {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("area_message_page"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QWidget(page);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 8, 8, 8);
@@ -336,14 +339,43 @@ QWidget* AreaDetailScreen::buildMessagePage(const QString& text)
     connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
     row->addWidget(back);
     row->addStretch(1);
-    column->addWidget(bar);
+    back->setFocus(Qt::OtherFocusReason);
+    return bar;
+}
+
+QWidget* AreaDetailScreen::buildLoadingPage()
+{
+    // A team area read from the cloud may take a while: the way back stays while it loads.
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("area_loading_page"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buildBackBar(page));
+    column->addWidget(loadingLogoView(page), 1);
+    return page;
+}
+
+QWidget* AreaDetailScreen::buildMessagePage(const QString& text, bool withRetry)
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("area_message_page"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buildBackBar(page));
     column->addStretch(1);
     auto* label = new PlainLabel(text, AppTextStyles::bodySecondary().withSize(16), page);
     label->setObjectName(QStringLiteral("area_message"));
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label);
+    if (withRetry) {
+        TintedBox* retry
+            = makeBoxButton(QStringLiteral("Retry"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), page);
+        retry->setObjectName(QStringLiteral("area_retry"));
+        connect(retry, &TintedBox::tapped, this, [this] { start(refresh(), "[AreaScreen] Retry failed:"); });
+        column->addSpacing(16);
+        column->addWidget(retry, 0, Qt::AlignHCenter);
+    }
     column->addStretch(1);
-    back->setFocus(Qt::OtherFocusReason);
     return page;
 }
 

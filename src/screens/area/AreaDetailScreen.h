@@ -105,7 +105,9 @@ private:
     bool isCompact() const;
 
     void render();
-    QWidget* buildMessagePage(const QString& text);
+    QWidget* buildBackBar(QWidget* page);
+    QWidget* buildLoadingPage();
+    QWidget* buildMessagePage(const QString& text, bool withRetry = false);
     QWidget* buildListsPage();
     QWidget* buildPanelPage();
     void updateListsPage();

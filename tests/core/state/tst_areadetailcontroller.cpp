@@ -83,6 +83,7 @@ class TestAreaDetailController : public QObject
     std::shared_ptr<TemplateRepository> m_templates;
     std::shared_ptr<PhotoFiles> m_files;
     std::shared_ptr<PoleFloodRepository> m_floods;
+    std::chrono::milliseconds m_cloudWait{10000};
 
     std::unique_ptr<AreaDetailController> controller(bool isCloud, const QString& areaId)
     {
@@ -98,6 +99,7 @@ class TestAreaDetailController : public QObject
         deps.photos = m_photos;
         deps.files = m_files;
         deps.floods = m_floods;
+        deps.cloudWait = m_cloudWait;
         return std::make_unique<AreaDetailController>(QStringLiteral("audit-1"), areaId, isCloud, deps);
     }
 
@@ -512,6 +514,39 @@ private Q_SLOTS:
             QCOMPARE(c->state().area->name, QStringLiteral("North Parking Lot"));
             QCOMPARE(c->state().poles.size(), stored);
         }
+    }
+
+    // A team area never stored here waits for the cloud, but not for ever: a cloud that refuses, or says
+    // nothing past the wait, ends the loading with that in the state; a retry that answers shows the area.
+    void aTeamAreaNeverStoredEndsItsLoadingInBoundedTime_data()
+    {
+        QTest::addColumn<bool>("hung");
+        QTest::newRow("cloud refusing") << false;
+        QTest::newRow("cloud hung") << true;
+    }
+    void aTeamAreaNeverStoredEndsItsLoadingInBoundedTime()
+    {
+        QFETCH(bool, hung);
+        const Area roof{.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Roof"),
+            .areaType = AreaType::exterior};
+        if (hung)
+            m_live->answerDelay = std::chrono::seconds(20);
+        else
+            m_live->onEnterArea = [] { throw std::runtime_error("Connection refused"); };
+        m_cloudWait = std::chrono::milliseconds(100);
+        auto c = loaded(true, roof.id);
+        // A refusal comes at once; a silence keeps the loading view until the wait is over.
+        QCOMPARE(c->state().isLoading, hung);
+        QTRY_COMPARE(c->state().cloudRead, hung ? CloudRead::notAnswering : CloudRead::failed);
+        QVERIFY(!c->state().isLoading);
+        QVERIFY(!c->state().area);
+
+        m_live->answerDelay = {};
+        m_live->onEnterArea = [this, roof] { m_live->areaDetail.value = roof; };
+        QCoro::waitFor(c->refresh());
+        QCOMPARE(c->state().cloudRead, CloudRead::answered);
+        QVERIFY(!c->state().isLoading);
+        QCOMPARE(c->state().area->name, QStringLiteral("Roof"));
     }
 
     void copyIsANewRecordFirstInTheList()

@@ -587,6 +587,13 @@ private Q_SLOTS:
         clearQueue();
         Q_EMIT m_live->areas.fixtureCountsStream({{m_fx->interiorId, 8}});
         QCOMPARE(c->state().fixtureCounts.value(m_fx->interiorId), 8);
+
+        // A pole deleted here and not sent: its row, which named the lot, is gone, and the lot's total is
+        // the device's all the same.
+        m_fx->poles.deletePole(m_fx->database.polesOfArea(m_fx->exteriorId).first().id);
+        Q_EMIT m_live->areas.poleCountsStream({{m_fx->exteriorId, 6}});
+        QCOMPARE(c->state().poleCounts.value(m_fx->exteriorId), m_fx->database.poleQuantityOfArea(m_fx->exteriorId));
+        QVERIFY(c->state().poleCounts.value(m_fx->exteriorId) < 6);
     }
 
     void startLiveSession_data()

@@ -365,6 +365,45 @@ private Q_SLOTS:
         QCOMPARE(m_h->fx->syncEntries(), before);
     }
 
+    // A team area never stored here: the loading view keeps the way back, and a cloud that refuses ends
+    // it with a message and a Retry that reads it again.
+    void aTeamAreaNeverStoredLoadsWithBackThenRetry()
+    {
+        makeTeamAuditOfSam();
+        const Area roof{.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Roof"),
+            .areaType = AreaType::exterior};
+        const auto backShown = [](AreaDetailScreen* screen) {
+            for (QWidget* back : screen->findChildren<QWidget*>(QStringLiteral("area_back")))
+                if (back->isVisibleTo(screen))
+                    return true;
+            return false;
+        };
+        m_h->live->areaDetail.value.reset();
+        m_h->live->answerDelay = std::chrono::seconds(20);
+        m_h->navigator->push(AppRoutes::areaLocation(QStringLiteral("audit-1"), roof.id, true));
+        auto* screen = qobject_cast<AreaDetailScreen*>(m_h->navigator->currentPage());
+        QVERIFY(screen);
+        QVERIFY(screen->state().isLoading);
+        QVERIFY(backShown(screen));
+        QVERIFY(savePicture(QStringLiteral("area_team_area_loading.png")));
+        m_h->navigator->pop();
+
+        m_h->live->answerDelay = {};
+        m_h->live->onEnterArea = [] { throw std::runtime_error("Connection refused"); };
+        m_h->navigator->push(AppRoutes::areaLocation(QStringLiteral("audit-1"), roof.id, true));
+        screen = qobject_cast<AreaDetailScreen*>(m_h->navigator->currentPage());
+        QVERIFY(screen);
+        QTRY_VERIFY(visibleTexts(screen).contains(QStringLiteral("This area could not be loaded.")));
+        QVERIFY(backShown(screen));
+        QVERIFY(savePicture(QStringLiteral("area_team_area_not_loaded.png")));
+        m_h->live->onEnterArea = [this, roof] { m_h->live->areaDetail.value = roof; };
+        auto* retry = screen->findChild<TintedBox*>(QStringLiteral("area_retry"));
+        QVERIFY(retry && retry->isVisibleTo(screen));
+        retry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(retry, Qt::Key_Return);
+        QTRY_VERIFY(visibleTexts(screen).contains(QStringLiteral("Roof")));
+    }
+
     void deleteAsksWithTheQuantityAndCancelKeepsAll()
     {
         m_h->fx->poles.insertPole(lotPole(m_h->fx->exteriorId, QStringLiteral("Single"), 1));
