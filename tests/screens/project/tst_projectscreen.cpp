@@ -1095,6 +1095,26 @@ private Q_SLOTS:
         auto* notes = shown<ProjectNotesView>(screen, QStringLiteral("project_notes_text"));
         QVERIFY(notes);
         QTRY_VERIFY(!notes->verticalScrollBar()->isVisible());
+        // Grabbed before the first frame, the cards made a moment earlier all sit at the top, the last on
+        // the others; a user never sees that frame.
+        QVERIFY(waitForFloatingButtons(screen));
+        // Each card below the one before, in the audit's order, and the last one in reach of the scroll.
+        auto* rows = screen->findChild<KeyedList*>(QStringLiteral("project_area_rows"));
+        auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("project_area_list"));
+        QVERIFY(rows && scroll);
+        QCOMPARE(rows->keys().size(), 3);
+        QStringList names;
+        int below = 0;
+        for (const QString& key : rows->keys()) {
+            auto* card = qobject_cast<AreaCard*>(rows->row(key));
+            QVERIFY2(card && card->isVisible(), qPrintable(key));
+            QVERIFY2(card->y() >= below, qPrintable(card->area().name));
+            below = card->geometry().bottom() + 1;
+            names << card->area().name;
+        }
+        QCOMPARE(names, QStringList({QStringLiteral("Lobby and Offices"), QStringLiteral("North Parking Lot"),
+                            QStringLiteral("Main Electrical Room")}));
+        QVERIFY(scroll->verticalScrollBar()->maximum() + scroll->viewport()->height() >= below);
         QVERIFY(savePicture(QStringLiteral("project_screen_360.png")));
         m_window->resize(1100, 820);
         QTRY_COMPARE(screen->findChild<QToolButton*>(QStringLiteral("project_edit"))->toolButtonStyle(),
