@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "model/CloudRow.h"
 #include "model/LocalRow.h"
 #include "model/RowValues.h"
 
@@ -34,6 +35,24 @@ PoleFlood PoleFlood::fromRow(const LocalRow& row)
     r.notes = row.optText(QStringLiteral("notes"));
     r.createdAt = row.time(QStringLiteral("createdAt"));
     r.updatedAt = row.time(QStringLiteral("updatedAt"));
+    return r;
+}
+
+PoleFlood PoleFlood::fromJson(const QJsonObject& json)
+{
+    const CloudRow row(json);
+    PoleFlood r{.id = {}, .createdAt = {}, .updatedAt = {}};
+    r.id = row.text(QStringLiteral("id"));
+    r.poleId = row.text(QStringLiteral("pole_id"));
+    r.technology = row.enumOr(QStringLiteral("technology"), PoleLightTechnology::led);
+    r.voltage = row.enumOr(QStringLiteral("voltage"), PoleVoltage::v277);
+    r.customVoltage = row.optText(QStringLiteral("custom_voltage"));
+    r.wattage = row.optReal(QStringLiteral("wattage"));
+    r.colorTemp = row.enumOr(QStringLiteral("color_temp"), ColorTemperature::k4000);
+    r.customColorTemp = row.optText(QStringLiteral("custom_color_temp"));
+    r.notes = row.optText(QStringLiteral("notes"));
+    r.createdAt = row.time(QStringLiteral("created_at"));
+    r.updatedAt = row.time(QStringLiteral("updated_at"));
     return r;
 }
 

@@ -15,7 +15,7 @@
 class LocalRow;
 
 // One flood of a pole: a fixture mounted partway up it. The local table `pole_floods`; floods travel
-// to the cloud only, so there is no cloud reader. fromMap throws RowError (model/RowError.h) for a row
+// to the cloud and come back from other devices' changes. fromMap and fromJson throw RowError (model/RowError.h) for a row
 // it cannot read. A new flood is always given poleId, technology, voltage and colorTemp.
 struct PoleFlood
 {
@@ -38,6 +38,8 @@ struct PoleFlood
     // The same reader over a row read by position (see LocalRow).
     static PoleFlood fromRow(const LocalRow& row);
     QVariantMap toMap() const;
+    // A cloud row (see CloudRow).
+    static PoleFlood fromJson(const QJsonObject& json);
 
     // The cloud row with the supplied device tag; its two times are written in UTC, and it has no
     // `synced_at`.

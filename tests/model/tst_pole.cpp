@@ -357,6 +357,11 @@ void TestPole::floodLocalRowRoundTrips()
     const PoleFlood full = samples::fullPoleFlood();
     QCOMPARE(full.toMap().size(), 11);
     QCOMPARE(PoleFlood::fromMap(full.toMap()), full);
+    // Another device's flood comes back through its cloud row, its times in UTC.
+    PoleFlood inUtc = full;
+    inUtc.createdAt = full.createdAt.toUTC();
+    inUtc.updatedAt = full.updatedAt.toUTC();
+    QCOMPARE(PoleFlood::fromJson(full.toCloudRow(QStringLiteral("device-1"))), inUtc);
 
     const PoleFlood bare{.poleId = QStringLiteral("p"),
         .technology = PoleLightTechnology::led,

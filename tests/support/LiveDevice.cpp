@@ -8,6 +8,7 @@
 #include "core/database/DatabaseService.h"
 #include "core/repositories/AreaRepository.h"
 #include "core/repositories/FixtureRepository.h"
+#include "core/repositories/PoleFloodRepository.h"
 #include "core/repositories/PoleRepository.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/repositories/SyncQueue.h"
@@ -18,6 +19,7 @@
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
+#include "model/PoleFlood.h"
 #include "model/Project.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestClient.h"
@@ -115,6 +117,20 @@ void LiveDevice::deletePole(const QString& poleId)
     m_providers->read(poleRepositoryProvider)->deletePole(poleId);
 }
 
+void LiveDevice::saveFlood(const PoleFlood& flood)
+{
+    auto floods = m_providers->read(poleFloodRepositoryProvider);
+    if (m_database->poleFloodById(flood.id))
+        floods->updateFlood(flood);
+    else
+        floods->insertFlood(flood);
+}
+
+void LiveDevice::deleteFlood(const QString& floodId)
+{
+    m_providers->read(poleFloodRepositoryProvider)->deleteFlood(floodId);
+}
+
 bool LiveDevice::push()
 {
     auto queue = m_providers->read(syncQueueProvider);
@@ -132,6 +148,9 @@ bool LiveDevice::push()
         } else if (entry.tableName == QLatin1String("poles")) {
             if (auto pole = m_database->poleById(entry.recordId))
                 row = pole->toCloudRow(tag);
+        } else if (entry.tableName == QLatin1String("pole_floods")) {
+            if (auto flood = m_database->poleFloodById(entry.recordId))
+                row = flood->toCloudRow(tag);
         } else if (entry.tableName == QLatin1String("fixtures")) {
             if (auto fixture = m_database->fixtureById(entry.recordId))
                 row = fixture->toCloudRow(tag);

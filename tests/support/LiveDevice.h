@@ -17,6 +17,7 @@ class SupabaseClient;
 struct Area;
 struct Fixture;
 struct Pole;
+struct PoleFlood;
 struct Project;
 
 // One signed-in device of a company on the backend stand-in, composed as the application composes
@@ -50,6 +51,8 @@ public:
     void savePole(const Pole& pole);
     void saveFixture(const Fixture& fixture);
     void deletePole(const QString& poleId);
+    void saveFlood(const PoleFlood& flood);
+    void deleteFlood(const QString& floodId);
     // What the sync engine does with the queue: the current local row of every entry to its cloud table,
     // then the entries go. Returns whether every write succeeded.
     bool push();

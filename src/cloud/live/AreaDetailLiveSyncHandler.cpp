@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <type_traits>
 #include <vector>
 
 #include "cloud/live/LiveCloudReads.h"
@@ -171,6 +172,11 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(const ListOps<Record>& ops,
                 co_return;
             applyRows(ops, read.fetched, read.gone);
             qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read.fetched.size();
+            if constexpr (std::is_same_v<Record, Pole>) {
+                // A flood's change names its pole: its floods are read with it.
+                auto flooding = refreshFloodsOf(read.fetched);
+                co_await flooding;
+            }
         } else {
             auto fetching = ops.fetch(*cloud, *m_context.scope, *areaId);
             const CloudList<Record> read = co_await fetching;
@@ -233,6 +239,30 @@ void AreaDetailLiveSyncHandler::applyRows(const ListOps<Record>& ops, const QLis
     }
     if (changed && m_context.mayPublish())
         Q_EMIT(this->*ops.stream)(stored);
+}
+
+QCoro::Task<> AreaDetailLiveSyncHandler::refreshFloodsOf(QList<Pole> poles)
+{
+    const std::optional<QString> projectId = m_context.projectId;
+    const std::optional<QString> areaId = m_context.areaId;
+    const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
+    const CloudScope scope = *m_context.scope;
+    QPointer<AreaDetailLiveSyncHandler> self(this);
+    // Started together, awaited in turn.
+    std::vector<QCoro::Task<CloudList<PoleFlood>>> reads;
+    for (const Pole& pole : poles)
+        reads.push_back(LiveCloudReads::fetchFloodsOfPole(*cloud, scope, pole.id));
+    bool changed = false;
+    for (qsizetype i = 0; i < poles.size(); ++i) {
+        const CloudList<PoleFlood> floods = co_await reads[std::size_t(i)];
+        if (!self || m_disposed || !m_context.stillOpen(projectId, areaId))
+            co_return;
+        if (m_context.writer.writeFloodsOfPole(poles.at(i).id, floods.records, floods.unreadableIds))
+            changed = true;
+    }
+    // The pole list is the same; who shows a pole's floods reads them again.
+    if (changed && m_context.mayPublish())
+        Q_EMIT polesStream(m_poles);
 }
 
 void AreaDetailLiveSyncHandler::applyArea(const std::optional<Area>& area)

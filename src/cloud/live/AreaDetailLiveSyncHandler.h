@@ -40,6 +40,7 @@ private:
     static const ListOps<Fixture> fixtureOps;
 
     void applyArea(const std::optional<Area>& area);
+    QCoro::Task<> refreshFloodsOf(QList<Pole> poles);
     // The whole list, or only the named rows of it.
     template <class Record>
     QCoro::Task<> refreshList(const ListOps<Record>& ops, std::optional<QSet<QString>> rows);

@@ -108,6 +108,13 @@ std::optional<CollaborationEvent> LiveChannels::dataEventFromChange(const CloudS
     const bool areaReadable = areaId.isUndefined() || areaId.isNull() || areaId.isString();
     if (change.table != scope.tableName(table) || !keyed || !areaReadable)
         return std::nullopt;
+    if (table == CloudTable::poleFloods) {
+        // A delete may carry the key alone: the local copy of the flood still knows its pole.
+        QJsonObject pole{{QStringLiteral("flood_id"), id}};
+        if (const QJsonValue poleId = row.value(QLatin1String("pole_id")); poleId.isString())
+            pole.insert(QStringLiteral("id"), poleId);
+        return CollaborationEvent{type, projectId, pole};
+    }
     return CollaborationEvent{type, projectId, row};
 }
 
@@ -134,6 +141,8 @@ QCoro::Task<> LiveChannels::subscribeProjectData(CloudScope scope, QString proje
             CollaborationEventType::areaChanged},
         {CloudTable::fixtures, {}, CollaborationEventType::fixtureChanged},
         {CloudTable::poles, {}, CollaborationEventType::poleChanged},
+        // A flood's change is its pole's: the pole's floods are read again.
+        {CloudTable::poleFloods, {}, CollaborationEventType::poleChanged},
     };
     for (const auto& subscription : subscriptions) {
         const QString table = subscription.table;

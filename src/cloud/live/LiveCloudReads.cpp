@@ -73,6 +73,13 @@ QCoro::Task<std::optional<Record>> rowById(AuditCloudClient& cloud, CloudScope s
     co_return onlyRecordOf<Record>(rows, query.table);
 }
 
+CloudQuery oldestFirst(CloudQuery query)
+{
+    query.orderBy = QStringLiteral("created_at");
+    query.nullsLast = true;
+    return query;
+}
+
 CloudQuery newestFirst(CloudQuery query)
 {
     query.orderBy = QStringLiteral("created_at");
@@ -115,9 +122,7 @@ QCoro::Task<std::optional<Project>> fetchProject(AuditCloudClient& cloud, CloudS
 
 QCoro::Task<CloudList<Area>> fetchAreasOfProject(AuditCloudClient& cloud, CloudScope scope, QString projectId)
 {
-    CloudQuery query = rowsWhere(scope, CloudTable::areas, QStringLiteral("project_id"), projectId);
-    query.orderBy = QStringLiteral("created_at");
-    query.nullsLast = true;
+    const CloudQuery query = oldestFirst(rowsWhere(scope, CloudTable::areas, QStringLiteral("project_id"), projectId));
     auto reading = rowsOf(cloud, query);
     const QList<QJsonObject> rows = co_await reading;
     co_return recordsOf<Area>(rows, query.table);
@@ -155,6 +160,14 @@ QCoro::Task<CloudList<Pole>> fetchPolesOfArea(AuditCloudClient& cloud, CloudScop
     auto reading = rowsOf(cloud, query);
     const QList<QJsonObject> rows = co_await reading;
     co_return recordsOf<Pole>(rows, query.table);
+}
+
+QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPole(AuditCloudClient& cloud, CloudScope scope, QString poleId)
+{
+    const CloudQuery query = oldestFirst(rowsWhere(scope, CloudTable::poleFloods, QStringLiteral("pole_id"), poleId));
+    auto reading = rowsOf(cloud, query);
+    const QList<QJsonObject> rows = co_await reading;
+    co_return recordsOf<PoleFlood>(rows, query.table);
 }
 
 QCoro::Task<int> sumPoleQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId)

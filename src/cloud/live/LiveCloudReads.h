@@ -13,6 +13,7 @@
 #include "model/CloudAudit.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
+#include "model/PoleFlood.h"
 #include "model/Project.h"
 
 class AuditCloudClient;
@@ -59,6 +60,8 @@ QCoro::Task<CloudList<Pole>> fetchPolesOfArea(AuditCloudClient& cloud, CloudScop
 QCoro::Task<std::optional<Fixture>> fetchFixture(AuditCloudClient& cloud, CloudScope scope, QString fixtureId);
 QCoro::Task<std::optional<Pole>> fetchPole(AuditCloudClient& cloud, CloudScope scope, QString poleId);
 // The summed quantities of an area's cloud rows, a row without one counting 1; 0 on any failure.
+// The floods of one pole, oldest first.
+QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPole(AuditCloudClient& cloud, CloudScope scope, QString poleId);
 QCoro::Task<int> sumPoleQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId);
 QCoro::Task<int> sumFixtureQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId);
 

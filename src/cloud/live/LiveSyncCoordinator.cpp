@@ -18,6 +18,7 @@
 #include "model/EnumTable.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
+#include "model/PoleFlood.h"
 
 Q_LOGGING_CATEGORY(lcLiveSyncCoordinator, "vorda.live.coordinator")
 
@@ -229,6 +230,22 @@ QCoro::Task<void> LiveSyncCoordinator::startTeamAudits()
     co_await refreshing;
 }
 
+CollaborationEvent LiveSyncCoordinator::withFloodsPole(const CollaborationEvent& event)
+{
+    // A flood deleted elsewhere may arrive with its key alone: the local copy still knows its pole.
+    const std::optional<QString> floodId = textOf(event.data, "flood_id");
+    if (!floodId || textOf(event.data, "id"))
+        return event;
+    CollaborationEvent named = event;
+    try {
+        if (const auto flood = m_context.database().poleFloodById(*floodId))
+            named.data.insert(QStringLiteral("id"), flood->poleId);
+    } catch (const std::exception& error) {
+        qCWarning(lcLiveSyncCoordinator).noquote() << "[LiveSyncCoordinator] Local row unreadable:" << error.what();
+    }
+    return named;
+}
+
 std::optional<QString> LiveSyncCoordinator::localAreaOf(const CollaborationEvent& event)
 {
     // A delete arrives with the key alone; the local copy of the row still knows its area.
@@ -248,10 +265,11 @@ std::optional<QString> LiveSyncCoordinator::localAreaOf(const CollaborationEvent
     return std::nullopt;
 }
 
-void LiveSyncCoordinator::onEvent(const CollaborationEvent& event)
+void LiveSyncCoordinator::onEvent(const CollaborationEvent& change)
 {
     if (m_disposed)
         return;
+    const CollaborationEvent event = withFloodsPole(change);
     qCDebug(lcLiveSyncCoordinator).noquote()
         << "[LiveSyncCoordinator] Event:" << enumText(event.type) << "for" << event.projectId;
     if (m_context.projectId && event.projectId == *m_context.projectId) {
@@ -278,6 +296,9 @@ void LiveSyncCoordinator::onEvent(const CollaborationEvent& event)
                 qCDebug(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Ignoring pole event from other project";
                 break;
             }
+            // Floods count nowhere: only the open area reads them.
+            if (event.data.contains(QLatin1String("flood_id")) && areaId != m_context.areaId)
+                break;
             requestReadsOf(AreasLiveSyncHandler::Kind::poles, event, *areaId);
             break;
         case CollaborationEventType::auditCreated:

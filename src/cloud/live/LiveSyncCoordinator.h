@@ -55,6 +55,8 @@ private:
     bool initialise();
     void onEvent(const CollaborationEvent& event);
     std::optional<QString> localAreaOf(const CollaborationEvent& event);
+    // A flood's change, named by its pole as the other changes of the pole are.
+    CollaborationEvent withFloodsPole(const CollaborationEvent& event);
     void onSettingsChanged(const AppSettings& settings);
     void requestReadsOf(AreasLiveSyncHandler::Kind kind, const CollaborationEvent& event, const QString& areaId);
     QCoro::Task<> readRowsOfOpenArea(AreasLiveSyncHandler::Kind kind, QSet<QString> ids);

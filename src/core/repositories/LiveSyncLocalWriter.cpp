@@ -16,6 +16,7 @@
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
+#include "model/PoleFlood.h"
 #include "model/Project.h"
 #include "model/TimeText.h"
 
@@ -308,4 +309,48 @@ LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeFixturesOfArea(const QS
     const QList<Fixture>& fetched, bool upsertChanged, bool removeMissing, const QSet<QString>& unreadable)
 {
     return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, unreadable, fixtureTable);
+}
+
+bool LiveSyncLocalWriter::writeFloodsOfPole(
+    const QString& poleId, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable)
+{
+    Database& db = m_database().database();
+    QHash<QString, QString> storedTimes;
+    {
+        Statement stored = db.prepare(QStringLiteral("SELECT id, updatedAt FROM pole_floods WHERE poleId = ?"));
+        stored.bind(1, poleId);
+        while (stored.step())
+            storedTimes.insert(stored.text(0), stored.text(1));
+    }
+    QList<const PoleFlood*> changed;
+    for (const PoleFlood& flood : fetched) {
+        const auto it = storedTimes.constFind(flood.id);
+        if (it == storedTimes.cend() || *it != formatTime(flood.updatedAt))
+            changed.append(&flood);
+        if (it != storedTimes.cend())
+            storedTimes.erase(it);
+    }
+    QStringList missing;
+    for (auto it = storedTimes.cbegin(); it != storedTimes.cend(); ++it)
+        if (!unreadable.contains(it.key()))
+            missing.append(it.key());
+    if (changed.isEmpty() && missing.isEmpty())
+        return false;
+    const auto floodPending = [&](Database& inner) {
+        if (anyRow(inner,
+                QStringLiteral("SELECT 1 FROM sync_queue WHERE tableName = 'pole_floods' AND recordId IN "
+                               "(SELECT id FROM pole_floods WHERE poleId = ?) LIMIT 1"),
+                poleId))
+            return true;
+        for (const PoleFlood* flood : std::as_const(changed))
+            if (hasPendingSyncEntry(inner, SyncTable::poleFloods, flood->id))
+                return true;
+        return false;
+    };
+    return writeUnlessPending(SyncTable::poles, poleId, floodPending, [&](Database& inner) {
+        for (const QString& id : std::as_const(missing))
+            DatabaseService::deleteRowById(inner, SyncTable::poleFloods, id);
+        for (const PoleFlood* flood : std::as_const(changed))
+            DatabaseService::upsertRow(inner, SyncTable::poleFloods, flood->toMap());
+    });
 }

@@ -13,6 +13,7 @@ class DatabaseService;
 struct Area;
 struct Fixture;
 struct Pole;
+struct PoleFlood;
 struct Project;
 
 // The one place where rows of other devices, fetched from the cloud, are written into the local
@@ -77,6 +78,13 @@ public:
     // a stored row among `gone` (asked for and not found in the cloud) is removed.
     ListWrite writePoleRows(const QList<Pole>& fetched, const QStringList& gone);
     ListWrite writeFixtureRows(const QList<Fixture>& fetched, const QStringList& gone);
+
+    // The floods of a stored pole as the cloud holds them, in one transaction: new or changed rows are
+    // upserted and stored ones the cloud lacks go (none whose id is in `unreadable`). Nothing is written
+    // while the pole or any of its floods waits in the queue, since the editor saves them together.
+    // Answers whether anything changed.
+    bool writeFloodsOfPole(
+        const QString& poleId, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable = {});
 
 private:
     template <class Record> struct ListTable;

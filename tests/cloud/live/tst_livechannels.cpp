@@ -116,6 +116,23 @@ private Q_SLOTS:
         QCOMPARE(event.has_value(), kept);
     }
 
+    // A flood's change is named by its pole; a delete with the key alone keeps the flood's id to look
+    // its pole up by.
+    void floodChangesNameTheirPole()
+    {
+        using T = RealtimeChange::Type;
+        const auto eventOf = [&](T type, const QJsonObject& record, const QJsonObject& old) {
+            return LiveChannels::dataEventFromChange(m_scope, QStringLiteral("p1"), CollaborationEventType::poleChanged,
+                QStringLiteral("pole_floods"), change(type, "acme_pole_floods", record, old));
+        };
+        const auto updated = eventOf(T::Update, {{"id", "f1"}, {"pole_id", "pole1"}}, {});
+        QCOMPARE(updated->data.value("id").toString(), QStringLiteral("pole1"));
+        QCOMPARE(updated->data.value("flood_id").toString(), QStringLiteral("f1"));
+        const auto deleted = eventOf(T::Delete, {}, {{"id", "f1"}});
+        QVERIFY(!deleted->data.contains("id"));
+        QCOMPARE(deleted->data.value("flood_id").toString(), QStringLiteral("f1"));
+    }
+
     void auditEvents()
     {
         using T = RealtimeChange::Type;

@@ -24,6 +24,7 @@
 #include "core/repositories/AreaRepository.h"
 #include "model/Area.h"
 #include "model/Pole.h"
+#include "model/PoleFlood.h"
 #include "model/Project.h"
 #include "support/BackendStandIn.h"
 #include "support/LiveDevice.h"
@@ -138,6 +139,56 @@ private Q_SLOTS:
         QCOMPARE(counts.last().at(0).value<Counts>().value(m_lot.id), 3);
         // Live rows make no sync entries on the device that receives them.
         QCOMPARE(m_bob->providers().read(syncQueueProvider)->pendingCount(), 0);
+    }
+
+    // Another device's floods come into the local rows and the open area is told; a flood edited here
+    // and not yet sent is left alone.
+    void floodsOfAnotherDeviceReachTheOpenArea()
+    {
+        bobOpensTheLot();
+        const Pole pole = annSavesAPole(QStringLiteral("P-1"));
+        QTRY_VERIFY(m_bob->database().poleById(pole.id));
+        QSignalSpy poles(&m_bob->live()->areaDetailSync(), &AreaDetailLiveSync::polesStream);
+        const auto wattsOnBob = [&] {
+            QList<double> watts;
+            for (const PoleFlood& flood : m_bob->database().floodsOfPole(pole.id))
+                watts.append(flood.wattage.value_or(0));
+            return watts;
+        };
+
+        PoleFlood flood{.poleId = pole.id, .wattage = 150};
+        m_ann->saveFlood(flood);
+        QVERIFY(m_ann->push());
+        QTRY_COMPARE(wattsOnBob(), QList<double>{150});
+        QTRY_VERIFY(!poles.isEmpty());
+
+        flood = flood.copyWith();
+        flood.wattage = 200;
+        m_ann->saveFlood(flood);
+        QVERIFY(m_ann->push());
+        QTRY_COMPARE(wattsOnBob(), QList<double>{200});
+
+        m_ann->deleteFlood(flood.id);
+        QVERIFY(m_ann->push());
+        QTRY_VERIFY(wattsOnBob().isEmpty());
+
+        PoleFlood second{.poleId = pole.id, .wattage = 100};
+        m_ann->saveFlood(second);
+        QVERIFY(m_ann->push());
+        QTRY_COMPARE(wattsOnBob(), QList<double>{100});
+        PoleFlood bobs = *m_bob->database().poleFloodById(second.id);
+        bobs.notes = QStringLiteral("Bob's");
+        m_bob->saveFlood(bobs.copyWith());
+        second = second.copyWith();
+        second.wattage = 400;
+        m_ann->saveFlood(second);
+        Pole renamed = pole.copyWith();
+        renamed.spaceName = QStringLiteral("P-1 North");
+        m_ann->savePole(renamed);
+        QVERIFY(m_ann->push());
+        QTRY_COMPARE(m_bob->database().poleById(pole.id)->spaceName, QStringLiteral("P-1 North"));
+        QCOMPARE(wattsOnBob(), QList<double>{100});
+        QCOMPARE(m_bob->database().poleFloodById(second.id)->notes, QStringLiteral("Bob's"));
     }
 
     void pendingLocalChangeIsNeitherOverwrittenNorRemoved()
