@@ -279,7 +279,8 @@ private Q_SLOTS:
         QVERIFY2(exterior->fill().alphaF() < 0.05, qPrintable(QString::number(exterior->fill().alphaF())));
         QVERIFY(interior->fill().alphaF() > 0.10);
         QTRY_COMPARE(qRound(exterior->fill().alphaF() * 100), 15);
-        QCOMPARE(qRound(interior->fill().alphaF() * 100), 0);
+        // Two fades of their own: on a busy machine the one left may end a frame later.
+        QTRY_COMPARE(qRound(interior->fill().alphaF() * 100), 0);
         QVERIFY(!result->has_value());
     }
 
