@@ -71,6 +71,8 @@ void HomeScreenState::setSearchQuery(const QString& typed)
         return;
     }
     m_searchQuery = query;
+    // Before the lists are filtered: a list still being read would say "No results" for audits it holds.
+    m_providers.notifier(projectsProvider).setWholeWanted(!query.isEmpty());
     Q_EMIT listStateChanged();
 }
 

@@ -92,9 +92,8 @@ QCoro::Task<> ProjectsNotifier::load(QString removedId)
         ProjectsState loaded;
         loaded.isLoading = false;
         // A small list, or the one start-up read ahead once its threads are done, is taken whole.
-        if (database->projectsAheadReady() || database->projectCount() <= kFirstRead) {
-            loaded.projects = database->allProjects(&loaded.unreadableCount);
-            setState(std::move(loaded));
+        if (m_wholeWanted || database->projectsAheadReady() || database->projectCount() <= kFirstRead) {
+            setState(wholeList(database));
             co_return;
         }
         const SettingsState settings = ref().read(settingsProvider);
@@ -185,6 +184,28 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
         if (current()) {
             publishFailure(error);
         }
+    }
+}
+
+ProjectsState ProjectsNotifier::wholeList(DatabaseService* database)
+{
+    ProjectsState whole;
+    whole.isLoading = false;
+    whole.projects = database->allProjects(&whole.unreadableCount);
+    return whole;
+}
+
+void ProjectsNotifier::setWholeWanted(bool wanted)
+{
+    m_wholeWanted = wanted;
+    if (!wanted || state().isWhole()) {
+        return;
+    }
+    ++m_generation;
+    try {
+        setState(wholeList(ref().read(localDbProvider)));
+    } catch (const std::exception& error) {
+        publishFailure(error);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "core/state/ProjectsState.h"
 #include "core/providers/NotifierProvider.h"
 
+class DatabaseService;
+
 // The local audits of the home screen and the actions that change them.
 class ProjectsNotifier : public Notifier<ProjectsState>
 {
@@ -19,6 +21,10 @@ public:
     // Ends once the newest audits are published: a large list then follows in runs, between which the
     // event loop runs, and a later reload stops it.
     QCoro::Task<> reload();
+    // While a search is typed it must see every audit on the device: a list not yet whole is read whole
+    // at once (the runs still on their way stop), and so is each reload until the search is cleared. A
+    // failed read is published as reload's.
+    void setWholeWanted(bool wanted);
     // Repository failures (the owner guard, a database error) reach the caller; no reload then.
     QCoro::Task<> createProject(Project project);
     QCoro::Task<> deleteProject(QString projectId);
@@ -37,7 +43,9 @@ private:
     // `removedId`: an audit just deleted, which the list held before no longer keeps.
     QCoro::Task<> load(QString removedId);
     QCoro::Task<> readRest(int generation);
+    static ProjectsState wholeList(DatabaseService* database);
     void publishFailure(const std::exception& error);
 
     int m_generation = 0;
+    bool m_wholeWanted = false;
 };

@@ -7,6 +7,8 @@
 #include "core/state/AuditListProviders.h"
 #include "core/state/HomePrompts.h"
 #include "core/state/HomeScreenState.h"
+#include "core/state/ProjectsNotifier.h"
+#include "support/home/AuditSeeds.h"
 #include "support/home/HomeFixture.h"
 
 namespace {
@@ -347,6 +349,37 @@ private Q_SLOTS:
         // Long enough for both lists to have come.
         QTest::qWait(300);
         QCOMPARE(listedNames(), expected);
+    }
+
+    // A search typed while a large list is still being read sees every audit on the device at once, and
+    // so does a reload while it stays; cleared, the list is read newest first again.
+    void aSearchSeesEveryAuditWhileTheListIsStillBeingRead()
+    {
+        HomeFixture fixture;
+        AuditSeeds seeds;
+        seeds.count = int(ProjectsNotifier::kFirstRead + ProjectsNotifier::kRun + 7);
+        seeds.writeTo(*fixture.database);
+        ProviderContainer& providers = loadedProviders(fixture);
+        const ProviderSubscription listening = providers.listen(projectsProvider, this, [](const ProjectsState&) {});
+        ScriptedPrompts prompts;
+        HomeScreenState state(providers, prompts);
+        const auto reload = [&] { QCoro::waitFor(providers.notifier(projectsProvider).reload()); };
+        const auto listed = [&] { return providers.read(projectsProvider).projects.size(); };
+        reload();
+        QVERIFY(!providers.read(projectsProvider).isWhole());
+
+        state.setSearchQuery(" 1 ");
+        QVERIFY(providers.read(projectsProvider).isWhole());
+        QCOMPARE(listed(), seeds.count);
+        reload();
+        QVERIFY(providers.read(projectsProvider).isWhole());
+        QCOMPARE(listed(), seeds.count);
+
+        state.setSearchQuery("");
+        reload();
+        QVERIFY(!providers.read(projectsProvider).isWhole());
+        QTRY_VERIFY(providers.read(projectsProvider).isWhole());
+        QCOMPARE(listed(), seeds.count);
     }
 
     void theRememberedAuditFollowsOpeningAndDismissing()
