@@ -3,15 +3,22 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 #include "core/database/DatabaseService.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/AreaDetailController.h"
+#include "core/state/AuditListProviders.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/FixtureEditorController.h"
+#include "core/state/HomePrompts.h"
+#include "core/state/HomeScreenState.h"
 #include "core/state/PoleEditorController.h"
 #include "core/state/ProjectDetailController.h"
+#include "core/state/ProjectsNotifier.h"
+#include "core/state/SyncStatusSectionState.h"
 #include "core/state/TemplateLibraryController.h"
 #include "core/state/services/ServiceProviders.h"
 #include "core/state/services/SyncEngine.h"
@@ -21,6 +28,7 @@
 #include "model/Pole.h"
 #include "model/Project.h"
 #include "model/TemplateData.h"
+#include "screens/home/SearchMatch.h"
 #include "support/BackendStandIn.h"
 #include "ui/editor/EditorDependencies.h"
 #include "support/LiveDevice.h"
@@ -53,6 +61,73 @@ template <typename Record> QSet<QString> idsOf(const QList<Record>& records)
     return ids;
 }
 
+// Ann of ACME signed in on a device whose every call to the backend passes through `network`.
+struct Sweep
+{
+    BackendStandIn standIn;
+    BackendStandIn::User ann;
+    std::unique_ptr<NetworkConditions> network;
+    std::unique_ptr<LiveDevice> device;
+
+    bool start()
+    {
+        if (!standIn.start())
+            return false;
+        const QString company = standIn.addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
+        ann = standIn.addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), company);
+        network = std::make_unique<NetworkConditions>(standIn.port());
+        if (!network->start())
+            return false;
+        device = std::make_unique<LiveDevice>(standIn,
+            LiveDevice::Account{ann.email, QStringLiteral("Ann"), company, ann.companyUserId}, network->url());
+        return true;
+    }
+
+    // A new audit of Ann's on this device.
+    Project annsAudit(const QString& name) const
+    {
+        Project audit;
+        audit.name = name;
+        audit.deviceId = device->deviceTag();
+        audit.creatorName = QStringLiteral("Ann");
+        audit.creatorUserId = ann.companyUserId;
+        return audit;
+    }
+};
+
+void conditions()
+{
+    QTest::addColumn<Condition>("condition");
+    QTest::newRow("refusing") << Condition::refusing;
+    QTest::newRow("hung") << Condition::hung;
+    QTest::newRow("slow") << Condition::slow;
+}
+
+// The auditor answering the home screen's questions: yes to each, and the new-audit form saved at once
+// with `typed`; when the form opened is kept for the clock.
+class AnsweringPrompts : public HomePrompts
+{
+public:
+    Project typed;
+    std::optional<qint64> formOpenedAt;
+    QStringList failures;
+    QElapsedTimer* clock = nullptr;
+
+    QCoro::Task<bool> confirmOverage(double) override { co_return true; }
+    QCoro::Task<std::optional<Project>> newAuditForm(StoreAudit store) override
+    {
+        formOpenedAt = clock->elapsed();
+        auto storing = store(typed);
+        const bool kept = co_await storing;
+        co_return kept ? std::optional<Project>(typed) : std::nullopt;
+    }
+    QCoro::Task<bool> confirmDelete(Project) override { co_return true; }
+    QCoro::Task<bool> confirmEndSession(Project) override { co_return true; }
+    QCoro::Task<> sessionStarted(Project) override { co_return; }
+    void showMessage(const QString& text) override { failures << text; }
+    void showFailure(const QString& text) override { failures << text; }
+};
+
 } // namespace
 
 // Each user flow of the audit, area, pole and fixture editors and the template library, run by a
@@ -67,31 +142,18 @@ class TestNetworkConditions : public QObject
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void everyFlowShowsTheDevicesResultFirst_data()
-    {
-        QTest::addColumn<Condition>("condition");
-        QTest::newRow("refusing") << Condition::refusing;
-        QTest::newRow("hung") << Condition::hung;
-        QTest::newRow("slow") << Condition::slow;
-    }
+    void everyFlowShowsTheDevicesResultFirst_data() { conditions(); }
     void everyFlowShowsTheDevicesResultFirst()
     {
         QFETCH(Condition, condition);
-        BackendStandIn standIn;
-        QVERIFY(standIn.start());
-        const QString company = standIn.addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
-        const auto ann = standIn.addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), company);
-        NetworkConditions network(standIn.port());
-        QVERIFY(network.start());
-        LiveDevice device(
-            standIn, LiveDevice::Account{ann.email, QStringLiteral("Ann"), company, ann.companyUserId}, network.url());
+        Sweep world;
+        QVERIFY(world.start());
+        BackendStandIn& standIn = world.standIn;
+        NetworkConditions& network = *world.network;
+        LiveDevice& device = *world.device;
 
         // Ann's audit in a live session, in the cloud already: every change of it is pushed at once.
-        Project audit;
-        audit.name = QStringLiteral("Harbor View Hotel");
-        audit.deviceId = device.deviceTag();
-        audit.creatorName = QStringLiteral("Ann");
-        audit.creatorUserId = ann.companyUserId;
+        Project audit = world.annsAudit(QStringLiteral("Harbor View Hotel"));
         audit.isCollaborationActive = true;
         audit.activeCollaborationId = QStringLiteral("1765000000000");
         device.saveProject(audit);
@@ -198,6 +260,106 @@ private Q_SLOTS:
         QCOMPARE(idsOf(standIn.rows(QStringLiteral("acme_fixtures")), QStringLiteral("area_id"), lobby.id),
             idsOf(db.fixturesOfArea(lobby.id)));
         QVERIFY(idsOf(db.polesOfArea(lot.id)).contains(fromTemplate));
+    }
+
+    // The home screen's New Audit (its billing read included), search, delete and open, and the settings
+    // screen's sync status section with its Sync Now.
+    void homeAndSettingsShowTheDevicesResultFirst_data() { conditions(); }
+    void homeAndSettingsShowTheDevicesResultFirst()
+    {
+        QFETCH(Condition, condition);
+        Sweep world;
+        QVERIFY(world.start());
+        LiveDevice& device = *world.device;
+
+        // Two audits of Ann's, in the cloud already.
+        const Project kept = world.annsAudit(QStringLiteral("Harbor View Hotel"));
+        device.saveProject(kept);
+        const Project dropped = world.annsAudit(QStringLiteral("Old depot"));
+        device.saveProject(dropped);
+        QVERIFY(device.push());
+        SyncQueue queue(device.database());
+        QCOMPARE(queue.pendingCount(), 0);
+
+        world.network->set(condition);
+        ProviderContainer& providers = device.providers();
+        QElapsedTimer clock;
+        AnsweringPrompts prompts;
+        prompts.clock = &clock;
+        prompts.typed = world.annsAudit(QStringLiteral("Riverside Mall"));
+        HomeScreenState home(providers, prompts);
+        // The home screen's list, held as the screen holds it.
+        auto listHeld = providers.listen(projectsProvider, &home, [](const ProjectsState&) { });
+        ProjectsNotifier& projects = providers.notifier(projectsProvider);
+        QCoro::waitFor(projects.reload());
+        QCOMPARE(providers.read(projectsProvider).projects.size(), 2);
+
+        // New Audit: the form opens and the audit is listed before the billing read answers.
+        clock.start();
+        runDetached(home.createAudit(), lcSweep, "[Sweep] New audit failed:");
+        QTRY_VERIFY_WITH_TIMEOUT(providers.read(projectsProvider).projects.size() == 3, int(kOnScreenMs));
+        QVERIFY(prompts.formOpenedAt);
+        QVERIFY2(*prompts.formOpenedAt < kOnScreenMs, qPrintable(QString::number(*prompts.formOpenedAt)));
+        QVERIFY(prompts.failures.isEmpty());
+
+        // Search narrows the list at once.
+        QSignalSpy listed(&home, &HomeScreenState::listStateChanged);
+        home.setSearchQuery(QStringLiteral("RIVER"));
+        QCOMPARE(listed.size(), 1);
+        int matching = 0;
+        for (const Project& audit : providers.read(projectsProvider).projects)
+            matching += SearchMatch::lowerContains(audit.name, home.searchQuery().toLower()) ? 1 : 0;
+        QCOMPARE(matching, 1);
+
+        // Delete of an own audit, and the open of another.
+        clock.restart();
+        QCoro::waitFor(home.confirmDeleteAudit(dropped));
+        QCOMPARE(providers.read(projectsProvider).projects.size(), 2);
+        home.auditOpening(kept.id, false, kept.name);
+        QVERIFY(home.lastOpenedAudit());
+        QCOMPARE(home.lastOpenedAudit()->id, kept.id);
+        const auto auditHeld = providers.listen(projectDetailControllerProvider({false, kept.id}), &home,
+            [](const std::shared_ptr<ProjectDetailController>&) {});
+        const auto opened = providers.read(projectDetailControllerProvider({false, kept.id}));
+        QCoro::waitFor(opened->load());
+        QCOMPARE(opened->state().project ? opened->state().project->name : QString(), kept.name);
+        QVERIFY2(clock.elapsed() < kOnScreenMs, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(prompts.failures.isEmpty());
+
+        // Nothing made twice, and both changes wait in the queue.
+        DatabaseService& db = device.database();
+        QCOMPARE(db.allProjects().size(), 2);
+        if (condition != Condition::slow)
+            QVERIFY(queue.pendingCount() >= 2);
+
+        // The settings screen: the section shows the queue and its Sync Now starts at once.
+        SyncStatusSectionState section(SyncStatusSectionState::depsFrom(providers));
+        clock.restart();
+        section.reload();
+        if (condition != Condition::slow)
+            QCOMPARE(section.pendingCount(), queue.pendingCount());
+        bool syncingShown = false;
+        connect(&section, &SyncStatusSectionState::changed, &section, [&] {
+            syncingShown = syncingShown || section.button() == SyncStatusSectionState::Button::syncing;
+        });
+        runDetached(section.syncNow(), lcSweep, "[Sweep] Sync Now failed:");
+        QTRY_VERIFY_WITH_TIMEOUT(syncingShown, int(kOnScreenMs));
+        QVERIFY(!section.errorMessage());
+
+        // The backend answers again: the cloud ends with the device's audits, and the section says so.
+        world.network->set(Condition::good);
+        const auto drained = [&] {
+            if (queue.pendingCount() == 0)
+                return true;
+            runDetached(section.syncNow(), lcSweep, "[Sweep] Sync Now failed:");
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            idsOf(world.standIn.rows(QStringLiteral("acme_projects"))), idsOf(db.allProjects()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(section.button() != SyncStatusSectionState::Button::syncing, 10000);
+        section.reload();
+        QCOMPARE(section.pendingCount(), 0);
     }
 };
 

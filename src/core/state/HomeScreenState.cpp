@@ -1,7 +1,12 @@
 #include "core/state/HomeScreenState.h"
 
+#include <QCoroSignal>
 #include <QLoggingCategory>
 #include <QScopeGuard>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
 
 #include "core/repositories/ProjectRepository.h"
 #include "core/settings/SettingsState.h"
@@ -32,6 +37,33 @@ QString liveOwnerOf(const SettingsState& state)
     return QStringList{settings.companyId.value_or(QString()), settings.companySchema.value_or(QString()),
         settings.companyUserId.value_or(QString())}
         .join(u'\n');
+}
+
+// How long New Audit waits on the company's billing answer before the form opens without the notice:
+// the notice only informs, and a slow or silent cloud must not keep the auditor from the form.
+constexpr std::chrono::milliseconds kBillingWait{500};
+
+// The billing answer if it comes within kBillingWait; none otherwise, the read then ending unawaited.
+QCoro::Task<std::optional<CompanyBillingInfo>> billingWithin(
+    QCoro::Task<std::optional<CompanyBillingInfo>> reading)
+{
+    auto answer = std::make_shared<std::optional<std::optional<CompanyBillingInfo>>>();
+    auto wake = std::make_shared<QTimer>();
+    wake->setSingleShot(true);
+    runDetached(
+        [](QCoro::Task<std::optional<CompanyBillingInfo>> read,
+            std::shared_ptr<std::optional<std::optional<CompanyBillingInfo>>> into,
+            std::shared_ptr<QTimer> done) -> QCoro::Task<> {
+            *into = co_await read;
+            done->start(0);
+        }(std::move(reading), answer, wake),
+        lcHomeState, "[Home] Billing read failed:");
+    if (!answer->has_value()) {
+        wake->start(kBillingWait);
+        auto woken = qCoro(wake.get(), &QTimer::timeout);
+        co_await woken;
+    }
+    co_return answer->value_or(std::nullopt);
 }
 
 } // namespace
@@ -292,7 +324,8 @@ QCoro::Task<> HomeScreenState::createAudit()
     }
     const std::optional<QString> companyId = settings.settings ? settings.settings->companyId : std::nullopt;
     if (companyId && !settings.settings->isDemoCompany()) {
-        auto reading = m_providers.read(projectRepositoryProvider)->fetchCompanyBillingInfo(*companyId);
+        auto reading
+            = billingWithin(m_providers.read(projectRepositoryProvider)->fetchCompanyBillingInfo(*companyId));
         const std::optional<CompanyBillingInfo> billing = co_await reading;
         if (!self) {
             co_return;
