@@ -191,7 +191,7 @@ QWidget* PanelView::buildRatings(QWidget* parent) const
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
-    column->addWidget(new PlainLabel(QStringLiteral("SPECIFICATIONS"), AppTextStyles::sectionHeader().withLetterSpacing(1.2), box));
+    column->addWidget(new PlainLabel(QStringLiteral("PANEL RATINGS"), AppTextStyles::sectionHeader().withLetterSpacing(1.2), box));
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     const QList<std::tuple<char32_t, QString, QString>> ratings{

@@ -916,7 +916,7 @@ private Q_SLOTS:
         AreaDetailScreen* screen = open(m_h->fx->panelId);
         QVERIFY(screen->panelView());
         QVERIFY(screen->addMenuLabels().isEmpty());
-        QVERIFY(texts(screen, "area_panel_ratings").contains(QStringLiteral("SPECIFICATIONS")));
+        QVERIFY(texts(screen, "area_panel_ratings").contains(QStringLiteral("PANEL RATINGS")));
         for (int i = 0; i < 3; ++i)
             QCOMPARE(screen->findChild<PlainLabel*>(QStringLiteral("area_panel_value_%1").arg(i))->fullText(), values.at(i));
         const QStringList header = texts(screen, "area_panel_header");
