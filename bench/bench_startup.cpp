@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "core/database/DatabaseService.h"
 #include "core/settings/SettingsStore.h"
 #include "support/home/AuditSeeds.h"
+#include "support/home/PrivateHome.h"
 
 namespace {
 
@@ -137,6 +140,58 @@ void BM_VordaPaintedHomeAgainstTextWindow(benchmark::State& state)
         QStringLiteral("src/vorda"), QStringLiteral("bench/minimal_text_window"));
 }
 
+double percentile(std::vector<double> values, int percent)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[std::min(values.size() - 1, values.size() * percent / 100)];
+}
+
+// The painted home of a signed-in auditor whose backend refuses connections (range 1: 0) or takes them
+// and never answers (1), against the same start signed out, in turns: the start must not wait on the
+// cloud. Both homes hold the same number of audits of this device.
+void BM_PaintedHomeBackendUnreachable(benchmark::State& state)
+{
+    const bool hung = state.range(1) != 0;
+    // A listening socket that nobody serves: the kernel takes the connections and their requests.
+    QTcpServer backend;
+    if (!backend.listen(QHostAddress::LocalHost)) {
+        state.SkipWithError("no port for the backend");
+        return;
+    }
+    const quint16 port = backend.serverPort();
+    if (!hung)
+        backend.close();
+    ::PrivateHome signedOut;
+    signedOut.seedAudits(int(state.range(0)), false);
+    ::PrivateHome offline;
+    offline.seedAudits(int(state.range(0)), true);
+    offline.pointAtBackend(port);
+    const QString program = binary(QStringLiteral("src/vorda"));
+    const QString probe = QStringLiteral("my_audit_card");
+    std::vector<double> signedOutTimes;
+    std::vector<double> offlineTimes;
+    for (auto _ : state) {
+        const double yardstick = secondsToFirstFrame(program, signedOut.env, probe);
+        const double measured = secondsToFirstFrame(program, offline.env, probe);
+        if (yardstick < 0 || measured < 0) {
+            state.SkipWithError("no painted home reported");
+            return;
+        }
+        signedOutTimes.push_back(yardstick);
+        offlineTimes.push_back(measured);
+        state.SetIterationTime(measured);
+        // The connections of the process just ended leave the queue, so that every start finds room in it.
+        while (hung && backend.waitForNewConnection(0))
+            while (QTcpSocket* held = backend.nextPendingConnection())
+                delete held;
+    }
+    state.counters["signed_out_ms"] = median(signedOutTimes) * 1e3;
+    state.counters["signed_out_p90_ms"] = percentile(signedOutTimes, 90) * 1e3;
+    state.counters["unreachable_ms"] = median(offlineTimes) * 1e3;
+    state.counters["unreachable_p90_ms"] = percentile(offlineTimes, 90) * 1e3;
+    state.counters["ratio"] = median(offlineTimes) / median(signedOutTimes);
+}
+
 } // namespace
 
 BENCHMARK(BM_TextWindowAgainstMinimal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -145,6 +200,14 @@ BENCHMARK(BM_VordaPaintedHomeAgainstTextWindow)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+BENCHMARK(BM_PaintedHomeBackendUnreachable)
+    ->ArgNames({"audits", "hung"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
