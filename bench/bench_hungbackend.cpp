@@ -276,7 +276,7 @@ void copyToPaintedCard(benchmark::State& state)
         for (const Pole& p : s.screen->state().poles)
             before.insert(p.id);
         RecordCard* card = s.screen->card(original.id);
-        auto* copy = card ? card->findChild<QAbstractButton*>(QStringLiteral("record_card_copy")) : nullptr;
+        auto* copy = card ? card->findChild<TintedBox*>(QStringLiteral("record_card_copy")) : nullptr;
         if (!copy) {
             state.SkipWithError("no Copy on the pole's card");
             return;
@@ -286,7 +286,7 @@ void copyToPaintedCard(benchmark::State& state)
             return qobject_cast<const RecordCard*>(o) && name.startsWith(QLatin1String("record_card_"))
                 && !before.contains(name.mid(12));
         });
-        const bool painted = timePress(state, s, [copy] { copy->click(); }, times, commits);
+        const bool painted = timePress(state, s, [copy] { Q_EMIT copy->tapped(); }, times, commits);
         s.settle();
         if (!painted || s.screen->state().poles.size() != before.size() + 1) {
             state.SkipWithError("the copy was not painted, or not once");
@@ -338,7 +338,11 @@ void templateToPaintedEditor(benchmark::State& state)
     double commits = 0;
     for (auto _ : state) {
         const qsizetype before = s.screen->state().poles.size();
-        auto* press = s.screen->findChild<QAbstractButton*>(QStringLiteral("area_add_from_template"));
+        // The add menu is made again for each tab: the button shown is the one pressed.
+        QAbstractButton* press = nullptr;
+        for (auto* button : s.screen->findChildren<QAbstractButton*>(QStringLiteral("area_add_from_template")))
+            if (button->isVisible())
+                press = button;
         if (!press) {
             state.SkipWithError("no template button on the area");
             return;
@@ -369,13 +373,21 @@ void templateToPaintedEditor(benchmark::State& state)
         pickerTimes.push_back(pickerMs);
         createdTimes.push_back(createdMs);
         auto* editor = qobject_cast<PoleEditorScreen*>(s.navigator->currentPage());
-        if (!opened || !editor) {
+        auto* save = editor ? editor->findChild<QAbstractButton*>(QStringLiteral("pole_form_save")) : nullptr;
+        if (!opened || !save) {
             state.SkipWithError("the new pole's editor was not shown");
             return;
         }
-        s.navigator->pop();
-        s.settle();
-        waitFor([&] { return s.navigator->currentPage() == s.screen; });
+        // Named, as the form asks, and kept through the editor's own close.
+        const QString name = QStringLiteral("From template %1").arg(times.size());
+        if (auto* field = editor->findChild<QLineEdit*>(QStringLiteral("pole_form_space")))
+            field->setText(name);
+        editor->controller()->setText(PoleEditorController::Text::spaceName, name);
+        save->click();
+        if (!waitFor([&] { return s.navigator->currentPage() == s.screen; })) {
+            state.SkipWithError("the new pole's editor did not close on Save");
+            return;
+        }
         s.settle();
         if (s.screen->state().poles.size() != before + 1) {
             state.SkipWithError("the template did not make one pole");
