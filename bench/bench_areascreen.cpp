@@ -484,7 +484,9 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(200);
             benchmark::RegisterBenchmark(
-                "openAuditToFirstPaint/3areas", openAuditToFirstPaint, QStringLiteral("audit-1"), 3)
+                "openAuditToFirstPaint/4areas", openAuditToFirstPaint, QStringLiteral("audit-1"),
+                // The seeded audit's three and the yard added above.
+                int(g_area->audit.database.areasOfProject(QStringLiteral("audit-1")).size()))
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(20);
