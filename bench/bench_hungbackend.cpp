@@ -353,15 +353,26 @@ void templateToPaintedEditor(benchmark::State& state)
         press->click();
         const bool picked = s.waitForPaint();
         const double pickerMs = double(clock.nsecsElapsed()) / 1e6;
+        // The open sheet's row: the sheet of the last press may not be gone yet.
         TintedBox* row = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (!row && picked)
-                row = top->findChild<TintedBox*>(QStringLiteral("template_row_0"));
+            for (auto* shown : top->findChildren<TintedBox*>(QStringLiteral("template_row_0")))
+                if (picked && shown->isVisible())
+                    row = shown;
         if (!row) {
             state.SkipWithError("the picker did not show the device's template");
             return;
         }
-        s.expect(HungArea::named(QStringLiteral("pole_form")));
+        // The form of the page now on top: the editor of the last press may still be fading out.
+        s.expect([navigator = s.navigator](const QObject* o) {
+            if (o->objectName() != QLatin1String("pole_form"))
+                return false;
+            QWidget* page = navigator->currentPage();
+            for (const QObject* up = o; up; up = up->parent())
+                if (up == page)
+                    return qobject_cast<PoleEditorScreen*>(page) != nullptr;
+            return false;
+        });
         DatabaseWrites writes(s.device->database().database());
         clock.restart();
         Q_EMIT row->tapped();
