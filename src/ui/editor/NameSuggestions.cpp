@@ -1,6 +1,7 @@
 #include "ui/editor/NameSuggestions.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QCompleter>
 #include <QEvent>
 #include <QFocusEvent>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QWindow>
 
 #include "model/DisplayText.h"
 #include "ui/theme/AppColors.h"
@@ -71,6 +73,8 @@ public:
     {
         // After the completer's own filter, so this one sees the press first.
         popup->installEventFilter(this);
+        // The press is handed on below; the window system's own replay would press a second time.
+        popup->setAttribute(Qt::WA_NoMouseReplay);
     }
 
 protected:
@@ -86,7 +90,8 @@ protected:
         }
         m_popup->hide();
         QWidget* window = m_field->window();
-        QWidget* target = window->childAt(window->mapFromGlobal(global));
+        QWidget* under = window->childAt(window->mapFromGlobal(global));
+        QWidget* target = under;
         while (target && !(target->focusPolicy() & Qt::ClickFocus)) {
             target = target->parentWidget();
         }
@@ -94,7 +99,18 @@ protected:
             target->setFocus(Qt::MouseFocusReason);
             if (auto* edit = qobject_cast<QLineEdit*>(target)) {
                 edit->setCursorPosition(edit->cursorPositionAt(edit->mapFromGlobal(global)));
+                return true;
             }
+        }
+        // A button or an Add tile acts on the click as if no list had been open: the press goes to the
+        // window, which hands it to what lies under the pointer and routes the release there.
+        QWindow* handle = window->windowHandle();
+        if (under && under != m_field && !m_field->isAncestorOf(under) && handle) {
+            const QPointF local = handle->mapFromGlobal(press->globalPosition());
+            // At once: a release already queued behind this press must find the button down.
+            QMouseEvent handed(QEvent::MouseButtonPress, local, local, press->globalPosition(), press->button(),
+                press->buttons(), press->modifiers(), press->pointingDevice());
+            QCoreApplication::sendEvent(handle, &handed);
         }
         return true;
     }

@@ -1,5 +1,6 @@
 #include "ui/photos/AddPhotoTile.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include "ui/theme/AppColors.h"
@@ -20,13 +21,32 @@ AddPhotoTile::AddPhotoTile(int size, const QString& accessibleName, QWidget* par
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(size >= 96 ? 6 : 2);
     column->addStretch(1);
-    column->addWidget(new PhosphorIcon(AppIcons::camera, size >= 96 ? 28 : 20, AppColors::textSecondary, this), 0,
-        Qt::AlignHCenter);
-    auto* label = new PlainLabel(QStringLiteral("Add"),
+    m_icon = new PhosphorIcon(AppIcons::camera, size >= 96 ? 28 : 20, AppColors::textSecondary, this);
+    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+    m_label = new PlainLabel(QStringLiteral("Add"),
         AppTextStyles::meta().withSize(size >= 96 ? 12 : 10).withColor(AppColors::textSecondary), this);
-    label->setAlignment(Qt::AlignCenter);
-    column->addWidget(label);
+    m_label->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_label);
     column->addStretch(1);
+    applyColors();
+}
+
+void AddPhotoTile::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        applyColors();
+    TintedBox::changeEvent(event);
+}
+
+void AddPhotoTile::applyColors()
+{
+    const bool enabled = isEnabled();
+    setColors(QColor(AppColors::background), QColor(enabled ? AppColors::border : AppColors::divider));
+    const QRgb text = enabled ? AppColors::textSecondary : AppColors::textHint;
+    m_icon->setColor(text);
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(text));
+    m_label->setPalette(palette);
 }
 
 PressScaleButton* makePressScaledAddPhotoTile(

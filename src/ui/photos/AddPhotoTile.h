@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class PhosphorIcon;
+class PlainLabel;
 class PressScaleButton;
 
 // The square "Add" tile that starts a photo row or stands where a label photo will be.
@@ -13,6 +15,16 @@ class AddPhotoTile : public TintedBox
 
 public:
     AddPhotoTile(int size, const QString& accessibleName, QWidget* parent);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Dimmed while disabled (a read-only form), as the theme dims other disabled controls.
+    void applyColors();
+
+    PhosphorIcon* m_icon;
+    PlainLabel* m_label;
 };
 
 // The tile inside a PressScaleButton, shrinking while it is pressed (the fixture editor's "Add" tiles): the

@@ -13,10 +13,15 @@
 #include "ui/editor/LampTechnologyDropdown.h"
 #include "ui/editor/MultiSelectChipGroup.h"
 #include "ui/editor/NameSuggestions.h"
+#include "ui/editor/ReadOnlyForm.h"
 #include "ui/editor/SelectableChip.h"
+#include "ui/photos/AddPhotoTile.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/PressScaleButton.h"
+
+#include <QPushButton>
 
 namespace {
 
@@ -55,6 +60,17 @@ class TestEditorControls : public QObject
         group->setGeometry(10, 10, 460, 200);
         group->show();
         return group;
+    }
+
+    // A room field with two names offered, emptied so that the list of every name stands open under it.
+    static QAbstractItemView* openSuggestions(QLineEdit* space, const std::function<void(const QString&)>& onPick)
+    {
+        QStringListModel* names = addNameSuggestions(space, onPick);
+        names->setStringList({QStringLiteral("North"), QStringLiteral("Yard A")});
+        space->setFocus(Qt::TabFocusReason);
+        space->selectAll();
+        QTest::keyClick(space, Qt::Key_Backspace);
+        return space->completer()->popup();
     }
 
 private Q_SLOTS:
@@ -261,12 +277,7 @@ private Q_SLOTS:
         space->show();
         quantity->show();
         QStringList picked;
-        QStringListModel* names = addNameSuggestions(space, [&picked](const QString& name) { picked << name; });
-        names->setStringList({QStringLiteral("North"), QStringLiteral("Yard A")});
-        space->setFocus(Qt::TabFocusReason);
-        space->selectAll();
-        QTest::keyClick(space, Qt::Key_Backspace);
-        QAbstractItemView* list = space->completer()->popup();
+        QAbstractItemView* list = openSuggestions(space, [&picked](const QString& name) { picked << name; });
         QTRY_VERIFY(list->isVisible());
 
         // Where the window system sends it while the list is open: to the list, outside its rectangle.
@@ -282,6 +293,91 @@ private Q_SLOTS:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
         QCOMPARE(quantity->text(), QStringLiteral("10"));
         QCOMPARE(space->text(), QString());
+    }
+
+    // While the list is open a click on a button or an Add tile closes the list and still acts, once:
+    // the window system sends the press to the list and, the list gone, the release to what is under it.
+    void aClickBesideTheSuggestionsPressesAButtonOnce_data()
+    {
+        QTest::addColumn<bool>("tile");
+        QTest::newRow("button") << false;
+        QTest::newRow("Add tile") << true;
+    }
+    void aClickBesideTheSuggestionsPressesAButtonOnce()
+    {
+        QFETCH(bool, tile);
+        auto* space = new QLineEdit(QStringLiteral("North"), m_window.get());
+        space->setGeometry(10, 10, 300, 36);
+        int pressed = 0;
+        QWidget* target = nullptr;
+        if (tile) {
+            target = makePressScaledAddPhotoTile(88, QStringLiteral("Add photos"), QStringLiteral("add"),
+                [&pressed] { ++pressed; }, m_window.get());
+        } else {
+            auto* button = new QPushButton(QStringLiteral("Save"), m_window.get());
+            connect(button, &QPushButton::clicked, this, [&pressed] { ++pressed; });
+            target = button;
+        }
+        target->setGeometry(10, 300, 120, 88);
+        space->show();
+        target->show();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QAbstractItemView* list = openSuggestions(space, [](const QString&) {});
+        QTRY_VERIFY(list->isVisible());
+
+        const QPoint aimed = target->mapToGlobal(QPoint(40, 40));
+        QTest::mousePress(list, Qt::LeftButton, {}, list->mapFromGlobal(aimed));
+        QTRY_VERIFY(!list->isVisible());
+        QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(aimed));
+        QTRY_COMPARE(pressed, 1);
+        QTest::qWait(50);
+        QCOMPARE(pressed, 1);
+    }
+
+    // The Add tiles of a form that cannot be changed are drawn dimmed, as other disabled controls are,
+    // and come back as they were when it can again.
+    void aLockedFormDimsItsAddTiles_data()
+    {
+        QTest::addColumn<bool>("pressable");
+        QTest::newRow("tile") << false;
+        QTest::newRow("pressable tile") << true;
+    }
+    void aLockedFormDimsItsAddTiles()
+    {
+        QFETCH(bool, pressable);
+        QPalette page = m_window->palette();
+        page.setColor(QPalette::Window, QColor(AppColors::background));
+        m_window->setPalette(page);
+        m_window->setAutoFillBackground(true);
+        QWidget* add = pressable
+            ? static_cast<QWidget*>(makePressScaledAddPhotoTile(88, QStringLiteral("Add photos"), QStringLiteral("add"), [] {}, m_window.get()))
+            : new AddPhotoTile(88, QStringLiteral("Add photos"), m_window.get());
+        add->move(10, 10);
+        add->show();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
+        const auto look = [&](const char* state) {
+            const QImage image = add->grab().toImage();
+            image.save(QDir(QStringLiteral(VORDA_TEST_OUTPUT_DIR))
+                           .filePath(QStringLiteral("add_tile_%1_%2.png")
+                                         .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'),
+                                             QLatin1String(state))));
+            return image;
+        };
+        const QImage enabled = look("enabled");
+        setFormReadOnly(m_window.get(), true);
+        QVERIFY(!add->isEnabled());
+        const QImage locked = look("locked");
+        setFormReadOnly(m_window.get(), false);
+        const QImage unlocked = look("unlocked");
+        QVERIFY(enabled != locked);
+        QCOMPARE(unlocked, enabled);
+        // The camera and "Add" in grey while it can be pressed, in the dim hint colour while not.
+        QVERIFY(pixelsNear(enabled, AppColors::textSecondary) > 20);
+        QCOMPARE(pixelsNear(locked, AppColors::textSecondary), 0);
+        QVERIFY(pixelsNear(locked, AppColors::textHint) > 20);
     }
 
     // A long list opens at most 300 px high, the chosen entry marked in gold and semi-bold, and the mark
