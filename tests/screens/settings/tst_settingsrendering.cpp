@@ -13,25 +13,9 @@
 #include "ui/overlays/Overlays.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/PlainLabel.h"
 
 namespace {
-
-// The visible widgets that stick out of their parent: cut off where the screen draws them.
-QStringList clipped(QWidget* root)
-{
-    QStringList found;
-    for (QWidget* child : root->findChildren<QWidget*>()) {
-        QWidget* parent = child->parentWidget();
-        if (!parent || !child->isVisibleTo(root) || child->isWindow() || qobject_cast<QScrollArea*>(parent->parentWidget())) {
-            continue;
-        }
-        if (!parent->rect().contains(child->geometry())) {
-            found << QStringLiteral("%1 in %2").arg(child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className()) : child->objectName(),
-                parent->objectName().isEmpty() ? QString::fromLatin1(parent->metaObject()->className()) : parent->objectName());
-        }
-    }
-    return found;
-}
 
 void fillForm(SettingsScreen* screen, const QString& email, const QString& code, const QString& password)
 {
@@ -115,8 +99,18 @@ private Q_SLOTS:
         }
         QWidget* page = screen->findChild<QScrollArea*>(QStringLiteral("settings_page"))->widget();
         QVERIFY2(page->width() <= width, "the page scrolls sideways");
-        const QStringList cut = clipped(page);
+        const QStringList cut = clippedWidgets(page);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+
+        // A device value too long for its row ends in an ellipsis, and its tooltip gives it whole.
+        for (const char* valueName : {"settings_device_id", "settings_device_tag"}) {
+            auto* value = screen->findChild<PlainLabel*>(QString::fromLatin1(valueName));
+            QVERIFY(value);
+            const QString shown = value->shownText();
+            QVERIFY2(shown == value->fullText() || shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY(value->fontMetrics().horizontalAdvance(shown) <= value->contentsRect().width());
+            QCOMPARE(toolTipAsRead(value), value->fullText());
+        }
 
         const QString name = QStringLiteral("settings_%1_%2").arg(state).arg(width);
         QVERIFY(f.savePicture(name + QStringLiteral(".png")));
