@@ -269,6 +269,10 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, tab);
         seedLibrary();
+        Fixture lobby = samples::minimalFixture();
+        lobby.fixtureType = FixtureType::recessedCan;
+        lobby.lampTechnology = LampTechnology::fluorescent;
+        f->addLocalFixture(QStringLiteral("Lobby fixture"), lobby);
         m_window->resize(width, 800);
         TemplateLibraryScreen* screen = open(User::ann);
         QVERIFY(screen);
@@ -284,6 +288,19 @@ private Q_SLOTS:
         for (TemplateCard* card : shownCards(screen)) {
             const QRect onScreen(card->mapTo(screen, QPoint(0, 0)), card->size());
             QVERIFY2(onScreen.right() < screen->width(), qPrintable(card->model().name));
+        }
+        // A chip breaks between words, or splits a word too long for it with a hyphen; never at any
+        // letter with nothing to say so.
+        for (QWidget* chip : screen->findChildren<QWidget*>(QStringLiteral("template_chip"))) {
+            if (!chip->isVisibleTo(screen))
+                continue;
+            const QString text = chip->property("shownTexts").toStringList().value(0);
+            const QStringList lines = chip->property("shownLines").toStringList();
+            QVERIFY2(!lines.isEmpty() && lines.size() <= 2, qPrintable(text));
+            QString rejoined;
+            for (const QString& line : lines)
+                rejoined += line.endsWith(u'-') && !text.contains(line) ? line.chopped(1) : line + u' ';
+            QCOMPARE(rejoined.trimmed(), text);
         }
         QVERIFY(savePicture(QStringLiteral("template_library_%1_%2.png")
                                 .arg(tab == TemplateLibraryScreen::polesTab ? "poles" : "fixtures")
