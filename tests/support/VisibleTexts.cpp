@@ -58,3 +58,20 @@ QStringList clippedWidgets(QWidget* root)
     }
     return found;
 }
+
+QStringList cutTexts(QWidget* root)
+{
+    QStringList found;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        const int room = label->contentsRect().width() - 2 * label->margin();
+        for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+            if (label->fontMetrics().horizontalAdvance(line) > room + 1) {
+                found << line;
+                break;
+            }
+        }
+    }
+    return found;
+}
