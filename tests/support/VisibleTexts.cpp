@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTextDocument>
 
 #include "ui/widgets/PlainLabel.h"
@@ -38,4 +39,39 @@ QString toolTipAsRead(const QWidget* widget)
     else
         document.setPlainText(tip);
     return document.toPlainText();
+}
+
+QStringList clippedWidgets(QWidget* root)
+{
+    const auto nameOf = [](const QWidget* widget) {
+        return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                              : widget->objectName();
+    };
+    QStringList found;
+    for (QWidget* child : root->findChildren<QWidget*>()) {
+        QWidget* parent = child->parentWidget();
+        if (!parent || !child->isVisibleTo(root) || child->isWindow()
+            || qobject_cast<QScrollArea*>(parent->parentWidget()))
+            continue;
+        if (!parent->rect().contains(child->geometry()))
+            found << QStringLiteral("%1 in %2").arg(nameOf(child), nameOf(parent));
+    }
+    return found;
+}
+
+QStringList cutTexts(QWidget* root)
+{
+    QStringList found;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        const int room = label->contentsRect().width() - 2 * label->margin();
+        for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+            if (label->fontMetrics().horizontalAdvance(line) > room + 1) {
+                found << line;
+                break;
+            }
+        }
+    }
+    return found;
 }

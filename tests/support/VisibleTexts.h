@@ -12,6 +12,14 @@ QStringList visibleTexts(QWidget* root);
 // like markup is drawn as markup.
 QString toolTipAsRead(const QWidget* widget);
 
+// The visible widgets under `root` that stick out of their parent, so that the parent cuts them off, as
+// "child in parent" (object names, else class names). A scroll area's content is left out: it scrolls.
+QStringList clippedWidgets(QWidget* root);
+
+// The visible labels under `root` whose text is wider than the label, so that it is cut off with no
+// ellipsis to say so: their texts. A label that wraps is left out; a cut label's text ends in "…" and fits.
+QStringList cutTexts(QWidget* root);
+
 // How many widgets of the kind are shown in the tree.
 template <class Kind> qsizetype visibleCount(QWidget* root)
 {

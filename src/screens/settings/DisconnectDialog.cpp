@@ -34,8 +34,11 @@ DisconnectDialog::DisconnectDialog(const std::optional<QString>& companyName, QW
     nameLabel->setObjectName(QStringLiteral("disconnect_dialog_company"));
     nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(nameLabel);
-    texts->addWidget(makePlainLabel(QStringLiteral("Local data will remain on device"), AppFonts::sansFont(13),
-        QColor(AppColors::textSecondary), box));
+    // Two lines at a phone's width rather than cut at the box's edge.
+    PlainLabel* stays = makePlainLabel(QStringLiteral("Local data will remain on device"), AppFonts::sansFont(13),
+        QColor(AppColors::textSecondary), box, 2);
+    stays->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(stays);
     row->addLayout(texts, 1);
     column->addWidget(box);
     column->addSpacing(24);

@@ -1,10 +1,14 @@
 #include "screens/templates/TemplateCard.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <optional>
+
+#include "model/DisplayText.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
@@ -43,19 +47,157 @@ QWidget* kindTile(const TemplateCardModel& model, QWidget* parent)
     return holder;
 }
 
+// A spec chip: its text on at most two lines, broken between words. In a narrow card the text first
+// takes a smaller size; a word that still does not fit is split with a hyphen rather than at any letter,
+// and the tooltip gives the text whole.
+class SpecChip : public QWidget
+{
+public:
+    SpecChip(const TemplateSpecChip& spec, QWidget* parent)
+        : QWidget(parent)
+        , m_spec{displayText(spec.text), spec.highlighted}
+    {
+        setObjectName(QStringLiteral("template_chip"));
+        setProperty("shownTexts", QStringList{spec.text});
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override
+    {
+        return {QFontMetrics(fontAt(kSizes[0])).horizontalAdvance(m_spec.text) + 2 * kPad, heightForWidth(120)};
+    }
+    QSize minimumSizeHint() const override { return {2 * kPad + 8, heightForWidth(2 * kPad + 8)}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const Fit fit = fitIn(width - 2 * kPad);
+        return int(fit.lines.size()) * QFontMetrics(fit.font).height() + 2 * kPad;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const Fit fit = fitIn(width() - 2 * kPad);
+        m_font = fit.font;
+        m_lines = fit.lines;
+        setProperty("shownLines", m_lines);
+        setToolTip(m_lines.join(QLatin1Char(' ')) == m_spec.text ? QString() : plainToolTip(m_spec.text));
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor fill
+            = m_spec.highlighted ? AppColors::withAlpha(AppColors::gold, 0.12) : QColor(AppColors::surface);
+        const QColor edge
+            = m_spec.highlighted ? AppColors::withAlpha(AppColors::gold, 0.35) : QColor(AppColors::border);
+        painter.setPen(QPen(edge, 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.setPen(m_spec.highlighted ? QColor(AppColors::gold) : QColor(AppColors::textPrimary));
+        painter.setFont(m_font);
+        const QFontMetrics metrics(m_font);
+        const int block = int(m_lines.size()) * metrics.height();
+        int y = (height() - block) / 2;
+        for (const QString& line : m_lines) {
+            painter.drawText(QRect(kPad, y, width() - 2 * kPad, metrics.height()), Qt::AlignCenter, line);
+            y += metrics.height();
+        }
+    }
+
+private:
+    static constexpr int kPad = 6;
+    static constexpr int kSizes[] = {12, 11, 10};
+    struct Fit
+    {
+        QFont font;
+        QStringList lines;
+    };
+
+    static QFont fontAt(int size) { return AppFonts::sansFont(size, 600); }
+
+    // The largest size at which the words fit whole on two lines; at the smallest, words too wide are
+    // split with a hyphen, and a third line is cut with an ellipsis.
+    Fit fitIn(int available) const
+    {
+        available = std::max(available, 1);
+        for (int size : kSizes) {
+            const QFont font = fontAt(size);
+            const std::optional<QStringList> whole = wordLines(font, available);
+            if (whole && whole->size() <= 2)
+                return {font, *whole};
+        }
+        const QFont font = fontAt(kSizes[std::size(kSizes) - 1]);
+        return {font, splitLines(font, available)};
+    }
+
+    // Words laid greedily on lines; none when a word alone is wider than the room.
+    std::optional<QStringList> wordLines(const QFont& font, int available) const
+    {
+        const QFontMetrics metrics(font);
+        QStringList lines;
+        for (const QString& word : m_spec.text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (metrics.horizontalAdvance(word) > available)
+                return std::nullopt;
+            const QString joined = lines.isEmpty() ? QString() : lines.last() + QLatin1Char(' ') + word;
+            if (!lines.isEmpty() && metrics.horizontalAdvance(joined) <= available)
+                lines.last() = joined;
+            else
+                lines << word;
+        }
+        return lines;
+    }
+
+    QStringList splitLines(const QFont& font, int available) const
+    {
+        const QFontMetrics metrics(font);
+        QStringList lines;
+        QString rest = m_spec.text.simplified();
+        while (!rest.isEmpty()) {
+            if (metrics.horizontalAdvance(rest) <= available) {
+                lines << rest;
+                break;
+            }
+            if (!lines.isEmpty()) {
+                lines << metrics.elidedText(rest, Qt::ElideRight, available);
+                break;
+            }
+            // The most whole words that fit; else as much of the first word as fits before a hyphen.
+            int cut = -1;
+            for (int space = rest.indexOf(QLatin1Char(' ')); space > 0;
+                 space = rest.indexOf(QLatin1Char(' '), space + 1)) {
+                if (metrics.horizontalAdvance(rest.left(space)) > available)
+                    break;
+                cut = space;
+            }
+            if (cut > 0) {
+                lines << rest.left(cut);
+                rest = rest.mid(cut + 1);
+                continue;
+            }
+            // At least three letters go on to the next line: a hyphen before one or two reads as a slip.
+            const int word = rest.indexOf(QLatin1Char(' ')) < 0 ? int(rest.size()) : int(rest.indexOf(QLatin1Char(' ')));
+            int letters = 1;
+            while (letters + 1 <= word - 3
+                && metrics.horizontalAdvance(rest.left(letters + 1) + QLatin1Char('-')) <= available)
+                ++letters;
+            lines << rest.left(letters) + QLatin1Char('-');
+            rest = rest.mid(letters);
+        }
+        return lines;
+    }
+
+    TemplateSpecChip m_spec;
+    QFont m_font = fontAt(kSizes[0]);
+    QStringList m_lines;
+};
+
 QWidget* chip(const TemplateSpecChip& spec, QWidget* parent)
 {
-    const QColor fill = spec.highlighted ? AppColors::withAlpha(AppColors::gold, 0.12) : QColor(AppColors::surface);
-    const QColor edge = spec.highlighted ? AppColors::withAlpha(AppColors::gold, 0.35) : QColor(AppColors::border);
-    auto* box = new TintedBox(fill, edge, 8, parent);
-    box->setObjectName(QStringLiteral("template_chip"));
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(6, 6, 6, 6);
-    PlainLabel* text = makePlainLabel(spec.text, AppFonts::sansFont(12, 600),
-        spec.highlighted ? QColor(AppColors::gold) : QColor(AppColors::textPrimary), box, 2);
-    text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(text);
-    return box;
+    return new SpecChip(spec, parent);
 }
 
 TintedBox* action(const QString& label, char32_t icon, QRgb colour, const QString& name, QWidget* parent)

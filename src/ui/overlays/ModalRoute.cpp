@@ -174,7 +174,9 @@ void ModalRoute::close(const QVariant& result)
         if (ModalRoute* below = topmost(m_window)) {
             below->keepFocus(focused);
         } else if (m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled()) {
-            m_focusBefore->setFocus(Qt::PopupFocusReason);
+            // A text field would select all its text on a keyboard reason, and shows its focus anyway.
+            const bool showRing = m_keyboardLast && !m_focusBefore->testAttribute(Qt::WA_InputMethodEnabled);
+            m_focusBefore->setFocus(showRing ? Qt::TabFocusReason : Qt::PopupFocusReason);
         } else if (m_window) {
             m_window->setFocus(Qt::PopupFocusReason);
         }
@@ -499,6 +501,13 @@ bool ModalRoute::isBehind(QObject* shortcut) const
 
 bool ModalRoute::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!m_closing && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window) {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            m_keyboardLast = true;
+        } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin) {
+            m_keyboardLast = false;
+        }
+    }
     if (event->type() == QEvent::Shortcut && !m_closing && !m_steppedAside && topmost(m_window) == this
         && isBehind(watched)) {
         // A shortcut of the page below (Find, Save) must not act on it while this route holds the keys.

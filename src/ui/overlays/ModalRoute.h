@@ -128,6 +128,9 @@ private:
     bool m_closing = false;
     bool m_pressOnBarrier = false;
     bool m_steppedAside = false;
+    // Whether the user's last key or button while this route was open was a key: then the focus goes
+    // back to the page with a keyboard reason, so that its ring shows where the user was.
+    bool m_keyboardLast = false;
     int m_dragStartY = -1;
     int m_dragOffset = 0;
     QPointer<QWidget> m_lastFocus;

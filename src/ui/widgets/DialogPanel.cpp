@@ -4,11 +4,91 @@
 #include <QSize>
 #include <QVBoxLayout>
 
+#include <array>
+
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
+
+namespace {
+
+// The two answers side by side, or one above the other where a narrow window has no room for both
+// texts on one line. It places them itself: a layout would answer the height for a width in its stead.
+class ConfirmRow : public QWidget
+{
+public:
+    ConfirmRow(QWidget* decline, QWidget* confirm, QWidget* parent)
+        : QWidget(parent)
+        , m_buttons{decline, confirm}
+    {
+        for (QWidget* button : m_buttons)
+            button->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override { return {sideBySideWidth(), heightForWidth(sideBySideWidth())}; }
+    QSize minimumSizeHint() const override
+    {
+        int width = 0;
+        for (QWidget* button : m_buttons)
+            width = std::max(width, button->minimumSizeHint().width());
+        return {width, heightForWidth(width)};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const bool sideBySide = width >= sideBySideWidth();
+        int tallest = 0;
+        int stacked = -kSpacing;
+        for (QWidget* button : m_buttons) {
+            const int height = buttonHeight(button, sideBySide ? (width - kSpacing) / 2 : width);
+            tallest = std::max(tallest, height);
+            stacked += height + kSpacing;
+        }
+        return sideBySide ? tallest : stacked;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (width() >= sideBySideWidth()) {
+            const int each = (width() - kSpacing) / 2;
+            m_buttons[0]->setGeometry(0, 0, each, height());
+            m_buttons[1]->setGeometry(width() - each, 0, each, height());
+            return;
+        }
+        int y = 0;
+        for (QWidget* button : m_buttons) {
+            const int h = buttonHeight(button, width());
+            button->setGeometry(0, y, width(), h);
+            y += h + kSpacing;
+        }
+    }
+
+private:
+    static int buttonHeight(const QWidget* button, int width)
+    {
+        return std::max(button->sizeHint().height(), button->hasHeightForWidth() ? button->heightForWidth(width) : 0);
+    }
+    int sideBySideWidth() const
+    {
+        int width = 0;
+        for (QWidget* button : m_buttons)
+            width = std::max(width, button->sizeHint().width());
+        // Both as wide as the wider one, as the row shows them.
+        return 2 * width + kSpacing;
+    }
+
+    static constexpr int kSpacing = 12;
+    std::array<QWidget*, 2> m_buttons;
+};
+
+} // namespace
 
 QVBoxLayout* makeDialogPanel(QWidget* dialog, const DialogPanelStyle& style)
 {
@@ -41,6 +121,8 @@ void addDialogTitle(QVBoxLayout* column, const QString& title, const QString& li
 {
     PlainLabel* titleLabel = makePlainLabel(title, AppFonts::sansFont(18, 600), AppColors::textPrimary, parent);
     titleLabel->setAlignment(Qt::AlignCenter);
+    // A long question goes on over two lines in a narrow window rather than past the panel's edges.
+    titleLabel->setWordWrap(true);
     column->addWidget(titleLabel);
     column->addSpacing(6);
     PlainLabel* lineLabel = makePlainLabel(line, AppFonts::sansFont(14), AppColors::textSecondary, parent);
@@ -74,11 +156,8 @@ ConfirmButtons addConfirmActions(QVBoxLayout* column, const DialogAction& declin
     TintedBox* confirmButton
         = makeBoxButton(confirm.label, AppIcons::none, DialogButtonStyles::tinted(accent), parent);
     confirmButton->setObjectName(confirm.objectName);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    row->addWidget(declineButton, 1);
-    row->addWidget(confirmButton, 1);
-    column->addLayout(row);
+    auto* row = new ConfirmRow(declineButton, confirmButton, parent);
+    column->addWidget(row);
     return {declineButton, confirmButton};
 }
 

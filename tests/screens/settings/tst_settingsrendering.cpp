@@ -7,31 +7,18 @@
 
 #include "core/settings/SettingsStore.h"
 #include "core/state/SettingsScreenController.h"
+#include "screens/settings/DisconnectDialog.h"
+#include "screens/settings/ReplaceAuditsDialog.h"
 #include "screens/settings/SettingsScreen.h"
 #include "support/VisibleTexts.h"
 #include "support/settings/SettingsFixture.h"
+#include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/PlainLabel.h"
 
 namespace {
-
-// The visible widgets that stick out of their parent: cut off where the screen draws them.
-QStringList clipped(QWidget* root)
-{
-    QStringList found;
-    for (QWidget* child : root->findChildren<QWidget*>()) {
-        QWidget* parent = child->parentWidget();
-        if (!parent || !child->isVisibleTo(root) || child->isWindow() || qobject_cast<QScrollArea*>(parent->parentWidget())) {
-            continue;
-        }
-        if (!parent->rect().contains(child->geometry())) {
-            found << QStringLiteral("%1 in %2").arg(child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className()) : child->objectName(),
-                parent->objectName().isEmpty() ? QString::fromLatin1(parent->metaObject()->className()) : parent->objectName());
-        }
-    }
-    return found;
-}
 
 void fillForm(SettingsScreen* screen, const QString& email, const QString& code, const QString& password)
 {
@@ -115,13 +102,60 @@ private Q_SLOTS:
         }
         QWidget* page = screen->findChild<QScrollArea*>(QStringLiteral("settings_page"))->widget();
         QVERIFY2(page->width() <= width, "the page scrolls sideways");
-        const QStringList cut = clipped(page);
+        const QStringList cut = clippedWidgets(page);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        const QStringList cutOff = cutTexts(page);
+        QVERIFY2(cutOff.isEmpty(), qPrintable(cutOff.join(u'|')));
+
+        // A device value too long for its row ends in an ellipsis, and its tooltip gives it whole.
+        for (const char* valueName : {"settings_device_id", "settings_device_tag"}) {
+            auto* value = screen->findChild<PlainLabel*>(QString::fromLatin1(valueName));
+            QVERIFY(value);
+            const QString shown = value->shownText();
+            QVERIFY2(shown == value->fullText() || shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY(value->fontMetrics().horizontalAdvance(shown) <= value->contentsRect().width());
+            QCOMPARE(toolTipAsRead(value), value->fullText());
+        }
 
         const QString name = QStringLiteral("settings_%1_%2").arg(state).arg(width);
         QVERIFY(f.savePicture(name + QStringLiteral(".png")));
         QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
         QVERIFY(page->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name + QStringLiteral("_page.png")));
+    }
+
+    // The screen's questions as they stand over the page: every text whole or ending in an ellipsis,
+    // nothing outside its panel.
+    void dialogsFitTheWindow_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("width");
+        for (int width : {1280, 360}) {
+            const QByteArray w = QByteArray::number(width);
+            QTest::newRow("disconnect " + w) << "disconnect" << width;
+            QTest::newRow("replace audits " + w) << "replace_audits" << width;
+        }
+    }
+    void dialogsFitTheWindow()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, width);
+        SettingsFixture f(QSize(width, 800));
+        SettingsScreen* screen = f.open();
+        QVERIFY(screen);
+        QWidget* content = dialog == QLatin1String("disconnect")
+            ? static_cast<QWidget*>(new DisconnectDialog(QStringLiteral("Acme Lighting Northwest Regional Services")))
+            : new ReplaceAuditsDialog(3, 1);
+        DialogOptions options;
+        options.transitionMs = 0;
+        ModalRoute* route = openDialog(screen->window(), content, options);
+        QTest::qWait(50);
+        const QStringList cut = clippedWidgets(content);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        const QStringList cutOff = cutTexts(content);
+        QVERIFY2(cutOff.isEmpty(), qPrintable(cutOff.join(u'|')));
+        QVERIFY(screen->window()->rect().contains(content->geometry()));
+        QVERIFY(f.savePicture(QStringLiteral("settings_dialog_%1_%2.png").arg(dialog).arg(width)));
+        route->close();
     }
 };
 

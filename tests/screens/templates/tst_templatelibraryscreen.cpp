@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -16,6 +17,7 @@
 #include "screens/templates/TemplateLibraryScreen.h"
 #include "screens/templates/TemplateTabButton.h"
 #include "support/FocusWalk.h"
+#include "support/VisibleTexts.h"
 #include "support/model/ModelSamples.h"
 #include "support/templates/TemplateLibraryFixture.h"
 #include "ui/overlays/Overlays.h"
@@ -37,16 +39,6 @@ Pole pole(double height, int heads = 1)
     p.height = height;
     p.headsPerPole = heads;
     return p;
-}
-
-// Every text a person can read under a widget, visible ones only.
-QStringList visibleTexts(QWidget* root)
-{
-    QStringList texts;
-    for (PlainLabel* label : root->findChildren<PlainLabel*>())
-        if (label->isVisibleTo(root) && !label->fullText().isEmpty())
-            texts << label->fullText();
-    return texts;
 }
 
 template <typename T> T* shown(QWidget* root, const QString& name = QString())
@@ -258,6 +250,61 @@ private Q_SLOTS:
             else if (card->model().isGlobal)
                 QCOMPARE(buttonsOf(card), QStringList{"delete"});
         }
+    }
+
+    // An admin's cards carry the most buttons; at a phone's width nothing of a card may stick out of it,
+    // and the list must not reach past the window's edge.
+    void cardsFitAWideAndANarrowWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("tab");
+        for (int width : {1280, 360}) {
+            const QByteArray w = QByteArray::number(width);
+            QTest::newRow("poles " + w) << width << int(TemplateLibraryScreen::polesTab);
+            QTest::newRow("fixtures " + w) << width << int(TemplateLibraryScreen::fixturesTab);
+        }
+    }
+    void cardsFitAWideAndANarrowWindow()
+    {
+        QFETCH(int, width);
+        QFETCH(int, tab);
+        seedLibrary();
+        Fixture lobby = samples::minimalFixture();
+        lobby.fixtureType = FixtureType::recessedCan;
+        lobby.lampTechnology = LampTechnology::fluorescent;
+        f->addLocalFixture(QStringLiteral("Lobby fixture"), lobby);
+        m_window->resize(width, 800);
+        TemplateLibraryScreen* screen = open(User::ann);
+        QVERIFY(screen);
+        screen->selectTab(tab);
+        QTest::qWait(300); // the tab's cross-fade
+        QVERIFY(!shownCards(screen).isEmpty());
+        const QStringList cut = clippedWidgets(screen);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        for (QScrollArea* scroll : screen->findChildren<QScrollArea*>(QStringLiteral("templates_scroll"))) {
+            if (scroll->isVisibleTo(screen))
+                QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(), "the list runs past the window");
+        }
+        for (TemplateCard* card : shownCards(screen)) {
+            const QRect onScreen(card->mapTo(screen, QPoint(0, 0)), card->size());
+            QVERIFY2(onScreen.right() < screen->width(), qPrintable(card->model().name));
+        }
+        // A chip breaks between words, or splits a word too long for it with a hyphen; never at any
+        // letter with nothing to say so.
+        for (QWidget* chip : screen->findChildren<QWidget*>(QStringLiteral("template_chip"))) {
+            if (!chip->isVisibleTo(screen))
+                continue;
+            const QString text = chip->property("shownTexts").toStringList().value(0);
+            const QStringList lines = chip->property("shownLines").toStringList();
+            QVERIFY2(!lines.isEmpty() && lines.size() <= 2, qPrintable(text));
+            QString rejoined;
+            for (const QString& line : lines)
+                rejoined += line.endsWith(u'-') && !text.contains(line) ? line.chopped(1) : line + u' ';
+            QCOMPARE(rejoined.trimmed(), text);
+        }
+        QVERIFY(savePicture(QStringLiteral("template_library_%1_%2.png")
+                                .arg(tab == TemplateLibraryScreen::polesTab ? "poles" : "fixtures")
+                                .arg(width)));
     }
 
     void deleteAsksFirstAndRefusesMembersOnGlobalTemplates()

@@ -11,6 +11,7 @@
 
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
+#include "ui/widgets/KeyboardFocus.h"
 
 namespace {
 
@@ -83,6 +84,26 @@ QString focusedName()
     QWidget* focused = QApplication::focusWidget();
     return focused ? focused->objectName() : QStringLiteral("(none)");
 }
+
+// The reason of the last focus a widget took.
+class FocusReasonSpy : public QObject
+{
+public:
+    explicit FocusReasonSpy(QWidget* watched)
+        : QObject(watched)
+    {
+        watched->installEventFilter(this);
+    }
+    std::optional<Qt::FocusReason> reason;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            reason = static_cast<QFocusEvent*>(event)->reason();
+        return false;
+    }
+};
 
 QCoro::Task<> record(QCoro::Task<QVariant> task, QList<QVariant>* results)
 {
@@ -367,6 +388,53 @@ private Q_SLOTS:
         press(Qt::Key_Return);
         press(Qt::Key_Space);
         QCOMPARE(behindClicks, 0);
+    }
+
+    // A keyboard user who closes a dialog finds the focus ring back where they were; a mouse user gets
+    // no ring, and a text field behind keeps its text unselected either way.
+    void focusComesBackTheWayTheRouteWasLeft_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("fieldBehind");
+        QTest::addColumn<bool>("keyboardReason");
+        QTest::newRow("Escape, to a button") << true << false << true;
+        QTest::newRow("a tap on the barrier, to a button") << false << false << false;
+        QTest::newRow("Escape, to a text field") << true << true << false;
+    }
+    void focusComesBackTheWayTheRouteWasLeft()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(bool, fieldBehind);
+        QFETCH(bool, keyboardReason);
+        int behindClicks = 0;
+        QWidget* behind = addBehindButton(&behindClicks);
+        if (fieldBehind) {
+            auto* field = new QLineEdit(QStringLiteral("North lot"), m_window.get());
+            field->setGeometry(10, 60, 200, 30);
+            field->show();
+            field->setFocus(Qt::TabFocusReason);
+            field->deselect();
+            behind = field;
+        } else {
+            behind->setFocus(Qt::TabFocusReason);
+        }
+        auto* spy = new FocusReasonSpy(behind);
+        QList<QVariant> results;
+        DialogOptions options;
+        options.transitionMs = 0;
+        record(showDialog(m_window.get(), form({"cancel", "ok"}), options), &results);
+        QTRY_VERIFY(ModalRoute::openRoutes(m_window.get()).value(0)->isAncestorOf(QApplication::focusWidget()));
+        if (byKey) {
+            press(Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(ModalRoute::openRoutes(m_window.get()).value(0), Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        QTRY_COMPARE(results.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), behind);
+        QVERIFY(spy->reason);
+        QCOMPARE(isKeyboardFocusReason(*spy->reason), keyboardReason);
+        if (auto* field = qobject_cast<QLineEdit*>(behind))
+            QVERIFY(!field->hasSelectedText());
     }
 
     void routesOpenWithTheFocusOnTheirFirstField_data()
