@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <algorithm>
 #include <system_error>
@@ -337,9 +338,10 @@ QList<Fixture> DatabaseService::assignableFixturesOfArea(const QString& areaId, 
 
 QList<Fixture> DatabaseService::fixturesOfPoleOrAmong(const QString& areaId, const QString& poleId, const QStringList& ids)
 {
-    // The ids travel as one bound JSON array.
+    // The ids travel as one bound JSON array. The area is only a check on what the pole's index and the
+    // ids find: offered the area's index, SQLite walks every fixture of the area to keep these few.
     Statement stmt = database().prepare(columnsOf<Fixture>(u"fixtures")
-        + QStringLiteral("WHERE areaId = ? AND (poleId = ? OR id IN (SELECT value FROM json_each(?))) "
+        + QStringLiteral("WHERE +areaId = ? AND (poleId = ? OR id IN (SELECT value FROM json_each(?))) "
                          "ORDER BY createdAt DESC, rowid DESC"));
     stmt.bind(1, areaId);
     stmt.bind(2, poleId);
@@ -410,28 +412,59 @@ std::optional<QString> DatabaseService::lastSpaceNameOfArea(const QString& areaI
     return readFirstText(stmt);
 }
 
+namespace {
+
 // A name used several times is listed once, at the place of its latest use; an editor suggests the
 // latest names, not every one an area of thousands of records ever had.
 constexpr int kSuggestedNames = 200;
 
+// The newest records are walked first and their names taken in order of first sight, which is the order
+// of latest use: where names are mostly distinct the list is full after a few hundred rows. Only where
+// this many rows leave it short are the names grouped over the whole area, which costs what the area
+// holds.
+constexpr int kNamesWalked = 4 * kSuggestedNames;
+
+// `table` and `column` are names of the program's own, never data.
+QStringList recentNames(Database& db, const char16_t* table, const char16_t* column, const QString& areaId)
+{
+    const QStringView tableName(table);
+    const QStringView columnName(column);
+    Statement walk = db.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE areaId = ? ORDER BY createdAt DESC, rowid DESC LIMIT ?")
+            .arg(columnName, tableName));
+    walk.bind(1, areaId);
+    walk.bind(2, kNamesWalked);
+    QStringList names;
+    QSet<QString> seen;
+    int walked = 0;
+    while (names.size() < kSuggestedNames && walk.step()) {
+        ++walked;
+        const QString name = walk.text(0);
+        if (!name.isEmpty() && !seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
+    }
+    if (names.size() == kSuggestedNames || walked < kNamesWalked)
+        return names;
+    Statement grouped = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE areaId = ? AND %1 IS NOT NULL AND %1 != '' "
+                                                  "GROUP BY %1 ORDER BY MAX(createdAt) DESC LIMIT ?")
+                                       .arg(columnName, tableName));
+    grouped.bind(1, areaId);
+    grouped.bind(2, kSuggestedNames);
+    return readTexts(grouped);
+}
+
+} // namespace
+
 QStringList DatabaseService::recentRoomNames(const QString& areaId)
 {
-    Statement stmt = database().prepare(QStringLiteral(
-        "SELECT roomName FROM fixtures WHERE areaId = ? AND roomName IS NOT NULL AND roomName != '' "
-        "GROUP BY roomName ORDER BY MAX(createdAt) DESC LIMIT ?"));
-    stmt.bind(1, areaId);
-    stmt.bind(2, kSuggestedNames);
-    return readTexts(stmt);
+    return recentNames(database(), u"fixtures", u"roomName", areaId);
 }
 
 QStringList DatabaseService::recentSpaceNames(const QString& areaId)
 {
-    Statement stmt = database().prepare(QStringLiteral(
-        "SELECT spaceName FROM poles WHERE areaId = ? AND spaceName IS NOT NULL AND spaceName != '' "
-        "GROUP BY spaceName ORDER BY MAX(createdAt) DESC LIMIT ?"));
-    stmt.bind(1, areaId);
-    stmt.bind(2, kSuggestedNames);
-    return readTexts(stmt);
+    return recentNames(database(), u"poles", u"spaceName", areaId);
 }
 
 QList<QVariantMap> DatabaseService::fixtureTemplatesOfProject(const QString& projectId)

@@ -1,6 +1,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "core/database/Transaction.h"
 #include "core/repositories/RepositoryFixture.h"
 #include "model/RowError.h"
 #include "model/TimeText.h"
@@ -85,6 +86,33 @@ private Q_SLOTS:
         QCOMPARE(offered.size(), 200);
         QCOMPARE(offered.first(), QStringLiteral("Room 249"));
         QCOMPARE(offered.last(), QStringLiteral("Room 50"));
+    }
+
+    // Names repeated through the newest records of a large area still leave room for the older ones,
+    // each once at the place of its latest use: the newest few hundred rows alone hold only "Hall".
+    void recentNamesReachPastTheRepeatsOfTheNewest()
+    {
+        const QString a1 = QStringLiteral("a1");
+        int n = 0;
+        const auto both = [&](const QString& name) {
+            ++n;
+            Pole pole = RepositoryFixture::pole(QStringLiteral("pl%1").arg(n), a1, 1);
+            pole.spaceName = name;
+            add(pole);
+            Fixture fixture = RepositoryFixture::fixture(QStringLiteral("f%1").arg(n), a1);
+            fixture.roomName = name;
+            add(fixture);
+        };
+        Transaction transaction(f->db());
+        both(QStringLiteral("Office"));
+        both(QStringLiteral("Lobby"));
+        both(QStringLiteral("Office"));
+        for (int i = 0; i < 1000; ++i)
+            both(i % 2 ? QStringLiteral("Hall") : QString());
+        transaction.commit();
+        const QStringList expected{"Hall", "Office", "Lobby"};
+        QCOMPARE(f->service.recentRoomNames(a1), expected);
+        QCOMPARE(f->service.recentSpaceNames(a1), expected);
     }
 
     // The editors' partial reads of an area's fixtures: each keeps the full list's order (newest first)

@@ -273,6 +273,16 @@ private Q_SLOTS:
         QVERIFY2(plan.contains(index) && !plan.contains(u"FOR GROUP BY"), qPrintable(plan));
     }
 
+    // A pole's fixtures, and those the auditor picked for it, are found through the pole's index and
+    // the ids, not by walking every fixture of the area to keep these few.
+    void aPolesFixturesAreFoundWithoutWalkingTheArea()
+    {
+        const QString plan = planOf(QStringLiteral(
+            "SELECT * FROM fixtures WHERE +areaId = 'a1' AND (poleId = 'pl1' OR id IN "
+            "(SELECT value FROM json_each('[\"f1\"]'))) ORDER BY createdAt DESC, rowid DESC"));
+        QVERIFY2(plan.contains(u"idx_fixtures_poleId") && !plan.contains(u"idx_fixtures_areaId"), qPrintable(plan));
+    }
+
     void listsComeNewestFirst()
     {
         DatabaseService service(options());
