@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -146,8 +148,13 @@ public:
         if (!screen || !waitForPaint())
             return nullptr;
         screen->selectTab(tab);
+        // The cases after an open start from the whole lists, not from a read still under way.
+        QPointer<AreaDetailScreen> open(screen);
+        QDeadlineTimer deadline(20000);
+        while (open && open->state().isPartial() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         settle();
-        return screen;
+        return open;
     }
 
     void countRecordCards(const QString& only = {}, const QString& title = {})
@@ -173,7 +180,7 @@ public:
 std::unique_ptr<SeededArea> g_area;
 
 // One open to its first paint, timed, and the pop after it; false when the area was not shown whole.
-bool openOnce(SeededArea& s, const QString& areaId, int records, double& wallMs, int& made)
+bool openOnce(SeededArea& s, const QString& areaId, int records, double& wallMs, int& made, double* wholeMs = nullptr)
 {
     s.watch.painted = false;
     s.countRecordCards();
@@ -187,8 +194,16 @@ bool openOnce(SeededArea& s, const QString& areaId, int records, double& wallMs,
         for (const KeyedList* list : screen->findChildren<KeyedList*>())
             made += list->madeCount();
     }
-    const bool shown = painted && screen && screen->state().poles.size() >= records
-        && screen->state().fixtures.size() >= records;
+    // The first paint counts the whole area; the rest of its rows follow behind it.
+    bool shown = painted && screen && screen->state().poleCount() >= records
+        && screen->state().fixtureCount() >= records;
+    QPointer<AreaDetailScreen> open(screen);
+    QDeadlineTimer deadline(20000);
+    while (shown && open && open->state().isPartial() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (wholeMs)
+        *wholeMs = double(clock.nsecsElapsed()) / 1e6;
+    shown = shown && open && open->state().poles.size() >= records && open->state().fixtures.size() >= records;
     s.navigator->pop();
     s.settle();
     return shown;
@@ -236,11 +251,14 @@ void openAreaToFirstPaint(benchmark::State& state, bool large)
     }
     const qsizetype widgetsBefore = QApplication::allWidgets().size();
     std::vector<double> times;
+    std::vector<double> wholeTimes;
     for (auto _ : state) {
         double ms = 0;
-        const bool shown = openOnce(s, areaId, records, ms, made);
+        double wholeMs = 0;
+        const bool shown = openOnce(s, areaId, records, ms, made, &wholeMs);
         state.SetIterationTime(ms / 1e3);
         times.push_back(ms);
+        wholeTimes.push_back(wholeMs);
         if (!shown) {
             state.SkipWithError("the area was not shown");
             return;
@@ -250,6 +268,7 @@ void openAreaToFirstPaint(benchmark::State& state, bool large)
     state.counters["median_ms"] = percentile(times, 50);
     state.counters["p90_ms"] = percentile(times, 90);
     state.counters["slowest_ms"] = percentile(times, 100);
+    state.counters["whole_list_median_ms"] = percentile(wholeTimes, 50);
     state.counters["cards_made"] = made;
     state.counters["widgets_left"] = double(QApplication::allWidgets().size() - widgetsBefore);
 }

@@ -327,6 +327,66 @@ QList<Pole> DatabaseService::recentPolesOfArea(const QString& areaId, int limit)
     return newestOfArea<Pole>(database(), u"poles", areaId, limit);
 }
 
+namespace {
+
+// A run of an area's list after the record `afterId`, by its place in the index rather than an offset, so
+// that a run costs its own rows whatever came before it.
+template <class Record>
+QList<Record> runOfArea(Database& db, const char16_t* table, const QString& areaId,
+    const std::optional<QString>& afterId, int limit, int* unreadable)
+{
+    const QString after = afterId
+        ? QStringLiteral("AND (createdAt, rowid) < (SELECT createdAt, rowid FROM %1 WHERE id = ?) ").arg(QStringView(table))
+        : QString();
+    Statement stmt = db.prepare(columnsOf<Record>(table) + QStringLiteral("WHERE areaId = ? ") + after
+        + QStringLiteral("ORDER BY createdAt DESC, rowid DESC LIMIT ?"));
+    int at = 1;
+    stmt.bind(at++, areaId);
+    if (afterId)
+        stmt.bind(at++, *afterId);
+    stmt.bind(at, limit);
+    return readAll<Record>(stmt, limit, table, unreadable);
+}
+
+} // namespace
+
+QList<Pole> DatabaseService::polesOfAreaAfter(
+    const QString& areaId, const std::optional<QString>& afterId, int limit, int* unreadable)
+{
+    return runOfArea<Pole>(database(), u"poles", areaId, afterId, limit, unreadable);
+}
+
+QList<Fixture> DatabaseService::fixturesOfAreaAfter(
+    const QString& areaId, const std::optional<QString>& afterId, int limit, int* unreadable)
+{
+    return runOfArea<Fixture>(database(), u"fixtures", areaId, afterId, limit, unreadable);
+}
+
+AreaTotals DatabaseService::areaTotals(const QString& areaId)
+{
+    AreaTotals totals;
+    Statement poles = database().prepare(
+        QStringLiteral("SELECT COUNT(*), SUM(quantity), SUM((headsPerPole + floodsPerPole) * quantity) "
+                       "FROM poles WHERE areaId = ?"));
+    poles.bind(1, areaId);
+    if (poles.step()) {
+        totals.poles = poles.integer(0);
+        totals.poleQuantity = poles.isNull(1) ? 0 : poles.integer(1);
+        totals.heads = poles.isNull(2) ? 0 : poles.integer(2);
+    }
+    Statement fixtures = database().prepare(
+        QStringLiteral("SELECT COUNT(*), SUM(quantity), SUM(lampsPerFixture * quantity), "
+                       "TOTAL(COALESCE(wattage, 0) * quantity) FROM fixtures WHERE areaId = ?"));
+    fixtures.bind(1, areaId);
+    if (fixtures.step()) {
+        totals.fixtures = fixtures.integer(0);
+        totals.fixtureQuantity = fixtures.isNull(1) ? 0 : fixtures.integer(1);
+        totals.lamps = fixtures.isNull(2) ? 0 : fixtures.integer(2);
+        totals.watts = fixtures.real(3);
+    }
+    return totals;
+}
+
 QList<Fixture> DatabaseService::assignableFixturesOfArea(const QString& areaId, const std::optional<QString>& poleId)
 {
     Statement stmt = database().prepare(columnsOf<Fixture>(u"fixtures")

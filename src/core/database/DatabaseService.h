@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/database/AreaTotals.h"
 #include "core/database/AuditGroupCount.h"
 
 class Database;
@@ -87,6 +88,12 @@ public:
     // the pole or among `ids`.
     QList<Fixture> recentFixturesOfArea(const QString& areaId, int limit);
     QList<Pole> recentPolesOfArea(const QString& areaId, int limit);
+    // polesOfArea and fixturesOfArea in runs: at most `limit` records that follow the one with `afterId`
+    // in the list's order (from its top without one). A record of the area must have that id.
+    QList<Pole> polesOfAreaAfter(const QString& areaId, const std::optional<QString>& afterId, int limit, int* unreadable = nullptr);
+    QList<Fixture> fixturesOfAreaAfter(
+        const QString& areaId, const std::optional<QString>& afterId, int limit, int* unreadable = nullptr);
+    AreaTotals areaTotals(const QString& areaId);
     QList<Fixture> assignableFixturesOfArea(const QString& areaId, const std::optional<QString>& poleId);
     QList<Fixture> fixturesOfPoleOrAmong(const QString& areaId, const QString& poleId, const QStringList& ids);
     std::optional<Pole> poleById(const QString& id);

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QCoroTimer>
 
 #include <algorithm>
 #include <stdexcept>
@@ -137,7 +138,7 @@ AreaDetailController::~AreaDetailController() = default;
 
 QCoro::Task<AreaDetailState> AreaDetailController::build()
 {
-    AreaDetailState state = loadFromDatabase(freshState());
+    AreaDetailState state = loadFirstFromDatabase(freshState());
     // An area of a team audit never stored here: only the cloud has it.
     if (isCloud() && !state.area)
         state.isLoading = true;
@@ -148,6 +149,8 @@ QCoro::Task<AreaDetailState> AreaDetailController::build()
 
 void AreaDetailController::afterFirstShown()
 {
+    if (m_state.isPartial())
+        runDetached(readRest(++m_listReads), lcAreaDetail, "[AreaDetail] The rest of the area could not be read:");
     if (isShared())
         runDetached(readCloud(true), lcAreaDetail, "[AreaDetail] Live sync failed:");
 }
@@ -222,7 +225,93 @@ AreaDetailState AreaDetailController::loadFromDatabase(AreaDetailState state) co
     const std::optional<Area> area = m_deps.database->areaById(m_areaId);
     QList<Fixture> fixtures = m_deps.database->fixturesOfArea(m_areaId);
     QList<Pole> poles = m_deps.database->polesOfArea(m_areaId);
+    state.totals.reset();
     return state.copyWith({area, project, std::move(fixtures), std::move(poles), false});
+}
+
+AreaDetailState AreaDetailController::loadFirstFromDatabase(AreaDetailState state) const
+{
+    const AreaTotals totals = m_deps.database->areaTotals(m_areaId);
+    if (totals.poles <= kFirstRead && totals.fixtures <= kFirstRead)
+        return loadFromDatabase(std::move(state));
+    const std::optional<Project> project = m_deps.database->projectById(projectId());
+    const std::optional<Area> area = m_deps.database->areaById(m_areaId);
+    QList<Fixture> fixtures = m_deps.database->fixturesOfAreaAfter(m_areaId, std::nullopt, kFirstRead);
+    QList<Pole> poles = m_deps.database->polesOfAreaAfter(m_areaId, std::nullopt, kFirstRead);
+    state.totals = totals;
+    return state.copyWith({area, project, std::move(fixtures), std::move(poles), false});
+}
+
+namespace {
+
+template <typename Record> std::optional<QString> lastIdOf(const QList<Record>& list)
+{
+    return list.isEmpty() ? std::nullopt : std::optional(list.last().id);
+}
+
+} // namespace
+
+QCoro::Task<> AreaDetailController::readRest(int generation)
+{
+    QPointer<AreaDetailController> self(this);
+    const auto current = [&] { return self && !isDisposed() && m_listReads == generation && m_state.isPartial(); };
+    DatabaseService& database = *m_deps.database;
+    // A write between two runs may move rows across them: the lists are then read whole at once.
+    const qint64 changes = database.changeCount();
+    QList<Fixture> fixtures = m_state.fixtures;
+    QList<Pole> poles = m_state.poles;
+    fixtures.reserve(m_state.totals->fixtures);
+    poles.reserve(m_state.totals->poles);
+    bool fixturesDone = false;
+    bool polesDone = false;
+    bool whole = true;
+    while (whole && !(fixturesDone && polesDone)) {
+        // Not a zero timer: one is due at once and can run ahead of a pending paint or keystroke.
+        QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+        co_await turn;
+        if (!current())
+            co_return;
+        if (database.changeCount() != changes) {
+            whole = false;
+            break;
+        }
+        int skipped = 0;
+        qsizetype read = 0;
+        if (!fixturesDone) {
+            const QList<Fixture> run = database.fixturesOfAreaAfter(m_areaId, lastIdOf(fixtures), kRun, &skipped);
+            fixtures.append(run);
+            read = run.size();
+            fixturesDone = read == 0;
+        } else {
+            const QList<Pole> run = database.polesOfAreaAfter(m_areaId, lastIdOf(poles), kRun, &skipped);
+            poles.append(run);
+            read = run.size();
+            polesDone = read == 0;
+        }
+        // A run of rows that cannot be read gives no record to go on from.
+        whole = read > 0 || skipped == 0;
+    }
+    AreaDetailState next = m_state;
+    if (whole) {
+        next.fixtures = std::move(fixtures);
+        next.poles = std::move(poles);
+        next.totals.reset();
+    } else {
+        completeLists();
+        next = m_state;
+    }
+    setState(std::move(next));
+}
+
+bool AreaDetailController::completeLists()
+{
+    if (!m_state.isPartial())
+        return false;
+    ++m_listReads;
+    m_state.fixtures = m_deps.database->fixturesOfArea(m_areaId);
+    m_state.poles = m_deps.database->polesOfArea(m_areaId);
+    m_state.totals.reset();
+    return true;
 }
 
 AreaDetailState AreaDetailController::withLiveValues(AreaDetailState state) const
@@ -231,6 +320,7 @@ AreaDetailState AreaDetailController::withLiveValues(AreaDetailState state) cons
     state.area = live.area() ? shownArea(*live.area()) : live.area();
     state.fixtures = shownFixtures(live.fixtures());
     state.poles = shownPoles(live.poles());
+    state.totals.reset();
     // The audit decides who may edit: the stored row, else the one live sync holds.
     std::optional<Project> project = m_deps.database->projectById(projectId());
     if (!project)
@@ -583,13 +673,16 @@ void AreaDetailController::applyLiveRecord(QList<Record> AreaDetailState::*list,
 {
     if (isDisposed())
         return;
+    const bool completed = completeLists();
     // Taken out of the state rather than copied: a change to a shared list would copy every record.
     QList<Record> records = std::exchange(m_state.*list, {});
     bool inPlace = false;
     if (record.areaId == m_areaId) {
-        inPlace = placeInList(records, record);
+        inPlace = placeInList(records, record) && !completed;
     } else if (!removeFromList(records, record.id)) {
         m_state.*list = std::move(records);
+        if (completed)
+            setState(m_state);
         return;
     }
     AreaDetailState next = std::move(m_state);
@@ -606,6 +699,13 @@ void AreaDetailController::showLiveList(QList<Record> AreaDetailState::*list, QL
     // A teammate's change comes as the whole list again: when it holds the same rows in the same order,
     // the changed ones are replaced in their places one by one, so the screen updates those rows alone.
     constexpr qsizetype rowsInPlace = 16;
+    // Lists not yet whole were read whole just now: they are shown as they are, with this one in them.
+    if (completeLists()) {
+        AreaDetailState completed = m_state;
+        completed.*list = std::move(next);
+        setState(std::move(completed));
+        return;
+    }
     const QList<Record>& shown = m_state.*list;
     QList<qsizetype> changedAt;
     bool sameRows = shown.size() == next.size();
@@ -644,16 +744,22 @@ void AreaDetailController::applyLiveArea(const Area& area)
 
 void AreaDetailController::removeLivePole(const QString& poleId)
 {
+    if (isDisposed())
+        return;
+    const bool completed = completeLists();
     QList<Pole> poles = m_state.poles;
-    if (isDisposed() || !removeFromList(poles, poleId))
+    if (!removeFromList(poles, poleId) && !completed)
         return;
     setState(m_state.copyWith({.poles = std::move(poles)}));
 }
 
 void AreaDetailController::removeLiveFixture(const QString& fixtureId)
 {
+    if (isDisposed())
+        return;
+    const bool completed = completeLists();
     QList<Fixture> fixtures = m_state.fixtures;
-    if (isDisposed() || !removeFromList(fixtures, fixtureId))
+    if (!removeFromList(fixtures, fixtureId) && !completed)
         return;
     setState(m_state.copyWith({.fixtures = std::move(fixtures)}));
 }

@@ -151,6 +151,11 @@ public:
     };
     const std::optional<InPlaceChange>& inPlaceChange() const { return m_inPlace; }
 
+    // A large area is first shown with this many of each list (more than a screenful of cards) and the
+    // area's totals; the rest follows in runs of kRun, each read within a frame, between which input runs.
+    static constexpr int kFirstRead = 40;
+    static constexpr int kRun = 500;
+
 private:
     template <typename Record>
     void applyLiveRecord(QList<Record> AreaDetailState::*list, const Record& record, bool isPole);
@@ -166,6 +171,11 @@ private:
     void listenLiveSync(QObject* context) override;
     void leaveLiveSync() override;
     AreaDetailState loadFromDatabase(AreaDetailState state) const;
+    AreaDetailState loadFirstFromDatabase(AreaDetailState state) const;
+    QCoro::Task<> readRest(int generation);
+    // Lists still being read are read whole at once, before anything changes them, and the runs stop;
+    // true when they were. Nothing is published: the caller publishes the whole lists, never in place.
+    bool completeLists();
     AreaDetailState withLiveValues(AreaDetailState state) const;
     // What live sync fetched, with this device's unsent changes in place of the cloud's rows.
     Area shownArea(const Area& fetched) const;
@@ -181,6 +191,8 @@ private:
     QTimer m_cloudWait;
     // A newer read replaces the answer of an older one still under way.
     int m_cloudReads = 0;
+    // A later read of the lists stops the runs of an earlier one.
+    int m_listReads = 0;
 };
 
 // The family argument: one controller per area and cloud flag.

@@ -36,30 +36,37 @@ bool AreaDetailState::canEditAreaDetail() const
     return projectCanEdit(*project, deviceTag, companyUserId);
 }
 
+namespace {
+
+AreaTotals totalsOf(const QList<Pole>& poles, const QList<Fixture>& fixtures)
+{
+    AreaTotals totals;
+    totals.poles = poles.size();
+    totals.fixtures = fixtures.size();
+    for (const Pole& pole : poles) {
+        totals.poleQuantity += pole.quantity;
+        totals.heads += qint64(pole.headsPerPole) * pole.quantity + qint64(pole.floodsPerPole) * pole.quantity;
+    }
+    for (const Fixture& fixture : fixtures) {
+        totals.fixtureQuantity += fixture.quantity;
+        totals.lamps += qint64(fixture.lampsPerFixture) * fixture.quantity;
+        totals.watts += fixture.wattage.value_or(0.0) * fixture.quantity;
+    }
+    return totals;
+}
+
+} // namespace
+
 QList<AreaStat> AreaDetailState::summary() const
 {
-    qint64 fixtureQuantity = 0;
-    for (const Fixture& fixture : fixtures)
-        fixtureQuantity += fixture.quantity;
+    const AreaTotals sums = totals ? *totals : totalsOf(poles, fixtures);
     if (area && area->areaType == AreaType::exterior) {
-        qint64 poleQuantity = 0;
-        qint64 heads = 0;
-        for (const Pole& pole : poles) {
-            poleQuantity += pole.quantity;
-            heads += qint64(pole.headsPerPole) * pole.quantity + qint64(pole.floodsPerPole) * pole.quantity;
-        }
-        return {{QStringLiteral("Fixtures"), fixtureQuantity, {}}, {QStringLiteral("Poles"), poleQuantity, {}},
-            {QStringLiteral("Heads/Floods"), heads, {}}};
-    }
-    qint64 lamps = 0;
-    double watts = 0;
-    for (const Fixture& fixture : fixtures) {
-        lamps += qint64(fixture.lampsPerFixture) * fixture.quantity;
-        watts += fixture.wattage.value_or(0.0) * fixture.quantity;
+        return {{QStringLiteral("Fixtures"), sums.fixtureQuantity, {}}, {QStringLiteral("Poles"), sums.poleQuantity, {}},
+            {QStringLiteral("Heads/Floods"), sums.heads, {}}};
     }
     // A sum too large or not a number shows as none rather than an undefined cast.
-    const double rounded = std::isfinite(watts) ? std::round(watts) : 0.0;
+    const double rounded = std::isfinite(sums.watts) ? std::round(sums.watts) : 0.0;
     const qint64 wholeWatts = std::fabs(rounded) < 9.0e18 ? static_cast<qint64>(rounded) : 0;
-    return {{QStringLiteral("Fixtures"), fixtureQuantity, {}}, {QStringLiteral("Lamps"), lamps, {}},
-        {QStringLiteral("Watts"), wholeWatts, watts > 0 ? QStringLiteral("W") : QString()}};
+    return {{QStringLiteral("Fixtures"), sums.fixtureQuantity, {}}, {QStringLiteral("Lamps"), sums.lamps, {}},
+        {QStringLiteral("Watts"), wholeWatts, sums.watts > 0 ? QStringLiteral("W") : QString()}};
 }

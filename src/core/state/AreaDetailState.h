@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "core/database/AreaTotals.h"
 #include "core/state/CloudRead.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
@@ -37,6 +38,9 @@ struct AreaDetailState
     std::optional<QString> deviceTag;
     std::optional<QString> companyUserId;
     bool isCloud = false;
+    // Set while the lists hold only their first rows and the rest is being read: the whole area's counts
+    // and sums, so that the tabs and the summary are right meanwhile.
+    std::optional<AreaTotals> totals;
 
     struct Changes
     {
@@ -54,6 +58,10 @@ struct AreaDetailState
     bool canEditAreaDetail() const;
     bool isReadOnly() const { return isCloud && !canEditAreaDetail(); }
 
-    // The three tiles of the summary row for the area's type, over every record of the lists.
+    // The three tiles of the summary row for the area's type, over every record of the area.
     QList<AreaStat> summary() const;
+    // How many poles and fixtures the area holds, listed or not yet.
+    qsizetype poleCount() const { return totals ? totals->poles : poles.size(); }
+    qsizetype fixtureCount() const { return totals ? totals->fixtures : fixtures.size(); }
+    bool isPartial() const { return totals.has_value(); }
 };

@@ -637,7 +637,7 @@ void AreaDetailScreen::updateListsPage()
     }
 
     if (m_caption)
-        m_caption->setText(AreaTexts::fixtureCaption(shown.fixtures.size()));
+        m_caption->setText(AreaTexts::fixtureCaption(shown.fixtureCount()));
     if (m_fixturesTab && m_polesTab) {
         const auto styleTab = [](QPushButton* button, const QString& text, bool selected) {
             if (button->text() != text)
@@ -659,9 +659,9 @@ void AreaDetailScreen::updateListsPage()
             if (auto* ring = button->findChild<KeyboardFocusRing*>())
                 ring->setColors(QColor(selected ? AppColors::gold : AppColors::card), Qt::transparent);
         };
-        styleTab(m_fixturesTab, AreaTexts::tabLabel(QStringLiteral("Fixtures"), shown.fixtures.size()),
+        styleTab(m_fixturesTab, AreaTexts::tabLabel(QStringLiteral("Fixtures"), shown.fixtureCount()),
             m_tab == Tab::fixtures);
-        styleTab(m_polesTab, AreaTexts::tabLabel(QStringLiteral("Poles"), shown.poles.size()), m_tab == Tab::poles);
+        styleTab(m_polesTab, AreaTexts::tabLabel(QStringLiteral("Poles"), shown.poleCount()), m_tab == Tab::poles);
         m_pages->setCurrentIndex(int(m_tab));
     }
 

@@ -7,6 +7,7 @@
 
 #include "core/database/Database.h"
 #include "core/database/FaultInjector.h"
+#include "core/database/Transaction.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/PoleFloodRepository.h"
@@ -137,6 +138,50 @@ class TestAreaDetailController : public QObject
     {
         for (const SyncQueueEntry& entry : m_fx->queue.pending())
             m_fx->queue.remove(entry.id);
+    }
+
+    // More than a first read and a run of the rest: poles three to a creation time, so that the list's
+    // order between equal times (the order they were stored in, newest first) decides where runs join;
+    // fixtures of both kinds of wattage; one pole of another area.
+    void seedLargeArea(int poles, int fixtures)
+    {
+        Transaction transaction(m_fx->database.database());
+        for (int i = 0; i < poles; ++i)
+            m_fx->poles.insertPole(pole(m_fx->exteriorId, QStringLiteral("L%1").arg(i), 1 + i % 3, 1 + i % 2, i % 4, at(i / 3)));
+        for (int i = 0; i < fixtures; ++i) {
+            Fixture f = fixture(m_fx->exteriorId, 1 + i % 2, i % 5 ? std::optional(7.5 + i) : std::nullopt, 1 + i % 3);
+            f.createdAt = at(i / 2);
+            m_fx->fixtures.insertFixture(f);
+        }
+        m_fx->poles.insertPole(pole(m_fx->interiorId, QStringLiteral("Elsewhere"), 1, 1, 0, at(2)));
+        transaction.commit();
+    }
+
+    // What a whole read of the database shows, to hold the controller's lists and totals against.
+    AreaDetailState wholeStored()
+    {
+        AreaDetailState s;
+        s.area = m_fx->database.areaById(m_fx->exteriorId);
+        s.poles = m_fx->database.polesOfArea(m_fx->exteriorId);
+        s.fixtures = m_fx->database.fixturesOfArea(m_fx->exteriorId);
+        return s;
+    }
+
+    template <typename Record> static QStringList idsOf(const QList<Record>& list)
+    {
+        QStringList ids;
+        for (const Record& record : list)
+            ids << record.id;
+        return ids;
+    }
+
+    void verifyShowsTheDatabase(const AreaDetailController& c)
+    {
+        const AreaDetailState stored = wholeStored();
+        QVERIFY(!c.state().isPartial());
+        QCOMPARE(idsOf(c.state().poles), idsOf(stored.poles));
+        QCOMPARE(idsOf(c.state().fixtures), idsOf(stored.fixtures));
+        QCOMPARE(c.state().summary(), stored.summary());
     }
 
 private Q_SLOTS:
@@ -379,6 +424,115 @@ private Q_SLOTS:
             s.fixtures << fixture(QStringLiteral("a"), 1, 2.5);
         }
         QCOMPARE(s.summary(), expected);
+    }
+
+    void largeAreaShowsItsFirstRowsWithWholeTotalsThenTheRestInOrder()
+    {
+        constexpr int poles = AreaDetailController::kFirstRead + 2 * AreaDetailController::kRun + 7;
+        constexpr int fixtures = AreaDetailController::kFirstRead + 5;
+        seedLargeArea(poles, fixtures);
+        const AreaDetailState stored = wholeStored();
+        auto c = controller(false, m_fx->exteriorId);
+        QSignalSpy changed(c.get(), &AreaDetailController::changed);
+        QCoro::waitFor(c->load());
+        // The first paint: a screenful, in the list's order, with the counts and sums of the whole area.
+        const AreaDetailState first = c->state();
+        QVERIFY(first.isPartial());
+        QCOMPARE(first.poles.size(), AreaDetailController::kFirstRead);
+        QCOMPARE(idsOf(first.poles), idsOf(stored.poles).mid(0, AreaDetailController::kFirstRead));
+        QCOMPARE(idsOf(first.fixtures), idsOf(stored.fixtures).mid(0, AreaDetailController::kFirstRead));
+        QCOMPARE(first.poleCount(), stored.poles.size());
+        QCOMPARE(first.fixtureCount(), stored.fixtures.size());
+        QVERIFY(stored.poles.size() > poles && stored.fixtures.size() >= fixtures);
+        QCOMPARE(first.summary(), stored.summary());
+        Area interior = *first.area;
+        interior.areaType = AreaType::interior;
+        AreaDetailState interiorFirst = first;
+        interiorFirst.area = interior;
+        AreaDetailState interiorStored = stored;
+        interiorStored.area = interior;
+        QCOMPARE(interiorFirst.summary(), interiorStored.summary());
+
+        // The rest comes as one list, each record once, in the order of a whole read.
+        QTRY_VERIFY(!c->state().isPartial());
+        verifyShowsTheDatabase(*c);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void smallAreaIsReadWholeAtOnce()
+    {
+        // With the pole the audit is seeded with, a first read's worth.
+        seedLargeArea(AreaDetailController::kFirstRead - 1, 3);
+        auto c = loaded(false, m_fx->exteriorId);
+        verifyShowsTheDatabase(*c);
+    }
+
+    // Anything that changes the lists while the rest is being read finds them whole, and the runs still
+    // due never put back what it changed.
+    void changeDuringTheRestRead_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("copy of an unlisted pole") << "copy";
+        QTest::newRow("delete of an unlisted fixture") << "delete";
+        QTest::newRow("pole from a template") << "template";
+        QTest::newRow("editor saved a listed pole") << "saved";
+        QTest::newRow("live change of a listed pole") << "live in place";
+        QTest::newRow("live removal of an unlisted pole") << "live removal";
+        QTest::newRow("live list of the area") << "live stream";
+        QTest::newRow("write by another part of the program") << "elsewhere";
+    }
+
+    void changeDuringTheRestRead()
+    {
+        QFETCH(QString, change);
+        seedLargeArea(AreaDetailController::kFirstRead + AreaDetailController::kRun + 3, AreaDetailController::kFirstRead + 9);
+        clearQueue();
+        auto c = loaded(false, m_fx->exteriorId);
+        QVERIFY(c->state().isPartial());
+        const AreaDetailState stored = wholeStored();
+        const Pole unlisted = stored.poles.last();
+        const Pole listed = stored.poles.at(1);
+        // Only a change made to the whole lists may tell the screen to update a single row.
+        bool inPlaceWhilePartial = false;
+        connect(c.get(), &AreaDetailController::changed, this, [&] {
+            inPlaceWhilePartial = inPlaceWhilePartial || (c->inPlaceChange() && c->state().poles.size() < stored.poles.size());
+        });
+        QString made;
+        if (change == QLatin1String("copy")) {
+            made = QCoro::waitFor(c->copyPole(unlisted));
+        } else if (change == QLatin1String("delete")) {
+            QCoro::waitFor(c->deleteFixture(stored.fixtures.last().id));
+        } else if (change == QLatin1String("template")) {
+            made = QCoro::waitFor(c->createPoleFromTemplate(QString::fromUtf8(
+                QJsonDocument(QJsonObject::fromVariantMap(listed.toMap())).toJson())));
+        } else if (change == QLatin1String("saved")) {
+            Pole renamed = listed;
+            renamed.spaceName = QStringLiteral("Renamed");
+            m_fx->poles.updatePole(renamed);
+            QCOMPARE(c->refreshSaved(true, listed.id), std::optional(listed.id));
+        } else if (change == QLatin1String("live in place")) {
+            Pole renamed = listed;
+            renamed.spaceName = QStringLiteral("Renamed");
+            m_fx->poles.updatePole(renamed);
+            c->applyLivePole(renamed);
+        } else if (change == QLatin1String("live removal")) {
+            m_fx->poles.deletePole(unlisted.id);
+            c->removeLivePole(unlisted.id);
+        } else if (change == QLatin1String("live stream")) {
+            m_fx->poles.insertPole(pole(m_fx->exteriorId, QStringLiteral("From the team"), 1, 1, 0, at(5000)));
+            Q_EMIT m_live->areaDetail.polesStream({});
+        } else {
+            m_fx->poles.insertPole(pole(m_fx->exteriorId, QStringLiteral("Stored behind"), 1, 1, 0, at(5000)));
+        }
+        QTRY_VERIFY(!c->state().isPartial());
+        // Time for every run the rest read still had due.
+        QTest::qWait(60);
+        verifyShowsTheDatabase(*c);
+        QVERIFY(!inPlaceWhilePartial);
+        if (!made.isEmpty())
+            QVERIFY(idsOf(c->state().poles).contains(made));
+        if (change == QLatin1String("saved") || change == QLatin1String("live in place"))
+            QCOMPARE(c->state().poles.at(1).spaceName, QStringLiteral("Renamed"));
     }
 
     void rowActionsEnqueueAndPushOnlyWhenShared_data()

@@ -20,6 +20,7 @@
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/settings/CurrentCompany.h"
+#include "core/database/Transaction.h"
 #include "core/state/AreaDetailController.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/services/ServiceProviders.h"
@@ -217,6 +218,45 @@ private Q_SLOTS:
         add->setFocus(Qt::TabFocusReason);
         QTest::keyClick(add, Qt::Key_Return);
         QTRY_COMPARE(m_h->navigator->currentLocation(), AppRoutes::poleLocation("audit-1", m_h->fx->exteriorId, std::nullopt));
+    }
+
+    // A large area is painted from its first rows: the tabs and the summary count every pole from that
+    // first paint, and the list then holds every pole, newest first.
+    void largeAreaCountsEveryRowFromItsFirstPaint()
+    {
+        constexpr int added = AreaDetailController::kFirstRead + AreaDetailController::kRun;
+        {
+            Transaction transaction(m_h->fx->database.database());
+            for (int i = 0; i < added; ++i) {
+                Pole p = lotPole(m_h->fx->exteriorId, QStringLiteral("Row %1").arg(i), 1);
+                p.createdAt = QDateTime::currentDateTime().addDays(1).addSecs(i);
+                m_h->fx->poles.insertPole(p);
+            }
+            transaction.commit();
+        }
+        m_h->navigator->push(AppRoutes::areaLocation(QStringLiteral("audit-1"), m_h->fx->exteriorId, false));
+        auto* screen = qobject_cast<AreaDetailScreen*>(m_h->navigator->currentPage());
+        QVERIFY(screen);
+        QSignalSpy changed(screen, &AreaDetailScreen::stateChanged);
+        while (screen->state().isLoading && changed.wait(30000)) { }
+        QVERIFY(screen->state().isPartial());
+        const QString poles = QStringLiteral("Poles (%1)").arg(added + 1);
+        QCOMPARE(texts(screen, "area_tabs"), (QStringList{"Fixtures (0)", poles}));
+        // The seeded pole of 6 with one head, and the added ones of 1 with two heads.
+        const QString quantity = QString::number(added + 6);
+        const QString heads = QString::number(2 * added + 6);
+        const QStringList summary{"—", "Fixtures", quantity, "Poles", heads, "Heads/Floods"};
+        QCOMPARE(texts(screen, "area_summary"), summary);
+
+        auto* rows = screen->findChild<KeyedList*>(QStringLiteral("area_pole_rows"));
+        QTRY_COMPARE(rows->keys().size(), added + 1);
+        QVERIFY(!screen->state().isPartial());
+        QStringList stored;
+        for (const Pole& p : m_h->fx->database.polesOfArea(m_h->fx->exteriorId))
+            stored << p.id;
+        QCOMPARE(rows->keys(), stored);
+        QCOMPARE(texts(screen, "area_tabs"), (QStringList{"Fixtures (0)", poles}));
+        QCOMPARE(texts(screen, "area_summary"), summary);
     }
 
     // By keyboard every stop shows where the focus is; a click on a tab shows no ring, only the
