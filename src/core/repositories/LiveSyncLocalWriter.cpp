@@ -354,3 +354,20 @@ bool LiveSyncLocalWriter::writeFloodsOfPole(
             DatabaseService::upsertRow(inner, SyncTable::poleFloods, flood->toMap());
     });
 }
+
+QStringList LiveSyncLocalWriter::writeFloodsOfPoles(
+    const QStringList& poleIds, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable)
+{
+    QHash<QString, QList<PoleFlood>> byPole;
+    for (const PoleFlood& flood : fetched)
+        byPole[flood.poleId].append(flood);
+    Database& db = m_database().database();
+    QStringList changed;
+    // Each pole's write nests as a savepoint with its own pending-entry test: one commit for all.
+    Transaction transaction(db);
+    for (const QString& poleId : poleIds)
+        if (writeFloodsOfPole(poleId, byPole.value(poleId), unreadable))
+            changed.append(poleId);
+    transaction.commit();
+    return changed;
+}

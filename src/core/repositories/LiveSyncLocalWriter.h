@@ -85,6 +85,10 @@ public:
     // Answers whether anything changed.
     bool writeFloodsOfPole(
         const QString& poleId, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable = {});
+    // The same for many poles at once, one transaction for all: `fetched` holds the floods the cloud has
+    // for every pole of `poleIds` (a pole without any has none left). Answers the poles whose floods changed.
+    QStringList writeFloodsOfPoles(
+        const QStringList& poleIds, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable = {});
 
 private:
     template <class Record> struct ListTable;
