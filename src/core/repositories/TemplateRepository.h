@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -36,6 +37,12 @@ public:
     // The current company's global rows of one table, newest first; none when the cloud failed or did
     // not answer, so that a failure is not taken for a company without templates. Empty without a company.
     QCoro::Task<std::optional<QList<QJsonObject>>> readCompanyTemplates(QString table);
+    // The same read of one company's table, none on any failure.
+    QCoro::Task<std::optional<QList<QJsonObject>>> readCloudTemplates(CloudScope scope, QString table);
+    // What the last read of the current company's table that succeeded gave (empty before any), so that
+    // a read that fails does not take the company's templates off the screen.
+    QList<QJsonObject> lastCompanyTemplates(const QString& table) const;
+    QList<QJsonObject> lastCloudTemplates(const CloudScope& scope, const QString& table) const;
 
     // A refusal naming created_by_id is retried once without it; any other failure is the answer.
     QCoro::Task<CloudReply> uploadPoleTemplate(CloudScope scope, std::optional<QString> createdById,
@@ -61,4 +68,6 @@ private:
     DatabaseService& m_service;
     AuditCloudClient* m_cloud;
     const CurrentCompany& m_company;
+    // By full table name.
+    QHash<QString, QList<QJsonObject>> m_lastRead;
 };
