@@ -102,6 +102,11 @@ private:
     template <class Record>
     ListWrite writeListOfArea(const QString& areaId, const QList<Record>& fetched, bool upsertChanged,
         bool removeMissing, const QSet<QString>& unreadable, const ListTable<Record>& table);
+    // What differs between a pole's stored floods and the fetched ones; its pointers are into `fetched`.
+    struct FloodDifferences;
+    static FloodDifferences floodDifferences(
+        Database& db, const QString& poleId, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable);
+    bool writeFloodDifferences(const FloodDifferences& differences);
     bool writeUnlessPending(const QString& table, const QString& recordId,
         const std::function<bool(Database&)>& pendingBelow, const std::function<void(Database&)>& write);
 
