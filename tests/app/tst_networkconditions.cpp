@@ -169,9 +169,17 @@ private Q_SLOTS:
             ->insertLocalPoleTemplate(audit.id, QStringLiteral("Lot pole"), templateDataOf(Pole{.height = 25}));
         SyncQueue queue(device.database());
         QCOMPARE(queue.pendingCount(), 0);
+        // A company template, read once while the backend answers.
+        standIn.tables().insertRow(QStringLiteral("acme_pole_templates"),
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("g-lot")}, {QStringLiteral("name"), QStringLiteral("Company lot pole")},
+                {QStringLiteral("pole_data"), templateDataOf(Pole{.height = 30})},
+                {QStringLiteral("created_at"), QStringLiteral("2026-12-01T08:00:00Z")}});
+        const auto earlier = QCoro::waitFor(providers.read(templateRepositoryProvider)
+                ->readCloudTemplates(CloudScope{{}, QStringLiteral("acme")}, QStringLiteral("pole_templates")));
+        QCOMPARE(earlier.value_or(QList<QJsonObject>()).size(), 1);
+        QObject screen;
 
         network.set(condition);
-        QObject screen;
         QElapsedTimer clock;
 
         // The audit: opened, and an area added.
@@ -232,6 +240,12 @@ private Q_SLOTS:
         runDetached(library->loadLibrary(), lcSweep, "[Sweep] Library load failed:");
         QTRY_VERIFY_WITH_TIMEOUT(!library->state().isLoading, int(kOnScreenMs));
         QCOMPARE(library->state().localPoleTemplates.size(), 1);
+        // The company's, as last read, are listed while they are read again and stay when that fails.
+        QCOMPARE(library->state().cloudPoleTemplates.size(), 1);
+        if (condition == Condition::refusing) {
+            QTRY_VERIFY(library->state().cloudFailed);
+            QCOMPARE(library->state().cloudPoleTemplates.size(), 1);
+        }
 
         // Nothing made twice, and every change waits in the queue.
         DatabaseService& db = device.database();

@@ -44,11 +44,12 @@ QList<CloudFilter> idIs(const QString& id)
 
 } // namespace
 
-TemplateRepository::TemplateRepository(
-    DatabaseService& service, AuditCloudClient* cloud, const CurrentCompany& company)
+TemplateRepository::TemplateRepository(DatabaseService& service, AuditCloudClient* cloud,
+    const CurrentCompany& company, std::shared_ptr<LastRead> lastRead)
     : m_service(service)
     , m_cloud(cloud)
     , m_company(company)
+    , m_lastRead(std::move(lastRead))
 { }
 
 void TemplateRepository::insertLocal(const QString& table, const QString& dataColumn,
@@ -115,7 +116,7 @@ QCoro::Task<std::optional<QList<QJsonObject>>> TemplateRepository::readCloudTemp
     const CloudReply reply = co_await task;
     if (!reply.ok())
         co_return std::nullopt;
-    m_lastRead.insert(query.table, reply.rows);
+    m_lastRead->insert(query.table, reply.rows);
     co_return reply.rows;
 }
 
@@ -129,7 +130,7 @@ QList<QJsonObject> TemplateRepository::lastCompanyTemplates(const QString& table
 
 QList<QJsonObject> TemplateRepository::lastCloudTemplates(const CloudScope& scope, const QString& table) const
 {
-    return m_lastRead.value(scope.tableName(table));
+    return m_lastRead->value(scope.tableName(table));
 }
 
 QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloudTemplates(CloudScope scope, QString table)

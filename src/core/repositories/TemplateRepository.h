@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 #include "core/repositories/AuditCloudClient.h"
@@ -20,8 +21,13 @@ struct CloudScope;
 class TemplateRepository
 {
 public:
+    // The company's template rows as last read, by full table name. Shared by every repository of the
+    // application, since each screen may hold its own: what the library read, a picker still has.
+    using LastRead = QHash<QString, QList<QJsonObject>>;
+
     // The signed-in company's schema names the tables of the global reads. Keeps a reference to company.
-    TemplateRepository(DatabaseService& service, AuditCloudClient* cloud, const CurrentCompany& company);
+    TemplateRepository(DatabaseService& service, AuditCloudClient* cloud, const CurrentCompany& company,
+        std::shared_ptr<LastRead> lastRead = std::make_shared<LastRead>());
 
     void insertLocalPoleTemplate(const QString& projectId, const QString& name, const QString& poleData);
     void insertLocalFixtureTemplate(
@@ -68,6 +74,5 @@ private:
     DatabaseService& m_service;
     AuditCloudClient* m_cloud;
     const CurrentCompany& m_company;
-    // By full table name.
-    QHash<QString, QList<QJsonObject>> m_lastRead;
+    std::shared_ptr<LastRead> m_lastRead;
 };
