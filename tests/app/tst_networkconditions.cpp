@@ -169,9 +169,17 @@ private Q_SLOTS:
             ->insertLocalPoleTemplate(audit.id, QStringLiteral("Lot pole"), templateDataOf(Pole{.height = 25}));
         SyncQueue queue(device.database());
         QCOMPARE(queue.pendingCount(), 0);
+        // A company template, read once while the backend answers.
+        standIn.tables().insertRow(QStringLiteral("acme_pole_templates"),
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("g-lot")}, {QStringLiteral("name"), QStringLiteral("Company lot pole")},
+                {QStringLiteral("pole_data"), templateDataOf(Pole{.height = 30})},
+                {QStringLiteral("created_at"), QStringLiteral("2026-12-01T08:00:00Z")}});
+        const auto earlier = QCoro::waitFor(providers.read(templateRepositoryProvider)
+                ->readCloudTemplates(CloudScope{{}, QStringLiteral("acme")}, QStringLiteral("pole_templates")));
+        QCOMPARE(earlier.value_or(QList<QJsonObject>()).size(), 1);
+        QObject screen;
 
         network.set(condition);
-        QObject screen;
         QElapsedTimer clock;
 
         // The audit: opened, and an area added.
@@ -232,6 +240,12 @@ private Q_SLOTS:
         runDetached(library->loadLibrary(), lcSweep, "[Sweep] Library load failed:");
         QTRY_VERIFY_WITH_TIMEOUT(!library->state().isLoading, int(kOnScreenMs));
         QCOMPARE(library->state().localPoleTemplates.size(), 1);
+        // The company's, as last read, are listed while they are read again and stay when that fails.
+        QCOMPARE(library->state().cloudPoleTemplates.size(), 1);
+        if (condition == Condition::refusing) {
+            QTRY_VERIFY(library->state().cloudFailed);
+            QCOMPARE(library->state().cloudPoleTemplates.size(), 1);
+        }
 
         // Nothing made twice, and every change waits in the queue.
         DatabaseService& db = device.database();
@@ -260,6 +274,56 @@ private Q_SLOTS:
         QCOMPARE(idsOf(standIn.rows(QStringLiteral("acme_fixtures")), QStringLiteral("area_id"), lobby.id),
             idsOf(db.fixturesOfArea(lobby.id)));
         QVERIFY(idsOf(db.polesOfArea(lot.id)).contains(fromTemplate));
+    }
+
+    // One save in a big live area costs what it changed: its push and the echo of its own row, never a
+    // read of the area's or the audit's whole lists.
+    void aSaveInALiveAreaReadsOnlyWhatItSaved()
+    {
+        Sweep world;
+        QVERIFY(world.start());
+        LiveDevice& device = *world.device;
+        Project audit = world.annsAudit(QStringLiteral("Harbor View Hotel"));
+        audit.isCollaborationActive = true;
+        audit.activeCollaborationId = QStringLiteral("1765000000000");
+        device.saveProject(audit);
+        const Area lot{.projectId = audit.id, .name = QStringLiteral("North lot"), .areaType = AreaType::exterior};
+        device.saveArea(lot);
+        QList<Pole> poles;
+        for (int i = 0; i < 40; ++i) {
+            poles.append(Pole{.areaId = lot.id, .spaceName = QStringLiteral("P%1").arg(i)});
+            device.savePole(poles.last());
+        }
+        QVERIFY(device.push());
+        ProviderContainer& providers = device.providers();
+        QObject screen;
+        const AreaDetailArgs areaArgs{lot.id, false, audit.id};
+        auto areaHeld = providers.listen(areaDetailControllerProvider(areaArgs), &screen,
+            [](const std::shared_ptr<AreaDetailController>&) { });
+        const auto area = providers.read(areaDetailControllerProvider(areaArgs));
+        QCoro::waitFor(area->load());
+        QTRY_VERIFY(!area->state().isReadingCloud);
+        QTest::qWait(300); // the reads of entering the area have all answered
+        const qsizetype before = world.standIn.requests().size();
+
+        PoleEditorController editor(audit.id, lot.id, poles.first().id, false, poleEditorDependencies(providers));
+        editor.load();
+        editor.setText(PoleEditorController::Text::spaceName, QStringLiteral("P0 north"));
+        QCoro::waitFor(editor.save());
+        QCOMPARE(area->refreshSaved(true, poles.first().id), std::optional<QString>(poles.first().id));
+        QCOMPARE(area->state().poles.size(), 40);
+        SyncQueue queue(device.database());
+        QTRY_COMPARE(queue.pendingCount(), 0);
+        QTest::qWait(500); // the echo of the save and anything the save would have started behind it
+
+        QStringList wholeReads;
+        const auto& requests = world.standIn.requests();
+        for (qsizetype i = before; i < requests.size(); ++i)
+            if (requests.at(i).method == "GET")
+                for (const QString& part : requests.at(i).query.split(QLatin1Char('&')))
+                    if (part.startsWith(QLatin1String("area_id=")) || part.startsWith(QLatin1String("project_id=")))
+                        wholeReads << requests.at(i).path + QLatin1Char('?') + requests.at(i).query;
+        QVERIFY2(wholeReads.isEmpty(), qPrintable(wholeReads.join(QLatin1Char('\n'))));
     }
 
     // The home screen's New Audit (its billing read included), search, delete and open, and the settings

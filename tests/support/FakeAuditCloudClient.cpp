@@ -12,7 +12,9 @@ bool matches(const QJsonObject& row, const QList<CloudFilter>& filters)
     return std::all_of(filters.begin(), filters.end(), [&](const CloudFilter& filter) {
         const QJsonValue value = row.value(filter.column);
         const QString text = value.isString() ? value.toString() : value.toVariant().toString();
-        return !value.isNull() && !value.isUndefined() && text == filter.value;
+        if (value.isNull() || value.isUndefined())
+            return false;
+        return filter.anyOf.isEmpty() ? text == filter.value : filter.anyOf.contains(text);
     });
 }
 

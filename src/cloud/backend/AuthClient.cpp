@@ -1,6 +1,5 @@
 #include "cloud/backend/AuthClient.h"
 
-#include <QCoroSignal>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -9,6 +8,7 @@
 
 #include "cloud/backend/SupabaseClient.h"
 #include "core/tasks/Detached.h"
+#include "core/tasks/NextEmission.h"
 
 Q_LOGGING_CATEGORY(lcAuthClient, "vorda.backend.auth")
 
@@ -200,7 +200,7 @@ QCoro::Task<> AuthClient::refreshIfExpiring()
 {
     QPointer<AuthClient> self(this);
     if (m_refreshing) {
-        auto finished = qCoro(this, &AuthClient::refreshFinished);
+        NextEmission finished(this, &AuthClient::refreshFinished);
         co_await finished;
         co_return;
     }
@@ -214,7 +214,7 @@ QCoro::Task<> AuthClient::refreshIfExpiring()
 QCoro::Task<bool> AuthClient::refreshAfterRejection(const QString& rejectedToken)
 {
     if (m_refreshing) {
-        auto finished = qCoro(this, &AuthClient::refreshFinished);
+        NextEmission finished(this, &AuthClient::refreshFinished);
         co_await finished;
     } else if (m_session && m_session->accessToken == rejectedToken) {
         auto refreshing = refreshSession();

@@ -134,8 +134,12 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refresh()
             applyArea(area);
         if (m_fixtureAnswers.isNewest(fixtureTicket))
             applyList(fixtureOps, fixtures);
-        if (m_poleAnswers.isNewest(poleTicket))
+        if (m_poleAnswers.isNewest(poleTicket)) {
             applyList(poleOps, poles);
+            // A flood changed while nobody had the area open is read now, not with its pole's next change.
+            auto flooding = refreshFloodsOf(poles.records);
+            co_await flooding;
+        }
     } catch (const std::exception& error) {
         qCWarning(lcAreaDetailLiveSync).noquote() << "[AreaDetailLiveSync] Error:" << error.what();
     }
@@ -184,6 +188,10 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(const ListOps<Record>& ops,
                 co_return;
             applyList(ops, read);
             qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read.records.size();
+            if constexpr (std::is_same_v<Record, Pole>) {
+                auto flooding = refreshFloodsOf(read.records);
+                co_await flooding;
+            }
         }
     } catch (const std::exception& error) {
         qCWarning(lcAreaDetailLiveSync).noquote() << ops.failed << error.what();
@@ -248,18 +256,16 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refreshFloodsOf(QList<Pole> poles)
     const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
     const CloudScope scope = *m_context.scope;
     QPointer<AreaDetailLiveSyncHandler> self(this);
-    // Started together, awaited in turn.
-    std::vector<QCoro::Task<CloudList<PoleFlood>>> reads;
+    QStringList poleIds;
     for (const Pole& pole : poles)
-        reads.push_back(LiveCloudReads::fetchFloodsOfPole(*cloud, scope, pole.id));
-    bool changed = false;
-    for (qsizetype i = 0; i < poles.size(); ++i) {
-        const CloudList<PoleFlood> floods = co_await reads[std::size_t(i)];
-        if (!self || m_disposed || !m_context.stillOpen(projectId, areaId))
-            co_return;
-        if (m_context.writer.writeFloodsOfPole(poles.at(i).id, floods.records, floods.unreadableIds))
-            changed = true;
-    }
+        poleIds.append(pole.id);
+    if (poleIds.isEmpty())
+        co_return;
+    auto reading = LiveCloudReads::fetchFloodsOfPoles(*cloud, scope, poleIds);
+    const CloudList<PoleFlood> floods = co_await reading;
+    if (!self || m_disposed || !m_context.stillOpen(projectId, areaId))
+        co_return;
+    const bool changed = !m_context.writer.writeFloodsOfPoles(poleIds, floods.records, floods.unreadableIds).isEmpty();
     // The pole list is the same; who shows a pole's floods reads them again.
     if (changed && m_context.mayPublish())
         Q_EMIT polesStream(m_poles);

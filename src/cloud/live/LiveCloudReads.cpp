@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 
 #include <cmath>
+#include <vector>
 
 #include "core/repositories/AuditCloudClient.h"
 #include "core/state/AuditOwnership.h"
@@ -168,6 +169,27 @@ QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPole(AuditCloudClient& cloud, Clo
     auto reading = rowsOf(cloud, query);
     const QList<QJsonObject> rows = co_await reading;
     co_return recordsOf<PoleFlood>(rows, query.table);
+}
+
+QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPoles(AuditCloudClient& cloud, CloudScope scope, QStringList poleIds)
+{
+    // About 4 kB of ids in each address: well inside what proxies and the backend accept.
+    constexpr qsizetype polesPerRead = 100;
+    // Started together, awaited in turn.
+    std::vector<QCoro::Task<QList<QJsonObject>>> reads;
+    QString table;
+    for (qsizetype from = 0; from < poleIds.size(); from += polesPerRead) {
+        CloudQuery query = oldestFirst(rowsWhere(scope, CloudTable::poleFloods, QStringLiteral("pole_id"), QString()));
+        query.filters.first().anyOf = poleIds.mid(from, polesPerRead);
+        table = query.table;
+        reads.push_back(rowsOf(cloud, query));
+    }
+    QList<QJsonObject> rows;
+    for (QCoro::Task<QList<QJsonObject>>& read : reads) {
+        const QList<QJsonObject> part = co_await read;
+        rows.append(part);
+    }
+    co_return recordsOf<PoleFlood>(rows, table);
 }
 
 QCoro::Task<int> sumPoleQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId)

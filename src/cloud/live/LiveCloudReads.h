@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -59,9 +60,12 @@ QCoro::Task<CloudList<Pole>> fetchPolesOfArea(AuditCloudClient& cloud, CloudScop
 // One row by id, whatever area it now belongs to; none when the cloud no longer has it.
 QCoro::Task<std::optional<Fixture>> fetchFixture(AuditCloudClient& cloud, CloudScope scope, QString fixtureId);
 QCoro::Task<std::optional<Pole>> fetchPole(AuditCloudClient& cloud, CloudScope scope, QString poleId);
-// The summed quantities of an area's cloud rows, a row without one counting 1; 0 on any failure.
 // The floods of one pole, oldest first.
 QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPole(AuditCloudClient& cloud, CloudScope scope, QString poleId);
+// The floods of many poles, oldest first, in a few reads of a bounded number of poles each (so that
+// an area's whole re-read costs a handful of requests, not one for each pole).
+QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPoles(AuditCloudClient& cloud, CloudScope scope, QStringList poleIds);
+// The summed quantities of an area's cloud rows, a row without one counting 1; 0 on any failure.
 QCoro::Task<int> sumPoleQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId);
 QCoro::Task<int> sumFixtureQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId);
 

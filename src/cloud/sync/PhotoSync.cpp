@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QCoroSignal>
 #include <QLoggingCategory>
 
 #include <stdexcept>
@@ -18,6 +17,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/state/ConnectivityMonitor.h"
 #include "model/PhotoReferences.h"
+#include "core/tasks/NextEmission.h"
 
 Q_LOGGING_CATEGORY(lcPhotoSync, "vorda.photosync")
 
@@ -106,7 +106,7 @@ QCoro::Task<int> PhotoSync::processQueue()
     // into one photo list could each write it without the other's photo.
     QPointer<PhotoSync> self(this);
     while (self && m_passRunning) {
-        auto ended = qCoro(this, &PhotoSync::passEnded);
+        NextEmission ended(this, &PhotoSync::passEnded);
         co_await ended;
     }
     if (!self)

@@ -36,8 +36,12 @@ CloudReply fromStatus(const BackendStatus& status)
 TableQuery filtered(SupabaseClient& client, const QString& table, const QList<CloudFilter>& filters)
 {
     TableQuery query = client.table(table);
-    for (const CloudFilter& filter : filters)
-        query.eq(filter.column, filter.value);
+    for (const CloudFilter& filter : filters) {
+        if (filter.anyOf.isEmpty())
+            query.eq(filter.column, filter.value);
+        else
+            query.in(filter.column, filter.anyOf);
+    }
     return query;
 }
 

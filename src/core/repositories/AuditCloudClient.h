@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -46,6 +47,7 @@ struct CloudFilter
 {
     QString column;
     QString value; // equality
+    QStringList anyOf{}; // when not empty: the column holds one of these, and value is not used
 };
 
 struct CloudQuery

@@ -311,10 +311,18 @@ LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeFixturesOfArea(const QS
     return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, unreadable, fixtureTable);
 }
 
-bool LiveSyncLocalWriter::writeFloodsOfPole(
-    const QString& poleId, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable)
+struct LiveSyncLocalWriter::FloodDifferences
 {
-    Database& db = m_database().database();
+    QString poleId;
+    QList<const PoleFlood*> changed;
+    QStringList missing;
+    bool isEmpty() const { return changed.isEmpty() && missing.isEmpty(); }
+};
+
+LiveSyncLocalWriter::FloodDifferences LiveSyncLocalWriter::floodDifferences(
+    Database& db, const QString& poleId, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable)
+{
+    FloodDifferences differences{poleId, {}, {}};
     QHash<QString, QString> storedTimes;
     {
         Statement stored = db.prepare(QStringLiteral("SELECT id, updatedAt FROM pole_floods WHERE poleId = ?"));
@@ -322,35 +330,73 @@ bool LiveSyncLocalWriter::writeFloodsOfPole(
         while (stored.step())
             storedTimes.insert(stored.text(0), stored.text(1));
     }
-    QList<const PoleFlood*> changed;
     for (const PoleFlood& flood : fetched) {
         const auto it = storedTimes.constFind(flood.id);
         if (it == storedTimes.cend() || *it != formatTime(flood.updatedAt))
-            changed.append(&flood);
+            differences.changed.append(&flood);
         if (it != storedTimes.cend())
             storedTimes.erase(it);
     }
-    QStringList missing;
     for (auto it = storedTimes.cbegin(); it != storedTimes.cend(); ++it)
         if (!unreadable.contains(it.key()))
-            missing.append(it.key());
-    if (changed.isEmpty() && missing.isEmpty())
-        return false;
+            differences.missing.append(it.key());
+    return differences;
+}
+
+bool LiveSyncLocalWriter::writeFloodDifferences(const FloodDifferences& differences)
+{
+    const QString& poleId = differences.poleId;
     const auto floodPending = [&](Database& inner) {
         if (anyRow(inner,
                 QStringLiteral("SELECT 1 FROM sync_queue WHERE tableName = 'pole_floods' AND recordId IN "
                                "(SELECT id FROM pole_floods WHERE poleId = ?) LIMIT 1"),
                 poleId))
             return true;
-        for (const PoleFlood* flood : std::as_const(changed))
+        for (const PoleFlood* flood : std::as_const(differences.changed))
             if (hasPendingSyncEntry(inner, SyncTable::poleFloods, flood->id))
                 return true;
         return false;
     };
     return writeUnlessPending(SyncTable::poles, poleId, floodPending, [&](Database& inner) {
-        for (const QString& id : std::as_const(missing))
+        for (const QString& id : std::as_const(differences.missing))
             DatabaseService::deleteRowById(inner, SyncTable::poleFloods, id);
-        for (const PoleFlood* flood : std::as_const(changed))
+        for (const PoleFlood* flood : std::as_const(differences.changed))
             DatabaseService::upsertRow(inner, SyncTable::poleFloods, flood->toMap());
     });
+}
+
+bool LiveSyncLocalWriter::writeFloodsOfPole(
+    const QString& poleId, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable)
+{
+    const FloodDifferences differences = floodDifferences(m_database().database(), poleId, fetched, unreadable);
+    return !differences.isEmpty() && writeFloodDifferences(differences);
+}
+
+QStringList LiveSyncLocalWriter::writeFloodsOfPoles(
+    const QStringList& poleIds, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable)
+{
+    QHash<QString, QList<PoleFlood>> byPole;
+    for (const PoleFlood& flood : fetched)
+        byPole[flood.poleId].append(flood);
+    Database& db = m_database().database();
+    const QList<PoleFlood> none;
+    QList<FloodDifferences> differing;
+    for (const QString& poleId : poleIds) {
+        const auto floods = byPole.constFind(poleId);
+        FloodDifferences differences
+            = floodDifferences(db, poleId, floods != byPole.cend() ? *floods : none, unreadable);
+        if (!differences.isEmpty())
+            differing.append(std::move(differences));
+    }
+    QStringList changed;
+    // Nothing differs: no write lock is taken and nothing is committed.
+    if (differing.isEmpty())
+        return changed;
+    // Each pole's write nests as a savepoint with its own pending-entry test: one commit for all.
+    Transaction transaction(db);
+    for (const FloodDifferences& differences : std::as_const(differing))
+        if (writeFloodDifferences(differences))
+            changed.append(differences.poleId);
+    transaction.commit();
+    return changed;
 }

@@ -85,6 +85,10 @@ public:
     // Answers whether anything changed.
     bool writeFloodsOfPole(
         const QString& poleId, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable = {});
+    // The same for many poles at once, one transaction for all: `fetched` holds the floods the cloud has
+    // for every pole of `poleIds` (a pole without any has none left). Answers the poles whose floods changed.
+    QStringList writeFloodsOfPoles(
+        const QStringList& poleIds, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable = {});
 
 private:
     template <class Record> struct ListTable;
@@ -98,6 +102,11 @@ private:
     template <class Record>
     ListWrite writeListOfArea(const QString& areaId, const QList<Record>& fetched, bool upsertChanged,
         bool removeMissing, const QSet<QString>& unreadable, const ListTable<Record>& table);
+    // What differs between a pole's stored floods and the fetched ones; its pointers are into `fetched`.
+    struct FloodDifferences;
+    static FloodDifferences floodDifferences(
+        Database& db, const QString& poleId, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable);
+    bool writeFloodDifferences(const FloodDifferences& differences);
     bool writeUnlessPending(const QString& table, const QString& recordId,
         const std::function<bool(Database&)>& pendingBelow, const std::function<void(Database&)>& write);
 

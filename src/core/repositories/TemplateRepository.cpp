@@ -44,11 +44,12 @@ QList<CloudFilter> idIs(const QString& id)
 
 } // namespace
 
-TemplateRepository::TemplateRepository(
-    DatabaseService& service, AuditCloudClient* cloud, const CurrentCompany& company)
+TemplateRepository::TemplateRepository(DatabaseService& service, AuditCloudClient* cloud,
+    const CurrentCompany& company, std::shared_ptr<LastRead> lastRead)
     : m_service(service)
     , m_cloud(cloud)
     , m_company(company)
+    , m_lastRead(std::move(lastRead))
 { }
 
 void TemplateRepository::insertLocal(const QString& table, const QString& dataColumn,
@@ -98,19 +99,11 @@ QCoro::Task<std::optional<QList<QJsonObject>>> TemplateRepository::readCompanyTe
     const std::optional<QString> schema = m_company.schema();
     if (!m_cloud || !schema || schema->isEmpty())
         co_return QList<QJsonObject>();
-    CloudQuery query;
-    query.table = CloudScope{{}, *schema}.tableName(table);
-    query.orderBy = QStringLiteral("created_at");
-    query.ascending = false;
-    query.nullsLast = true;
-    QCoro::Task<CloudReply> task = m_cloud->select(query);
-    const CloudReply reply = co_await task;
-    if (!reply.ok())
-        co_return std::nullopt;
-    co_return reply.rows;
+    QCoro::Task<std::optional<QList<QJsonObject>>> task = readCloudTemplates(CloudScope{{}, *schema}, std::move(table));
+    co_return co_await task;
 }
 
-QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloudTemplates(CloudScope scope, QString table)
+QCoro::Task<std::optional<QList<QJsonObject>>> TemplateRepository::readCloudTemplates(CloudScope scope, QString table)
 {
     if (!m_cloud || scope.schema.isEmpty())
         co_return QList<QJsonObject>();
@@ -121,7 +114,29 @@ QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloudTemplates(CloudSco
     query.nullsLast = true;
     QCoro::Task<CloudReply> task = m_cloud->select(query);
     const CloudReply reply = co_await task;
-    co_return reply.ok() ? reply.rows : QList<QJsonObject>();
+    if (!reply.ok())
+        co_return std::nullopt;
+    m_lastRead->insert(query.table, reply.rows);
+    co_return reply.rows;
+}
+
+QList<QJsonObject> TemplateRepository::lastCompanyTemplates(const QString& table) const
+{
+    const std::optional<QString> schema = m_company.schema();
+    if (!schema || schema->isEmpty())
+        return {};
+    return lastCloudTemplates(CloudScope{{}, *schema}, table);
+}
+
+QList<QJsonObject> TemplateRepository::lastCloudTemplates(const CloudScope& scope, const QString& table) const
+{
+    return m_lastRead->value(scope.tableName(table));
+}
+
+QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloudTemplates(CloudScope scope, QString table)
+{
+    QCoro::Task<std::optional<QList<QJsonObject>>> task = readCloudTemplates(std::move(scope), std::move(table));
+    co_return (co_await task).value_or(QList<QJsonObject>());
 }
 
 QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloudPoleTemplates()

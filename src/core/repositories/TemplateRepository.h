@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 #include "core/repositories/AuditCloudClient.h"
@@ -19,8 +21,13 @@ struct CloudScope;
 class TemplateRepository
 {
 public:
+    // The company's template rows as last read, by full table name. Shared by every repository of the
+    // application, since each screen may hold its own: what the library read, a picker still has.
+    using LastRead = QHash<QString, QList<QJsonObject>>;
+
     // The signed-in company's schema names the tables of the global reads. Keeps a reference to company.
-    TemplateRepository(DatabaseService& service, AuditCloudClient* cloud, const CurrentCompany& company);
+    TemplateRepository(DatabaseService& service, AuditCloudClient* cloud, const CurrentCompany& company,
+        std::shared_ptr<LastRead> lastRead = std::make_shared<LastRead>());
 
     void insertLocalPoleTemplate(const QString& projectId, const QString& name, const QString& poleData);
     void insertLocalFixtureTemplate(
@@ -36,6 +43,12 @@ public:
     // The current company's global rows of one table, newest first; none when the cloud failed or did
     // not answer, so that a failure is not taken for a company without templates. Empty without a company.
     QCoro::Task<std::optional<QList<QJsonObject>>> readCompanyTemplates(QString table);
+    // The same read of one company's table, none on any failure.
+    QCoro::Task<std::optional<QList<QJsonObject>>> readCloudTemplates(CloudScope scope, QString table);
+    // What the last read of the current company's table that succeeded gave (empty before any), so that
+    // a read that fails does not take the company's templates off the screen.
+    QList<QJsonObject> lastCompanyTemplates(const QString& table) const;
+    QList<QJsonObject> lastCloudTemplates(const CloudScope& scope, const QString& table) const;
 
     // A refusal naming created_by_id is retried once without it; any other failure is the answer.
     QCoro::Task<CloudReply> uploadPoleTemplate(CloudScope scope, std::optional<QString> createdById,
@@ -61,4 +74,5 @@ private:
     DatabaseService& m_service;
     AuditCloudClient* m_cloud;
     const CurrentCompany& m_company;
+    std::shared_ptr<LastRead> m_lastRead;
 };

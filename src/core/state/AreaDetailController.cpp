@@ -431,8 +431,8 @@ std::optional<QString> AreaDetailController::refreshSaved(bool isPole, const std
             applyLiveRecord(&AreaDetailState::fixtures, *fixture, false);
         }
     }
-    if (isCloud() || (m_state.project && m_state.project->isCollaborationActive))
-        runDetached(m_deps.liveSync->syncAll(), lcAreaDetail, "[AreaDetail] Live refresh failed:");
+    // Nothing more is read: the saved row is on screen from the device, its push goes through the queue,
+    // and what other devices change meanwhile arrives by the live channel row by row.
     return read;
 }
 
@@ -537,6 +537,17 @@ bool AreaDetailController::offersCompanyTemplates() const
     return settings.isConfigured() && !settings.isDemoCompany();
 }
 
+QList<TemplateChoice> AreaDetailController::lastCompanyTemplates(bool isPole) const
+{
+    QList<TemplateChoice> global;
+    if (!offersCompanyTemplates())
+        return global;
+    for (const QJsonObject& row :
+        m_deps.templates->lastCompanyTemplates(isPole ? CloudTable::poleTemplates : CloudTable::fixtureTemplates))
+        global.append(choiceOf(row.toVariantMap(), isPole, true));
+    return global;
+}
+
 QCoro::Task<std::optional<QList<TemplateChoice>>> AreaDetailController::companyTemplates(bool isPole)
 {
     if (!offersCompanyTemplates())
@@ -557,7 +568,8 @@ QCoro::Task<TemplateChoices> AreaDetailController::templates(bool isPole)
 {
     TemplateChoices choices = localTemplates(isPole);
     QCoro::Task<std::optional<QList<TemplateChoice>>> fetching = companyTemplates(isPole);
-    choices.global = (co_await fetching).value_or(QList<TemplateChoice>());
+    const std::optional<QList<TemplateChoice>> global = co_await fetching;
+    choices.global = global ? *global : lastCompanyTemplates(isPole);
     co_return choices;
 }
 

@@ -83,7 +83,7 @@ public:
 
     // After an editor saved: the record it edited, or the newest of its list when it made one, is read
     // again and updated in its place, with the fixtures a pole's save may have moved; nothing else is
-    // read. The live pass of a shared audit runs on behind it. Answers the id of the record read.
+    // read, here or in the cloud. Answers the id of the record read.
     std::optional<QString> refreshSaved(bool isPole, const std::optional<QString>& id);
 
     QCoro::Task<> deletePole(QString poleId);
@@ -107,6 +107,9 @@ public:
     // company's, none when the cloud failed or did not answer.
     TemplateChoices localTemplates(bool isPole) const;
     bool offersCompanyTemplates() const;
+    // The company's templates as last read on this device (by a picker or the library), for a picker to
+    // show while it reads them again and to keep when that read fails.
+    QList<TemplateChoice> lastCompanyTemplates(bool isPole) const;
     QCoro::Task<std::optional<QList<TemplateChoice>>> companyTemplates(bool isPole);
     // A new record in this area from a template's data; returns its id. Throws std::runtime_error for
     // data that is not a JSON object, and RowError for an object that is not a record.

@@ -78,11 +78,16 @@ const Provider<std::shared_ptr<PoleFloodRepository>> poleFloodRepositoryProvider
         return holdingQueue<PoleFloodRepository>(ref.watch(syncQueueProvider));
     });
 
+// Outlives the repositories, which come and go with the screens that hold them.
+const Provider<std::shared_ptr<TemplateRepository::LastRead>> lastCompanyTemplatesProvider(
+    "lastCompanyTemplatesProvider", ProviderLifetime::Kept,
+    [](Ref&) { return std::make_shared<TemplateRepository::LastRead>(); });
+
 const Provider<std::shared_ptr<TemplateRepository>> templateRepositoryProvider(
     "templateRepositoryProvider", AD, [](Ref& ref) {
         auto cloud = ref.watch(auditCloudClientProvider);
-        auto* repository = new TemplateRepository(
-            *ref.read(localDbProvider), cloud.get(), *ref.watch(currentCompanyProvider));
+        auto* repository = new TemplateRepository(*ref.read(localDbProvider), cloud.get(),
+            *ref.watch(currentCompanyProvider), ref.read(lastCompanyTemplatesProvider));
         return std::shared_ptr<TemplateRepository>(repository, [cloud](TemplateRepository* r) { delete r; });
     });
 

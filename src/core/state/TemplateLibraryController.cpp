@@ -193,12 +193,14 @@ bool TemplateLibraryController::canModifyTemplate(const QJsonObject& cloudRow) c
     return isOwnTemplate(cloudRow, m_state.companyUserId);
 }
 
-QCoro::Task<QList<QJsonObject>> TemplateLibraryController::fetchCloudTemplates(TemplateKind kind, CloudScope scope)
+QCoro::Task<std::optional<QList<QJsonObject>>> TemplateLibraryController::fetchCloudTemplates(
+    TemplateKind kind, CloudScope scope)
 {
     if (!m_deps.templates)
         co_return QList<QJsonObject>();
     const std::shared_ptr<TemplateRepository> templates = m_deps.templates;
-    QCoro::Task<QList<QJsonObject>> reading = templates->fetchCloudTemplates(std::move(scope), cloudTemplateTable(kind));
+    QCoro::Task<std::optional<QList<QJsonObject>>> reading
+        = templates->readCloudTemplates(std::move(scope), cloudTemplateTable(kind));
     co_return co_await reading;
 }
 
@@ -224,21 +226,30 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::refresh()
         }
         throw;
     }
-    QList<QJsonObject> cloudFixtures;
-    QList<QJsonObject> cloudPoles;
+    std::optional<QList<QJsonObject>> cloudFixtures = QList<QJsonObject>();
+    std::optional<QList<QJsonObject>> cloudPoles = QList<QJsonObject>();
+    const std::optional<CloudScope> scope = m_state.cloudEnabled ? cloudScope() : std::nullopt;
+    // What a failed read leaves on screen, by this screen or a picker: the company's templates last read.
+    // They were not deleted, only not reached.
+    const auto lastRead = [&](TemplateKind kind) {
+        return m_deps.templates && scope ? m_deps.templates->lastCloudTemplates(*scope, cloudTemplateTable(kind))
+                                         : QList<QJsonObject>();
+    };
     if (m_state.cloudEnabled) {
-        if (const std::optional<CloudScope> scope = cloudScope()) {
-            // The device's templates are on screen before the cloud answers; the company's keep what was
+        if (scope) {
+            // The device's templates are on screen before the cloud answers; the company's show what was
             // last read until then.
             TemplateLibraryState local = m_state;
             local.localFixtureTemplates = localFixtures;
             local.localPoleTemplates = localPoles;
+            local.cloudFixtureTemplates = lastRead(TemplateKind::fixture);
+            local.cloudPoleTemplates = lastRead(TemplateKind::pole);
             local.isLoading = false;
             local.isLoadingCloud = true;
             updateState(std::move(local));
-            QCoro::Task<QList<QJsonObject>> fixtures = fetchCloudTemplates(TemplateKind::fixture, *scope);
+            QCoro::Task<std::optional<QList<QJsonObject>>> fixtures = fetchCloudTemplates(TemplateKind::fixture, *scope);
             cloudFixtures = co_await fixtures;
-            QCoro::Task<QList<QJsonObject>> poles = fetchCloudTemplates(TemplateKind::pole, *scope);
+            QCoro::Task<std::optional<QList<QJsonObject>>> poles = fetchCloudTemplates(TemplateKind::pole, *scope);
             cloudPoles = co_await poles;
         }
     }
@@ -246,8 +257,9 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::refresh()
     TemplateLibraryState next = m_state;
     next.localFixtureTemplates = std::move(localFixtures);
     next.localPoleTemplates = std::move(localPoles);
-    next.cloudFixtureTemplates = std::move(cloudFixtures);
-    next.cloudPoleTemplates = std::move(cloudPoles);
+    next.cloudFixtureTemplates = cloudFixtures ? std::move(*cloudFixtures) : lastRead(TemplateKind::fixture);
+    next.cloudPoleTemplates = cloudPoles ? std::move(*cloudPoles) : lastRead(TemplateKind::pole);
+    next.cloudFailed = !cloudFixtures || !cloudPoles;
     next.isLoading = false;
     next.isLoadingCloud = false;
     m_hasLoaded = true;

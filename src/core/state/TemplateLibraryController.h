@@ -75,7 +75,7 @@ public:
     // Throws when a local read fails; the state then stops loading and keeps the lists it had, or, when no
     // read has succeeded yet, stays loading.
     QCoro::Task<TemplateLibraryState> refresh();
-    QCoro::Task<QList<QJsonObject>> fetchCloudTemplates(TemplateKind kind, CloudScope scope);
+    QCoro::Task<std::optional<QList<QJsonObject>>> fetchCloudTemplates(TemplateKind kind, CloudScope scope);
     QCoro::Task<> subscribeTemplateChanges(QString schema);
 
     // A burst of calls gives one refresh, one delay after the last.

@@ -19,6 +19,8 @@ struct TemplateLibraryState
     bool isLoading = true;
     // The company's templates are being read; the device's are on screen already.
     bool isLoadingCloud = false;
+    // The last read of the company's templates failed: the ones listed are those read before it.
+    bool cloudFailed = false;
     bool isCompanyAdmin = false;
     // Signed in to a company, so global templates are shown and can be made.
     bool cloudEnabled = false;

@@ -32,6 +32,7 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/CloudNotice.h"
 #include "ui/widgets/BarButtons.h"
 #include "ui/widgets/BoxButton.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
@@ -388,6 +389,13 @@ QWidget* AreaDetailScreen::buildListsPage()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildAppBar(page));
+    // The notice that the cloud is not answering, when it is not, goes here.
+    m_noticeSlot = new QWidget(page);
+    auto* slot = new QVBoxLayout(m_noticeSlot);
+    slot->setContentsMargins(0, 8, 0, 0);
+    m_noticeSlot->hide();
+    m_noticeShown.clear();
+    column->addWidget(m_noticeSlot);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 8, 16, 0);
     body->setSpacing(12);
@@ -604,6 +612,27 @@ void AreaDetailScreen::updateCard(Tab tab, QWidget* row, const QString& id)
     }
 }
 
+void AreaDetailScreen::updateNotice()
+{
+    // The area shown is the device's; while the cloud does not answer it may be behind the team's.
+    const QString text = state().cloudRead == CloudRead::answered ? QString() : cloudNoticeText(m_isCloud);
+    if (!m_noticeSlot || text == m_noticeShown)
+        return;
+    m_noticeShown = text;
+    QLayout* slot = m_noticeSlot->layout();
+    while (QLayoutItem* item = slot->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    if (!text.isEmpty())
+        slot->addWidget(makeCloudNotice(
+            text, QStringLiteral("area"), [this] { start(refresh(), "[AreaScreen] Retry failed:"); }, m_noticeSlot));
+    m_noticeSlot->setVisible(!text.isEmpty());
+}
+
 void AreaDetailScreen::updateListsPage()
 {
     const AreaDetailState& shown = state();
@@ -614,6 +643,7 @@ void AreaDetailScreen::updateListsPage()
     m_floorChip->setVisible(hasFloor);
     if (hasFloor && m_floorText->fullText() != *area.floor)
         m_floorText->setText(*area.floor);
+    updateNotice();
 
     updateStats();
 
@@ -969,6 +999,8 @@ QCoro::Task<> AreaDetailScreen::showTemplatePicker(bool isPole)
     // The device's templates at once; the company's join the open sheet when the cloud answers.
     auto choices = std::make_shared<TemplateChoices>(controller->localTemplates(isPole));
     const bool asksCompany = controller->offersCompanyTemplates();
+    // The company's templates last read stay listed while they are read again, and when that fails.
+    choices->global = controller->lastCompanyTemplates(isPole);
     if (choices->isEmpty() && !asksCompany) {
         const LivePause pause = controller->pauseLive();
         QCoro::Task<QVariant> told

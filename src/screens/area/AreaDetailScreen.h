@@ -111,6 +111,7 @@ private:
     QWidget* buildListsPage();
     QWidget* buildPanelPage();
     void updateListsPage();
+    void updateNotice();
     void updateStats();
     // A live change that replaced one listed record in its place.
     void updateRecordRow(Tab tab, const QString& id);
@@ -143,6 +144,8 @@ private:
     QPointer<QPushButton> m_fixturesTab;
     QPointer<QPushButton> m_polesTab;
     QPointer<PlainLabel> m_caption;
+    QPointer<QWidget> m_noticeSlot;
+    QString m_noticeShown;
     QPointer<QStackedWidget> m_pages;
     struct ListParts
     {

@@ -185,7 +185,9 @@ void TemplatePickerSheet::setChoices(const TemplateChoices& choices, CompanyTemp
     if (company == CompanyTemplates::reading) {
         line = QStringLiteral("Loading the company's templates...");
     } else if (company == CompanyTemplates::failed) {
-        line = QStringLiteral("The company's templates could not be loaded. Only this audit's templates are shown.");
+        line = choices.global.isEmpty()
+            ? QStringLiteral("The company's templates could not be loaded. Only this audit's templates are shown.")
+            : QStringLiteral("The company's templates could not be loaded. Those shown were read earlier.");
         lineColor = AppColors::warning;
     } else if (choices.isEmpty()) {
         line = AreaTexts::noTemplatesMessage(m_isPole);

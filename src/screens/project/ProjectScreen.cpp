@@ -27,6 +27,7 @@
 #include "core/state/services/PresenceService.h"
 #include "core/state/services/ServiceProviders.h"
 #include "core/tasks/Detached.h"
+#include "ui/widgets/CloudNotice.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/FocusInView.h"
@@ -534,38 +535,16 @@ QString ProjectScreen::noticeText() const
         return *shown.sessionStillOpen;
     if (shown.cloudRead == ProjectDetailState::CloudRead::answered)
         return {};
-    return m_isCloud ? QStringLiteral("The cloud is not answering. This is the audit as this device last stored it, "
-                                      "and it may be out of date.")
-                     : QStringLiteral("The team's latest changes could not be read. This is the audit as this "
-                                      "device holds it.");
+    return cloudNoticeText(m_isCloud);
 }
 
 QWidget* ProjectScreen::buildNotice(const QString& text)
 {
-    auto* notice = new TintedBox(AppColors::withAlpha(AppColors::warning, 0.12),
-        AppColors::withAlpha(AppColors::warning, 0.4), 10, this);
-    notice->setObjectName(QStringLiteral("project_notice"));
-    auto* row = new QHBoxLayout(notice);
-    row->setContentsMargins(12, 8, 8, 8);
-    row->setSpacing(8);
-    row->addWidget(new PhosphorIcon(AppIcons::cloud, 16, AppColors::warning, notice), 0, Qt::AlignTop);
-    auto* label = new PlainLabel(text, AppTextStyles::bodySecondary().withSize(13), notice);
-    label->setObjectName(QStringLiteral("project_notice_text"));
-    label->setWordWrap(true);
-    row->addWidget(label, 1);
     // A session that stays open is ended again from the banner; a cloud read is tried again here.
-    if (!state().sessionStillOpen) {
-        TintedBox* retry = makeBoxButton(
-            QStringLiteral("Retry"), AppIcons::none, DialogButtonStyles::tinted(AppColors::warning), notice);
-        retry->setObjectName(QStringLiteral("project_notice_retry"));
-        connect(retry, &TintedBox::tapped, this, [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); });
-        row->addWidget(retry, 0, Qt::AlignVCenter);
-    }
-    auto* outer = new QWidget(this);
-    auto* margins = new QVBoxLayout(outer);
-    margins->setContentsMargins(16, 0, 16, 4);
-    margins->addWidget(notice);
-    return outer;
+    std::function<void()> retry;
+    if (!state().sessionStillOpen)
+        retry = [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); };
+    return makeCloudNotice(text, QStringLiteral("project"), retry, this);
 }
 
 QWidget* ProjectScreen::buildMessagePage(const QString& text, bool withBackButton, bool withRetry)

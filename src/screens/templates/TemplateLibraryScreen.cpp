@@ -227,6 +227,8 @@ void TemplateLibraryScreen::render()
         m_lists[i]->setKeys(keys);
         m_pageStates[i]->setCurrentIndex(tab.isEmpty() ? 0 : 1);
     }
+    if (m_cloudFailedLine)
+        m_cloudFailedLine->setVisible(m_state.cloudFailed);
     if (m_body->currentWidget() != m_library)
         m_body->setCurrentWidget(m_library);
 }
@@ -251,6 +253,12 @@ QWidget* TemplateLibraryScreen::buildLibrary()
         tabs->addWidget(button, 1);
     }
     column->addLayout(tabs);
+    m_cloudFailedLine = makePlainLabel(
+        QStringLiteral("The company's templates could not be loaded. Those shown were read earlier."),
+        AppFonts::sansFont(13), QColor(AppColors::warning), library, 2);
+    m_cloudFailedLine->setObjectName(QStringLiteral("templates_cloud_failed"));
+    m_cloudFailedLine->setVisible(false);
+    column->addWidget(m_cloudFailedLine);
     m_tabPages = new QStackedWidget(library);
     m_tabPages->addWidget(buildTabPage(fixturesTab));
     m_tabPages->addWidget(buildTabPage(polesTab));

@@ -13,6 +13,7 @@
 #include "ui/router/Screen.h"
 
 class KeyedList;
+class PlainLabel;
 class QStackedWidget;
 class TemplateLibraryController;
 class TemplateTabButton;
@@ -100,6 +101,7 @@ private:
     QPointer<QWidget> m_failureView;
     std::array<QPointer<TemplateTabButton>, 2> m_tabButtons;
     QPointer<QStackedWidget> m_tabPages;
+    QPointer<PlainLabel> m_cloudFailedLine;
     std::array<QPointer<QStackedWidget>, 2> m_pageStates; // the empty state or the list
     std::array<QPointer<KeyedList>, 2> m_lists;
 };

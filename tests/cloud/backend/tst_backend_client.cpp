@@ -723,6 +723,32 @@ private Q_SLOTS:
         }
     }
 
+    // A caller waiting for the refresh under way is woken once, even when two results are said in one
+    // turn (two refreshes ending together): a second wake would resume a coroutine that has ended.
+    void aRefreshWaiterWakesOnceForTwoResultsInOneTurn()
+    {
+        signIn();
+        const QString rejected = m_client->auth().currentSession()->accessToken;
+        QSignalSpy arrived(m_standIn.get(), &BackendStandIn::requestReceived);
+        m_standIn->setResponseDelay(300);
+        auto refreshing = m_client->auth().refreshSession();
+        QVERIFY(arrived.wait(3000));
+        int woken = 0;
+        auto waiting = [](AuthClient& auth, QString token, int& count) -> QCoro::Task<> {
+            auto after = auth.refreshAfterRejection(token);
+            co_await after;
+            ++count;
+        }(m_client->auth(), rejected, woken);
+        Q_EMIT m_client->auth().refreshFinished();
+        Q_EMIT m_client->auth().refreshFinished();
+        QTest::qWait(50);
+        QCOMPARE(woken, 1);
+        m_standIn->setResponseDelay(0);
+        QVERIFY(QCoro::waitFor(std::move(refreshing)).ok());
+        QTest::qWait(50);
+        QCOMPARE(woken, 1);
+    }
+
     void expiredSessionIsRefreshedOnce()
     {
         signIn();

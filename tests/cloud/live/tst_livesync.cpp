@@ -191,6 +191,49 @@ private Q_SLOTS:
         QCOMPARE(m_bob->database().poleFloodById(second.id)->notes, QStringLiteral("Bob's"));
     }
 
+    // A whole re-read of the area brings the floods too: one changed while Bob was not listening must
+    // not wait for its pole's next change.
+    void floodsMissedMeanwhileComeWithTheWholeRead_data()
+    {
+        QTest::addColumn<QString>("missedBy");
+        QTest::newRow("entering the area") << QStringLiteral("entering");
+        QTest::newRow("rejoin after the socket dropped") << QStringLiteral("rejoin");
+        QTest::newRow("a burst of more poles than are read one by one") << QStringLiteral("burst");
+    }
+
+    void floodsMissedMeanwhileComeWithTheWholeRead()
+    {
+        QFETCH(QString, missedBy);
+        const Pole pole = annSavesAPole(QStringLiteral("P-1"));
+        PoleFlood flood{.poleId = pole.id, .wattage = 150};
+        m_ann->saveFlood(flood);
+        QVERIFY(m_ann->push());
+        const auto wattsOnBob = [&] {
+            QList<double> watts;
+            for (const PoleFlood& stored : m_bob->database().floodsOfPole(pole.id))
+                watts.append(stored.wattage.value_or(0));
+            return watts;
+        };
+        bobOpensTheLot();
+        QCOMPARE(wattsOnBob(), QList<double>{150});
+        if (missedBy == QLatin1String("entering"))
+            return;
+
+        flood = flood.copyWith();
+        flood.wattage = 200;
+        m_ann->saveFlood(flood);
+        if (missedBy == QLatin1String("rejoin")) {
+            m_standIn->refuseNextJoins(3);
+            m_standIn->dropWebSockets();
+            QTRY_VERIFY(!m_bob->client().realtime().isConnected());
+        } else {
+            for (int i = 0; i < 17; ++i)
+                m_ann->savePole(Pole{.areaId = m_lot.id, .spaceName = QStringLiteral("B-%1").arg(i)});
+        }
+        QVERIFY(m_ann->push());
+        QTRY_COMPARE(wattsOnBob(), QList<double>{200});
+    }
+
     void pendingLocalChangeIsNeitherOverwrittenNorRemoved()
     {
         bobOpensTheLot();

@@ -247,6 +247,29 @@ private Q_SLOTS:
         QCOMPARE(pass.queue->pendingCount(), 0);
     }
 
+    // A pass that waits for the running one is woken once however often the end is said in one turn:
+    // woken twice it would run beside the pass still sending, and send the photo again.
+    void aWaitingPassWakesOnceForTwoEndsInOneTurn()
+    {
+        Pass pass;
+        QVERIFY(pass.world.sync());
+        Pole pole = pass.pole;
+        pole.photoUrls << writePhoto(pass.world.local.dir.path(), "a.jpg");
+        pass.world.local.poles.updatePole(pole);
+        pass.queue->enqueue(pass.areaId, pole.id, "pole", pole.photoUrls.first(), "audit-1");
+
+        pass.world.standIn.setResponseDelay(300);
+        QCoro::Task<int> running = pass.photos->processQueue();
+        QCoro::Task<int> waiting = pass.photos->processQueue();
+        Q_EMIT pass.photos->passEnded();
+        Q_EMIT pass.photos->passEnded();
+        QTest::qWait(100);
+        pass.world.standIn.setResponseDelay(0);
+        QCOMPARE(QCoro::waitFor(std::move(running)) + QCoro::waitFor(std::move(waiting)), 1);
+        QCOMPARE(pass.world.standIn.requestCount("/storage/"), 1);
+        QCOMPARE(pass.queue->pendingCount(), 0);
+    }
+
     // An earlier version could leave pieces of a local path in a cloud list; the link rewrites the list
     // with the bucket paths and web addresses alone.
     void linkCleansTheCloudList()

@@ -93,6 +93,16 @@ private:
         return controller;
     }
 
+    // The audit's "Lot pole" and the company's "Old" and "New", newest first.
+    void addLotPoleAndTwoGlobals()
+    {
+        f->addLocalPole(QStringLiteral("Lot pole"), lotPole());
+        f->addGlobalPole(QStringLiteral("g-old"), QStringLiteral("Old"), lotPole(), f->ann.companyUserId,
+            QStringLiteral("2026-11-01T08:00:00Z"));
+        f->addGlobalPole(QStringLiteral("g-new"), QStringLiteral("New"), lotPole(), f->ann.companyUserId,
+            QStringLiteral("2026-12-01T08:00:00Z"));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -114,11 +124,7 @@ private Q_SLOTS:
 
     void loadsTheAuditsAndTheCompanysTemplates()
     {
-        f->addLocalPole(QStringLiteral("Lot pole"), lotPole());
-        f->addGlobalPole(QStringLiteral("g-old"), QStringLiteral("Old"), lotPole(), f->ann.companyUserId,
-            QStringLiteral("2026-11-01T08:00:00Z"));
-        f->addGlobalPole(QStringLiteral("g-new"), QStringLiteral("New"), lotPole(), f->ann.companyUserId,
-            QStringLiteral("2026-12-01T08:00:00Z"));
+        addLotPoleAndTwoGlobals();
         QVERIFY(f->signIn(User::ben));
         auto controller = f->makeController();
         QCOMPARE(controller->state().isLoading, true);
@@ -393,6 +399,35 @@ private Q_SLOTS:
 
     // After a read that worked, a failed one keeps the lists it showed; a first one that fails has none
     // to show, and empty lists would say the audit has no templates, so it stays loading.
+    // A company read that fails takes nothing off the screen: the templates last read stay, in this
+    // library and in one opened meanwhile, with the device's, and the state says the read failed.
+    void aFailedCompanyReadKeepsTheTemplatesLastRead()
+    {
+        addLotPoleAndTwoGlobals();
+        auto controller = loaded(User::ben);
+        QVERIFY(controller);
+        QVERIFY(!controller->state().cloudFailed);
+        QCOMPARE(names(controller->state().cloudPoleTemplates), (QStringList{"New", "Old"}));
+
+        f->standIn.failNextRequests(4, 503, {}, QStringLiteral("/rest/v1/acme_"));
+        const auto keptAfterFailure = [](const TemplateLibraryState& state) {
+            QVERIFY(state.cloudFailed);
+            QVERIFY(!state.isLoading);
+            QCOMPARE(names(state.cloudPoleTemplates), (QStringList{"New", "Old"}));
+            QCOMPARE(names(state.localPoleTemplates), QStringList{"Lot pole"});
+        };
+        keptAfterFailure(QCoro::waitFor(controller->refresh()));
+        auto reopened = f->makeController();
+        keptAfterFailure(QCoro::waitFor(reopened->loadLibrary()));
+
+        // The cloud answers again: the notice goes and the list is the cloud's.
+        f->addGlobalPole(QStringLiteral("g-later"), QStringLiteral("Later"), lotPole(), f->ann.companyUserId,
+            QStringLiteral("2026-12-10T08:00:00Z"));
+        const TemplateLibraryState answered = QCoro::waitFor(controller->refresh());
+        QVERIFY(!answered.cloudFailed);
+        QCOMPARE(names(answered.cloudPoleTemplates), (QStringList{"Later", "New", "Old"}));
+    }
+
     void aFailedLocalRead_data()
     {
         QTest::addColumn<bool>("loadedBefore");

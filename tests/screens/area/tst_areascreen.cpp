@@ -444,6 +444,37 @@ private Q_SLOTS:
         QTRY_VERIFY(visibleTexts(screen).contains(QStringLiteral("Roof")));
     }
 
+    // A team area stored here opens from the device at once, whatever the cloud does; while the cloud
+    // refuses or does not answer a notice says it may be out of date, and its Retry reads it again.
+    void aStoredTeamAreaSaysWhenItMayBeOutOfDate_data()
+    {
+        QTest::addColumn<bool>("hung");
+        QTest::newRow("refused") << false;
+        QTest::newRow("hung") << true;
+    }
+    void aStoredTeamAreaSaysWhenItMayBeOutOfDate()
+    {
+        QFETCH(bool, hung);
+        makeTeamAuditOfSam();
+        if (hung)
+            m_h->live->answerDelay = std::chrono::seconds(30);
+        else
+            m_h->live->onEnterArea = [] { throw std::runtime_error("Connection refused"); };
+        const QString notice = QStringLiteral(
+            "The cloud is not answering. This is the audit as this device last stored it, and it may be out of date.");
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId, true);
+        QCOMPARE(screen->state().poles.size(), m_h->fx->database.polesOfArea(m_h->fx->exteriorId).size());
+        QTRY_VERIFY_WITH_TIMEOUT(texts(screen, "area_lists_page").contains(notice), 15000);
+        QVERIFY(savePicture(hung ? QStringLiteral("area_team_area_cloud_hung.png")
+                                 : QStringLiteral("area_team_area_cloud_refused.png")));
+        m_h->live->answerDelay = {};
+        m_h->live->onEnterArea = {};
+        auto* retry = screen->findChild<TintedBox*>(QStringLiteral("area_notice_retry"));
+        QVERIFY(retry && retry->isVisibleTo(screen));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(!texts(screen, "area_lists_page").contains(notice));
+    }
+
     void deleteAsksWithTheQuantityAndCancelKeepsAll()
     {
         m_h->fx->poles.insertPole(lotPole(m_h->fx->exteriorId, QStringLiteral("Single"), 1));
@@ -576,16 +607,19 @@ private Q_SLOTS:
     }
 
     // The device's templates are in the sheet at once; the company's join it when they come, or a line
-    // says they could not be read and the device's stay.
+    // says they could not be read and the device's stay, with the company's read before if any.
     void pickerSheetShowsTheDevicesTemplatesFirst_data()
     {
         QTest::addColumn<bool>("cloudFails");
-        QTest::newRow("the company's come") << false;
-        QTest::newRow("the company's fail") << true;
+        QTest::addColumn<bool>("readBefore");
+        QTest::newRow("the company's come") << false << false;
+        QTest::newRow("the company's fail") << true << false;
+        QTest::newRow("the company's fail after an earlier read") << true << true;
     }
     void pickerSheetShowsTheDevicesTemplatesFirst()
     {
         QFETCH(bool, cloudFails);
+        QFETCH(bool, readBefore);
         m_h->fx->cloud->tables[QStringLiteral("acme_pole_templates")]
             = {QJsonObject{{QStringLiteral("id"), QStringLiteral("g1")}, {QStringLiteral("name"), QStringLiteral("Company 30ft")},
                 {QStringLiteral("pole_data"), QStringLiteral("not a record")}}};
@@ -593,6 +627,18 @@ private Q_SLOTS:
         screen->savePoleAsTemplate(screen->state().poles.first());
         SnackBarHost::of(m_h->window.get())->hideCurrent();
         m_h->fx->cloud->answerDelay = std::chrono::milliseconds(300);
+        if (readBefore) {
+            QWidget* earlier = nullptr;
+            answerWith([&earlier](QWidget* content) -> std::optional<QVariant> {
+                earlier = content;
+                return std::nullopt;
+            });
+            QCoro::Task<> first = screen->showTemplatePicker(true);
+            QVERIFY(earlier);
+            QTRY_VERIFY(visibleTexts(earlier).contains(QStringLiteral("Global (1)")));
+            QTest::mouseClick(earlier->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
+            QCoro::waitFor(std::move(first));
+        }
         if (cloudFails)
             m_h->fx->cloud->failures.push_back(CloudError{0, {}, QStringLiteral("Host unreachable"), {}, false});
         QWidget* sheet = nullptr;
@@ -606,6 +652,17 @@ private Q_SLOTS:
         QStringList texts = visibleTexts(sheet);
         QVERIFY(texts.contains(QStringLiteral("Local (1)")));
         QVERIFY(texts.contains(QStringLiteral("Loading the company's templates...")));
+        if (cloudFails && readBefore) {
+            QTRY_VERIFY(visibleTexts(sheet).contains(
+                QStringLiteral("The company's templates could not be loaded. Those shown were read earlier.")));
+            texts = visibleTexts(sheet);
+            QVERIFY(texts.contains(QStringLiteral("Global (1)")) && texts.contains(QStringLiteral("Company 30ft")));
+            QVERIFY(texts.contains(QStringLiteral("2 templates available")));
+            QVERIFY(savePicture(QStringLiteral("area_template_picker_company_failed_kept.png")));
+            QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
+            QCoro::waitFor(std::move(picking));
+            return;
+        }
         if (cloudFails) {
             QTRY_VERIFY(visibleTexts(sheet).contains(
                 QStringLiteral("The company's templates could not be loaded. Only this audit's templates are shown.")));
