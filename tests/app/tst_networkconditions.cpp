@@ -28,7 +28,7 @@
 #include "model/Pole.h"
 #include "model/Project.h"
 #include "model/TemplateData.h"
-#include "screens/home/SearchMatch.h"
+#include "core/state/SearchMatch.h"
 #include "support/BackendStandIn.h"
 #include "ui/editor/EditorDependencies.h"
 #include "support/LiveDevice.h"

@@ -15,3 +15,14 @@ struct AuditGroupCount
 
     bool operator==(const AuditGroupCount&) const = default;
 };
+
+// A stored audit left out of a list read because its row cannot be read: still counted in its group,
+// as the counts taken from the index alone count it, so that the groups say the same before and after
+// the whole list is read. Unknown statuses are no group at all, there as here.
+struct LeftOutAudit
+{
+    QString id;
+    AuditGroupCount group;
+
+    bool operator==(const LeftOutAudit&) const = default;
+};

@@ -41,8 +41,37 @@ QString idOf(const QStringList& columns, const QList<LocalValue>& values)
 // Records are large (a pole is over a kilobyte): moving them while the list grows cost more than
 // the reads themselves, so callers count the rows first and the list is allocated once.
 // One row that cannot be read must not hide the others: it is left out, logged and counted.
+// The group of an audit row that cannot be read, taken as the group counts' SQL takes it.
+std::optional<LeftOutAudit> leftOutAudit(const QList<LocalValue>& values)
+{
+    const QStringList& columns = Project::localColumns();
+    const auto valueOf = [&](const char16_t* name) -> const LocalValue* {
+        const qsizetype at = columns.indexOf(QStringView(name));
+        return at >= 0 && at < values.size() ? &values.at(at) : nullptr;
+    };
+    const auto textOf = [&](const char16_t* name) -> std::optional<QString> {
+        const LocalValue* value = valueOf(name);
+        if (!value || value->kind == LocalValue::Kind::null)
+            return std::nullopt;
+        return value->kind == LocalValue::Kind::text ? value->text : QString::number(value->integer);
+    };
+    const LocalValue* status = valueOf(u"status");
+    qint64 code = 0;
+    if (status && status->kind == LocalValue::Kind::integer)
+        code = status->integer;
+    else if (status && status->kind == LocalValue::Kind::real)
+        code = qint64(status->real);
+    else if (status && status->kind == LocalValue::Kind::text)
+        code = status->text.toLongLong();
+    if (code < 0 || code > 2)
+        return std::nullopt;
+    return LeftOutAudit{
+        idOf(columns, values), {code == 2, textOf(u"creatorUserId"), textOf(u"deviceId"), 1}};
+}
+
 template <class Record>
-QList<Record> readAll(Statement& stmt, qsizetype expected, const char16_t* table, int* unreadable)
+QList<Record> readAll(Statement& stmt, qsizetype expected, const char16_t* table, int* unreadable,
+    QList<LeftOutAudit>* leftOut = nullptr)
 {
     QList<Record> records;
     records.reserve(expected);
@@ -55,6 +84,12 @@ QList<Record> readAll(Statement& stmt, qsizetype expected, const char16_t* table
             records.append(readCurrent<Record>(stmt, values));
         } catch (const RowError& error) {
             ++skipped;
+            if constexpr (std::is_same_v<Record, Project>) {
+                if (leftOut) {
+                    if (std::optional<LeftOutAudit> audit = leftOutAudit(values))
+                        leftOut->append(std::move(*audit));
+                }
+            }
             qCWarning(lcDatabase).noquote()
                 << QStringLiteral("[DatabaseService] Left out a row that cannot be read: %1 %2, column %3: %4")
                        .arg(QStringView(table), idOf(Record::localColumns(), values), error.column(),
@@ -127,7 +162,8 @@ template <class Record> QString columnsOf(const char16_t* table)
 
 // One of `parts` runs of the list, newest first; part 0 of 1 is all of it. Equal times keep the index's
 // order, so that the runs of one file join up into the list that one read gives.
-QList<Project> readProjects(Database& db, int* unreadable, int part = 0, int parts = 1)
+QList<Project> readProjects(
+    Database& db, int* unreadable, QList<LeftOutAudit>* leftOut, int part = 0, int parts = 1)
 {
     const qsizetype total = countRows(db, u"projects");
     const qsizetype size = (total + parts - 1) / parts;
@@ -138,7 +174,7 @@ QList<Project> readProjects(Database& db, int* unreadable, int part = 0, int par
         + QStringLiteral("ORDER BY updatedAt DESC, rowid DESC LIMIT ? OFFSET ?"));
     stmt.bind(1, limit);
     stmt.bind(2, qint64(first));
-    return readAll<Project>(stmt, limit < 0 ? total - first : limit, u"projects", unreadable);
+    return readAll<Project>(stmt, limit < 0 ? total - first : limit, u"projects", unreadable, leftOut);
 }
 
 // Threads that read the list ahead: one alone took longer over 10,000 audits than the rest of start-up.
@@ -171,7 +207,7 @@ void DatabaseService::readProjectsAhead()
                         if (db->userVersion() != DatabaseSchema::kVersion)
                             return std::nullopt;
                         ProjectsAhead::Read read;
-                        read.projects = readProjects(*db, &read.unreadable, part, aheadParts);
+                        read.projects = readProjects(*db, &read.unreadable, &read.leftOut, part, aheadParts);
                         db->exec(QStringLiteral("COMMIT"));
                         return read;
                     } catch (const std::exception& error) {
@@ -202,13 +238,51 @@ qsizetype DatabaseService::projectCount()
     return countRows(database(), u"projects");
 }
 
-QList<Project> DatabaseService::projectsFrom(qsizetype offset, qsizetype limit, int* unreadable)
+QList<Project> DatabaseService::projectsAfter(
+    const std::optional<ProjectListKey>& after, qsizetype limit, int* unreadable,
+    std::optional<ProjectListKey>* last, QList<LeftOutAudit>* leftOut)
 {
+    // Row values walk the order's index from the key (its entries end in the rowid).
+    const QString from = after ? QStringLiteral("WHERE (updatedAt, rowid) < (?, ?) ") : QString();
+    const QString order = QStringLiteral("ORDER BY updatedAt DESC, rowid DESC ");
+    const auto bindKey = [&](Statement& stmt) {
+        if (after) {
+            stmt.bind(1, after->updatedAt);
+            stmt.bind(2, after->rowid);
+        }
+    };
+    const int next = after ? 3 : 1;
+    Statement stmt = database().prepare(columnsOf<Project>(u"projects") + from + order + QStringLiteral("LIMIT ?"));
+    bindKey(stmt);
+    stmt.bind(next, qint64(limit));
+    QList<Project> run = readAll<Project>(stmt, limit, u"projects", unreadable, leftOut);
+    if (last) {
+        // From the index alone, so that a row left out still ends its run.
+        Statement key = database().prepare(QStringLiteral("SELECT updatedAt, rowid FROM projects ") + from + order
+            + QStringLiteral("LIMIT 1 OFFSET ?"));
+        bindKey(key);
+        key.bind(next, qint64(limit - 1));
+        *last = key.step() ? std::optional(ProjectListKey{key.text(0), key.integer(1)}) : std::nullopt;
+    }
+    return run;
+}
+
+QList<Project> DatabaseService::projectSearchCandidatesAfter(const ProjectListKey& after, const QString& lowered)
+{
+    QStringList tests;
+    for (const char* column : {"name", "clientName", "address", "city"}) {
+        // SQLite lowers ASCII alone: a text of ASCII only is lowered as the search lowers it, and any
+        // other text (its UTF-8 longer than its characters) is left to the caller.
+        tests << QStringLiteral("instr(lower(%1), ?3) > 0 OR length(CAST(%1 AS BLOB)) <> length(%1)")
+                     .arg(QLatin1String(column));
+    }
     Statement stmt = database().prepare(columnsOf<Project>(u"projects")
-        + QStringLiteral("ORDER BY updatedAt DESC, rowid DESC LIMIT ? OFFSET ?"));
-    stmt.bind(1, qint64(limit));
-    stmt.bind(2, qint64(offset));
-    return readAll<Project>(stmt, limit, u"projects", unreadable);
+        + QStringLiteral("WHERE (updatedAt, rowid) < (?1, ?2) AND (%1) ORDER BY updatedAt DESC, rowid DESC")
+              .arg(tests.join(u" OR ")));
+    stmt.bind(1, after.updatedAt);
+    stmt.bind(2, after.rowid);
+    stmt.bind(3, lowered);
+    return readAll<Project>(stmt, 0, u"projects", nullptr);
 }
 
 QList<AuditGroupCount> DatabaseService::projectGroupCounts(const std::optional<QSet<QString>>& onlyIds)
@@ -237,7 +311,7 @@ qint64 DatabaseService::changeCount()
     return database().totalChanges();
 }
 
-QList<Project> DatabaseService::allProjects(int* unreadable)
+QList<Project> DatabaseService::allProjects(int* unreadable, QList<LeftOutAudit>* leftOut)
 {
     Database& db = database();
     if (const std::unique_ptr<ProjectsAhead> ahead = std::move(m_projectsAhead)) {
@@ -253,14 +327,16 @@ QList<Project> DatabaseService::allProjects(int* unreadable)
             for (auto it = std::next(parts.begin()); it != parts.end(); ++it) {
                 projects.append(std::move((*it)->projects));
             }
-            if (unreadable) {
-                for (const auto& part : parts)
+            for (const auto& part : parts) {
+                if (unreadable)
                     *unreadable += part->unreadable;
+                if (leftOut)
+                    leftOut->append(part->leftOut);
             }
             return projects;
         }
     }
-    return readProjects(db, unreadable);
+    return readProjects(db, unreadable, leftOut);
 }
 
 std::optional<Project> DatabaseService::projectById(const QString& id)

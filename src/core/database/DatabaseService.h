@@ -61,7 +61,8 @@ public:
     // Typed reads. Rows become records through the records' strict local readers: a read of one record
     // throws RowError when its row cannot be read; a list read leaves such rows out, logs each one and,
     // when `unreadable` is given, adds their number to it.
-    QList<Project> allProjects(int* unreadable = nullptr);
+    // The audits, with `leftOut` given, also say which rows they left out and in what group.
+    QList<Project> allProjects(int* unreadable = nullptr, QList<LeftOutAudit>* leftOut = nullptr);
     // Opens this connection and starts reading the audit list on threads and connections of their own,
     // so that start-up goes on meanwhile. The next allProjects() waits for that read and takes it when
     // this connection has changed no row since it began, and reads again otherwise. Does nothing when
@@ -70,11 +71,27 @@ public:
     // The list read ahead is there and allProjects() takes it without waiting; false when none is pending.
     bool projectsAheadReady() const;
     bool projectsAheadPending() const { return m_projectsAhead != nullptr; }
+    // Where a run of the audit list ends: its last row's place in the list's order.
+    struct ProjectListKey
+    {
+        QString updatedAt;
+        qint64 rowid = 0;
+        bool operator==(const ProjectListKey&) const = default;
+    };
     // The home's limited read: how many audits there are, a run of the list in its order (at most
-    // `limit` from `offset`), and the audits counted by status group and creator from an index alone
+    // `limit`, from the top or after the row `after`; `last` is set to the run's last row, read or not,
+    // and to none past the end), and the audits counted by status group and creator from an index alone
     // (those among `onlyIds` when given). Rows that cannot be read are left out of the run and counted.
+    // A run starts from its key in the index, so that reading the list in runs costs what one read does.
     qsizetype projectCount();
-    QList<Project> projectsFrom(qsizetype offset, qsizetype limit, int* unreadable = nullptr);
+    QList<Project> projectsAfter(const std::optional<ProjectListKey>& after, qsizetype limit,
+        int* unreadable = nullptr, std::optional<ProjectListKey>* last = nullptr,
+        QList<LeftOutAudit>* leftOut = nullptr);
+    // The audits after `after` in the list's order that the home search may find for `lowered` (a
+    // lower-cased text) in their name, client, address or city: every one whose text does, and also
+    // those with letters beyond ASCII, which SQL cannot lower as the search does; the caller's own match
+    // sorts them out. Rows that cannot be read are left out.
+    QList<Project> projectSearchCandidatesAfter(const ProjectListKey& after, const QString& lowered);
     QList<AuditGroupCount> projectGroupCounts(const std::optional<QSet<QString>>& onlyIds = std::nullopt);
     // Rows this connection has changed since it opened: runs read while it stays the same are of one list.
     qint64 changeCount();

@@ -16,6 +16,7 @@ struct DatabaseService::ProjectsAhead
     {
         QList<Project> projects;
         int unreadable = 0;
+        QList<LeftOutAudit> leftOut;
     };
     // The main connection's changed rows when the read began: any change after it makes the read stale.
     qint64 changesBefore = 0;

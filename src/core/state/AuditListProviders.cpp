@@ -98,6 +98,24 @@ StatusCounts visibleStatusCounts(const QList<AuditGroupCount>& counts, const Set
     return visible;
 }
 
+StatusCounts ownStatusCounts(const ProjectsState& state, const QList<Project>& visible, const SettingsState& settings)
+{
+    if (state.groupCounts) {
+        return visibleStatusCounts(*state.groupCounts, settings);
+    }
+    QList<AuditGroupCount> leftOut;
+    for (const LeftOutAudit& audit : state.leftOut) {
+        if (settings.hasFullAccess() || settings.canAccessProject(audit.id)) {
+            leftOut.append(audit.group);
+        }
+    }
+    StatusCounts counts = visibleStatusCounts(leftOut, settings);
+    for (const Project& project : visible) {
+        (project.status == AuditStatus::completed ? counts.completed : counts.inProgress) += 1;
+    }
+    return counts;
+}
+
 QList<CloudAudit> visibleCloudAudits(const QList<CloudAudit>& audits, const SettingsState& settings)
 {
     if (settings.hasFullAccess()) {

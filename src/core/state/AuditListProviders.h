@@ -44,5 +44,9 @@ struct StatusCounts
     bool operator==(const StatusCounts&) const = default;
 };
 StatusCounts visibleStatusCounts(const QList<AuditGroupCount>& counts, const SettingsState& settings);
+// The counts the home's groups say: the stored audits' while the list is not whole; once it is, the
+// visible list's (`visible`, of `state`'s audits) with the visible audits it left out, so that a row
+// that cannot be read counts alike in both.
+StatusCounts ownStatusCounts(const ProjectsState& state, const QList<Project>& visible, const SettingsState& settings);
 QList<CloudAudit> visibleCloudAudits(const QList<CloudAudit>& audits, const SettingsState& settings);
 } // namespace AuditVisibility

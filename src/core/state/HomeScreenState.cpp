@@ -83,6 +83,10 @@ HomeScreenState::HomeScreenState(ProviderContainer& providers, HomePrompts& prom
 HomeScreenState::~HomeScreenState()
 {
     cancelLiveSubscriptions();
+    // The search goes with the screen: a list kept for another listener is no search's result.
+    if (!m_searchQuery.isEmpty() && m_providers.isAlive(projectsProvider)) {
+        m_providers.notifier(projectsProvider).setSearchQuery(QString());
+    }
 }
 
 bool HomeScreenState::isBlocked(const SettingsState& settings)
@@ -104,7 +108,7 @@ void HomeScreenState::setSearchQuery(const QString& typed)
     }
     m_searchQuery = query;
     // Before the lists are filtered: a list still being read would say "No results" for audits it holds.
-    m_providers.notifier(projectsProvider).setWholeWanted(!query.isEmpty());
+    m_providers.notifier(projectsProvider).setSearchQuery(query);
     Q_EMIT listStateChanged();
 }
 

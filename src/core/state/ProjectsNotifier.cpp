@@ -14,6 +14,7 @@
 #include "core/state/AuditListProviders.h"
 #include "core/state/CoreProviders.h"
 #include "core/state/LiveSessionService.h"
+#include "core/state/SearchMatch.h"
 #include "core/tasks/Detached.h"
 #include "model/RowError.h"
 
@@ -92,14 +93,16 @@ QCoro::Task<> ProjectsNotifier::load(QString removedId)
         ProjectsState loaded;
         loaded.isLoading = false;
         // A small list, or the one start-up read ahead once its threads are done, is taken whole.
-        if (m_wholeWanted || database->projectsAheadReady() || database->projectCount() <= kFirstRead) {
-            setState(wholeList(database));
+        if (database->projectsAheadReady() || database->projectCount() <= kFirstRead) {
+            publishWhole(wholeList(database));
             co_return;
         }
         const SettingsState settings = ref().read(settingsProvider);
         const std::optional<QSet<QString>> onlyIds
             = settings.hasFullAccess() ? std::nullopt : std::optional(settings.allowedProjectIds());
-        loaded.projects = database->projectsFrom(0, kFirstRead, &loaded.unreadableCount);
+        std::optional<DatabaseService::ProjectListKey> newestEnd;
+        loaded.projects = database->projectsAfter(std::nullopt, kFirstRead, &loaded.unreadableCount, &newestEnd);
+        const qsizetype newestCount = loaded.projects.size();
         loaded.groupCounts = database->projectGroupCounts(onlyIds);
         QSet<QString> newest;
         for (const Project& project : std::as_const(loaded.projects)) {
@@ -107,12 +110,14 @@ QCoro::Task<> ProjectsNotifier::load(QString removedId)
         }
         // The audits held before stay below the newest until the rest replaces them, so that the page
         // keeps its length and the view its place.
-        for (const Project& held : state().projects) {
+        // While a search is shown, the list held is the one read, not the search's.
+        const ProjectsState& before = m_partial ? *m_partial : state();
+        for (const Project& held : before.projects) {
             if (!newest.contains(held.id) && held.id != removedId) {
                 loaded.projects.append(held);
             }
         }
-        loaded.unreadableCount = std::max(loaded.unreadableCount, state().unreadableCount);
+        loaded.unreadableCount = std::max(loaded.unreadableCount, before.unreadableCount);
         const std::optional<LastOpenedAudit> remembered = ref().read(lastOpenedAuditStoreProvider)->read();
         if (remembered && !remembered->isCloud && remembered->id != removedId
             && std::none_of(loaded.projects.cbegin(), loaded.projects.cend(),
@@ -125,7 +130,7 @@ QCoro::Task<> ProjectsNotifier::load(QString removedId)
                 // Left out of the list as well, where it is counted.
             }
         }
-        setState(std::move(loaded));
+        publishPartial(std::move(loaded), newestCount, newestEnd);
         runDetached(readRest(generation), lcProjectsState, "The rest of the audits could not be read:");
     } catch (const std::exception& error) {
         publishFailure(error);
@@ -150,7 +155,7 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
         }
         bool read = false;
         if (database->projectsAheadPending()) {
-            whole.projects = database->allProjects(&whole.unreadableCount);
+            whole.projects = database->allProjects(&whole.unreadableCount, &whole.leftOut);
             read = true;
         }
         // A write between two runs may move rows across them: the list is read again from its top, and
@@ -161,7 +166,9 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
             whole.projects.clear();
             whole.projects.reserve(total);
             whole.unreadableCount = 0;
+            whole.leftOut.clear();
             read = true;
+            std::optional<DatabaseService::ProjectListKey> after;
             for (qsizetype offset = 0; offset < total; offset += kRun) {
                 // Not a zero timer: one is due at once and can run ahead of a pending paint or keystroke.
                 QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
@@ -173,13 +180,17 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
                     read = false;
                     break;
                 }
-                whole.projects.append(database->projectsFrom(offset, kRun, &whole.unreadableCount));
+                whole.projects.append(
+                    database->projectsAfter(after, kRun, &whole.unreadableCount, &after, &whole.leftOut));
+                if (!after) {
+                    break;
+                }
             }
         }
         if (!read) {
-            whole.projects = database->allProjects(&whole.unreadableCount);
+            whole = wholeList(database);
         }
-        setState(std::move(whole));
+        publishWhole(std::move(whole));
     } catch (const std::exception& error) {
         if (current()) {
             publishFailure(error);
@@ -191,19 +202,54 @@ ProjectsState ProjectsNotifier::wholeList(DatabaseService* database)
 {
     ProjectsState whole;
     whole.isLoading = false;
-    whole.projects = database->allProjects(&whole.unreadableCount);
+    whole.projects = database->allProjects(&whole.unreadableCount, &whole.leftOut);
     return whole;
 }
 
-void ProjectsNotifier::setWholeWanted(bool wanted)
+void ProjectsNotifier::publishWhole(ProjectsState whole)
 {
-    m_wholeWanted = wanted;
-    if (!wanted || state().isWhole()) {
+    m_partial.reset();
+    setState(std::move(whole));
+}
+
+void ProjectsNotifier::publishPartial(
+    ProjectsState partial, qsizetype newestCount, std::optional<DatabaseService::ProjectListKey> newestEnd)
+{
+    m_partial = std::move(partial);
+    m_newestCount = newestCount;
+    m_newestEnd = std::move(newestEnd);
+    setState(m_search.isEmpty() ? *m_partial : searched());
+}
+
+ProjectsState ProjectsNotifier::searched()
+{
+    // The newest as read, then every later audit that matches, in the list's order: the search then
+    // finds what it would find in the whole list.
+    ProjectsState shown = *m_partial;
+    shown.projects = m_partial->projects.first(m_newestCount);
+    if (m_newestEnd) {
+        DatabaseService* database = ref().read(localDbProvider);
+        for (Project& project : database->projectSearchCandidatesAfter(*m_newestEnd, m_search)) {
+            if (SearchMatch::projectMatches(project, m_search)) {
+                shown.projects.append(std::move(project));
+            }
+        }
+    }
+    return shown;
+}
+
+void ProjectsNotifier::setSearchQuery(const QString& query)
+{
+    const QString lowered = query.trimmed().toLower();
+    if (lowered == m_search) {
         return;
     }
-    ++m_generation;
+    m_search = lowered;
+    if (!m_partial) {
+        return;
+    }
     try {
-        setState(wholeList(ref().read(localDbProvider)));
+        setState(m_search.isEmpty() ? *m_partial : searched());
     } catch (const std::exception& error) {
         publishFailure(error);
     }
@@ -211,6 +257,7 @@ void ProjectsNotifier::setWholeWanted(bool wanted)
 
 void ProjectsNotifier::publishFailure(const std::exception& error)
 {
+    m_partial.reset();
     qCWarning(lcProjectsState) << "Audits could not be read:" << error.what();
     const auto* databaseError = dynamic_cast<const DatabaseError*>(&error);
     ProjectsState failed;

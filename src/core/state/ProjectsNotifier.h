@@ -5,10 +5,9 @@
 
 #include <optional>
 
+#include "core/database/DatabaseService.h"
 #include "core/state/ProjectsState.h"
 #include "core/providers/NotifierProvider.h"
-
-class DatabaseService;
 
 // The local audits of the home screen and the actions that change them.
 class ProjectsNotifier : public Notifier<ProjectsState>
@@ -21,10 +20,11 @@ public:
     // Ends once the newest audits are published: a large list then follows in runs, between which the
     // event loop runs, and a later reload stops it.
     QCoro::Task<> reload();
-    // While a search is typed it must see every audit on the device: a list not yet whole is read whole
-    // at once (the runs still on their way stop), and so is each reload until the search is cleared. A
-    // failed read is published as reload's.
-    void setWholeWanted(bool wanted);
+    // While a search is typed it must find every audit on the device: a list not yet whole is published
+    // as its newest audits and those of the rest that match, read from the device at once, while the
+    // rest goes on being read. Empty, the list not yet whole comes back as it was. A failed read is
+    // published as reload's.
+    void setSearchQuery(const QString& query);
     // Repository failures (the owner guard, a database error) reach the caller; no reload then.
     QCoro::Task<> createProject(Project project);
     QCoro::Task<> deleteProject(QString projectId);
@@ -44,8 +44,17 @@ private:
     QCoro::Task<> load(QString removedId);
     QCoro::Task<> readRest(int generation);
     static ProjectsState wholeList(DatabaseService* database);
+    void publishWhole(ProjectsState whole);
+    void publishPartial(ProjectsState partial, qsizetype newestCount,
+        std::optional<DatabaseService::ProjectListKey> newestEnd);
+    ProjectsState searched();
     void publishFailure(const std::exception& error);
 
     int m_generation = 0;
-    bool m_wholeWanted = false;
+    // The search typed, lower-cased as the home's search compares.
+    QString m_search;
+    // While the list is not whole: the list as read, its newest audits' number and where they end.
+    std::optional<ProjectsState> m_partial;
+    qsizetype m_newestCount = 0;
+    std::optional<DatabaseService::ProjectListKey> m_newestEnd;
 };

@@ -18,6 +18,8 @@ struct ProjectsState
     std::optional<QString> error;
     // Audits left out of the list because their stored rows cannot be read.
     int unreadableCount = 0;
+    // Those of them whose group is known, once the list is whole: they stay in their group's count.
+    QList<LeftOutAudit> leftOut;
     // While the list is not yet whole (the newest audits read first, before the ones held before, and
     // the rest on its way): every stored audit counted by status group and creator, so that the groups
     // say their whole counts meanwhile. None once the list is whole.
@@ -28,5 +30,11 @@ struct ProjectsState
 
     bool isWhole() const { return !groupCounts; }
 
-    bool operator==(const ProjectsState&) const = default;
+    // The audits last: a list of thousands is compared audit by audit only when all else is equal.
+    bool operator==(const ProjectsState& other) const
+    {
+        return isLoading == other.isLoading && error == other.error && unreadableCount == other.unreadableCount
+            && groupCounts == other.groupCounts && leftOut == other.leftOut && alsoRead == other.alsoRead
+            && projects == other.projects;
+    }
 };

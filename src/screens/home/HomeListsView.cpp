@@ -12,7 +12,7 @@
 #include "screens/home/InitialAvatar.h"
 #include "screens/home/LazyCardList.h"
 #include "screens/home/MyAuditCard.h"
-#include "screens/home/SearchMatch.h"
+#include "core/state/SearchMatch.h"
 #include "screens/home/TeamAuditCard.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
@@ -195,8 +195,7 @@ void HomeListsView::apply()
 
 bool HomeListsView::matchesProject(const Project& project, const QString& q)
 {
-    return SearchMatch::anyFieldContains(
-        q, {project.name, project.clientName, project.address, project.city});
+    return SearchMatch::projectMatches(project, q);
 }
 
 bool HomeListsView::matchesTeamAudit(const CloudAudit& audit, const QString& q)

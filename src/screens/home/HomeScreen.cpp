@@ -631,8 +631,8 @@ void HomeScreen::rebuildLists()
     input.completedCollapsed = m_state->isCollapsed(HomeScreenState::StatusGroup::completed);
     input.loadError = m_projects.error;
     input.unreadableCount = m_projects.unreadableCount;
-    if (m_projects.groupCounts) {
-        input.ownCounts = AuditVisibility::visibleStatusCounts(*m_projects.groupCounts, m_settings);
+    if (m_projects.groupCounts || !m_projects.leftOut.isEmpty()) {
+        input.ownCounts = AuditVisibility::ownStatusCounts(m_projects, m_visibleProjects, m_settings);
     }
     input.cards = m_cards;
 

@@ -314,6 +314,47 @@ private Q_SLOTS:
         QCOMPARE(unreadable, 4);
     }
 
+    // The audit list read in runs, each from the last row of the one before, is the list one read gives:
+    // audits of the same time split across runs, and a row left out ending a run, neither lost nor repeated.
+    void auditRunsJoinIntoTheWholeList_data()
+    {
+        QTest::addColumn<int>("run");
+        QTest::newRow("runs of one") << 1;
+        QTest::newRow("runs of two") << 2;
+        QTest::newRow("runs of three") << 3;
+        QTest::newRow("one run longer than the list") << 10;
+    }
+
+    void auditRunsJoinIntoTheWholeList()
+    {
+        QFETCH(int, run);
+        const QDateTime tied(QDate(2026, 12, 2), QTime(9, 0));
+        // Inserted in this order; p2 to p5 share one time, p6 cannot be read (an unknown status).
+        for (const char* id : {"p2", "p3", "p4", "p5", "p6", "p7"}) {
+            Project project = RepositoryFixture::project(QLatin1String(id));
+            project.updatedAt = id == std::string_view("p7") ? tied.addSecs(-60) : tied;
+            DatabaseService::insertRow(f->db(), QStringLiteral("projects"), project.toMap());
+        }
+        f->db().exec(QStringLiteral("UPDATE projects SET status = 9 WHERE id = 'p6'"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("projects p6, column status")));
+        int unreadableOnce = 0;
+        QStringList expected;
+        for (const Project& project : f->service.allProjects(&unreadableOnce))
+            expected << project.id;
+        int unreadable = 0;
+        QStringList ids;
+        std::optional<DatabaseService::ProjectListKey> after;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("projects p6, column status")));
+        for (int runs = 0; runs < 10 && (runs == 0 || after); ++runs) {
+            for (const Project& project : f->service.projectsAfter(after, run, &unreadable, &after))
+                ids << project.id;
+        }
+        QCOMPARE(ids, expected);
+        QCOMPARE(expected.size(), 6);
+        QCOMPARE(unreadable, unreadableOnce);
+        QCOMPARE(unreadable, 1);
+    }
+
     void newerFileColumnsAreIgnored()
     {
         add(RepositoryFixture::pole(QStringLiteral("pl1"), QStringLiteral("a1")));

@@ -8,6 +8,7 @@
 #include "core/state/HomePrompts.h"
 #include "core/state/HomeScreenState.h"
 #include "core/state/ProjectsNotifier.h"
+#include "core/state/SearchMatch.h"
 #include "support/home/AuditSeeds.h"
 #include "support/home/HomeFixture.h"
 
@@ -351,9 +352,59 @@ private Q_SLOTS:
         QCOMPARE(listedNames(), expected);
     }
 
-    // A search typed while a large list is still being read sees every audit on the device at once, and
-    // so does a reload while it stays; cleared, the list is read newest first again.
+    // A search typed while a large list is still being read finds every audit on the device that matches,
+    // at once and without reading the whole list first: audits beyond the newest in capitals or letters
+    // beyond ASCII among them, and so does a reload while it stays; cleared, the list is read newest first
+    // again.
     void aSearchSeesEveryAuditWhileTheListIsStillBeingRead()
+    {
+        HomeFixture fixture;
+        AuditSeeds seeds;
+        seeds.count = int(ProjectsNotifier::kFirstRead + ProjectsNotifier::kRun + 7);
+        seeds.writeTo(*fixture.database);
+        fixture.database->database().exec(QStringLiteral(
+            "UPDATE projects SET name = 'ÄRZTEHAUS 1' WHERE id = 'seed-3';"
+            "UPDATE projects SET clientName = 'DEPOT Partners' WHERE id = 'seed-4'"));
+        ProviderContainer& providers = loadedProviders(fixture);
+        const ProviderSubscription listening = providers.listen(projectsProvider, this, [](const ProjectsState&) {});
+        ScriptedPrompts prompts;
+        HomeScreenState state(providers, prompts);
+        const auto reload = [&] { QCoro::waitFor(providers.notifier(projectsProvider).reload()); };
+        const auto listed = [&] { return providers.read(projectsProvider).projects.size(); };
+        const auto matching = [](const QList<Project>& projects, const QString& query) {
+            QStringList ids;
+            for (const Project& project : projects) {
+                if (SearchMatch::projectMatches(project, query.toLower()))
+                    ids << project.id;
+            }
+            return ids;
+        };
+        reload();
+        QVERIFY(!providers.read(projectsProvider).isWhole());
+
+        for (const QString& query : {QStringLiteral("ärzte"), QStringLiteral("depot p"), QStringLiteral(" 1 "),
+                 QStringLiteral("none such")}) {
+            state.setSearchQuery(query);
+            const QStringList expected = matching(fixture.database->allProjects(), query.trimmed());
+            QVERIFY(!providers.read(projectsProvider).isWhole());
+            QCOMPARE(matching(providers.read(projectsProvider).projects, query.trimmed()), expected);
+            QCOMPARE(expected.isEmpty(), query == u"none such");
+        }
+        state.setSearchQuery(" 1 ");
+        reload();
+        QCOMPARE(matching(providers.read(projectsProvider).projects, "1"),
+            matching(fixture.database->allProjects(), "1"));
+
+        state.setSearchQuery("");
+        reload();
+        QVERIFY(!providers.read(projectsProvider).isWhole());
+        QTRY_VERIFY(providers.read(projectsProvider).isWhole());
+        QCOMPARE(listed(), seeds.count);
+    }
+
+    // A home closed while a search is typed leaves the list as read, not its search, to the list's other
+    // listeners.
+    void aHomeClosedDuringASearchLeavesTheListAsRead()
     {
         HomeFixture fixture;
         AuditSeeds seeds;
@@ -362,24 +413,16 @@ private Q_SLOTS:
         ProviderContainer& providers = loadedProviders(fixture);
         const ProviderSubscription listening = providers.listen(projectsProvider, this, [](const ProjectsState&) {});
         ScriptedPrompts prompts;
-        HomeScreenState state(providers, prompts);
-        const auto reload = [&] { QCoro::waitFor(providers.notifier(projectsProvider).reload()); };
-        const auto listed = [&] { return providers.read(projectsProvider).projects.size(); };
-        reload();
-        QVERIFY(!providers.read(projectsProvider).isWhole());
-
-        state.setSearchQuery(" 1 ");
-        QVERIFY(providers.read(projectsProvider).isWhole());
-        QCOMPARE(listed(), seeds.count);
-        reload();
-        QVERIFY(providers.read(projectsProvider).isWhole());
-        QCOMPARE(listed(), seeds.count);
-
-        state.setSearchQuery("");
-        reload();
-        QVERIFY(!providers.read(projectsProvider).isWhole());
+        QCoro::waitFor(providers.notifier(projectsProvider).reload());
+        QCOMPARE(providers.read(projectsProvider).projects.size(), ProjectsNotifier::kFirstRead);
+        {
+            HomeScreenState state(providers, prompts);
+            state.setSearchQuery("depot 1");
+            QCOMPARE_NE(providers.read(projectsProvider).projects.size(), ProjectsNotifier::kFirstRead);
+        }
+        QCOMPARE(providers.read(projectsProvider).projects.size(), ProjectsNotifier::kFirstRead);
         QTRY_VERIFY(providers.read(projectsProvider).isWhole());
-        QCOMPARE(listed(), seeds.count);
+        QCOMPARE(providers.read(projectsProvider).projects.size(), seeds.count);
     }
 
     void theRememberedAuditFollowsOpeningAndDismissing()

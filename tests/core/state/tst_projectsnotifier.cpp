@@ -212,6 +212,36 @@ private Q_SLOTS:
         QVERIFY(counted.inProgress + counted.completed > 0);
     }
 
+    // Rows that cannot be read, past the newest, stay in their group while the rest is read and after:
+    // the groups never change their counts when the list becomes whole. A row of an unknown status is in
+    // no group at either time.
+    void groupCountsOfUnreadableAuditsAgreeBeforeAndAfterTheWholeRead()
+    {
+        AuditSeeds seeds;
+        seeds.count = int(ProjectsNotifier::kFirstRead + 30);
+        seeds.writeTo(*m_service);
+        m_service->database().exec(QStringLiteral(
+            "UPDATE projects SET updatedAt = '2024-03-05' WHERE id = 'seed-5';"
+            "UPDATE projects SET createdAt = 'soon', status = 2 WHERE id = 'seed-10';"
+            "UPDATE projects SET status = 9 WHERE id = 'seed-15'"));
+        for (const char* left : {"seed-5, column updatedAt", "seed-10, column createdAt", "seed-15, column status"})
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(left)));
+        const SettingsState settings = m_container->read(settingsProvider);
+        const auto countsNow = [&] {
+            const ProjectsState state = m_container->read(projectsProvider);
+            return AuditVisibility::ownStatusCounts(
+                state, AuditVisibility::visibleProjects(state.projects, settings), settings);
+        };
+        const ProjectsState first = load();
+        QVERIFY(!first.isWhole());
+        const AuditVisibility::StatusCounts partial = countsNow();
+        QVERIFY(whole());
+        QCOMPARE(m_container->read(projectsProvider).unreadableCount, 3);
+        const AuditVisibility::StatusCounts counted = countsNow();
+        QCOMPARE(counted, partial);
+        QCOMPARE(counted.inProgress + counted.completed, seeds.count - 1);
+    }
+
     // A reload of a whole list shows the newest read again above the audits held before, so the list keeps
     // its length (and the home its place) until the rest has been read.
     void reloadKeepsTheHeldAuditsBelowTheNewest()

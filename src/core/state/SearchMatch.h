@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "model/Project.h"
+
 // The home search: a field matches when its lower-cased text contains the lower-cased query;
 // a missing field never matches.
 namespace SearchMatch {
@@ -47,6 +49,12 @@ inline bool anyFieldContains(
         }
     }
     return false;
+}
+
+// An own audit matches by its name, client, address or city.
+inline bool projectMatches(const Project& project, const QString& loweredQuery)
+{
+    return anyFieldContains(loweredQuery, {project.name, project.clientName, project.address, project.city});
 }
 
 } // namespace SearchMatch
