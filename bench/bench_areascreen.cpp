@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "core/database/Transaction.h"
-#include "core/state/AreaDetailController.h"
-#include "core/state/FixtureEditorController.h"
-#include "core/state/PoleEditorController.h"
-#include "core/state/services/ServiceProviders.h"
+#include "core/controllers/AreaDetailController.h"
+#include "core/controllers/FixtureEditorController.h"
+#include "core/controllers/PoleEditorController.h"
+#include "core/services/ServiceProviders.h"
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/area/RecordCard.h"
 #include "screens/fixture/FixtureEditorScreen.h"

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "core/repositories/TemplateRepository.h"
-#include "core/state/CoreProviders.h"
-#include "core/state/FixtureEditorController.h"
+#include "core/services/CoreProviders.h"
+#include "core/controllers/FixtureEditorController.h"
 #include "screens/fixture/FixtureEditorScreen.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"

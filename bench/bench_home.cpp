@@ -24,7 +24,7 @@
 #include "core/database/Database.h"
 #include "core/database/DatabaseService.h"
 #include "core/database/Statement.h"
-#include "core/state/AuditListProviders.h"
+#include "core/services/AuditListProviders.h"
 #include "model/TimeText.h"
 #include "screens/home/HomeListsView.h"
 #include "screens/home/HomeScreen.h"

@@ -22,7 +22,7 @@
 #include "cloud/backend/RealtimeClient.h"
 #include "cloud/backend/SupabaseClient.h"
 #include "core/database/DatabaseService.h"
-#include "core/state/services/LiveSyncService.h"
+#include "core/services/LiveSyncService.h"
 #include "model/Area.h"
 #include "model/Pole.h"
 #include "model/Project.h"

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "core/repositories/PoleFloodRepository.h"
-#include "core/state/CoreProviders.h"
-#include "core/state/PoleEditorController.h"
+#include "core/services/CoreProviders.h"
+#include "core/controllers/PoleEditorController.h"
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/pole/PoleEditorScreen.h"
 #include "ui/router/AppRoutes.h"

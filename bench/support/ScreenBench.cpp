@@ -9,8 +9,8 @@
 
 #include "cloud/lookup/LookupProviders.h"
 #include "core/repositories/PhotoUploadQueue.h"
-#include "core/state/CoreProviders.h"
-#include "core/state/services/ServiceProviders.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/ServiceProviders.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
 #include "support/screens/ScreenHarness.h"

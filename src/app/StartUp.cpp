@@ -5,10 +5,10 @@
 #include "core/providers/ProviderContainer.h"
 #include "core/settings/AccountDeployment.h"
 #include "core/settings/SettingsStore.h"
-#include "core/state/AccountConnection.h"
-#include "core/state/CoreProviders.h"
-#include "core/state/services/AuthService.h"
-#include "core/state/services/ServiceProviders.h"
+#include "core/controllers/AccountConnection.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/AuthService.h"
+#include "core/services/ServiceProviders.h"
 
 Q_LOGGING_CATEGORY(lcStartUp, "vorda.startup")
 

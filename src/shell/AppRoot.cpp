@@ -14,8 +14,8 @@
 
 #include "app/AppBootstrap.h"
 #include "app/StartUp.h"
-#include "core/state/services/LiveSyncService.h"
-#include "core/state/services/ServiceProviders.h"
+#include "core/services/LiveSyncService.h"
+#include "core/services/ServiceProviders.h"
 #include "shell/AppWindowIcon.h"
 #include "ui/overlays/LiveSyncNotices.h"
 #include "ui/router/Navigator.h"

@@ -9,26 +9,26 @@
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/settings/SettingsStore.h"
-#include "core/state/AreaDetailController.h"
-#include "core/state/AuditListProviders.h"
-#include "core/state/CoreProviders.h"
-#include "core/state/FixtureEditorController.h"
-#include "core/state/HomePrompts.h"
-#include "core/state/HomeScreenState.h"
-#include "core/state/PoleEditorController.h"
-#include "core/state/ProjectDetailController.h"
-#include "core/state/ProjectsNotifier.h"
-#include "core/state/SyncStatusSectionState.h"
-#include "core/state/TemplateLibraryController.h"
-#include "core/state/services/ServiceProviders.h"
-#include "core/state/services/SyncEngine.h"
+#include "core/controllers/AreaDetailController.h"
+#include "core/services/AuditListProviders.h"
+#include "core/services/CoreProviders.h"
+#include "core/controllers/FixtureEditorController.h"
+#include "core/records/HomePrompts.h"
+#include "core/controllers/HomeScreenController.h"
+#include "core/controllers/PoleEditorController.h"
+#include "core/controllers/ProjectDetailController.h"
+#include "core/controllers/ProjectsNotifier.h"
+#include "core/controllers/SyncStatusSectionController.h"
+#include "core/controllers/TemplateLibraryController.h"
+#include "core/services/ServiceProviders.h"
+#include "core/services/SyncEngine.h"
 #include "core/tasks/Detached.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/Project.h"
 #include "model/TemplateData.h"
-#include "core/state/SearchMatch.h"
+#include "core/records/SearchMatch.h"
 #include "support/BackendStandIn.h"
 #include "ui/editor/EditorDependencies.h"
 #include "support/LiveDevice.h"
@@ -351,7 +351,7 @@ private Q_SLOTS:
         AnsweringPrompts prompts;
         prompts.clock = &clock;
         prompts.typed = world.annsAudit(QStringLiteral("Riverside Mall"));
-        HomeScreenState home(providers, prompts);
+        HomeScreenController home(providers, prompts);
         // The home screen's list, held as the screen holds it.
         auto listHeld = providers.listen(projectsProvider, &home, [](const ProjectsState&) { });
         ProjectsNotifier& projects = providers.notifier(projectsProvider);
@@ -367,7 +367,7 @@ private Q_SLOTS:
         QVERIFY(prompts.failures.isEmpty());
 
         // Search narrows the list at once.
-        QSignalSpy listed(&home, &HomeScreenState::listStateChanged);
+        QSignalSpy listed(&home, &HomeScreenController::listStateChanged);
         home.setSearchQuery(QStringLiteral("RIVER"));
         QCOMPARE(listed.size(), 1);
         int matching = 0;
@@ -397,14 +397,14 @@ private Q_SLOTS:
             QVERIFY(queue.pendingCount() >= 2);
 
         // The settings screen: the section shows the queue and its Sync Now starts at once.
-        SyncStatusSectionState section(SyncStatusSectionState::depsFrom(providers));
+        SyncStatusSectionController section(SyncStatusSectionController::depsFrom(providers));
         clock.restart();
         section.reload();
         if (condition != Condition::slow)
             QCOMPARE(section.pendingCount(), queue.pendingCount());
         bool syncingShown = false;
-        connect(&section, &SyncStatusSectionState::changed, &section, [&] {
-            syncingShown = syncingShown || section.button() == SyncStatusSectionState::Button::syncing;
+        connect(&section, &SyncStatusSectionController::changed, &section, [&] {
+            syncingShown = syncingShown || section.button() == SyncStatusSectionController::Button::syncing;
         });
         runDetached(section.syncNow(), lcSweep, "[Sweep] Sync Now failed:");
         QTRY_VERIFY_WITH_TIMEOUT(syncingShown, int(kOnScreenMs));
@@ -421,7 +421,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(
             idsOf(world.standIn.rows(QStringLiteral("acme_projects"))), idsOf(db.allProjects()), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(section.button() != SyncStatusSectionState::Button::syncing, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(section.button() != SyncStatusSectionController::Button::syncing, 10000);
         section.reload();
         QCOMPARE(section.pendingCount(), 0);
     }

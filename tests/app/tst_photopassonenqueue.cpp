@@ -6,7 +6,7 @@
 #include "core/providers/ProviderContainer.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/settings/SettingsStore.h"
-#include "core/state/services/ServiceProviders.h"
+#include "core/services/ServiceProviders.h"
 #include "support/services/FakePhotoPass.h"
 
 // As the application is composed: a photo entering the upload queue starts a photo pass at once, and

@@ -6,7 +6,7 @@
 
 #include "app/StartUp.h"
 #include "core/settings/SettingsStore.h"
-#include "core/state/services/AuthService.h"
+#include "core/services/AuthService.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/providers/AsyncValue.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/repositories/ProjectRepository.h"
-#include "core/state/CoreProviders.h"
+#include "core/services/CoreProviders.h"
 #include "support/model/ModelSamples.h"
 
 // The engine on its own: the application's composition and start-up, then a local write read back, in a

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "app/AppBootstrap.h"
-#include "core/state/services/LiveSyncService.h"
-#include "core/state/services/ServiceProviders.h"
+#include "core/services/LiveSyncService.h"
+#include "core/services/ServiceProviders.h"
 #include "ui/theme/AppFonts.h"
 #include "shell/AppRoot.h"
 #include "shell/AppRouteTable.h"

@@ -10,7 +10,7 @@
 #include "core/database/DatabaseService.h"
 #include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
-#include "core/state/CoreProviders.h"
+#include "core/services/CoreProviders.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "shell/AppRoot.h"

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <deque>
 
-#include "core/repositories/AuditCloudClient.h"
+#include "core/services/AuditCloudClient.h"
 
 // In-memory cloud tables behind the AuditCloudClient interface, for tests of the code above it. Rows
 // are kept in insertion order; equality filters, order with nulls last and limit behave as the table

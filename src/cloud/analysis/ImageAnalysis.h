@@ -12,7 +12,7 @@
 
 #include "cloud/lookup/ChatCompletionsClient.h"
 #include "core/photos/PhotoSourceCheck.h"
-#include "core/state/services/ImageAnalysisService.h"
+#include "core/services/ImageAnalysisService.h"
 
 
 // The image prepared for one request: the file's bytes unchanged, or why there are none.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/services/SecureStore.h"
+#include "core/services/SecureStore.h"
 
 // The secure store over the operating system's credential vault (the Secret Service on Linux, the
 // Credential Manager on Windows). It never falls back to a plain file: without a vault every call

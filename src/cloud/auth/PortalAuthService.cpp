@@ -15,7 +15,7 @@
 #include "cloud/backend/BackendClient.h"
 #include "cloud/backend/BackendUrl.h"
 #include "cloud/backend/SupabaseClient.h"
-#include "core/state/services/SecureStore.h"
+#include "core/services/SecureStore.h"
 #include "model/OrderedJson.h"
 
 Q_LOGGING_CATEGORY(lcAuth, "vorda.auth")

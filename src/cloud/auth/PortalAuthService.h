@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/settings/AccountDeployment.h"
-#include "core/state/services/AuthService.h"
+#include "core/services/AuthService.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;

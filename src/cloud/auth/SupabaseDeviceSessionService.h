@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/services/DeviceSessionService.h"
+#include "core/services/DeviceSessionService.h"
 
 // The shared device_sessions table over the process-wide backend client; before the client exists every
 // call does nothing (and counts no other device).

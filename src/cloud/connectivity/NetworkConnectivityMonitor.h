@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/ConnectivityMonitor.h"
+#include "core/services/ConnectivityMonitor.h"
 
 // Connectivity as the operating system reports it, with a change signal for each change of reachability.
 // Without a backend for it the answer is an empty list, which counts as online.

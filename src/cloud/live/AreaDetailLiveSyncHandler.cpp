@@ -9,7 +9,7 @@
 #include "cloud/live/LiveCloudReads.h"
 #include "cloud/live/LiveSyncContext.h"
 #include "core/database/DatabaseService.h"
-#include "core/state/UnsentChanges.h"
+#include "core/records/UnsentChanges.h"
 
 Q_LOGGING_CATEGORY(lcAreaDetailLiveSync, "vorda.live.areadetail")
 

@@ -3,7 +3,7 @@
 #include <QCoroTask>
 
 #include "cloud/live/LiveCloudReads.h"
-#include "core/state/services/LiveSyncService.h"
+#include "core/services/LiveSyncService.h"
 
 struct LiveSyncContext;
 

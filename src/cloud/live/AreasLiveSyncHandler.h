@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "core/state/services/LiveSyncService.h"
+#include "core/services/LiveSyncService.h"
 
 struct LiveSyncContext;
 

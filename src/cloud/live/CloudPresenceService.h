@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/state/services/PresenceService.h"
+#include "core/services/PresenceService.h"
 
 class AuditCloudClient;
 class RealtimeChannel;

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "core/settings/CloudScope.h"
-#include "core/state/services/CollaborationState.h"
+#include "core/services/CollaborationState.h"
 
 class RealtimeChannel;
 class SupabaseClient;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/repositories/AuditCloudClient.h"
-#include "core/state/AuditOwnership.h"
+#include "core/services/AuditCloudClient.h"
+#include "core/records/AuditOwnership.h"
 #include "model/CloudRowLimits.h"
 #include "model/RowError.h"
 

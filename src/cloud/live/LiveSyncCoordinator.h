@@ -8,7 +8,7 @@
 
 #include "cloud/live/AreasLiveSyncHandler.h"
 #include "cloud/live/LiveSyncContext.h"
-#include "core/state/services/LiveSyncService.h"
+#include "core/services/LiveSyncService.h"
 
 class AreaDetailLiveSyncHandler;
 class CoalescedRefreshes;

@@ -2,7 +2,7 @@
 
 #include <QCoroTask>
 
-#include "core/state/services/LiveSyncService.h"
+#include "core/services/LiveSyncService.h"
 
 struct LiveSyncContext;
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/state/ConnectivityMonitor.h"
-#include "core/state/services/SyncEngine.h"
+#include "core/services/ConnectivityMonitor.h"
+#include "core/services/SyncEngine.h"
 
 class AuditCloudClient;
 struct AppSettings;

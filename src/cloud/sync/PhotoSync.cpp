@@ -15,7 +15,7 @@
 #include "core/photos/PhotoSourceCheck.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/settings/SettingsStore.h"
-#include "core/state/ConnectivityMonitor.h"
+#include "core/services/ConnectivityMonitor.h"
 #include "model/PhotoReferences.h"
 #include "core/tasks/NextEmission.h"
 

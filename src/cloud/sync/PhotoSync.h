@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/state/services/PhotoPass.h"
+#include "core/services/PhotoPass.h"
 
 class ConnectivityMonitor;
 class PhotoUploadQueue;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/repositories/AuditCloudClient.h"
+#include "core/services/AuditCloudClient.h"
 
 class SupabaseClient;
 

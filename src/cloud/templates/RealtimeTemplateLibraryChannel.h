@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "cloud/backend/RealtimeChannel.h"
-#include "core/state/TemplateLibraryChannel.h"
+#include "core/services/TemplateLibraryChannel.h"
 
 class SupabaseClient;
 

@@ -2,7 +2,7 @@
 
 #include <QLoggingCategory>
 
-#include "core/repositories/AuditCloudClient.h"
+#include "core/services/AuditCloudClient.h"
 #include "model/RowError.h"
 
 Q_LOGGING_CATEGORY(lcCompanyDirectory, "vorda.companies")

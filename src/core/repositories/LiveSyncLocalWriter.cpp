@@ -12,7 +12,7 @@
 #include "core/repositories/SyncBase.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/WaitingPhotos.h"
-#include "core/state/AuditOwnership.h"
+#include "core/records/AuditOwnership.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"

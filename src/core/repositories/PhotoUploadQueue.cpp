@@ -7,7 +7,7 @@
 #include "core/database/Statement.h"
 #include "core/database/Transaction.h"
 #include "core/repositories/UploadedPhotoPaths.h"
-#include "core/state/CoreProviders.h"
+#include "core/services/CoreProviders.h"
 #include "model/TimeText.h"
 
 PhotoUploadQueue::PhotoUploadQueue(DatabaseService& service)

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/repositories/AuditCloudClient.h"
+#include "core/services/AuditCloudClient.h"
 
 class CurrentCompany;
 class DatabaseService;

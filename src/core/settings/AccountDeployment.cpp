@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 
 #include "core/settings/AppLocations.h"
-#include "core/state/services/UserSession.h"
+#include "core/services/UserSession.h"
 
 Q_LOGGING_CATEGORY(lcAccountDeployment, "vorda.accounts")
 

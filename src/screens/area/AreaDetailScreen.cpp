@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/state/AreaDetailController.h"
+#include "core/controllers/AreaDetailController.h"
 #include "core/tasks/Detached.h"
 #include "screens/area/AreaTexts.h"
 #include "screens/area/PanelView.h"

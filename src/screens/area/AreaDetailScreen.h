@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/state/AreaDetailState.h"
+#include "core/records/AreaDetailState.h"
 #include "screens/area/PanelView.h"
 #include "ui/photos/PhotoSourceSheet.h"
 #include "ui/photos/PhotoTile.h"

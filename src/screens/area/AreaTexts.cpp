@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "core/state/AreaDetailState.h"
+#include "core/records/AreaDetailState.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
 

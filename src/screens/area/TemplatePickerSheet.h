@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/state/AreaDetailController.h"
+#include "core/controllers/AreaDetailController.h"
 
 class PlainLabel;
 class QScrollArea;

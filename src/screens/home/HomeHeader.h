@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/state/SyncIndicatorState.h"
+#include "core/controllers/SyncIndicatorController.h"
 
 class AppWordmark;
 class QGridLayout;
@@ -21,7 +21,7 @@ public:
         bool hasFullAccess = true;
         bool isConfigured = false;
         int othersOnline = 0;
-        SyncIndicatorState::Facts sync{};
+        SyncIndicatorController::Facts sync{};
 
         bool operator==(const Input&) const = default;
     };

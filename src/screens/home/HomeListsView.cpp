@@ -12,7 +12,7 @@
 #include "screens/home/InitialAvatar.h"
 #include "screens/home/LazyCardList.h"
 #include "screens/home/MyAuditCard.h"
-#include "core/state/SearchMatch.h"
+#include "core/records/SearchMatch.h"
 #include "screens/home/TeamAuditCard.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/state/AuditListProviders.h"
-#include "core/state/HomeScreenState.h"
+#include "core/services/AuditListProviders.h"
+#include "core/controllers/HomeScreenController.h"
 #include "model/CloudAudit.h"
 #include "model/Project.h"
 #include "screens/home/LazyCardList.h"
@@ -52,7 +52,7 @@ public:
         CardCache* cards = nullptr; // cards kept from earlier lists; none: every card is made new
     };
 
-    using StatusGroup = HomeScreenState::StatusGroup;
+    using StatusGroup = HomeScreenController::StatusGroup;
 
     HomeListsView(Input input, QWidget* parent);
 

@@ -16,15 +16,15 @@
 #include <utility>
 
 #include "core/repositories/ProjectRepository.h"
-#include "core/state/AuditListProviders.h"
-#include "core/state/CoreProviders.h"
-#include "core/state/HomeScreenState.h"
-#include "core/state/LastOpenedAuditStore.h"
-#include "core/state/services/LivePause.h"
-#include "core/state/services/LiveSyncService.h"
-#include "core/state/services/PresenceService.h"
-#include "core/state/services/ServiceProviders.h"
-#include "core/state/services/SyncController.h"
+#include "core/services/AuditListProviders.h"
+#include "core/services/CoreProviders.h"
+#include "core/controllers/HomeScreenController.h"
+#include "core/services/LastOpenedAuditStore.h"
+#include "core/services/LivePause.h"
+#include "core/services/LiveSyncService.h"
+#include "core/services/PresenceService.h"
+#include "core/services/ServiceProviders.h"
+#include "core/services/SyncController.h"
 #include "core/tasks/Detached.h"
 #include "model/CompanyBillingInfo.h"
 #include "screens/home/CardCache.h"
@@ -67,7 +67,7 @@ void retire(QPointer<QWidget> widget)
 
 HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     : Screen(context, parent)
-    , m_state(new HomeScreenState(providers(), *this, this))
+    , m_state(new HomeScreenController(providers(), *this, this))
     , m_syncSpin(new QVariantAnimation(this))
     , m_cards(new CardCache(this))
 {
@@ -122,14 +122,14 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     m_searchBar->setMaximumWidth(900);
     m_searchBar->hide();
     m_content->addWidget(m_searchBar);
-    connect(m_state, &HomeScreenState::listStateChanged, this, [this] {
+    connect(m_state, &HomeScreenController::listStateChanged, this, [this] {
         if (m_searchClear) {
             m_searchClear->setVisible(!m_state->searchQuery().isEmpty());
         }
         rebuildContinueCard();
         rebuildLists();
     });
-    connect(m_state, &HomeScreenState::lastOpenedChanged, this, &HomeScreen::rebuildContinueCard);
+    connect(m_state, &HomeScreenController::lastOpenedChanged, this, &HomeScreen::rebuildContinueCard);
 
     m_content->addStretch();
     m_content->addSpacing(100); // the last card scrolls clear of the New Audit button
@@ -159,8 +159,8 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     connect(
         reload, &QShortcut::activated, this, [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
 
-    m_syncIndicator = new SyncIndicatorState(SyncIndicatorState::depsFrom(providers()), this);
-    connect(m_syncIndicator, &SyncIndicatorState::changed, this, &HomeScreen::scheduleRebuild);
+    m_syncIndicator = new SyncIndicatorController(SyncIndicatorController::depsFrom(providers()), this);
+    connect(m_syncIndicator, &SyncIndicatorController::changed, this, &HomeScreen::scheduleRebuild);
     watch(projectsProvider, [this](const ProjectsState& state) {
         m_projects = state;
         // The audits' writes are what fill the sync queue.
@@ -213,7 +213,7 @@ bool HomeScreen::liveStarted() const
 
 bool HomeScreen::isBlocked() const
 {
-    return HomeScreenState::isBlocked(m_settings);
+    return HomeScreenController::isBlocked(m_settings);
 }
 
 void HomeScreen::showEvent(QShowEvent* event)
@@ -606,7 +606,7 @@ QWidget* HomeScreen::buildContinueCard()
         runDetached(openAudit(remembered.id, remembered.isCloud, remembered.name), lcHome, 
             "[Home] Opening the audit failed:");
     });
-    connect(close, &TintedBox::tapped, m_state, &HomeScreenState::dismissContinueCard);
+    connect(close, &TintedBox::tapped, m_state, &HomeScreenController::dismissContinueCard);
     return card;
 }
 
@@ -627,8 +627,8 @@ void HomeScreen::rebuildLists()
     input.isBlocked = isBlocked();
     // Signed out the field is hidden, and what it still holds could neither be seen nor cleared.
     input.searchQuery = m_settings.isConfigured() ? m_state->searchQuery() : QString();
-    input.inProgressCollapsed = m_state->isCollapsed(HomeScreenState::StatusGroup::inProgress);
-    input.completedCollapsed = m_state->isCollapsed(HomeScreenState::StatusGroup::completed);
+    input.inProgressCollapsed = m_state->isCollapsed(HomeScreenController::StatusGroup::inProgress);
+    input.completedCollapsed = m_state->isCollapsed(HomeScreenController::StatusGroup::completed);
     input.loadError = m_projects.error;
     input.unreadableCount = m_projects.unreadableCount;
     if (m_projects.groupCounts || !m_projects.leftOut.isEmpty()) {
@@ -659,7 +659,7 @@ void HomeScreen::rebuildLists()
     connect(lists, &HomeListsView::teamAuditDetailsRequested, this, [this](const CloudAudit& audit) {
         runDetached(openTeamAuditDetails(audit), lcHome, "[Home] Team audit details failed:");
     });
-    connect(lists, &HomeListsView::statusGroupToggled, m_state, &HomeScreenState::toggleStatusGroup);
+    connect(lists, &HomeListsView::statusGroupToggled, m_state, &HomeScreenController::toggleStatusGroup);
     connect(lists, &HomeListsView::creatorGroupToggled, this, [this](const QString& name) {
         providers().notifier(cloudAuditsProvider).toggleGroupCollapsed(name);
     });
@@ -732,7 +732,7 @@ void HomeScreen::makeSearchField()
             m_searchBar->setBorderWidth(focused ? 1.5 : 1);
         }
     });
-    connect(m_search, &QLineEdit::textChanged, m_state, &HomeScreenState::setSearchQuery);
+    connect(m_search, &QLineEdit::textChanged, m_state, &HomeScreenController::setSearchQuery);
     connect(m_searchClear, &TintedBox::tapped, this, [this] {
         m_search->clear();
         m_search->setFocus();

@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "core/settings/SettingsState.h"
-#include "core/state/HomePrompts.h"
-#include "core/state/LastOpenedAudit.h"
-#include "core/state/ProjectsState.h"
-#include "core/state/TeamAuditsState.h"
-#include "core/state/services/CollaborationState.h"
+#include "core/records/HomePrompts.h"
+#include "core/records/LastOpenedAudit.h"
+#include "core/records/ProjectsState.h"
+#include "core/records/TeamAuditsState.h"
+#include "core/services/CollaborationState.h"
 #include "model/SessionEnums.h"
 #include "screens/home/CompanyAccessBanner.h"
 #include "screens/home/HomeHeader.h"
 #include "ui/router/Screen.h"
 
 class CardCache;
-class HomeScreenState;
+class HomeScreenController;
 class HomeListsView;
 class QLineEdit;
 class QScrollArea;
@@ -28,7 +28,7 @@ class TintedBox;
 
 // The first screen: the user's audits by status, the team's audits by creator, search, the continue
 // card, New Audit, and the header with access, team-online and sync chips. Its flows live in
-// HomeScreenState; the screen answers that state's questions with its dialogs and sheets.
+// HomeScreenController; the screen answers that state's questions with its dialogs and sheets.
 class HomeScreen : public Screen, private HomePrompts
 {
     Q_OBJECT
@@ -37,7 +37,7 @@ public:
     explicit HomeScreen(const ScreenContext& context, QWidget* parent = nullptr);
     ~HomeScreen() override;
 
-    HomeScreenState* state() const { return m_state; }
+    HomeScreenController* state() const { return m_state; }
 
     QCoro::Task<> openSettings();
     QCoro::Task<> goToSettings();
@@ -89,8 +89,8 @@ private:
     int m_othersOnline = 0;
     SyncStatus m_syncStatus = SyncStatus::idle;
 
-    HomeScreenState* m_state;
-    SyncIndicatorState* m_syncIndicator;
+    HomeScreenController* m_state;
+    SyncIndicatorController* m_syncIndicator;
     bool m_firstFrameDone = false;
     bool m_rebuildPending = false;
 

@@ -11,9 +11,9 @@
 #include "ui/widgets/KeyboardFocusRing.h"
 
 SyncStatusIndicator::SyncStatusIndicator(
-    const SyncIndicatorState::Facts& facts, QVariantAnimation* spin, QWidget* parent)
+    const SyncIndicatorController::Facts& facts, QVariantAnimation* spin, QWidget* parent)
     : QWidget(parent)
-    , m_shown(SyncIndicatorState::shownFor(facts))
+    , m_shown(SyncIndicatorController::shownFor(facts))
     , m_spin(spin)
 {
     setObjectName(QStringLiteral("sync_status_indicator"));

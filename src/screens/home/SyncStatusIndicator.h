@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/state/SyncIndicatorState.h"
+#include "core/controllers/SyncIndicatorController.h"
 
 class QVariantAnimation;
 
@@ -13,10 +13,10 @@ class SyncStatusIndicator : public QWidget
     Q_OBJECT
 
 public:
-    using Shown = SyncIndicatorState::Shown;
+    using Shown = SyncIndicatorController::Shown;
 
     // `spin` is the home screen's 800-ms turn; it runs only while a sync runs.
-    SyncStatusIndicator(const SyncIndicatorState::Facts& facts, QVariantAnimation* spin, QWidget* parent);
+    SyncStatusIndicator(const SyncIndicatorController::Facts& facts, QVariantAnimation* spin, QWidget* parent);
 
     static QString tooltipFor(Shown shown, int pendingCount);
     static QColor colorFor(Shown shown);

@@ -17,9 +17,9 @@
 
 #include "core/photos/PhotoFiles.h"
 #include "core/repositories/PhotoUploadQueue.h"
-#include "core/state/CoreProviders.h"
-#include "core/state/services/ImageAnalysisService.h"
-#include "core/state/services/ServiceProviders.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/ImageAnalysisService.h"
+#include "core/services/ServiceProviders.h"
 #include "core/tasks/Detached.h"
 #include "model/Labels.h"
 #include "screens/pole/AssignFixturesSheet.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/state/PoleEditorController.h"
+#include "core/controllers/PoleEditorController.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Screen.h"
 

@@ -8,7 +8,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "core/state/EditorRules.h"
+#include "core/records/EditorRules.h"
 #include "model/Fixture.h"
 #include "model/Labels.h"
 #include "model/Pole.h"

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/state/PoleEditorController.h"
+#include "core/controllers/PoleEditorController.h"
 #include "core/tasks/Detached.h"
 #include "ui/editor/EditorPhotoRow.h"
 #include "ui/editor/LabelPhotoCard.h"

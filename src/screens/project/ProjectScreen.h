@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/state/ProjectDetailState.h"
-#include "core/state/services/CollaborationState.h"
+#include "core/records/ProjectDetailState.h"
+#include "core/services/CollaborationState.h"
 #include "ui/router/Screen.h"
 
 class KeyedList;

@@ -11,12 +11,12 @@
 
 #include "cloud/backend/BackendUrl.h"
 #include "core/settings/AccountDeployment.h"
-#include "core/state/AccountConnection.h"
-#include "core/state/CoreProviders.h"
-#include "core/state/SettingsScreenController.h"
-#include "core/state/services/ServiceProviders.h"
+#include "core/controllers/AccountConnection.h"
+#include "core/services/CoreProviders.h"
+#include "core/controllers/SettingsScreenController.h"
+#include "core/services/ServiceProviders.h"
 #include "core/tasks/Detached.h"
-#include "core/state/SyncStatusSectionState.h"
+#include "core/controllers/SyncStatusSectionController.h"
 #include "screens/settings/DisconnectDialog.h"
 #include "screens/settings/LoginErrorCard.h"
 #include "screens/settings/ReplaceAuditsDialog.h"
@@ -155,8 +155,8 @@ QWidget* SettingsScreen::buildPage()
     m_syncError->setObjectName(QStringLiteral("settings_sync_error"));
     m_syncError->hide();
     syncColumn->addWidget(m_syncError);
-    m_syncState = new SyncStatusSectionState(SyncStatusSectionState::depsFrom(providers()), this);
-    connect(m_syncState, &SyncStatusSectionState::errorMessageChanged, this,
+    m_syncState = new SyncStatusSectionController(SyncStatusSectionController::depsFrom(providers()), this);
+    connect(m_syncState, &SyncStatusSectionController::errorMessageChanged, this,
         [this](const std::optional<QString>& message) {
             m_syncError->setVisible(message.has_value());
             if (message) {

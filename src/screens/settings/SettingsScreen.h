@@ -21,7 +21,7 @@ class SettingsCompanyCard;
 class SettingsDeviceCard;
 class SettingsScreenController;
 class SettingsUserCard;
-class SyncStatusSectionState;
+class SyncStatusSectionController;
 
 // The portal page at `path` below the deployment's portal address; none without a portal, or for one
 // that is not reached over https (plain http only on this machine, for tests).
@@ -68,5 +68,5 @@ private:
     SettingsDeviceCard* m_device = nullptr;
     QWidget* m_syncSection = nullptr;
     LoginErrorCard* m_syncError = nullptr;
-    SyncStatusSectionState* m_syncState = nullptr;
+    SyncStatusSectionController* m_syncState = nullptr;
 };

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/state/SettingsScreenController.h"
+#include "core/controllers/SettingsScreenController.h"
 #include "screens/settings/SettingsParts.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"

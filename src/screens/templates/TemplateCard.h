@@ -2,7 +2,7 @@
 
 #include <QFrame>
 
-#include "core/state/TemplateLibraryCards.h"
+#include "core/records/TemplateLibraryCards.h"
 
 class QVBoxLayout;
 

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/state/TemplateLibraryController.h"
+#include "core/controllers/TemplateLibraryController.h"
 #include "core/tasks/Detached.h"
 #include "screens/templates/SessionExpiredDialog.h"
 #include "screens/templates/TemplateCard.h"

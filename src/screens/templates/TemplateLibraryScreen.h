@@ -8,8 +8,8 @@
 #include <array>
 #include <memory>
 
-#include "core/state/TemplateLibraryCards.h"
-#include "core/state/TemplateLibraryState.h"
+#include "core/records/TemplateLibraryCards.h"
+#include "core/records/TemplateLibraryState.h"
 #include "ui/router/Screen.h"
 
 class KeyedList;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/state/AreaFormController.h"
+#include "core/controllers/AreaFormController.h"
 #include "ui/photos/PhotoSourceSheet.h"
 #include "ui/photos/PhotoTile.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/state/FixtureEditorController.h"
-#include "core/state/PoleEditorController.h"
+#include "core/controllers/FixtureEditorController.h"
+#include "core/controllers/PoleEditorController.h"
 
 class ProviderContainer;
 

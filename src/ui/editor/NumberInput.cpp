@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "core/state/EditorRules.h"
+#include "core/records/EditorRules.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/PlainLabel.h"

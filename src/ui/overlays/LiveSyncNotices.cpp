@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/state/services/LiveSyncService.h"
+#include "core/services/LiveSyncService.h"
 #include "ui/overlays/Overlays.h"
 
 void noticeUnreadableRecords(QWidget* host, const LiveSyncService& live)

@@ -13,7 +13,7 @@
 
 #include "cloud/photos/PhotoUrls.h"
 #include "core/settings/SettingsStore.h"
-#include "core/state/CoreProviders.h"
+#include "core/services/CoreProviders.h"
 #include "core/tasks/Detached.h"
 #include "model/PhotoOrigin.h"
 

@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "core/state/SyncStatusSectionState.h"
+#include "core/controllers/SyncStatusSectionController.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
@@ -63,7 +63,7 @@ SyncErrorDetailsSheet::SyncErrorDetailsSheet(const SyncError& error, const QSize
     detail->setFixedHeight(lines * detail->fontMetrics().lineSpacing() + 24);
     column->addWidget(detail);
 
-    addLine(QStringLiteral("Time: ") + SyncStatusSectionState::detailsTime(error.timestamp),
+    addLine(QStringLiteral("Time: ") + SyncStatusSectionController::detailsTime(error.timestamp),
         QStringLiteral("sync_details_time"));
 
     BoxButtonStyle style;

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "core/state/services/SyncError.h"
+#include "core/services/SyncError.h"
 
 class ModalRoute;
 

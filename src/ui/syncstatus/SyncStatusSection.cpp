@@ -4,7 +4,7 @@
 #include <QLoggingCategory>
 #include <QVBoxLayout>
 
-#include "core/state/SyncStatusSectionState.h"
+#include "core/controllers/SyncStatusSectionController.h"
 #include "core/tasks/Detached.h"
 #include "ui/syncstatus/SyncErrorDetailsSheet.h"
 #include "ui/theme/AppColors.h"
@@ -98,7 +98,7 @@ void setLabelColor(PlainLabel* label, const QColor& color)
 
 } // namespace
 
-SyncStatusSection::SyncStatusSection(SyncStatusSectionState* state, QWidget* parent)
+SyncStatusSection::SyncStatusSection(SyncStatusSectionController* state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
 {
@@ -144,7 +144,7 @@ SyncStatusSection::SyncStatusSection(SyncStatusSectionState* state, QWidget* par
     connect(m_button, &TintedBox::tapped, this, &SyncStatusSection::pressSyncNow);
 
     if (m_state)
-        connect(m_state, &SyncStatusSectionState::changed, this, &SyncStatusSection::render);
+        connect(m_state, &SyncStatusSectionController::changed, this, &SyncStatusSection::render);
     render();
 }
 
@@ -152,12 +152,12 @@ void SyncStatusSection::render()
 {
     if (!m_state)
         return;
-    m_lastSync->setText(SyncStatusSectionState::lastSyncText(m_state->lastSyncAt()));
+    m_lastSync->setText(SyncStatusSectionController::lastSyncText(m_state->lastSyncAt()));
     m_pending->setText(QString::number(m_state->pendingCount()));
     setLabelColor(m_pending, m_state->pendingCount() >= 1 ? QColor(AppColors::warning) : QColor(AppColors::textPrimary));
 
     const SyncStatus status = m_state->status();
-    m_statusText->setText(SyncStatusSectionState::statusText(status));
+    m_statusText->setText(SyncStatusSectionController::statusText(status));
     setLabelColor(m_statusText, statusColor(status));
     m_statusIcon->setText(AppFonts::iconText(statusGlyph(status)));
     setLabelColor(m_statusIcon, statusColor(status));
@@ -170,20 +170,20 @@ void SyncStatusSection::render()
         renderErrors();
     m_errorCard->setVisible(showErrors);
 
-    const SyncStatusSectionState::Button button = m_state->button();
-    m_buttonRing->setVisible(button == SyncStatusSectionState::Button::syncing);
-    m_buttonIcon->setVisible(button != SyncStatusSectionState::Button::syncing);
+    const SyncStatusSectionController::Button button = m_state->button();
+    m_buttonRing->setVisible(button == SyncStatusSectionController::Button::syncing);
+    m_buttonIcon->setVisible(button != SyncStatusSectionController::Button::syncing);
     m_buttonIcon->setText(
-        AppFonts::iconText(button == SyncStatusSectionState::Button::synced ? AppIcons::check : AppIcons::refresh));
-    const QString label = button == SyncStatusSectionState::Button::syncing ? QStringLiteral("Syncing...")
-        : button == SyncStatusSectionState::Button::synced                  ? QStringLiteral("Synced")
+        AppFonts::iconText(button == SyncStatusSectionController::Button::synced ? AppIcons::check : AppIcons::refresh));
+    const QString label = button == SyncStatusSectionController::Button::syncing ? QStringLiteral("Syncing...")
+        : button == SyncStatusSectionController::Button::synced                  ? QStringLiteral("Synced")
                                                                             : QStringLiteral("Sync Now");
     m_buttonText->setText(label);
     m_button->setAccessibleName(label);
     // While syncing the button has no action; the focus stays on it, so a keyboard user is not thrown out.
-    m_button->setTappable(button != SyncStatusSectionState::Button::syncing);
+    m_button->setTappable(button != SyncStatusSectionController::Button::syncing);
     m_button->setFocusPolicy(Qt::StrongFocus);
-    m_button->setColors(button == SyncStatusSectionState::Button::syncing ? AppColors::withAlpha(AppColors::gold, 0.6)
+    m_button->setColors(button == SyncStatusSectionController::Button::syncing ? AppColors::withAlpha(AppColors::gold, 0.6)
                                                                           : QColor(AppColors::gold),
         Qt::transparent);
 }
@@ -209,7 +209,7 @@ void SyncStatusSection::renderErrors()
     header->setSpacing(8);
     header->addWidget(makeGlyphLabel(AppIcons::warning, 18, AppColors::error, headerBox));
     PlainLabel* title = makePlainLabel(
-        SyncStatusSectionState::errorTitle(count), AppFonts::sansFont(14, 600), AppColors::error, headerBox);
+        SyncStatusSectionController::errorTitle(count), AppFonts::sansFont(14, 600), AppColors::error, headerBox);
     title->setObjectName(QStringLiteral("sync_error_title"));
     header->addWidget(title, 1);
     TintedBox* clear = makeLink(QStringLiteral("Clear"), AppColors::error, QStringLiteral("sync_errors_clear"), headerBox);
@@ -237,7 +237,7 @@ void SyncStatusSection::renderErrors()
             = makePlainLabel(error.message, AppFonts::sansFont(13, 500), AppColors::textPrimary, rowBox, 2);
         message->setObjectName(QStringLiteral("sync_error_message"));
         texts->addWidget(message);
-        const QString source = SyncStatusSectionState::errorSource(error);
+        const QString source = SyncStatusSectionController::errorSource(error);
         if (!source.isEmpty()) {
             PlainLabel* where = makePlainLabel(source, AppFonts::sansFont(12), AppColors::textSecondary, rowBox, 1);
             where->setObjectName(QStringLiteral("sync_error_source"));
@@ -250,7 +250,7 @@ void SyncStatusSection::renderErrors()
         row->addLayout(texts, 1);
         column->addWidget(rowBox);
     }
-    const QString more = SyncStatusSectionState::moreErrorsText(count);
+    const QString more = SyncStatusSectionController::moreErrorsText(count);
     if (!more.isEmpty()) {
         PlainLabel* moreLabel = makePlainLabel(more, AppFonts::sansFont(12), AppColors::textSecondary, box);
         moreLabel->setObjectName(QStringLiteral("sync_errors_more"));

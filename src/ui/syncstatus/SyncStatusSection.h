@@ -2,7 +2,7 @@
 
 // The card of the settings screen's "SYNC STATUS" section (the screen sets the section header above
 // it): last sync, pending changes, the engine's status, the failures of the last run and "Sync Now".
-//   auto* state = new SyncStatusSectionState(SyncStatusSectionState::depsFrom(providers()), this);
+//   auto* state = new SyncStatusSectionController(SyncStatusSectionController::depsFrom(providers()), this);
 //   column->addWidget(new SyncStatusSection(state, this));
 // It draws what the state holds and updates in place, so the keyboard focus stays where it was.
 
@@ -10,12 +10,12 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/state/services/SyncError.h"
+#include "core/services/SyncError.h"
 
 class CircularProgressIndicator;
 class PlainLabel;
 class QVBoxLayout;
-class SyncStatusSectionState;
+class SyncStatusSectionController;
 class TintedBox;
 
 class SyncStatusSection : public QWidget
@@ -23,7 +23,7 @@ class SyncStatusSection : public QWidget
     Q_OBJECT
 
 public:
-    SyncStatusSection(SyncStatusSectionState* state, QWidget* parent);
+    SyncStatusSection(SyncStatusSectionController* state, QWidget* parent);
 
     // Opens the Error Details sheet of one listed error ("Tap for details").
     void showDetails(int index);
@@ -33,7 +33,7 @@ private:
     void renderErrors();
     void pressSyncNow();
 
-    QPointer<SyncStatusSectionState> m_state;
+    QPointer<SyncStatusSectionController> m_state;
     TintedBox* m_card = nullptr;
     PlainLabel* m_lastSync = nullptr;
     PlainLabel* m_pending = nullptr;

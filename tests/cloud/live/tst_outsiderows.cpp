@@ -17,7 +17,7 @@
 #include "cloud/photos/PhotoUrlResolver.h"
 #include "cloud/photos/PhotoUrls.h"
 #include "core/database/DatabaseService.h"
-#include "core/state/services/LiveSyncService.h"
+#include "core/services/LiveSyncService.h"
 #include "model/Area.h"
 #include "model/CloudAudit.h"
 #include "model/CloudRowLimits.h"

@@ -7,7 +7,7 @@
 #include "cloud/live/CloudPresenceService.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsStore.h"
-#include "core/state/services/ServiceProviders.h"
+#include "core/services/ServiceProviders.h"
 #include "model/Project.h"
 #include "support/BackendStandIn.h"
 #include "support/LiveDevice.h"

@@ -20,7 +20,7 @@
 #include "core/database/DatabaseService.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/repositories/PhotoUploadQueue.h"
-#include "core/state/ConnectivityMonitor.h"
+#include "core/services/ConnectivityMonitor.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/PhotoReferences.h"

@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "core/settings/AccountDeployment.h"
-#include "core/state/services/UserSession.h"
+#include "core/services/UserSession.h"
 
 namespace {
 

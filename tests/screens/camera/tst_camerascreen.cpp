@@ -18,7 +18,7 @@
 #include "core/database/DatabaseService.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/providers/ProviderContainer.h"
-#include "core/state/CoreProviders.h"
+#include "core/services/CoreProviders.h"
 #include "screens/camera/CameraController.h"
 #include "screens/camera/CameraScreen.h"
 #include "screens/camera/ShutterButton.h"

@@ -11,7 +11,7 @@
 #include "screens/home/HomeListsView.h"
 #include "screens/home/LazyCardList.h"
 #include "screens/home/MyAuditCard.h"
-#include "core/state/SearchMatch.h"
+#include "core/records/SearchMatch.h"
 #include "screens/home/TeamAuditCard.h"
 #include "screens/home/ViewerAvatarStack.h"
 #include "support/VisibleTexts.h"

@@ -5,11 +5,11 @@
 
 #include "ui/theme/AppTheme.h"
 #include "core/database/Database.h"
-#include "core/state/AuditListProviders.h"
+#include "core/services/AuditListProviders.h"
 #include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/collaboration/LiveSessionSheet.h"
-#include "core/state/HomeScreenState.h"
+#include "core/controllers/HomeScreenController.h"
 #include "core/tasks/Detached.h"
 #include "support/TestLog.h"
 #include "screens/home/HomeHeader.h"

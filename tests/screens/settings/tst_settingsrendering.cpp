@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "core/settings/SettingsStore.h"
-#include "core/state/SettingsScreenController.h"
+#include "core/controllers/SettingsScreenController.h"
 #include "screens/settings/DisconnectDialog.h"
 #include "screens/settings/ReplaceAuditsDialog.h"
 #include "screens/settings/SettingsScreen.h"

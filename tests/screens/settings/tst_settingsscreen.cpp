@@ -9,9 +9,9 @@
 #include <QtTest>
 
 #include "core/settings/SettingsStore.h"
-#include "core/state/AccountConnection.h"
-#include "core/state/SettingsScreenController.h"
-#include "core/state/services/CompanyValidationController.h"
+#include "core/controllers/AccountConnection.h"
+#include "core/controllers/SettingsScreenController.h"
+#include "core/services/CompanyValidationController.h"
 #include "screens/settings/DisconnectDialog.h"
 #include "screens/settings/LoginErrorCard.h"
 #include "screens/settings/ReplaceAuditsDialog.h"

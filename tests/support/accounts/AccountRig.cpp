@@ -7,9 +7,9 @@
 #include "core/database/Database.h"
 #include "core/database/Statement.h"
 #include "core/settings/AppSettings.h"
-#include "core/state/AccountConnection.h"
-#include "core/state/CoreProviders.h"
-#include "core/state/services/ServiceProviders.h"
+#include "core/controllers/AccountConnection.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/ServiceProviders.h"
 
 QCoro::Task<AuthResult> ScriptedAuth::login(QString code, QString email, QString password)
 {

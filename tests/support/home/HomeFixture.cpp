@@ -8,9 +8,9 @@
 #include "shell/AppRouteTable.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/repositories/SyncQueue.h"
-#include "core/state/AuditListProviders.h"
-#include "core/state/CoreProviders.h"
-#include "core/state/services/ServiceProviders.h"
+#include "core/services/AuditListProviders.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/ServiceProviders.h"
 #include "ui/overlays/Overlays.h"
 #include "screens/home/HomeScreen.h"
 

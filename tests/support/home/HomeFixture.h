@@ -7,7 +7,7 @@
 
 #include "core/database/DatabaseService.h"
 #include "core/settings/SettingsStore.h"
-#include "core/state/LastOpenedAuditStore.h"
+#include "core/services/LastOpenedAuditStore.h"
 #include "model/CloudAudit.h"
 #include "model/Project.h"
 #include "core/providers/ProviderContainer.h"

@@ -9,8 +9,8 @@
 
 #include "core/photos/PhotoFiles.h"
 #include "core/repositories/PhotoUploadQueue.h"
-#include "core/state/CoreProviders.h"
-#include "core/state/services/ServiceProviders.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/ServiceProviders.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "core/state/ConnectivityMonitor.h"
+#include "core/services/ConnectivityMonitor.h"
 
 // Connectivity with a chosen answer; counts how often it was asked, and can take a while to answer as the
 // platform does.

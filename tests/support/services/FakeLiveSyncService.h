@@ -5,7 +5,7 @@
 #include <chrono>
 #include <functional>
 
-#include "core/state/services/LiveSyncService.h"
+#include "core/services/LiveSyncService.h"
 
 // Live sync as a test drives it: the handlers' current values are set directly, a live change is sent
 // by emitting the handler's signal (Q_EMIT live->areas.areasStream(list)), and every call is counted.

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/state/services/PhotoPass.h"
+#include "core/services/PhotoPass.h"
 
 // A photo pass that counts its runs, and fails as a whole when told to.
 class FakePhotoPass : public PhotoPass

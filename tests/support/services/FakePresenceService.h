@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "core/state/services/PresenceService.h"
+#include "core/services/PresenceService.h"
 
 // Presence as a test drives it: scripted people online and access changes, the audit this device
 // reports viewing, and starts that fail on demand.

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <functional>
 
-#include "core/state/services/SyncEngine.h"
+#include "core/services/SyncEngine.h"
 
 // A sync engine that counts its starts and runs; a status change is sent with
 // Q_EMIT engine->statusStream(status).

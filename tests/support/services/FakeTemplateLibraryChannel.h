@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "core/state/TemplateLibraryChannel.h"
+#include "core/services/TemplateLibraryChannel.h"
 
 // Records what the controller asks of its channel; `change()` stands for a change on a template table.
 class FakeTemplateLibraryChannel : public TemplateLibraryChannel

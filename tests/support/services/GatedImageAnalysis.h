@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QStringList>
 
-#include "core/state/services/ImageAnalysisService.h"
+#include "core/services/ImageAnalysisService.h"
 
 // Answers a label photo only when the test releases it, with the answer set for its reference (a result
 // without values when none was set), so the test decides what happens while the reading runs.

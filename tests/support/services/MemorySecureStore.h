@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "core/state/services/SecureStore.h"
+#include "core/services/SecureStore.h"
 
 // A secure store in memory; `unavailable` makes every call fail as a machine without a vault does.
 class MemorySecureStore : public SecureStore

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "cloud/sync/CloudSyncEngine.h"
-#include "core/state/ConnectivityMonitor.h"
+#include "core/services/ConnectivityMonitor.h"
 #include "support/AuditFixture.h"
 #include "support/BackendStandIn.h"
 

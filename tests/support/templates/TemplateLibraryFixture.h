@@ -12,7 +12,7 @@
 #include "core/repositories/TemplateRepository.h"
 #include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
-#include "core/state/TemplateLibraryController.h"
+#include "core/controllers/TemplateLibraryController.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "support/BackendStandIn.h"

@@ -14,7 +14,7 @@
 
 #include "core/database/DatabaseService.h"
 #include "core/photos/PhotoFiles.h"
-#include "core/state/CoreProviders.h"
+#include "core/services/CoreProviders.h"
 #include "core/providers/ProviderContainer.h"
 #include "ui/areaform/AreaFormSheet.h"
 #include "support/FocusWalk.h"

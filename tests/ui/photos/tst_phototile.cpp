@@ -20,7 +20,7 @@
 #include "core/database/DatabaseService.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/repositories/PhotoUploadQueue.h"
-#include "core/state/ConnectivityMonitor.h"
+#include "core/services/ConnectivityMonitor.h"
 #include "support/BackendStandIn.h"
 #include "support/photos/PhotoBackend.h"
 #include "support/services/FakeConnectivityMonitor.h"

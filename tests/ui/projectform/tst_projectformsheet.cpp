@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "cloud/lookup/UtilityLookup.h"
-#include "core/state/ProjectFormController.h"
+#include "core/controllers/ProjectFormController.h"
 #include "support/chat/ChatStandIn.h"
 #include "support/places/PlacesStandIn.h"
 #include "support/AuditFixture.h"

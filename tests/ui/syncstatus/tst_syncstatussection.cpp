@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "core/state/SyncStatusSectionState.h"
-#include "core/state/services/SyncController.h"
+#include "core/controllers/SyncStatusSectionController.h"
+#include "core/services/SyncController.h"
 #include "support/AuditFixture.h"
 #include "support/VisibleTexts.h"
 #include "support/services/FakeConnectivityMonitor.h"
@@ -66,14 +66,14 @@ class TestSyncStatusSection : public QObject
     std::shared_ptr<FakeConnectivityMonitor> m_connectivity;
     std::shared_ptr<FakePhotoPass> m_photos;
     std::unique_ptr<QWidget> m_window;
-    SyncStatusSectionState* m_state = nullptr;
+    SyncStatusSectionController* m_state = nullptr;
     SyncStatusSection* m_section = nullptr;
 
     // The section on a page of the settings screen's width, under its header.
     void showSection(QSize window = {520, 640})
     {
         std::shared_ptr<SyncQueue> queue(std::shared_ptr<SyncQueue>(), &m_fixture->queue);
-        SyncStatusSectionState::Options options;
+        SyncStatusSectionController::Options options;
         options.settle = std::chrono::milliseconds(40);
         options.justSyncedFor = std::chrono::milliseconds(200);
         m_window = std::make_unique<QWidget>();
@@ -85,8 +85,8 @@ class TestSyncStatusSection : public QObject
         column->setSpacing(12);
         column->addWidget(makePlainLabel(QStringLiteral("SYNC STATUS"), AppFonts::sansFont(12, 600),
             AppColors::textSecondary, m_window.get()));
-        m_state = new SyncStatusSectionState(
-            SyncStatusSectionState::Deps{std::make_shared<SyncController>(queue, m_engine), m_engine, m_connectivity,
+        m_state = new SyncStatusSectionController(
+            SyncStatusSectionController::Deps{std::make_shared<SyncController>(queue, m_engine), m_engine, m_connectivity,
                 &m_fixture->settings, m_photos},
             options, m_window.get());
         m_section = new SyncStatusSection(m_state, m_window.get());

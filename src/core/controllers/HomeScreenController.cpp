@@ -1,0 +1,427 @@
+#include "core/controllers/HomeScreenController.h"
+
+#include <QCoroSignal>
+#include <QLoggingCategory>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+#include "core/repositories/ProjectRepository.h"
+#include "core/settings/SettingsState.h"
+#include "core/services/AuditListProviders.h"
+#include "core/services/CoreProviders.h"
+#include "core/records/HomePrompts.h"
+#include "core/services/LastOpenedAuditStore.h"
+#include "core/controllers/ProjectsNotifier.h"
+#include "core/controllers/SettingsNotifier.h"
+#include "core/controllers/TeamAuditsNotifier.h"
+#include "core/services/LiveSyncService.h"
+#include "core/services/PresenceService.h"
+#include "core/services/ServiceProviders.h"
+#include "core/tasks/Detached.h"
+#include "model/CompanyBillingInfo.h"
+
+Q_LOGGING_CATEGORY(lcHomeState, "vorda.home")
+
+namespace {
+
+// Presence and the team feed serve one company and user; they leave when the settings name another.
+QString liveOwnerOf(const SettingsState& state)
+{
+    if (!state.settings) {
+        return {};
+    }
+    const AppSettings& settings = *state.settings;
+    return QStringList{settings.companyId.value_or(QString()), settings.companySchema.value_or(QString()),
+        settings.companyUserId.value_or(QString())}
+        .join(u'\n');
+}
+
+// How long New Audit waits on the company's billing answer before the form opens without the notice:
+// the notice only informs, and a slow or silent cloud must not keep the auditor from the form.
+constexpr std::chrono::milliseconds kBillingWait{500};
+
+// The billing answer if it comes within kBillingWait; none otherwise, the read then ending unawaited.
+QCoro::Task<std::optional<CompanyBillingInfo>> billingWithin(
+    QCoro::Task<std::optional<CompanyBillingInfo>> reading)
+{
+    auto answer = std::make_shared<std::optional<std::optional<CompanyBillingInfo>>>();
+    auto wake = std::make_shared<QTimer>();
+    wake->setSingleShot(true);
+    runDetached(
+        [](QCoro::Task<std::optional<CompanyBillingInfo>> read,
+            std::shared_ptr<std::optional<std::optional<CompanyBillingInfo>>> into,
+            std::shared_ptr<QTimer> done) -> QCoro::Task<> {
+            *into = co_await read;
+            done->start(0);
+        }(std::move(reading), answer, wake),
+        lcHomeState, "[Home] Billing read failed:");
+    if (!answer->has_value()) {
+        wake->start(kBillingWait);
+        auto woken = qCoro(wake.get(), &QTimer::timeout);
+        co_await woken;
+    }
+    co_return answer->value_or(std::nullopt);
+}
+
+} // namespace
+
+HomeScreenController::HomeScreenController(ProviderContainer& providers, HomePrompts& prompts, QObject* parent)
+    : QObject(parent)
+    , m_providers(providers)
+    , m_prompts(prompts)
+{
+    m_settingsSubscription = m_providers.listen(
+        settingsProvider, this, [this](const SettingsState& state) { onSettings(state); });
+    if (const SettingsState settings = m_providers.read(settingsProvider); !settings.isLoading) {
+        m_listOwner = liveOwnerOf(settings);
+    }
+}
+
+HomeScreenController::~HomeScreenController()
+{
+    cancelLiveSubscriptions();
+    // The search goes with the screen: a list kept for another listener is no search's result.
+    if (!m_searchQuery.isEmpty() && m_providers.isAlive(projectsProvider)) {
+        m_providers.notifier(projectsProvider).setSearchQuery(QString());
+    }
+}
+
+bool HomeScreenController::isBlocked(const SettingsState& settings)
+{
+    const bool invalid = settings.settings && settings.settings->companyInvalid;
+    return !settings.isConfigured() || invalid;
+}
+
+bool HomeScreenController::continueCardDismissed() const
+{
+    return m_providers.read(lastOpenedAuditStoreProvider)->continueCardDismissed();
+}
+
+void HomeScreenController::setSearchQuery(const QString& typed)
+{
+    const QString query = typed.trimmed();
+    if (query == m_searchQuery) {
+        return;
+    }
+    m_searchQuery = query;
+    // Before the lists are filtered: a list still being read would say "No results" for audits it holds.
+    m_providers.notifier(projectsProvider).setSearchQuery(query);
+    Q_EMIT listStateChanged();
+}
+
+bool HomeScreenController::isCollapsed(StatusGroup group) const
+{
+    return group == StatusGroup::inProgress ? m_inProgressCollapsed : m_completedCollapsed;
+}
+
+void HomeScreenController::toggleStatusGroup(StatusGroup group)
+{
+    bool& flag = group == StatusGroup::inProgress ? m_inProgressCollapsed : m_completedCollapsed;
+    flag = !flag;
+    Q_EMIT listStateChanged();
+}
+
+void HomeScreenController::firstFrame()
+{
+    if (m_firstFrameDone) {
+        return;
+    }
+    m_firstFrameDone = true;
+    const SettingsState settings = m_providers.read(settingsProvider);
+    // Still loading: the settings listener starts it when the signed-in settings arrive.
+    if (!m_liveStarted && !settings.isLoading && settings.isConfigured()) {
+        runDetached(initLive(), lcHomeState, "[Home] Live start failed:");
+    }
+    const auto remembered = m_providers.read(lastOpenedAuditStoreProvider)->read();
+    if (remembered) {
+        m_lastOpened = remembered;
+        Q_EMIT lastOpenedChanged();
+    }
+}
+
+void HomeScreenController::onSettings(const SettingsState& state)
+{
+    if (!state.isLoading) {
+        const QString owner = liveOwnerOf(state);
+        // Whether or not the live side runs: a list refreshed by hand is as much the old company's.
+        if (m_listOwner && *m_listOwner != owner) {
+            m_providers.notifier(cloudAuditsProvider).clear();
+        }
+        m_listOwner = owner;
+    }
+    // Signed out, or in to another company or as another user: presence and the team feed have left
+    // the one they served, and the next signed-in settings start them again.
+    if (m_liveStarted && !state.isLoading && (!state.isConfigured() || liveOwnerOf(state) != m_liveOwner)) {
+        cancelLiveSubscriptions();
+        ++m_liveGeneration;
+        setLiveStarted(false);
+    }
+    // Also after a login through the banner or a failed start: the first signed-in settings start it.
+    if (m_firstFrameDone && !state.isLoading && state.isConfigured() && !m_liveStarted) {
+        runDetached(initLive(), lcHomeState, "[Home] Live start failed:");
+    }
+}
+
+void HomeScreenController::setLiveStarted(bool started)
+{
+    if (m_liveStarted != started) {
+        m_liveStarted = started;
+        Q_EMIT liveStartedChanged(started);
+    }
+}
+
+QCoro::Task<> HomeScreenController::initLive()
+{
+    if (m_liveStarted) {
+        co_return;
+    }
+    setLiveStarted(true);
+    QPointer<HomeScreenController> self(this);
+    const SettingsState settings = m_providers.read(settingsProvider);
+    m_liveOwner = liveOwnerOf(settings);
+    const int generation = m_liveGeneration;
+    auto stillCurrent = [&self, this, generation] { return self && m_liveGeneration == generation; };
+    auto live = m_providers.read(liveSyncProvider);
+    auto presence = m_providers.read(presenceServiceProvider);
+    try {
+        auto starting = presence->start();
+        co_await starting;
+        if (!stillCurrent()) {
+            co_return;
+        }
+        auto feed = live->startTeamAudits();
+        co_await feed;
+        if (!stillCurrent()) {
+            co_return;
+        }
+        m_teamAuditsSubscription = connect(live.get(), &LiveSyncService::teamAuditsStream, this,
+            [this](const QList<CloudAudit>& audits) { onTeamAuditsChanged(audits); });
+        if (settings.settings && settings.settings->companyUserId) {
+            auto access = presence->subscribeAccessChanges(*settings.settings->companyUserId);
+            co_await access;
+            if (!stillCurrent()) {
+                co_return;
+            }
+            m_keptSubscriptions.push_back(connect(presence.get(), &PresenceService::accessibleProjectIdsStream,
+                this, [this](const QSet<QString>& ids) { onAllowedProjectsChanged(ids); }));
+        }
+        const QList<CloudAudit> current = live->teamAudits();
+        if (!current.isEmpty()) {
+            m_providers.notifier(cloudAuditsProvider).applyCloudAudits(current);
+        } else {
+            auto loading = m_providers.notifier(cloudAuditsProvider).load();
+            co_await loading;
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcHomeState) << "[Home] Starting presence and the team feed failed:" << error.what();
+        if (!stillCurrent()) {
+            co_return;
+        }
+        // Tried again with the next signed-in settings rather than never in this run.
+        cancelLiveSubscriptions();
+        setLiveStarted(false);
+    }
+}
+
+void HomeScreenController::onTeamAuditsChanged(const QList<CloudAudit>& audits)
+{
+    m_providers.notifier(cloudAuditsProvider).applyCloudAudits(audits);
+}
+
+void HomeScreenController::onAllowedProjectsChanged(const QSet<QString>& ids)
+{
+    runDetached(m_providers.notifier(settingsProvider).updateAllowedProjectIds(ids), lcHomeState,
+        "[Home] Saving the allowed projects failed:");
+    runDetached(m_providers.notifier(projectsProvider).reload(), lcHomeState, "[Home] Reload failed:");
+}
+
+void HomeScreenController::cancelLiveSubscriptions()
+{
+    disconnect(m_teamAuditsSubscription);
+    for (const QMetaObject::Connection& connection : m_keptSubscriptions) {
+        disconnect(connection);
+    }
+    m_keptSubscriptions.clear();
+}
+
+QCoro::Task<> HomeScreenController::refresh()
+{
+    auto projects = m_providers.notifier(projectsProvider).reload();
+    auto team = m_providers.notifier(cloudAuditsProvider).load();
+    co_await projects;
+    co_await team;
+}
+
+void HomeScreenController::settingsClosed(bool reloadProjects)
+{
+    if (reloadProjects) {
+        runDetached(m_providers.notifier(projectsProvider).reload(), lcHomeState, "[Home] Reload failed:");
+    }
+    runDetached(
+        m_providers.notifier(settingsProvider).reload(), lcHomeState, "[Home] Settings reload failed:");
+    runDetached(initLive(), lcHomeState, "[Home] Live start failed:");
+}
+
+void HomeScreenController::auditOpening(const QString& id, bool isCloud, const QString& name)
+{
+    auto store = m_providers.read(lastOpenedAuditStoreProvider);
+    // Opened by another way than the card: the card has done its job.
+    if (m_lastOpened && m_lastOpened->id == id && m_lastOpened->isCloud == isCloud) {
+        store->setContinueCardDismissed();
+    }
+    const LastOpenedAudit opened{id, name, isCloud};
+    store->save(opened);
+    m_lastOpened = opened;
+    Q_EMIT lastOpenedChanged();
+}
+
+void HomeScreenController::auditClosed(bool isCloud)
+{
+    runDetached(m_providers.notifier(projectsProvider).reload(), lcHomeState, "[Home] Reload failed:");
+    if (isCloud) {
+        runDetached(
+            m_providers.notifier(cloudAuditsProvider).load(), lcHomeState, "[Home] Team reload failed:");
+    }
+    Q_EMIT lastOpenedChanged();
+}
+
+void HomeScreenController::dismissContinueCard()
+{
+    auto store = m_providers.read(lastOpenedAuditStoreProvider);
+    store->clear();
+    store->setContinueCardDismissed();
+    m_lastOpened.reset();
+    Q_EMIT lastOpenedChanged();
+}
+
+LivePause HomeScreenController::pauseLive()
+{
+    return LivePause(m_providers.read(liveSyncProvider));
+}
+
+QCoro::Task<> HomeScreenController::createAudit()
+{
+    if (m_creatingAudit) {
+        co_return;
+    }
+    QPointer<HomeScreenController> self(this);
+    m_creatingAudit = true;
+    const auto done = qScopeGuard([self] {
+        if (self) {
+            self->m_creatingAudit = false;
+        }
+    });
+    // The whole flow, billing read and form included, sees no live change under it.
+    LivePause pause(m_providers.read(liveSyncProvider));
+    SettingsState settings = m_providers.read(settingsProvider);
+    if (settings.isLoading) {
+        // Read before the company is known, the billing check would be skipped.
+        auto loading = m_providers.notifier(settingsProvider).load();
+        co_await loading;
+        if (!self) {
+            co_return;
+        }
+        settings = m_providers.read(settingsProvider);
+    }
+    const std::optional<QString> companyId = settings.settings ? settings.settings->companyId : std::nullopt;
+    if (companyId && !settings.settings->isDemoCompany()) {
+        auto reading
+            = billingWithin(m_providers.read(projectRepositoryProvider)->fetchCompanyBillingInfo(*companyId));
+        const std::optional<CompanyBillingInfo> billing = co_await reading;
+        if (!self) {
+            co_return;
+        }
+        if (billing && billing->isPrepaidExhausted()) {
+            auto asking = m_prompts.confirmOverage(billing->auditRate);
+            const bool proceed = co_await asking;
+            if (!self || !proceed) {
+                co_return;
+            }
+        }
+    }
+    auto form = m_prompts.newAuditForm([self](Project audit) -> QCoro::Task<bool> {
+        if (!self) {
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        }
+        return self->storeNewAudit(std::move(audit));
+    });
+    co_await form;
+}
+
+QCoro::Task<bool> HomeScreenController::storeNewAudit(Project audit)
+{
+    QPointer<HomeScreenController> self(this);
+    const SettingsState settings = m_providers.read(settingsProvider);
+    try {
+        auto creating = m_providers.notifier(projectsProvider).createProject(std::move(audit));
+        co_await creating;
+        co_return true;
+    } catch (const std::exception& error) {
+        qCWarning(lcHomeState) << "[Home] New audit refused:" << error.what();
+    }
+    if (self) {
+        // Said plainly, and the form stays open, so nothing typed is lost.
+        m_prompts.showMessage(settings.settings && settings.settings->userName
+                ? QStringLiteral("The audit could not be saved. Please try again.")
+                : QStringLiteral("Sign in with a company account before creating an audit."));
+    }
+    co_return false;
+}
+
+QCoro::Task<> HomeScreenController::confirmDeleteAudit(Project audit)
+{
+    QPointer<HomeScreenController> self(this);
+    bool confirmed = false;
+    {
+        LivePause pause(m_providers.read(liveSyncProvider));
+        auto asking = m_prompts.confirmDelete(audit);
+        confirmed = co_await asking;
+    }
+    if (!confirmed || !self) {
+        co_return;
+    }
+    try {
+        auto deleting = m_providers.notifier(projectsProvider).deleteProject(audit.id);
+        co_await deleting;
+        co_return;
+    } catch (const std::exception& error) {
+        qCWarning(lcHomeState) << "[Home] Deleting the audit failed:" << error.what();
+    }
+    // The dialog has closed as if it were done: the audit still listed would be the only sign.
+    if (self) {
+        m_prompts.showFailure(QStringLiteral("The audit could not be deleted. Please try again."));
+    }
+}
+
+QCoro::Task<> HomeScreenController::startCollaboration(Project audit)
+{
+    QPointer<HomeScreenController> self(this);
+    auto starting = m_providers.notifier(projectsProvider).startCollaboration(audit.id);
+    const bool started = co_await starting;
+    if (!self) {
+        co_return;
+    }
+    if (!started) {
+        m_prompts.showMessage(
+            QStringLiteral("Could not start the live session. Check the connection and try again."));
+        co_return;
+    }
+    auto telling = m_prompts.sessionStarted(audit);
+    co_await telling;
+}
+
+QCoro::Task<> HomeScreenController::confirmEndCollaboration(Project audit)
+{
+    QPointer<HomeScreenController> self(this);
+    auto asking = m_prompts.confirmEndSession(audit);
+    const bool end = co_await asking;
+    if (self && end) {
+        auto ending = m_providers.notifier(projectsProvider).endCollaboration(audit.id);
+        const std::optional<QString> failure = co_await ending;
+        if (self && failure)
+            m_prompts.showFailure(*failure);
+    }
+}

@@ -1,0 +1,59 @@
+#include "core/controllers/LiveDetailController.h"
+
+#include <QLoggingCategory>
+
+#include "core/settings/SettingsStore.h"
+#include "core/services/SyncEngine.h"
+#include "core/tasks/Detached.h"
+
+Q_LOGGING_CATEGORY(lcLiveDetail, "vorda.livedetail")
+
+LiveDetailController::LiveDetailController(
+    QString projectId, bool isCloud, SettingsStore* settings, std::shared_ptr<SyncEngine> syncEngine)
+    : m_projectId(std::move(projectId))
+    , m_isCloud(isCloud)
+    , m_settings(settings)
+    , m_syncEngine(std::move(syncEngine))
+{
+}
+
+LiveDetailController::~LiveDetailController() = default;
+
+QCoro::Task<> LiveDetailController::load()
+{
+    // Left and opened again before the controller went: loaded afresh.
+    m_disposed = false;
+    m_liveContext = std::make_unique<QObject>();
+    listenLiveSync(m_liveContext.get());
+    QCoro::Task<> building = buildAndShow();
+    co_await building;
+}
+
+QCoro::Task<> LiveDetailController::pushAndRefresh()
+{
+    if (m_disposed)
+        co_return;
+    showStored();
+    // The write is on screen and in the queue; a hung or missing backend only delays the push.
+    if (isShared() && m_syncEngine)
+        runDetached(m_syncEngine->syncNow(), lcLiveDetail, "[LiveDetail] Push failed:");
+    co_return;
+}
+
+void LiveDetailController::readUser(std::optional<QString>& deviceTag, std::optional<QString>& companyUserId) const
+{
+    if (!m_settings)
+        return;
+    const AppSettings settings = m_settings->load();
+    deviceTag = settings.deviceTag();
+    companyUserId = settings.companyUserId;
+}
+
+void LiveDetailController::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    m_liveContext.reset();
+    leaveLiveSync();
+}

@@ -1,0 +1,230 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QCoroTask>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "model/Fixture.h"
+#include "model/Pole.h"
+#include "model/PoleFlood.h"
+#include "model/Project.h"
+#include "core/controllers/EditorController.h"
+
+class AreaRepository;
+class DatabaseService;
+class FixtureRepository;
+class ImageAnalysisService;
+class LiveSyncService;
+class PhotoFiles;
+class PhotoUploadQueue;
+class PoleFloodRepository;
+class PoleRepository;
+class ProjectRepository;
+class SettingsStore;
+class SyncEngine;
+class TemplateRepository;
+
+// The pole editor apart from its widgets: the form's texts and choices, the floods and the fixtures
+// assigned to the pole, how a stored pole fills them, the read-only rule, the save and the template.
+// The form renders what this holds and forwards the auditor's input; changed() asks it to render
+// again. Reads and writes are local and immediate; only the push of a shared audit is awaited.
+class PoleEditorController : public EditorController
+{
+    Q_OBJECT
+
+public:
+    // The form's text fields. diameter and customLamps have no field: they carry a stored value
+    // through to the save.
+    enum class Text {
+        spaceName,
+        quantity,
+        height,
+        mountingHeight,
+        circumference,
+        width,
+        dimensions,
+        diameter,
+        bottomCircumference,
+        topCircumference,
+        boltCircle,
+        headsPerPole,
+        wattage,
+        lamps,
+        customLamps,
+        fixtureFootprint,
+        fixturePartNumber,
+        baseHeight,
+        otherDamage,
+        notes,
+        customMaterial,
+        customColor,
+        customShape,
+        customMountingOption,
+        customFixtureType,
+        customVoltage,
+        customColorTemp,
+        customLampType,
+        customLampBase,
+        customControlType,
+        customConduitType,
+        customBaseType,
+    };
+    static constexpr int textCount = 32;
+
+    enum class LoadState { loading, ready, notFound, failed };
+    // What reading the label photo gave: nothing yet, running, or no part number (the model found none,
+    // or the photo or the service could not be read).
+    enum class LabelReading { idle, analyzing, foundNothing, failed };
+
+    struct Dependencies
+    {
+        DatabaseService* database = nullptr;
+        SettingsStore* settings = nullptr;
+        std::shared_ptr<ProjectRepository> projects{};
+        std::shared_ptr<AreaRepository> areas{};
+        std::shared_ptr<PoleRepository> poles{};
+        std::shared_ptr<PoleFloodRepository> floods{};
+        std::shared_ptr<FixtureRepository> fixtures{};
+        std::shared_ptr<TemplateRepository> templates{};
+        std::shared_ptr<PhotoUploadQueue> photos{};
+        std::shared_ptr<PhotoFiles> files{};
+        std::shared_ptr<ImageAnalysisService> analysis{};
+        std::shared_ptr<SyncEngine> syncEngine{};
+        std::shared_ptr<LiveSyncService> liveSync{};
+        std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    };
+
+    PoleEditorController(QString projectId, QString areaId, std::optional<QString> poleId, bool isCloud,
+        Dependencies dependencies, QObject* parent = nullptr);
+
+    // Reads the settings, the audit, the area's space names and fixtures and, for an existing pole, the
+    // pole and its floods. A failure stops the load: a new pole keeps its defaults, an existing one
+    // shows loadError().
+    void load();
+    // Reads the pole's fixtures again (after a fixture editor saved): the cards show the fixtures as
+    // stored, and the assignment made here and not saved yet stays as it is.
+    void loadAreaFixtures();
+    // The auditor changed something since the pole was read (or the new pole opened) that no save has
+    // stored yet: leaving by a single key must ask first.
+    bool hasUnsavedInput() const;
+
+    LoadState loadState() const { return m_loadState; }
+    QString loadError() const { return m_loadError; }
+    bool isNew() const { return !m_loadedPole.has_value(); }
+    // The pole's id: the one asked for or loaded; none for a new pole.
+    std::optional<QString> poleId() const;
+
+    // Texts as the fields show them.
+    QString text(Text field) const { return m_texts.at(static_cast<size_t>(field)); }
+    // The auditor typed: the form is no longer the template just saved.
+    void setText(Text field, const QString& text);
+    // Every choice, switch and list of the form, and the photos: read them from here.
+    const Pole& form() const { return m_form; }
+    // One change of a choice, switch or list: the form is no longer the template just saved.
+    void updateForm(const std::function<void(Pole&)>& change);
+
+    const QStringList& spaceNames() const { return m_spaceNames; }
+    // The space names offered for the typed text, ignoring case, newest first; all while it is empty.
+    QStringList spaceNameOptions(const QString& typed) const;
+
+    // Floods, each addressed by its id so that a row never edits its neighbour.
+    const QList<PoleFlood>& floods() const { return m_floods; }
+    void addFlood();
+    void duplicateFlood(const QString& floodId);
+    void removeFlood(const QString& floodId);
+    void changeFlood(const PoleFlood& flood);
+
+    const QList<Fixture>& assignedFixtures() const { return m_assigned; }
+    // The area's fixtures that are free or already on this pole, in the area's order, read as the
+    // assign sheet opens.
+    QList<Fixture> assignmentCandidates() const;
+    void setAssignedFixtures(const QList<Fixture>& fixtures);
+    void unassignFixture(const QString& fixtureId);
+
+    // Photos of the first section; none of them reaches the database before a save. A taken or picked file
+    // is first copied into the photo folder; a file refused there is reported and changes nothing.
+    QCoro::Task<> takePoleLabelPhoto(QString sourceFile);
+    // The label photo is this file of the photo folder: it is read once for its part number, and the answer
+    // is applied only while the card still holds this photo and the editor is open.
+    QCoro::Task<> onPoleLabelPhoto(QString path);
+    LabelReading labelReading() const { return m_labelReading; }
+    bool isAnalyzingLabel() const { return m_labelReading == LabelReading::analyzing; }
+    // Whether a label-reading service is set up; without one a label photo is only kept.
+    bool canReadLabels() const;
+    // Clears the photo and its part number; the file stays on disk.
+    void removePoleLabelPhoto();
+    // An empty text removes the part number; anything else is kept exactly as typed.
+    void setPolePartNumber(const QString& text);
+    // Copies the files in order, one photo each; the first refused one is reported and ends the intake,
+    // the photos before it stay.
+    void takePhotos(const QStringList& sourceFiles);
+    void addPhotos(const QStringList& paths);
+    void removePhoto(int index);
+
+    // The field's validation message after the last save; empty when it passed.
+    QString error(Text field) const { return m_errors.at(static_cast<size_t>(field)); }
+    bool validate();
+
+
+    Pole buildPole() const;
+    // Validates, refuses when read-only, writes everything in one transaction, pushes a shared audit and
+    // says finished(true). A failed write rolls everything back and says saveFailed; the form stays.
+    QCoro::Task<> save();
+    void saveAsTemplate();
+    // "Aluminum 25ft".
+    QString templateName() const;
+
+private:
+    struct Entered
+    {
+        std::array<QString, textCount> texts;
+        Pole form;
+        QList<PoleFlood> floods;
+        QStringList assigned;
+        bool operator==(const Entered&) const = default;
+    };
+    Entered entered() const;
+
+    // The area's fixtures and this pole's among them; load() reads them once, after the pole, and tells
+    // the form once at its end.
+    void readAreaFixtures();
+    void fill(const Pole& pole);
+    void writeAll(const Pole& pole);
+    void saveFixtureAssignments(const QString& poleId);
+    void saveFloods(const QString& poleId);
+    void queuePhotos(const Pole& pole);
+    // The copy in the photo folder, or none when the file was refused (and the auditor told why).
+    std::optional<QString> storePhoto(const QString& sourceFile);
+    PoleFlood newFlood() const;
+    QDateTime now() const { return m_deps.clock(); }
+
+    std::optional<QString> m_requestedPoleId;
+    Dependencies m_deps;
+
+    LoadState m_loadState = LoadState::ready;
+    QString m_loadError;
+    std::optional<Pole> m_loadedPole;
+
+    std::array<QString, textCount> m_texts;
+    Pole m_form;
+    QList<PoleFlood> m_floods;
+    QStringList m_spaceNames;
+    QList<Fixture> m_assigned;
+    std::array<QString, textCount> m_errors;
+    // What the form held once it was read: what the auditor entered differs from it.
+    Entered m_asRead;
+
+    LabelReading m_labelReading = LabelReading::idle;
+    // Bumped by every new or removed label photo: an answer for an earlier one is dropped.
+    int m_labelGeneration = 0;
+
+};

@@ -1,0 +1,306 @@
+#include "core/controllers/ProjectsNotifier.h"
+
+#include <QCoroTimer>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "core/database/DatabaseError.h"
+#include "core/database/DatabaseService.h"
+#include "core/repositories/ProjectRepository.h"
+#include "core/services/AuditListProviders.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/LiveSessionService.h"
+#include "core/records/SearchMatch.h"
+#include "core/tasks/Detached.h"
+#include "model/RowError.h"
+
+Q_LOGGING_CATEGORY(lcProjectsState, "vorda.state.projects")
+
+namespace {
+
+// SQLite's primary result codes, without its header in this layer.
+enum SqliteCode {
+    permission = 3,
+    busy = 5,
+    locked = 6,
+    readOnly = 8,
+    ioError = 10,
+    corrupt = 11,
+    full = 13,
+    cannotOpen = 14,
+    notADatabase = 26,
+};
+
+// The file is never replaced or repaired by the program, so the text can promise that it is kept.
+QString failureText(int code, const QString& path)
+{
+    QString what;
+    switch (code) {
+    case busy:
+    case locked:
+        what = QStringLiteral("The audits on this device are in use by another program, which did not "
+                              "let go of them in time.");
+        break;
+    case corrupt:
+    case notADatabase:
+        what = QStringLiteral("The audit database on this device is damaged and cannot be read.");
+        break;
+    case permission:
+    case readOnly:
+    case cannotOpen:
+        what = QStringLiteral("The audit database on this device cannot be opened.");
+        break;
+    case full:
+        what = QStringLiteral("The device's disk is full, so the audit database cannot be opened.");
+        break;
+    case ioError:
+    default:
+        what = QStringLiteral("The audit database on this device could not be read.");
+        break;
+    }
+    return what
+        + QStringLiteral(" Nothing has been deleted: the file is kept as it is, at\n%1")
+              .arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
+ProjectsState ProjectsNotifier::build()
+{
+    QTimer::singleShot(0, [this, alive = aliveToken()] {
+        if (!alive.expired()) {
+            reload();
+        }
+    });
+    return ProjectsState{};
+}
+
+QCoro::Task<> ProjectsNotifier::reload()
+{
+    QCoro::Task<> loading = load(QString());
+    co_await loading;
+}
+
+QCoro::Task<> ProjectsNotifier::load(QString removedId)
+{
+    const int generation = ++m_generation;
+    DatabaseService* database = ref().read(localDbProvider);
+    try {
+        ProjectsState loaded;
+        loaded.isLoading = false;
+        // A small list, or the one start-up read ahead once its threads are done, is taken whole.
+        if (database->projectsAheadReady() || database->projectCount() <= kFirstRead) {
+            publishWhole(wholeList(database));
+            co_return;
+        }
+        const SettingsState settings = ref().read(settingsProvider);
+        const std::optional<QSet<QString>> onlyIds
+            = settings.hasFullAccess() ? std::nullopt : std::optional(settings.allowedProjectIds());
+        std::optional<DatabaseService::ProjectListKey> newestEnd;
+        loaded.projects = database->projectsAfter(std::nullopt, kFirstRead, &loaded.unreadableCount, &newestEnd);
+        const qsizetype newestCount = loaded.projects.size();
+        loaded.groupCounts = database->projectGroupCounts(onlyIds);
+        QSet<QString> newest;
+        for (const Project& project : std::as_const(loaded.projects)) {
+            newest.insert(project.id);
+        }
+        // The audits held before stay below the newest until the rest replaces them, so that the page
+        // keeps its length and the view its place.
+        // While a search is shown, the list held is the one read, not the search's.
+        const ProjectsState& before = m_partial ? *m_partial : state();
+        for (const Project& held : before.projects) {
+            if (!newest.contains(held.id) && held.id != removedId) {
+                loaded.projects.append(held);
+            }
+        }
+        loaded.unreadableCount = std::max(loaded.unreadableCount, before.unreadableCount);
+        const std::optional<LastOpenedAudit> remembered = ref().read(lastOpenedAuditStoreProvider)->read();
+        if (remembered && !remembered->isCloud && remembered->id != removedId
+            && std::none_of(loaded.projects.cbegin(), loaded.projects.cend(),
+                [&](const Project& project) { return project.id == remembered->id; })) {
+            try {
+                if (std::optional<Project> project = database->projectById(remembered->id)) {
+                    loaded.alsoRead.append(std::move(*project));
+                }
+            } catch (const RowError&) {
+                // Left out of the list as well, where it is counted.
+            }
+        }
+        publishPartial(std::move(loaded), newestCount, newestEnd);
+        runDetached(readRest(generation), lcProjectsState, "The rest of the audits could not be read:");
+    } catch (const std::exception& error) {
+        publishFailure(error);
+    }
+}
+
+QCoro::Task<> ProjectsNotifier::readRest(int generation)
+{
+    const auto alive = aliveToken();
+    const auto current = [&alive, this, generation] { return !alive.expired() && m_generation == generation; };
+    DatabaseService* database = ref().read(localDbProvider);
+    try {
+        ProjectsState whole;
+        whole.isLoading = false;
+        // The list start-up reads ahead on threads of its own is whole once they are done.
+        while (database->projectsAheadPending() && !database->projectsAheadReady()) {
+            QCoro::Task<> waiting = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await waiting;
+            if (!current()) {
+                co_return;
+            }
+        }
+        bool read = false;
+        if (database->projectsAheadPending()) {
+            whole.projects = database->allProjects(&whole.unreadableCount, &whole.leftOut);
+            read = true;
+        }
+        // A write between two runs may move rows across them: the list is read again from its top, and
+        // after a few such tries at once.
+        for (int attempt = 0; attempt < 3 && !read; ++attempt) {
+            const qint64 changes = database->changeCount();
+            const qsizetype total = database->projectCount();
+            whole.projects.clear();
+            whole.projects.reserve(total);
+            whole.unreadableCount = 0;
+            whole.leftOut.clear();
+            read = true;
+            std::optional<DatabaseService::ProjectListKey> after;
+            for (qsizetype offset = 0; offset < total; offset += kRun) {
+                // Not a zero timer: one is due at once and can run ahead of a pending paint or keystroke.
+                QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+                co_await turn;
+                if (!current()) {
+                    co_return;
+                }
+                if (database->changeCount() != changes) {
+                    read = false;
+                    break;
+                }
+                whole.projects.append(
+                    database->projectsAfter(after, kRun, &whole.unreadableCount, &after, &whole.leftOut));
+                if (!after) {
+                    break;
+                }
+            }
+        }
+        if (!read) {
+            whole = wholeList(database);
+        }
+        publishWhole(std::move(whole));
+    } catch (const std::exception& error) {
+        if (current()) {
+            publishFailure(error);
+        }
+    }
+}
+
+ProjectsState ProjectsNotifier::wholeList(DatabaseService* database)
+{
+    ProjectsState whole;
+    whole.isLoading = false;
+    whole.projects = database->allProjects(&whole.unreadableCount, &whole.leftOut);
+    return whole;
+}
+
+void ProjectsNotifier::publishWhole(ProjectsState whole)
+{
+    m_partial.reset();
+    setState(std::move(whole));
+}
+
+void ProjectsNotifier::publishPartial(
+    ProjectsState partial, qsizetype newestCount, std::optional<DatabaseService::ProjectListKey> newestEnd)
+{
+    m_partial = std::move(partial);
+    m_newestCount = newestCount;
+    m_newestEnd = std::move(newestEnd);
+    setState(m_search.isEmpty() ? *m_partial : searched());
+}
+
+ProjectsState ProjectsNotifier::searched()
+{
+    // The newest as read, then every later audit that matches, in the list's order: the search then
+    // finds what it would find in the whole list.
+    ProjectsState shown = *m_partial;
+    shown.projects = m_partial->projects.first(m_newestCount);
+    if (m_newestEnd) {
+        DatabaseService* database = ref().read(localDbProvider);
+        for (Project& project : database->projectSearchCandidatesAfter(*m_newestEnd, m_search)) {
+            if (SearchMatch::projectMatches(project, m_search)) {
+                shown.projects.append(std::move(project));
+            }
+        }
+    }
+    return shown;
+}
+
+void ProjectsNotifier::setSearchQuery(const QString& query)
+{
+    const QString lowered = query.trimmed().toLower();
+    if (lowered == m_search) {
+        return;
+    }
+    m_search = lowered;
+    if (!m_partial) {
+        return;
+    }
+    try {
+        setState(m_search.isEmpty() ? *m_partial : searched());
+    } catch (const std::exception& error) {
+        publishFailure(error);
+    }
+}
+
+void ProjectsNotifier::publishFailure(const std::exception& error)
+{
+    m_partial.reset();
+    qCWarning(lcProjectsState) << "Audits could not be read:" << error.what();
+    const auto* databaseError = dynamic_cast<const DatabaseError*>(&error);
+    ProjectsState failed;
+    failed.isLoading = false;
+    failed.error = failureText(databaseError ? databaseError->code() : 0, ref().read(localDbProvider)->databasePath());
+    setState(std::move(failed));
+}
+
+QCoro::Task<> ProjectsNotifier::createProject(Project project)
+{
+    ref().read(projectRepositoryProvider)->createProject(project);
+    QCoro::Task<> reloading = reload();
+    co_await reloading;
+}
+
+QCoro::Task<> ProjectsNotifier::deleteProject(QString projectId)
+{
+    ref().read(projectRepositoryProvider)->deleteProject(projectId);
+    QCoro::Task<> reloading = load(projectId);
+    co_await reloading;
+}
+
+QCoro::Task<bool> ProjectsNotifier::startCollaboration(QString projectId)
+{
+    const auto alive = aliveToken();
+    QCoro::Task<std::optional<QString>> starting
+        = ref().read(liveSessionServiceProvider)->start(projectId);
+    const bool started = (co_await starting).has_value();
+    if (started && !alive.expired()) {
+        QCoro::Task<> reloading = reload();
+        co_await reloading;
+    }
+    co_return started;
+}
+
+QCoro::Task<std::optional<QString>> ProjectsNotifier::endCollaboration(QString projectId)
+{
+    const auto alive = aliveToken();
+    QCoro::Task<LiveSessionService::EndResult> ending = ref().read(liveSessionServiceProvider)->end(projectId);
+    const LiveSessionService::EndResult result = co_await ending;
+    if (result.ended && !alive.expired()) {
+        QCoro::Task<> reloading = reload();
+        co_await reloading;
+    }
+    co_return result.failure;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+#include "core/database/DatabaseService.h"
+#include "core/records/ProjectsState.h"
+#include "core/providers/NotifierProvider.h"
+
+// The local audits of the home screen and the actions that change them.
+class ProjectsNotifier : public Notifier<ProjectsState>
+{
+public:
+    ProjectsState build() override;
+
+    // Never fails: a failed read empties the list and says in `error` what happened; a retry is another
+    // reload, which opens the database again. Audits whose rows cannot be read are left out and counted.
+    // Ends once the newest audits are published: a large list then follows in runs, between which the
+    // event loop runs, and a later reload stops it.
+    QCoro::Task<> reload();
+    // While a search is typed it must find every audit on the device: a list not yet whole is published
+    // as its newest audits and those of the rest that match, read from the device at once, while the
+    // rest goes on being read. Empty, the list not yet whole comes back as it was. A failed read is
+    // published as reload's.
+    void setSearchQuery(const QString& query);
+    // Repository failures (the owner guard, a database error) reach the caller; no reload then.
+    QCoro::Task<> createProject(Project project);
+    QCoro::Task<> deleteProject(QString projectId);
+    // Opens a live session in the cloud and marks the local audit; false when there is no company
+    // scope or the cloud refused, so that the screen can say so.
+    QCoro::Task<bool> startCollaboration(QString projectId);
+    // Takes the cloud's rows of the audit, closes the session and marks the local audit; the notice to
+    // show when the team's rows could not be taken over and the session stays open.
+    QCoro::Task<std::optional<QString>> endCollaboration(QString projectId);
+
+    // Read first, then in each run of the rest: more than a screenful, and a run that reads in a frame.
+    static constexpr qsizetype kFirstRead = 60;
+    static constexpr qsizetype kRun = 2000;
+
+private:
+    // `removedId`: an audit just deleted, which the list held before no longer keeps.
+    QCoro::Task<> load(QString removedId);
+    QCoro::Task<> readRest(int generation);
+    static ProjectsState wholeList(DatabaseService* database);
+    void publishWhole(ProjectsState whole);
+    void publishPartial(ProjectsState partial, qsizetype newestCount,
+        std::optional<DatabaseService::ProjectListKey> newestEnd);
+    ProjectsState searched();
+    void publishFailure(const std::exception& error);
+
+    int m_generation = 0;
+    // The search typed, lower-cased as the home's search compares.
+    QString m_search;
+    // While the list is not whole: the list as read, its newest audits' number and where they end.
+    std::optional<ProjectsState> m_partial;
+    qsizetype m_newestCount = 0;
+    std::optional<DatabaseService::ProjectListKey> m_newestEnd;
+};

@@ -1,0 +1,72 @@
+#include "core/controllers/TeamAuditsNotifier.h"
+
+#include <tuple>
+
+#include "core/repositories/ProjectRepository.h"
+#include "core/services/AuditListProviders.h"
+#include "core/services/CoreProviders.h"
+
+namespace {
+// Whom a team list is read for: a list read for another company or user is not this one's.
+auto listOwner(const SettingsState& settings)
+{
+    const std::optional<CloudScope> scope = settings.cloudScope();
+    return std::make_tuple(settings.isConfigured(), scope ? scope->companyId : QString(),
+        scope ? scope->schema : QString(),
+        settings.settings ? settings.settings->companyUserId : std::optional<QString>());
+}
+} // namespace
+
+QCoro::Task<> TeamAuditsNotifier::load()
+{
+    const SettingsState settings = ref().read(settingsProvider);
+    if (!settings.isConfigured()) {
+        co_return;
+    }
+    if (!ref().read(auditCloudClientProvider)) {
+        setState(state().copyWith(
+            std::nullopt, false, std::nullopt, QStringLiteral("Cloud connection not available")));
+        co_return;
+    }
+    const auto scope = settings.cloudScope();
+    if (!scope) {
+        co_return;
+    }
+    setState(state().copyWith(std::nullopt, true));
+    const auto tag = settings.deviceTag();
+    if (!tag) {
+        setState(state().copyWith(std::nullopt, false, std::nullopt, QStringLiteral("No device tag")));
+        co_return;
+    }
+    const auto alive = aliveToken();
+    auto repository = ref().read(projectRepositoryProvider);
+    QCoro::Task<QList<CloudAudit>> fetching
+        = repository->fetchTeamAudits(*scope, *tag, settings.settings->companyUserId);
+    const QList<CloudAudit> audits = co_await fetching;
+    if (alive.expired()) {
+        co_return;
+    }
+    // Signed in elsewhere meanwhile: the rows are the old company's, and the new one loads its own.
+    if (listOwner(ref().read(settingsProvider)) != listOwner(settings)) {
+        co_return;
+    }
+    setState(TeamAuditsState::loaded(audits));
+}
+
+void TeamAuditsNotifier::applyCloudAudits(const QList<CloudAudit>& audits)
+{
+    if (TeamAuditsState::sameAudits(state().audits, audits)) {
+        return;
+    }
+    setState(state().withLiveAudits(audits));
+}
+
+void TeamAuditsNotifier::clear()
+{
+    setState(TeamAuditsState{});
+}
+
+void TeamAuditsNotifier::toggleGroupCollapsed(const QString& creatorName)
+{
+    setState(state().withGroupToggled(creatorName));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Presence: who of the company is online and which audit each views, and this user's project-access
+// changes (presenceServiceProvider; its state as a provider is collaborationProvider).
+//   auto starting = ref.read(presenceServiceProvider)->start();
+//   co_await starting;
+//   connect(presence.get(), &PresenceService::accessibleProjectIdsStream, this, &HomeScreen::applyAccess);
+
+#include <QCoroTask>
+#include <QObject>
+#include <QSet>
+
+#include "core/services/CollaborationState.h"
+
+class PresenceService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Joins the company's presence once; a failure reaches the caller and a later call tries again.
+    virtual QCoro::Task<void> start() = 0;
+    virtual QCoro::Task<void> setCurrentProject(std::optional<QString> projectId) = 0;
+    virtual QCoro::Task<void> subscribeAccessChanges(QString companyUserId) = 0;
+    // People online from elsewhere than the presence channel (the demo team): taken in by a started
+    // presence, and in demo mode, where presence joins nothing; otherwise dropped.
+    virtual void publishOnlineUsers(const QList<Collaborator>& users) = 0;
+
+    virtual CollaborationState collaborationState() const = 0;
+
+Q_SIGNALS:
+    void accessibleProjectIdsStream(const QSet<QString>& projectIds);
+    void collaborationStream(const CollaborationState& state);
+};
+
+// Nobody online, nothing joined: what an unconfigured device sees.
+class UnconfiguredPresenceService : public PresenceService
+{
+    Q_OBJECT
+
+public:
+    QCoro::Task<void> start() override;
+    QCoro::Task<void> setCurrentProject(std::optional<QString> projectId) override;
+    QCoro::Task<void> subscribeAccessChanges(QString companyUserId) override;
+    void publishOnlineUsers(const QList<Collaborator>&) override { }
+    CollaborationState collaborationState() const override { return m_current; }
+
+private:
+    CollaborationState m_current;
+};

@@ -1,6 +1,0 @@
-#include "core/state/ConnectivityMonitor.h"
-
-bool isOnline(const QList<ConnectivityResult>& results)
-{
-    return !results.contains(ConnectivityResult::none);
-}

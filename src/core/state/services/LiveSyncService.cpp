@@ -1,9 +1,0 @@
-#include "core/state/services/LiveSyncService.h"
-
-void LiveSyncService::setStatus(LiveSyncStatus status)
-{
-    if (status == m_status)
-        return;
-    m_status = status;
-    Q_EMIT statusStream(status);
-}
