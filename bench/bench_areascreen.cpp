@@ -16,16 +16,16 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "core/database/Transaction.h"
 #include "core/controllers/AreaDetailController.h"
 #include "core/controllers/FixtureEditorController.h"
 #include "core/controllers/PoleEditorController.h"
+#include "core/database/Transaction.h"
 #include "core/services/ServiceProviders.h"
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/area/RecordCard.h"
@@ -33,11 +33,11 @@
 #include "screens/pole/PoleEditorScreen.h"
 #include "screens/project/AreaCard.h"
 #include "screens/project/ProjectScreen.h"
+#include "support/DatabaseWrites.h"
+#include "support/ScreenBench.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 #include "ui/widgets/KeyedList.h"
-#include "support/DatabaseWrites.h"
-#include "support/ScreenBench.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ void seedLargeAudit(AuditFixture& fixture)
     Transaction transaction(db);
     const QDateTime start(QDate(2026, 10, 1), QTime(8, 0));
     for (int a = 0; a < kAreas; ++a) {
-        Area area{.projectId = kLargeAudit, .name = QStringLiteral("Dock %1").arg(a),
+        Area area{.projectId = kLargeAudit,
+            .name = QStringLiteral("Dock %1").arg(a),
             .areaType = a % 3 == 0 ? AreaType::interior : AreaType::exterior};
         if (a % 3 == 0)
             area.floor = QStringLiteral("Level %1").arg(1 + a % 4);
@@ -68,14 +69,20 @@ void seedLargeAudit(AuditFixture& fixture)
         area.updatedAt = area.createdAt;
         DatabaseService::insertRow(db, QStringLiteral("areas"), area.toMap());
         for (int i = 0; i < kRecordsPerArea; ++i) {
-            Pole p{.areaId = area.id, .spaceName = QStringLiteral("Pole %1").arg(i), .headsPerPole = 2,
+            Pole p{.areaId = area.id,
+                .spaceName = QStringLiteral("Pole %1").arg(i),
+                .headsPerPole = 2,
                 .quantity = 1 + i % 3};
             p.createdAt = area.createdAt.addSecs(i);
             p.updatedAt = p.createdAt;
             DatabaseService::insertRow(db, QStringLiteral("poles"), p.toMap());
-            Fixture f{.areaId = area.id, .roomName = QStringLiteral("Bay %1").arg(i),
-                .fixtureType = FixtureType::highBay, .quantity = 1 + i % 5, .lampTechnology = LampTechnology::led,
-                .lampsPerFixture = 1, .wattage = 150};
+            Fixture f{.areaId = area.id,
+                .roomName = QStringLiteral("Bay %1").arg(i),
+                .fixtureType = FixtureType::highBay,
+                .quantity = 1 + i % 5,
+                .lampTechnology = LampTechnology::led,
+                .lampsPerFixture = 1,
+                .wattage = 150};
             f.createdAt = p.createdAt;
             f.updatedAt = f.createdAt;
             DatabaseService::insertRow(db, QStringLiteral("fixtures"), f.toMap());
@@ -91,17 +98,24 @@ void seedRecords(Database& db, const QString& areaId, int count)
     const QDateTime start = QDateTime::currentDateTime().addDays(1);
     QString newestPole;
     for (int i = 0; i < count; ++i) {
-        Pole p{.areaId = areaId, .spaceName = QStringLiteral("Lot pole %1").arg(i), .height = 20.0 + i % 15,
-            .headsPerPole = 1 + i % 4, .quantity = 1 + i % 3};
+        Pole p{.areaId = areaId,
+            .spaceName = QStringLiteral("Lot pole %1").arg(i),
+            .height = 20.0 + i % 15,
+            .headsPerPole = 1 + i % 4,
+            .quantity = 1 + i % 3};
         p.createdAt = start.addSecs(30 * i);
         p.updatedAt = p.createdAt;
         DatabaseService::insertRow(db, QStringLiteral("poles"), p.toMap());
         newestPole = p.id;
     }
     for (int i = 0; i < count; ++i) {
-        Fixture f{.areaId = areaId, .roomName = QStringLiteral("Walkway %1").arg(i),
-            .fixtureType = FixtureType::wallPack, .quantity = 1 + i % 5, .lampTechnology = LampTechnology::led,
-            .lampsPerFixture = 1, .wattage = 40};
+        Fixture f{.areaId = areaId,
+            .roomName = QStringLiteral("Walkway %1").arg(i),
+            .fixtureType = FixtureType::wallPack,
+            .quantity = 1 + i % 5,
+            .lampTechnology = LampTechnology::led,
+            .lampsPerFixture = 1,
+            .wattage = 40};
         if (i < kAssigned)
             f.poleId = newestPole;
         f.createdAt = start.addSecs(30 * i + 15);
@@ -124,7 +138,10 @@ public:
             .moreProviders = areaScreenProviders(),
             .paints = [this](const QObject* o) { return counts && counts(o); }})
     {
-        largeAreaId = audit.addArea(QStringLiteral("audit-1"), QStringLiteral("Distribution yard"), AreaType::exterior).id;
+        largeAreaId
+            = audit
+                  .addArea(QStringLiteral("audit-1"), QStringLiteral("Distribution yard"), AreaType::exterior)
+                  .id;
         Database& db = audit.database.database();
         Transaction transaction(db);
         seedRecords(db, audit.exteriorId, kRecords);
@@ -180,7 +197,8 @@ public:
 std::unique_ptr<SeededArea> g_area;
 
 // One open to its first paint, timed, and the pop after it; false when the area was not shown whole.
-bool openOnce(SeededArea& s, const QString& areaId, int records, double& wallMs, int& made, double* wholeMs = nullptr)
+bool openOnce(
+    SeededArea& s, const QString& areaId, int records, double& wallMs, int& made, double* wholeMs = nullptr)
 {
     s.watch.painted = false;
     s.countRecordCards();
@@ -203,7 +221,8 @@ bool openOnce(SeededArea& s, const QString& areaId, int records, double& wallMs,
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (wholeMs)
         *wholeMs = double(clock.nsecsElapsed()) / 1e6;
-    shown = shown && open && open->state().poles.size() >= records && open->state().fixtures.size() >= records;
+    shown
+        = shown && open && open->state().poles.size() >= records && open->state().fixtures.size() >= records;
     s.navigator->pop();
     s.settle();
     return shown;
@@ -294,9 +313,9 @@ void openEditorToFirstPaint(benchmark::State& state, bool pole, bool large)
 {
     SeededArea& s = *g_area;
     const QString areaId = large ? s.largeAreaId : s.audit.exteriorId;
-    AreaDetailScreen* area = warmUp(s) ? s.openAt(areaId, pole ? AreaDetailScreen::Tab::poles
-                                                                : AreaDetailScreen::Tab::fixtures)
-                                       : nullptr;
+    AreaDetailScreen* area = warmUp(s)
+        ? s.openAt(areaId, pole ? AreaDetailScreen::Tab::poles : AreaDetailScreen::Tab::fixtures)
+        : nullptr;
     if (!area) {
         state.SkipWithError("the area was not shown");
         return;
@@ -335,9 +354,9 @@ void saveToPaintedArea(benchmark::State& state, bool pole, bool large)
 {
     SeededArea& s = *g_area;
     const QString areaId = large ? s.largeAreaId : s.audit.exteriorId;
-    AreaDetailScreen* area = warmUp(s) ? s.openAt(areaId, pole ? AreaDetailScreen::Tab::poles
-                                                                : AreaDetailScreen::Tab::fixtures)
-                                       : nullptr;
+    AreaDetailScreen* area = warmUp(s)
+        ? s.openAt(areaId, pole ? AreaDetailScreen::Tab::poles : AreaDetailScreen::Tab::fixtures)
+        : nullptr;
     if (!area) {
         state.SkipWithError("the area was not shown");
         return;
@@ -356,8 +375,8 @@ void saveToPaintedArea(benchmark::State& state, bool pole, bool large)
         const QString name = QStringLiteral("Saved %1").arg(++n);
         QString id;
         // Typed into the name field, as a person does.
-        auto* field = editor->findChild<QLineEdit*>(pole ? QStringLiteral("pole_form_space")
-                                                          : QStringLiteral("fixture_form_room"));
+        auto* field = editor->findChild<QLineEdit*>(
+            pole ? QStringLiteral("pole_form_space") : QStringLiteral("fixture_form_room"));
         if (field)
             field->setText(name);
         if (auto* poleEditor = qobject_cast<PoleEditorScreen*>(editor)) {
@@ -367,8 +386,8 @@ void saveToPaintedArea(benchmark::State& state, bool pole, bool large)
             fixtureEditor->controller().setText(FixtureEditorController::Text::room, name);
             id = area->state().fixtures.first().id;
         }
-        auto* save = editor->findChild<QPushButton*>(pole ? QStringLiteral("pole_form_save")
-                                                           : QStringLiteral("fixture_form_save"));
+        auto* save = editor->findChild<QPushButton*>(
+            pole ? QStringLiteral("pole_form_save") : QStringLiteral("fixture_form_save"));
         if (!save) {
             state.SkipWithError("no save button");
             return;
@@ -406,7 +425,8 @@ void saveToPaintedArea(benchmark::State& state, bool pole, bool large)
 void scrollPolesFrame(benchmark::State& state)
 {
     SeededArea& s = *g_area;
-    AreaDetailScreen* screen = warmUp(s) ? s.openAt(s.audit.exteriorId, AreaDetailScreen::Tab::poles) : nullptr;
+    AreaDetailScreen* screen
+        = warmUp(s) ? s.openAt(s.audit.exteriorId, AreaDetailScreen::Tab::poles) : nullptr;
     if (!screen) {
         state.SkipWithError("the area was not shown");
         return;
@@ -479,20 +499,22 @@ int main(int argc, char** argv)
             g_area = std::make_unique<SeededArea>();
             for (const bool large : {false, true}) {
                 const QString size = large ? QStringLiteral("8000+8000") : QStringLiteral("2000+2000");
-                benchmark::RegisterBenchmark(qPrintable(QStringLiteral("openAreaToFirstPaint/") + size),
-                    openAreaToFirstPaint, large)
+                benchmark::RegisterBenchmark(
+                    qPrintable(QStringLiteral("openAreaToFirstPaint/") + size), openAreaToFirstPaint, large)
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond)
                     ->Iterations(10);
                 for (const bool pole : {true, false}) {
                     const QString kind = pole ? QStringLiteral("pole/") : QStringLiteral("fixture/");
-                    benchmark::RegisterBenchmark(qPrintable(QStringLiteral("openEditorToFirstPaint/") + kind + size),
+                    benchmark::RegisterBenchmark(
+                        qPrintable(QStringLiteral("openEditorToFirstPaint/") + kind + size),
                         openEditorToFirstPaint, pole, large)
                         ->UseManualTime()
                         ->Unit(benchmark::kMillisecond)
                         ->Iterations(20);
-                    benchmark::RegisterBenchmark(qPrintable(QStringLiteral("saveToPaintedArea/") + kind + size),
-                        saveToPaintedArea, pole, large)
+                    benchmark::RegisterBenchmark(
+                        qPrintable(QStringLiteral("saveToPaintedArea/") + kind + size), saveToPaintedArea,
+                        pole, large)
                         ->UseManualTime()
                         ->Unit(benchmark::kMillisecond)
                         ->Iterations(20);
@@ -502,8 +524,8 @@ int main(int argc, char** argv)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(200);
-            benchmark::RegisterBenchmark(
-                "openAuditToFirstPaint/4areas", openAuditToFirstPaint, QStringLiteral("audit-1"),
+            benchmark::RegisterBenchmark("openAuditToFirstPaint/4areas", openAuditToFirstPaint,
+                QStringLiteral("audit-1"),
                 // The seeded audit's three and the yard added above.
                 int(g_area->audit.database.areasOfProject(QStringLiteral("audit-1")).size()))
                 ->UseManualTime()

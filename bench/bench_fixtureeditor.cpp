@@ -10,23 +10,31 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "core/controllers/FixtureEditorController.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/services/CoreProviders.h"
-#include "core/controllers/FixtureEditorController.h"
 #include "screens/fixture/FixtureEditorScreen.h"
-#include "ui/router/AppRoutes.h"
-#include "ui/router/Navigator.h"
 #include "support/ScreenBench.h"
 #include "support/services/FakeSyncEngine.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/router/Navigator.h"
 
 namespace {
 
 Fixture recessedCan(const QString& areaId, const QString& room)
 {
-    return Fixture{.areaId = areaId, .roomName = room, .fixtureType = FixtureType::recessedCan, .quantity = 4,
-        .lampTechnology = LampTechnology::led, .lampsPerFixture = 2, .colorTemperature = ColorTemperature::k3000,
-        .wattage = 32, .mountingType = MountingType::recessedDrywall, .mountingSurface = MountingSurface::drywall,
-        .controlType = ControlType::dimmer, .voltage = Voltage::v277};
+    return Fixture{.areaId = areaId,
+        .roomName = room,
+        .fixtureType = FixtureType::recessedCan,
+        .quantity = 4,
+        .lampTechnology = LampTechnology::led,
+        .lampsPerFixture = 2,
+        .colorTemperature = ColorTemperature::k3000,
+        .wattage = 32,
+        .mountingType = MountingType::recessedDrywall,
+        .mountingSurface = MountingSurface::drywall,
+        .controlType = ControlType::dimmer,
+        .voltage = Voltage::v277};
 }
 
 // The fixture editor's world; a paint counts once it is inside the editor's form.
@@ -44,7 +52,8 @@ public:
         TemplateRepository templates(audit.database, audit.cloud.get(), company);
         for (int i = 0; i < 10; ++i) {
             const Fixture t = recessedCan(audit.interiorId, QStringLiteral("Template %1").arg(i));
-            templates.insertLocalFixtureTemplate(QStringLiteral("audit-1"), QStringLiteral("Template %1").arg(i),
+            templates.insertLocalFixtureTemplate(QStringLiteral("audit-1"),
+                QStringLiteral("Template %1").arg(i),
                 QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(t.toMap())).toJson()));
         }
         Fixture f = recessedCan(audit.interiorId, QStringLiteral("Lobby"));
@@ -52,7 +61,8 @@ public:
         f.lampPhotoUrl = QStringLiteral("/nonexistent/VORDA Audits/a/b/lamp.jpg");
         f.fixturePartNumber = QStringLiteral("P/N: LX-400 | Acme");
         f.photoUrls = {QStringLiteral("/nonexistent/VORDA Audits/a/b/1.jpg"),
-            QStringLiteral("/nonexistent/VORDA Audits/a/b/2.jpg"), QStringLiteral("/nonexistent/VORDA Audits/a/b/3.jpg")};
+            QStringLiteral("/nonexistent/VORDA Audits/a/b/2.jpg"),
+            QStringLiteral("/nonexistent/VORDA Audits/a/b/3.jpg")};
         audit.fixtures.insertFixture(f);
         fixtureId = f.id;
     }
@@ -94,14 +104,20 @@ void saveFixture(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         FixtureEditorController editor(QStringLiteral("audit-1"), s.audit.interiorId, s.fixtureId, false,
-            {.database = &s.audit.database, .settings = &s.audit.settings, .projects = s.audit.projects,
-                .areas = s.audit.areas, .fixtures = s.providers->read(fixtureRepositoryProvider),
-                .templates = s.providers->read(templateRepositoryProvider), .photos = s.photos,
+            {.database = &s.audit.database,
+                .settings = &s.audit.settings,
+                .projects = s.audit.projects,
+                .areas = s.audit.areas,
+                .fixtures = s.providers->read(fixtureRepositoryProvider),
+                .templates = s.providers->read(templateRepositoryProvider),
+                .photos = s.photos,
                 .syncEngine = s.engine});
         editor.load();
-        editor.setText(FixtureEditorController::Text::notes, QStringLiteral("checked %1").arg(state.iterations()));
+        editor.setText(
+            FixtureEditorController::Text::notes, QStringLiteral("checked %1").arg(state.iterations()));
         bool finished = false;
-        QObject::connect(&editor, &FixtureEditorController::finished, &editor, [&finished] { finished = true; });
+        QObject::connect(
+            &editor, &FixtureEditorController::finished, &editor, [&finished] { finished = true; });
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();

@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -60,7 +60,8 @@ protected:
             for (QObject* up = watched; up; up = up->parent()) {
                 if (auto* lists = qobject_cast<HomeListsView*>(up)) {
                     const QVariant seen = lists->property("bench_seen");
-                    painted = (!seen.isValid() || seen.toInt() != lists->generation()) && madeCards(lists) > 0;
+                    painted
+                        = (!seen.isValid() || seen.toInt() != lists->generation()) && madeCards(lists) > 0;
                     break;
                 }
             }
@@ -135,8 +136,8 @@ public:
     // result has to make its cards anew.
     bool staleAllCards()
     {
-        Statement touch = fixture.database->database().prepare(
-            QStringLiteral("UPDATE projects SET updatedAt = ?"));
+        Statement touch
+            = fixture.database->database().prepare(QStringLiteral("UPDATE projects SET updatedAt = ?"));
         touch.bind(1, formatTime(QDateTime::currentDateTime()));
         touch.run();
         markCurrent();
@@ -324,8 +325,8 @@ long residentKb()
 }
 
 // Down the list a viewport at a time for 200 jumps (the end of 1,000 audits, a fifth of 10,000), as
-// Page Down goes: each jump to the list drawn at its new place. The counters give the most cards made at once and how far the resident
-// memory grew over the whole way down.
+// Page Down goes: each jump to the list drawn at its new place. The counters give the most cards made at once
+// and how far the resident memory grew over the whole way down.
 void scrollThroughList(benchmark::State& state, int audits)
 {
     SeededHome& home = SeededHome::forSize(audits);

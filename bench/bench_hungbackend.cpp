@@ -19,13 +19,13 @@
 #include <optional>
 #include <vector>
 
+#include "core/controllers/AreaDetailController.h"
+#include "core/controllers/FixtureEditorController.h"
+#include "core/controllers/PoleEditorController.h"
 #include "core/database/DatabaseService.h"
 #include "core/database/Transaction.h"
 #include "core/repositories/TemplateRepository.h"
-#include "core/controllers/AreaDetailController.h"
 #include "core/services/CoreProviders.h"
-#include "core/controllers/FixtureEditorController.h"
-#include "core/controllers/PoleEditorController.h"
 #include "core/services/LiveSyncService.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
@@ -36,14 +36,14 @@
 #include "screens/area/RecordCard.h"
 #include "screens/fixture/FixtureEditorScreen.h"
 #include "screens/pole/PoleEditorScreen.h"
-#include "ui/router/AppRoutes.h"
-#include "ui/router/Navigator.h"
-#include "ui/widgets/TintedBox.h"
 #include "support/BackendStandIn.h"
 #include "support/DatabaseWrites.h"
 #include "support/LiveDevice.h"
 #include "support/ScreenBench.h"
 #include "support/network/NetworkConditions.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/router/Navigator.h"
+#include "ui/widgets/TintedBox.h"
 
 namespace {
 
@@ -91,7 +91,8 @@ public:
         if (!network->start())
             return false;
         device = std::make_unique<LiveDevice>(standIn,
-            LiveDevice::Account{ann.email, QStringLiteral("Ann"), company, ann.companyUserId}, network->url());
+            LiveDevice::Account{ann.email, QStringLiteral("Ann"), company, ann.companyUserId},
+            network->url());
 
         audit.name = QStringLiteral("Harbor View Hotel");
         audit.deviceId = device->deviceTag();
@@ -100,13 +101,16 @@ public:
         audit.isCollaborationActive = true;
         audit.activeCollaborationId = QStringLiteral("1765000000000");
         device->saveProject(audit);
-        lot = Area{.projectId = audit.id, .name = QStringLiteral("North lot"), .areaType = AreaType::exterior};
+        lot = Area{
+            .projectId = audit.id, .name = QStringLiteral("North lot"), .areaType = AreaType::exterior};
         device->saveArea(lot);
         if (!device->push())
             return false;
         seedRecords();
-        device->providers().read(templateRepositoryProvider)
-            ->insertLocalPoleTemplate(audit.id, QStringLiteral("Lot pole"), templateDataOf(Pole{.height = 25}));
+        device->providers()
+            .read(templateRepositoryProvider)
+            ->insertLocalPoleTemplate(
+                audit.id, QStringLiteral("Lot pole"), templateDataOf(Pole{.height = 25}));
 
         window.resize(1000, 900);
         navigator = new Navigator(&device->providers(),
@@ -128,7 +132,9 @@ public:
 
         navigator->push(AppRoutes::areaLocation(audit.id, lot.id, false));
         screen = qobject_cast<AreaDetailScreen*>(navigator->currentPage());
-        if (!screen || !waitFor([this] { return !screen->state().isLoading && screen->state().poles.size() == kRecords; }))
+        if (!screen || !waitFor([this] {
+                return !screen->state().isLoading && screen->state().poles.size() == kRecords;
+            }))
             return false;
         screen->selectTab(AreaDetailScreen::Tab::poles);
         settle();
@@ -146,7 +152,10 @@ public:
     }
 
     // Until the watch sees its paint; false after 20 s.
-    bool waitForPaint() { return waitFor([this] { return watch.painted; }); }
+    bool waitForPaint()
+    {
+        return waitFor([this] { return watch.painted; });
+    }
 
     void expect(std::function<bool(const QObject*)> counts)
     {
@@ -175,14 +184,21 @@ private:
         Transaction transaction(db);
         const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
         for (int i = 0; i < kRecords; ++i) {
-            Pole p{.areaId = lot.id, .spaceName = QStringLiteral("Lot pole %1").arg(i), .height = 20.0 + i % 15,
-                .headsPerPole = 1 + i % 4, .quantity = 1 + i % 3};
+            Pole p{.areaId = lot.id,
+                .spaceName = QStringLiteral("Lot pole %1").arg(i),
+                .height = 20.0 + i % 15,
+                .headsPerPole = 1 + i % 4,
+                .quantity = 1 + i % 3};
             p.createdAt = start.addSecs(30 * i);
             p.updatedAt = p.createdAt;
             DatabaseService::insertRow(db, QStringLiteral("poles"), p.toMap());
-            Fixture f{.areaId = lot.id, .roomName = QStringLiteral("Walkway %1").arg(i),
-                .fixtureType = FixtureType::wallPack, .quantity = 1 + i % 5, .lampTechnology = LampTechnology::led,
-                .lampsPerFixture = 1, .wattage = 40};
+            Fixture f{.areaId = lot.id,
+                .roomName = QStringLiteral("Walkway %1").arg(i),
+                .fixtureType = FixtureType::wallPack,
+                .quantity = 1 + i % 5,
+                .lampTechnology = LampTechnology::led,
+                .lampsPerFixture = 1,
+                .wattage = 40};
             f.createdAt = p.createdAt.addSecs(15);
             f.updatedAt = f.createdAt;
             DatabaseService::insertRow(db, QStringLiteral("fixtures"), f.toMap());
@@ -201,8 +217,8 @@ void report(benchmark::State& state, const std::vector<double>& times, double co
 }
 
 // One press timed to the awaited paint, with the commits made meanwhile; false when the paint never came.
-bool timePress(benchmark::State& state, HungArea& s, const std::function<void()>& press, std::vector<double>& times,
-    double& commits)
+bool timePress(benchmark::State& state, HungArea& s, const std::function<void()>& press,
+    std::vector<double>& times, double& commits)
 {
     DatabaseWrites writes(s.device->database().database());
     QElapsedTimer clock;
@@ -245,14 +261,15 @@ void editorSaveToPaintedCard(benchmark::State& state, bool pole)
                 field->setText(name);
             fixtureEditor->controller().setText(FixtureEditorController::Text::room, name);
         }
-        auto* save = editor->findChild<QAbstractButton*>(pole ? QStringLiteral("pole_form_save")
-                                                               : QStringLiteral("fixture_form_save"));
+        auto* save = editor->findChild<QAbstractButton*>(
+            pole ? QStringLiteral("pole_form_save") : QStringLiteral("fixture_form_save"));
         if (!save) {
             state.SkipWithError("no save button");
             return;
         }
         s.expect(HungArea::cardTitled(id, name));
-        const bool painted = timePress(state, s, [save] { save->click(); }, times, commits);
+        const bool painted = timePress(
+            state, s, [save] { save->click(); }, times, commits);
         if (!painted || s.navigator->currentPage() != s.screen) {
             state.SkipWithError("the saved card was not painted on the area");
             return;
@@ -286,7 +303,8 @@ void copyToPaintedCard(benchmark::State& state)
             return qobject_cast<const RecordCard*>(o) && name.startsWith(QLatin1String("record_card_"))
                 && !before.contains(name.mid(12));
         });
-        const bool painted = timePress(state, s, [copy] { Q_EMIT copy->tapped(); }, times, commits);
+        const bool painted = timePress(
+            state, s, [copy] { Q_EMIT copy->tapped(); }, times, commits);
         s.settle();
         if (!painted || s.screen->state().poles.size() != before.size() + 1) {
             state.SkipWithError("the copy was not painted, or not once");
@@ -340,7 +358,8 @@ void templateToPaintedEditor(benchmark::State& state)
         const qsizetype before = s.screen->state().poles.size();
         // The add menu is made again for each tab: the button shown is the one pressed.
         QAbstractButton* press = nullptr;
-        for (auto* button : s.screen->findChildren<QAbstractButton*>(QStringLiteral("area_add_from_template")))
+        for (auto* button :
+            s.screen->findChildren<QAbstractButton*>(QStringLiteral("area_add_from_template")))
             if (button->isVisible())
                 press = button;
         if (!press) {
@@ -424,10 +443,15 @@ int main(int argc, char** argv)
             if (!g_area->start())
                 qFatal("the shared area was not shown with the backend hung");
             const auto add = [](const char* name, auto&& run) {
-                benchmark::RegisterBenchmark(name, run)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+                benchmark::RegisterBenchmark(name, run)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(20);
             };
-            add("poleSaveToPaintedCard", [](benchmark::State& state) { editorSaveToPaintedCard(state, true); });
-            add("fixtureSaveToPaintedCard", [](benchmark::State& state) { editorSaveToPaintedCard(state, false); });
+            add("poleSaveToPaintedCard",
+                [](benchmark::State& state) { editorSaveToPaintedCard(state, true); });
+            add("fixtureSaveToPaintedCard",
+                [](benchmark::State& state) { editorSaveToPaintedCard(state, false); });
             add("copyPoleToPaintedCard", copyToPaintedCard);
             add("deletePoleToPaintedList", deleteToPaintedList);
             add("addFromPoleTemplateToPaintedEditor", templateToPaintedEditor);

@@ -28,13 +28,13 @@
 #include "model/Project.h"
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/area/RecordCard.h"
+#include "support/BackendStandIn.h"
+#include "support/DatabaseWrites.h"
+#include "support/LiveDevice.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
-#include "support/BackendStandIn.h"
-#include "support/DatabaseWrites.h"
-#include "support/LiveDevice.h"
 
 namespace {
 
@@ -114,7 +114,8 @@ void changeToTheOthersPaintedRow(benchmark::State& state)
         rows.append(seeded.toCloudRow(ann.deviceTag()));
         pole = seeded;
         if (rows.size() == 500 || i + 1 == poles) {
-            const BackendStatus written = QCoro::waitFor(ann.client().table(QStringLiteral("acme_poles")).upsert(rows));
+            const BackendStatus written
+                = QCoro::waitFor(ann.client().table(QStringLiteral("acme_poles")).upsert(rows));
             if (!written.ok()) {
                 state.SkipWithError("the poles were not seeded");
                 return;
@@ -146,7 +147,8 @@ void changeToTheOthersPaintedRow(benchmark::State& state)
     waitUntil([&] { return !screen->state().isLoading; }, 30000);
     screen->selectTab(AreaDetailScreen::Tab::poles);
     RealtimeChannel* data = bob.client().realtime().channel(QStringLiteral("acme_data_") + audit.id);
-    waitUntil([&] { return screen->card(pole.id) && data->state() == RealtimeChannel::State::Joined; }, 30000);
+    waitUntil(
+        [&] { return screen->card(pole.id) && data->state() == RealtimeChannel::State::Joined; }, 30000);
     if (!screen->card(pole.id) || data->state() != RealtimeChannel::State::Joined) {
         state.SkipWithError("Bob's area screen did not show the pole");
         return;
@@ -158,8 +160,8 @@ void changeToTheOthersPaintedRow(benchmark::State& state)
     QCoreApplication::instance()->installEventFilter(&watch);
     qint64 listedAt = -1;
     QObject context;
-    QObject::connect(&live->areaDetailSync(), &AreaDetailLiveSync::polesStream, &context,
-        [&](const QList<Pole>& listed) {
+    QObject::connect(
+        &live->areaDetailSync(), &AreaDetailLiveSync::polesStream, &context, [&](const QList<Pole>& listed) {
             for (const Pole& p : listed)
                 if (listedAt < 0 && p.id == pole.id && p.spaceName == watch.wanted)
                     listedAt = clock.nsecsElapsed();
@@ -182,7 +184,8 @@ void changeToTheOthersPaintedRow(benchmark::State& state)
         watch.painted = false;
         listedAt = -1;
         clock.start();
-        QCoro::waitFor(ann.client().table(QStringLiteral("acme_poles")).upsert(changed.toCloudRow(ann.deviceTag())));
+        QCoro::waitFor(
+            ann.client().table(QStringLiteral("acme_poles")).upsert(changed.toCloudRow(ann.deviceTag())));
         writes.push_back(clock.nsecsElapsed());
         waitUntil([&] { return watch.painted; }, 5000);
         if (!watch.painted || listedAt < 0) {
@@ -208,7 +211,12 @@ void changeToTheOthersPaintedRow(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(changeToTheOthersPaintedRow)->Arg(1)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(kChanges);
+BENCHMARK(changeToTheOthersPaintedRow)
+    ->Arg(1)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kChanges);
 
 int main(int argc, char** argv)
 {

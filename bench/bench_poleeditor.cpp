@@ -7,15 +7,15 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "core/controllers/PoleEditorController.h"
 #include "core/repositories/PoleFloodRepository.h"
 #include "core/services/CoreProviders.h"
-#include "core/controllers/PoleEditorController.h"
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/pole/PoleEditorScreen.h"
-#include "ui/router/AppRoutes.h"
-#include "ui/router/Navigator.h"
 #include "support/ScreenBench.h"
 #include "support/services/FakeSyncEngine.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/router/Navigator.h"
 
 namespace {
 
@@ -30,23 +30,34 @@ public:
                 {AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}},
             .moreProviders = areaScreenProviders(),
             .paints = [this](const QObject* o) {
-                return o->objectName() == (waitForArea ? QLatin1String("area_screen") : QLatin1String("pole_form"));
+                return o->objectName()
+                    == (waitForArea ? QLatin1String("area_screen") : QLatin1String("pole_form"));
             }})
     {
-        Pole p {.areaId = audit.exteriorId, .spaceName = QStringLiteral("North Yard"), .height = 30.0, .quantity = 1};
+        Pole p{.areaId = audit.exteriorId,
+            .spaceName = QStringLiteral("North Yard"),
+            .height = 30.0,
+            .quantity = 1};
         p.floodsPerPole = 12;
         audit.poles.insertPole(p);
         poleId = p.id;
         PoleFloodRepository floods(audit.queue);
         for (int i = 0; i < 12; ++i) {
-            floods.insertFlood(PoleFlood {.poleId = p.id, .wattage = 100.0 + i});
+            floods.insertFlood(PoleFlood{.poleId = p.id, .wattage = 100.0 + i});
         }
         for (int i = 0; i < 40; ++i) {
-            Fixture f {.areaId = audit.exteriorId, .roomName = QStringLiteral("Fixture %1").arg(i),
-                .fixtureType = FixtureType::wallPack, .quantity = 1, .lampTechnology = LampTechnology::led,
-                .lampsPerFixture = 1, .colorTemperature = ColorTemperature::k4000, .wattage = 40,
-                .mountingType = MountingType::wall, .mountingSurface = MountingSurface::concrete,
-                .controlType = ControlType::photocell, .voltage = Voltage::v120};
+            Fixture f{.areaId = audit.exteriorId,
+                .roomName = QStringLiteral("Fixture %1").arg(i),
+                .fixtureType = FixtureType::wallPack,
+                .quantity = 1,
+                .lampTechnology = LampTechnology::led,
+                .lampsPerFixture = 1,
+                .colorTemperature = ColorTemperature::k4000,
+                .wattage = 40,
+                .mountingType = MountingType::wall,
+                .mountingSurface = MountingSurface::concrete,
+                .controlType = ControlType::photocell,
+                .voltage = Voltage::v120};
             f.poleId = p.id;
             audit.fixtures.insertFixture(f);
         }
@@ -133,12 +144,18 @@ void savePole(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         PoleEditorController editor(QStringLiteral("audit-1"), s.audit.exteriorId, s.poleId, false,
-            {.database = &s.audit.database, .settings = &s.audit.settings, .projects = s.audit.projects,
-                .areas = s.audit.areas, .poles = s.providers->read(poleRepositoryProvider),
+            {.database = &s.audit.database,
+                .settings = &s.audit.settings,
+                .projects = s.audit.projects,
+                .areas = s.audit.areas,
+                .poles = s.providers->read(poleRepositoryProvider),
                 .floods = s.providers->read(poleFloodRepositoryProvider),
-                .fixtures = s.providers->read(fixtureRepositoryProvider), .photos = s.photos, .syncEngine = s.engine});
+                .fixtures = s.providers->read(fixtureRepositoryProvider),
+                .photos = s.photos,
+                .syncEngine = s.engine});
         editor.load();
-        editor.setText(PoleEditorController::Text::notes, QStringLiteral("checked %1").arg(state.iterations()));
+        editor.setText(
+            PoleEditorController::Text::notes, QStringLiteral("checked %1").arg(state.iterations()));
         bool finished = false;
         QObject::connect(&editor, &PoleEditorController::finished, &editor, [&finished] { finished = true; });
         state.ResumeTiming();

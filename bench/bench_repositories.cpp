@@ -70,8 +70,9 @@ Fixture fixture(const QString& areaId, int n)
 void queueEntry(Database& db, const QString& table, const QString& recordId, int n)
 {
     static const QDateTime start(QDate(2026, 11, 2), QTime(7, 30));
-    db.prepare(QStringLiteral("INSERT INTO sync_queue (id, tableName, recordId, operation, projectId, createdAt) "
-                              "VALUES (?, ?, ?, 'upsert', 'p1', ?)"))
+    db.prepare(
+          QStringLiteral("INSERT INTO sync_queue (id, tableName, recordId, operation, projectId, createdAt) "
+                         "VALUES (?, ?, ?, 'upsert', 'p1', ?)"))
         .bind(1, QStringLiteral("%1_%2").arg(n).arg(recordId))
         .bind(2, table)
         .bind(3, recordId)
@@ -315,8 +316,9 @@ void allProjectsOf10000(benchmark::State& state)
         return created;
     }();
     Database& db = service->database();
-    db.exec(state.range(0) ? QStringLiteral("CREATE INDEX IF NOT EXISTS idx_projects_updatedAt ON projects (updatedAt)")
-                           : QStringLiteral("DROP INDEX IF EXISTS idx_projects_updatedAt"));
+    db.exec(state.range(0)
+            ? QStringLiteral("CREATE INDEX IF NOT EXISTS idx_projects_updatedAt ON projects (updatedAt)")
+            : QStringLiteral("DROP INDEX IF EXISTS idx_projects_updatedAt"));
     for (auto _ : state)
         benchmark::DoNotOptimize(service->allProjects().size());
 }

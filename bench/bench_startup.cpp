@@ -90,8 +90,8 @@ struct PrivateHome
 // Each iteration starts the yardstick and then the measured program (the application unless told);
 // the iteration's time is the program's, and the counters give both medians and their ratio.
 void runAgainstMinimal(benchmark::State& state, const PrivateHome& home, const QStringList& probe,
-                       const QString& program = QStringLiteral("src/vorda"),
-                       const QString& yardstickProgram = QStringLiteral("bench/minimal_dark_window"))
+    const QString& program = QStringLiteral("src/vorda"),
+    const QString& yardstickProgram = QStringLiteral("bench/minimal_dark_window"))
 {
     const QString minimal = binary(yardstickProgram);
     const QString measured = binary(program);

@@ -13,7 +13,8 @@
 class ProbeWindow : public QWidget
 {
 public:
-    ProbeWindow() : m_probe(QApplication::arguments().contains(QStringLiteral("--first-frame-probe")))
+    ProbeWindow()
+        : m_probe(QApplication::arguments().contains(QStringLiteral("--first-frame-probe")))
     {
         QPalette dark = palette();
         dark.setColor(QPalette::Window, QColor(0xFF0D0D0D));

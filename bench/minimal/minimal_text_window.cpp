@@ -37,14 +37,22 @@ int main(int argc, char* argv[])
         + AppFonts::iconText(AppIcons::check);
     // The families, sizes and weights of the home's first frame, one font engine each.
     const Line lines[] = {
-        {AppFonts::sansFont(26, 700), sample},       {AppFonts::sansFont(16, 600), sample},
-        {AppFonts::sansFont(15, 600), sample},       {AppFonts::sansFont(14, 600), sample},
-        {AppFonts::sansFont(14, 400), sample},       {AppFonts::sansFont(13, 600), sample},
-        {AppFonts::sansFont(13, 500), sample},       {AppFonts::sansFont(12, 400), sample},
-        {AppFonts::sansFont(11, 600), sample},       {AppFonts::monoFont(12, 400), sample},
-        {AppFonts::iconFont(24), icons},             {AppFonts::iconFont(22), icons},
-        {AppFonts::iconFont(20), icons},             {AppFonts::iconFont(17), icons},
-        {AppFonts::iconFont(16), icons},             {AppFonts::iconFont(15), icons},
+        {AppFonts::sansFont(26, 700), sample},
+        {AppFonts::sansFont(16, 600), sample},
+        {AppFonts::sansFont(15, 600), sample},
+        {AppFonts::sansFont(14, 600), sample},
+        {AppFonts::sansFont(14, 400), sample},
+        {AppFonts::sansFont(13, 600), sample},
+        {AppFonts::sansFont(13, 500), sample},
+        {AppFonts::sansFont(12, 400), sample},
+        {AppFonts::sansFont(11, 600), sample},
+        {AppFonts::monoFont(12, 400), sample},
+        {AppFonts::iconFont(24), icons},
+        {AppFonts::iconFont(22), icons},
+        {AppFonts::iconFont(20), icons},
+        {AppFonts::iconFont(17), icons},
+        {AppFonts::iconFont(16), icons},
+        {AppFonts::iconFont(15), icons},
         {AppFonts::iconFont(9), icons},
     };
     auto* layout = new QVBoxLayout(&window);

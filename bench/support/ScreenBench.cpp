@@ -11,12 +11,12 @@
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/ServiceProviders.h"
-#include "ui/theme/AppFonts.h"
-#include "ui/theme/AppTheme.h"
 #include "support/screens/ScreenHarness.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppTheme.h"
 
 bool PaintWatch::eventFilter(QObject* watched, QEvent* event)
 {
@@ -98,7 +98,8 @@ double threadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-int runScreenBenchmarks(int argc, char** argv, const std::function<void()>& setUp, const std::function<void()>& tearDown)
+int runScreenBenchmarks(
+    int argc, char** argv, const std::function<void()>& setUp, const std::function<void()>& tearDown)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

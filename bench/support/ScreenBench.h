@@ -10,8 +10,8 @@
 
 #include "core/providers/ProviderContainer.h"
 #include "core/settings/CurrentCompany.h"
-#include "ui/router/RouteDefinition.h"
 #include "support/AuditFixture.h"
+#include "ui/router/RouteDefinition.h"
 
 class FakeLiveSyncService;
 class FakeSyncEngine;

@@ -4,15 +4,15 @@
 
 #include "app/ClientBackendGateway.h"
 #include "app/VersionService.h"
-#include "core/settings/CurrentCompany.h"
-#include "core/settings/SettingsStore.h"
-#include "core/services/CoreProviders.h"
 #include "core/services/AuthService.h"
 #include "core/services/CompanyValidationController.h"
+#include "core/services/CoreProviders.h"
 #include "core/services/DeviceSessionService.h"
 #include "core/services/PresenceService.h"
 #include "core/services/ServiceProviders.h"
 #include "core/services/SyncEngine.h"
+#include "core/settings/CurrentCompany.h"
+#include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
 
 Q_LOGGING_CATEGORY(lcBootstrap, "vorda.bootstrap")

@@ -14,10 +14,10 @@
 #include <optional>
 
 #include "app/BackendGateway.h"
-#include "model/SessionEnums.h"
 #include "core/providers/FutureProvider.h"
 #include "core/providers/NotifierProvider.h"
 #include "core/providers/Provider.h"
+#include "model/SessionEnums.h"
 
 struct AppSettings;
 class SettingsStore;

@@ -9,6 +9,7 @@
 #include "cloud/auth/SupabaseDeviceSessionService.h"
 #include "cloud/backend/BackendClient.h"
 #include "cloud/backend/SupabaseClient.h"
+#include "cloud/connectivity/NetworkConnectivityMonitor.h"
 #include "cloud/live/CloudPresenceService.h"
 #include "cloud/live/LiveChannels.h"
 #include "cloud/live/LiveSyncCoordinator.h"
@@ -18,21 +19,20 @@
 #include "cloud/sync/PhotoSync.h"
 #include "cloud/sync/SupabaseAuditCloudClient.h"
 #include "cloud/templates/RealtimeTemplateLibraryChannel.h"
-#include "core/photos/PhotoFiles.h"
-#include "core/repositories/CompanyDirectory.h"
-#include "core/settings/AccountDeployment.h"
 #include "core/controllers/PeriodicCompanyValidation.h"
 #include "core/database/DatabaseService.h"
-#include "core/repositories/PhotoUploadQueue.h"
-#include "core/settings/CurrentCompany.h"
-#include "core/settings/SettingsStore.h"
-#include "core/services/CoreProviders.h"
-#include "core/services/TemplateLibraryChannel.h"
-#include "core/services/AuthService.h"
-#include "core/services/ServiceProviders.h"
-#include "cloud/connectivity/NetworkConnectivityMonitor.h"
+#include "core/photos/PhotoFiles.h"
 #include "core/providers/Provider.h"
 #include "core/providers/ProviderContainer.h"
+#include "core/repositories/CompanyDirectory.h"
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/services/AuthService.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/ServiceProviders.h"
+#include "core/services/TemplateLibraryChannel.h"
+#include "core/settings/AccountDeployment.h"
+#include "core/settings/CurrentCompany.h"
+#include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
 
 Q_LOGGING_CATEGORY(lcComposition, "vorda.composition")
@@ -123,27 +123,30 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
                 auto fetchActive = [cloud, directory](QString companyId) {
                     return directory->fetchCompanyActive(std::move(companyId));
                 };
-                return std::make_shared<PeriodicCompanyValidation>(ref.read(settingsStoreProvider), fetchActive);
+                return std::make_shared<PeriodicCompanyValidation>(
+                    ref.read(settingsStoreProvider), fetchActive);
             }),
         auditCloudClientProvider.overrideWith([backend](Ref& ref) -> std::shared_ptr<AuditCloudClient> {
             auto auth = ref.read(authServiceProvider);
-            return std::make_shared<SupabaseAuditCloudClient>([auth]() { return refreshSession(auth); }, backend);
+            return std::make_shared<SupabaseAuditCloudClient>(
+                [auth]() { return refreshSession(auth); }, backend);
         }),
         liveSyncProvider.overrideWith([liveClient](Ref& ref) -> std::shared_ptr<LiveSyncService> {
             DatabaseService* local = ref.read(localDbProvider);
             auto channels = std::make_shared<LiveChannels>(liveClient);
-            return std::make_shared<LiveSyncCoordinator>(channels, ref.read(auditCloudClientProvider),
+            return std::make_shared<LiveSyncCoordinator>(
+                channels, ref.read(auditCloudClientProvider),
                 [local]() -> DatabaseService& { return *local; }, *ref.read(settingsStoreProvider));
         }),
         presenceServiceProvider.overrideWith([liveClient](Ref& ref) -> std::shared_ptr<PresenceService> {
-            return std::make_shared<CloudPresenceService>(
-                liveClient, ref.read(auditCloudClientProvider), *ref.read(settingsStoreProvider),
-                CloudPresenceService::Options{});
+            return std::make_shared<CloudPresenceService>(liveClient, ref.read(auditCloudClientProvider),
+                *ref.read(settingsStoreProvider), CloudPresenceService::Options{});
         }),
         imageAnalysisProvider.overrideWith(makeImageAnalysis),
-        templateLibraryChannelFactoryProvider.overrideWithValue([backend]() -> std::shared_ptr<TemplateLibraryChannel> {
-            return std::make_shared<RealtimeTemplateLibraryChannel>(backend);
-        }),
+        templateLibraryChannelFactoryProvider.overrideWithValue(
+            [backend]() -> std::shared_ptr<TemplateLibraryChannel> {
+                return std::make_shared<RealtimeTemplateLibraryChannel>(backend);
+            }),
         connectivityMonitorProvider.overrideWith([](Ref&) -> std::shared_ptr<ConnectivityMonitor> {
             return std::make_shared<NetworkConnectivityMonitor>();
         }),
@@ -159,15 +162,17 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
             return std::make_shared<PhotoUploadQueue>(*ref.read(localDbProvider), std::move(options));
         }),
         photoPassProvider.overrideWith([](Ref& ref) -> std::shared_ptr<PhotoPass> {
-            return std::make_shared<PhotoSync>(ref.read(photoUploadQueueProvider), ref.read(settingsStoreProvider),
-                ref.read(connectivityMonitorProvider), SupabaseAuditCloudClient::processClient());
+            return std::make_shared<PhotoSync>(ref.read(photoUploadQueueProvider),
+                ref.read(settingsStoreProvider), ref.read(connectivityMonitorProvider),
+                SupabaseAuditCloudClient::processClient());
         }),
         syncEngineProvider.overrideWith([](Ref& ref) -> std::shared_ptr<SyncEngine> {
             std::shared_ptr<PhotoPass> photos = ref.read(photoPassProvider);
             CloudSyncEngine::Options options;
             options.photoPass = [photos] { return photos->processQueue(); };
-            return std::make_shared<CloudSyncEngine>(ref.read(syncQueueProvider), ref.read(settingsStoreProvider),
-                ref.read(auditCloudClientProvider), ref.read(connectivityMonitorProvider), std::move(options));
+            return std::make_shared<CloudSyncEngine>(ref.read(syncQueueProvider),
+                ref.read(settingsStoreProvider), ref.read(auditCloudClientProvider),
+                ref.read(connectivityMonitorProvider), std::move(options));
         }),
     };
 }

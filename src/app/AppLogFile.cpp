@@ -84,11 +84,12 @@ void AppLogFile::handle(QtMsgType type, const QMessageLogContext& context, const
 
 void AppLogFile::write(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    const QByteArray line = QStringLiteral("%1 %2 %3: %4\n")
-                                .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
-                                    QString::fromLatin1(levelName(type)),
-                                    QString::fromUtf8(context.category ? context.category : "default"), message)
-                                .toUtf8();
+    const QByteArray line
+        = QStringLiteral("%1 %2 %3: %4\n")
+              .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
+                  QString::fromLatin1(levelName(type)),
+                  QString::fromUtf8(context.category ? context.category : "default"), message)
+              .toUtf8();
     const std::lock_guard lock(writing);
     QFile file(m_options.path);
     if (file.size() + line.size() > m_options.maxBytes && file.size() > 0) {

@@ -2,13 +2,13 @@
 
 #include <QLoggingCategory>
 
+#include "core/controllers/AccountConnection.h"
 #include "core/providers/ProviderContainer.h"
+#include "core/services/AuthService.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/ServiceProviders.h"
 #include "core/settings/AccountDeployment.h"
 #include "core/settings/SettingsStore.h"
-#include "core/controllers/AccountConnection.h"
-#include "core/services/CoreProviders.h"
-#include "core/services/AuthService.h"
-#include "core/services/ServiceProviders.h"
 
 Q_LOGGING_CATEGORY(lcStartUp, "vorda.startup")
 
@@ -105,8 +105,9 @@ QCoro::Task<void> reviewLoginAtStart(ProviderContainer& providers)
         auto login = connection->login(review->companyCode, review->email, review->password);
         const AccountConnection::LoginOutcome outcome = co_await login;
         if (outcome.kind == AccountConnection::LoginOutcome::Kind::unsyncedWork) {
-            qCWarning(lcStartUp) << "[Demo] Local work has not reached the cloud; the demo company is left to "
-                                    "the settings screen, which asks first";
+            qCWarning(lcStartUp)
+                << "[Demo] Local work has not reached the cloud; the demo company is left to "
+                   "the settings screen, which asks first";
         } else if (outcome.kind != AccountConnection::LoginOutcome::Kind::demo) {
             qCWarning(lcStartUp).noquote() << "[Demo] Review login failed:" << outcome.message;
         }

@@ -8,8 +8,8 @@ namespace CloudRowLimits {
 int textLimitOf(const QString& key)
 {
     static const QSet<QString> longTexts{QStringLiteral("notes"), QStringLiteral("summary_notes"),
-        QStringLiteral("panel_notes"), QStringLiteral("description"), QStringLiteral("other_damage_description"),
-        QStringLiteral("address")};
+        QStringLiteral("panel_notes"), QStringLiteral("description"),
+        QStringLiteral("other_damage_description"), QStringLiteral("address")};
     return longTexts.contains(key) ? maxLongTextChars : maxTextChars;
 }
 

@@ -17,10 +17,7 @@ struct CompanyBillingInfo
     static CompanyBillingInfo fromJson(const QJsonObject& row);
 
     // Prepaid billing with no credit left (zero, negative, or an empty credit column read as 0).
-    bool isPrepaidExhausted() const
-    {
-        return billingMode == QLatin1String("prepaid") && prepaidCredits < 1;
-    }
+    bool isPrepaidExhausted() const { return billingMode == QLatin1String("prepaid") && prepaidCredits < 1; }
 
     bool operator==(const CompanyBillingInfo& other) const = default;
 };

@@ -15,8 +15,9 @@
 class LocalRow;
 
 // One flood of a pole: a fixture mounted partway up it. The local table `pole_floods`; floods travel
-// to the cloud and come back from other devices' changes. fromMap and fromJson throw RowError (model/RowError.h) for a row
-// it cannot read. A new flood is always given poleId, technology, voltage and colorTemp.
+// to the cloud and come back from other devices' changes. fromMap and fromJson throw RowError
+// (model/RowError.h) for a row it cannot read. A new flood is always given poleId, technology, voltage and
+// colorTemp.
 struct PoleFlood
 {
     QString id = newRecordId();

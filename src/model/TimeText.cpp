@@ -112,9 +112,9 @@ std::optional<QDateTime> parseOwnForm(const QString& text)
 // checked first.
 std::optional<QDateTime> parseOtherForm(const QString& text)
 {
-    static const QRegularExpression shape(QStringLiteral(
-        "^[0-9]{4}-[0-9]{2}-[0-9]{2}[Tt ][0-9]{2}(?::[0-9]{2}(?::[0-9]{2}(?:[.,][0-9]+)?)?)?"
-        "([Zz]|[+-][0-9]{2}(?::?[0-9]{2})?)?$"));
+    static const QRegularExpression shape(
+        QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}[Tt ][0-9]{2}(?::[0-9]{2}(?::[0-9]{2}(?:[.,][0-9]+)?)?)?"
+                       "([Zz]|[+-][0-9]{2}(?::?[0-9]{2})?)?$"));
     const QRegularExpressionMatch match = shape.match(text);
     if (!match.hasMatch())
         return std::nullopt;

@@ -7,9 +7,8 @@
 #include <QWindow>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
-
 #include <dwmapi.h>
+#include <windows.h>
 #endif
 
 #include "app/AppBootstrap.h"

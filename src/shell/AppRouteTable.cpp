@@ -15,8 +15,7 @@ QList<RouteDefinition> appRouteTable()
 {
     using T = RouteTransition;
     return {
-        {home, T::Fade,
-            [](const ScreenContext& c) -> QWidget* { return new HomeScreen(c); }},
+        {home, T::Fade, [](const ScreenContext& c) -> QWidget* { return new HomeScreen(c); }},
         {settings, T::FadeSlide, &SettingsScreen::build},
         {project, T::Fade, &ProjectScreen::build},
         {templates, T::FadeSlide, &TemplateLibraryScreen::build},

@@ -21,8 +21,8 @@ void placeFirstWindow(QWidget* window, QSize preferred, const QScreen* screen)
     const QSize size(std::max(std::min(preferred.width(), room.width()), minimum.width()),
         std::max(std::min(preferred.height(), room.height()), minimum.height()));
     window->resize(size);
-    const QRect framed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
-        size.grownBy(kWindowFrameAllowance), available);
+    const QRect framed = QStyle::alignedRect(
+        Qt::LeftToRight, Qt::AlignCenter, size.grownBy(kWindowFrameAllowance), available);
     // A window's position is that of its frame.
     window->move(framed.topLeft());
 }

@@ -1,6 +1,6 @@
+#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QCoroTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,15 +8,15 @@
 
 #include "app/AppBootstrap.h"
 #include "app/StartUp.h"
-#include "core/settings/SettingsStore.h"
-#include "core/services/CoreProviders.h"
-#include "core/settings/CurrentCompany.h"
 #include "core/services/AuthService.h"
 #include "core/services/CompanyValidationController.h"
+#include "core/services/CoreProviders.h"
 #include "core/services/DeviceSessionService.h"
 #include "core/services/PresenceService.h"
 #include "core/services/ServiceProviders.h"
 #include "core/services/SyncEngine.h"
+#include "core/settings/CurrentCompany.h"
+#include "core/settings/SettingsStore.h"
 #include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"
 
@@ -230,10 +230,7 @@ private Q_SLOTS:
         m_company = std::make_unique<CurrentCompany>();
         setDemoCompanyPrefix(QStringLiteral("demo-"));
     }
-    void cleanup()
-    {
-        setDemoCompanyPrefix(std::nullopt);
-    }
+    void cleanup() { setDemoCompanyPrefix(std::nullopt); }
 
     void withoutACompanyOnlyTheClientAndTheSyncEngineStart()
     {
@@ -262,8 +259,9 @@ private Q_SLOTS:
         QCOMPARE(ready, std::optional<bool>(true));
         const QString device = m_store->deviceId();
         QCOMPARE(*m_journal,
-            QStringList({"init http://127.0.0.1:1", "register u-1 " + device + " " + DeviceSessionService::platformName(),
-                "countOtherDevices", "readStoredSession", "presence", "validation", "syncStart"}));
+            QStringList({"init http://127.0.0.1:1",
+                "register u-1 " + device + " " + DeviceSessionService::platformName(), "countOtherDevices",
+                "readStoredSession", "presence", "validation", "syncStart"}));
         QCOMPARE(m_company->schema(), std::optional<QString>(QStringLiteral("acme")));
         QCOMPARE(m_company->companyId(), std::optional<QString>(QStringLiteral("c-1")));
     }

@@ -38,7 +38,8 @@ private Q_SLOTS:
         }
         qCWarning(lcLogProbe) << "after the log file is gone";
         const QByteArray written = contents(path);
-        QVERIFY2(written.contains(" warning vorda.logprobe: [PhotoSync] 2 photos waiting\n"), written.constData());
+        QVERIFY2(
+            written.contains(" warning vorda.logprobe: [PhotoSync] 2 photos waiting\n"), written.constData());
         QVERIFY(!written.contains("after the log file is gone"));
     }
 
@@ -49,7 +50,7 @@ private Q_SLOTS:
         constexpr qint64 cap = 2000;
         // Four hundred lines that the test's own output need not show.
         const QtMessageHandler test
-            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { });
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         {
             AppLogFile log({path, cap});
             // From several threads at once, as the database reads and the sync engine log.
@@ -57,7 +58,8 @@ private Q_SLOTS:
             for (int t = 0; t < 4; ++t) {
                 threads.emplace_back([t] {
                     for (int i = 0; i < 100; ++i)
-                        qCInfo(lcLogProbe).noquote() << QStringLiteral("thread %1 message %2").arg(t).arg(i, 3, 10, QLatin1Char('0'));
+                        qCInfo(lcLogProbe).noquote()
+                            << QStringLiteral("thread %1 message %2").arg(t).arg(i, 3, 10, QLatin1Char('0'));
                 });
             }
             for (std::thread& running : threads)

@@ -12,18 +12,18 @@
 #include "cloud/backend/BackendClient.h"
 #include "cloud/backend/RealtimeClient.h"
 #include "cloud/backend/SupabaseClient.h"
+#include "core/controllers/AccountConnection.h"
+#include "core/controllers/PeriodicCompanyValidation.h"
 #include "core/database/DatabaseService.h"
 #include "core/providers/ProviderContainer.h"
+#include "core/services/AuthService.h"
+#include "core/services/CompanyValidationController.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/DeviceSessionService.h"
+#include "core/services/ServiceProviders.h"
 #include "core/settings/AccountDeployment.h"
 #include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
-#include "core/controllers/AccountConnection.h"
-#include "core/controllers/PeriodicCompanyValidation.h"
-#include "core/services/CoreProviders.h"
-#include "core/services/AuthService.h"
-#include "core/services/CompanyValidationController.h"
-#include "core/services/DeviceSessionService.h"
-#include "core/services/ServiceProviders.h"
 #include "support/BackendStandIn.h"
 #include "support/PortalStandIn.h"
 
@@ -48,7 +48,8 @@ class TestCompanyLogin : public QObject
     std::shared_ptr<AuthService> auth() { return m_providers->read(authServiceProvider); }
     std::shared_ptr<PeriodicCompanyValidation> validation()
     {
-        return std::dynamic_pointer_cast<PeriodicCompanyValidation>(m_providers->read(companyValidationControllerProvider));
+        return std::dynamic_pointer_cast<PeriodicCompanyValidation>(
+            m_providers->read(companyValidationControllerProvider));
     }
 
     QList<QJsonObject> deviceSessions() const
@@ -75,8 +76,10 @@ private Q_SLOTS:
     {
         m_backend = std::make_unique<BackendStandIn>();
         QVERIFY(m_backend->start());
-        m_company = m_backend->addCompany(QStringLiteral("acme"), QStringLiteral("ACME"), QStringLiteral("Acme Lighting"));
-        m_ann = m_backend->addUser(QStringLiteral("ann@acme.test"), QStringLiteral("secret pw"), m_company, true);
+        m_company = m_backend->addCompany(
+            QStringLiteral("acme"), QStringLiteral("ACME"), QStringLiteral("Acme Lighting"));
+        m_ann = m_backend->addUser(
+            QStringLiteral("ann@acme.test"), QStringLiteral("secret pw"), m_company, true);
         m_backend->addUser(QStringLiteral("bob@acme.test"), QStringLiteral("bob pw"), m_company);
         m_portal = std::make_unique<PortalStandIn>(m_backend.get());
         QVERIFY(m_portal->start());
@@ -90,17 +93,21 @@ private Q_SLOTS:
             std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat));
         m_database = std::make_shared<DatabaseService>(DatabaseService::Options{
             m_dir->filePath(QStringLiteral("databases")), m_dir->filePath(QStringLiteral("legacy"))});
-        std::vector<ProviderOverride> overrides = applicationOverrides(CompositionParts{m_settings, m_database, {}});
-        // The application's account service, on a keychain service of this test's own: tests run side by side.
+        std::vector<ProviderOverride> overrides
+            = applicationOverrides(CompositionParts{m_settings, m_database, {}});
+        // The application's account service, on a keychain service of this test's own: tests run side by
+        // side.
         m_keychainService = QStringLiteral("VORDA-test-") + QUuid::createUuid().toString(QUuid::Id128);
         const QString service = m_keychainService;
-        overrides.push_back(authServiceProvider.overrideWith([service](Ref& ref) -> std::shared_ptr<AuthService> {
-            const auto deployed = ref.read(accountDeploymentProvider);
-            PortalAuthService::Options options;
-            options.portalBaseUrl = deployed->portalBaseUrl;
-            options.echoUrl = deployed->echoUrl;
-            return std::make_shared<PortalAuthService>(options, std::make_shared<KeychainSecureStore>(service));
-        }));
+        overrides.push_back(
+            authServiceProvider.overrideWith([service](Ref& ref) -> std::shared_ptr<AuthService> {
+                const auto deployed = ref.read(accountDeploymentProvider);
+                PortalAuthService::Options options;
+                options.portalBaseUrl = deployed->portalBaseUrl;
+                options.echoUrl = deployed->echoUrl;
+                return std::make_shared<PortalAuthService>(
+                    options, std::make_shared<KeychainSecureStore>(service));
+            }));
         m_providers = std::make_unique<ProviderContainer>(std::move(overrides));
     }
 
@@ -156,7 +163,8 @@ private Q_SLOTS:
         QVERIFY(validation->isRunning());
         QVERIFY(!m_settings->load().companyInvalid);
 
-        m_backend->tables().setValue(QStringLiteral("companies"), m_company, QStringLiteral("is_active"), false);
+        m_backend->tables().setValue(
+            QStringLiteral("companies"), m_company, QStringLiteral("is_active"), false);
         validation->stop();
         validation->start();
         QTRY_VERIFY(m_settings->load().companyInvalid);
@@ -173,7 +181,8 @@ private Q_SLOTS:
         using Check = AccountConnection::EmailCheck;
         QTest::newRow("ann's new address") << "Ann.New@acme.test " << true << false << int(Check::saved);
         QTest::newRow("bob's address") << "bob@acme.test" << false << false << int(Check::notAuthorized);
-        QTest::newRow("nobody's address") << "nobody@acme.test" << false << false << int(Check::notAuthorized);
+        QTest::newRow("nobody's address")
+            << "nobody@acme.test" << false << false << int(Check::notAuthorized);
         QTest::newRow("backend down") << "Ann.New@acme.test" << true << true << int(Check::failed);
     }
 
@@ -185,11 +194,12 @@ private Q_SLOTS:
         QFETCH(int, expected);
         signInAsAnn();
         if (renamed) {
-            m_backend->tables().setValue(QStringLiteral("company_users"), m_ann.companyUserId, QStringLiteral("email"),
-                QStringLiteral("ann.new@acme.test"));
+            m_backend->tables().setValue(QStringLiteral("company_users"), m_ann.companyUserId,
+                QStringLiteral("email"), QStringLiteral("ann.new@acme.test"));
         }
         if (backendDown)
-            m_backend->failNextRequests(1, 503, R"({"message":"down"})", QStringLiteral("/rest/v1/companies"));
+            m_backend->failNextRequests(
+                1, 503, R"({"message":"down"})", QStringLiteral("/rest/v1/companies"));
 
         QCOMPARE(int(QCoro::waitFor(connection().checkEmail(email))), expected);
         const AppSettings s = m_settings->load();
@@ -218,19 +228,21 @@ private Q_SLOTS:
         const BackendStandIn::User bob = [this] {
             for (const QJsonValue& row : m_backend->rows(QStringLiteral("company_users")))
                 if (row.toObject().value("email").toString() == QStringLiteral("bob@acme.test"))
-                    return BackendStandIn::User{{}, row.toObject().value("id").toString(), QStringLiteral("bob@acme.test")};
+                    return BackendStandIn::User{
+                        {}, row.toObject().value("id").toString(), QStringLiteral("bob@acme.test")};
             return BackendStandIn::User{};
         }();
         QVERIFY(!bob.companyUserId.isEmpty());
-        m_backend->tables().setValue(
-            QStringLiteral("company_users"), bob.companyUserId, QStringLiteral("access_type"), QStringLiteral("limited"));
+        m_backend->tables().setValue(QStringLiteral("company_users"), bob.companyUserId,
+            QStringLiteral("access_type"), QStringLiteral("limited"));
         const auto outcome = QCoro::waitFor(connection().login("ACME", "bob@acme.test", "bob pw"));
         QCOMPARE(outcome.kind, AccountConnection::LoginOutcome::Kind::connected);
         QCOMPARE(m_settings->load().accessType, AccessType::limited);
 
-        m_backend->tables().setValue(
-            QStringLiteral("company_users"), bob.companyUserId, QStringLiteral("email"), QStringLiteral("bob.new@acme.test"));
-        QCOMPARE(QCoro::waitFor(connection().checkEmail("bob.new@acme.test")), AccountConnection::EmailCheck::saved);
+        m_backend->tables().setValue(QStringLiteral("company_users"), bob.companyUserId,
+            QStringLiteral("email"), QStringLiteral("bob.new@acme.test"));
+        QCOMPARE(QCoro::waitFor(connection().checkEmail("bob.new@acme.test")),
+            AccountConnection::EmailCheck::saved);
         const AppSettings before = m_settings->load();
 
         SettingsStore restartedStore(

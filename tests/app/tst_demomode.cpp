@@ -1,23 +1,23 @@
 #include <QtTest>
 
-#include "core/providers/ProviderContainer.h"
-#include "core/repositories/SyncQueue.h"
-#include "core/settings/AppSettings.h"
-#include "core/settings/SettingsStore.h"
-#include "core/repositories/TemplateRepository.h"
+#include "cloud/backend/RealtimeClient.h"
+#include "cloud/backend/SupabaseClient.h"
 #include "core/controllers/AreaDetailController.h"
-#include "core/services/AuditListProviders.h"
-#include "core/services/CoreProviders.h"
 #include "core/controllers/ProjectDetailController.h"
 #include "core/controllers/TemplateLibraryController.h"
+#include "core/providers/ProviderContainer.h"
+#include "core/repositories/SyncQueue.h"
+#include "core/repositories/TemplateRepository.h"
+#include "core/services/AuditListProviders.h"
 #include "core/services/CompanyValidationController.h"
+#include "core/services/CoreProviders.h"
 #include "core/services/LiveSyncService.h"
 #include "core/services/PhotoPass.h"
 #include "core/services/PresenceService.h"
 #include "core/services/ServiceProviders.h"
 #include "core/services/SyncEngine.h"
-#include "cloud/backend/RealtimeClient.h"
-#include "cloud/backend/SupabaseClient.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsStore.h"
 #include "model/Area.h"
 #include "model/Pole.h"
 #include "model/Project.h"
@@ -41,7 +41,8 @@ private Q_SLOTS:
         QVERIFY(standIn.start());
         const QString company = standIn.addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
         const auto ann = standIn.addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), company);
-        LiveDevice device(standIn, LiveDevice::Account{ann.email, QStringLiteral("Ann"), company, ann.companyUserId});
+        LiveDevice device(
+            standIn, LiveDevice::Account{ann.email, QStringLiteral("Ann"), company, ann.companyUserId});
         // As a review login leaves the settings.
         setDemoCompanyPrefix(QStringLiteral("demo-"));
         AppSettings demo = device.settings().load();
@@ -81,30 +82,32 @@ private Q_SLOTS:
         // The template library: opened, Make Global pressed, a global template deleted.
         Pole pole;
         pole.height = 25;
-        providers.read(templateRepositoryProvider)->insertLocalPoleTemplate(audit.id, QStringLiteral("Lot pole"), templateDataOf(pole));
+        providers.read(templateRepositoryProvider)
+            ->insertLocalPoleTemplate(audit.id, QStringLiteral("Lot pole"), templateDataOf(pole));
         QObject screen;
         ProviderSubscription held = providers.listen(templateLibraryControllerProvider({audit.id}), &screen,
-            [](const std::shared_ptr<TemplateLibraryController>&) { });
+            [](const std::shared_ptr<TemplateLibraryController>&) {});
         const auto library = providers.read(templateLibraryControllerProvider({audit.id}));
         const TemplateLibraryState shown = QCoro::waitFor(library->loadLibrary());
         QVERIFY(shown.cloudEnabled);
         QCOMPARE(shown.localPoleTemplates.size(), 1);
-        const TemplateActionResult madeGlobal = QCoro::waitFor(library->uploadPoleTemplate(shown.localPoleTemplates.first()));
+        const TemplateActionResult madeGlobal
+            = QCoro::waitFor(library->uploadPoleTemplate(shown.localPoleTemplates.first()));
         QCOMPARE(madeGlobal.outcome, TemplateActionResult::Outcome::refused);
         QCOMPARE(library->state().localPoleTemplates.size(), 1);
         QVERIFY(!QCoro::waitFor(library->deletePoleTemplate(QStringLiteral("some-global-id"), true)).acted());
         library->scheduleRefresh();
 
         // Then the audit and its area opened, and the area's template pickers read, as the screens do.
-        ProviderSubscription auditHeld = providers.listen(projectDetailControllerProvider({false, audit.id}), &screen,
-            [](const std::shared_ptr<ProjectDetailController>&) { });
+        ProviderSubscription auditHeld = providers.listen(projectDetailControllerProvider({false, audit.id}),
+            &screen, [](const std::shared_ptr<ProjectDetailController>&) {});
         const auto opened = providers.read(projectDetailControllerProvider({false, audit.id}));
         QCoro::waitFor(opened->load());
         QCoro::waitFor(opened->refresh());
         QCOMPARE(opened->state().areas.size(), 1);
         const AreaDetailArgs areaArgs{lot.id, false, audit.id};
         ProviderSubscription areaHeld = providers.listen(areaDetailControllerProvider(areaArgs), &screen,
-            [](const std::shared_ptr<AreaDetailController>&) { });
+            [](const std::shared_ptr<AreaDetailController>&) {});
         const auto area = providers.read(areaDetailControllerProvider(areaArgs));
         QCoro::waitFor(area->load());
         QVERIFY(!area->offersCompanyTemplates());

@@ -76,18 +76,24 @@ private Q_SLOTS:
 
         InstanceLock lock(dir.path());
         QTest::ignoreMessage(QtWarningMsg,
-            QRegularExpression(takenOver ? QStringLiteral("^\\[InstanceLock\\] Lock of process 4242 on survey-laptop-7 not renewed")
-                                         : QStringLiteral("^\\[InstanceLock\\] Data folder in use by process 4242")));
-        QCOMPARE(lock.tryLock(), takenOver ? InstanceLock::Outcome::held : InstanceLock::Outcome::otherInstance);
+            QRegularExpression(takenOver
+                    ? QStringLiteral(
+                        "^\\[InstanceLock\\] Lock of process 4242 on survey-laptop-7 not renewed")
+                    : QStringLiteral("^\\[InstanceLock\\] Data folder in use by process 4242")));
+        QCOMPARE(
+            lock.tryLock(), takenOver ? InstanceLock::Outcome::held : InstanceLock::Outcome::otherInstance);
         if (!takenOver) {
-            QVERIFY(lock.otherInstanceMessage().startsWith(QStringLiteral("VORDA is open on the computer survey-laptop-7.")));
+            QVERIFY(lock.otherInstanceMessage().startsWith(
+                QStringLiteral("VORDA is open on the computer survey-laptop-7.")));
             return;
         }
         // The lock is now this process's, and its renewal mark is fresh.
         InstanceLock second(dir.path());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[InstanceLock\\] Data folder in use")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^\\[InstanceLock\\] Data folder in use")));
         QCOMPARE(second.tryLock(), InstanceLock::Outcome::otherInstance);
-        QVERIFY(second.otherInstanceMessage().startsWith(QStringLiteral("VORDA is already open on this computer")));
+        QVERIFY(second.otherInstanceMessage().startsWith(
+            QStringLiteral("VORDA is already open on this computer")));
     }
 
     void theHolderRenewsItsLockWhileItRuns()

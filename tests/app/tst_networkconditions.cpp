@@ -5,34 +5,34 @@
 
 #include <memory>
 
-#include "core/database/DatabaseService.h"
-#include "core/repositories/SyncQueue.h"
-#include "core/repositories/TemplateRepository.h"
-#include "core/settings/SettingsStore.h"
 #include "core/controllers/AreaDetailController.h"
-#include "core/services/AuditListProviders.h"
-#include "core/services/CoreProviders.h"
 #include "core/controllers/FixtureEditorController.h"
-#include "core/records/HomePrompts.h"
 #include "core/controllers/HomeScreenController.h"
 #include "core/controllers/PoleEditorController.h"
 #include "core/controllers/ProjectDetailController.h"
 #include "core/controllers/ProjectsNotifier.h"
 #include "core/controllers/SyncStatusSectionController.h"
 #include "core/controllers/TemplateLibraryController.h"
+#include "core/database/DatabaseService.h"
+#include "core/records/HomePrompts.h"
+#include "core/records/SearchMatch.h"
+#include "core/repositories/SyncQueue.h"
+#include "core/repositories/TemplateRepository.h"
+#include "core/services/AuditListProviders.h"
+#include "core/services/CoreProviders.h"
 #include "core/services/ServiceProviders.h"
 #include "core/services/SyncEngine.h"
+#include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/Project.h"
 #include "model/TemplateData.h"
-#include "core/records/SearchMatch.h"
 #include "support/BackendStandIn.h"
-#include "ui/editor/EditorDependencies.h"
 #include "support/LiveDevice.h"
 #include "support/network/NetworkConditions.h"
+#include "ui/editor/EditorDependencies.h"
 
 Q_LOGGING_CATEGORY(lcSweep, "vorda.test.networkconditions")
 
@@ -79,7 +79,8 @@ struct Sweep
         if (!network->start())
             return false;
         device = std::make_unique<LiveDevice>(standIn,
-            LiveDevice::Account{ann.email, QStringLiteral("Ann"), company, ann.companyUserId}, network->url());
+            LiveDevice::Account{ann.email, QStringLiteral("Ann"), company, ann.companyUserId},
+            network->url());
         return true;
     }
 
@@ -166,16 +167,19 @@ private Q_SLOTS:
         QVERIFY(device.push());
         ProviderContainer& providers = device.providers();
         providers.read(templateRepositoryProvider)
-            ->insertLocalPoleTemplate(audit.id, QStringLiteral("Lot pole"), templateDataOf(Pole{.height = 25}));
+            ->insertLocalPoleTemplate(
+                audit.id, QStringLiteral("Lot pole"), templateDataOf(Pole{.height = 25}));
         SyncQueue queue(device.database());
         QCOMPARE(queue.pendingCount(), 0);
         // A company template, read once while the backend answers.
         standIn.tables().insertRow(QStringLiteral("acme_pole_templates"),
-            QJsonObject{{QStringLiteral("id"), QStringLiteral("g-lot")}, {QStringLiteral("name"), QStringLiteral("Company lot pole")},
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("g-lot")},
+                {QStringLiteral("name"), QStringLiteral("Company lot pole")},
                 {QStringLiteral("pole_data"), templateDataOf(Pole{.height = 30})},
                 {QStringLiteral("created_at"), QStringLiteral("2026-12-01T08:00:00Z")}});
         const auto earlier = QCoro::waitFor(providers.read(templateRepositoryProvider)
-                ->readCloudTemplates(CloudScope{{}, QStringLiteral("acme")}, QStringLiteral("pole_templates")));
+                                                ->readCloudTemplates(CloudScope{{}, QStringLiteral("acme")},
+                                                    QStringLiteral("pole_templates")));
         QCOMPARE(earlier.value_or(QList<QJsonObject>()).size(), 1);
         QObject screen;
 
@@ -184,12 +188,13 @@ private Q_SLOTS:
 
         // The audit: opened, and an area added.
         auto auditHeld = providers.listen(projectDetailControllerProvider({false, audit.id}), &screen,
-            [](const std::shared_ptr<ProjectDetailController>&) { });
+            [](const std::shared_ptr<ProjectDetailController>&) {});
         const auto project = providers.read(projectDetailControllerProvider({false, audit.id}));
         clock.start();
         QCoro::waitFor(project->load());
         QCOMPARE(project->state().areas.size(), 2);
-        const Area roof{.projectId = audit.id, .name = QStringLiteral("Roof"), .areaType = AreaType::exterior};
+        const Area roof{
+            .projectId = audit.id, .name = QStringLiteral("Roof"), .areaType = AreaType::exterior};
         QCoro::waitFor(project->addArea(roof));
         QCOMPARE(project->state().areas.size(), 3);
         QVERIFY2(clock.elapsed() < kOnScreenMs, qPrintable(QString::number(clock.elapsed())));
@@ -197,7 +202,7 @@ private Q_SLOTS:
         // The area: a copy, one from a template and a delete.
         const AreaDetailArgs areaArgs{lot.id, false, audit.id};
         auto areaHeld = providers.listen(areaDetailControllerProvider(areaArgs), &screen,
-            [](const std::shared_ptr<AreaDetailController>&) { });
+            [](const std::shared_ptr<AreaDetailController>&) {});
         const auto area = providers.read(areaDetailControllerProvider(areaArgs));
         clock.restart();
         QCoro::waitFor(area->load());
@@ -212,7 +217,8 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < kOnScreenMs, qPrintable(QString::number(clock.elapsed())));
 
         // The editors: a new pole and a new fixture saved, each closing on the stored record.
-        PoleEditorController poleEditor(audit.id, lot.id, std::nullopt, false, poleEditorDependencies(providers));
+        PoleEditorController poleEditor(
+            audit.id, lot.id, std::nullopt, false, poleEditorDependencies(providers));
         QSignalSpy poleSaved(&poleEditor, &EditorController::finished);
         clock.restart();
         poleEditor.load();
@@ -234,7 +240,7 @@ private Q_SLOTS:
 
         // The template library: the device's templates shown before the company's answer.
         auto libraryHeld = providers.listen(templateLibraryControllerProvider({audit.id}), &screen,
-            [](const std::shared_ptr<TemplateLibraryController>&) { });
+            [](const std::shared_ptr<TemplateLibraryController>&) {});
         const auto library = providers.read(templateLibraryControllerProvider({audit.id}));
         clock.restart();
         runDetached(library->loadLibrary(), lcSweep, "[Sweep] Library load failed:");
@@ -267,7 +273,8 @@ private Q_SLOTS:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(idsOf(standIn.rows(QStringLiteral("acme_poles")), QStringLiteral("area_id"), lot.id),
+        QTRY_COMPARE_WITH_TIMEOUT(
+            idsOf(standIn.rows(QStringLiteral("acme_poles")), QStringLiteral("area_id"), lot.id),
             idsOf(db.polesOfArea(lot.id)), 10000);
         QCOMPARE(idsOf(standIn.rows(QStringLiteral("acme_areas")), QStringLiteral("project_id"), audit.id),
             idsOf(db.areasOfProject(audit.id)));
@@ -287,7 +294,8 @@ private Q_SLOTS:
         audit.isCollaborationActive = true;
         audit.activeCollaborationId = QStringLiteral("1765000000000");
         device.saveProject(audit);
-        const Area lot{.projectId = audit.id, .name = QStringLiteral("North lot"), .areaType = AreaType::exterior};
+        const Area lot{
+            .projectId = audit.id, .name = QStringLiteral("North lot"), .areaType = AreaType::exterior};
         device.saveArea(lot);
         QList<Pole> poles;
         for (int i = 0; i < 40; ++i) {
@@ -299,14 +307,15 @@ private Q_SLOTS:
         QObject screen;
         const AreaDetailArgs areaArgs{lot.id, false, audit.id};
         auto areaHeld = providers.listen(areaDetailControllerProvider(areaArgs), &screen,
-            [](const std::shared_ptr<AreaDetailController>&) { });
+            [](const std::shared_ptr<AreaDetailController>&) {});
         const auto area = providers.read(areaDetailControllerProvider(areaArgs));
         QCoro::waitFor(area->load());
         QTRY_VERIFY(!area->state().isReadingCloud);
         QTest::qWait(300); // the reads of entering the area have all answered
         const qsizetype before = world.standIn.requests().size();
 
-        PoleEditorController editor(audit.id, lot.id, poles.first().id, false, poleEditorDependencies(providers));
+        PoleEditorController editor(
+            audit.id, lot.id, poles.first().id, false, poleEditorDependencies(providers));
         editor.load();
         editor.setText(PoleEditorController::Text::spaceName, QStringLiteral("P0 north"));
         QCoro::waitFor(editor.save());
@@ -321,7 +330,8 @@ private Q_SLOTS:
         for (qsizetype i = before; i < requests.size(); ++i)
             if (requests.at(i).method == "GET")
                 for (const QString& part : requests.at(i).query.split(QLatin1Char('&')))
-                    if (part.startsWith(QLatin1String("area_id=")) || part.startsWith(QLatin1String("project_id=")))
+                    if (part.startsWith(QLatin1String("area_id="))
+                        || part.startsWith(QLatin1String("project_id=")))
                         wholeReads << requests.at(i).path + QLatin1Char('?') + requests.at(i).query;
         QVERIFY2(wholeReads.isEmpty(), qPrintable(wholeReads.join(QLatin1Char('\n'))));
     }
@@ -353,7 +363,7 @@ private Q_SLOTS:
         prompts.typed = world.annsAudit(QStringLiteral("Riverside Mall"));
         HomeScreenController home(providers, prompts);
         // The home screen's list, held as the screen holds it.
-        auto listHeld = providers.listen(projectsProvider, &home, [](const ProjectsState&) { });
+        auto listHeld = providers.listen(projectsProvider, &home, [](const ProjectsState&) {});
         ProjectsNotifier& projects = providers.notifier(projectsProvider);
         QCoro::waitFor(projects.reload());
         QCOMPARE(providers.read(projectsProvider).projects.size(), 2);

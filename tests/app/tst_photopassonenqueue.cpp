@@ -5,8 +5,8 @@
 #include "core/database/DatabaseService.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/repositories/PhotoUploadQueue.h"
-#include "core/settings/SettingsStore.h"
 #include "core/services/ServiceProviders.h"
+#include "core/settings/SettingsStore.h"
 #include "support/services/FakePhotoPass.h"
 
 // As the application is composed: a photo entering the upload queue starts a photo pass at once, and
@@ -20,8 +20,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         CompositionParts parts;
-        parts.database = std::make_shared<DatabaseService>(
-            DatabaseService::Options{dir.filePath(QStringLiteral("db")), dir.filePath(QStringLiteral("old"))});
+        parts.database = std::make_shared<DatabaseService>(DatabaseService::Options{
+            dir.filePath(QStringLiteral("db")), dir.filePath(QStringLiteral("old"))});
         parts.settings = std::make_shared<SettingsStore>(
             std::make_unique<QSettings>(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat));
         auto pass = std::make_shared<FakePhotoPass>();

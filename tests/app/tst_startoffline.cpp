@@ -30,9 +30,9 @@ private Q_SLOTS:
         home.env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vorda.*=false"));
         home.pointAtBackend(port);
         home.seedAudits(20, true);
-        const double seconds = secondsToFirstFrame(
-            QCoreApplication::applicationDirPath() + QStringLiteral("/../src/vorda"), home.env,
-            QStringLiteral("my_audit_card"));
+        const double seconds
+            = secondsToFirstFrame(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/vorda"),
+                home.env, QStringLiteral("my_audit_card"));
         QVERIFY2(seconds > 0, "the home was never painted");
         QVERIFY2(seconds < 2.0, qPrintable(QStringLiteral("%1 s").arg(seconds)));
     }

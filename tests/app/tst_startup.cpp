@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "app/StartUp.h"
-#include "core/settings/SettingsStore.h"
 #include "core/services/AuthService.h"
+#include "core/settings/SettingsStore.h"
 
 namespace {
 

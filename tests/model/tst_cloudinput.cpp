@@ -9,8 +9,8 @@
 
 namespace {
 
-const PhotoOrigin kAcme{QStringLiteral("acme"), QUrl(QStringLiteral("http://127.0.0.1:54321")),
-    QStringLiteral("audit-photos")};
+const PhotoOrigin kAcme{
+    QStringLiteral("acme"), QUrl(QStringLiteral("http://127.0.0.1:54321")), QStringLiteral("audit-photos")};
 
 QJsonObject fixtureRow()
 {
@@ -64,7 +64,8 @@ private Q_SLOTS:
         QTest::newRow("another bucket")
             << "http://127.0.0.1:54321/storage/v1/object/public/other/acme/p.jpg" << false;
         QTest::newRow("climbing out of the bucket")
-            << "http://127.0.0.1:54321/storage/v1/object/public/audit-photos/acme/%2E%2E/%2E%2E/beta/p.jpg" << false;
+            << "http://127.0.0.1:54321/storage/v1/object/public/audit-photos/acme/%2E%2E/%2E%2E/beta/p.jpg"
+            << false;
         QTest::newRow("not an object address") << "http://127.0.0.1:54321/rest/v1/acme_poles" << false;
     }
     void photoReferencesOutsideTheCompany()
@@ -80,22 +81,24 @@ private Q_SLOTS:
         none.companyPrefix.clear();
         QVERIFY(!none.allows(QStringLiteral("acme/p/photo.jpg")));
         // A cache that does not know the company still keeps to the backend's bucket.
-        QVERIFY(none.allowsUrl(QUrl(QStringLiteral(
-            "http://127.0.0.1:54321/storage/v1/object/public/audit-photos/acme/p.jpg"))));
+        QVERIFY(none.allowsUrl(
+            QUrl(QStringLiteral("http://127.0.0.1:54321/storage/v1/object/public/audit-photos/acme/p.jpg"))));
         QVERIFY(!none.allowsUrl(QUrl(QStringLiteral("http://127.0.0.1:1/x.jpg"))));
     }
 
     void rowsKeepOnlyTheCompanysPhotos()
     {
         QJsonObject row = fixtureRow();
-        row[QStringLiteral("photo_urls")] = QStringLiteral("acme/a/1.jpg|http://10.0.0.1/x.jpg| |beta/b/2.jpg|acme/a/3.jpg");
+        row[QStringLiteral("photo_urls")]
+            = QStringLiteral("acme/a/1.jpg|http://10.0.0.1/x.jpg| |beta/b/2.jpg|acme/a/3.jpg");
         row[QStringLiteral("fixture_photo_url")] = QStringLiteral("http://169.254.169.254/x");
         row[QStringLiteral("lamp_photo_url")] = QStringLiteral("acme/a/lamp.jpg");
         const QStringList changed = keepCompanyPhotos(row, kAcme);
         QCOMPARE(QSet<QString>(changed.cbegin(), changed.cend()),
             (QSet<QString>{QStringLiteral("photo_urls"), QStringLiteral("fixture_photo_url")}));
         const Fixture read = Fixture::fromJson(row);
-        QCOMPARE(read.photoUrls, (QStringList{QStringLiteral("acme/a/1.jpg"), QStringLiteral("acme/a/3.jpg")}));
+        QCOMPARE(
+            read.photoUrls, (QStringList{QStringLiteral("acme/a/1.jpg"), QStringLiteral("acme/a/3.jpg")}));
         QCOMPARE(read.fixturePhotoUrl, std::nullopt);
         QCOMPARE(read.lampPhotoUrl, std::optional<QString>(QStringLiteral("acme/a/lamp.jpg")));
     }
@@ -114,13 +117,15 @@ private Q_SLOTS:
         QTest::newRow("name over it") << "room_name" << repeated(maxTextChars + 1) << false;
         QTest::newRow("notes at the limit") << "notes" << repeated(maxLongTextChars) << true;
         QTest::newRow("notes over it") << "notes" << repeated(maxLongTextChars + 1) << false;
-        QTest::newRow("a short text over the name limit") << "custom_voltage" << repeated(maxTextChars + 1) << false;
+        QTest::newRow("a short text over the name limit")
+            << "custom_voltage" << repeated(maxTextChars + 1) << false;
         QTest::newRow("a photo at the limit") << "lamp_photo_url" << photo << true;
         QTest::newRow("a photo over it") << "lamp_photo_url" << photo + u'x' << false;
-        QTest::newRow("a list entry over it") << "photo_urls" << QStringLiteral("acme/a/1.jpg|") + photo + u'x' << false;
+        QTest::newRow("a list entry over it")
+            << "photo_urls" << QStringLiteral("acme/a/1.jpg|") + photo + u'x' << false;
         QTest::newRow("a full photo list") << "photo_urls" << photos.join(u'|') << true;
-        QTest::newRow("one photo more") << "photo_urls" << (photos + QStringList{QStringLiteral("acme/a/x.jpg")}).join(u'|')
-                                         << false;
+        QTest::newRow("one photo more")
+            << "photo_urls" << (photos + QStringList{QStringLiteral("acme/a/x.jpg")}).join(u'|') << false;
     }
     void rowsOverTheLimitsAreRefused()
     {
@@ -172,15 +177,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain") << "Bob Smith" << "Bob Smith";
+        QTest::newRow("plain") << "Bob Smith"
+                               << "Bob Smith";
         QTest::newRow("right-to-left override") << QStringLiteral("Bob \u202Eevil") << "Bob evil";
         QTest::newRow("embeddings and isolates")
             << QStringLiteral("\u202Aa\u202Bb\u202Cc\u202Dd\u2066e\u2067f\u2068g\u2069") << "abcdefg";
         QTest::newRow("marks") << QStringLiteral("a\u200Eb\u200Fc\u061Cd") << "abcd";
-        QTest::newRow("bell and escape") << QStringLiteral("a\u0007b\u001B[31m") << QStringLiteral("a\uFFFDb\uFFFD[31m");
-        QTest::newRow("lines and tabs stay") << "a\nb\tc" << "a\nb\tc";
-        QTest::newRow("carriage returns") << "a\r\nb\rc" << "a\nb\nc";
-        QTest::newRow("right-to-left letters stay") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
+        QTest::newRow("bell and escape")
+            << QStringLiteral("a\u0007b\u001B[31m") << QStringLiteral("a\uFFFDb\uFFFD[31m");
+        QTest::newRow("lines and tabs stay") << "a\nb\tc"
+                                             << "a\nb\tc";
+        QTest::newRow("carriage returns") << "a\r\nb\rc"
+                                          << "a\nb\nc";
+        QTest::newRow("right-to-left letters stay")
+            << QStringLiteral("\u05E9\u05DC\u05D5\u05DD") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
     }
     void shownTextHasNoControls()
     {

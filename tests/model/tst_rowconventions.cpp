@@ -261,12 +261,12 @@ void TestRowConventions::localTimesInAClockChangeGapReadPastIt_data()
     };
     QTest::newRow("written form") << QByteArray("America/New_York") << "2024-03-10T02:30:00.000"
                                   << utc(3, 10, 7, 30);
-    QTest::newRow("start of the gap") << QByteArray("America/New_York") << "2024-03-10T02:00:00.000"
-                                      << utc(3, 10, 7, 0);
-    QTest::newRow("without fraction") << QByteArray("America/New_York") << "2024-03-10T02:30:00"
-                                      << utc(3, 10, 7, 30);
-    QTest::newRow("six fraction digits") << QByteArray("America/New_York") << "2024-03-10T02:30:00.250000"
-                                         << utc(3, 10, 7, 30, 250);
+    QTest::newRow("start of the gap")
+        << QByteArray("America/New_York") << "2024-03-10T02:00:00.000" << utc(3, 10, 7, 0);
+    QTest::newRow("without fraction")
+        << QByteArray("America/New_York") << "2024-03-10T02:30:00" << utc(3, 10, 7, 30);
+    QTest::newRow("six fraction digits")
+        << QByteArray("America/New_York") << "2024-03-10T02:30:00.250000" << utc(3, 10, 7, 30, 250);
     QTest::newRow("half-hour gap") << QByteArray("Australia/Lord_Howe") << "2024-10-06T02:15:00.000"
                                    << utc(10, 5, 15, 45);
 }

@@ -63,8 +63,8 @@ void TestShortCodes::poleShortCode_data()
     QTest::newRow("1e20, past the integer range") << std::optional<double>(1e20) << "P-AL-2H-LED";
     QTest::newRow("-1e20") << std::optional<double>(-1e20) << "P-AL-2H-LED";
     QTest::newRow("2^63") << std::optional<double>(9223372036854775808.0) << "P-AL-2H-LED";
-    QTest::newRow("largest in range") << std::optional<double>(9223372036854774784.0)
-                                      << "P-AL-9223372036854774784ft-2H-LED";
+    QTest::newRow("largest in range")
+        << std::optional<double>(9223372036854774784.0) << "P-AL-9223372036854774784ft-2H-LED";
     QTest::newRow("-12.7 cut toward zero") << std::optional<double>(-12.7) << "P-AL--12ft-2H-LED";
 }
 

@@ -14,10 +14,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("family");
-        QTest::newRow("sans") << QStringLiteral(":/fonts/NotoSans-Regular.ttf") << QStringLiteral("Noto Sans");
+        QTest::newRow("sans") << QStringLiteral(":/fonts/NotoSans-Regular.ttf")
+                              << QStringLiteral("Noto Sans");
         QTest::newRow("mono") << QStringLiteral(":/fonts/JetBrainsMono-Regular.ttf")
                               << QStringLiteral("JetBrains Mono");
-        QTest::newRow("icons") << QStringLiteral(":/fonts/Phosphor-Bold.ttf") << QStringLiteral("Phosphor-Bold");
+        QTest::newRow("icons") << QStringLiteral(":/fonts/Phosphor-Bold.ttf")
+                               << QStringLiteral("Phosphor-Bold");
     }
 
     void fontIsCompiledIn()
@@ -28,7 +30,7 @@ private Q_SLOTS:
         const int id = QFontDatabase::addApplicationFont(path);
         QVERIFY(id >= 0);
         QVERIFY2(QFontDatabase::applicationFontFamilies(id).contains(family),
-                 qPrintable(QFontDatabase::applicationFontFamilies(id).join(u',')));
+            qPrintable(QFontDatabase::applicationFontFamilies(id).join(u',')));
     }
 };
 

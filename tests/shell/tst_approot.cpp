@@ -5,10 +5,10 @@
 #include "app/AppBootstrap.h"
 #include "core/services/LiveSyncService.h"
 #include "core/services/ServiceProviders.h"
-#include "ui/theme/AppFonts.h"
 #include "shell/AppRoot.h"
 #include "shell/AppRouteTable.h"
 #include "ui/overlays/SnackBarHost.h"
+#include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
 
 namespace {
@@ -113,7 +113,8 @@ private Q_SLOTS:
         // A screen that needs no composition to open: this container has none.
         navigator->pushPage(AppRoutes::templatesLocation(QStringLiteral("audit-1")));
         QWidget* page = navigator->currentPage();
-        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("app_bar_title"))->text(), QStringLiteral("Template Library"));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("app_bar_title"))->text(),
+            QStringLiteral("Template Library"));
         auto* back = page->findChild<QWidget*>(QStringLiteral("app_bar_back"));
         QVERIFY(back->isVisible());
         QTest::mouseClick(back, Qt::LeftButton);
@@ -127,8 +128,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("shown");
         QTest::newRow("rows unreadable") << "unreadable" << 2 << "Some records could not be read.";
-        QTest::newRow("one record kept") << "kept" << 1 << "Not found in the cloud: 1 record kept on this device.";
-        QTest::newRow("records kept") << "kept" << 3 << "Not found in the cloud: 3 records kept on this device.";
+        QTest::newRow("one record kept")
+            << "kept" << 1 << "Not found in the cloud: 1 record kept on this device.";
+        QTest::newRow("records kept")
+            << "kept" << 3 << "Not found in the cloud: 3 records kept on this device.";
     }
     void liveSyncNoticesShowOverTheScreen()
     {
@@ -147,8 +150,8 @@ private Q_SLOTS:
         QTRY_COMPARE(SnackBarHost::of(root.get())->currentText(), shown);
         QTest::qWait(300);
         QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
-        QVERIFY(root->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/live_notice_") + notice + QString::number(count)
-            + QStringLiteral(".png")));
+        QVERIFY(root->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/live_notice_") + notice
+            + QString::number(count) + QStringLiteral(".png")));
     }
 };
 

@@ -8,18 +8,18 @@
 
 #include "app/AppBootstrap.h"
 #include "core/database/DatabaseService.h"
+#include "core/services/CoreProviders.h"
 #include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
-#include "core/services/CoreProviders.h"
-#include "ui/theme/AppColors.h"
-#include "ui/theme/AppFonts.h"
 #include "shell/AppRoot.h"
 #include "shell/AppRouteTable.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/overlays/SnackBarHost.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/AppLogo.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
-#include "ui/overlays/Overlays.h"
-#include "ui/overlays/SnackBarHost.h"
 
 // Renders the pages and overlays a person sees first and checks the colours and texts on the picture.
 class TestRendering : public QObject

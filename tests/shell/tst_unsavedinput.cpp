@@ -6,6 +6,7 @@
 #include "cloud/lookup/UtilityLookup.h"
 #include "screens/fixture/FixtureEditorScreen.h"
 #include "screens/pole/PoleEditorScreen.h"
+#include "support/screens/ScreenHarness.h"
 #include "ui/areaform/AreaFormSheet.h"
 #include "ui/editor/LabelPhotoCard.h"
 #include "ui/overlays/Overlays.h"
@@ -13,7 +14,6 @@
 #include "ui/router/AppRoutes.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
-#include "support/screens/ScreenHarness.h"
 
 // Typed input against the single key or button that used to drop it: in every editor and every sheet
 // with a text field, Escape and the mouse's Back button leave what was typed where it was, asking first
@@ -32,11 +32,13 @@ class TestUnsavedInput : public QObject
         const QString audit = QStringLiteral("audit-1");
         QWidget* from = m_h->navigator->currentPage();
         if (what == QLatin1String("pole editor")) {
-            m_h->navigator->pushPage(AppRoutes::poleLocation(audit, m_h->fx->exteriorId, std::nullopt, false));
+            m_h->navigator->pushPage(
+                AppRoutes::poleLocation(audit, m_h->fx->exteriorId, std::nullopt, false));
             return field(QStringLiteral("pole_form_space"));
         }
         if (what == QLatin1String("fixture editor")) {
-            m_h->navigator->pushPage(AppRoutes::fixtureLocation(audit, m_h->fx->interiorId, std::nullopt, false));
+            m_h->navigator->pushPage(
+                AppRoutes::fixtureLocation(audit, m_h->fx->interiorId, std::nullopt, false));
             return field(QStringLiteral("fixture_form_room"));
         }
         if (what == QLatin1String("area form")) {
@@ -110,8 +112,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("asks");
         for (const char* what : {"pole editor", "fixture editor", "area form", "audit form", "part number"}) {
             const QString name = QString::fromLatin1(what);
-            const bool sheetOfItsOwn = name == QLatin1String("area form") || name == QLatin1String("audit form");
-            QTest::addRow("%s, Escape", what) << name << true << true << (name != QLatin1String("audit form"));
+            const bool sheetOfItsOwn
+                = name == QLatin1String("area form") || name == QLatin1String("audit form");
+            QTest::addRow("%s, Escape", what)
+                << name << true << true << (name != QLatin1String("audit form"));
             QTest::addRow("%s, mouse back", what) << name << false << false << !sheetOfItsOwn;
             QTest::addRow("%s, mouse back on the field", what) << name << false << true << !sheetOfItsOwn;
         }
@@ -149,7 +153,8 @@ private Q_SLOTS:
             if (byEscape) {
                 QTest::qWait(300);
                 QString name = what;
-                QVERIFY(m_h->savePicture(QStringLiteral("discard_question_") + name.replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".png")));
+                QVERIFY(m_h->savePicture(QStringLiteral("discard_question_")
+                    + name.replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".png")));
             }
             question->close(false);
         } else {

@@ -126,10 +126,10 @@ protected:
         }
         auto reply = std::make_shared<BackendStandIn::Reply>(fault && fault->fault == Fault::refuse
                 ? BackendStandIn::Reply{fault->status,
-                      fault->body.isEmpty()
-                          ? standin::restErrorBody(QStringLiteral("PGRST000"), QStringLiteral("Forced failure"))
-                          : fault->body,
-                      {}}
+                    fault->body.isEmpty()
+                        ? standin::restErrorBody(QStringLiteral("PGRST000"), QStringLiteral("Forced failure"))
+                        : fault->body,
+                    {}}
                 : m_owner->route(recorded));
         if (fault && fault->fault == Fault::truncateAfterWrite)
             reply->body.truncate(reply->body.size() / 2);
@@ -241,22 +241,24 @@ void BackendStandIn::loadState()
     for (const QJsonValue& value : QJsonDocument::fromJson(m_tables.storedValue(kUsersKey)).array()) {
         const QJsonObject user = value.toObject();
         const QString id = user.value(QLatin1String("id")).toString();
-        m_usersById.insert(id, AuthUser{id, user.value(QLatin1String("email")).toString(),
-                                   user.value(QLatin1String("password")).toString()});
+        m_usersById.insert(id,
+            AuthUser{id, user.value(QLatin1String("email")).toString(),
+                user.value(QLatin1String("password")).toString()});
     }
     const QJsonObject tokens = QJsonDocument::fromJson(m_tables.storedValue(kRefreshTokensKey)).object();
     for (auto it = tokens.begin(); it != tokens.end(); ++it) {
         const QJsonObject t = it.value().toObject();
         m_refreshTokens.insert(it.key(),
-            RefreshToken{t.value(QLatin1String("user")).toString(), t.value(QLatin1String("session")).toString(),
-                t.value(QLatin1String("used")).toBool(), t.value(QLatin1String("usedAt")).toInteger(),
-                t.value(QLatin1String("child")).toString()});
+            RefreshToken{t.value(QLatin1String("user")).toString(),
+                t.value(QLatin1String("session")).toString(), t.value(QLatin1String("used")).toBool(),
+                t.value(QLatin1String("usedAt")).toInteger(), t.value(QLatin1String("child")).toString()});
     }
     for (const QString& key : m_tables.storedKeys(kObjectPrefix))
         m_objects.insert(key.mid(kObjectPrefix.size()), m_tables.storedValue(key));
     // The companies' tables are in the file already; the stand-in only needs to know them again.
     for (const QJsonValue& company : m_tables.rows(QStringLiteral("companies")))
-        for (const auto& def : standin::companyTables(company.toObject().value(QLatin1String("database_schema")).toString()))
+        for (const auto& def :
+            standin::companyTables(company.toObject().value(QLatin1String("database_schema")).toString()))
             m_tables.addTable(def);
 }
 
@@ -287,7 +289,8 @@ void BackendStandIn::storeObject(const QString& key, const QByteArray& body)
 
 QString BackendStandIn::addCompany(const QString& schema, const QString& accessCode, const QString& name)
 {
-    if (const auto existing = m_tables.row(QStringLiteral("companies"), QStringLiteral("database_schema"), schema))
+    if (const auto existing
+        = m_tables.row(QStringLiteral("companies"), QStringLiteral("database_schema"), schema))
         return existing->value(QLatin1String("id")).toString();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_tables.insertRow(QStringLiteral("companies"),
@@ -506,7 +509,8 @@ std::optional<Caller> BackendStandIn::callerForToken(const QString& token, QStri
     return caller;
 }
 
-QJsonObject BackendStandIn::makeSession(const QString& authUserId, const QString& sessionId, const QString& reused)
+QJsonObject BackendStandIn::makeSession(
+    const QString& authUserId, const QString& sessionId, const QString& reused)
 {
     const AuthUser user = m_usersById.value(authUserId);
     const qint64 issued = now();

@@ -90,8 +90,8 @@ public:
         truncateAfterWrite, // the request is carried out and answered with half of its body
     };
     // The request `skip` requests from now under pathPrefix (0: the next one) meets the fault.
-    void faultRequestAt(int skip, Fault fault, const QString& pathPrefix = {}, int status = 503,
-        const QByteArray& body = {});
+    void faultRequestAt(
+        int skip, Fault fault, const QString& pathPrefix = {}, int status = 503, const QByteArray& body = {});
     void failNextRequests(int count, int status, const QByteArray& body = {}, const QString& pathPrefix = {});
     // Forgets the faults and failures not met yet.
     void clearFaults();
@@ -142,7 +142,8 @@ private:
     Reply handleStorage(const RecordedRequest& request, const QString& path);
     Reply handleRest(const RecordedRequest& request, const QString& table);
     // A new session, or one more token pair of an existing one.
-    QJsonObject makeSession(const QString& authUserId, const QString& sessionId = {}, const QString& refresh = {});
+    QJsonObject makeSession(
+        const QString& authUserId, const QString& sessionId = {}, const QString& refresh = {});
     QString signToken(const QJsonObject& claims) const;
     std::optional<QJsonObject> verifyToken(const QString& token, QString* problem) const;
     // The state beside the tables, read back from the data file and written after each change.

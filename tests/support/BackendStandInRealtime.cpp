@@ -122,7 +122,8 @@ void BackendStandInRealtime::closeExpiredChannels()
             if (joined->caller.expiresAt > 0 && joined->caller.expiresAt <= now)
                 expired.append({joined.key(), joined->caller.expiresAt});
         for (const auto& [topic, expiresAt] : expired)
-            shutDown(connection, topic, QStringLiteral("Token has expired %1 seconds ago").arg(now - expiresAt));
+            shutDown(
+                connection, topic, QStringLiteral("Token has expired %1 seconds ago").arg(now - expiresAt));
     }
 }
 
@@ -276,7 +277,8 @@ void BackendStandInRealtime::onMessage(Connection* connection, const QString& te
         else if (problem.contains(QLatin1String("expired")))
             shutDown(connection, topic, QStringLiteral("Token has expired 0 seconds ago"));
         else
-            shutDown(connection, topic, QStringLiteral("Received an invalid access token from client: ") + problem);
+            shutDown(connection, topic,
+                QStringLiteral("Received an invalid access token from client: ") + problem);
     } else if (event == QLatin1String("broadcast")) {
         reply(connection, currentJoinRef, ref, topic, true, {});
     }
@@ -452,7 +454,8 @@ void BackendStandInRealtime::publish(const standin::RowChange& change)
     const bool isDelete = change.type == QLatin1String("DELETE");
     for (Connection* connection : std::as_const(m_connections)) {
         for (auto joined = connection->topics.cbegin(); joined != connection->topics.cend(); ++joined) {
-            if (!m_owner->tables().table(change.table) || (!isDelete && !mayRead(joined->caller, change.table)))
+            if (!m_owner->tables().table(change.table)
+                || (!isDelete && !mayRead(joined->caller, change.table)))
                 continue;
             QJsonArray ids;
             for (const Binding& binding : joined->bindings) {

@@ -508,7 +508,8 @@ BackendStandInTables::BackendStandInTables(const QString& file)
         throw std::runtime_error("cannot open " + file.toStdString() + ": " + problem);
     }
     // A name no REST table can take: table names come from the schema's definitions only.
-    d->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"stand-in state\" (key TEXT PRIMARY KEY, value BLOB)"));
+    d->exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"stand-in state\" (key TEXT PRIMARY KEY, value BLOB)"));
 }
 
 BackendStandInTables::~BackendStandInTables()
@@ -596,8 +597,8 @@ QByteArray BackendStandInTables::storedValue(const QString& key) const
 void BackendStandInTables::storeValue(const QString& key, const QByteArray& value)
 {
     Statement st;
-    sqlite3_prepare_v2(d->db, "INSERT OR REPLACE INTO \"stand-in state\" (key, value) VALUES (?, ?)", -1,
-        &st.stmt, nullptr);
+    sqlite3_prepare_v2(
+        d->db, "INSERT OR REPLACE INTO \"stand-in state\" (key, value) VALUES (?, ?)", -1, &st.stmt, nullptr);
     const QByteArray k = key.toUtf8();
     sqlite3_bind_text(st.stmt, 1, k.constData(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob(st.stmt, 2, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -608,8 +609,8 @@ void BackendStandInTables::storeValue(const QString& key, const QByteArray& valu
 QStringList BackendStandInTables::storedKeys(const QString& prefix) const
 {
     Statement st;
-    sqlite3_prepare_v2(d->db, "SELECT key FROM \"stand-in state\" WHERE substr(key, 1, ?) = ? ORDER BY key", -1,
-        &st.stmt, nullptr);
+    sqlite3_prepare_v2(d->db, "SELECT key FROM \"stand-in state\" WHERE substr(key, 1, ?) = ? ORDER BY key",
+        -1, &st.stmt, nullptr);
     const QByteArray p = prefix.toUtf8();
     sqlite3_bind_int(st.stmt, 1, static_cast<int>(p.size()));
     sqlite3_bind_text(st.stmt, 2, p.constData(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
@@ -773,8 +774,8 @@ RestAnswer BackendStandInTables::handle(const QByteArray& method, const QString&
                 const QStringList keys = rows.first().toObject().keys();
                 for (const QJsonValue& value : rows)
                     if (value.toObject().keys() != keys)
-                        throw RestError{
-                            400, QStringLiteral("PGRST102"), QStringLiteral("All object keys must match"), {}};
+                        throw RestError{400, QStringLiteral("PGRST102"),
+                            QStringLiteral("All object keys must match"), {}};
             }
             for (const QJsonValue& value : rows) {
                 QJsonObject row = value.toObject();

@@ -70,7 +70,8 @@ public:
     // Direct access without rules, for seeding and for the tests' checks.
     void insertRow(const QString& tableName, const QJsonObject& row);
     // Sets one column of the row with this id (a company switched off, a user deactivated).
-    void setValue(const QString& tableName, const QString& id, const QString& column, const QJsonValue& value);
+    void setValue(
+        const QString& tableName, const QString& id, const QString& column, const QJsonValue& value);
     QJsonArray rows(const QString& tableName) const;
     // The stand-in's own state beside the tables (users, tokens, the signing secret, stored objects),
     // under keys no REST request reaches. Null when nothing is stored under the key.

@@ -49,7 +49,8 @@ bool focusSeen(QWidget* window, const QImage& before, const QHash<const QScrollA
                              .intersected(window->rect());
     QPoint moved;
     for (const QWidget* w = focused->parentWidget(); w; w = w->parentWidget()) {
-        if (const auto* scroll = qobject_cast<const QScrollArea*>(w); scroll && placesBefore.contains(scroll)) {
+        if (const auto* scroll = qobject_cast<const QScrollArea*>(w);
+            scroll && placesBefore.contains(scroll)) {
             moved = scroll->widget()->mapTo(window, QPoint(0, 0)) - placesBefore.value(scroll);
             break;
         }
@@ -141,7 +142,8 @@ TabWalk walkTabStops(QWidget* window, int maxStops)
     return walkFrom(window, maxStops, true);
 }
 
-QStringList stopsOutOfView(QWidget* window, const QScrollArea* scroll, const QWidget* cover, int key, int presses)
+QStringList stopsOutOfView(
+    QWidget* window, const QScrollArea* scroll, const QWidget* cover, int key, int presses)
 {
     QStringList hidden;
     const QWidget* viewport = scroll->viewport();
@@ -152,7 +154,8 @@ QStringList stopsOutOfView(QWidget* window, const QScrollArea* scroll, const QWi
             continue;
         const QRect stop(viewport->mapFromGlobal(focused->mapToGlobal(QPoint(0, 0))), focused->size());
         const bool covered = cover && cover->isVisible()
-            && QRect(viewport->mapFromGlobal(cover->mapToGlobal(QPoint(0, 0))), cover->size()).intersects(stop);
+            && QRect(viewport->mapFromGlobal(cover->mapToGlobal(QPoint(0, 0))), cover->size())
+                   .intersects(stop);
         if (!viewport->rect().contains(stop) || covered)
             hidden << nameOf(focused) + u'@' + QString::number(stop.top());
     }

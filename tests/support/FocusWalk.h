@@ -32,4 +32,5 @@ TabWalk walkTabStops(QWidget* window, int maxStops = 80);
 // Presses `key` (Tab or Shift+Tab) `presses` times in the window and names each stop inside the scroll
 // area's content that is not wholly in its viewport or lies under `cover` (floating buttons), where a
 // person could not see it. Names are given as "name@y", y being the stop's top in the viewport.
-QStringList stopsOutOfView(QWidget* window, const QScrollArea* scroll, const QWidget* cover, int key, int presses);
+QStringList stopsOutOfView(
+    QWidget* window, const QScrollArea* scroll, const QWidget* cover, int key, int presses);

@@ -12,10 +12,10 @@
 #include "core/repositories/PoleRepository.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/repositories/SyncQueue.h"
-#include "core/settings/SettingsStore.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/LiveSyncService.h"
 #include "core/services/ServiceProviders.h"
+#include "core/settings/SettingsStore.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
@@ -30,7 +30,8 @@ std::shared_ptr<SupabaseClient> clientFor(const BackendStandIn& standIn, const Q
 {
     if (via.isEmpty())
         return makeStandInClient(standIn);
-    auto created = SupabaseClient::create(BackendConfig{via.toString(), standIn.anonKey()}, fastBackendOptions());
+    auto created
+        = SupabaseClient::create(BackendConfig{via.toString(), standIn.anonKey()}, fastBackendOptions());
     return created ? created.takeValue() : nullptr;
 }
 
@@ -38,7 +39,7 @@ std::shared_ptr<SupabaseClient> clientFor(const BackendStandIn& standIn, const Q
 
 LiveDevice::LiveDevice(const BackendStandIn& standIn, const Account& account, const QUrl& via)
     : m_settings(std::make_shared<SettingsStore>(
-          std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat)))
+        std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat)))
     , m_database(std::make_shared<DatabaseService>(DatabaseService::Options{
           m_dir.filePath(QStringLiteral("databases")), m_dir.filePath(QStringLiteral("legacy"))}))
     , m_client(clientFor(standIn, via))

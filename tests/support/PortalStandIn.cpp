@@ -99,7 +99,8 @@ int PortalStandIn::loginCount() const
     return count;
 }
 
-QByteArray PortalStandIn::successBody(const QJsonObject& user, const QJsonObject& company, const QJsonObject& session)
+QByteArray PortalStandIn::successBody(
+    const QJsonObject& user, const QJsonObject& company, const QJsonObject& session)
 {
     QJsonObject body{{QStringLiteral("success"), true}, {QStringLiteral("user"), user},
         {QStringLiteral("company"), company}};
@@ -120,7 +121,8 @@ PortalStandIn::Answer PortalStandIn::route(const Received& request)
     if (request.path != kLoginPath)
         return Answer{404, "Not Found", "text/plain"};
     if (request.method == "GET")
-        return Answer{405, compact(QJsonObject{{QStringLiteral("error"), QStringLiteral("Method not allowed")}})};
+        return Answer{
+            405, compact(QJsonObject{{QStringLiteral("error"), QStringLiteral("Method not allowed")}})};
     if (!m_script.isEmpty())
         return m_script.takeFirst();
     return verify(request.body);

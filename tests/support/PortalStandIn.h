@@ -49,8 +49,8 @@ public:
     void setFullName(const QString& email, const QString& name) { m_fullNames.insert(email.toLower(), name); }
 
     // A success body as the portal writes it; `session` empty leaves the session out.
-    static QByteArray successBody(const QJsonObject& user, const QJsonObject& company,
-        const QJsonObject& session = {});
+    static QByteArray successBody(
+        const QJsonObject& user, const QJsonObject& company, const QJsonObject& session = {});
     static QByteArray failureBody(const QString& error);
 
     const QList<Received>& received() const { return m_received; }

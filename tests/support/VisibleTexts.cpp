@@ -63,7 +63,8 @@ QStringList cutTexts(QWidget* root)
 {
     QStringList found;
     for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(root) || label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+        if (!label->isVisibleTo(root) || label->wordWrap() || label->text().isEmpty()
+            || !label->pixmap().isNull())
             continue;
         const int room = label->contentsRect().width() - 2 * label->margin();
         for (const QString& line : label->text().split(QLatin1Char('\n'))) {

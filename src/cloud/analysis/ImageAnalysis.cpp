@@ -1,5 +1,6 @@
 #include "cloud/analysis/ImageAnalysis.h"
 
+#include <QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -9,7 +10,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QCoroTimer>
 
 #include <chrono>
 #include <memory>
@@ -28,16 +28,17 @@ struct ReplyDeleter
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
 
-const QString kAnswerForm = QStringLiteral(
-    "{\"partNumber\": \"value or null\", \"serialNumber\": \"value or null\", \"modelNumber\": \"value or null\", "
-    "\"manufacturer\": \"value or null\"}");
+const QString kAnswerForm = QStringLiteral("{\"partNumber\": \"value or null\", \"serialNumber\": \"value or "
+                                           "null\", \"modelNumber\": \"value or null\", "
+                                           "\"manufacturer\": \"value or null\"}");
 
 QString instruction(const QString& firstLine)
 {
     return QStringList{firstLine, QStringLiteral("- Part number (P/N, Part#, Part Number)"),
-        QStringLiteral("- Serial number (S/N, Serial#, Serial Number)"), QStringLiteral("- Model number (Model#, Model)"),
-        QStringLiteral("- Manufacturer name"), QString(),
-        QStringLiteral("Look for labels, stickers, engravings, or any text that identifies the product."), QString(),
+        QStringLiteral("- Serial number (S/N, Serial#, Serial Number)"),
+        QStringLiteral("- Model number (Model#, Model)"), QStringLiteral("- Manufacturer name"), QString(),
+        QStringLiteral("Look for labels, stickers, engravings, or any text that identifies the product."),
+        QString(),
         QStringLiteral("Respond ONLY with a JSON object in this exact format (use null for missing values):"),
         kAnswerForm}
         .join(QLatin1Char('\n'));
@@ -115,8 +116,8 @@ const QString& ImageAnalysis::fixtureInstruction()
 
 const QString& ImageAnalysis::poleInstruction()
 {
-    static const QString text = instruction(
-        QStringLiteral("Analyze this outdoor lighting pole or pole-mounted lamp image. Extract any visible:"));
+    static const QString text = instruction(QStringLiteral(
+        "Analyze this outdoor lighting pole or pole-mounted lamp image. Extract any visible:"));
     return text;
 }
 
@@ -127,8 +128,8 @@ bool ImageAnalysis::isWebAddress(const QString& reference)
 
 bool ImageAnalysis::isStoragePath(const QString& reference)
 {
-    return reference.contains(QLatin1Char('/')) && !reference.startsWith(QLatin1Char('/')) && !isWebAddress(reference)
-        && !isWindowsDrivePath(reference);
+    return reference.contains(QLatin1Char('/')) && !reference.startsWith(QLatin1Char('/'))
+        && !isWebAddress(reference) && !isWindowsDrivePath(reference);
 }
 
 std::optional<QString> ImageAnalysis::cleanAnalysisValue(const QJsonValue& value)
@@ -153,7 +154,8 @@ PartNumberResult ImageAnalysis::parseResponse(const QString& answer)
     const QJsonDocument doc = QJsonDocument::fromJson(answer.mid(start, end - start + 1).toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] Parse error: "
-                + (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object"));
+                + (error.error != QJsonParseError::NoError ? error.errorString()
+                                                           : QStringLiteral("not an object"));
         return PartNumberResult::failure(QStringLiteral("Could not parse identification numbers"), false);
     }
     const QJsonObject object = doc.object();
@@ -165,13 +167,15 @@ PartNumberResult ImageAnalysis::parseResponse(const QString& answer)
     return result;
 }
 
-QByteArray ImageAnalysis::requestBody(const QString& instruction, const QString& mimeType, const QByteArray& bytes)
+QByteArray ImageAnalysis::requestBody(
+    const QString& instruction, const QString& mimeType, const QByteArray& bytes)
 {
     const QString type = mimeType.isEmpty() ? QStringLiteral("image/jpeg") : mimeType;
     const QByteArray url = "data:" + type.toUtf8() + ";base64," + bytes.toBase64();
     // QJsonObject sorts its keys; the service's documented order is written out by hand.
-    return R"({"model":"gpt-5.2","messages":[{"role":"user","content":[{"type":"text","text":)" + jsonText(instruction)
-        + R"(},{"type":"image_url","image_url":{"url":")" + url + R"(","detail":"high"}}]}]})";
+    return R"({"model":"gpt-5.2","messages":[{"role":"user","content":[{"type":"text","text":)"
+        + jsonText(instruction) + R"(},{"type":"image_url","image_url":{"url":")" + url
+        + R"(","detail":"high"}}]}]})";
 }
 
 AnalysisImage ImageAnalysis::checked(QByteArray bytes) const
@@ -193,7 +197,8 @@ AnalysisImage ImageAnalysis::checked(QByteArray bytes) const
 QCoro::Task<AnalysisImage> ImageAnalysis::loadImage(QString reference)
 {
     if (isWebAddress(reference)) {
-        qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] Web address detected: " + loggableReference(reference);
+        qCDebug(lcImageAnalysis).noquote()
+            << "[ImageAnalysis] Web address detected: " + loggableReference(reference);
         auto load = loadWebImage(QUrl(reference));
         co_return co_await load;
     }
@@ -209,11 +214,13 @@ QCoro::Task<AnalysisImage> ImageAnalysis::loadImage(QString reference)
 
 QCoro::Task<AnalysisImage> ImageAnalysis::loadLocalImage(QString path)
 {
-    const std::optional<QString> owned = m_options.ownedLocalPath ? m_options.ownedLocalPath(path) : std::nullopt;
+    const std::optional<QString> owned
+        = m_options.ownedLocalPath ? m_options.ownedLocalPath(path) : std::nullopt;
     // A relative reference is not looked up at all: it would be read from wherever the process runs.
     const QFileInfo info(path);
     if (!owned && info.isAbsolute() && info.exists()) {
-        qCWarning(lcImageAnalysis).noquote() << "[ImageAnalysis] Local file outside the photo folders: " + path;
+        qCWarning(lcImageAnalysis).noquote()
+            << "[ImageAnalysis] Local file outside the photo folders: " + path;
         co_return AnalysisImage::failure(QStringLiteral("Image is not in the application's photo folders"));
     }
     if (!owned || !QFileInfo::exists(*owned)) {
@@ -227,7 +234,8 @@ QCoro::Task<AnalysisImage> ImageAnalysis::loadLocalImage(QString path)
             QStringLiteral("Image file is too large (over %1 MB)").arg(megabytes(m_options.maxImageBytes)));
     QFile file(*owned);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] Error reading local file: " + file.errorString();
+        qCDebug(lcImageAnalysis).noquote()
+            << "[ImageAnalysis] Error reading local file: " + file.errorString();
         co_return AnalysisImage::failure(QStringLiteral("Failed to read image file: ") + file.errorString());
     }
     co_return checked(file.readAll());
@@ -276,19 +284,23 @@ QCoro::Task<AnalysisImage> ImageAnalysis::download(QUrl address)
     auto waiting = replyWithin(reply.get(), m_options.timeoutMs);
     const bool finished = co_await waiting != ReplyEnd::TimedOut;
     if (tooLarge)
-        co_return AnalysisImage::failure(QStringLiteral("Image file is too large (over %1 MB)").arg(megabytes(limit)));
+        co_return AnalysisImage::failure(
+            QStringLiteral("Image file is too large (over %1 MB)").arg(megabytes(limit)));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!finished || status == 0) {
-        const QString why = finished ? reply->errorString() : QStringLiteral("timed out after %1 ms").arg(m_options.timeoutMs);
+        const QString why = finished ? reply->errorString()
+                                     : QStringLiteral("timed out after %1 ms").arg(m_options.timeoutMs);
         qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] Error downloading cloud image: " + why;
         co_return AnalysisImage::failure(QStringLiteral("Failed to download image: ") + why);
     }
     if (status != 200) {
-        qCDebug(lcImageAnalysis).noquote() << QStringLiteral("[ImageAnalysis] Download failed: %1").arg(status);
+        qCDebug(lcImageAnalysis).noquote()
+            << QStringLiteral("[ImageAnalysis] Download failed: %1").arg(status);
         co_return AnalysisImage::failure(QStringLiteral("Failed to download image: %1").arg(status));
     }
     const QByteArray bytes = reply->readAll();
-    qCDebug(lcImageAnalysis).noquote() << QStringLiteral("[ImageAnalysis] Successfully downloaded %1 bytes").arg(bytes.size());
+    qCDebug(lcImageAnalysis).noquote()
+        << QStringLiteral("[ImageAnalysis] Successfully downloaded %1 bytes").arg(bytes.size());
     co_return checked(bytes);
 }
 
@@ -307,9 +319,11 @@ QCoro::Task<PartNumberResult> ImageAnalysis::analyzeImage(QString reference, QSt
         const ChatCompletionsReply reply = co_await call;
         if (reply.status == 0)
             throw std::runtime_error(reply.failure.toStdString());
-        qCDebug(lcImageAnalysis).noquote() << QStringLiteral("[ImageAnalysis] Response status: %1").arg(reply.status);
+        qCDebug(lcImageAnalysis).noquote()
+            << QStringLiteral("[ImageAnalysis] Response status: %1").arg(reply.status);
         if (reply.status != 200) {
-            qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] Error response: " + QString::fromUtf8(reply.body);
+            qCDebug(lcImageAnalysis).noquote()
+                << "[ImageAnalysis] Error response: " + QString::fromUtf8(reply.body);
             co_return PartNumberResult::failure(QStringLiteral("API error: %1").arg(reply.status));
         }
         const QString answer = ChatCompletionsClient::firstChoiceContent(reply.body);
@@ -347,19 +361,25 @@ QCoro::Task<PartNumberResult> ImageAnalysis::analyzeWithRetries(QString referenc
             const PartNumberResult result = co_await run;
             if (result.hasData()) {
                 qCDebug(lcImageAnalysis).noquote()
-                    << QStringLiteral("[ImageAnalysis] Success on attempt %1: %2").arg(attempt).arg(result.displayText());
+                    << QStringLiteral("[ImageAnalysis] Success on attempt %1: %2")
+                           .arg(attempt)
+                           .arg(result.displayText());
                 co_return result;
             }
-            qCDebug(lcImageAnalysis).noquote() << QStringLiteral("[ImageAnalysis] No data found on attempt %1").arg(attempt);
-        } catch (const std::exception& error) {
             qCDebug(lcImageAnalysis).noquote()
-                << QStringLiteral("[ImageAnalysis] Error on attempt %1: %2").arg(attempt).arg(QString::fromUtf8(error.what()));
+                << QStringLiteral("[ImageAnalysis] No data found on attempt %1").arg(attempt);
+        } catch (const std::exception& error) {
+            qCDebug(lcImageAnalysis).noquote() << QStringLiteral("[ImageAnalysis] Error on attempt %1: %2")
+                                                      .arg(attempt)
+                                                      .arg(QString::fromUtf8(error.what()));
         }
         if (attempt < kFixtureAttempts) {
             auto pause = QCoro::sleepFor(std::chrono::milliseconds(m_options.retryPauseMs));
             co_await pause;
         }
     }
-    qCDebug(lcImageAnalysis).noquote() << QStringLiteral("[ImageAnalysis] All %1 attempts failed").arg(kFixtureAttempts);
-    co_return PartNumberResult::failure(QStringLiteral("Could not extract part number after multiple attempts"), false);
+    qCDebug(lcImageAnalysis).noquote()
+        << QStringLiteral("[ImageAnalysis] All %1 attempts failed").arg(kFixtureAttempts);
+    co_return PartNumberResult::failure(
+        QStringLiteral("Could not extract part number after multiple attempts"), false);
 }

@@ -14,7 +14,6 @@
 #include "core/photos/PhotoSourceCheck.h"
 #include "core/services/ImageAnalysisService.h"
 
-
 // The image prepared for one request: the file's bytes unchanged, or why there are none.
 struct AnalysisImage
 {
@@ -66,7 +65,8 @@ public:
     static const QString& fixtureInstruction();
     static const QString& poleInstruction();
     // The request body, its keys in the service's documented order.
-    static QByteArray requestBody(const QString& instruction, const QString& mimeType, const QByteArray& bytes);
+    static QByteArray requestBody(
+        const QString& instruction, const QString& mimeType, const QByteArray& bytes);
     static PartNumberResult parseResponse(const QString& answer);
     static std::optional<QString> cleanAnalysisValue(const QJsonValue& value);
     static bool isStoragePath(const QString& reference);

@@ -1,7 +1,6 @@
 #include "cloud/auth/KeychainSecureStore.h"
 
 #include <QCoroSignal>
-
 #include <qt6keychain/keychain.h>
 
 namespace {

@@ -115,7 +115,8 @@ QByteArray userSessionJson(const UserSession& session)
     return orderedJsonObject({
         {"userId", session.userId},
         {"email", session.email},
-        {"fullName", session.fullName.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(session.fullName)},
+        {"fullName",
+            session.fullName.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(session.fullName)},
         {"isCompanyAdmin", session.isCompanyAdmin},
         {"companyId", session.companyId},
         {"companyName", session.companyName},
@@ -203,19 +204,20 @@ QCoro::Task<AuthResult> PortalAuthService::portalLogin(QString companyCode, QStr
     // The probes only say in the log what could be reached; the login does not wait for them.
     if (m_options.echoUrl.isValid() && !m_options.echoUrl.isEmpty()) {
         qCInfo(lcAuth).noquote() << "[Auth] Testing general internet connectivity...";
-        probe(m_options.echoUrl, m_options.echoTimeout, "[Auth] Internet test failed: ",
-            "[Auth] Internet test: ", false);
+        probe(m_options.echoUrl, m_options.echoTimeout,
+            "[Auth] Internet test failed: ", "[Auth] Internet test: ", false);
     }
     qCInfo(lcAuth).noquote() << "[Auth] Testing endpoint connectivity...";
-    probe(url, m_options.probeTimeout, "[Auth] Connectivity test failed: ", "[Auth] Connectivity test: ", true);
+    probe(
+        url, m_options.probeTimeout, "[Auth] Connectivity test failed: ", "[Auth] Connectivity test: ", true);
 
     qCInfo(lcAuth).noquote() << "[Auth] Sending POST request...";
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("email"), mail},
-                                              {QStringLiteral("password"), password},
-                                              {QStringLiteral("companyCode"), code}})
-                                .toJson(QJsonDocument::Compact);
+    const QByteArray body = QJsonDocument(
+        QJsonObject{{QStringLiteral("email"), mail}, {QStringLiteral("password"), password},
+            {QStringLiteral("companyCode"),
+                code}}).toJson(QJsonDocument::Compact);
     QPointer<QNetworkReply> reply = m_network->post(request, body);
     bool timedOut = false;
     QTimer deadline;
@@ -248,8 +250,9 @@ QCoro::Task<AuthResult> PortalAuthService::portalLogin(QString companyCode, QStr
             object = doc.object();
         } else {
             answer.fault = LoginFault{QStringLiteral("FormatException"),
-                parseError.error == QJsonParseError::NoError ? QStringLiteral("the answer is not a JSON object")
-                                                             : parseError.errorString()};
+                parseError.error == QJsonParseError::NoError
+                    ? QStringLiteral("the answer is not a JSON object")
+                    : parseError.errorString()};
         }
     }
 
@@ -257,7 +260,8 @@ QCoro::Task<AuthResult> PortalAuthService::portalLogin(QString companyCode, QStr
     if (object && answer.status == 200 && object->value(QLatin1String("success")) == QJsonValue(true)) {
         session = sessionFromAnswer(*object);
         if (!session) {
-            answer.fault = LoginFault{QStringLiteral("TypeError"), QStringLiteral("the answer lacks a user field")};
+            answer.fault
+                = LoginFault{QStringLiteral("TypeError"), QStringLiteral("the answer lacks a user field")};
         }
     }
 
@@ -265,7 +269,8 @@ QCoro::Task<AuthResult> PortalAuthService::portalLogin(QString companyCode, QStr
         qCWarning(lcAuth).noquote() << "[Auth] Login error: " + answer.fault->detail;
         qCWarning(lcAuth).noquote() << "[Auth] Error type: " + answer.fault->kind;
         if (answer.fault->network) {
-            co_return AuthResult::failed(AuthErrorType::networkError, loginFailureText(AuthErrorType::networkError));
+            co_return AuthResult::failed(
+                AuthErrorType::networkError, loginFailureText(AuthErrorType::networkError));
         }
         co_return AuthResult::failed(
             AuthErrorType::unknown, QStringLiteral("An unexpected error occurred: ") + answer.fault->kind);
@@ -273,8 +278,9 @@ QCoro::Task<AuthResult> PortalAuthService::portalLogin(QString companyCode, QStr
 
     if (!session) {
         const QJsonValue error = object->value(QLatin1String("error"));
-        const QString message = error.isString() && !error.toString().isEmpty() ? error.toString()
-                                                                                 : QStringLiteral("Login failed");
+        const QString message = error.isString() && !error.toString().isEmpty()
+            ? error.toString()
+            : QStringLiteral("Login failed");
         co_return AuthResult::failed(classifyLoginError(message), message);
     }
 
@@ -293,7 +299,8 @@ QCoro::Task<AuthResult> PortalAuthService::portalLogin(QString companyCode, QStr
             auto set = BackendClient::client().auth().setSession(access.toString(), refresh.toString());
             const auto handedOver = co_await set;
             if (!handedOver.ok()) {
-                qCWarning(lcAuth).noquote() << "[Auth] Backend session not taken over; later calls sign in again";
+                qCWarning(lcAuth).noquote()
+                    << "[Auth] Backend session not taken over; later calls sign in again";
             }
         } else {
             qCWarning(lcAuth).noquote() << "[Auth] Backend client not initialised; no backend session set";
@@ -333,7 +340,8 @@ QCoro::Task<bool> PortalAuthService::keep(UserSession session, Credentials crede
     if (!error) {
         co_return true;
     }
-    qCWarning(lcAuth).noquote() << "[Auth] Secure store unavailable, nothing kept for the next start: " + *error;
+    qCWarning(lcAuth).noquote() << "[Auth] Secure store unavailable, nothing kept for the next start: "
+            + *error;
     auto removeSession = m_store->remove(kSessionKey);
     co_await removeSession;
     auto removeCredentials = m_store->remove(kCredentialsKey);
@@ -341,8 +349,8 @@ QCoro::Task<bool> PortalAuthService::keep(UserSession session, Credentials crede
     co_return false;
 }
 
-void PortalAuthService::probe(
-    const QUrl& url, std::chrono::milliseconds limit, const char* failedText, const char* doneText, bool withBody)
+void PortalAuthService::probe(const QUrl& url, std::chrono::milliseconds limit, const char* failedText,
+    const char* doneText, bool withBody)
 {
     if (!isAllowedBackendUrl(url)) {
         qCInfo(lcAuth).noquote() << QString::fromLatin1(failedText) + QStringLiteral("address is not https");
@@ -399,7 +407,8 @@ QCoro::Task<std::optional<AuthResult>> PortalAuthService::silentRefresh()
     qCInfo(lcAuth).noquote() << "[Auth] Found stored credentials, attempting login";
     auto again = login(credentials->companyCode, credentials->email, credentials->password);
     const AuthResult result = co_await again;
-    qCInfo(lcAuth).noquote() << "[Auth] Silent refresh result: success=" + QString(result.success ? "true" : "false")
+    qCInfo(lcAuth).noquote() << "[Auth] Silent refresh result: success="
+            + QString(result.success ? "true" : "false")
             + ", error=" + (result.errorType ? enumText(*result.errorType) : QStringLiteral("null"));
     co_return result;
 }

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/settings/AccountDeployment.h"
 #include "core/services/AuthService.h"
+#include "core/settings/AccountDeployment.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;

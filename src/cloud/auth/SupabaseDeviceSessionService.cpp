@@ -17,8 +17,8 @@ const QString kTable = QStringLiteral("device_sessions");
 // Built outside the coroutines: GCC 12 can end a braced list's array too early inside one.
 QJsonObject sessionRow(const QString& companyUserId, const QString& deviceId, const QString& platform)
 {
-    return QJsonObject{{QStringLiteral("company_user_id"), companyUserId}, {QStringLiteral("device_id"), deviceId},
-        {QStringLiteral("device_platform"), platform},
+    return QJsonObject{{QStringLiteral("company_user_id"), companyUserId},
+        {QStringLiteral("device_id"), deviceId}, {QStringLiteral("device_platform"), platform},
         {QStringLiteral("last_seen_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
 }
 
@@ -35,7 +35,8 @@ QCoro::Task<void> SupabaseDeviceSessionService::registerDevice(
     if (!BackendClient::isInitialized()) {
         co_return;
     }
-    auto task = BackendClient::client().table(kTable).upsert(sessionRow(companyUserId, deviceId, platform), conflictKey());
+    auto task = BackendClient::client().table(kTable).upsert(
+        sessionRow(companyUserId, deviceId, platform), conflictKey());
     const BackendStatus status = co_await task;
     if (!status.ok()) {
         qCInfo(lcDeviceSessions).noquote() << "[DeviceSession] Register failed:" << status.error().toString();
@@ -48,7 +49,9 @@ QCoro::Task<int> SupabaseDeviceSessionService::countOtherDevices(QString company
         co_return 0;
     }
     TableQuery query = BackendClient::client().table(kTable);
-    query.select(QStringLiteral("id")).eq(QStringLiteral("company_user_id"), companyUserId).neq(QStringLiteral("device_id"), deviceId);
+    query.select(QStringLiteral("id"))
+        .eq(QStringLiteral("company_user_id"), companyUserId)
+        .neq(QStringLiteral("device_id"), deviceId);
     auto task = query.fetch();
     const BackendResult<QJsonArray> rows = co_await task;
     if (!rows.ok()) {

@@ -292,11 +292,13 @@ QCoro::Task<BackendResult<QJsonObject>> RealtimeChannel::pushAndWait(
     // holds for it (a second reply, the time-out) goes with it instead of resuming a finished wait.
     auto waiter = std::make_unique<PushWaiter>();
     PushWaiter* answered = waiter.get();
-    connect(this, &RealtimeChannel::replyReceived, answered, [answered, ref](const QString& replyRef, const QJsonObject& reply) {
-        if (replyRef == ref)
-            Q_EMIT answered->finished(reply);
-    });
-    QTimer::singleShot(m_client->timings().pushTimeout, answered, [answered] { Q_EMIT answered->finished(std::nullopt); });
+    connect(this, &RealtimeChannel::replyReceived, answered,
+        [answered, ref](const QString& replyRef, const QJsonObject& reply) {
+            if (replyRef == ref)
+                Q_EMIT answered->finished(reply);
+        });
+    QTimer::singleShot(
+        m_client->timings().pushTimeout, answered, [answered] { Q_EMIT answered->finished(std::nullopt); });
     auto waiting = qCoro(answered, &PushWaiter::finished);
     const std::optional<QJsonObject> reply = co_await waiting;
     waiter.reset();

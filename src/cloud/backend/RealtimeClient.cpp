@@ -57,7 +57,7 @@ QCoro::Task<bool> RealtimeClient::renewRejectedToken(const QString& rejected)
         auto refresh = m_client->auth().refreshAfterRejection(rejected);
         co_await refresh;
     }
-    co_return self && accessToken() != rejected;
+    co_return self&& accessToken() != rejected;
 }
 
 RealtimeChannel* RealtimeClient::channel(const QString& name, const RealtimeChannelOptions& options)

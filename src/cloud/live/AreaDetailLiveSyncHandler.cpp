@@ -34,7 +34,8 @@ template <class Record> struct NamedRows
 };
 
 template <class Record>
-QCoro::Task<NamedRows<Record>> fetchRows(QCoro::Task<std::optional<Record>> (*fetchOne)(AuditCloudClient&, CloudScope, QString),
+QCoro::Task<NamedRows<Record>> fetchRows(
+    QCoro::Task<std::optional<Record>> (*fetchOne)(AuditCloudClient&, CloudScope, QString),
     AuditCloudClient& cloud, CloudScope scope, QSet<QString> ids)
 {
     // Started together, awaited in turn.
@@ -85,7 +86,8 @@ template <class Record> struct AreaDetailLiveSyncHandler::ListOps
     QCoro::Task<std::optional<Record>> (*fetchOne)(AuditCloudClient&, CloudScope, QString);
     LiveSyncLocalWriter::ListWrite (LiveSyncLocalWriter::*write)(
         const QString&, const QList<Record>&, bool, bool, const QSet<QString>&);
-    LiveSyncLocalWriter::ListWrite (LiveSyncLocalWriter::*writeRows)(const QList<Record>&, const QStringList&);
+    LiveSyncLocalWriter::ListWrite (LiveSyncLocalWriter::*writeRows)(
+        const QList<Record>&, const QStringList&);
     void (AreaDetailLiveSync::*stream)(const QList<Record>&);
     QList<Record> AreaDetailLiveSyncHandler::*stored;
     Answers AreaDetailLiveSyncHandler::*answers;
@@ -95,19 +97,20 @@ template <class Record> struct AreaDetailLiveSyncHandler::ListOps
     QSet<QString> AreaDetailLiveSyncHandler::*unreadable;
 };
 
-const AreaDetailLiveSyncHandler::ListOps<Pole> AreaDetailLiveSyncHandler::poleOps{&LiveCloudReads::fetchPolesOfArea,
-    &LiveCloudReads::fetchPole, &LiveSyncLocalWriter::writePolesOfArea, &LiveSyncLocalWriter::writePoleRows,
-    &AreaDetailLiveSync::polesStream, &AreaDetailLiveSyncHandler::m_poles, &AreaDetailLiveSyncHandler::m_poleAnswers,
+const AreaDetailLiveSyncHandler::ListOps<Pole> AreaDetailLiveSyncHandler::poleOps{
+    &LiveCloudReads::fetchPolesOfArea, &LiveCloudReads::fetchPole, &LiveSyncLocalWriter::writePolesOfArea,
+    &LiveSyncLocalWriter::writePoleRows, &AreaDetailLiveSync::polesStream,
+    &AreaDetailLiveSyncHandler::m_poles, &AreaDetailLiveSyncHandler::m_poleAnswers,
     "[AreaDetailLiveSync] Poles updated:", "[AreaDetailLiveSync] Error syncing poles:",
     "[AreaDetailLiveSync] Reconciled deleted pole:", &AreaDetailLiveSyncHandler::m_unreadablePoles};
 
 const AreaDetailLiveSyncHandler::ListOps<Fixture> AreaDetailLiveSyncHandler::fixtureOps{
-    &LiveCloudReads::fetchFixturesOfArea, &LiveCloudReads::fetchFixture, &LiveSyncLocalWriter::writeFixturesOfArea,
-    &LiveSyncLocalWriter::writeFixtureRows,
+    &LiveCloudReads::fetchFixturesOfArea, &LiveCloudReads::fetchFixture,
+    &LiveSyncLocalWriter::writeFixturesOfArea, &LiveSyncLocalWriter::writeFixtureRows,
     &AreaDetailLiveSync::fixturesStream, &AreaDetailLiveSyncHandler::m_fixtures,
-    &AreaDetailLiveSyncHandler::m_fixtureAnswers, "[AreaDetailLiveSync] Fixtures updated:",
-    "[AreaDetailLiveSync] Error syncing fixtures:", "[AreaDetailLiveSync] Reconciled deleted fixture:",
-    &AreaDetailLiveSyncHandler::m_unreadableFixtures};
+    &AreaDetailLiveSyncHandler::m_fixtureAnswers,
+    "[AreaDetailLiveSync] Fixtures updated:", "[AreaDetailLiveSync] Error syncing fixtures:",
+    "[AreaDetailLiveSync] Reconciled deleted fixture:", &AreaDetailLiveSyncHandler::m_unreadableFixtures};
 
 QCoro::Task<> AreaDetailLiveSyncHandler::refresh()
 {
@@ -156,7 +159,8 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refreshFixtures()
 }
 
 template <class Record>
-QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(const ListOps<Record>& ops, std::optional<QSet<QString>> rows)
+QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(
+    const ListOps<Record>& ops, std::optional<QSet<QString>> rows)
 {
     if (m_disposed || !m_context.areaId || !m_context.scope || (rows && rows->isEmpty()))
         co_return;
@@ -166,7 +170,8 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(const ListOps<Record>& ops,
     QPointer<AreaDetailLiveSyncHandler> self(this);
     const quint64 ticket = (this->*ops.answers).ask();
     const auto stillWanted = [&] {
-        return self && !m_disposed && m_context.stillOpen(projectId, areaId) && (this->*ops.answers).isNewest(ticket);
+        return self && !m_disposed && m_context.stillOpen(projectId, areaId)
+            && (this->*ops.answers).isNewest(ticket);
     };
     try {
         if (rows) {
@@ -209,7 +214,8 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refreshFixtureRows(QSet<QString> ids)
 }
 
 template <class Record>
-void AreaDetailLiveSyncHandler::applyRows(const ListOps<Record>& ops, const QList<Record>& fetched, const QStringList& gone)
+void AreaDetailLiveSyncHandler::applyRows(
+    const ListOps<Record>& ops, const QList<Record>& fetched, const QStringList& gone)
 {
     const LiveSyncLocalWriter::ListWrite written = (m_context.writer.*ops.writeRows)(fetched, gone);
     for (const QString& id : written.removed)
@@ -265,7 +271,8 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refreshFloodsOf(QList<Pole> poles)
     const CloudList<PoleFlood> floods = co_await reading;
     if (!self || m_disposed || !m_context.stillOpen(projectId, areaId))
         co_return;
-    const bool changed = !m_context.writer.writeFloodsOfPoles(poleIds, floods.records, floods.unreadableIds).isEmpty();
+    const bool changed
+        = !m_context.writer.writeFloodsOfPoles(poleIds, floods.records, floods.unreadableIds).isEmpty();
     // The pole list is the same; who shows a pole's floods reads them again.
     if (changed && m_context.mayPublish())
         Q_EMIT polesStream(m_poles);
@@ -275,7 +282,8 @@ void AreaDetailLiveSyncHandler::applyArea(const std::optional<Area>& area)
 {
     if (!area && m_context.areaId) {
         if (m_context.writer.deleteAreaIfNotPending(*m_context.areaId))
-            qCInfo(lcAreaDetailLiveSync) << "[AreaDetailLiveSync] Area deleted from cloud:" << *m_context.areaId;
+            qCInfo(lcAreaDetailLiveSync)
+                << "[AreaDetailLiveSync] Area deleted from cloud:" << *m_context.areaId;
         const bool had = m_area.has_value();
         m_area.reset();
         if (had && m_context.mayPublish())
@@ -302,8 +310,9 @@ void AreaDetailLiveSyncHandler::applyList(const ListOps<Record>& ops, const Clou
     // Written before it is published, so that a screen that reads the local rows finds them. Only the
     // rows that differ from the stored ones are written, all in one transaction.
     // A row that could not be read is still in the cloud: its local copy stays.
-    const LiveSyncLocalWriter::ListWrite written = (m_context.writer.*ops.write)(
-        m_context.areaId.value_or(QString()), records, changed, m_context.areaId.has_value(), read.unreadableIds);
+    const LiveSyncLocalWriter::ListWrite written
+        = (m_context.writer.*ops.write)(m_context.areaId.value_or(QString()), records, changed,
+            m_context.areaId.has_value(), read.unreadableIds);
     for (const QString& id : written.removed)
         qCInfo(lcAreaDetailLiveSync).noquote() << ops.reconciled << id;
     if (!changed)

@@ -135,7 +135,8 @@ QCoro::Task<> AreasLiveSyncHandler::refreshCountsOf(Kind kind, QSet<QString> are
 void AreasLiveSyncHandler::takeCount(Kind kind, const QString& areaId, int count)
 {
     QHash<QString, int>& stored = kind == Kind::poles ? m_poleCounts : m_fixtureCounts;
-    const bool listed = std::any_of(m_areas.cbegin(), m_areas.cend(), [&](const Area& area) { return area.id == areaId; });
+    const bool listed
+        = std::any_of(m_areas.cbegin(), m_areas.cend(), [&](const Area& area) { return area.id == areaId; });
     if (!listed || (stored.contains(areaId) && stored.value(areaId) == count))
         return;
     stored.insert(areaId, count);

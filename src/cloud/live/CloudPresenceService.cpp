@@ -1,7 +1,7 @@
 #include "cloud/live/CloudPresenceService.h"
 
-#include <QDateTime>
 #include <QCoroSignal>
+#include <QDateTime>
 #include <QLoggingCategory>
 
 #include "cloud/backend/RealtimeChange.h"
@@ -9,9 +9,9 @@
 #include "cloud/backend/RealtimeClient.h"
 #include "cloud/backend/SupabaseClient.h"
 #include "cloud/live/LiveChannels.h"
-#include "core/services/AuditCloudClient.h"
-#include "core/repositories/CompanyDirectory.h"
 #include "core/demo/DemoData.h"
+#include "core/repositories/CompanyDirectory.h"
+#include "core/services/AuditCloudClient.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
@@ -142,7 +142,8 @@ QCoro::Task<> CloudPresenceService::joinPresenceChannel()
     }
     RealtimeChannelOptions options;
     options.presenceEnabled = true;
-    RealtimeChannel* channel = m_heldClient->realtime().channel(m_schema + QStringLiteral("_presence"), options);
+    RealtimeChannel* channel
+        = m_heldClient->realtime().channel(m_schema + QStringLiteral("_presence"), options);
     m_presenceListener = std::make_unique<QObject>();
     QObject* context = m_presenceListener.get();
     connect(channel, &RealtimeChannel::presenceSynced, context, [this] { rebuildCollaborators(); });
@@ -159,7 +160,8 @@ QCoro::Task<> CloudPresenceService::joinPresenceChannel()
     // The channel itself shows this device again after a rejoin; the first join tracks it here.
     auto joinedOnce = std::make_shared<bool>(false);
     connect(channel, &RealtimeChannel::statusChanged, context,
-        [this, joinedOnce, channel = QPointer<RealtimeChannel>(channel)](RealtimeChannel::Status status, const QString&) {
+        [this, joinedOnce, channel = QPointer<RealtimeChannel>(channel)](
+            RealtimeChannel::Status status, const QString&) {
             if (status != RealtimeChannel::Status::Subscribed || *joinedOnce || !channel)
                 return;
             *joinedOnce = true;
@@ -179,11 +181,13 @@ QCoro::Task<> CloudPresenceService::joinPresenceChannel()
     // keeps trying by itself.
     auto waiter = std::make_unique<PushWaiter>();
     PushWaiter* joined = waiter.get();
-    connect(channel, &RealtimeChannel::statusChanged, joined, [joined](RealtimeChannel::Status status, const QString&) {
-        if (status == RealtimeChannel::Status::Subscribed)
-            Q_EMIT joined->finished(QJsonObject{});
-    });
-    QTimer::singleShot(m_heldClient->options().realtime.pushTimeout, joined, [joined] { Q_EMIT joined->finished(std::nullopt); });
+    connect(channel, &RealtimeChannel::statusChanged, joined,
+        [joined](RealtimeChannel::Status status, const QString&) {
+            if (status == RealtimeChannel::Status::Subscribed)
+                Q_EMIT joined->finished(QJsonObject{});
+        });
+    QTimer::singleShot(m_heldClient->options().realtime.pushTimeout, joined,
+        [joined] { Q_EMIT joined->finished(std::nullopt); });
     channel->subscribe();
     if (channel->state() == RealtimeChannel::State::Joined)
         co_return;
@@ -253,9 +257,8 @@ QCoro::Task<void> CloudPresenceService::setCurrentProject(std::optional<QString>
     state.currentProjectId = projectId;
     publish(state);
     if (!projectId)
-        QTimer::singleShot(m_options.clearedRefresh, this, [this] {
-            runDetached(refreshOnlineCollaborators(), lcPresence, "[Presence] Refresh failed:");
-        });
+        QTimer::singleShot(m_options.clearedRefresh, this,
+            [this] { runDetached(refreshOnlineCollaborators(), lcPresence, "[Presence] Refresh failed:"); });
 }
 
 QCoro::Task<> CloudPresenceService::updatePresence()
@@ -350,7 +353,8 @@ QCoro::Task<void> CloudPresenceService::subscribeAccessChanges(QString companyUs
     connect(channel, &RealtimeChannel::statusChanged, m_accessListener.get(),
         [this, companyUserId](RealtimeChannel::Status status, const QString&) {
             if (status == RealtimeChannel::Status::Subscribed)
-                runDetached(fetchAccessibleProjectIds(companyUserId), lcPresence, "[Presence] Access read failed:");
+                runDetached(
+                    fetchAccessibleProjectIds(companyUserId), lcPresence, "[Presence] Access read failed:");
         });
     channel->subscribe();
     m_accessChannel = channel;
@@ -395,7 +399,8 @@ void CloudPresenceService::onSettingsChanged(const AppSettings& settings)
         if (settings.deviceTag() != m_deviceTag || userName != m_userName) {
             m_deviceTag = settings.deviceTag();
             m_userName = userName;
-            runDetached(track(m_state.currentProjectId), lcPresence, "[Presence] Tracking the new name failed:");
+            runDetached(
+                track(m_state.currentProjectId), lcPresence, "[Presence] Tracking the new name failed:");
         }
         return;
     }

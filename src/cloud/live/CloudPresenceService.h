@@ -35,8 +35,8 @@ public:
         std::chrono::milliseconds clearedRefresh{150};
     };
 
-    CloudPresenceService(ClientSource client, std::shared_ptr<AuditCloudClient> cloud, SettingsStore& settings,
-        Options options, QObject* parent = nullptr);
+    CloudPresenceService(ClientSource client, std::shared_ptr<AuditCloudClient> cloud,
+        SettingsStore& settings, Options options, QObject* parent = nullptr);
     ~CloudPresenceService() override;
 
     QCoro::Task<void> start() override;

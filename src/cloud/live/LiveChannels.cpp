@@ -41,8 +41,7 @@ QCoro::Task<> releaseChannel(QPointer<RealtimeChannel> channel, QObject* holder)
 LiveChannels::LiveChannels(ClientSource client, QObject* parent)
     : QObject(parent)
     , m_client(std::move(client))
-{
-}
+{ }
 
 LiveChannels::~LiveChannels()
 {
@@ -147,8 +146,8 @@ QCoro::Task<> LiveChannels::subscribeProjectData(CloudScope scope, QString proje
     for (const auto& subscription : subscriptions) {
         const QString table = subscription.table;
         const CollaborationEventType type = subscription.type;
-        channel->onPostgresChanges(changesOf(scope.tableName(table), subscription.filter), m_dataListener.get(),
-            [this, scope, projectId, type, table](const RealtimeChange& change) {
+        channel->onPostgresChanges(changesOf(scope.tableName(table), subscription.filter),
+            m_dataListener.get(), [this, scope, projectId, type, table](const RealtimeChange& change) {
                 if (const auto event = dataEventFromChange(scope, projectId, type, table, change))
                     emitEvent(*event);
                 else

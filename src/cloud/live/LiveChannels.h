@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/settings/CloudScope.h"
 #include "core/services/CollaborationState.h"
+#include "core/settings/CloudScope.h"
 
 class RealtimeChannel;
 class SupabaseClient;
@@ -35,8 +35,9 @@ public:
     static std::optional<CollaborationEvent> auditEventFromChange(const RealtimeChange& change);
     // The event of a change on an audit's data channel; none for a change of another table (another
     // company's included) or a row without a text id, or with an area id that is not text.
-    static std::optional<CollaborationEvent> dataEventFromChange(const CloudScope& scope, const QString& projectId,
-        CollaborationEventType type, const QString& table, const RealtimeChange& change);
+    static std::optional<CollaborationEvent> dataEventFromChange(const CloudScope& scope,
+        const QString& projectId, CollaborationEventType type, const QString& table,
+        const RealtimeChange& change);
 
     // Keeps the channel when it already serves this audit; otherwise leaves the old one first.
     QCoro::Task<> subscribeProjectData(CloudScope scope, QString projectId);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/services/AuditCloudClient.h"
 #include "core/records/AuditOwnership.h"
+#include "core/services/AuditCloudClient.h"
 #include "model/CloudRowLimits.h"
 #include "model/RowError.h"
 
@@ -14,7 +14,8 @@ Q_LOGGING_CATEGORY(lcLiveCloudReads, "vorda.live.reads")
 
 namespace {
 
-CloudQuery rowsWhere(const CloudScope& scope, const QString& table, const QString& column, const QString& value)
+CloudQuery rowsWhere(
+    const CloudScope& scope, const QString& table, const QString& column, const QString& value)
 {
     CloudQuery query;
     query.table = scope.tableName(table);
@@ -44,7 +45,8 @@ template <class Record> CloudList<Record> recordsOf(const QList<QJsonObject>& ro
                 list.unreadableIds.insert(id.toString());
             ++list.unreadable;
             qCWarning(lcLiveCloudReads).noquote()
-                << "Skipped an unreadable row of" << table << id.toString().left(64) << QString::fromUtf8(error.what());
+                << "Skipped an unreadable row of" << table << id.toString().left(64)
+                << QString::fromUtf8(error.what());
         }
     }
     return list;
@@ -52,20 +54,23 @@ template <class Record> CloudList<Record> recordsOf(const QList<QJsonObject>& ro
 
 // The single record of a read by id; an unreadable row fails the read, since an absence would be taken
 // for a deletion.
-template <class Record> std::optional<Record> onlyRecordOf(const QList<QJsonObject>& rows, const QString& table)
+template <class Record>
+std::optional<Record> onlyRecordOf(const QList<QJsonObject>& rows, const QString& table)
 {
     if (rows.isEmpty())
         return std::nullopt;
     try {
         return Record::fromJson(rows.first());
     } catch (const RowError& error) {
-        throw LiveFetchError(
-            QStringLiteral("unreadable row of %1: %2").arg(table, QString::fromUtf8(error.what())).toStdString());
+        throw LiveFetchError(QStringLiteral("unreadable row of %1: %2")
+                                 .arg(table, QString::fromUtf8(error.what()))
+                                 .toStdString());
     }
 }
 
 template <class Record>
-QCoro::Task<std::optional<Record>> rowById(AuditCloudClient& cloud, CloudScope scope, QString table, QString id)
+QCoro::Task<std::optional<Record>> rowById(
+    AuditCloudClient& cloud, CloudScope scope, QString table, QString id)
 {
     CloudQuery query = rowsWhere(scope, table, QStringLiteral("id"), id);
     query.limit = 1;
@@ -123,7 +128,8 @@ QCoro::Task<std::optional<Project>> fetchProject(AuditCloudClient& cloud, CloudS
 
 QCoro::Task<CloudList<Area>> fetchAreasOfProject(AuditCloudClient& cloud, CloudScope scope, QString projectId)
 {
-    const CloudQuery query = oldestFirst(rowsWhere(scope, CloudTable::areas, QStringLiteral("project_id"), projectId));
+    const CloudQuery query
+        = oldestFirst(rowsWhere(scope, CloudTable::areas, QStringLiteral("project_id"), projectId));
     auto reading = rowsOf(cloud, query);
     const QList<QJsonObject> rows = co_await reading;
     co_return recordsOf<Area>(rows, query.table);
@@ -149,7 +155,8 @@ QCoro::Task<std::optional<Pole>> fetchPole(AuditCloudClient& cloud, CloudScope s
 
 QCoro::Task<CloudList<Fixture>> fetchFixturesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId)
 {
-    const CloudQuery query = newestFirst(rowsWhere(scope, CloudTable::fixtures, QStringLiteral("area_id"), areaId));
+    const CloudQuery query
+        = newestFirst(rowsWhere(scope, CloudTable::fixtures, QStringLiteral("area_id"), areaId));
     auto reading = rowsOf(cloud, query);
     const QList<QJsonObject> rows = co_await reading;
     co_return recordsOf<Fixture>(rows, query.table);
@@ -157,7 +164,8 @@ QCoro::Task<CloudList<Fixture>> fetchFixturesOfArea(AuditCloudClient& cloud, Clo
 
 QCoro::Task<CloudList<Pole>> fetchPolesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId)
 {
-    const CloudQuery query = newestFirst(rowsWhere(scope, CloudTable::poles, QStringLiteral("area_id"), areaId));
+    const CloudQuery query
+        = newestFirst(rowsWhere(scope, CloudTable::poles, QStringLiteral("area_id"), areaId));
     auto reading = rowsOf(cloud, query);
     const QList<QJsonObject> rows = co_await reading;
     co_return recordsOf<Pole>(rows, query.table);
@@ -165,13 +173,15 @@ QCoro::Task<CloudList<Pole>> fetchPolesOfArea(AuditCloudClient& cloud, CloudScop
 
 QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPole(AuditCloudClient& cloud, CloudScope scope, QString poleId)
 {
-    const CloudQuery query = oldestFirst(rowsWhere(scope, CloudTable::poleFloods, QStringLiteral("pole_id"), poleId));
+    const CloudQuery query
+        = oldestFirst(rowsWhere(scope, CloudTable::poleFloods, QStringLiteral("pole_id"), poleId));
     auto reading = rowsOf(cloud, query);
     const QList<QJsonObject> rows = co_await reading;
     co_return recordsOf<PoleFlood>(rows, query.table);
 }
 
-QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPoles(AuditCloudClient& cloud, CloudScope scope, QStringList poleIds)
+QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPoles(
+    AuditCloudClient& cloud, CloudScope scope, QStringList poleIds)
 {
     // About 4 kB of ids in each address: well inside what proxies and the backend accept.
     constexpr qsizetype polesPerRead = 100;
@@ -179,7 +189,8 @@ QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPoles(AuditCloudClient& cloud, Cl
     std::vector<QCoro::Task<QList<QJsonObject>>> reads;
     QString table;
     for (qsizetype from = 0; from < poleIds.size(); from += polesPerRead) {
-        CloudQuery query = oldestFirst(rowsWhere(scope, CloudTable::poleFloods, QStringLiteral("pole_id"), QString()));
+        CloudQuery query
+            = oldestFirst(rowsWhere(scope, CloudTable::poleFloods, QStringLiteral("pole_id"), QString()));
         query.filters.first().anyOf = poleIds.mid(from, polesPerRead);
         table = query.table;
         reads.push_back(rowsOf(cloud, query));
@@ -204,8 +215,8 @@ QCoro::Task<int> sumFixtureQuantity(AuditCloudClient& cloud, CloudScope scope, Q
     co_return co_await summing;
 }
 
-QCoro::Task<CloudList<CloudAudit>> fetchTeamAudits(AuditCloudClient& cloud, CloudScope scope, QString deviceTag,
-    std::optional<QString> companyUserId, int limit)
+QCoro::Task<CloudList<CloudAudit>> fetchTeamAudits(AuditCloudClient& cloud, CloudScope scope,
+    QString deviceTag, std::optional<QString> companyUserId, int limit)
 {
     CloudQuery query;
     query.table = scope.tableName(CloudTable::projects);

@@ -52,25 +52,31 @@ template <class Record> bool newlyUnreadable(QSet<QString>& known, const CloudLi
 // of an audit oldest first.
 namespace LiveCloudReads {
 
-QCoro::Task<std::optional<Project>> fetchProject(AuditCloudClient& cloud, CloudScope scope, QString projectId);
-QCoro::Task<CloudList<Area>> fetchAreasOfProject(AuditCloudClient& cloud, CloudScope scope, QString projectId);
+QCoro::Task<std::optional<Project>> fetchProject(
+    AuditCloudClient& cloud, CloudScope scope, QString projectId);
+QCoro::Task<CloudList<Area>> fetchAreasOfProject(
+    AuditCloudClient& cloud, CloudScope scope, QString projectId);
 QCoro::Task<std::optional<Area>> fetchArea(AuditCloudClient& cloud, CloudScope scope, QString areaId);
-QCoro::Task<CloudList<Fixture>> fetchFixturesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId);
+QCoro::Task<CloudList<Fixture>> fetchFixturesOfArea(
+    AuditCloudClient& cloud, CloudScope scope, QString areaId);
 QCoro::Task<CloudList<Pole>> fetchPolesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId);
 // One row by id, whatever area it now belongs to; none when the cloud no longer has it.
-QCoro::Task<std::optional<Fixture>> fetchFixture(AuditCloudClient& cloud, CloudScope scope, QString fixtureId);
+QCoro::Task<std::optional<Fixture>> fetchFixture(
+    AuditCloudClient& cloud, CloudScope scope, QString fixtureId);
 QCoro::Task<std::optional<Pole>> fetchPole(AuditCloudClient& cloud, CloudScope scope, QString poleId);
 // The floods of one pole, oldest first.
-QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPole(AuditCloudClient& cloud, CloudScope scope, QString poleId);
+QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPole(
+    AuditCloudClient& cloud, CloudScope scope, QString poleId);
 // The floods of many poles, oldest first, in a few reads of a bounded number of poles each (so that
 // an area's whole re-read costs a handful of requests, not one for each pole).
-QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPoles(AuditCloudClient& cloud, CloudScope scope, QStringList poleIds);
+QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPoles(
+    AuditCloudClient& cloud, CloudScope scope, QStringList poleIds);
 // The summed quantities of an area's cloud rows, a row without one counting 1; 0 on any failure.
 QCoro::Task<int> sumPoleQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId);
 QCoro::Task<int> sumFixtureQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId);
 
 // Of the company's `limit` most recently updated audits, those that are not this user's own.
-QCoro::Task<CloudList<CloudAudit>> fetchTeamAudits(AuditCloudClient& cloud, CloudScope scope, QString deviceTag,
-    std::optional<QString> companyUserId, int limit);
+QCoro::Task<CloudList<CloudAudit>> fetchTeamAudits(AuditCloudClient& cloud, CloudScope scope,
+    QString deviceTag, std::optional<QString> companyUserId, int limit);
 
 } // namespace LiveCloudReads

@@ -42,8 +42,7 @@ public:
     explicit StatusPass(LiveSyncCoordinator* coordinator)
         : m_coordinator(coordinator)
         , m_generation(coordinator->beginPass())
-    {
-    }
+    { }
     ~StatusPass()
     {
         if (m_coordinator)
@@ -60,8 +59,8 @@ private:
 };
 
 LiveSyncCoordinator::LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels,
-    std::shared_ptr<AuditCloudClient> cloud, LiveSyncContext::DatabaseSource database, SettingsStore& settings,
-    QObject* parent)
+    std::shared_ptr<AuditCloudClient> cloud, LiveSyncContext::DatabaseSource database,
+    SettingsStore& settings, QObject* parent)
     : m_channels(std::move(channels))
     , m_settings(settings)
     , m_context(std::move(cloud), std::move(database))
@@ -69,16 +68,18 @@ LiveSyncCoordinator::LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels,
     , m_areasSync(new AreasLiveSyncHandler(m_context, this))
     , m_areaDetailSync(new AreaDetailLiveSyncHandler(m_context, this))
     , m_teamAuditsSync(new TeamAuditsLiveSync(m_context, this))
-    , m_refreshes(
-          std::make_unique<CoalescedRefreshes>(lcLiveSyncCoordinator, "[LiveSyncCoordinator] Refresh failed:"))
-    , m_rowReads(std::make_unique<CoalescedRefreshes>(lcLiveSyncCoordinator, "[LiveSyncCoordinator] Refresh failed:",
-          CoalescedRefreshes::kDefaultGapMs, CoalescedRefreshes::Pace::idleAtOnce))
+    , m_refreshes(std::make_unique<CoalescedRefreshes>(
+          lcLiveSyncCoordinator, "[LiveSyncCoordinator] Refresh failed:"))
+    , m_rowReads(std::make_unique<CoalescedRefreshes>(lcLiveSyncCoordinator,
+          "[LiveSyncCoordinator] Refresh failed:", CoalescedRefreshes::kDefaultGapMs,
+          CoalescedRefreshes::Pace::idleAtOnce))
 {
     setParent(parent);
     connect(m_teamAuditsSync, &TeamAuditsLiveSync::stream, this, &LiveSyncService::teamAuditsStream);
     connect(m_teamAuditsSync, &TeamAuditsLiveSync::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
     connect(m_areasSync, &AreasLiveSyncHandler::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
-    connect(m_areaDetailSync, &AreaDetailLiveSyncHandler::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
+    connect(
+        m_areaDetailSync, &AreaDetailLiveSyncHandler::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
     connect(m_channels.get(), &LiveChannels::events, this, &LiveSyncCoordinator::onEvent);
     m_context.writer.setKeptListener([this](const QString&, const QString&) {
         if (m_keptSinceNotice++ > 0)
@@ -147,7 +148,8 @@ void LiveSyncCoordinator::onSettingsChanged(const AppSettings& settings)
     if (!m_initialised || m_disposed)
         return;
     const bool sameUser = settings.isConfigured() && m_context.scope
-        && settings.companyId == m_context.scope->companyId && settings.companySchema == m_context.scope->schema
+        && settings.companyId == m_context.scope->companyId
+        && settings.companySchema == m_context.scope->schema
         && settings.companyUserId == m_context.companyUserId;
     if (sameUser) {
         // A new name of the same user (a login that found another device of theirs) is the same
@@ -241,7 +243,8 @@ CollaborationEvent LiveSyncCoordinator::withFloodsPole(const CollaborationEvent&
         if (const auto flood = m_context.database().poleFloodById(*floodId))
             named.data.insert(QStringLiteral("id"), flood->poleId);
     } catch (const std::exception& error) {
-        qCWarning(lcLiveSyncCoordinator).noquote() << "[LiveSyncCoordinator] Local row unreadable:" << error.what();
+        qCWarning(lcLiveSyncCoordinator).noquote()
+            << "[LiveSyncCoordinator] Local row unreadable:" << error.what();
     }
     return named;
 }
@@ -260,7 +263,8 @@ std::optional<QString> LiveSyncCoordinator::localAreaOf(const CollaborationEvent
             if (const auto fixture = m_context.database().fixtureById(*id))
                 return fixture->areaId;
     } catch (const std::exception& error) {
-        qCWarning(lcLiveSyncCoordinator).noquote() << "[LiveSyncCoordinator] Local row unreadable:" << error.what();
+        qCWarning(lcLiveSyncCoordinator).noquote()
+            << "[LiveSyncCoordinator] Local row unreadable:" << error.what();
     }
     return std::nullopt;
 }
@@ -278,22 +282,23 @@ void LiveSyncCoordinator::onEvent(const CollaborationEvent& change)
             areaId = localAreaOf(event);
         switch (event.type) {
         case CollaborationEventType::areaChanged:
-            m_refreshes->request(QStringLiteral("areas.refresh"),
-                [this] { return m_areasSync->refresh(); });
+            m_refreshes->request(QStringLiteral("areas.refresh"), [this] { return m_areasSync->refresh(); });
             if (m_context.areaId && textOf(event.data, "id") == m_context.areaId)
-                m_refreshes->request(QStringLiteral("areaDetail.refresh"),
-                    [this] { return m_areaDetailSync->refresh(); });
+                m_refreshes->request(
+                    QStringLiteral("areaDetail.refresh"), [this] { return m_areaDetailSync->refresh(); });
             break;
         case CollaborationEventType::fixtureChanged:
             if (!m_context.containsArea(areaId)) {
-                qCDebug(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Ignoring fixture event from other project";
+                qCDebug(lcLiveSyncCoordinator)
+                    << "[LiveSyncCoordinator] Ignoring fixture event from other project";
                 break;
             }
             requestReadsOf(AreasLiveSyncHandler::Kind::fixtures, event, *areaId);
             break;
         case CollaborationEventType::poleChanged:
             if (!m_context.containsArea(areaId)) {
-                qCDebug(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Ignoring pole event from other project";
+                qCDebug(lcLiveSyncCoordinator)
+                    << "[LiveSyncCoordinator] Ignoring pole event from other project";
                 break;
             }
             // Floods count nowhere: only the open area reads them.
@@ -303,8 +308,8 @@ void LiveSyncCoordinator::onEvent(const CollaborationEvent& change)
             break;
         case CollaborationEventType::auditCreated:
         case CollaborationEventType::auditUpdated:
-            m_refreshes->request(QStringLiteral("project.refresh"),
-                [this] { return m_projectSync->refresh(); });
+            m_refreshes->request(
+                QStringLiteral("project.refresh"), [this] { return m_projectSync->refresh(); });
             break;
         case CollaborationEventType::auditDeleted:
         case CollaborationEventType::userJoined:
@@ -312,10 +317,11 @@ void LiveSyncCoordinator::onEvent(const CollaborationEvent& change)
             break;
         }
     }
-    if (event.type == CollaborationEventType::auditCreated || event.type == CollaborationEventType::auditUpdated
+    if (event.type == CollaborationEventType::auditCreated
+        || event.type == CollaborationEventType::auditUpdated
         || event.type == CollaborationEventType::auditDeleted)
-        m_refreshes->request(QStringLiteral("teamAudits.refresh"),
-            [this] { return m_teamAuditsSync->refresh(); });
+        m_refreshes->request(
+            QStringLiteral("teamAudits.refresh"), [this] { return m_teamAuditsSync->refresh(); });
 }
 
 void LiveSyncCoordinator::requestReadsOf(
@@ -326,12 +332,16 @@ void LiveSyncCoordinator::requestReadsOf(
     if (areaId != m_context.areaId) {
         // Only the total of the message's area can have changed.
         waiting.countedAreas.insert(areaId);
-        m_refreshes->request(poles ? QStringLiteral("areas.refreshPoleCounts") : QStringLiteral("areas.refreshFixtureCounts"),
-            [this, kind, &waiting] { return m_areasSync->refreshCountsOf(kind, std::exchange(waiting.countedAreas, {})); });
+        m_refreshes->request(
+            poles ? QStringLiteral("areas.refreshPoleCounts") : QStringLiteral("areas.refreshFixtureCounts"),
+            [this, kind, &waiting] {
+                return m_areasSync->refreshCountsOf(kind, std::exchange(waiting.countedAreas, {}));
+            });
         return;
     }
     waiting.rows.insert(textOf(event.data, "id").value_or(QString()));
-    m_rowReads->request(poles ? QStringLiteral("areaDetail.poleRows") : QStringLiteral("areaDetail.fixtureRows"),
+    m_rowReads->request(
+        poles ? QStringLiteral("areaDetail.poleRows") : QStringLiteral("areaDetail.fixtureRows"),
         [this, kind, &waiting] { return readRowsOfOpenArea(kind, std::exchange(waiting.rows, {})); });
 }
 
@@ -342,8 +352,9 @@ QCoro::Task<> LiveSyncCoordinator::readRowsOfOpenArea(AreasLiveSyncHandler::Kind
     const bool poles = kind == AreasLiveSyncHandler::Kind::poles;
     // A message that names no row, or more rows than are worth reading one by one: the whole list.
     const bool wholeList = ids.contains(QString()) || ids.size() > kRowsReadOneByOne;
-    auto reading = wholeList ? (poles ? m_areaDetailSync->refreshPoles() : m_areaDetailSync->refreshFixtures())
-                             : (poles ? m_areaDetailSync->refreshPoleRows(ids) : m_areaDetailSync->refreshFixtureRows(ids));
+    auto reading = wholeList
+        ? (poles ? m_areaDetailSync->refreshPoles() : m_areaDetailSync->refreshFixtures())
+        : (poles ? m_areaDetailSync->refreshPoleRows(ids) : m_areaDetailSync->refreshFixtureRows(ids));
     co_await reading;
     if (!self || m_disposed || !areaId || m_context.areaId != areaId)
         co_return;

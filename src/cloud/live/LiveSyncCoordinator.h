@@ -58,7 +58,8 @@ private:
     // A flood's change, named by its pole as the other changes of the pole are.
     CollaborationEvent withFloodsPole(const CollaborationEvent& event);
     void onSettingsChanged(const AppSettings& settings);
-    void requestReadsOf(AreasLiveSyncHandler::Kind kind, const CollaborationEvent& event, const QString& areaId);
+    void requestReadsOf(
+        AreasLiveSyncHandler::Kind kind, const CollaborationEvent& event, const QString& areaId);
     QCoro::Task<> readRowsOfOpenArea(AreasLiveSyncHandler::Kind kind, QSet<QString> ids);
     void resetHandlers();
     // One read of what is open: the status is syncing from the first begun to the last ended.

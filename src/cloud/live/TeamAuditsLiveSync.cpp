@@ -28,8 +28,7 @@ bool auditsChanged(const QList<CloudAudit>& stored, const QList<CloudAudit>& fet
 TeamAuditsLiveSync::TeamAuditsLiveSync(LiveSyncContext& context, QObject* parent)
     : QObject(parent)
     , m_context(context)
-{
-}
+{ }
 
 QCoro::Task<> TeamAuditsLiveSync::refresh()
 {
@@ -39,8 +38,8 @@ QCoro::Task<> TeamAuditsLiveSync::refresh()
     QPointer<TeamAuditsLiveSync> self(this);
     try {
         const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
-        auto fetching
-            = LiveCloudReads::fetchTeamAudits(*cloud, scope, *m_context.deviceTag, m_context.companyUserId, 100);
+        auto fetching = LiveCloudReads::fetchTeamAudits(
+            *cloud, scope, *m_context.deviceTag, m_context.companyUserId, 100);
         const CloudList<CloudAudit> read = co_await fetching;
         const QList<CloudAudit>& audits = read.records;
         // A list read for another company (a login meanwhile) is not this one's.

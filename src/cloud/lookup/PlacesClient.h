@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QCoroTask>
 
 #include <optional>
 

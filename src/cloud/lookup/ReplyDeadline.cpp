@@ -1,8 +1,8 @@
 #include "cloud/lookup/ReplyDeadline.h"
 
+#include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QTimer>
-#include <QCoroNetworkReply>
 
 #include <memory>
 

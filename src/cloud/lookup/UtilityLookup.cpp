@@ -108,8 +108,9 @@ QCoro::Task<UtilityLookupResult> UtilityLookup::getUtilities(
 
     try {
         if (!m_chat.isUsable())
-            throw std::runtime_error(m_chat.endpoint().isUsable() ? "no network access"
-                                                                  : "chat-completions service not configured");
+            throw std::runtime_error(m_chat.endpoint().isUsable()
+                    ? "no network access"
+                    : "chat-completions service not configured");
         const QJsonObject message{{QStringLiteral("role"), QStringLiteral("user")},
             {QStringLiteral("content"), utilityPrompt(location)}};
         const QJsonObject body{{QStringLiteral("model"), QStringLiteral("gpt-4o-mini")},

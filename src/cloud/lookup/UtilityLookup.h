@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QCoroTask>
 
 #include <optional>
 

@@ -20,13 +20,16 @@
 
 Q_LOGGING_CATEGORY(lcPhotoResolver, "vorda.photos.resolver")
 
-PhotoUrlResolver::PhotoUrlResolver(std::shared_ptr<PhotoUrlCache> cache, std::shared_ptr<PhotoUploadQueue> queue,
-    std::shared_ptr<ConnectivityMonitor> connectivity, std::shared_ptr<PhotoFiles> files)
-    : PhotoUrlResolver(std::move(cache), std::move(queue), std::move(connectivity), std::move(files), Options{})
+PhotoUrlResolver::PhotoUrlResolver(std::shared_ptr<PhotoUrlCache> cache,
+    std::shared_ptr<PhotoUploadQueue> queue, std::shared_ptr<ConnectivityMonitor> connectivity,
+    std::shared_ptr<PhotoFiles> files)
+    : PhotoUrlResolver(
+        std::move(cache), std::move(queue), std::move(connectivity), std::move(files), Options{})
 { }
 
-PhotoUrlResolver::PhotoUrlResolver(std::shared_ptr<PhotoUrlCache> cache, std::shared_ptr<PhotoUploadQueue> queue,
-    std::shared_ptr<ConnectivityMonitor> connectivity, std::shared_ptr<PhotoFiles> files, Options options)
+PhotoUrlResolver::PhotoUrlResolver(std::shared_ptr<PhotoUrlCache> cache,
+    std::shared_ptr<PhotoUploadQueue> queue, std::shared_ptr<ConnectivityMonitor> connectivity,
+    std::shared_ptr<PhotoFiles> files, Options options)
     : m_cache(std::move(cache))
     , m_queue(std::move(queue))
     , m_connectivity(std::move(connectivity))
@@ -171,5 +174,6 @@ QStringList PhotoUrlResolver::precacheAreaPhotoUrls(
 const Provider<std::shared_ptr<PhotoUrlResolver>> photoUrlResolverProvider(
     QStringLiteral("photoUrlResolverProvider"), ProviderLifetime::Kept, [](Ref& ref) {
         return std::make_shared<PhotoUrlResolver>(ref.read(photoUrlCacheProvider),
-            ref.read(photoUploadQueueProvider), ref.read(connectivityMonitorProvider), ref.read(photoFilesProvider));
+            ref.read(photoUploadQueueProvider), ref.read(connectivityMonitorProvider),
+            ref.read(photoFilesProvider));
     });

@@ -45,7 +45,8 @@ public:
     PhotoUrlResolver(std::shared_ptr<PhotoUrlCache> cache, std::shared_ptr<PhotoUploadQueue> queue,
         std::shared_ptr<ConnectivityMonitor> connectivity, std::shared_ptr<PhotoFiles> files);
     PhotoUrlResolver(std::shared_ptr<PhotoUrlCache> cache, std::shared_ptr<PhotoUploadQueue> queue,
-        std::shared_ptr<ConnectivityMonitor> connectivity, std::shared_ptr<PhotoFiles> files, Options options);
+        std::shared_ptr<ConnectivityMonitor> connectivity, std::shared_ptr<PhotoFiles> files,
+        Options options);
     ~PhotoUrlResolver() override;
 
     // A web URL as it is; a cached answer; the public URL of a storage path; for a local file the public

@@ -9,15 +9,15 @@
 #include "core/database/Database.h"
 #include "core/database/DatabaseService.h"
 #include "core/database/Transaction.h"
-#include "core/services/AuditCloudClient.h"
+#include "core/records/AuditOwnership.h"
 #include "core/repositories/LiveSyncLocalWriter.h"
-#include "core/services/OwnerGuard.h"
 #include "core/repositories/SyncBase.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/UploadedPhotoPaths.h"
+#include "core/services/AuditCloudClient.h"
+#include "core/services/OwnerGuard.h"
 #include "core/settings/CloudScope.h"
 #include "core/settings/SettingsStore.h"
-#include "core/records/AuditOwnership.h"
 #include "core/tasks/Detached.h"
 #include "core/tasks/NextEmission.h"
 #include "model/Area.h"
@@ -301,12 +301,14 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
                 // The time only orders the entry; what it names is the record, whose current row is what
                 // the cloud needs. Refused, the entry would fail on every run and hold its record back.
                 if (!entry.createdAt.isValid())
-                    qCWarning(lcSync).noquote() << "[SyncEngine] Queue entry" << entry.id
-                                                << "has an unreadable time; its record is pushed as it is now";
+                    qCWarning(lcSync).noquote()
+                        << "[SyncEngine] Queue entry" << entry.id
+                        << "has an unreadable time; its record is pushed as it is now";
                 if (limited && isOutsideAllowed(entry, allowed, settings)) {
                     done << entry.id;
                 } else {
-                    QCoro::Task<std::optional<QString>> check = sessionRefusal(entry, scope, settings, sessions);
+                    QCoro::Task<std::optional<QString>> check
+                        = sessionRefusal(entry, scope, settings, sessions);
                     failure = co_await check;
                     if (!self)
                         co_return false;
@@ -422,7 +424,8 @@ QJsonObject normalised(const QString& table, const QJsonObject& row)
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> CloudSyncEngine::pushChanges(SyncQueueEntry entry, CloudScope scope, QJsonObject row)
+QCoro::Task<std::optional<QString>> CloudSyncEngine::pushChanges(
+    SyncQueueEntry entry, CloudScope scope, QJsonObject row)
 {
     const std::shared_ptr<AuditCloudClient> cloud = m_cloud;
     const std::shared_ptr<SyncQueue> queue = m_queue;
@@ -435,8 +438,8 @@ QCoro::Task<std::optional<QString>> CloudSyncEngine::pushChanges(SyncQueueEntry 
     // Without a base (a record new here, or pushed by an earlier version) the whole row goes, as it is
     // also when the cloud no longer holds the row.
     const auto pushWhole = [this, cloud, fullName, row, table, id]() -> QCoro::Task<std::optional<QString>> {
-        QCoro::Task<CloudReply> upsert
-            = cloud->runWithRlsRetry([cloud, fullName, row] { return cloud->upsert(fullName, row, QStringLiteral("id")); });
+        QCoro::Task<CloudReply> upsert = cloud->runWithRlsRetry(
+            [cloud, fullName, row] { return cloud->upsert(fullName, row, QStringLiteral("id")); });
         const CloudReply sent = co_await upsert;
         if (sent.ok())
             m_reachedCloud.append(ReachedRow{table, id, row});
@@ -474,8 +477,8 @@ QCoro::Task<std::optional<QString>> CloudSyncEngine::pushChanges(SyncQueueEntry 
     for (const QString& column : SyncBase::bookkeepingColumns())
         if (row.contains(column))
             changed.insert(column, row.value(column));
-    QCoro::Task<CloudReply> patching
-        = cloud->runWithRlsRetry([cloud, fullName, byId, changed] { return cloud->update(fullName, byId, changed); });
+    QCoro::Task<CloudReply> patching = cloud->runWithRlsRetry(
+        [cloud, fullName, byId, changed] { return cloud->update(fullName, byId, changed); });
     const CloudReply patched = co_await patching;
     if (!patched.ok())
         co_return failureOf(patched);
@@ -498,9 +501,10 @@ QCoro::Task<std::optional<QString>> CloudSyncEngine::pushChanges(SyncQueueEntry 
             writer.upsertPole(Pole::fromJson(merged));
     }
     if (!kept.isEmpty()) {
-        const QString text = QStringLiteral("Another device changed %1 of this record first; its value is kept "
-                                            "here too and this device's change was not sent.")
-                                 .arg(kept.join(QStringLiteral(", ")));
+        const QString text
+            = QStringLiteral("Another device changed %1 of this record first; its value is kept "
+                             "here too and this device's change was not sent.")
+                  .arg(kept.join(QStringLiteral(", ")));
         addError(kChangedElsewhere, text, table, id);
     }
     co_return std::nullopt;
@@ -538,7 +542,8 @@ QCoro::Task<std::optional<QString>> CloudSyncEngine::sessionRefusal(SyncQueueEnt
     std::optional<QString> refusal;
     if (!row.value(QLatin1String("allow_team_editing")).toBool()
         || !row.value(QLatin1String("is_collaboration_active")).toBool()) {
-        const QString owner = row.value(QLatin1String("creator_name")).toString(project->creatorName.value_or(QString()));
+        const QString owner
+            = row.value(QLatin1String("creator_name")).toString(project->creatorName.value_or(QString()));
         refusal = QStringLiteral("Collaboration must be active to make changes. Ask ")
             + (owner.trimmed().isEmpty() ? QStringLiteral("the owner") : owner)
             + QStringLiteral(" to start a live session.");

@@ -24,10 +24,11 @@ struct SyncQueueEntry;
 
 // Pushes the sync queue to the company's cloud tables, then runs the photo pass. Runs come from the
 // periodic timer while online, the return of the network, and requests; one runs at a time, and a request
-// made during a run is kept and answered by one more run right after it (a tick of the timer is not). An entry leaves the queue only
-// when its change reached the cloud, its record is gone locally, or it lies outside a limited user's audits.
-// An entry of another owner's audit goes only while the cloud row holds a session open to the team; outside
-// one it stays queued, with its refusal among the errors, until the owner opens the next session.
+// made during a run is kept and answered by one more run right after it (a tick of the timer is not). An
+// entry leaves the queue only when its change reached the cloud, its record is gone locally, or it lies
+// outside a limited user's audits. An entry of another owner's audit goes only while the cloud row holds a
+// session open to the team; outside one it stays queued, with its refusal among the errors, until the owner
+// opens the next session.
 class CloudSyncEngine : public SyncEngine
 {
     Q_OBJECT
@@ -74,7 +75,8 @@ private:
     QCoro::Task<> runAfterReconnect();
     QCoro::Task<bool> isOnline();
     QCoro::Task<bool> runOnce();
-    QCoro::Task<std::optional<QString>> pushEntry(SyncQueueEntry entry, CloudScope scope, AppSettings settings);
+    QCoro::Task<std::optional<QString>> pushEntry(
+        SyncQueueEntry entry, CloudScope scope, AppSettings settings);
     // Sends the columns of the record's cloud row that changed here since its sync base, leaving the
     // ones another device changed meanwhile; the whole row without a base or a cloud row. Another
     // device's columns then come into the local record, and a column both changed keeps the cloud's

@@ -14,10 +14,10 @@
 #include "core/photos/PhotoFileNames.h"
 #include "core/photos/PhotoSourceCheck.h"
 #include "core/repositories/PhotoUploadQueue.h"
-#include "core/settings/SettingsStore.h"
 #include "core/services/ConnectivityMonitor.h"
-#include "model/PhotoReferences.h"
+#include "core/settings/SettingsStore.h"
 #include "core/tasks/NextEmission.h"
+#include "model/PhotoReferences.h"
 
 Q_LOGGING_CATEGORY(lcPhotoSync, "vorda.photosync")
 
@@ -35,8 +35,10 @@ struct LinkTarget
 std::optional<LinkTarget> linkTarget(const QString& assetType)
 {
     static const QHash<QString, LinkTarget> targets{
-        {QStringLiteral("fixture_photo"), {QStringLiteral("fixtures"), QStringLiteral("fixture_photo_url"), false}},
-        {QStringLiteral("fixture_lamp"), {QStringLiteral("fixtures"), QStringLiteral("lamp_photo_url"), false}},
+        {QStringLiteral("fixture_photo"),
+            {QStringLiteral("fixtures"), QStringLiteral("fixture_photo_url"), false}},
+        {QStringLiteral("fixture_lamp"),
+            {QStringLiteral("fixtures"), QStringLiteral("lamp_photo_url"), false}},
         {QStringLiteral("pole_photo"), {QStringLiteral("poles"), QStringLiteral("pole_photo_url"), false}},
         {QStringLiteral("pole_lamp"), {QStringLiteral("poles"), QStringLiteral("lamp_photo_url"), false}},
         {QStringLiteral("fixture"), {QStringLiteral("fixtures"), QStringLiteral("photo_urls"), true}},
@@ -159,7 +161,8 @@ QCoro::Task<int> PhotoSync::runPass()
     qCInfo(lcPhotoSync).noquote() << "[PhotoSync] Found" << entries.size() << "pending uploads";
     int linked = 0;
     for (const PhotoUploadEntry& entry : entries) {
-        std::optional<QString> path = entry.cloudUrl ? std::optional<QString>(entry.cloudUrl->trimmed()) : std::nullopt;
+        std::optional<QString> path
+            = entry.cloudUrl ? std::optional<QString>(entry.cloudUrl->trimmed()) : std::nullopt;
         if (path && path->isEmpty())
             path.reset();
         if (!path) {
@@ -252,14 +255,15 @@ QCoro::Task<bool> PhotoSync::linkToAsset(QString prefix, PhotoUploadEntry entry,
     QCoro::Task<BackendResult<std::optional<QJsonObject>>> reading = read.fetchFirst();
     const BackendResult<std::optional<QJsonObject>> row = co_await reading;
     if (!row.ok()) {
-        qCInfo(lcPhotoSync).noquote() << "[PhotoSync] Error updating asset photoUrls in cloud:"
-                                      << row.error().message;
+        qCInfo(lcPhotoSync).noquote()
+            << "[PhotoSync] Error updating asset photoUrls in cloud:" << row.error().message;
         co_return false;
     }
     if (!row.value()) {
-        qCInfo(lcPhotoSync).noquote() << (target->list ? "[PhotoSync] Asset not found in cloud:"
-                                                       : "[PhotoSync] Asset not found for single photo update:")
-                                      << entry.assetId;
+        qCInfo(lcPhotoSync).noquote()
+            << (target->list ? "[PhotoSync] Asset not found in cloud:"
+                             : "[PhotoSync] Asset not found for single photo update:")
+            << entry.assetId;
         co_return false;
     }
     const QJsonValue current = row.value()->value(target->column);
@@ -293,12 +297,12 @@ QCoro::Task<bool> PhotoSync::linkToAsset(QString prefix, PhotoUploadEntry entry,
         {{target->column, value}, {QStringLiteral("updated_at"), m_clock().toString(Qt::ISODateWithMs)}});
     const BackendStatus written = co_await writing;
     if (!written.ok()) {
-        qCInfo(lcPhotoSync).noquote() << "[PhotoSync] Error updating asset photoUrls in cloud:"
-                                      << written.error().message;
+        qCInfo(lcPhotoSync).noquote()
+            << "[PhotoSync] Error updating asset photoUrls in cloud:" << written.error().message;
         co_return false;
     }
     if (target->list)
-        qCInfo(lcPhotoSync).noquote() << "[PhotoSync] Updated cloud photoUrls for" << entry.assetType
-                                      << entry.assetId;
+        qCInfo(lcPhotoSync).noquote()
+            << "[PhotoSync] Updated cloud photoUrls for" << entry.assetType << entry.assetId;
     co_return true;
 }

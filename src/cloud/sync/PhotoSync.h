@@ -29,7 +29,8 @@ public:
     using ClientSource = std::function<std::shared_ptr<SupabaseClient>()>;
     using Clock = std::function<QDateTime()>;
 
-    PhotoSync(std::shared_ptr<PhotoUploadQueue> queue, SettingsStore* settings,
+    PhotoSync(
+        std::shared_ptr<PhotoUploadQueue> queue, SettingsStore* settings,
         std::shared_ptr<ConnectivityMonitor> connectivity, ClientSource client,
         Clock clock = [] { return QDateTime::currentDateTime(); });
 

@@ -48,8 +48,9 @@ TableQuery filtered(SupabaseClient& client, const QString& table, const QList<Cl
 // The schema of a company table (schema + "_" + table); empty for a shared table.
 QString companyPrefixOf(const QString& table)
 {
-    for (const QString& name : {CloudTable::areas, CloudTable::poles, CloudTable::poleFloods, CloudTable::fixtures,
-             CloudTable::poleTemplates, CloudTable::fixtureTemplates, CloudTable::projects, CloudTable::photos}) {
+    for (const QString& name : {CloudTable::areas, CloudTable::poles, CloudTable::poleFloods,
+             CloudTable::fixtures, CloudTable::poleTemplates, CloudTable::fixtureTemplates,
+             CloudTable::projects, CloudTable::photos}) {
         const QString suffix = QLatin1Char('_') + name;
         if (table.endsWith(suffix) && table.size() > suffix.size())
             return table.chopped(suffix.size());

@@ -29,7 +29,8 @@ QCoro::Task<> RealtimeTemplateLibraryChannel::subscribe(QString schema)
     co_await leaving;
     std::shared_ptr<SupabaseClient> client = m_clientSource ? m_clientSource() : nullptr;
     if (!client || schema.isEmpty()) {
-        qCInfo(lcTemplateChannel).noquote() << "[TemplateLibrary] No templates channel without a backend client and a schema";
+        qCInfo(lcTemplateChannel).noquote()
+            << "[TemplateLibrary] No templates channel without a backend client and a schema";
         co_return;
     }
     const CloudScope scope{QString(), schema};
@@ -37,7 +38,8 @@ QCoro::Task<> RealtimeTemplateLibraryChannel::subscribe(QString schema)
     for (const QString& table : {CloudTable::fixtureTemplates, CloudTable::poleTemplates}) {
         PostgresChangesFilter filter;
         filter.table = scope.tableName(table);
-        channel->onPostgresChanges(filter, this, [this](const RealtimeChange&) { Q_EMIT templatesChanged(); });
+        channel->onPostgresChanges(
+            filter, this, [this](const RealtimeChange&) { Q_EMIT templatesChanged(); });
     }
     channel->subscribe();
     m_client = std::move(client);

@@ -3,23 +3,23 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include "core/demo/DemoData.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/repositories/CompanyDirectory.h"
-#include "core/demo/DemoData.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/SyncQueue.h"
-#include "core/settings/AccountDeployment.h"
-#include "core/settings/ConnectionSaves.h"
-#include "core/settings/CurrentCompany.h"
-#include "core/settings/SettingsStore.h"
-#include "core/services/CoreProviders.h"
 #include "core/services/AuthService.h"
 #include "core/services/CompanyValidationController.h"
+#include "core/services/CoreProviders.h"
 #include "core/services/DeviceSessionService.h"
 #include "core/services/LiveSyncService.h"
 #include "core/services/PresenceService.h"
 #include "core/services/ServiceProviders.h"
 #include "core/services/SyncController.h"
+#include "core/settings/AccountDeployment.h"
+#include "core/settings/ConnectionSaves.h"
+#include "core/settings/CurrentCompany.h"
+#include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
 
 Q_LOGGING_CATEGORY(lcAccount, "vorda.account")
@@ -38,8 +38,8 @@ struct BusyGuard
     }
 };
 
-CompanyConnection connectionOf(const UserSession& session, AccessType accessType, bool isAdmin,
-    const QSet<QString>& allowedProjectIds)
+CompanyConnection connectionOf(
+    const UserSession& session, AccessType accessType, bool isAdmin, const QSet<QString>& allowedProjectIds)
 {
     CompanyConnection c;
     c.accessType = accessType;
@@ -60,7 +60,8 @@ AccountConnection::AccountConnection(ProviderContainer& container)
     : m_container(container)
 { }
 
-bool AccountConnection::isReviewLogin(const QString& companyCode, const QString& email, const QString& password) const
+bool AccountConnection::isReviewLogin(
+    const QString& companyCode, const QString& email, const QString& password) const
 {
     return m_container.read(accountDeploymentProvider)->isReviewLogin(companyCode, email, password);
 }
@@ -125,7 +126,8 @@ QCoro::Task<AccountConnection::LoginOutcome> AccountConnection::connect(
             store.setDemoAuditIds({});
             c.read(presenceServiceProvider)->publishOnlineUsers(DemoData::teamMembers());
         } else {
-            qCWarning(lcAccount).noquote() << "[Demo] Seeding stopped early; the demo company has fewer audits";
+            qCWarning(lcAccount).noquote()
+                << "[Demo] Seeding stopped early; the demo company has fewer audits";
         }
         co_return LoginOutcome{LoginOutcome::Kind::demo, std::nullopt, {}, false};
     }
@@ -210,7 +212,8 @@ QCoro::Task<void> AccountConnection::disconnect()
     }
     const bool wasDemo = settings.isDemoCompany();
     if (settings.companyUserId && !wasDemo) {
-        auto removing = c.read(deviceSessionServiceProvider)->remove(*settings.companyUserId, settings.deviceId);
+        auto removing
+            = c.read(deviceSessionServiceProvider)->remove(*settings.companyUserId, settings.deviceId);
         co_await removing;
     }
     auto auth = c.read(authServiceProvider);
@@ -242,7 +245,8 @@ QCoro::Task<void> AccountConnection::disconnect()
     }
 }
 
-QCoro::Task<AccountConnection::EmailCheck> AccountConnection::checkEmail(QString email, std::function<void()> refused)
+QCoro::Task<AccountConnection::EmailCheck> AccountConnection::checkEmail(
+    QString email, std::function<void()> refused)
 {
     ProviderContainer& c = m_container;
     SettingsStore& store = *c.read(settingsStoreProvider);

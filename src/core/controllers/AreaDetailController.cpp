@@ -1,9 +1,9 @@
 #include "core/controllers/AreaDetailController.h"
 
+#include <QCoroTimer>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QCoroTimer>
 
 #include <algorithm>
 #include <stdexcept>
@@ -12,6 +12,7 @@
 #include "core/database/DatabaseService.h"
 #include "core/database/Transaction.h"
 #include "core/photos/PhotoFiles.h"
+#include "core/records/UnsentChanges.h"
 #include "core/repositories/AreaRepository.h"
 #include "core/repositories/FixtureRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
@@ -20,13 +21,12 @@
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/repositories/WaitingPhotos.h"
-#include "core/settings/CloudScope.h"
-#include "core/settings/SettingsStore.h"
 #include "core/services/CoreProviders.h"
-#include "core/records/UnsentChanges.h"
 #include "core/services/LiveSyncService.h"
 #include "core/services/ServiceProviders.h"
 #include "core/services/SyncEngine.h"
+#include "core/settings/CloudScope.h"
+#include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
 #include "model/PoleFlood.h"
 #include "model/TemplateData.h"
@@ -150,7 +150,8 @@ QCoro::Task<AreaDetailState> AreaDetailController::build()
 void AreaDetailController::afterFirstShown()
 {
     if (m_state.isPartial())
-        runDetached(readRest(++m_listReads), lcAreaDetail, "[AreaDetail] The rest of the area could not be read:");
+        runDetached(
+            readRest(++m_listReads), lcAreaDetail, "[AreaDetail] The rest of the area could not be read:");
     if (isShared())
         runDetached(readCloud(true), lcAreaDetail, "[AreaDetail] Live sync failed:");
 }
@@ -254,7 +255,8 @@ template <typename Record> std::optional<QString> lastIdOf(const QList<Record>& 
 QCoro::Task<> AreaDetailController::readRest(int generation)
 {
     QPointer<AreaDetailController> self(this);
-    const auto current = [&] { return self && !isDisposed() && m_listReads == generation && m_state.isPartial(); };
+    const auto current
+        = [&] { return self && !isDisposed() && m_listReads == generation && m_state.isPartial(); };
     DatabaseService& database = *m_deps.database;
     // A write between two runs may move rows across them: the lists are then read whole at once.
     const qint64 changes = database.changeCount();
@@ -278,7 +280,8 @@ QCoro::Task<> AreaDetailController::readRest(int generation)
         int skipped = 0;
         qsizetype read = 0;
         if (!fixturesDone) {
-            const QList<Fixture> run = database.fixturesOfAreaAfter(m_areaId, lastIdOf(fixtures), kRun, &skipped);
+            const QList<Fixture> run
+                = database.fixturesOfAreaAfter(m_areaId, lastIdOf(fixtures), kRun, &skipped);
             fixtures.append(run);
             read = run.size();
             fixturesDone = read == 0;
@@ -352,8 +355,9 @@ void AreaDetailController::listenLiveSync(QObject* context)
     connect(&m_deps.liveSync->projectSync(), &ProjectLiveSync::projectStream, context,
         [this](const std::optional<Project>& project) {
             if (project && project->id == projectId())
-                setState(m_state.copyWith({.project = withUnsentChange(*m_deps.database, SyncTable::projects,
-                                               *project, [this] { return m_deps.database->projectById(projectId()); })}));
+                setState(m_state.copyWith(
+                    {.project = withUnsentChange(*m_deps.database, SyncTable::projects, *project,
+                         [this] { return m_deps.database->projectById(projectId()); })}));
         });
     connect(&live, &AreaDetailLiveSync::areaStream, context, [this](const std::optional<Area>& area) {
         // An area deleted in the cloud never clears the one on screen.
@@ -369,7 +373,8 @@ void AreaDetailController::listenLiveSync(QObject* context)
     connect(&live, &AreaDetailLiveSync::polesStream, context, [this](const QList<Pole>& list) {
         if (isDisposed())
             return;
-        showLiveList(&AreaDetailState::poles, isCloud() ? shownPoles(list) : m_deps.database->polesOfArea(m_areaId), true);
+        showLiveList(&AreaDetailState::poles,
+            isCloud() ? shownPoles(list) : m_deps.database->polesOfArea(m_areaId), true);
     });
 }
 
@@ -384,13 +389,15 @@ Area AreaDetailController::shownArea(const Area& fetched) const
 
 QList<Pole> AreaDetailController::shownPoles(QList<Pole> fetched) const
 {
-    return withUnsentChanges(*m_deps.database, SyncTable::poles, std::move(fetched),
+    return withUnsentChanges(
+        *m_deps.database, SyncTable::poles, std::move(fetched),
         [this] { return m_deps.database->polesOfArea(m_areaId); }, ListOrder::newestFirst);
 }
 
 QList<Fixture> AreaDetailController::shownFixtures(QList<Fixture> fetched) const
 {
-    return withUnsentChanges(*m_deps.database, SyncTable::fixtures, std::move(fetched),
+    return withUnsentChanges(
+        *m_deps.database, SyncTable::fixtures, std::move(fetched),
         [this] { return m_deps.database->fixturesOfArea(m_areaId); }, ListOrder::newestFirst);
 }
 
@@ -413,7 +420,8 @@ std::optional<QString> AreaDetailController::refreshSaved(bool isPole, const std
             for (const Fixture& fixture : std::as_const(m_state.fixtures))
                 if (fixture.poleId == pole->id)
                     wereOnIt << fixture.id;
-            for (const Fixture& fixture : m_deps.database->fixturesOfPoleOrAmong(m_areaId, pole->id, wereOnIt)) {
+            for (const Fixture& fixture :
+                m_deps.database->fixturesOfPoleOrAmong(m_areaId, pole->id, wereOnIt)) {
                 const auto shown = std::find_if(m_state.fixtures.cbegin(), m_state.fixtures.cend(),
                     [&fixture](const Fixture& listed) { return listed.id == fixture.id; });
                 if (shown == m_state.fixtures.cend() || !(*shown == fixture))
@@ -421,8 +429,9 @@ std::optional<QString> AreaDetailController::refreshSaved(bool isPole, const std
             }
         }
     } else {
-        const std::optional<Fixture> fixture
-            = id ? m_deps.database->fixtureById(*id) : firstOf(m_deps.database->recentFixturesOfArea(m_areaId, 1));
+        const std::optional<Fixture> fixture = id
+            ? m_deps.database->fixtureById(*id)
+            : firstOf(m_deps.database->recentFixturesOfArea(m_areaId, 1));
         if (!fixture) {
             if (id)
                 removeLiveFixture(*id);
@@ -542,8 +551,8 @@ QList<TemplateChoice> AreaDetailController::lastCompanyTemplates(bool isPole) co
     QList<TemplateChoice> global;
     if (!offersCompanyTemplates())
         return global;
-    for (const QJsonObject& row :
-        m_deps.templates->lastCompanyTemplates(isPole ? CloudTable::poleTemplates : CloudTable::fixtureTemplates))
+    for (const QJsonObject& row : m_deps.templates->lastCompanyTemplates(
+             isPole ? CloudTable::poleTemplates : CloudTable::fixtureTemplates))
         global.append(choiceOf(row.toVariantMap(), isPole, true));
     return global;
 }
@@ -639,7 +648,8 @@ std::optional<Error> AreaDetailController::addPanelPhotos(const QStringList& sou
         if (isDisposed() || !m_state.area || !m_state.project)
             return std::nullopt;
         if (!m_deps.files)
-            return Error{QStringLiteral("folder"), QStringLiteral("Photos cannot be stored on this device."), {}};
+            return Error{
+                QStringLiteral("folder"), QStringLiteral("Photos cannot be stored on this device."), {}};
         const Area& area = *m_state.area;
         const Result<QString> stored = m_deps.files->saveAuditPhoto(area.name, QStringLiteral("PANEL"),
             int(area.panelPhotoUrls.size()) + 1, m_state.project->name, QStringLiteral("Panel"), source);
@@ -652,12 +662,14 @@ std::optional<Error> AreaDetailController::addPanelPhotos(const QStringList& sou
             Transaction transaction(m_deps.database->database());
             m_deps.areas->saveArea(updated);
             if (m_deps.photos)
-                m_deps.photos->enqueue(updated.id, updated.id, QStringLiteral("panel"), stored.value(), projectId());
+                m_deps.photos->enqueue(
+                    updated.id, updated.id, QStringLiteral("panel"), stored.value(), projectId());
             transaction.commit();
         } catch (const std::exception& error) {
             // Said like a refused file: the photo is not on the panel, and the auditor can take it again.
             qCWarning(lcAreaDetail) << "[AreaDetail] Saving a panel photo failed:" << error.what();
-            return Error{QStringLiteral("write"), QStringLiteral("The photo could not be saved. Please try again."),
+            return Error{QStringLiteral("write"),
+                QStringLiteral("The photo could not be saved. Please try again."),
                 QString::fromUtf8(error.what())};
         }
         setState(m_state.copyWith({.area = updated}));
@@ -681,7 +693,8 @@ void AreaDetailController::removePanelPhoto(int index)
 }
 
 template <typename Record>
-void AreaDetailController::applyLiveRecord(QList<Record> AreaDetailState::*list, const Record& record, bool isPole)
+void AreaDetailController::applyLiveRecord(
+    QList<Record> AreaDetailState::*list, const Record& record, bool isPole)
 {
     if (isDisposed())
         return;

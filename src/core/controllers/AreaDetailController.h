@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QJsonObject>
-#include <QTimer>
-#include <QString>
-#include <QVariantMap>
 #include <QCoroTask>
+#include <QJsonObject>
+#include <QString>
+#include <QTimer>
+#include <QVariantMap>
 
 #include <chrono>
 #include <memory>
 
+#include "core/controllers/LiveDetailController.h"
 #include "core/providers/ProviderFamily.h"
 #include "core/records/AreaDetailState.h"
-#include "core/controllers/LiveDetailController.h"
 #include "core/services/LivePause.h"
 #include "model/Result.h"
 
@@ -162,7 +162,8 @@ public:
 private:
     template <typename Record>
     void applyLiveRecord(QList<Record> AreaDetailState::*list, const Record& record, bool isPole);
-    template <typename Record> void showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next, bool isPole);
+    template <typename Record>
+    void showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next, bool isPole);
     QCoro::Task<AreaDetailState> build() override;
     void afterFirstShown() override;
     void showStored() override;

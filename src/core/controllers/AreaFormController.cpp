@@ -43,8 +43,8 @@ AreaFormController::AreaFormController(QString projectId, std::optional<QString>
 
 AreaFormController::Entered AreaFormController::entered() const
 {
-    return {QStringList(std::begin(m_texts), std::end(m_texts)), m_type, m_voltage, m_amperage, m_phase, m_surge,
-        m_panelIsInterior, m_photos};
+    return {QStringList(std::begin(m_texts), std::end(m_texts)), m_type, m_voltage, m_amperage, m_phase,
+        m_surge, m_panelIsInterior, m_photos};
 }
 
 bool AreaFormController::hasUnsavedInput() const
@@ -69,7 +69,8 @@ QString AreaFormController::title() const
         return panel ? QStringLiteral("Edit Panel") : QStringLiteral("Edit Area");
     if (panel)
         return QStringLiteral("New Electrical Panel");
-    return m_type == AreaType::exterior ? QStringLiteral("New Exterior Area") : QStringLiteral("New Interior Area");
+    return m_type == AreaType::exterior ? QStringLiteral("New Exterior Area")
+                                        : QStringLiteral("New Interior Area");
 }
 
 QString AreaFormController::subtitle() const
@@ -170,8 +171,8 @@ Result<QString> AreaFormController::storePanelPhoto(const QString& sourceFile)
         return Error{QStringLiteral("folder"), QStringLiteral("Photos cannot be stored on this device."), {}};
     const QString areaName = trimmed(Text::name).isEmpty() ? QStringLiteral("Panel") : trimmed(Text::name);
     const QString auditName = m_projectName.value_or(QStringLiteral("Project"));
-    Result<QString> stored = m_files->saveAuditPhoto(
-        areaName, QStringLiteral("PANEL"), int(m_photos.size()) + 1, auditName, QStringLiteral("Panel"), sourceFile);
+    Result<QString> stored = m_files->saveAuditPhoto(areaName, QStringLiteral("PANEL"),
+        int(m_photos.size()) + 1, auditName, QStringLiteral("Panel"), sourceFile);
     if (stored) {
         m_photos.append(stored.value());
         Q_EMIT changed();

@@ -7,26 +7,25 @@
 
 #include "core/database/DatabaseService.h"
 #include "core/database/Transaction.h"
-#include "core/settings/SettingsStore.h"
 #include "core/records/EditorRules.h"
-#include "core/services/ParentRecords.h"
 #include "core/records/SharedAudit.h"
 #include "core/services/LiveSyncService.h"
+#include "core/services/ParentRecords.h"
 #include "core/services/SyncEngine.h"
+#include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
 
 Q_LOGGING_CATEGORY(lcEditor, "vorda.editor")
 
-EditorController::EditorController(QString noun, QString projectId, QString areaId, bool isCloud,
-    Services services, QObject* parent)
+EditorController::EditorController(
+    QString noun, QString projectId, QString areaId, bool isCloud, Services services, QObject* parent)
     : QObject(parent)
     , m_noun(std::move(noun))
     , m_projectId(std::move(projectId))
     , m_areaId(std::move(areaId))
     , m_isCloud(isCloud)
     , m_services(services)
-{
-}
+{ }
 
 QString EditorController::logTag() const
 {
@@ -110,7 +109,8 @@ QCoro::Task<> EditorController::runSave(
         Transaction transaction(m_services.database->database());
         if (m_isCloud) {
             ensureParentRecords(
-                {m_services.database, m_services.projects, m_services.areas, m_services.liveSync}, m_projectId, m_areaId);
+                {m_services.database, m_services.projects, m_services.areas, m_services.liveSync},
+                m_projectId, m_areaId);
         }
         write();
         transaction.commit();
@@ -118,7 +118,9 @@ QCoro::Task<> EditorController::runSave(
         qCWarning(lcEditor).noquote() << logTag() << "Save failed:" << error.what();
         m_saving = false;
         Q_EMIT changed();
-        Q_EMIT notice(QStringLiteral("Failed to save ") + m_noun + QStringLiteral(": ") + QString::fromUtf8(error.what()), true);
+        Q_EMIT notice(QStringLiteral("Failed to save ") + m_noun + QStringLiteral(": ")
+                + QString::fromUtf8(error.what()),
+            true);
         co_return;
     }
     // Nothing is lost from here on: the rows and their queue entries are committed.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
-#include <QCoroTask>
 
 #include <functional>
 #include <optional>
@@ -62,8 +62,8 @@ Q_SIGNALS:
 
 protected:
     // The noun names the record in the failure notice ("Failed to save fixture: ...") and the log tag.
-    EditorController(QString noun, QString projectId, QString areaId, bool isCloud, Services services,
-        QObject* parent);
+    EditorController(
+        QString noun, QString projectId, QString areaId, bool isCloud, Services services, QObject* parent);
 
     // Reads the device's identity and the audit (for a team audit, what live sync holds when this device
     // has no row). When either cannot be read, a shared audit counts as read-only.
@@ -72,7 +72,8 @@ protected:
     // transaction, after the rows of the audit and area a team audit may lack; a failure rolls it all back
     // and is told. committed() runs once the rows are stored; a shared audit is then pushed before
     // finished(true).
-    QCoro::Task<> runSave(std::function<bool()> validate, std::function<void()> write, std::function<void()> committed);
+    QCoro::Task<> runSave(
+        std::function<bool()> validate, std::function<void()> write, std::function<void()> committed);
     // insert() stores the template; a failure is told and the flags stay.
     void runSaveAsTemplate(const std::function<void()>& insert);
     // An edit: the form is no longer the template just saved.

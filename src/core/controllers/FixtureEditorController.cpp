@@ -10,10 +10,10 @@
 
 #include "core/database/DatabaseService.h"
 #include "core/photos/PhotoFiles.h"
+#include "core/records/EditorRules.h"
 #include "core/repositories/FixtureRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/TemplateRepository.h"
-#include "core/records/EditorRules.h"
 #include "core/services/ImageAnalysisService.h"
 #include "core/services/LiveSyncService.h"
 #include "model/PhotoReferences.h"
@@ -29,7 +29,8 @@ constexpr int kRecentFixtures = 5;
 
 bool isTroffer(FixtureType type)
 {
-    return type == FixtureType::troffer2x4 || type == FixtureType::troffer2x2 || type == FixtureType::troffer1x4;
+    return type == FixtureType::troffer2x4 || type == FixtureType::troffer2x2
+        || type == FixtureType::troffer1x4;
 }
 
 template <typename E> std::optional<E> storedIndex(const QVariantMap& row, const char* key)
@@ -49,8 +50,11 @@ template <typename E> std::optional<E> storedIndex(const QVariantMap& row, const
 FixtureEditorController::FixtureEditorController(QString projectId, QString areaId,
     std::optional<QString> fixtureId, bool isCloud, Dependencies dependencies, QObject* parent)
     : EditorController(QStringLiteral("fixture"), std::move(projectId), std::move(areaId), isCloud,
-        {.database = dependencies.database, .settings = dependencies.settings, .projects = dependencies.projects.get(),
-            .areas = dependencies.areas.get(), .syncEngine = dependencies.syncEngine.get(),
+        {.database = dependencies.database,
+            .settings = dependencies.settings,
+            .projects = dependencies.projects.get(),
+            .areas = dependencies.areas.get(),
+            .syncEngine = dependencies.syncEngine.get(),
             .liveSync = dependencies.liveSync.get()},
         parent)
     , m_requestedFixtureId(std::move(fixtureId))
@@ -120,7 +124,8 @@ void FixtureEditorController::load()
 
 bool FixtureEditorController::hasUnsavedInput() const
 {
-    return m_loadState == LoadState::ready && !isCommitted() && (m_texts != m_textsAsRead || !(m_form == m_formAsRead));
+    return m_loadState == LoadState::ready && !isCommitted()
+        && (m_texts != m_textsAsRead || !(m_form == m_formAsRead));
 }
 
 void FixtureEditorController::applySmartDefaults()
@@ -168,10 +173,11 @@ void FixtureEditorController::fillFromStored(const Fixture& fixture)
 
 void FixtureEditorController::applyFixture(const Fixture& f, bool includeRoomAndQuantity)
 {
-    const auto set = [this](Text field, const QString& value) { m_texts[static_cast<size_t>(field)] = fieldText(value); };
-    const auto setOptional = [&set](Text field, const std::optional<QString>& value) {
-        set(field, value.value_or(QString()));
+    const auto set = [this](Text field, const QString& value) {
+        m_texts[static_cast<size_t>(field)] = fieldText(value);
     };
+    const auto setOptional
+        = [&set](Text field, const std::optional<QString>& value) { set(field, value.value_or(QString())); };
     if (includeRoomAndQuantity) {
         set(Text::room, f.roomName);
         set(Text::quantity, QString::number(f.quantity));
@@ -304,11 +310,12 @@ QList<FixtureEditorController::CopySource> FixtureEditorController::copySources(
             if (!data.isObject()) {
                 throw std::runtime_error("fixtureData is not a JSON object");
             }
-            sources.append({row.value(QStringLiteral("name")).toString(), Fixture::fromMap(data.object().toVariantMap()),
-                false});
+            sources.append({row.value(QStringLiteral("name")).toString(),
+                Fixture::fromMap(data.object().toVariantMap()), false});
         } catch (const std::exception& error) {
-            qCWarning(lcFixtureEditor).noquote() << "[FixtureEditor] Template left out of the copy sheet:"
-                                                 << row.value(QStringLiteral("name")).toString() << error.what();
+            qCWarning(lcFixtureEditor).noquote()
+                << "[FixtureEditor] Template left out of the copy sheet:"
+                << row.value(QStringLiteral("name")).toString() << error.what();
         }
     }
     return sources;
@@ -349,7 +356,8 @@ Fixture FixtureEditorController::buildFixture() const
         .customFixtureType = customRule(type, text(Text::customFixtureType)),
         .quantity = parseWhole(text(Text::quantity)).value_or(1),
         .stripLightLength = type == FixtureType::stripLight ? f.stripLightLength : std::nullopt,
-        .customStripLightLength = type == FixtureType::stripLight && f.stripLightLength == StripLightLength::other
+        .customStripLightLength
+        = type == FixtureType::stripLight && f.stripLightLength == StripLightLength::other
             ? parseDecimal(text(Text::customStripLightLength))
             : std::nullopt,
         .diameter = trimmedOrNone(text(Text::diameter)),
@@ -404,9 +412,8 @@ bool FixtureEditorController::validate()
     const std::optional<double> watts = parseDecimal(text(Text::wattage));
     m_quantityInvalid = !quantity || *quantity <= 0;
     m_wattsInvalid = !watts || *watts <= 0;
-    const auto unreadable = [this](Text field) {
-        return !text(field).trimmed().isEmpty() && !parseDecimal(text(field));
-    };
+    const auto unreadable
+        = [this](Text field) { return !text(field).trimmed().isEmpty() && !parseDecimal(text(field)); };
     m_heightInvalid = unreadable(Text::mountingHeight);
     m_lengthInvalid = m_form.fixtureType == FixtureType::stripLight
         && m_form.stripLightLength == StripLightLength::other && unreadable(Text::customStripLightLength);
@@ -449,15 +456,17 @@ void FixtureEditorController::writeAll(const Fixture& fixture)
     }
     if (m_deps.photos) {
         // A photo taken out before its upload must not be linked into the cloud row afterwards.
-        const auto photosOf
-            = [](const Fixture& f) { return photoReferencesOf({f.fixturePhotoUrl, f.lampPhotoUrl}, f.photoUrls); };
+        const auto photosOf = [](const Fixture& f) {
+            return photoReferencesOf({f.fixturePhotoUrl, f.lampPhotoUrl}, f.photoUrls);
+        };
         if (m_loadedFixture) {
             m_deps.photos->removeDropped(photosOf(*m_loadedFixture), photosOf(fixture));
         }
         // Only files on this device go to the upload queue; a stored reference is already in the cloud.
         const auto queue = [&](const std::optional<QString>& path, const char* assetType) {
             if (path && isLocalFilePath(*path)) {
-                m_deps.photos->enqueue(areaId(), fixture.id, QString::fromLatin1(assetType), *path, projectId());
+                m_deps.photos->enqueue(
+                    areaId(), fixture.id, QString::fromLatin1(assetType), *path, projectId());
             }
         };
         queue(fixture.fixturePhotoUrl, "fixture_photo");
@@ -562,7 +571,8 @@ QCoro::Task<> FixtureEditorController::analyse(LabelCard card, QString path)
         co_return;
     }
     labelState(card).analyzing = false;
-    std::optional<QString>& number = card == LabelCard::fixture ? m_form.fixturePartNumber : m_form.lampPartNumber;
+    std::optional<QString>& number
+        = card == LabelCard::fixture ? m_form.fixturePartNumber : m_form.lampPartNumber;
     if (result.hasData()) {
         number = result.displayText();
         labelState(card).failed = false;
@@ -587,7 +597,8 @@ std::optional<QString> FixtureEditorController::storePhoto(const QString& source
     const Result<QString> stored = m_deps.files->saveAuditPhoto(
         m_area->name, buildFixture().shortCode(), number, project()->name, room, sourceFile);
     if (!stored) {
-        qCWarning(lcFixtureEditor) << "[FixtureEditor] Photo refused:" << stored.error().code << stored.error().detail;
+        qCWarning(lcFixtureEditor) << "[FixtureEditor] Photo refused:" << stored.error().code
+                                   << stored.error().detail;
         Q_EMIT notice(stored.error().message, true);
         return std::nullopt;
     }

@@ -1,22 +1,22 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-#include <QCoroTask>
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "core/controllers/EditorController.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Project.h"
-#include "core/controllers/EditorController.h"
 
 class AreaRepository;
 class DatabaseService;

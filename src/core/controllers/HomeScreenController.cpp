@@ -8,18 +8,18 @@
 #include <chrono>
 #include <memory>
 
-#include "core/repositories/ProjectRepository.h"
-#include "core/settings/SettingsState.h"
-#include "core/services/AuditListProviders.h"
-#include "core/services/CoreProviders.h"
-#include "core/records/HomePrompts.h"
-#include "core/services/LastOpenedAuditStore.h"
 #include "core/controllers/ProjectsNotifier.h"
 #include "core/controllers/SettingsNotifier.h"
 #include "core/controllers/TeamAuditsNotifier.h"
+#include "core/records/HomePrompts.h"
+#include "core/repositories/ProjectRepository.h"
+#include "core/services/AuditListProviders.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/LastOpenedAuditStore.h"
 #include "core/services/LiveSyncService.h"
 #include "core/services/PresenceService.h"
 #include "core/services/ServiceProviders.h"
+#include "core/settings/SettingsState.h"
 #include "core/tasks/Detached.h"
 #include "model/CompanyBillingInfo.h"
 
@@ -68,7 +68,8 @@ QCoro::Task<std::optional<CompanyBillingInfo>> billingWithin(
 
 } // namespace
 
-HomeScreenController::HomeScreenController(ProviderContainer& providers, HomePrompts& prompts, QObject* parent)
+HomeScreenController::HomeScreenController(
+    ProviderContainer& providers, HomePrompts& prompts, QObject* parent)
     : QObject(parent)
     , m_providers(providers)
     , m_prompts(prompts)
@@ -205,8 +206,9 @@ QCoro::Task<> HomeScreenController::initLive()
             if (!stillCurrent()) {
                 co_return;
             }
-            m_keptSubscriptions.push_back(connect(presence.get(), &PresenceService::accessibleProjectIdsStream,
-                this, [this](const QSet<QString>& ids) { onAllowedProjectsChanged(ids); }));
+            m_keptSubscriptions.push_back(
+                connect(presence.get(), &PresenceService::accessibleProjectIdsStream, this,
+                    [this](const QSet<QString>& ids) { onAllowedProjectsChanged(ids); }));
         }
         const QList<CloudAudit> current = live->teamAudits();
         if (!current.isEmpty()) {

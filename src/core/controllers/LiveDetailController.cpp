@@ -2,8 +2,8 @@
 
 #include <QLoggingCategory>
 
-#include "core/settings/SettingsStore.h"
 #include "core/services/SyncEngine.h"
+#include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
 
 Q_LOGGING_CATEGORY(lcLiveDetail, "vorda.livedetail")
@@ -14,8 +14,7 @@ LiveDetailController::LiveDetailController(
     , m_isCloud(isCloud)
     , m_settings(settings)
     , m_syncEngine(std::move(syncEngine))
-{
-}
+{ }
 
 LiveDetailController::~LiveDetailController() = default;
 
@@ -40,7 +39,8 @@ QCoro::Task<> LiveDetailController::pushAndRefresh()
     co_return;
 }
 
-void LiveDetailController::readUser(std::optional<QString>& deviceTag, std::optional<QString>& companyUserId) const
+void LiveDetailController::readUser(
+    std::optional<QString>& deviceTag, std::optional<QString>& companyUserId) const
 {
     if (!m_settings)
         return;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
-#include <QCoroTask>
 
 #include <memory>
 #include <optional>
@@ -43,7 +43,8 @@ Q_SIGNALS:
     void changed();
 
 protected:
-    LiveDetailController(QString projectId, bool isCloud, SettingsStore* settings, std::shared_ptr<SyncEngine> syncEngine);
+    LiveDetailController(
+        QString projectId, bool isCloud, SettingsStore* settings, std::shared_ptr<SyncEngine> syncEngine);
 
     virtual const std::optional<Project>& shownProject() const = 0;
     // Builds the first state and shows it unless disposed meanwhile.
@@ -76,7 +77,8 @@ public:
     const State& state() const { return m_state; }
 
 protected:
-    LiveDetailControllerOf(QString projectId, bool isCloud, SettingsStore* settings, std::shared_ptr<SyncEngine> syncEngine)
+    LiveDetailControllerOf(
+        QString projectId, bool isCloud, SettingsStore* settings, std::shared_ptr<SyncEngine> syncEngine)
         : LiveDetailController(std::move(projectId), isCloud, settings, std::move(syncEngine))
     {
         m_state.isCloud = isCloud;

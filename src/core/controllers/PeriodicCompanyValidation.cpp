@@ -46,7 +46,8 @@ QCoro::Task<void> PeriodicCompanyValidation::check(int generation)
     bool again = true;
     try {
         const AppSettings settings = m_store->load();
-        if (!settings.isConnected || !settings.companyId || settings.isDemoCompany() || settings.companyInvalid) {
+        if (!settings.isConnected || !settings.companyId || settings.isDemoCompany()
+            || settings.companyInvalid) {
             again = false;
         } else {
             auto fetch = m_fetchActive(*settings.companyId);
@@ -65,8 +66,9 @@ QCoro::Task<void> PeriodicCompanyValidation::check(int generation)
         if (!self) {
             co_return;
         }
-        qCInfo(lcCompanyValidation).noquote() << "[CompanyValidation] Check failed, next in"
-                                              << m_timer.intervalAsDuration().count() << "ms:" << error.what();
+        qCInfo(lcCompanyValidation).noquote()
+            << "[CompanyValidation] Check failed, next in" << m_timer.intervalAsDuration().count()
+            << "ms:" << error.what();
     }
     if (again && m_running && generation == m_generation) {
         m_timer.start();

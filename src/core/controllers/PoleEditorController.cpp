@@ -9,12 +9,12 @@
 
 #include "core/database/DatabaseService.h"
 #include "core/photos/PhotoFiles.h"
+#include "core/records/EditorRules.h"
 #include "core/repositories/FixtureRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/PoleFloodRepository.h"
 #include "core/repositories/PoleRepository.h"
 #include "core/repositories/TemplateRepository.h"
-#include "core/records/EditorRules.h"
 #include "core/services/ImageAnalysisService.h"
 #include "model/PhotoReferences.h"
 #include "model/TemplateData.h"
@@ -25,7 +25,8 @@ namespace {
 
 using Text = PoleEditorController::Text;
 
-constexpr Text decimalFields[] = {Text::height, Text::mountingHeight, Text::width, Text::wattage, Text::baseHeight};
+constexpr Text decimalFields[]
+    = {Text::height, Text::mountingHeight, Text::width, Text::wattage, Text::baseHeight};
 constexpr Text wholeFields[] = {Text::headsPerPole, Text::lamps};
 
 } // namespace
@@ -33,8 +34,11 @@ constexpr Text wholeFields[] = {Text::headsPerPole, Text::lamps};
 PoleEditorController::PoleEditorController(QString projectId, QString areaId, std::optional<QString> poleId,
     bool isCloud, Dependencies dependencies, QObject* parent)
     : EditorController(QStringLiteral("pole"), std::move(projectId), std::move(areaId), isCloud,
-        {.database = dependencies.database, .settings = dependencies.settings, .projects = dependencies.projects.get(),
-            .areas = dependencies.areas.get(), .syncEngine = dependencies.syncEngine.get(),
+        {.database = dependencies.database,
+            .settings = dependencies.settings,
+            .projects = dependencies.projects.get(),
+            .areas = dependencies.areas.get(),
+            .syncEngine = dependencies.syncEngine.get(),
             .liveSync = dependencies.liveSync.get()},
         parent)
     , m_requestedPoleId(std::move(poleId))
@@ -150,8 +154,11 @@ void PoleEditorController::readAreaFixtures()
 void PoleEditorController::fill(const Pole& pole)
 {
     m_form = pole;
-    auto set = [this](Text field, const QString& value) { m_texts[static_cast<size_t>(field)] = fieldText(value); };
-    auto setOptional = [&set](Text field, const std::optional<QString>& value) { set(field, value.value_or(QString())); };
+    auto set = [this](Text field, const QString& value) {
+        m_texts[static_cast<size_t>(field)] = fieldText(value);
+    };
+    auto setOptional
+        = [&set](Text field, const std::optional<QString>& value) { set(field, value.value_or(QString())); };
     set(Text::spaceName, pole.spaceName);
     set(Text::quantity, QString::number(pole.quantity));
     set(Text::height, decimalText(pole.height));
@@ -189,7 +196,7 @@ void PoleEditorController::fill(const Pole& pole)
     // settings: they become floods, or a save would write floodsPerPole 0 and lose them.
     m_floods.clear();
     for (int i = 0; i < pole.floodsPerPole; ++i) {
-        m_floods.append(PoleFlood {.poleId = pole.id,
+        m_floods.append(PoleFlood{.poleId = pole.id,
             .technology = pole.floodTechnology,
             .voltage = pole.floodVoltage,
             .customVoltage = pole.customFloodVoltage,
@@ -238,7 +245,7 @@ QStringList PoleEditorController::spaceNameOptions(const QString& typed) const
 
 PoleFlood PoleEditorController::newFlood() const
 {
-    return PoleFlood {.poleId = poleId().value_or(QString()), .createdAt = now(), .updatedAt = now()};
+    return PoleFlood{.poleId = poleId().value_or(QString()), .createdAt = now(), .updatedAt = now()};
 }
 
 void PoleEditorController::addFlood()
@@ -346,7 +353,8 @@ QCoro::Task<> PoleEditorController::onPoleLabelPhoto(QString path)
     } else {
         m_form.polePartNumber.reset();
         m_labelReading = result.isError ? LabelReading::failed : LabelReading::foundNothing;
-        qCInfo(lcPoleEditor) << "[PoleEditor] No part number on the label photo:" << result.message.value_or(QString());
+        qCInfo(lcPoleEditor) << "[PoleEditor] No part number on the label photo:"
+                             << result.message.value_or(QString());
     }
     Q_EMIT changed();
 }
@@ -377,7 +385,8 @@ std::optional<QString> PoleEditorController::storePhoto(const QString& sourceFil
     }
     const Result<QString> stored = m_deps.files->savePolePhoto(sourceFile);
     if (!stored) {
-        qCWarning(lcPoleEditor) << "[PoleEditor] Photo refused:" << stored.error().code << stored.error().detail;
+        qCWarning(lcPoleEditor) << "[PoleEditor] Photo refused:" << stored.error().code
+                                << stored.error().detail;
         Q_EMIT notice(stored.error().message, true);
         return std::nullopt;
     }
@@ -412,7 +421,8 @@ void PoleEditorController::removePhoto(int index)
 bool PoleEditorController::validate()
 {
     m_errors = {};
-    auto fail = [this](Text field, const QString& message) { m_errors[static_cast<size_t>(field)] = message; };
+    auto fail
+        = [this](Text field, const QString& message) { m_errors[static_cast<size_t>(field)] = message; };
     if (text(Text::spaceName).trimmed().isEmpty()) {
         fail(Text::spaceName, QStringLiteral("Required"));
     }
@@ -441,7 +451,7 @@ Pole PoleEditorController::buildPole() const
 {
     const Pole& f = m_form;
     const PoleFlood* first = m_floods.isEmpty() ? nullptr : &m_floods.first();
-    Pole p {
+    Pole p{
         .id = m_loadedPole ? m_loadedPole->id : m_form.id,
         .areaId = areaId(),
         .spaceName = text(Text::spaceName).trimmed(),
@@ -455,7 +465,8 @@ Pole PoleEditorController::buildPole() const
         .width = f.shape == PoleShape::square ? parseDecimal(text(Text::width)) : std::nullopt,
         .height = parseDecimal(text(Text::height)),
         .fixtureMountingHeight = parseDecimal(text(Text::mountingHeight)),
-        .dimensions = trimmedOrNone(text(f.shape == PoleShape::round ? Text::circumference : Text::dimensions)),
+        .dimensions
+        = trimmedOrNone(text(f.shape == PoleShape::round ? Text::circumference : Text::dimensions)),
         .isTapered = f.isTapered,
         .bottomCircumference = trimmedOrNone(text(Text::bottomCircumference)),
         .topCircumference = trimmedOrNone(text(Text::topCircumference)),
@@ -550,7 +561,8 @@ void PoleEditorController::saveFixtureAssignments(const QString& poleId)
     }
     // Read again: a live change may have moved fixtures since the editor opened. Only the fixtures on
     // the pole and those chosen for it can change.
-    for (const Fixture& fixture : m_deps.database->fixturesOfPoleOrAmong(areaId(), poleId, assigned.values())) {
+    for (const Fixture& fixture :
+        m_deps.database->fixturesOfPoleOrAmong(areaId(), poleId, assigned.values())) {
         const bool wanted = assigned.contains(fixture.id);
         if (wanted && fixture.poleId != poleId) {
             m_deps.fixtures->updateFixture(fixture.copyWith(now(), poleId));
@@ -591,7 +603,9 @@ void PoleEditorController::queuePhotos(const Pole& pole)
         return;
     }
     // A photo taken out before its upload must not be linked into the cloud row afterwards.
-    const auto photosOf = [](const Pole& p) { return photoReferencesOf({p.polePhotoUrl, p.lampPhotoUrl}, p.photoUrls); };
+    const auto photosOf = [](const Pole& p) {
+        return photoReferencesOf({p.polePhotoUrl, p.lampPhotoUrl}, p.photoUrls);
+    };
     if (m_loadedPole) {
         m_deps.photos->removeDropped(photosOf(*m_loadedPole), photosOf(pole));
     }
@@ -614,7 +628,8 @@ void PoleEditorController::queuePhotos(const Pole& pole)
 
 QString PoleEditorController::templateName() const
 {
-    return Pole::materialLabel(m_form.material) + QLatin1Char(' ') + text(Text::height) + QStringLiteral("ft");
+    return Pole::materialLabel(m_form.material) + QLatin1Char(' ') + text(Text::height)
+        + QStringLiteral("ft");
 }
 
 void PoleEditorController::saveAsTemplate()

@@ -1,23 +1,23 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QCoroTask>
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "core/controllers/EditorController.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
 #include "model/Project.h"
-#include "core/controllers/EditorController.h"
 
 class AreaRepository;
 class DatabaseService;
@@ -174,7 +174,6 @@ public:
     QString error(Text field) const { return m_errors.at(static_cast<size_t>(field)); }
     bool validate();
 
-
     Pole buildPole() const;
     // Validates, refuses when read-only, writes everything in one transaction, pushes a shared audit and
     // says finished(true). A failed write rolls everything back and says saveFailed; the form stays.
@@ -226,5 +225,4 @@ private:
     LabelReading m_labelReading = LabelReading::idle;
     // Bumped by every new or removed label photo: an answer for an earlier one is dropped.
     int m_labelGeneration = 0;
-
 };

@@ -6,18 +6,18 @@
 
 #include "core/database/DatabaseService.h"
 #include "core/database/Transaction.h"
+#include "core/records/UnsentChanges.h"
 #include "core/repositories/AreaRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/repositories/SyncQueue.h"
-#include "core/settings/SettingsStore.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/LiveSessionService.h"
-#include "core/records/UnsentChanges.h"
 #include "core/services/LiveSyncService.h"
 #include "core/services/PresenceService.h"
 #include "core/services/ServiceProviders.h"
 #include "core/services/SyncEngine.h"
+#include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
 
 Q_LOGGING_CATEGORY(lcProjectDetail, "vorda.projectdetail")
@@ -159,7 +159,8 @@ QCoro::Task<> ProjectDetailController::readCloud(bool entering)
     }
     std::optional<QString> failure;
     try {
-        QCoro::Task<void> reading = entering ? m_deps.liveSync->enterProject(projectId()) : m_deps.liveSync->syncAll();
+        QCoro::Task<void> reading
+            = entering ? m_deps.liveSync->enterProject(projectId()) : m_deps.liveSync->syncAll();
         co_await reading;
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
@@ -204,7 +205,8 @@ ProjectDetailState ProjectDetailController::withLiveValues(ProjectDetailState st
     return state;
 }
 
-QHash<QString, qint64> ProjectDetailController::shownCounts(const QHash<QString, int>& fetched, const QString& table) const
+QHash<QString, qint64> ProjectDetailController::shownCounts(
+    const QHash<QString, int>& fetched, const QString& table) const
 {
     QHash<QString, qint64> counts = widened(fetched);
     const bool poles = table == SyncTable::poles;
@@ -227,7 +229,8 @@ QHash<QString, qint64> ProjectDetailController::shownCounts(const QHash<QString,
             changedAreas.insert(it.key());
     for (const QString& areaId : changedAreas)
         counts.insert(areaId,
-            poles ? m_deps.database->poleQuantityOfArea(areaId) : m_deps.database->fixtureQuantityOfArea(areaId));
+            poles ? m_deps.database->poleQuantityOfArea(areaId)
+                  : m_deps.database->fixtureQuantityOfArea(areaId));
     return counts;
 }
 
@@ -342,13 +345,14 @@ void ProjectDetailController::listenLiveSync(QObject* context)
 
 Project ProjectDetailController::shownProject(const Project& fetched) const
 {
-    return withUnsentChange(
-        *m_deps.database, SyncTable::projects, fetched, [this] { return m_deps.database->projectById(projectId()); });
+    return withUnsentChange(*m_deps.database, SyncTable::projects, fetched,
+        [this] { return m_deps.database->projectById(projectId()); });
 }
 
 QList<Area> ProjectDetailController::shownAreas(QList<Area> fetched) const
 {
-    return withUnsentChanges(*m_deps.database, SyncTable::areas, std::move(fetched),
+    return withUnsentChanges(
+        *m_deps.database, SyncTable::areas, std::move(fetched),
         [this] { return m_deps.database->areasOfProject(projectId()); }, ListOrder::oldestFirst);
 }
 

@@ -1,17 +1,17 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <QTimer>
-#include <QCoroTask>
 
 #include <chrono>
 #include <memory>
 #include <optional>
 
 #include "core/controllers/LiveDetailController.h"
+#include "core/providers/ProviderFamily.h"
 #include "core/records/ProjectDetailState.h"
 #include "core/services/LivePause.h"
-#include "core/providers/ProviderFamily.h"
 
 class AreaRepository;
 class DatabaseService;

@@ -3,10 +3,10 @@
 #include <QLocale>
 #include <QLoggingCategory>
 
-#include "core/settings/SettingsStore.h"
-#include "core/records/AuditOwnership.h"
 #include "core/lookup/AddressParsing.h"
 #include "core/lookup/UtilityCompanyLookup.h"
+#include "core/records/AuditOwnership.h"
+#include "core/settings/SettingsStore.h"
 
 Q_LOGGING_CATEGORY(lcProjectForm, "vorda.projectform")
 

@@ -1,16 +1,16 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QCoroTask>
 
 #include <array>
 #include <optional>
 
-#include "model/Project.h"
 #include "core/lookup/PlaceLookup.h"
+#include "model/Project.h"
 
 class SettingsStore;
 class UtilityCompanyLookup;

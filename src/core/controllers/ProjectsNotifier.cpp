@@ -10,11 +10,11 @@
 
 #include "core/database/DatabaseError.h"
 #include "core/database/DatabaseService.h"
+#include "core/records/SearchMatch.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/services/AuditListProviders.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/LiveSessionService.h"
-#include "core/records/SearchMatch.h"
 #include "core/tasks/Detached.h"
 #include "model/RowError.h"
 
@@ -101,7 +101,8 @@ QCoro::Task<> ProjectsNotifier::load(QString removedId)
         const std::optional<QSet<QString>> onlyIds
             = settings.hasFullAccess() ? std::nullopt : std::optional(settings.allowedProjectIds());
         std::optional<DatabaseService::ProjectListKey> newestEnd;
-        loaded.projects = database->projectsAfter(std::nullopt, kFirstRead, &loaded.unreadableCount, &newestEnd);
+        loaded.projects
+            = database->projectsAfter(std::nullopt, kFirstRead, &loaded.unreadableCount, &newestEnd);
         const qsizetype newestCount = loaded.projects.size();
         loaded.groupCounts = database->projectGroupCounts(onlyIds);
         QSet<QString> newest;
@@ -140,7 +141,8 @@ QCoro::Task<> ProjectsNotifier::load(QString removedId)
 QCoro::Task<> ProjectsNotifier::readRest(int generation)
 {
     const auto alive = aliveToken();
-    const auto current = [&alive, this, generation] { return !alive.expired() && m_generation == generation; };
+    const auto current
+        = [&alive, this, generation] { return !alive.expired() && m_generation == generation; };
     DatabaseService* database = ref().read(localDbProvider);
     try {
         ProjectsState whole;
@@ -262,7 +264,8 @@ void ProjectsNotifier::publishFailure(const std::exception& error)
     const auto* databaseError = dynamic_cast<const DatabaseError*>(&error);
     ProjectsState failed;
     failed.isLoading = false;
-    failed.error = failureText(databaseError ? databaseError->code() : 0, ref().read(localDbProvider)->databasePath());
+    failed.error
+        = failureText(databaseError ? databaseError->code() : 0, ref().read(localDbProvider)->databasePath());
     setState(std::move(failed));
 }
 
@@ -283,8 +286,7 @@ QCoro::Task<> ProjectsNotifier::deleteProject(QString projectId)
 QCoro::Task<bool> ProjectsNotifier::startCollaboration(QString projectId)
 {
     const auto alive = aliveToken();
-    QCoro::Task<std::optional<QString>> starting
-        = ref().read(liveSessionServiceProvider)->start(projectId);
+    QCoro::Task<std::optional<QString>> starting = ref().read(liveSessionServiceProvider)->start(projectId);
     const bool started = (co_await starting).has_value();
     if (started && !alive.expired()) {
         QCoro::Task<> reloading = reload();
@@ -296,7 +298,8 @@ QCoro::Task<bool> ProjectsNotifier::startCollaboration(QString projectId)
 QCoro::Task<std::optional<QString>> ProjectsNotifier::endCollaboration(QString projectId)
 {
     const auto alive = aliveToken();
-    QCoro::Task<LiveSessionService::EndResult> ending = ref().read(liveSessionServiceProvider)->end(projectId);
+    QCoro::Task<LiveSessionService::EndResult> ending
+        = ref().read(liveSessionServiceProvider)->end(projectId);
     const LiveSessionService::EndResult result = co_await ending;
     if (result.ended && !alive.expired()) {
         QCoro::Task<> reloading = reload();

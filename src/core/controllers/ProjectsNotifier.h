@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "core/database/DatabaseService.h"
-#include "core/records/ProjectsState.h"
 #include "core/providers/NotifierProvider.h"
+#include "core/records/ProjectsState.h"
 
 // The local audits of the home screen and the actions that change them.
 class ProjectsNotifier : public Notifier<ProjectsState>

@@ -3,8 +3,8 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
-#include "core/settings/SettingsStore.h"
 #include "core/services/CoreProviders.h"
+#include "core/settings/SettingsStore.h"
 
 Q_LOGGING_CATEGORY(lcSettingsState, "vorda.state.settings")
 

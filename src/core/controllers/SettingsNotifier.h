@@ -5,8 +5,8 @@
 #include <QSet>
 #include <QString>
 
-#include "core/settings/SettingsState.h"
 #include "core/providers/NotifierProvider.h"
+#include "core/settings/SettingsState.h"
 
 // The settings state every list and screen is filtered by. Loads once on creation, then follows
 // every save of the settings store (login, disconnect, access changes) without reading again.

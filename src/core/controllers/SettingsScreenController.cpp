@@ -3,9 +3,9 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include "core/controllers/AccountConnection.h"
 #include "core/settings/ConnectionSaves.h"
 #include "core/settings/SettingsStore.h"
-#include "core/controllers/AccountConnection.h"
 
 Q_LOGGING_CATEGORY(lcSettingsScreen, "vorda.settings")
 
@@ -173,7 +173,8 @@ QCoro::Task<SettingsScreenController::LoginResult> SettingsScreenController::run
         auto attempt = connection->login(code, mail, password, mayClearWork);
         outcome = co_await attempt;
     } catch (const std::exception& error) {
-        qCWarning(lcSettingsScreen).noquote() << "[Settings] Connecting after the login failed:" << error.what();
+        qCWarning(lcSettingsScreen).noquote()
+            << "[Settings] Connecting after the login failed:" << error.what();
         threw = true;
     }
     if (!self) {

@@ -30,9 +30,9 @@ public:
     };
 
     enum class LoginResult {
-        refused,        // a form check or the portal said no: the error card says why
-        connected,      // the company card now shows the connection
-        demo,           // the review login: the screen says so and closes
+        refused, // a form check or the portal said no: the error card says why
+        connected, // the company card now shows the connection
+        demo, // the review login: the screen says so and closes
         askToClearWork, // a review login would clear unsynced work: ask, then loginClearingWork()
         // a real login would remove audits made or changed in demo mode: ask, then loginClearingWork()
         askToRemoveDemoWork,

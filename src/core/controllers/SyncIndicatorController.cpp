@@ -6,12 +6,12 @@
 #include <exception>
 
 #include "core/providers/ProviderContainer.h"
-#include "core/settings/AppSettings.h"
 #include "core/services/ConnectivityMonitor.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/ServiceProviders.h"
 #include "core/services/SyncController.h"
 #include "core/services/SyncEngine.h"
+#include "core/settings/AppSettings.h"
 #include "core/tasks/Detached.h"
 
 Q_LOGGING_CATEGORY(lcSyncIndicator, "vorda.syncindicator")
@@ -25,7 +25,8 @@ SyncIndicatorController::Deps SyncIndicatorController::depsFrom(ProviderContaine
         // Throws while the container cannot build it (no database).
         return container->read(syncControllerProvider)->pendingCount();
     };
-    return Deps{pendingCount, providers.read(syncEngineProvider), providers.read(connectivityMonitorProvider)};
+    return Deps{
+        pendingCount, providers.read(syncEngineProvider), providers.read(connectivityMonitorProvider)};
 }
 
 SyncIndicatorController::Shown SyncIndicatorController::shownFor(const Facts& facts)
@@ -69,7 +70,8 @@ SyncIndicatorController::SyncIndicatorController(Deps deps, QObject* parent)
         connect(m_deps.connectivity.get(), &ConnectivityMonitor::connectivityChanged, this,
             &SyncIndicatorController::takeConnectivity);
         runDetached(
-            [](QPointer<SyncIndicatorController> self, std::shared_ptr<ConnectivityMonitor> monitor) -> QCoro::Task<> {
+            [](QPointer<SyncIndicatorController> self,
+                std::shared_ptr<ConnectivityMonitor> monitor) -> QCoro::Task<> {
                 QCoro::Task<QList<ConnectivityResult>> check = monitor->checkConnectivity();
                 const QList<ConnectivityResult> results = co_await check;
                 if (self)

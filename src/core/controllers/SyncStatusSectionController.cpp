@@ -8,13 +8,13 @@
 #include <exception>
 
 #include "core/providers/ProviderContainer.h"
-#include "core/settings/SettingsStore.h"
 #include "core/services/ConnectivityMonitor.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/PhotoPass.h"
 #include "core/services/ServiceProviders.h"
 #include "core/services/SyncController.h"
 #include "core/services/SyncEngine.h"
+#include "core/settings/SettingsStore.h"
 
 Q_LOGGING_CATEGORY(lcSyncStatus, "vorda.syncstatus")
 
@@ -42,10 +42,10 @@ SyncStatusSectionController::SyncStatusSectionController(Deps deps, Options opti
     });
     if (m_deps.engine) {
         // Taken after the current frame, as a screen redraws once per frame whatever arrives within it.
-        connect(m_deps.engine.get(), &SyncEngine::statusStream, this, &SyncStatusSectionController::takeStatus,
-            Qt::QueuedConnection);
-        connect(m_deps.engine.get(), &SyncEngine::errorsChanged, this, &SyncStatusSectionController::takeErrors,
-            Qt::QueuedConnection);
+        connect(m_deps.engine.get(), &SyncEngine::statusStream, this,
+            &SyncStatusSectionController::takeStatus, Qt::QueuedConnection);
+        connect(m_deps.engine.get(), &SyncEngine::errorsChanged, this,
+            &SyncStatusSectionController::takeErrors, Qt::QueuedConnection);
     }
     if (m_deps.settings) {
         // A pass that ran by itself writes the time of the last sync while the section is open.
@@ -240,7 +240,9 @@ QString SyncStatusSectionController::moreErrorsText(int count)
     const int more = count - 3;
     if (more <= 0)
         return {};
-    return QStringLiteral("... and %1 more error%2").arg(more).arg(more == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("... and %1 more error%2")
+        .arg(more)
+        .arg(more == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString SyncStatusSectionController::detailsTime(const QDateTime& at)

@@ -4,8 +4,8 @@
 #include <QList>
 #include <QString>
 
-#include "core/records/TeamAuditsState.h"
 #include "core/providers/NotifierProvider.h"
+#include "core/records/TeamAuditsState.h"
 
 // The team audits read from the company's cloud table, and which creator groups are folded.
 class TeamAuditsNotifier : public Notifier<TeamAuditsState>

@@ -5,12 +5,12 @@
 #include <exception>
 
 #include "core/database/DatabaseService.h"
+#include "core/records/TemplateLibraryCards.h"
 #include "core/repositories/TemplateRepository.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/TemplateLibraryChannel.h"
 #include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
-#include "core/services/CoreProviders.h"
-#include "core/records/TemplateLibraryCards.h"
-#include "core/services/TemplateLibraryChannel.h"
 #include "core/tasks/Detached.h"
 #include "model/RecordId.h"
 #include "model/RowError.h"
@@ -105,7 +105,8 @@ void TemplateLibraryController::dispose()
     m_refreshTimer.stop();
     if (m_deps.channel) {
         disconnect(m_deps.channel.get(), nullptr, this, nullptr);
-        runDetached(leave(m_deps.channel), lcTemplateLibrary, "[TemplateLibrary] Leaving the channel failed:");
+        runDetached(
+            leave(m_deps.channel), lcTemplateLibrary, "[TemplateLibrary] Leaving the channel failed:");
     }
 }
 
@@ -122,7 +123,8 @@ std::optional<CloudScope> TemplateLibraryController::cloudScope() const
     try {
         return loadCloudScope(*m_deps.settings);
     } catch (const std::exception& error) {
-        qCWarning(lcTemplateLibrary).noquote() << "[TemplateLibrary] The settings cannot be read:" << error.what();
+        qCWarning(lcTemplateLibrary).noquote()
+            << "[TemplateLibrary] The settings cannot be read:" << error.what();
         return std::nullopt;
     }
 }
@@ -134,7 +136,8 @@ bool TemplateLibraryController::isDemoDevice() const
     try {
         return m_deps.settings && m_deps.settings->load().isDemoCompany();
     } catch (const std::exception& error) {
-        qCWarning(lcTemplateLibrary).noquote() << "[TemplateLibrary] The settings cannot be read:" << error.what();
+        qCWarning(lcTemplateLibrary).noquote()
+            << "[TemplateLibrary] The settings cannot be read:" << error.what();
         return true;
     }
 }
@@ -232,8 +235,9 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::refresh()
     // What a failed read leaves on screen, by this screen or a picker: the company's templates last read.
     // They were not deleted, only not reached.
     const auto lastRead = [&](TemplateKind kind) {
-        return m_deps.templates && scope ? m_deps.templates->lastCloudTemplates(*scope, cloudTemplateTable(kind))
-                                         : QList<QJsonObject>();
+        return m_deps.templates && scope
+            ? m_deps.templates->lastCloudTemplates(*scope, cloudTemplateTable(kind))
+            : QList<QJsonObject>();
     };
     if (m_state.cloudEnabled) {
         if (scope) {
@@ -247,9 +251,11 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::refresh()
             local.isLoading = false;
             local.isLoadingCloud = true;
             updateState(std::move(local));
-            QCoro::Task<std::optional<QList<QJsonObject>>> fixtures = fetchCloudTemplates(TemplateKind::fixture, *scope);
+            QCoro::Task<std::optional<QList<QJsonObject>>> fixtures
+                = fetchCloudTemplates(TemplateKind::fixture, *scope);
             cloudFixtures = co_await fixtures;
-            QCoro::Task<std::optional<QList<QJsonObject>>> poles = fetchCloudTemplates(TemplateKind::pole, *scope);
+            QCoro::Task<std::optional<QList<QJsonObject>>> poles
+                = fetchCloudTemplates(TemplateKind::pole, *scope);
             cloudPoles = co_await poles;
         }
     }
@@ -273,7 +279,8 @@ QCoro::Task<TemplateActionResult> TemplateLibraryController::finish(TemplateActi
         QCoro::Task<TemplateLibraryState> refreshing = refresh();
         co_await refreshing;
     } catch (const std::exception& error) {
-        qCWarning(lcTemplateLibrary).noquote() << "[TemplateLibrary] Refresh after an action failed:" << error.what();
+        qCWarning(lcTemplateLibrary).noquote()
+            << "[TemplateLibrary] Refresh after an action failed:" << error.what();
     }
     co_return result;
 }
@@ -354,7 +361,8 @@ QCoro::Task<TemplateActionResult> TemplateLibraryController::saveCloudTemplateLo
     co_return co_await finishing;
 }
 
-QCoro::Task<TemplateActionResult> TemplateLibraryController::uploadTemplate(TemplateKind kind, QVariantMap localRow)
+QCoro::Task<TemplateActionResult> TemplateLibraryController::uploadTemplate(
+    TemplateKind kind, QVariantMap localRow)
 {
     const auto keep = weak_from_this().lock();
     if (!m_state.cloudEnabled)

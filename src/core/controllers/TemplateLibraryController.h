@@ -12,9 +12,9 @@
 #include <optional>
 
 #include "core/providers/ProviderFamily.h"
+#include "core/records/TemplateLibraryState.h"
 #include "core/services/AuditCloudClient.h"
 #include "core/settings/CloudScope.h"
-#include "core/records/TemplateLibraryState.h"
 
 class CurrentCompany;
 class DatabaseService;
@@ -41,7 +41,8 @@ struct TemplateActionResult
 // stored and then said with `stateChanged`; whoever listens connects with a context that dies with it.
 // The actions check the user's rights themselves, whatever the screen shows, and end with a refresh
 // once they have reached a store.
-class TemplateLibraryController : public QObject, public std::enable_shared_from_this<TemplateLibraryController>
+class TemplateLibraryController : public QObject,
+                                  public std::enable_shared_from_this<TemplateLibraryController>
 {
     Q_OBJECT
 

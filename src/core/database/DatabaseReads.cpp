@@ -65,8 +65,7 @@ std::optional<LeftOutAudit> leftOutAudit(const QList<LocalValue>& values)
         code = status->text.toLongLong();
     if (code < 0 || code > 2)
         return std::nullopt;
-    return LeftOutAudit{
-        idOf(columns, values), {code == 2, textOf(u"creatorUserId"), textOf(u"deviceId"), 1}};
+    return LeftOutAudit{idOf(columns, values), {code == 2, textOf(u"creatorUserId"), textOf(u"deviceId"), 1}};
 }
 
 template <class Record>
@@ -91,7 +90,8 @@ QList<Record> readAll(Statement& stmt, qsizetype expected, const char16_t* table
                 }
             }
             qCWarning(lcDatabase).noquote()
-                << QStringLiteral("[DatabaseService] Left out a row that cannot be read: %1 %2, column %3: %4")
+                << QStringLiteral(
+                       "[DatabaseService] Left out a row that cannot be read: %1 %2, column %3: %4")
                        .arg(QStringView(table), idOf(Record::localColumns(), values), error.column(),
                            error.reason());
         }
@@ -238,9 +238,8 @@ qsizetype DatabaseService::projectCount()
     return countRows(database(), u"projects");
 }
 
-QList<Project> DatabaseService::projectsAfter(
-    const std::optional<ProjectListKey>& after, qsizetype limit, int* unreadable,
-    std::optional<ProjectListKey>* last, QList<LeftOutAudit>* leftOut)
+QList<Project> DatabaseService::projectsAfter(const std::optional<ProjectListKey>& after, qsizetype limit,
+    int* unreadable, std::optional<ProjectListKey>* last, QList<LeftOutAudit>* leftOut)
 {
     // Row values walk the order's index from the key (its entries end in the rowid).
     const QString from = after ? QStringLiteral("WHERE (updatedAt, rowid) < (?, ?) ") : QString();
@@ -252,14 +251,15 @@ QList<Project> DatabaseService::projectsAfter(
         }
     };
     const int next = after ? 3 : 1;
-    Statement stmt = database().prepare(columnsOf<Project>(u"projects") + from + order + QStringLiteral("LIMIT ?"));
+    Statement stmt
+        = database().prepare(columnsOf<Project>(u"projects") + from + order + QStringLiteral("LIMIT ?"));
     bindKey(stmt);
     stmt.bind(next, qint64(limit));
     QList<Project> run = readAll<Project>(stmt, limit, u"projects", unreadable, leftOut);
     if (last) {
         // From the index alone, so that a row left out still ends its run.
-        Statement key = database().prepare(QStringLiteral("SELECT updatedAt, rowid FROM projects ") + from + order
-            + QStringLiteral("LIMIT 1 OFFSET ?"));
+        Statement key = database().prepare(QStringLiteral("SELECT updatedAt, rowid FROM projects ") + from
+            + order + QStringLiteral("LIMIT 1 OFFSET ?"));
         bindKey(key);
         key.bind(next, qint64(limit - 1));
         *last = key.step() ? std::optional(ProjectListKey{key.text(0), key.integer(1)}) : std::nullopt;
@@ -267,7 +267,8 @@ QList<Project> DatabaseService::projectsAfter(
     return run;
 }
 
-QList<Project> DatabaseService::projectSearchCandidatesAfter(const ProjectListKey& after, const QString& lowered)
+QList<Project> DatabaseService::projectSearchCandidatesAfter(
+    const ProjectListKey& after, const QString& lowered)
 {
     QStringList tests;
     for (const char* column : {"name", "clientName", "address", "city"}) {
@@ -293,7 +294,8 @@ QList<AuditGroupCount> DatabaseService::projectGroupCounts(const std::optional<Q
     Statement stmt = database().prepare(sql + QStringLiteral("GROUP BY status, creatorUserId, deviceId"));
     if (onlyIds) {
         const QStringList ids(onlyIds->cbegin(), onlyIds->cend());
-        stmt.bind(1, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
+        stmt.bind(1,
+            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
     }
     QList<AuditGroupCount> counts;
     while (stmt.step()) {
@@ -372,8 +374,8 @@ QList<Pole> DatabaseService::polesOfArea(const QString& areaId, int* unreadable)
 
 QList<Fixture> DatabaseService::fixturesOfArea(const QString& areaId, int* unreadable)
 {
-    Statement stmt = database().prepare(
-        columnsOf<Fixture>(u"fixtures") + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC, rowid DESC"));
+    Statement stmt = database().prepare(columnsOf<Fixture>(u"fixtures")
+        + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC, rowid DESC"));
     stmt.bind(1, areaId);
     return readAll<Fixture>(
         stmt, countRows(database(), u"fixtures", u"areaId", areaId), u"fixtures", unreadable);
@@ -382,10 +384,11 @@ QList<Fixture> DatabaseService::fixturesOfArea(const QString& areaId, int* unrea
 namespace {
 
 // The newest `limit` records of an area, in the order of its full list.
-template <class Record> QList<Record> newestOfArea(Database& db, const char16_t* table, const QString& areaId, int limit)
+template <class Record>
+QList<Record> newestOfArea(Database& db, const char16_t* table, const QString& areaId, int limit)
 {
-    Statement stmt = db.prepare(
-        columnsOf<Record>(table) + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC, rowid DESC LIMIT ?"));
+    Statement stmt = db.prepare(columnsOf<Record>(table)
+        + QStringLiteral("WHERE areaId = ? ORDER BY createdAt DESC, rowid DESC LIMIT ?"));
     stmt.bind(1, areaId);
     stmt.bind(2, limit);
     return readAll<Record>(stmt, limit, table, nullptr);
@@ -412,7 +415,8 @@ QList<Record> runOfArea(Database& db, const char16_t* table, const QString& area
     const std::optional<QString>& afterId, int limit, int* unreadable)
 {
     const QString after = afterId
-        ? QStringLiteral("AND (createdAt, rowid) < (SELECT createdAt, rowid FROM %1 WHERE id = ?) ").arg(QStringView(table))
+        ? QStringLiteral("AND (createdAt, rowid) < (SELECT createdAt, rowid FROM %1 WHERE id = ?) ")
+              .arg(QStringView(table))
         : QString();
     Statement stmt = db.prepare(columnsOf<Record>(table) + QStringLiteral("WHERE areaId = ? ") + after
         + QStringLiteral("ORDER BY createdAt DESC, rowid DESC LIMIT ?"));
@@ -463,16 +467,19 @@ AreaTotals DatabaseService::areaTotals(const QString& areaId)
     return totals;
 }
 
-QList<Fixture> DatabaseService::assignableFixturesOfArea(const QString& areaId, const std::optional<QString>& poleId)
+QList<Fixture> DatabaseService::assignableFixturesOfArea(
+    const QString& areaId, const std::optional<QString>& poleId)
 {
     Statement stmt = database().prepare(columnsOf<Fixture>(u"fixtures")
-        + QStringLiteral("WHERE areaId = ? AND (poleId IS NULL OR poleId = ?) ORDER BY createdAt DESC, rowid DESC"));
+        + QStringLiteral(
+            "WHERE areaId = ? AND (poleId IS NULL OR poleId = ?) ORDER BY createdAt DESC, rowid DESC"));
     stmt.bind(1, areaId);
     stmt.bind(2, poleId);
     return readAll<Fixture>(stmt, 0, u"fixtures", nullptr);
 }
 
-QList<Fixture> DatabaseService::fixturesOfPoleOrAmong(const QString& areaId, const QString& poleId, const QStringList& ids)
+QList<Fixture> DatabaseService::fixturesOfPoleOrAmong(
+    const QString& areaId, const QString& poleId, const QStringList& ids)
 {
     // The ids travel as one bound JSON array. The area is only a check on what the pole's index and the
     // ids find: offered the area's index, SQLite walks every fixture of the area to keep these few.
@@ -481,7 +488,8 @@ QList<Fixture> DatabaseService::fixturesOfPoleOrAmong(const QString& areaId, con
                          "ORDER BY createdAt DESC, rowid DESC"));
     stmt.bind(1, areaId);
     stmt.bind(2, poleId);
-    stmt.bind(3, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
+    stmt.bind(
+        3, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
     return readAll<Fixture>(stmt, 0, u"fixtures", nullptr);
 }
 
@@ -509,8 +517,8 @@ std::optional<PoleFlood> DatabaseService::poleFloodById(const QString& id)
 
 QList<PoleFlood> DatabaseService::floodsOfPole(const QString& poleId, int* unreadable)
 {
-    Statement stmt = database().prepare(
-        columnsOf<PoleFlood>(u"pole_floods") + QStringLiteral("WHERE poleId = ? ORDER BY createdAt ASC, rowid ASC"));
+    Statement stmt = database().prepare(columnsOf<PoleFlood>(u"pole_floods")
+        + QStringLiteral("WHERE poleId = ? ORDER BY createdAt ASC, rowid ASC"));
     stmt.bind(1, poleId);
     return readAll<PoleFlood>(
         stmt, countRows(database(), u"pole_floods", u"poleId", poleId), u"pole_floods", unreadable);
@@ -534,16 +542,16 @@ qint64 DatabaseService::fixtureQuantityOfArea(const QString& areaId)
 
 std::optional<QString> DatabaseService::lastRoomNameOfArea(const QString& areaId)
 {
-    Statement stmt = database().prepare(
-        QStringLiteral("SELECT roomName FROM fixtures WHERE areaId = ? ORDER BY createdAt DESC, rowid DESC LIMIT 1"));
+    Statement stmt = database().prepare(QStringLiteral(
+        "SELECT roomName FROM fixtures WHERE areaId = ? ORDER BY createdAt DESC, rowid DESC LIMIT 1"));
     stmt.bind(1, areaId);
     return readFirstText(stmt);
 }
 
 std::optional<QString> DatabaseService::lastSpaceNameOfArea(const QString& areaId)
 {
-    Statement stmt = database().prepare(
-        QStringLiteral("SELECT spaceName FROM poles WHERE areaId = ? ORDER BY createdAt DESC, rowid DESC LIMIT 1"));
+    Statement stmt = database().prepare(QStringLiteral(
+        "SELECT spaceName FROM poles WHERE areaId = ? ORDER BY createdAt DESC, rowid DESC LIMIT 1"));
     stmt.bind(1, areaId);
     return readFirstText(stmt);
 }
@@ -583,9 +591,10 @@ QStringList recentNames(Database& db, const char16_t* table, const char16_t* col
     }
     if (names.size() == kSuggestedNames || walked < kNamesWalked)
         return names;
-    Statement grouped = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE areaId = ? AND %1 IS NOT NULL AND %1 != '' "
-                                                  "GROUP BY %1 ORDER BY MAX(createdAt) DESC LIMIT ?")
-                                       .arg(columnName, tableName));
+    Statement grouped
+        = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE areaId = ? AND %1 IS NOT NULL AND %1 != '' "
+                                    "GROUP BY %1 ORDER BY MAX(createdAt) DESC LIMIT ?")
+                         .arg(columnName, tableName));
     grouped.bind(1, areaId);
     grouped.bind(2, kSuggestedNames);
     return readTexts(grouped);
@@ -605,16 +614,16 @@ QStringList DatabaseService::recentSpaceNames(const QString& areaId)
 
 QList<QVariantMap> DatabaseService::fixtureTemplatesOfProject(const QString& projectId)
 {
-    Statement stmt = database().prepare(
-        QStringLiteral("SELECT * FROM fixture_templates WHERE projectId = ? ORDER BY createdAt DESC, rowid DESC"));
+    Statement stmt = database().prepare(QStringLiteral(
+        "SELECT * FROM fixture_templates WHERE projectId = ? ORDER BY createdAt DESC, rowid DESC"));
     stmt.bind(1, projectId);
     return readRows(stmt);
 }
 
 QList<QVariantMap> DatabaseService::poleTemplatesOfProject(const QString& projectId)
 {
-    Statement stmt = database().prepare(
-        QStringLiteral("SELECT * FROM pole_templates WHERE projectId = ? ORDER BY createdAt DESC, rowid DESC"));
+    Statement stmt = database().prepare(QStringLiteral(
+        "SELECT * FROM pole_templates WHERE projectId = ? ORDER BY createdAt DESC, rowid DESC"));
     stmt.bind(1, projectId);
     return readRows(stmt);
 }

@@ -393,7 +393,8 @@ const char* const kIndexes[] = {
 };
 
 // The home list reads every audit newest first; without it each read sorts the whole table.
-const char* const kAuditOrderIndex = "CREATE INDEX IF NOT EXISTS idx_projects_updatedAt ON projects (updatedAt)";
+const char* const kAuditOrderIndex
+    = "CREATE INDEX IF NOT EXISTS idx_projects_updatedAt ON projects (updatedAt)";
 
 // The editors' name suggestions group an area's names and order them by their latest use: these hold all
 // three, so the grouping walks the index alone instead of every row of the area. Made at every open, as

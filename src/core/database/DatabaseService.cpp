@@ -11,11 +11,11 @@
 #include "core/database/Database.h"
 #include "core/database/DatabaseError.h"
 #include "core/database/DatabaseLog.h"
-#include "core/settings/AppLocations.h"
 #include "core/database/DatabaseSchema.h"
 #include "core/database/ProjectsAhead.h"
 #include "core/database/Statement.h"
 #include "core/database/Transaction.h"
+#include "core/settings/AppLocations.h"
 
 Q_LOGGING_CATEGORY(lcDatabase, "vorda.database")
 

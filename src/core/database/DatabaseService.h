@@ -107,12 +107,14 @@ public:
     QList<Pole> recentPolesOfArea(const QString& areaId, int limit);
     // polesOfArea and fixturesOfArea in runs: at most `limit` records that follow the one with `afterId`
     // in the list's order (from its top without one). A record of the area must have that id.
-    QList<Pole> polesOfAreaAfter(const QString& areaId, const std::optional<QString>& afterId, int limit, int* unreadable = nullptr);
+    QList<Pole> polesOfAreaAfter(
+        const QString& areaId, const std::optional<QString>& afterId, int limit, int* unreadable = nullptr);
     QList<Fixture> fixturesOfAreaAfter(
         const QString& areaId, const std::optional<QString>& afterId, int limit, int* unreadable = nullptr);
     AreaTotals areaTotals(const QString& areaId);
     QList<Fixture> assignableFixturesOfArea(const QString& areaId, const std::optional<QString>& poleId);
-    QList<Fixture> fixturesOfPoleOrAmong(const QString& areaId, const QString& poleId, const QStringList& ids);
+    QList<Fixture> fixturesOfPoleOrAmong(
+        const QString& areaId, const QString& poleId, const QStringList& ids);
     std::optional<Pole> poleById(const QString& id);
     std::optional<Fixture> fixtureById(const QString& id);
     std::optional<PoleFlood> poleFloodById(const QString& id);

@@ -53,11 +53,11 @@ const SampleFixture kFixtures[] = {
         MountingType::recessedDrywall, MountingSurface::drywall, ControlType::dimmer, Voltage::v120,
         "Recommend LED retrofit"},
     {"Corridor", FixtureType::troffer2x4, 18, LampTechnology::fluorescent, 3, ColorTemperature::k4000, 32,
-        MountingType::recessedDropCeiling, MountingSurface::dropCeiling, ControlType::wallSwitch, Voltage::v277,
-        "T8 lamps; recommend LED retrofit"},
+        MountingType::recessedDropCeiling, MountingSurface::dropCeiling, ControlType::wallSwitch,
+        Voltage::v277, "T8 lamps; recommend LED retrofit"},
     {"Office 101", FixtureType::troffer2x2, 6, LampTechnology::led, 1, ColorTemperature::k4000, 30,
-        MountingType::recessedDropCeiling, MountingSurface::dropCeiling, ControlType::motionSensor, Voltage::v277,
-        nullptr},
+        MountingType::recessedDropCeiling, MountingSurface::dropCeiling, ControlType::motionSensor,
+        Voltage::v277, nullptr},
     {"Conference Room", FixtureType::pendant, 4, LampTechnology::led, 1, ColorTemperature::k3500, 40,
         MountingType::pendant, MountingSurface::concrete, ControlType::dimmer, Voltage::v120, nullptr},
     {"Stairwell", FixtureType::surfaceMount, 5, LampTechnology::fluorescent, 2, ColorTemperature::k4000, 17,
@@ -69,7 +69,8 @@ const SampleFixture kFixtures[] = {
     {"Restroom", FixtureType::sconce, 3, LampTechnology::led, 1, ColorTemperature::k3000, 12,
         MountingType::wall, MountingSurface::drywall, ControlType::motionSensor, Voltage::v120, nullptr},
     {"Kitchen", FixtureType::troffer1x4, 8, LampTechnology::led, 1, ColorTemperature::k5000, 25,
-        MountingType::surfaceCeiling, MountingSurface::drywall, ControlType::wallSwitch, Voltage::v120, nullptr},
+        MountingType::surfaceCeiling, MountingSurface::drywall, ControlType::wallSwitch, Voltage::v120,
+        nullptr},
     {"Entrance", FixtureType::wallPack, 2, LampTechnology::hps, 1, ColorTemperature::amber, 150,
         MountingType::wall, MountingSurface::concrete, ControlType::photocell, Voltage::v277,
         "High-pressure sodium; recommend LED retrofit"},
@@ -119,8 +120,8 @@ const std::vector<SampleAudit>& audits()
     using A = AreaType;
     static const std::vector<SampleAudit> list = {
         {"Harbor View Hotel", "410 Bayfront Drive", "Tampa", "FL", "33602", "Harbor View Hospitality Group",
-            "Tampa Electric", BuildingType::hospitality, AuditStatus::completed, 125000, false, 7 * 24, 2 * 24,
-            "Full interior and parking audit; retrofit proposal sent.",
+            "Tampa Electric", BuildingType::hospitality, AuditStatus::completed, 125000, false, 7 * 24,
+            2 * 24, "Full interior and parking audit; retrofit proposal sent.",
             {{A::interior, "Guest Floors", "2-8", "Corridors and stairwells of the guest floors", 3, 0},
                 {A::interior, "Lobby and Lounge", "1", "Front desk, lobby and lounge", 2, 0},
                 {A::interior, "Back of House", "B1", "Kitchen, laundry and storage", 2, 0},
@@ -145,8 +146,8 @@ const std::vector<SampleAudit>& audits()
                 {A::exterior, "Visitor Parking", nullptr, "Front lot", 0, 2}},
             3, 1},
         {"Lakeside Medical Center", "5000 Lakeshore Road", "Madison", "WI", "53703", "Lakeside Health",
-            "Madison Gas and Electric", BuildingType::healthcare, AuditStatus::completed, 225000, false, 21 * 24,
-            14 * 24, "Patient wings and parking complete.",
+            "Madison Gas and Electric", BuildingType::healthcare, AuditStatus::completed, 225000, false,
+            21 * 24, 14 * 24, "Patient wings and parking complete.",
             {{A::interior, "East Wing", "2", "Patient rooms and nurse station", 2, 0},
                 {A::interior, "Imaging", "1", "Imaging suite and waiting room", 1, 0},
                 {A::interior, "Central Plant", "B1", "Mechanical rooms", 3, 0},
@@ -290,7 +291,8 @@ bool DemoData::seed()
             }
             for (int i = 0; i < sample.poleTemplates; ++i) {
                 const SamplePole& p = kPoles[i % std::size(kPoles)];
-                m_templates.insertLocalPoleTemplate(project.id, QString::fromUtf8(p.space) + QStringLiteral(" pole"),
+                m_templates.insertLocalPoleTemplate(project.id,
+                    QString::fromUtf8(p.space) + QStringLiteral(" pole"),
                     templateDataOf(demoPole(p, firstAreaId, project.createdAt)));
             }
             transaction.commit();

@@ -20,7 +20,8 @@ class DemoData
 public:
     using Clock = std::function<QDateTime()>;
 
-    DemoData(DatabaseService& database, TemplateRepository& templates, Clock clock = &QDateTime::currentDateTime);
+    DemoData(
+        DatabaseService& database, TemplateRepository& templates, Clock clock = &QDateTime::currentDateTime);
 
     // Clears the local audit tables, then writes the samples; false when a write failed (what was
     // written before stays).

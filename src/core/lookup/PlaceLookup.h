@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
-#include <QCoroTask>
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QCoroTask>
 
 #include <optional>
 

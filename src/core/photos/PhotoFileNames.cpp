@@ -89,7 +89,8 @@ bool isReservedWindowsName(const QString& fileName)
     QString base = fileName.section(QLatin1Char('.'), 0, 0);
     while (base.endsWith(QLatin1Char(' ')))
         base.chop(1);
-    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|(COM|LPT)[0-9\\x{00B9}\\x{00B2}\\x{00B3}])$"),
+    static const QRegularExpression device(
+        QStringLiteral("^(CON|PRN|AUX|NUL|(COM|LPT)[0-9\\x{00B9}\\x{00B2}\\x{00B3}])$"),
         QRegularExpression::CaseInsensitiveOption);
     return device.match(base).hasMatch();
 }
@@ -102,7 +103,8 @@ std::optional<QString> photoAuditFolderPath(const QString& documents, const QStr
     return photoRoot(documents) + QLatin1Char('/') + *audit;
 }
 
-std::optional<QString> photoAreaFolderPath(const QString& documents, const QString& auditName, const QString& areaName)
+std::optional<QString> photoAreaFolderPath(
+    const QString& documents, const QString& auditName, const QString& areaName)
 {
     const std::optional<QString> auditFolder = photoAuditFolderPath(documents, auditName);
     if (!auditFolder)
@@ -148,15 +150,16 @@ QString sanitizeFileNamePart(const QString& text)
 QString auditPhotoFileName(const QString& auditName, const QString& areaName, const QString& roomName,
     const QString& kind, int index, qint64 epochMillis)
 {
-    return *auditPhotoFileName(auditName, areaName, roomName, kind, index, epochMillis,
-        std::numeric_limits<qsizetype>::max());
+    return *auditPhotoFileName(
+        auditName, areaName, roomName, kind, index, epochMillis, std::numeric_limits<qsizetype>::max());
 }
 
 std::optional<QString> auditPhotoFileName(const QString& auditName, const QString& areaName,
     const QString& roomName, const QString& kind, int index, qint64 epochMillis, qsizetype maxLength)
 {
-    const QString tail = QStringLiteral("_%1_%2.jpg")
-                             .arg(QStringLiteral("%1").arg(index, 3, 10, QLatin1Char('0')), QString::number(epochMillis));
+    const QString tail
+        = QStringLiteral("_%1_%2.jpg")
+              .arg(QStringLiteral("%1").arg(index, 3, 10, QLatin1Char('0')), QString::number(epochMillis));
     const QStringList sanitized{sanitizeFileNamePart(auditName), sanitizeFileNamePart(areaName),
         sanitizeFileNamePart(roomName), sanitizeFileNamePart(kind)};
     // Three "_" join the four text parts.

@@ -26,7 +26,8 @@ inline constexpr qsizetype kMaxPhotoFolderLength = kMaxPhotoPathLength - 1 - 45;
 // kMaxPhotoFolderLength. The audit part depends only on the Documents path and the audit name, so every
 // area of an audit lands in one audit folder. None when even one-letter names would not fit.
 std::optional<QString> photoAuditFolderPath(const QString& documents, const QString& auditName);
-std::optional<QString> photoAreaFolderPath(const QString& documents, const QString& auditName, const QString& areaName);
+std::optional<QString> photoAreaFolderPath(
+    const QString& documents, const QString& auditName, const QString& areaName);
 
 // audit_area_room_kind_index_millis.jpg, every text part sanitised, the index at least three digits.
 QString auditPhotoFileName(const QString& auditName, const QString& areaName, const QString& roomName,

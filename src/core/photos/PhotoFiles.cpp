@@ -114,12 +114,12 @@ Result<QString> PhotoFiles::copyInto(
         if (QFile::copy(sourceFile, target))
             return target;
         if (!QFileInfo::exists(target)) {
-            return Error{QStringLiteral("copy"), QStringLiteral("The photo could not be copied into the photo folder."),
-                target};
+            return Error{QStringLiteral("copy"),
+                QStringLiteral("The photo could not be copied into the photo folder."), target};
         }
     }
-    return Error{QStringLiteral("copy"), QStringLiteral("The photo could not be copied into the photo folder."),
-        folder};
+    return Error{QStringLiteral("copy"),
+        QStringLiteral("The photo could not be copied into the photo folder."), folder};
 }
 
 Result<QString> PhotoFiles::saveAuditPhoto(const QString& areaName, const QString& kind, int index,

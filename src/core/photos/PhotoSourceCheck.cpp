@@ -43,7 +43,8 @@ std::optional<Error> checkPhotoSource(const QString& path, qint64 maxBytes)
         return problem("photo_unreadable", QStringLiteral("The photo file could not be read."), path);
     if (file.size() > maxBytes) {
         return problem("photo_too_large",
-            QStringLiteral("The photo is too large: at most %1 MB can be added.").arg(maxBytes / (1024 * 1024)),
+            QStringLiteral("The photo is too large: at most %1 MB can be added.")
+                .arg(maxBytes / (1024 * 1024)),
             path);
     }
     if (!photoContentType(file.read(16))) {

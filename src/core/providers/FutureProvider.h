@@ -63,5 +63,6 @@ class FutureProvider
 {
 public:
     using Value = AsyncValue<T>;
-    using ProviderKind<FutureProvider<T>, FutureElement<T>, std::function<QCoro::Task<T>(Ref&)>>::ProviderKind;
+    using ProviderKind<FutureProvider<T>, FutureElement<T>,
+        std::function<QCoro::Task<T>(Ref&)>>::ProviderKind;
 };

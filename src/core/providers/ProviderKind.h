@@ -2,7 +2,8 @@
 
 // What every provider kind shares: a name, a lifetime and the function its element builds the value
 // with; the kind itself says which element runs that function.
-//   template <typename T> class Provider : public ProviderKind<Provider<T>, PlainElement<T>, std::function<T(Ref&)>>
+//   template <typename T> class Provider : public ProviderKind<Provider<T>, PlainElement<T>,
+//   std::function<T(Ref&)>>
 
 #include <functional>
 #include <memory>

@@ -43,7 +43,8 @@ protected:
         this->setValue(AsyncValue<T>::loading());
         // The connection lives as long as this context: dropping the value disconnects it.
         m_context = std::make_unique<QObject>();
-        m_create(this->ref())(m_context.get(), [this](const T& value) { this->setValue(AsyncValue<T>::data(value)); });
+        m_create(this->ref())(
+            m_context.get(), [this](const T& value) { this->setValue(AsyncValue<T>::data(value)); });
         this->ref().onDispose([this] { m_context.reset(); });
     }
 
@@ -58,5 +59,6 @@ class SignalProvider
 {
 public:
     using Value = AsyncValue<T>;
-    using ProviderKind<SignalProvider<T>, SignalElement<T>, std::function<SignalSource<T>(Ref&)>>::ProviderKind;
+    using ProviderKind<SignalProvider<T>, SignalElement<T>,
+        std::function<SignalSource<T>(Ref&)>>::ProviderKind;
 };

@@ -45,7 +45,8 @@ AreaTotals totalsOf(const QList<Pole>& poles, const QList<Fixture>& fixtures)
     totals.fixtures = fixtures.size();
     for (const Pole& pole : poles) {
         totals.poleQuantity += pole.quantity;
-        totals.heads += qint64(pole.headsPerPole) * pole.quantity + qint64(pole.floodsPerPole) * pole.quantity;
+        totals.heads
+            += qint64(pole.headsPerPole) * pole.quantity + qint64(pole.floodsPerPole) * pole.quantity;
     }
     for (const Fixture& fixture : fixtures) {
         totals.fixtureQuantity += fixture.quantity;
@@ -61,7 +62,8 @@ QList<AreaStat> AreaDetailState::summary() const
 {
     const AreaTotals sums = totals ? *totals : totalsOf(poles, fixtures);
     if (area && area->areaType == AreaType::exterior) {
-        return {{QStringLiteral("Fixtures"), sums.fixtureQuantity, {}}, {QStringLiteral("Poles"), sums.poleQuantity, {}},
+        return {{QStringLiteral("Fixtures"), sums.fixtureQuantity, {}},
+            {QStringLiteral("Poles"), sums.poleQuantity, {}},
             {QStringLiteral("Heads/Floods"), sums.heads, {}}};
     }
     // A sum too large or not a number shows as none rather than an undefined cast.

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "model/Area.h"
 #include "core/records/CloudRead.h"
+#include "model/Area.h"
 #include "model/Project.h"
 
 // What the audit screen shows: the audit, its areas and, per area, the total quantity of its fixtures

@@ -33,8 +33,8 @@ struct ProjectsState
     // The audits last: a list of thousands is compared audit by audit only when all else is equal.
     bool operator==(const ProjectsState& other) const
     {
-        return isLoading == other.isLoading && error == other.error && unreadableCount == other.unreadableCount
-            && groupCounts == other.groupCounts && leftOut == other.leftOut && alsoRead == other.alsoRead
-            && projects == other.projects;
+        return isLoading == other.isLoading && error == other.error
+            && unreadableCount == other.unreadableCount && groupCounts == other.groupCounts
+            && leftOut == other.leftOut && alsoRead == other.alsoRead && projects == other.projects;
     }
 };

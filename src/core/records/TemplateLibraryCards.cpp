@@ -60,8 +60,8 @@ QString textOf(const QJsonValue& value, const char* key)
 
 void logSkipped(const char* where, const QString& id, const RowError& error)
 {
-    qCWarning(lcTemplateCards).noquote()
-        << "[TemplateLibrary] Skipped a" << where << "template" << id << "that cannot be read:" << error.what();
+    qCWarning(lcTemplateCards).noquote() << "[TemplateLibrary] Skipped a" << where << "template" << id
+                                         << "that cannot be read:" << error.what();
 }
 
 } // namespace

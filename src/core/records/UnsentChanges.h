@@ -55,8 +55,8 @@ QList<Record> withUnsentChanges(
 
 // The same over the database: the stored rows are read only when some record of the table waits.
 template <typename Record, typename ReadStored>
-QList<Record> withUnsentChanges(
-    DatabaseService& database, const QString& table, QList<Record> fetched, ReadStored readStored, ListOrder order)
+QList<Record> withUnsentChanges(DatabaseService& database, const QString& table, QList<Record> fetched,
+    ReadStored readStored, ListOrder order)
 {
     const QSet<QString> unsent = unsentRecordIds(database.database(), table);
     if (unsent.isEmpty())
@@ -66,7 +66,8 @@ QList<Record> withUnsentChanges(
 
 // One fetched record, or the stored one while its change waits to be sent.
 template <typename Record, typename ReadStored>
-Record withUnsentChange(DatabaseService& database, const QString& table, const Record& fetched, ReadStored readStored)
+Record withUnsentChange(
+    DatabaseService& database, const QString& table, const Record& fetched, ReadStored readStored)
 {
     if (!hasPendingSyncEntry(database.database(), table, fetched.id))
         return fetched;

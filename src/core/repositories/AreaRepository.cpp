@@ -68,14 +68,14 @@ void AreaRepository::deleteArea(const QString& areaId)
     if (!area)
         return;
     const QString projectId = area->projectId;
-    const QStringList poleIds = RecordWrites::idsOf(service,
-        QStringLiteral("SELECT id FROM poles WHERE areaId = ? ORDER BY createdAt DESC"), areaId);
+    const QStringList poleIds = RecordWrites::idsOf(
+        service, QStringLiteral("SELECT id FROM poles WHERE areaId = ? ORDER BY createdAt DESC"), areaId);
     const QStringList floodIds = RecordWrites::idsOf(service,
         QStringLiteral("SELECT pole_floods.id FROM pole_floods JOIN poles ON poles.id = pole_floods.poleId "
                        "WHERE poles.areaId = ? ORDER BY poles.createdAt DESC, pole_floods.createdAt ASC"),
         areaId);
-    const QStringList fixtureIds = RecordWrites::idsOf(service,
-        QStringLiteral("SELECT id FROM fixtures WHERE areaId = ? ORDER BY createdAt DESC"), areaId);
+    const QStringList fixtureIds = RecordWrites::idsOf(
+        service, QStringLiteral("SELECT id FROM fixtures WHERE areaId = ? ORDER BY createdAt DESC"), areaId);
 
     Database& db = service.database();
     Transaction transaction(db);

@@ -95,12 +95,14 @@ QCoro::Task<std::optional<CompanyDirectory::Member>> CompanyDirectory::findCompa
     co_return member;
 }
 
-QCoro::Task<std::optional<CompanyDirectory::Access>> CompanyDirectory::fetchCompanyUserAccess(QString companyUserId)
+QCoro::Task<std::optional<CompanyDirectory::Access>> CompanyDirectory::fetchCompanyUserAccess(
+    QString companyUserId)
 {
     if (!m_cloud) {
         co_return std::nullopt;
     }
-    auto userTask = m_cloud->select(byId(QStringLiteral("company_users"), QStringLiteral("*"), companyUserId));
+    auto userTask
+        = m_cloud->select(byId(QStringLiteral("company_users"), QStringLiteral("*"), companyUserId));
     const CloudReply users = co_await userTask;
     if (!users.ok() || users.rows.isEmpty()) {
         co_return std::nullopt;
@@ -153,7 +155,8 @@ QCoro::Task<bool> CompanyDirectory::fetchCompanyActive(QString companyId)
     if (!m_cloud) {
         throw CompanyLookupError(kNotInitialized.toStdString());
     }
-    auto task = m_cloud->select(byId(QStringLiteral("companies"), QStringLiteral("id, is_active"), companyId));
+    auto task
+        = m_cloud->select(byId(QStringLiteral("companies"), QStringLiteral("id, is_active"), companyId));
     const CloudReply reply = co_await task;
     if (!reply.ok()) {
         throw CompanyLookupError(failureText(reply).toStdString());

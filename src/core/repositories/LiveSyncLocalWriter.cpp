@@ -8,11 +8,11 @@
 #include "core/database/DatabaseService.h"
 #include "core/database/Statement.h"
 #include "core/database/Transaction.h"
+#include "core/records/AuditOwnership.h"
 #include "core/repositories/RecordWrites.h"
 #include "core/repositories/SyncBase.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/WaitingPhotos.h"
-#include "core/records/AuditOwnership.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
@@ -44,8 +44,7 @@ const std::function<bool(Database&)> nothingBelow = [](Database&) { return false
 
 LiveSyncLocalWriter::LiveSyncLocalWriter(DatabaseSource database)
     : m_database(std::move(database))
-{
-}
+{ }
 
 bool LiveSyncLocalWriter::writeUnlessPending(const QString& table, const QString& recordId,
     const std::function<bool(Database&)>& pendingBelow, const std::function<void(Database&)>& write)
@@ -95,7 +94,8 @@ bool LiveSyncLocalWriter::ownAuditRecord(const QString& table, const QString& re
     // A record still waiting to be sent is not in the cloud yet, as expected. Every later read finds no
     // row either: the first keep is the one worth telling.
     const QString key = table + QLatin1Char('/') + recordId;
-    if (m_keptListener && !m_keptTold.contains(key) && !hasPendingSyncEntry(database.database(), table, recordId)) {
+    if (m_keptListener && !m_keptTold.contains(key)
+        && !hasPendingSyncEntry(database.database(), table, recordId)) {
         m_keptTold.insert(key);
         m_keptListener(table, recordId);
     }
@@ -115,7 +115,8 @@ bool LiveSyncLocalWriter::deleteProjectIfNotPending(const QString& projectId)
     return writeUnlessPending(
         SyncTable::projects, projectId,
         [&](Database& db) {
-            return anyRow(db, QStringLiteral("SELECT 1 FROM sync_queue WHERE projectId = ? LIMIT 1"), projectId);
+            return anyRow(
+                db, QStringLiteral("SELECT 1 FROM sync_queue WHERE projectId = ? LIMIT 1"), projectId);
         },
         [&](Database& db) {
             DatabaseService::deleteRowById(db, SyncTable::projects, projectId);
@@ -125,12 +126,11 @@ bool LiveSyncLocalWriter::deleteProjectIfNotPending(const QString& projectId)
 
 bool LiveSyncLocalWriter::upsertArea(const Area& area)
 {
-    return writeUnlessPending(SyncTable::areas, area.id, nothingBelow,
-        [&](Database& db) {
-            const Area kept = WaitingPhotos(m_database()).keptIn(area);
-            DatabaseService::upsertRow(db, SyncTable::areas, kept.toMap());
-            SyncBase::write(db, SyncTable::areas, area.id, area.toCloudRow(QString()));
-        });
+    return writeUnlessPending(SyncTable::areas, area.id, nothingBelow, [&](Database& db) {
+        const Area kept = WaitingPhotos(m_database()).keptIn(area);
+        DatabaseService::upsertRow(db, SyncTable::areas, kept.toMap());
+        SyncBase::write(db, SyncTable::areas, area.id, area.toCloudRow(QString()));
+    });
 }
 
 bool LiveSyncLocalWriter::deleteAreaIfNotPending(const QString& areaId)
@@ -141,11 +141,12 @@ bool LiveSyncLocalWriter::deleteAreaIfNotPending(const QString& areaId)
         SyncTable::areas, areaId,
         [&](Database& db) {
             return anyRow(db,
-                QStringLiteral("SELECT 1 FROM sync_queue WHERE "
-                               "(tableName = 'poles' AND recordId IN (SELECT id FROM poles WHERE areaId = ?1)) "
-                               "OR (tableName = 'fixtures' AND recordId IN (SELECT id FROM fixtures WHERE areaId = ?1)) "
-                               "OR (tableName = 'pole_floods' AND recordId IN (SELECT pole_floods.id FROM pole_floods "
-                               "JOIN poles ON poles.id = pole_floods.poleId WHERE poles.areaId = ?1)) LIMIT 1"),
+                QStringLiteral(
+                    "SELECT 1 FROM sync_queue WHERE "
+                    "(tableName = 'poles' AND recordId IN (SELECT id FROM poles WHERE areaId = ?1)) "
+                    "OR (tableName = 'fixtures' AND recordId IN (SELECT id FROM fixtures WHERE areaId = ?1)) "
+                    "OR (tableName = 'pole_floods' AND recordId IN (SELECT pole_floods.id FROM pole_floods "
+                    "JOIN poles ON poles.id = pole_floods.poleId WHERE poles.areaId = ?1)) LIMIT 1"),
                 areaId);
         },
         [&](Database& db) {
@@ -156,12 +157,11 @@ bool LiveSyncLocalWriter::deleteAreaIfNotPending(const QString& areaId)
 
 bool LiveSyncLocalWriter::upsertPole(const Pole& pole)
 {
-    return writeUnlessPending(SyncTable::poles, pole.id, nothingBelow,
-        [&](Database& db) {
-            const Pole kept = WaitingPhotos(m_database()).keptIn(pole);
-            DatabaseService::upsertRow(db, SyncTable::poles, kept.toMap());
-            SyncBase::write(db, SyncTable::poles, pole.id, pole.toCloudRow(QString()));
-        });
+    return writeUnlessPending(SyncTable::poles, pole.id, nothingBelow, [&](Database& db) {
+        const Pole kept = WaitingPhotos(m_database()).keptIn(pole);
+        DatabaseService::upsertRow(db, SyncTable::poles, kept.toMap());
+        SyncBase::write(db, SyncTable::poles, pole.id, pole.toCloudRow(QString()));
+    });
 }
 
 bool LiveSyncLocalWriter::removePoleIfNotPending(const QString& poleId)
@@ -169,7 +169,8 @@ bool LiveSyncLocalWriter::removePoleIfNotPending(const QString& poleId)
     if (ownAuditRecord(SyncTable::poles, poleId))
         return false;
     return writeUnlessPending(SyncTable::poles, poleId, nothingBelow, [&](Database& db) {
-        DatabaseService::updateFixturesOfPole(db, QVariantMap{{QStringLiteral("poleId"), QVariant()}}, poleId);
+        DatabaseService::updateFixturesOfPole(
+            db, QVariantMap{{QStringLiteral("poleId"), QVariant()}}, poleId);
         runWith(db, QStringLiteral("DELETE FROM pole_floods WHERE poleId = ?"), poleId);
         DatabaseService::deleteRowById(db, SyncTable::poles, poleId);
         RecordWrites::dropQueuedPhotos(db, RecordWrites::QueuedPhotosOf::record, poleId);
@@ -178,23 +179,21 @@ bool LiveSyncLocalWriter::removePoleIfNotPending(const QString& poleId)
 
 bool LiveSyncLocalWriter::upsertFixture(const Fixture& fixture)
 {
-    return writeUnlessPending(SyncTable::fixtures, fixture.id, nothingBelow,
-        [&](Database& db) {
-            const Fixture kept = WaitingPhotos(m_database()).keptIn(fixture);
-            DatabaseService::upsertRow(db, SyncTable::fixtures, kept.toMap());
-            SyncBase::write(db, SyncTable::fixtures, fixture.id, fixture.toCloudRow(QString()));
-        });
+    return writeUnlessPending(SyncTable::fixtures, fixture.id, nothingBelow, [&](Database& db) {
+        const Fixture kept = WaitingPhotos(m_database()).keptIn(fixture);
+        DatabaseService::upsertRow(db, SyncTable::fixtures, kept.toMap());
+        SyncBase::write(db, SyncTable::fixtures, fixture.id, fixture.toCloudRow(QString()));
+    });
 }
 
 bool LiveSyncLocalWriter::deleteFixtureIfNotPending(const QString& fixtureId)
 {
     if (ownAuditRecord(SyncTable::fixtures, fixtureId))
         return false;
-    return writeUnlessPending(SyncTable::fixtures, fixtureId, nothingBelow,
-        [&](Database& db) {
-            DatabaseService::deleteRowById(db, SyncTable::fixtures, fixtureId);
-            RecordWrites::dropQueuedPhotos(db, RecordWrites::QueuedPhotosOf::record, fixtureId);
-        });
+    return writeUnlessPending(SyncTable::fixtures, fixtureId, nothingBelow, [&](Database& db) {
+        DatabaseService::deleteRowById(db, SyncTable::fixtures, fixtureId);
+        RecordWrites::dropQueuedPhotos(db, RecordWrites::QueuedPhotosOf::record, fixtureId);
+    });
 }
 
 template <class Record> struct LiveSyncLocalWriter::ListTable
@@ -240,8 +239,8 @@ LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeListOfArea(const QStrin
 }
 
 template <class Record>
-LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeDifferences(
-    Database& db, const QStringList& missing, const QList<const Record*>& changed, const ListTable<Record>& table)
+LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writeDifferences(Database& db, const QStringList& missing,
+    const QList<const Record*>& changed, const ListTable<Record>& table)
 {
     ListWrite result;
     // Nothing differs: no write lock is taken and nothing is committed.
@@ -294,7 +293,8 @@ LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writePolesOfArea(const QStri
     return writeListOfArea(areaId, fetched, upsertChanged, removeMissing, unreadable, poleTable);
 }
 
-LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writePoleRows(const QList<Pole>& fetched, const QStringList& gone)
+LiveSyncLocalWriter::ListWrite LiveSyncLocalWriter::writePoleRows(
+    const QList<Pole>& fetched, const QStringList& gone)
 {
     return writeRows(fetched, gone, poleTable);
 }
@@ -325,7 +325,8 @@ LiveSyncLocalWriter::FloodDifferences LiveSyncLocalWriter::floodDifferences(
     FloodDifferences differences{poleId, {}, {}};
     QHash<QString, QString> storedTimes;
     {
-        Statement stored = db.prepare(QStringLiteral("SELECT id, updatedAt FROM pole_floods WHERE poleId = ?"));
+        Statement stored
+            = db.prepare(QStringLiteral("SELECT id, updatedAt FROM pole_floods WHERE poleId = ?"));
         stored.bind(1, poleId);
         while (stored.step())
             storedTimes.insert(stored.text(0), stored.text(1));
@@ -368,7 +369,8 @@ bool LiveSyncLocalWriter::writeFloodDifferences(const FloodDifferences& differen
 bool LiveSyncLocalWriter::writeFloodsOfPole(
     const QString& poleId, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable)
 {
-    const FloodDifferences differences = floodDifferences(m_database().database(), poleId, fetched, unreadable);
+    const FloodDifferences differences
+        = floodDifferences(m_database().database(), poleId, fetched, unreadable);
     return !differences.isEmpty() && writeFloodDifferences(differences);
 }
 

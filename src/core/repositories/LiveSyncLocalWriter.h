@@ -95,17 +95,18 @@ private:
     static const ListTable<Pole> poleTable;
     static const ListTable<Fixture> fixtureTable;
     template <class Record>
-    ListWrite writeRows(const QList<Record>& fetched, const QStringList& gone, const ListTable<Record>& table);
+    ListWrite writeRows(
+        const QList<Record>& fetched, const QStringList& gone, const ListTable<Record>& table);
     template <class Record>
-    ListWrite writeDifferences(
-        Database& db, const QStringList& missing, const QList<const Record*>& changed, const ListTable<Record>& table);
+    ListWrite writeDifferences(Database& db, const QStringList& missing, const QList<const Record*>& changed,
+        const ListTable<Record>& table);
     template <class Record>
     ListWrite writeListOfArea(const QString& areaId, const QList<Record>& fetched, bool upsertChanged,
         bool removeMissing, const QSet<QString>& unreadable, const ListTable<Record>& table);
     // What differs between a pole's stored floods and the fetched ones; its pointers are into `fetched`.
     struct FloodDifferences;
-    static FloodDifferences floodDifferences(
-        Database& db, const QString& poleId, const QList<PoleFlood>& fetched, const QSet<QString>& unreadable);
+    static FloodDifferences floodDifferences(Database& db, const QString& poleId,
+        const QList<PoleFlood>& fetched, const QSet<QString>& unreadable);
     bool writeFloodDifferences(const FloodDifferences& differences);
     bool writeUnlessPending(const QString& table, const QString& recordId,
         const std::function<bool(Database&)>& pendingBelow, const std::function<void(Database&)>& write);

@@ -64,8 +64,8 @@ QList<PhotoUploadEntry> PhotoUploadQueue::pending()
             .arg(QLatin1String(kPendingWhere)));
     QList<PhotoUploadEntry> entries;
     while (stmt.step()) {
-        entries.append(PhotoUploadEntry{stmt.integer(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.text(4),
-            stmt.text(5), stmt.optionalText(6)});
+        entries.append(PhotoUploadEntry{stmt.integer(0), stmt.text(1), stmt.text(2), stmt.text(3),
+            stmt.text(4), stmt.text(5), stmt.optionalText(6)});
     }
     return entries;
 }

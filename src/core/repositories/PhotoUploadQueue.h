@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
-
-#include <QList>
 
 #include <functional>
 #include <initializer_list>

@@ -8,14 +8,14 @@
 #include "core/database/DatabaseError.h"
 #include "core/database/DatabaseService.h"
 #include "core/database/Transaction.h"
-#include "core/services/AuditCloudClient.h"
-#include "core/services/OwnerGuard.h"
+#include "core/records/AuditOwnership.h"
 #include "core/repositories/RecordWrites.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/WaitingPhotos.h"
+#include "core/services/AuditCloudClient.h"
+#include "core/services/OwnerGuard.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/CloudScope.h"
-#include "core/records/AuditOwnership.h"
 #include "model/Area.h"
 #include "model/CloudAudit.h"
 #include "model/CompanyBillingInfo.h"
@@ -227,7 +227,8 @@ QCoro::Task<QList<CloudAudit>> ProjectRepository::fetchTeamAudits(
 QCoro::Task<std::optional<Error>> ProjectRepository::pullAuditFromCloud(CloudScope scope, QString projectId)
 {
     if (!m_cloud)
-        co_return Error{QStringLiteral("0"), QStringLiteral("Supabase not initialized. Call init() first."), {}};
+        co_return Error{
+            QStringLiteral("0"), QStringLiteral("Supabase not initialized. Call init() first."), {}};
     CloudQuery projectQuery
         = equalQuery(scope.tableName(CloudTable::projects), QStringLiteral("id"), projectId);
     projectQuery.limit = 1;

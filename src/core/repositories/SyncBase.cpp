@@ -16,7 +16,8 @@ const QStringList& bookkeepingColumns()
 
 std::optional<QJsonObject> read(Database& db, const QString& tableName, const QString& recordId)
 {
-    Statement stmt = db.prepare(QStringLiteral("SELECT row FROM sync_base WHERE tableName = ? AND recordId = ?"));
+    Statement stmt
+        = db.prepare(QStringLiteral("SELECT row FROM sync_base WHERE tableName = ? AND recordId = ?"));
     stmt.bind(1, tableName).bind(2, recordId);
     if (!stmt.step())
         return std::nullopt;

@@ -107,7 +107,10 @@ void SyncQueue::moveToBack(const QStringList& ids)
     Transaction transaction(db);
     const QString now = formatTime(m_clock().toLocalTime());
     for (const QString& id : ids)
-        db.prepare(QStringLiteral("UPDATE sync_queue SET createdAt = ? WHERE id = ?")).bind(1, now).bind(2, id).run();
+        db.prepare(QStringLiteral("UPDATE sync_queue SET createdAt = ? WHERE id = ?"))
+            .bind(1, now)
+            .bind(2, id)
+            .run();
     transaction.commit();
 }
 

@@ -99,11 +99,13 @@ QCoro::Task<std::optional<QList<QJsonObject>>> TemplateRepository::readCompanyTe
     const std::optional<QString> schema = m_company.schema();
     if (!m_cloud || !schema || schema->isEmpty())
         co_return QList<QJsonObject>();
-    QCoro::Task<std::optional<QList<QJsonObject>>> task = readCloudTemplates(CloudScope{{}, *schema}, std::move(table));
+    QCoro::Task<std::optional<QList<QJsonObject>>> task
+        = readCloudTemplates(CloudScope{{}, *schema}, std::move(table));
     co_return co_await task;
 }
 
-QCoro::Task<std::optional<QList<QJsonObject>>> TemplateRepository::readCloudTemplates(CloudScope scope, QString table)
+QCoro::Task<std::optional<QList<QJsonObject>>> TemplateRepository::readCloudTemplates(
+    CloudScope scope, QString table)
 {
     if (!m_cloud || scope.schema.isEmpty())
         co_return QList<QJsonObject>();
@@ -135,7 +137,8 @@ QList<QJsonObject> TemplateRepository::lastCloudTemplates(const CloudScope& scop
 
 QCoro::Task<QList<QJsonObject>> TemplateRepository::fetchCloudTemplates(CloudScope scope, QString table)
 {
-    QCoro::Task<std::optional<QList<QJsonObject>>> task = readCloudTemplates(std::move(scope), std::move(table));
+    QCoro::Task<std::optional<QList<QJsonObject>>> task
+        = readCloudTemplates(std::move(scope), std::move(table));
     co_return (co_await task).value_or(QList<QJsonObject>());
 }
 

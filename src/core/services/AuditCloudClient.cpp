@@ -95,12 +95,12 @@ QCoro::Task<CloudReply> upsertRow(AuditCloudClient* cloud, QString table, QJsonO
 
 Error toError(const CloudError& error)
 {
-    return Error{error.code.isEmpty() ? QString::number(error.status) : error.code, error.message,
-        error.details};
+    return Error{
+        error.code.isEmpty() ? QString::number(error.status) : error.code, error.message, error.details};
 }
 
-QCoro::Task<CloudReply> AuditCloudClient::upsertProject(CloudScope scope, Project project,
-    QString deviceId, QString creatorName, std::optional<QString> creatorUserId)
+QCoro::Task<CloudReply> AuditCloudClient::upsertProject(CloudScope scope, Project project, QString deviceId,
+    QString creatorName, std::optional<QString> creatorUserId)
 {
     QCoro::Task<CloudReply> task = upsertRow(this, scope.tableName(CloudTable::projects),
         project.toCloudRow(deviceId, creatorName, creatorUserId));
@@ -128,7 +128,8 @@ QCoro::Task<CloudReply> AuditCloudClient::upsertPole(CloudScope scope, Pole pole
     co_return co_await task;
 }
 
-QCoro::Task<CloudReply> AuditCloudClient::upsertPoleFlood(CloudScope scope, PoleFlood flood, QString deviceTag)
+QCoro::Task<CloudReply> AuditCloudClient::upsertPoleFlood(
+    CloudScope scope, PoleFlood flood, QString deviceTag)
 {
     QCoro::Task<CloudReply> task
         = upsertRow(this, scope.tableName(CloudTable::poleFloods), flood.toCloudRow(deviceTag));
@@ -138,8 +139,7 @@ QCoro::Task<CloudReply> AuditCloudClient::upsertPoleFlood(CloudScope scope, Pole
 QCoro::Task<CloudReply> AuditCloudClient::deleteRecord(CloudScope scope, QString table, QString id)
 {
     const QString fullName = scope.tableName(table);
-    const AuditCloudClient::Request request
-        = [this, fullName, id]() { return remove(fullName, {idIs(id)}); };
+    const AuditCloudClient::Request request = [this, fullName, id]() { return remove(fullName, {idIs(id)}); };
     QCoro::Task<CloudReply> task = runWithRlsRetry(request);
     co_return co_await task;
 }

@@ -98,7 +98,8 @@ StatusCounts visibleStatusCounts(const QList<AuditGroupCount>& counts, const Set
     return visible;
 }
 
-StatusCounts ownStatusCounts(const ProjectsState& state, const QList<Project>& visible, const SettingsState& settings)
+StatusCounts ownStatusCounts(
+    const ProjectsState& state, const QList<Project>& visible, const SettingsState& settings)
 {
     if (state.groupCounts) {
         return visibleStatusCounts(*state.groupCounts, settings);

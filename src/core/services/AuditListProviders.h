@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "core/services/LastOpenedAuditStore.h"
 #include "core/controllers/ProjectsNotifier.h"
 #include "core/controllers/SettingsNotifier.h"
 #include "core/controllers/TeamAuditsNotifier.h"
-#include "core/services/CollaborationState.h"
 #include "core/providers/Provider.h"
+#include "core/services/CollaborationState.h"
+#include "core/services/LastOpenedAuditStore.h"
 
 // The lists of the home screen and the settings they are filtered by.
 extern const NotifierProvider<SettingsNotifier> settingsProvider;
@@ -47,6 +47,7 @@ StatusCounts visibleStatusCounts(const QList<AuditGroupCount>& counts, const Set
 // The counts the home's groups say: the stored audits' while the list is not whole; once it is, the
 // visible list's (`visible`, of `state`'s audits) with the visible audits it left out, so that a row
 // that cannot be read counts alike in both.
-StatusCounts ownStatusCounts(const ProjectsState& state, const QList<Project>& visible, const SettingsState& settings);
+StatusCounts ownStatusCounts(
+    const ProjectsState& state, const QList<Project>& visible, const SettingsState& settings);
 QList<CloudAudit> visibleCloudAudits(const QList<CloudAudit>& audits, const SettingsState& settings);
 } // namespace AuditVisibility

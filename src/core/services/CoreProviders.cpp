@@ -4,16 +4,16 @@
 
 #include "core/database/DatabaseService.h"
 #include "core/repositories/AreaRepository.h"
-#include "core/services/AuditCloudClient.h"
 #include "core/repositories/FixtureRepository.h"
 #include "core/repositories/PoleFloodRepository.h"
 #include "core/repositories/PoleRepository.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/TemplateRepository.h"
+#include "core/services/AuditCloudClient.h"
+#include "core/services/ConnectivityMonitor.h"
 #include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
-#include "core/services/ConnectivityMonitor.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/settings/CloudScope.h"
 #include "core/providers/FutureProvider.h"
 #include "core/providers/Provider.h"
+#include "core/settings/CloudScope.h"
 
 class AuditCloudClient;
 class AreaRepository;

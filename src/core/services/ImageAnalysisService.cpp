@@ -24,6 +24,7 @@ QCoro::Task<PartNumberResult> UnconfiguredImageAnalysis::analyzePoleImage(QStrin
     co_return notConfigured();
 }
 
-const Provider<std::shared_ptr<ImageAnalysisService>> imageAnalysisProvider("imageAnalysisProvider",
-    ProviderLifetime::Kept,
-    [](Ref&) -> std::shared_ptr<ImageAnalysisService> { return std::make_shared<UnconfiguredImageAnalysis>(); });
+const Provider<std::shared_ptr<ImageAnalysisService>> imageAnalysisProvider(
+    "imageAnalysisProvider", ProviderLifetime::Kept, [](Ref&) -> std::shared_ptr<ImageAnalysisService> {
+        return std::make_shared<UnconfiguredImageAnalysis>();
+    });

@@ -4,10 +4,10 @@
 #include <QPointer>
 
 #include "core/database/DatabaseService.h"
-#include "core/repositories/ProjectRepository.h"
-#include "core/settings/SettingsStore.h"
 #include "core/records/AuditOwnership.h"
+#include "core/repositories/ProjectRepository.h"
 #include "core/services/CoreProviders.h"
+#include "core/settings/SettingsStore.h"
 #include "model/Project.h"
 
 Q_LOGGING_CATEGORY(lcLiveSession, "vorda.livesession")
@@ -19,8 +19,7 @@ LiveSessionService::LiveSessionService(ScopeSource scope, std::shared_ptr<Projec
     , m_isOwner(std::move(isOwner))
     , m_projects(std::move(projects))
     , m_database(database)
-{
-}
+{ }
 
 LiveSessionService::OwnerCheck LiveSessionService::ownerCheckOf(SettingsStore& settings)
 {
@@ -78,10 +77,11 @@ QCoro::Task<LiveSessionService::EndResult> LiveSessionService::end(QString proje
         failure = QString::fromUtf8(error.what());
     }
     if (failure) {
-        qCWarning(lcLiveSession).noquote() << "[LiveSession] Pulling the team's work failed, the session stays open:"
-                                           << *failure;
-        co_return EndResult{
-            false, QStringLiteral("The team's changes could not be pulled, so the live session stays open: ") + *failure};
+        qCWarning(lcLiveSession).noquote()
+            << "[LiveSession] Pulling the team's work failed, the session stays open:" << *failure;
+        co_return EndResult{false,
+            QStringLiteral("The team's changes could not be pulled, so the live session stays open: ")
+                + *failure};
     }
     QCoro::Task<void> ending = projects->endCollaboration(*scope, projectId);
     co_await ending;

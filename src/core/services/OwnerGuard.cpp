@@ -82,7 +82,8 @@ Project mergeOwnerFields(const Project& incoming, const std::optional<Project>& 
 Result<PushOwner> ownerForPush(const Project& local, const std::optional<QJsonObject>& cloudRow)
 {
     const Error blocked{QStringLiteral("owner"),
-        QStringLiteral("[OwnerGuard] Missing owner metadata for project %1. Upsert blocked.").arg(local.id), {}};
+        QStringLiteral("[OwnerGuard] Missing owner metadata for project %1. Upsert blocked.").arg(local.id),
+        {}};
     std::optional<QString> deviceId = local.deviceId;
     std::optional<QString> creatorName = local.creatorName;
     std::optional<QString> creatorUserId = local.creatorUserId;

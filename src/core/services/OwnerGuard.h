@@ -42,6 +42,7 @@ Result<PushOwner> ownerForPush(const Project& local, const std::optional<QJsonOb
 // Reads the cloud row's owner and upserts the project with the chosen one. A failed read fails the push
 // rather than counting as no row: the upsert would then overwrite the owner the cloud already has.
 // Pushed by another than the owner, the project keeps the cloud row's session and team-editing flag.
-QCoro::Task<CloudReply> pushProject(AuditCloudClient& cloud, CloudScope scope, Project project, bool byOwner = true);
+QCoro::Task<CloudReply> pushProject(
+    AuditCloudClient& cloud, CloudScope scope, Project project, bool byOwner = true);
 
 } // namespace OwnerGuard

@@ -1,15 +1,15 @@
 #include "core/services/ServiceProviders.h"
 
-#include "core/settings/AccountDeployment.h"
-#include "core/services/CoreProviders.h"
 #include "core/services/AuthService.h"
 #include "core/services/CompanyValidationController.h"
+#include "core/services/CoreProviders.h"
 #include "core/services/DeviceSessionService.h"
 #include "core/services/LiveSyncService.h"
 #include "core/services/PhotoPass.h"
 #include "core/services/PresenceService.h"
 #include "core/services/SyncController.h"
 #include "core/services/SyncEngine.h"
+#include "core/settings/AccountDeployment.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ constexpr auto AD = ProviderLifetime::AutoDispose;
 
 } // namespace
 
-const Provider<std::shared_ptr<const AccountDeployment>> accountDeploymentProvider("accountDeploymentProvider",
-    Kept, [](Ref&) { return std::make_shared<const AccountDeployment>(); });
+const Provider<std::shared_ptr<const AccountDeployment>> accountDeploymentProvider(
+    "accountDeploymentProvider", Kept, [](Ref&) { return std::make_shared<const AccountDeployment>(); });
 
 const Provider<std::shared_ptr<AuthService>> authServiceProvider("authServiceProvider", Kept,
     [](Ref&) -> std::shared_ptr<AuthService> { return std::make_shared<UnconfiguredAuthService>(); });
@@ -62,8 +62,9 @@ const Provider<std::shared_ptr<SyncController>> syncControllerProvider(
 const Provider<std::shared_ptr<LiveSyncService>> liveSyncProvider("liveSyncProvider", Kept,
     [](Ref&) -> std::shared_ptr<LiveSyncService> { return std::make_shared<UnconfiguredLiveSyncService>(); });
 
-const SignalProvider<CollaborationState> collaborationProvider("collaborationProvider", AD,
-    [](Ref& ref) { return signalOf(ref.watch(presenceServiceProvider), &PresenceService::collaborationStream); });
+const SignalProvider<CollaborationState> collaborationProvider("collaborationProvider", AD, [](Ref& ref) {
+    return signalOf(ref.watch(presenceServiceProvider), &PresenceService::collaborationStream);
+});
 
 const Provider<QList<Collaborator>> onlineCollaboratorsProvider(
     "onlineCollaboratorsProvider", AD, [](Ref& ref) {

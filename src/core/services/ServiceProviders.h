@@ -9,10 +9,10 @@
 
 #include <memory>
 
-#include "core/services/CollaborationState.h"
-#include "model/SessionEnums.h"
 #include "core/providers/Provider.h"
 #include "core/providers/SignalProvider.h"
+#include "core/services/CollaborationState.h"
+#include "model/SessionEnums.h"
 
 struct AccountDeployment;
 class AuthService;

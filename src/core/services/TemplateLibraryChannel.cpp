@@ -11,6 +11,7 @@ QCoro::Task<> UnconfiguredTemplateLibraryChannel::unsubscribe()
 }
 
 const Provider<TemplateLibraryChannelFactory> templateLibraryChannelFactoryProvider(
-    "templateLibraryChannelFactoryProvider", ProviderLifetime::Kept, [](Ref&) -> TemplateLibraryChannelFactory {
+    "templateLibraryChannelFactoryProvider", ProviderLifetime::Kept,
+    [](Ref&) -> TemplateLibraryChannelFactory {
         return [] { return std::make_shared<UnconfiguredTemplateLibraryChannel>(); };
     });

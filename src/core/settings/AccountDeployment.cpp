@@ -8,8 +8,8 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
-#include "core/settings/AppLocations.h"
 #include "core/services/UserSession.h"
+#include "core/settings/AppLocations.h"
 
 Q_LOGGING_CATEGORY(lcAccountDeployment, "vorda.accounts")
 
@@ -35,7 +35,8 @@ QString text(const QJsonObject& object, const char* key)
 
 } // namespace
 
-bool ReviewAccount::matches(const QString& typedCode, const QString& typedEmail, const QString& typedPassword) const
+bool ReviewAccount::matches(
+    const QString& typedCode, const QString& typedEmail, const QString& typedPassword) const
 {
     const bool sameEmail = typedEmail.trimmed().toLower() == email;
     const bool sameCode = typedCode.trimmed().toUpper() == companyCode;
@@ -69,8 +70,8 @@ AccountDeployment AccountDeployment::fromJson(const QJsonObject& object)
     const QJsonObject review = object.value(QLatin1String("reviewAccount")).toObject();
     if (!review.isEmpty()) {
         ReviewAccount account{text(review, "email").trimmed().toLower(), text(review, "password"),
-            text(review, "companyCode").trimmed().toUpper(), text(review, "userId"), text(review, "displayName"),
-            text(review, "companyId")};
+            text(review, "companyCode").trimmed().toUpper(), text(review, "userId"),
+            text(review, "displayName"), text(review, "companyId")};
         const bool complete = !account.email.isEmpty() && !account.password.isEmpty()
             && !account.companyCode.isEmpty() && !account.userId.isEmpty() && !account.companyId.isEmpty();
         // A review company that is not recognised as the demo company would be synced like a real one.

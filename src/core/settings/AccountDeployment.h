@@ -16,8 +16,8 @@ struct UserSession;
 // The account that signs a device in to the local demo company without asking the portal.
 struct ReviewAccount
 {
-    QString email;       // kept trimmed and in small letters
-    QString password;    // exactly as it must be typed
+    QString email; // kept trimmed and in small letters
+    QString password; // exactly as it must be typed
     QString companyCode; // kept trimmed and in capitals
     QString userId;
     QString displayName;

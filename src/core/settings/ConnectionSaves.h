@@ -27,8 +27,8 @@ struct CompanyConnection
 
 // Also sets isConnected and clears companyInvalid; the user name, last sync and device id stay.
 void saveCompanyConnection(SettingsStore& store, const CompanyConnection& connection);
-void saveAccessRights(SettingsStore& store, AccessType accessType, const QSet<QString>& allowedProjectIds,
-    bool isCompanyAdmin);
+void saveAccessRights(
+    SettingsStore& store, AccessType accessType, const QSet<QString>& allowedProjectIds, bool isCompanyAdmin);
 void saveUserEmail(SettingsStore& store, const QString& email);
 void saveUserName(SettingsStore& store, const QString& name);
 // What a disconnect leaves: the device id and the user name to keep, everything else back to a fresh

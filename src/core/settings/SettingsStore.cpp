@@ -126,7 +126,8 @@ void SettingsStore::write(const QString& key, const QString& value)
 std::optional<CloudScope> loadCloudScope(SettingsStore& store)
 {
     const AppSettings settings = store.load();
-    if (!settings.isConfigured() || !settings.companyId || !settings.companySchema || settings.isDemoCompany())
+    if (!settings.isConfigured() || !settings.companyId || !settings.companySchema
+        || settings.isDemoCompany())
         return std::nullopt;
     return CloudScope{*settings.companyId, *settings.companySchema};
 }

@@ -20,7 +20,8 @@ void logDetachedFailure(LogCategory category, const char* what, const char* reas
 }
 
 template <typename T>
-void runDetached(QCoro::Task<T> task, LogCategory category, const char* what, std::function<void()> onEnd = {})
+void runDetached(
+    QCoro::Task<T> task, LogCategory category, const char* what, std::function<void()> onEnd = {})
 {
     [](QCoro::Task<T> running, LogCategory logCategory, const char* label,
         std::function<void()> end) -> QCoro::Task<> {

@@ -29,10 +29,11 @@ MultimediaCamera::MultimediaCamera()
     : m_context(std::make_unique<QObject>())
 {
     m_session.setImageCapture(&m_imageCapture);
-    QObject::connect(&m_imageCapture, &QImageCapture::imageSaved, m_context.get(), [this](int, const QString& path) {
-        if (m_events.captured)
-            m_events.captured(path);
-    });
+    QObject::connect(
+        &m_imageCapture, &QImageCapture::imageSaved, m_context.get(), [this](int, const QString& path) {
+            if (m_events.captured)
+                m_events.captured(path);
+        });
     QObject::connect(&m_imageCapture, &QImageCapture::errorOccurred, m_context.get(),
         [this](int, QImageCapture::Error error, const QString& text) {
             if (error != QImageCapture::NoError && m_events.captureFailed)
@@ -79,10 +80,11 @@ void MultimediaCamera::start(int index)
     if (!format.isNull())
         m_camera->setCameraFormat(format);
     QCamera* camera = m_camera.get();
-    QObject::connect(camera, &QCamera::errorOccurred, m_context.get(), [this](QCamera::Error error, const QString& text) {
-        if (error != QCamera::NoError && m_events.failed)
-            m_events.failed(text);
-    });
+    QObject::connect(
+        camera, &QCamera::errorOccurred, m_context.get(), [this](QCamera::Error error, const QString& text) {
+            if (error != QCamera::NoError && m_events.failed)
+                m_events.failed(text);
+        });
     QObject::connect(camera, &QCamera::activeChanged, m_context.get(), [this](bool active) {
         if (active && m_events.ready)
             m_events.ready();

@@ -1,8 +1,6 @@
 #include "screens/area/AreaDetailScreen.h"
 
 #include <QApplication>
-#include <QTimer>
-#include <QScrollBar>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,7 +8,9 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,9 +32,9 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
-#include "ui/widgets/CloudNotice.h"
 #include "ui/widgets/BarButtons.h"
 #include "ui/widgets/BoxButton.h"
+#include "ui/widgets/CloudNotice.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/FadeInOnMount.h"
@@ -74,7 +74,8 @@ QWidget* emptyList(bool poles, QWidget* parent)
     auto* tile = new TintedBox(AppColors::withAlpha(AppColors::gold, 0.10), Qt::transparent, 16, empty);
     tile->setFixedSize(64, 64);
     auto* tileLayout = new QHBoxLayout(tile);
-    tileLayout->addWidget(new PhosphorIcon(poles ? AppIcons::pole : AppIcons::fixture, 28, AppColors::gold, tile));
+    tileLayout->addWidget(
+        new PhosphorIcon(poles ? AppIcons::pole : AppIcons::fixture, 28, AppColors::gold, tile));
     column->addWidget(tile, 0, Qt::AlignHCenter);
     column->addSpacing(16);
     auto* title = new PlainLabel(poles ? QStringLiteral("No Poles Yet") : QStringLiteral("No Fixtures Yet"),
@@ -319,14 +320,18 @@ void AreaDetailScreen::render()
 QWidget* AreaDetailScreen::buildPanelPage()
 {
     auto* panel = new PanelView(m_tiles, this);
-    connect(panel, &PanelView::backRequested, this, [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
-    connect(panel, &PanelView::editRequested, this, [this] { start(editArea(), "[AreaScreen] Editing the area failed:"); });
+    connect(panel, &PanelView::backRequested, this,
+        [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
+    connect(panel, &PanelView::editRequested, this,
+        [this] { start(editArea(), "[AreaScreen] Editing the area failed:"); });
     connect(panel, &PanelView::addPhotosRequested, this,
         [this] { start(showPanelPhotoSources(), "[AreaScreen] Adding panel photos failed:"); });
-    connect(panel, &PanelView::removePhotoRequested, this,
-        [this](int index) { start(confirmRemovePanelPhoto(index), "[AreaScreen] Removing a panel photo failed:"); });
-    connect(panel, &PanelView::photoOpened, this,
-        [this](const QString& photo) { start(showPanelPhotoViewer(photo), "[AreaScreen] Showing a panel photo failed:"); });
+    connect(panel, &PanelView::removePhotoRequested, this, [this](int index) {
+        start(confirmRemovePanelPhoto(index), "[AreaScreen] Removing a panel photo failed:");
+    });
+    connect(panel, &PanelView::photoOpened, this, [this](const QString& photo) {
+        start(showPanelPhotoViewer(photo), "[AreaScreen] Showing a panel photo failed:");
+    });
     m_panel = panel;
     return panel;
 }
@@ -337,7 +342,8 @@ QWidget* AreaDetailScreen::buildBackBar(QWidget* page)
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 8, 8, 8);
     auto* back = barBackButton(QStringLiteral("area_back"), bar);
-    connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
+    connect(back, &QToolButton::clicked, this,
+        [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
     row->addWidget(back);
     row->addStretch(1);
     back->setFocus(Qt::OtherFocusReason);
@@ -369,8 +375,8 @@ QWidget* AreaDetailScreen::buildMessagePage(const QString& text, bool withRetry)
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label);
     if (withRetry) {
-        TintedBox* retry
-            = makeBoxButton(QStringLiteral("Retry"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), page);
+        TintedBox* retry = makeBoxButton(
+            QStringLiteral("Retry"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), page);
         retry->setObjectName(QStringLiteral("area_retry"));
         connect(retry, &TintedBox::tapped, this, [this] { start(refresh(), "[AreaScreen] Retry failed:"); });
         column->addSpacing(16);
@@ -432,7 +438,8 @@ QWidget* AreaDetailScreen::buildAppBar(QWidget* parent)
     row->setContentsMargins(8, 8, 12, 8);
     row->setSpacing(4);
     auto* back = barBackButton(QStringLiteral("area_back"), bar);
-    connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
+    connect(back, &QToolButton::clicked, this,
+        [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
     row->addWidget(back);
     m_title = new PlainLabel(QString(), AppTextStyles::sectionTitle(), bar);
     m_title->setObjectName(QStringLiteral("area_title"));
@@ -443,13 +450,15 @@ QWidget* AreaDetailScreen::buildAppBar(QWidget* parent)
     chip->setObjectName(QStringLiteral("area_floor_chip"));
     auto* chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(8, 3, 8, 3);
-    m_floorText = new PlainLabel(QString(), AppTextStyles::meta().withSize(12).withColor(AppColors::textSecondary), chip);
+    m_floorText = new PlainLabel(
+        QString(), AppTextStyles::meta().withSize(12).withColor(AppColors::textSecondary), chip);
     chipRow->addWidget(m_floorText);
     m_floorChip = chip;
     row->addWidget(chip);
     auto* edit = barTextButton(AppIcons::edit, QStringLiteral("Edit Area"), bar);
     edit->setObjectName(QStringLiteral("area_edit"));
-    connect(edit, &QToolButton::clicked, this, [this] { start(editArea(), "[AreaScreen] Editing the area failed:"); });
+    connect(edit, &QToolButton::clicked, this,
+        [this] { start(editArea(), "[AreaScreen] Editing the area failed:"); });
     row->addWidget(edit);
     return bar;
 }
@@ -472,8 +481,8 @@ QWidget* AreaDetailScreen::buildSummary(QWidget* parent)
         }
         auto* tile = new QVBoxLayout;
         tile->setSpacing(2);
-        auto* value = new PlainLabel(QString(),
-            TextStyle{AppFonts::sans, 20, 500, AppColors::textPrimary, -0.5}, box);
+        auto* value = new PlainLabel(
+            QString(), TextStyle{AppFonts::sans, 20, 500, AppColors::textPrimary, -0.5}, box);
         value->setObjectName(QStringLiteral("area_stat_value_%1").arg(i));
         value->setAlignment(Qt::AlignCenter);
         auto* label = new PlainLabel(QString(), AppTextStyles::meta().withSize(12), box);
@@ -524,10 +533,11 @@ QWidget* AreaDetailScreen::buildList(Tab tab, QWidget* parent)
     // Tab goes from card to card; the list follows the focus and is no stop of its own.
     scroll->setFocusPolicy(Qt::NoFocus);
     keepFocusInView(scroll, [this] { return m_addMenu.data(); });
-    auto* list = new KeyedList({.make = [this, tab](const QString& id, QWidget* p) { return makeCard(tab, id, p); },
-                                   .update = [this, tab](QWidget* row, const QString& id) { updateCard(tab, row, id); },
-                                   .spacing = 8,
-                                   .bottomMargin = kListBottomMargin},
+    auto* list = new KeyedList(
+        {.make = [this, tab](const QString& id, QWidget* p) { return makeCard(tab, id, p); },
+            .update = [this, tab](QWidget* row, const QString& id) { updateCard(tab, row, id); },
+            .spacing = 8,
+            .bottomMargin = kListBottomMargin},
         scroll);
     list->setObjectName(poles ? QStringLiteral("area_pole_rows") : QStringLiteral("area_fixture_rows"));
     list->setContentsMargins(0, 8, 0, 0);
@@ -629,7 +639,8 @@ void AreaDetailScreen::updateNotice()
     }
     if (!text.isEmpty())
         slot->addWidget(makeCloudNotice(
-            text, QStringLiteral("area"), [this] { start(refresh(), "[AreaScreen] Retry failed:"); }, m_noticeSlot));
+            text, QStringLiteral("area"), [this] { start(refresh(), "[AreaScreen] Retry failed:"); },
+            m_noticeSlot));
     m_noticeSlot->setVisible(!text.isEmpty());
 }
 
@@ -679,7 +690,8 @@ void AreaDetailScreen::updateListsPage()
             button->setProperty("styledSelected", selected);
             const QRgb fg = selected ? AppColors::background : AppColors::textSecondary;
             button->setChecked(selected);
-            button->setIcon(phosphorGlyphIcon(char32_t(button->property("iconGlyph").toInt()), 16, 15, fg, 2));
+            button->setIcon(
+                phosphorGlyphIcon(char32_t(button->property("iconGlyph").toInt()), 16, 15, fg, 2));
             button->setStyleSheet(
                 QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 9px;"
                                " font-size: 14px; font-weight: 600; padding: 0 12px; }"
@@ -691,7 +703,8 @@ void AreaDetailScreen::updateListsPage()
         };
         styleTab(m_fixturesTab, AreaTexts::tabLabel(QStringLiteral("Fixtures"), shown.fixtureCount()),
             m_tab == Tab::fixtures);
-        styleTab(m_polesTab, AreaTexts::tabLabel(QStringLiteral("Poles"), shown.poleCount()), m_tab == Tab::poles);
+        styleTab(
+            m_polesTab, AreaTexts::tabLabel(QStringLiteral("Poles"), shown.poleCount()), m_tab == Tab::poles);
         m_pages->setCurrentIndex(int(m_tab));
     }
 
@@ -741,7 +754,8 @@ void AreaDetailScreen::updateAddMenu()
         return;
     }
     QString focusName;
-    if (QWidget* focused = QApplication::focusWidget(); m_addMenu && focused && m_addMenu->isAncestorOf(focused))
+    if (QWidget* focused = QApplication::focusWidget();
+        m_addMenu && focused && m_addMenu->isAncestorOf(focused))
         focusName = focused->objectName();
     const bool first = m_addMenuShown.isNull();
     if (m_addMenu) {
@@ -773,10 +787,11 @@ void AreaDetailScreen::updateAddMenu()
         button->setFont(font);
         const QRgb fill = add ? AppColors::gold : AppColors::card;
         button->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %4; border-radius: 16px;"
-                           " padding: 0 22px; }"
-                           "QPushButton:hover { background: %3; }"
-                           "QPushButton:focus { outline: none; }")
+            QStringLiteral(
+                "QPushButton { background: %1; color: %2; border: 1px solid %4; border-radius: 16px;"
+                " padding: 0 22px; }"
+                "QPushButton:hover { background: %3; }"
+                "QPushButton:focus { outline: none; }")
                 .arg(QColor(fill).name(), QColor(fg).name(), QColor(fill).lighter(115).name(),
                     add ? QColor(fill).name() : QColor(AppColors::border).name()));
         new KeyboardFocusRing(button, QColor(fill), add ? QColor(fill) : QColor(AppColors::border), 16);
@@ -785,7 +800,8 @@ void AreaDetailScreen::updateAddMenu()
                 [this] { start(openNewItem(), "[AreaScreen] Opening the editor failed:"); });
         else
             connect(button, &QPushButton::clicked, this, [this] {
-                const bool poles = state().area && state().area->areaType == AreaType::exterior && m_tab == Tab::poles;
+                const bool poles
+                    = state().area && state().area->areaType == AreaType::exterior && m_tab == Tab::poles;
                 start(showTemplatePicker(poles), "[AreaScreen] Adding from a template failed:");
             });
         column->addWidget(button);
@@ -832,7 +848,8 @@ void AreaDetailScreen::placeAddMenu()
 
 void AreaDetailScreen::refuse()
 {
-    const QString owner = state().project && state().project->creatorName && !state().project->creatorName->isEmpty()
+    const QString owner
+        = state().project && state().project->creatorName && !state().project->creatorName->isEmpty()
         ? *state().project->creatorName
         : QStringLiteral("the owner");
     showNotice(AreaTexts::collaborationRequired(owner), false);
@@ -876,7 +893,8 @@ QCoro::Task<> AreaDetailScreen::openPole(std::optional<QString> poleId)
 
 QCoro::Task<> AreaDetailScreen::openFixture(std::optional<QString> fixtureId)
 {
-    return openEditor(AppRoutes::fixtureLocation(m_projectId, m_areaId, fixtureId, m_isCloud), false, fixtureId);
+    return openEditor(
+        AppRoutes::fixtureLocation(m_projectId, m_areaId, fixtureId, m_isCloud), false, fixtureId);
 }
 
 QCoro::Task<> AreaDetailScreen::openNewItem()
@@ -900,8 +918,8 @@ QCoro::Task<> AreaDetailScreen::confirmDelete(
     {
         const LivePause pause = controller->pauseLive();
         const QString note = AreaTexts::deleteSubtitle(quantity, kind);
-        QCoro::Task<bool> asking
-            = showDeleteConfirmation(this, name, kind, note.isEmpty() ? std::nullopt : std::optional<QString>(note));
+        QCoro::Task<bool> asking = showDeleteConfirmation(
+            this, name, kind, note.isEmpty() ? std::nullopt : std::optional<QString>(note));
         confirmed = co_await asking;
     }
     if (!self || !confirmed)
@@ -944,7 +962,8 @@ QCoro::Task<> AreaDetailScreen::duplicate(std::function<QCoro::Task<QString>(Are
         QScrollBar* bar = parts.scroll->verticalScrollBar();
         // A row out of view is made only once it comes into view: first to about its place.
         if (!parts.list->row(copied))
-            bar->setValue(int(qint64(bar->maximum()) * at / std::max<qsizetype>(1, parts.list->keys().size() - 1)));
+            bar->setValue(
+                int(qint64(bar->maximum()) * at / std::max<qsizetype>(1, parts.list->keys().size() - 1)));
         QTimer::singleShot(0, parts.scroll, [scroll = parts.scroll, list = parts.list, copied] {
             if (QWidget* row = list ? list->row(copied) : nullptr)
                 scroll->ensureWidgetVisible(row, 0, 24);
@@ -1003,8 +1022,8 @@ QCoro::Task<> AreaDetailScreen::showTemplatePicker(bool isPole)
     choices->global = controller->lastCompanyTemplates(isPole);
     if (choices->isEmpty() && !asksCompany) {
         const LivePause pause = controller->pauseLive();
-        QCoro::Task<QVariant> told
-            = showDialog(this, makeNoTemplatesDialog(AreaTexts::noTemplatesMessage(isPole)), panelDialogOptions());
+        QCoro::Task<QVariant> told = showDialog(
+            this, makeNoTemplatesDialog(AreaTexts::noTemplatesMessage(isPole)), panelDialogOptions());
         co_await told;
         co_return;
     }
@@ -1016,8 +1035,8 @@ QCoro::Task<> AreaDetailScreen::showTemplatePicker(bool isPole)
         // Fixed on a wide window, a share of a narrower one, as the other sheets.
         options.maxWidth = bottomSheetWidth(window()->size());
         using Company = TemplatePickerSheet::CompanyTemplates;
-        auto* sheet = new TemplatePickerSheet(
-            *choices, isPole, window()->height() / 2, nullptr, asksCompany ? Company::reading : Company::read);
+        auto* sheet = new TemplatePickerSheet(*choices, isPole, window()->height() / 2, nullptr,
+            asksCompany ? Company::reading : Company::read);
         if (asksCompany) {
             QPointer<TemplatePickerSheet> open(sheet);
             runDetached(
@@ -1051,8 +1070,8 @@ QCoro::Task<> AreaDetailScreen::createFromTemplate(bool isPole, QString template
     const std::shared_ptr<AreaDetailController> controller = m_controller;
     QString id;
     try {
-        QCoro::Task<QString> creating
-            = isPole ? controller->createPoleFromTemplate(templateData) : controller->createFixtureFromTemplate(templateData);
+        QCoro::Task<QString> creating = isPole ? controller->createPoleFromTemplate(templateData)
+                                               : controller->createFixtureFromTemplate(templateData);
         id = co_await creating;
     } catch (const std::exception& error) {
         if (self)
@@ -1084,7 +1103,9 @@ QCoro::Task<> AreaDetailScreen::editArea()
         const std::optional<QString> projectName
             = state().project ? std::optional<QString>(state().project->name) : std::nullopt;
         // The sheet closes only once the edit is written, so a refused write loses nothing entered.
-        auto store = [self](Area area) -> QCoro::Task<bool> { return answered(self && self->writeEditedArea(area)); };
+        auto store = [self](Area area) -> QCoro::Task<bool> {
+            return answered(self && self->writeEditedArea(area));
+        };
         QCoro::Task<std::optional<Area>> form = showAreaFormSheet(
             this, areaFormServices(providers()), m_projectId, projectName, state().area, store);
         edited = co_await form;
@@ -1159,8 +1180,9 @@ QCoro::Task<> AreaDetailScreen::confirmRemovePanelPhoto(int index)
     bool confirmed = false;
     {
         const LivePause pause = controller->pauseLive();
-        QCoro::Task<bool> asking = showDeleteConfirmation(this, QStringLiteral("Panel Photo %1").arg(index + 1),
-            QStringLiteral("Photo"), QStringLiteral("This photo will be removed from the panel"), AppIcons::image);
+        QCoro::Task<bool> asking = showDeleteConfirmation(this,
+            QStringLiteral("Panel Photo %1").arg(index + 1), QStringLiteral("Photo"),
+            QStringLiteral("This photo will be removed from the panel"), AppIcons::image);
         confirmed = co_await asking;
     }
     if (!self || !confirmed || !state().area)

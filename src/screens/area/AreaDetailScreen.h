@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QHash>
 #include <QPointer>
-#include <QCoroTask>
 
 #include <functional>
 #include <memory>

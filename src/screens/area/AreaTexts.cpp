@@ -21,8 +21,8 @@ namespace AreaTexts {
 
 QString poleKindLine(const Pole& pole)
 {
-    return Pole::materialLabel(pole.material) + kDot + (pole.height ? wholeNumber(*pole.height) : QStringLiteral("?"))
-        + QStringLiteral("ft");
+    return Pole::materialLabel(pole.material) + kDot
+        + (pole.height ? wholeNumber(*pole.height) : QStringLiteral("?")) + QStringLiteral("ft");
 }
 
 QString poleHeadsLine(const Pole& pole)
@@ -60,7 +60,8 @@ QString tabLabel(const QString& noun, qsizetype count)
 
 QString fixtureCaption(qsizetype count)
 {
-    return QString::number(count) + QStringLiteral(" fixture") + (count == 1 ? QString() : QStringLiteral("s"));
+    return QString::number(count) + QStringLiteral(" fixture")
+        + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString deleteSubtitle(int quantity, const QString& kind)
@@ -72,8 +73,8 @@ QString deleteSubtitle(int quantity, const QString& kind)
 
 QString templatesAvailable(qsizetype count)
 {
-    return QString::number(count) + QStringLiteral(" template") + (count == 1 ? QString() : QStringLiteral("s"))
-        + QStringLiteral(" available");
+    return QString::number(count) + QStringLiteral(" template")
+        + (count == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" available");
 }
 
 QString templateSummary(const Pole& pole)
@@ -81,7 +82,8 @@ QString templateSummary(const Pole& pole)
     QStringList parts{Pole::materialLabel(pole.material)};
     if (pole.height)
         parts << wholeNumber(*pole.height) + QStringLiteral("ft");
-    parts << QString::number(pole.headsPerPole) + QLatin1Char('H') << Pole::technologyLabel(pole.headTechnology);
+    parts << QString::number(pole.headsPerPole) + QLatin1Char('H')
+          << Pole::technologyLabel(pole.headTechnology);
     return parts.join(QStringLiteral(" • "));
 }
 
@@ -95,10 +97,11 @@ QString templateSummary(const Fixture& fixture)
 
 QString noTemplatesMessage(bool isPole)
 {
-    return isPole ? QStringLiteral("You haven't saved any pole templates yet. Create templates while adding "
-                                   "poles to quickly reuse them.")
-                  : QStringLiteral("You haven't saved any fixture templates yet. Create templates while adding "
-                                   "fixtures to quickly reuse them.");
+    return isPole
+        ? QStringLiteral("You haven't saved any pole templates yet. Create templates while adding "
+                         "poles to quickly reuse them.")
+        : QStringLiteral("You haven't saved any fixture templates yet. Create templates while adding "
+                         "fixtures to quickly reuse them.");
 }
 
 QString collaborationRequired(const QString& owner)

@@ -11,7 +11,8 @@ class CardActionButton : public TintedBox
     Q_OBJECT
 
 public:
-    CardActionButton(char32_t icon, const QString& label, bool destructive, bool compact, QWidget* parent = nullptr);
+    CardActionButton(
+        char32_t icon, const QString& label, bool destructive, bool compact, QWidget* parent = nullptr);
 
     const QString& label() const { return m_label; }
     bool isCompact() const { return m_compact; }

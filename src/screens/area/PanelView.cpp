@@ -61,10 +61,11 @@ QToolButton* barButton(char32_t icon, const QString& label, const char* name, QW
         button->setFont(font);
     }
     button->setAutoRaise(true);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 8px 10px; border-radius: 8px; }"
-                                         "QToolButton:hover, QToolButton:focus { background: %2; }")
-                              .arg(QColor(label.isEmpty() ? AppColors::textPrimary : AppColors::gold).name(),
-                                  QColor(AppColors::border).name()));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; border: none; padding: 8px 10px; border-radius: 8px; }"
+                       "QToolButton:hover, QToolButton:focus { background: %2; }")
+            .arg(QColor(label.isEmpty() ? AppColors::textPrimary : AppColors::gold).name(),
+                QColor(AppColors::border).name()));
     return button;
 }
 
@@ -86,8 +87,8 @@ PanelView::PanelView(PhotoTile::Services tiles, QWidget* parent)
     auto* back = barButton(AppIcons::arrowLeft, QString(), "area_back", bar);
     connect(back, &QToolButton::clicked, this, &PanelView::backRequested);
     row->addWidget(back);
-    auto* badge = makeIconTile(AppIcons::lightning, AppColors::gold, AppColors::withAlpha(AppColors::gold, 0.12),
-        Qt::transparent, 28, 6, bar);
+    auto* badge = makeIconTile(AppIcons::lightning, AppColors::gold,
+        AppColors::withAlpha(AppColors::gold, 0.12), Qt::transparent, 28, 6, bar);
     row->addWidget(badge);
     m_title = new PlainLabel(QString(), AppTextStyles::sectionTitle(), bar);
     m_title->setObjectName(QStringLiteral("area_title"));
@@ -129,7 +130,8 @@ void PanelView::setArea(const Area& area, bool isReadOnly)
     // The cards are made anew; the keyboard focus moves to the same control in them, or to the photos'
     // Add chip when that control went with a removed photo.
     QString focusName;
-    if (QWidget* focused = QApplication::focusWidget(); m_content && focused && m_content->isAncestorOf(focused))
+    if (QWidget* focused = QApplication::focusWidget();
+        m_content && focused && m_content->isAncestorOf(focused))
         focusName = focused->objectName();
     auto* content = new QWidget(m_scroll);
     content->setAutoFillBackground(false);
@@ -140,9 +142,11 @@ void PanelView::setArea(const Area& area, bool isReadOnly)
     column->addWidget(buildRatings(content));
     column->addWidget(buildPhotos(content));
     if (area.breakers && !area.breakers->isEmpty())
-        column->addWidget(textCard(AppIcons::lightning, QStringLiteral("BREAKERS"), *area.breakers, "area_panel_breakers", content));
+        column->addWidget(textCard(
+            AppIcons::lightning, QStringLiteral("BREAKERS"), *area.breakers, "area_panel_breakers", content));
     if (area.panelNotes && !area.panelNotes->isEmpty())
-        column->addWidget(textCard(AppIcons::notes, QStringLiteral("NOTES"), *area.panelNotes, "area_panel_notes", content));
+        column->addWidget(textCard(
+            AppIcons::notes, QStringLiteral("NOTES"), *area.panelNotes, "area_panel_notes", content));
     column->addStretch(1);
     // The old cards go with the widget the scroll area hands back.
     m_scroll->setWidget(content);
@@ -165,8 +169,8 @@ QWidget* PanelView::buildHeader(QWidget* parent) const
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(16);
-    row->addWidget(makeIconTile(AppIcons::lightning, AppColors::gold, AppColors::withAlpha(AppColors::gold, 0.12),
-        Qt::transparent, 64, 14, box));
+    row->addWidget(makeIconTile(AppIcons::lightning, AppColors::gold,
+        AppColors::withAlpha(AppColors::gold, 0.12), Qt::transparent, 64, 14, box));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto* name = new PlainLabel(m_area->name, AppTextStyles::title(), box);
@@ -178,7 +182,8 @@ QWidget* PanelView::buildHeader(QWidget* parent) const
             ? new IconLabelChip(AppIcons::door, QStringLiteral("Interior"), AppColors::textSecondary, box)
             : new IconLabelChip(AppIcons::tree, QStringLiteral("Exterior"), AppColors::textSecondary, box));
     if (m_area->hasSurgeProtection)
-        chips->addWidget(new IconLabelChip(AppIcons::checkCircle, QStringLiteral("Surge Protected"), kSurge, box));
+        chips->addWidget(
+            new IconLabelChip(AppIcons::checkCircle, QStringLiteral("Surge Protected"), kSurge, box));
     chips->addStretch(1);
     texts->addLayout(chips);
     row->addLayout(texts, 1);
@@ -191,7 +196,8 @@ QWidget* PanelView::buildRatings(QWidget* parent) const
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
-    column->addWidget(new PlainLabel(QStringLiteral("PANEL RATINGS"), AppTextStyles::sectionHeader().withLetterSpacing(1.2), box));
+    column->addWidget(new PlainLabel(
+        QStringLiteral("PANEL RATINGS"), AppTextStyles::sectionHeader().withLetterSpacing(1.2), box));
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     const QList<std::tuple<char32_t, QString, QString>> ratings{
@@ -239,7 +245,8 @@ QWidget* PanelView::buildPhotos(QWidget* parent)
         addRow->setContentsMargins(10, 5, 12, 5);
         addRow->setSpacing(6);
         addRow->addWidget(new PhosphorIcon(AppIcons::plus, 14, AppColors::gold, add));
-        addRow->addWidget(new PlainLabel(QStringLiteral("Add"), AppTextStyles::optionLabel().withColor(AppColors::gold).withWeight(600), add));
+        addRow->addWidget(new PlainLabel(QStringLiteral("Add"),
+            AppTextStyles::optionLabel().withColor(AppColors::gold).withWeight(600), add));
         connect(add, &TintedBox::tapped, this, &PanelView::addPhotosRequested);
         heading->addWidget(add);
     }
@@ -249,12 +256,15 @@ QWidget* PanelView::buildPhotos(QWidget* parent)
         auto* empty = new QVBoxLayout;
         empty->setContentsMargins(0, 24, 0, 24);
         empty->setSpacing(8);
-        empty->addWidget(new PhosphorIcon(AppIcons::image, 40, AppColors::withAlpha(AppColors::textHint, 0.6).rgba(), box), 0, Qt::AlignHCenter);
+        empty->addWidget(
+            new PhosphorIcon(AppIcons::image, 40, AppColors::withAlpha(AppColors::textHint, 0.6).rgba(), box),
+            0, Qt::AlignHCenter);
         auto* none = new PlainLabel(QStringLiteral("No photos yet"), AppTextStyles::bodySecondary(), box);
         none->setAlignment(Qt::AlignCenter);
         empty->addWidget(none);
         if (!m_isReadOnly) {
-            auto* hint = new PlainLabel(QStringLiteral("Tap + Add to capture panel photos"), AppTextStyles::meta().withSize(12), box);
+            auto* hint = new PlainLabel(
+                QStringLiteral("Tap + Add to capture panel photos"), AppTextStyles::meta().withSize(12), box);
             hint->setAlignment(Qt::AlignCenter);
             empty->addWidget(hint);
         }
@@ -310,7 +320,8 @@ QWidget* PanelView::buildPhotos(QWidget* parent)
     return box;
 }
 
-QWidget* PanelView::textCard(char32_t icon, const QString& heading, const QString& text, const char* name, QWidget* parent) const
+QWidget* PanelView::textCard(
+    char32_t icon, const QString& heading, const QString& text, const char* name, QWidget* parent) const
 {
     auto* box = card(name, parent);
     auto* column = new QVBoxLayout(box);

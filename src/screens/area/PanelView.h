@@ -35,7 +35,8 @@ private:
     QWidget* buildHeader(QWidget* parent) const;
     QWidget* buildRatings(QWidget* parent) const;
     QWidget* buildPhotos(QWidget* parent);
-    QWidget* textCard(char32_t icon, const QString& heading, const QString& text, const char* name, QWidget* parent) const;
+    QWidget* textCard(
+        char32_t icon, const QString& heading, const QString& text, const char* name, QWidget* parent) const;
 
     PhotoTile::Services m_tiles;
     std::optional<Area> m_area;

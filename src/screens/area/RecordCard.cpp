@@ -27,8 +27,9 @@ std::optional<QString> firstPhoto(const QStringList& photos)
 RecordCard::Content RecordCard::of(const Pole& pole)
 {
     return {pole.id, pole.spaceName, pole.quantity,
-        pole.hasCorrosion || pole.missingHandholeCover || pole.missingBaseCover, AreaTexts::poleKindLine(pole),
-        AreaTexts::poleHeadsLine(pole), firstPhoto(pole.photoUrls), AppIcons::pole, true};
+        pole.hasCorrosion || pole.missingHandholeCover || pole.missingBaseCover,
+        AreaTexts::poleKindLine(pole), AreaTexts::poleHeadsLine(pole), firstPhoto(pole.photoUrls),
+        AppIcons::pole, true};
 }
 
 RecordCard::Content RecordCard::of(const Fixture& fixture)
@@ -37,7 +38,8 @@ RecordCard::Content RecordCard::of(const Fixture& fixture)
         AreaTexts::fixtureLampsLine(fixture), firstPhoto(fixture.photoUrls), AppIcons::fixture, false};
 }
 
-RecordCard::RecordCard(const Content& content, bool isReadOnly, bool compact, PhotoTile::Services tiles, QWidget* parent)
+RecordCard::RecordCard(
+    const Content& content, bool isReadOnly, bool compact, PhotoTile::Services tiles, QWidget* parent)
     : TintedBox(QColor(AppColors::card), QColor(AppColors::border), 10, parent)
     , m_content(content)
     , m_isReadOnly(isReadOnly)
@@ -111,7 +113,8 @@ void RecordCard::setValues(const Content& content, bool isReadOnly, bool compact
 {
     if (content == m_content && isReadOnly == m_isReadOnly && compact == m_compact)
         return;
-    const bool reshape = isReadOnly != m_isReadOnly || compact != m_compact || content.isPole != m_content.isPole;
+    const bool reshape
+        = isReadOnly != m_isReadOnly || compact != m_compact || content.isPole != m_content.isPole;
     m_content = content;
     m_isReadOnly = isReadOnly;
     m_compact = compact;
@@ -170,8 +173,8 @@ void RecordCard::buildActions()
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    const auto add = [&](char32_t icon, const QString& label, bool destructive, bool compact, const char* name,
-                         void (RecordCard::*signal)(), int stretch) {
+    const auto add = [&](char32_t icon, const QString& label, bool destructive, bool compact,
+                         const char* name, void (RecordCard::*signal)(), int stretch) {
         auto* button = new CardActionButton(icon, label, destructive, compact, actions);
         button->setObjectName(QString::fromLatin1(name));
         connect(button, &TintedBox::tapped, this, signal);
@@ -179,16 +182,18 @@ void RecordCard::buildActions()
         m_buttons.append(button);
     };
     if (m_isReadOnly) {
-        add(AppIcons::eye, QStringLiteral("View"), false, false, "record_card_open", &RecordCard::openRequested, 1);
+        add(AppIcons::eye, QStringLiteral("View"), false, false, "record_card_open",
+            &RecordCard::openRequested, 1);
     } else {
-        add(AppIcons::edit, QStringLiteral("Edit"), false, false, "record_card_open", &RecordCard::openRequested, 1);
-        const QString templateLabel = m_content.isPole || m_compact ? QStringLiteral("Template")
-                                                                    : QStringLiteral("Save as Template");
+        add(AppIcons::edit, QStringLiteral("Edit"), false, false, "record_card_open",
+            &RecordCard::openRequested, 1);
+        const QString templateLabel
+            = m_content.isPole || m_compact ? QStringLiteral("Template") : QStringLiteral("Save as Template");
         const int share = m_compact ? 0 : 1;
         add(AppIcons::templates, templateLabel, false, m_compact, "record_card_template",
             &RecordCard::templateRequested, share);
-        add(AppIcons::copy, QStringLiteral("Copy"), false, m_compact, "record_card_copy", &RecordCard::copyRequested,
-            share);
+        add(AppIcons::copy, QStringLiteral("Copy"), false, m_compact, "record_card_copy",
+            &RecordCard::copyRequested, share);
         add(AppIcons::trash, QStringLiteral("Delete"), true, m_compact, "record_card_delete",
             &RecordCard::deleteRequested, share);
     }

@@ -65,9 +65,10 @@ TintedBox* templateRow(const TemplateChoice& choice, bool isPole, int index, QWi
     row->setContentsMargins(20, 8, 20, 8);
     row->setSpacing(12);
     const char32_t icon = isPole ? AppIcons::pole : AppIcons::fixture;
-    auto* tile = choice.isGlobal
-        ? makeIconTile(icon, AppColors::gold, AppColors::withAlpha(AppColors::gold, 0.12), Qt::transparent, 40, 10, box)
-        : makeIconTile(icon, AppColors::textSecondary, QColor(AppColors::surface), QColor(AppColors::border), 40, 10, box);
+    auto* tile = choice.isGlobal ? makeIconTile(icon, AppColors::gold,
+                     AppColors::withAlpha(AppColors::gold, 0.12), Qt::transparent, 40, 10, box)
+                                 : makeIconTile(icon, AppColors::textSecondary, QColor(AppColors::surface),
+                                     QColor(AppColors::border), 40, 10, box);
     if (choice.isGlobal) {
         auto* globe = new PhosphorIcon(AppIcons::globe, 11, AppColors::gold, tile);
         globe->move(26, 26);
@@ -116,11 +117,12 @@ TemplatePickerSheet::TemplatePickerSheet(
     auto* header = new QHBoxLayout;
     header->setContentsMargins(20, 0, 12, 12);
     header->setSpacing(12);
-    header->addWidget(makeIconTile(AppIcons::templates, AppColors::gold, AppColors::withAlpha(AppColors::gold, 0.12),
-        Qt::transparent, 36, 8, this));
+    header->addWidget(makeIconTile(AppIcons::templates, AppColors::gold,
+        AppColors::withAlpha(AppColors::gold, 0.12), Qt::transparent, 36, 8, this));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = new PlainLabel(QStringLiteral("Add from Template"), AppTextStyles::title().withSize(17), this);
+    auto* title
+        = new PlainLabel(QStringLiteral("Add from Template"), AppTextStyles::title().withSize(17), this);
     title->setObjectName(QStringLiteral("template_picker_title"));
     titles->addWidget(title);
     m_count = new PlainLabel(QString(), AppTextStyles::optionLabel(), this);
@@ -167,16 +169,16 @@ void TemplatePickerSheet::setChoices(const TemplateChoices& choices, CompanyTemp
     rows->setSpacing(0);
     int index = 0;
     if (!choices.local.isEmpty()) {
-        rows->addWidget(sectionHeading(
-            QStringLiteral("Local"), choices.local.size(), AppIcons::folderOpen, AppColors::textSecondary, list));
+        rows->addWidget(sectionHeading(QStringLiteral("Local"), choices.local.size(), AppIcons::folderOpen,
+            AppColors::textSecondary, list));
         for (const TemplateChoice& choice : choices.local)
             rows->addWidget(templateRow(choice, m_isPole, index++, this, list));
     }
     if (!choices.global.isEmpty()) {
         if (!choices.local.isEmpty())
             rows->addSpacing(8);
-        rows->addWidget(
-            sectionHeading(QStringLiteral("Global"), choices.global.size(), AppIcons::globe, AppColors::gold, list));
+        rows->addWidget(sectionHeading(
+            QStringLiteral("Global"), choices.global.size(), AppIcons::globe, AppColors::gold, list));
         for (const TemplateChoice& choice : choices.global)
             rows->addWidget(templateRow(choice, m_isPole, index++, this, list));
     }
@@ -186,7 +188,8 @@ void TemplatePickerSheet::setChoices(const TemplateChoices& choices, CompanyTemp
         line = QStringLiteral("Loading the company's templates...");
     } else if (company == CompanyTemplates::failed) {
         line = choices.global.isEmpty()
-            ? QStringLiteral("The company's templates could not be loaded. Only this audit's templates are shown.")
+            ? QStringLiteral(
+                "The company's templates could not be loaded. Only this audit's templates are shown.")
             : QStringLiteral("The company's templates could not be loaded. Those shown were read earlier.");
         lineColor = AppColors::warning;
     } else if (choices.isEmpty()) {
@@ -210,7 +213,8 @@ void TemplatePickerSheet::setChoices(const TemplateChoices& choices, CompanyTemp
             target->setFocus(Qt::OtherFocusReason);
 }
 
-std::optional<TemplateChoice> TemplatePickerSheet::chosen(const TemplateChoices& choices, const QVariant& result)
+std::optional<TemplateChoice> TemplatePickerSheet::chosen(
+    const TemplateChoices& choices, const QVariant& result)
 {
     if (result.typeId() != QMetaType::Int)
         return std::nullopt;
@@ -231,7 +235,8 @@ QWidget* makeNoTemplatesDialog(const QString& message)
     QWidget* panel = column->parentWidget();
     addDialogTitle(column, QStringLiteral("No Templates"), message, panel);
     column->addSpacing(20);
-    TintedBox* ok = makeBoxButton(QStringLiteral("OK"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), panel);
+    TintedBox* ok = makeBoxButton(
+        QStringLiteral("OK"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), panel);
     ok->setObjectName(QStringLiteral("no_templates_ok"));
     QObject::connect(ok, &TintedBox::tapped, dialog, [dialog] { dismissRoute(dialog); });
     column->addWidget(ok);

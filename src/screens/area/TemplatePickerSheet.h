@@ -17,8 +17,8 @@ class TemplatePickerSheet : public QWidget
 public:
     enum class CompanyTemplates { reading, read, failed };
 
-    TemplatePickerSheet(const TemplateChoices& choices, bool isPole, int maxListHeight, QWidget* parent = nullptr,
-        CompanyTemplates company = CompanyTemplates::read);
+    TemplatePickerSheet(const TemplateChoices& choices, bool isPole, int maxListHeight,
+        QWidget* parent = nullptr, CompanyTemplates company = CompanyTemplates::read);
 
     // The list again, with the company's templates as they came (or the line that says they did not).
     void setChoices(const TemplateChoices& choices, CompanyTemplates company);

@@ -48,7 +48,9 @@ void CameraController::start()
         QString problem;
         m_backend = m_options.backend(&problem);
         if (!m_backend) {
-            update([&problem](State& s) { s.errorMessage = QStringLiteral("Failed to initialize camera: ") + problem; });
+            update([&problem](State& s) {
+                s.errorMessage = QStringLiteral("Failed to initialize camera: ") + problem;
+            });
             return;
         }
     }

@@ -30,9 +30,10 @@ QToolButton* barButton(char32_t glyph, const QString& name, const QString& tip, 
     button->setIcon(phosphorGlyphIcon(glyph, 40, 24, 0xFFFFFFFF, parent->devicePixelRatioF()));
     button->setIconSize(QSize(40, 40));
     button->setAutoRaise(true);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 20px; }"
-                                         "QToolButton:hover { background: rgba(255, 255, 255, 26); }"
-                                         "QToolButton:focus { border: 2px solid #D4A45A; }"));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 20px; }"
+                       "QToolButton:hover { background: rgba(255, 255, 255, 26); }"
+                       "QToolButton:focus { border: 2px solid #D4A45A; }"));
     button->setFocusPolicy(Qt::StrongFocus);
     button->setCursor(Qt::PointingHandCursor);
     return button;

@@ -61,7 +61,8 @@ char32_t statusIcon(AuditStatus status)
     return AppIcons::circle;
 }
 
-CardTile* buildingTile(BuildingType type, char32_t badgeGlyph, const QColor& badgeColor, const QColor& badgeFill)
+CardTile* buildingTile(
+    BuildingType type, char32_t badgeGlyph, const QColor& badgeColor, const QColor& badgeFill)
 {
     return new CardTile(buildingIcon(type), badgeGlyph, badgeColor, badgeFill);
 }

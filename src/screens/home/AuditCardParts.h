@@ -18,7 +18,8 @@ QColor statusColor(AuditStatus status);
 char32_t statusIcon(AuditStatus status);
 
 // The 48 x 48 building tile with a small badge on its corner.
-CardTile* buildingTile(BuildingType type, char32_t badgeGlyph, const QColor& badgeColor, const QColor& badgeFill);
+CardTile* buildingTile(
+    BuildingType type, char32_t badgeGlyph, const QColor& badgeColor, const QColor& badgeFill);
 // The status label in the status colour on that colour at 12 %.
 CardChip* statusChip(AuditStatus status);
 // "Edit" and "Delete" of the own card: grey, or red when destructive.

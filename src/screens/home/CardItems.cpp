@@ -242,8 +242,8 @@ CardTile::CardTile(char32_t building, char32_t badge, const QColor& badgeColour,
 void CardTile::paint(QPainter& painter) const
 {
     const auto glyphAt = [&painter](const QRect& rect, char32_t glyph, int size, const QColor& colour) {
-        drawText(painter, rect, kLabelFlags | Qt::AlignCenter | Qt::TextForceLeftToRight, AppFonts::iconFont(size),
-            colour, AppFonts::iconText(glyph));
+        drawText(painter, rect, kLabelFlags | Qt::AlignCenter | Qt::TextForceLeftToRight,
+            AppFonts::iconFont(size), colour, AppFonts::iconText(glyph));
     };
     painter.save();
     painter.translate(m_geometry.topLeft());
@@ -282,8 +282,8 @@ void CardChip::paint(QPainter& painter) const
 {
     painter.save();
     painter.translate(m_geometry.topLeft());
-    TintedBox::paintBox(painter, QRectF(0, 0, m_geometry.width(), m_geometry.height()), m_fill, Qt::transparent,
-        m_radius);
+    TintedBox::paintBox(
+        painter, QRectF(0, 0, m_geometry.width(), m_geometry.height()), m_fill, Qt::transparent, m_radius);
     painter.restore();
     m_text.paint(painter);
 }

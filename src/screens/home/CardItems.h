@@ -83,7 +83,7 @@ private:
     mutable QSize m_hint;
     mutable int m_textAdvance = -1;
     // The last two widths asked for, with their heights.
-    mutable std::array<std::pair<int, int>, 2> m_hfw {{{-1, 0}, {-1, 0}}};
+    mutable std::array<std::pair<int, int>, 2> m_hfw{{{-1, 0}, {-1, 0}}};
     mutable int m_shownWidth = -1;
     mutable QString m_shown;
 };
@@ -112,8 +112,8 @@ private:
 class CardChip : public CardItem
 {
 public:
-    CardChip(const QString& content, const QFont& font, const QColor& colour, const QColor& fill, qreal radius,
-        const QMargins& padding);
+    CardChip(const QString& content, const QFont& font, const QColor& colour, const QColor& fill,
+        qreal radius, const QMargins& padding);
 
     QString readText() const override { return m_text.fullText(); }
     QSize sizeHint() const override;

@@ -90,9 +90,9 @@ HomeHeader::HomeHeader(const Input& input, QVariantAnimation* spin, QWidget* par
     m_grid->addWidget(m_actions, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
 
     if (input.isConfigured && !input.hasFullAccess) {
-        TintedBox* limited
-            = chip(AppColors::warning, makeGlyphLabel(AppIcons::lock, 13, AppColors::warning, nullptr),
-                QStringLiteral("Limited"), HomeTexts::limitedAccessTooltip(input.allowedProjectCount), m_actions);
+        TintedBox* limited = chip(AppColors::warning,
+            makeGlyphLabel(AppIcons::lock, 13, AppColors::warning, nullptr), QStringLiteral("Limited"),
+            HomeTexts::limitedAccessTooltip(input.allowedProjectCount), m_actions);
         limited->setObjectName(QStringLiteral("limited_access_chip"));
         row->addWidget(limited, 0, Qt::AlignVCenter);
         connect(limited, &TintedBox::tapped, this, &HomeHeader::limitedAccessChipTapped);
@@ -116,8 +116,8 @@ HomeHeader::HomeHeader(const Input& input, QVariantAnimation* spin, QWidget* par
     refresh->setObjectName(QStringLiteral("home_refresh"));
     row->addWidget(refresh);
     connect(refresh, &TintedBox::tapped, this, &HomeHeader::refreshRequested);
-    auto* settings
-        = new HeaderIconButton(AppIcons::settings, QStringLiteral("Settings"), !input.isConfigured, m_actions);
+    auto* settings = new HeaderIconButton(
+        AppIcons::settings, QStringLiteral("Settings"), !input.isConfigured, m_actions);
     settings->setObjectName(QStringLiteral("home_settings"));
     row->addWidget(settings);
     connect(settings, &TintedBox::tapped, this, &HomeHeader::settingsRequested);
@@ -127,7 +127,7 @@ bool HomeHeader::needsTwoRows(int width) const
 {
     const QMargins margins = m_grid->contentsMargins();
     return width < margins.left() + m_wordmark->sizeHint().width() + m_grid->horizontalSpacing()
-            + m_actions->sizeHint().width() + margins.right();
+        + m_actions->sizeHint().width() + margins.right();
 }
 
 QSize HomeHeader::minimumSizeHint() const

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/records/SearchMatch.h"
 #include "screens/home/CardCache.h"
 #include "screens/home/CreatorGroups.h"
 #include "screens/home/FocusHandover.h"
@@ -12,7 +13,6 @@
 #include "screens/home/InitialAvatar.h"
 #include "screens/home/LazyCardList.h"
 #include "screens/home/MyAuditCard.h"
-#include "core/records/SearchMatch.h"
 #include "screens/home/TeamAuditCard.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/AuditListProviders.h"
 #include "core/controllers/HomeScreenController.h"
+#include "core/services/AuditListProviders.h"
 #include "model/CloudAudit.h"
 #include "model/Project.h"
 #include "screens/home/LazyCardList.h"

@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/controllers/HomeScreenController.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/services/AuditListProviders.h"
 #include "core/services/CoreProviders.h"
-#include "core/controllers/HomeScreenController.h"
 #include "core/services/LastOpenedAuditStore.h"
 #include "core/services/LivePause.h"
 #include "core/services/LiveSyncService.h"
@@ -156,8 +156,8 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     });
     auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
     reload->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(
-        reload, &QShortcut::activated, this, [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
+    connect(reload, &QShortcut::activated, this,
+        [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
 
     m_syncIndicator = new SyncIndicatorController(SyncIndicatorController::depsFrom(providers()), this);
     connect(m_syncIndicator, &SyncIndicatorController::changed, this, &HomeScreen::scheduleRebuild);
@@ -293,8 +293,8 @@ QCoro::Task<std::optional<Project>> HomeScreen::newAuditForm(StoreAudit store)
 
 QCoro::Task<bool> HomeScreen::confirmDelete(Project audit)
 {
-    return showDeleteConfirmation(
-        this, audit.name, QStringLiteral("audit"), QStringLiteral("All areas and fixtures will also be deleted"));
+    return showDeleteConfirmation(this, audit.name, QStringLiteral("audit"),
+        QStringLiteral("All areas and fixtures will also be deleted"));
 }
 
 QCoro::Task<bool> HomeScreen::confirmEndSession(Project audit)
@@ -326,7 +326,8 @@ QCoro::Task<> HomeScreen::openTeamAuditDetails(CloudAudit audit)
     {
         // Paused for the sheet alone: the audit opened from it must get every live change.
         const LivePause pause = m_state->pauseLive();
-        const auto viewers = collaboratorsByAudit(providers().read(onlineCollaboratorsProvider)).value(audit.id);
+        const auto viewers
+            = collaboratorsByAudit(providers().read(onlineCollaboratorsProvider)).value(audit.id);
         QStringList names;
         for (const Collaborator& viewer : viewers) {
             names << viewer.userName;
@@ -603,7 +604,7 @@ QWidget* HomeScreen::buildContinueCard()
     close->setToolTip(QStringLiteral("Dismiss"));
     row->addWidget(close);
     connect(open, &TintedBox::tapped, this, [this, remembered] {
-        runDetached(openAudit(remembered.id, remembered.isCloud, remembered.name), lcHome, 
+        runDetached(openAudit(remembered.id, remembered.isCloud, remembered.name), lcHome,
             "[Home] Opening the audit failed:");
     });
     connect(close, &TintedBox::tapped, m_state, &HomeScreenController::dismissContinueCard);
@@ -648,8 +649,9 @@ void HomeScreen::rebuildLists()
         [this](const QString& id, bool isCloud, const QString& name) {
             runDetached(openAudit(id, isCloud, name), lcHome, "[Home] Opening the audit failed:");
         });
-    connect(lists, &HomeListsView::deleteAuditRequested, this,
-        [this](const Project& audit) { runDetached(m_state->confirmDeleteAudit(audit), lcHome, "[Home] Delete failed:"); });
+    connect(lists, &HomeListsView::deleteAuditRequested, this, [this](const Project& audit) {
+        runDetached(m_state->confirmDeleteAudit(audit), lcHome, "[Home] Delete failed:");
+    });
     connect(lists, &HomeListsView::startCollaborationRequested, this, [this](const Project& audit) {
         runDetached(m_state->startCollaboration(audit), lcHome, "[Home] Starting the session failed:");
     });

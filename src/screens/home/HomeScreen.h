@@ -6,12 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "core/settings/SettingsState.h"
 #include "core/records/HomePrompts.h"
 #include "core/records/LastOpenedAudit.h"
 #include "core/records/ProjectsState.h"
 #include "core/records/TeamAuditsState.h"
 #include "core/services/CollaborationState.h"
+#include "core/settings/SettingsState.h"
 #include "model/SessionEnums.h"
 #include "screens/home/CompanyAccessBanner.h"
 #include "screens/home/HomeHeader.h"

@@ -138,12 +138,14 @@ bool LazyCardList::measure(int row)
     if (!card || m_heights[at] > 0) {
         return false;
     }
-    int height = card->hasHeightForWidth() && m_measuredWidth > 0 ? card->heightForWidth(m_measuredWidth) : -1;
+    int height
+        = card->hasHeightForWidth() && m_measuredWidth > 0 ? card->heightForWidth(m_measuredWidth) : -1;
     if (height <= 0) {
         height = card->sizeHint().height();
     }
     // As a column would give it: its height for the width, within its own bounds.
-    height = std::clamp(height, card->minimumHeight(), std::max(card->minimumHeight(), card->maximumHeight()));
+    height
+        = std::clamp(height, card->minimumHeight(), std::max(card->minimumHeight(), card->maximumHeight()));
     m_heights[at] = std::max(height, 1);
     m_measuredSum += m_heights[at];
     ++m_measuredRows;

@@ -122,8 +122,8 @@ MyAuditCard::MyAuditCard(const Input& input, QWidget* parent)
         && input.canStartCollaboration) {
         described << QStringLiteral("Team editing enabled");
         PaintedBox* box = sessionBox(AppColors::gold, 0.05, 0.2, described.last(), AppColors::textSecondary,
-            QStringLiteral("Start Collaboration"), AppColors::gold, QStringLiteral("audit_start_collaboration"),
-            this);
+            QStringLiteral("Start Collaboration"), AppColors::gold,
+            QStringLiteral("audit_start_collaboration"), this);
         column->addWidget(box);
         connect(box->findChild<TintedBox*>(QStringLiteral("audit_start_collaboration")), &TintedBox::tapped,
             this, &MyAuditCard::startCollaborationRequested);

@@ -22,8 +22,8 @@ PrepaidCreditsNoticeDialog::PrepaidCreditsNoticeDialog(double auditRate, QWidget
 
     column->addWidget(makeDialogBadge(AppIcons::warning, AppColors::warning, panel), 0, Qt::AlignHCenter);
     column->addSpacing(16);
-    addDialogTitle(
-        column, QStringLiteral("Prepaid Credits Exhausted"), QStringLiteral("Overflow billing will apply"), panel);
+    addDialogTitle(column, QStringLiteral("Prepaid Credits Exhausted"),
+        QStringLiteral("Overflow billing will apply"), panel);
     column->addSpacing(20);
 
     auto* frame = new TintedBox(AppColors::surface, AppColors::border, 12, panel);
@@ -60,9 +60,9 @@ PrepaidCreditsNoticeDialog::PrepaidCreditsNoticeDialog(double auditRate, QWidget
     column->addWidget(frame);
     column->addSpacing(24);
 
-    const ConfirmButtons buttons = addConfirmActions(column,
-        {QStringLiteral("Cancel"), QStringLiteral("prepaid_cancel")},
-        {QStringLiteral("Continue"), QStringLiteral("prepaid_continue")}, AppColors::gold, panel);
+    const ConfirmButtons buttons
+        = addConfirmActions(column, {QStringLiteral("Cancel"), QStringLiteral("prepaid_cancel")},
+            {QStringLiteral("Continue"), QStringLiteral("prepaid_continue")}, AppColors::gold, panel);
     connect(buttons.decline, &TintedBox::tapped, this, [this] { Q_EMIT finished(false); });
     connect(buttons.confirm, &TintedBox::tapped, this, [this] { Q_EMIT finished(true); });
 }

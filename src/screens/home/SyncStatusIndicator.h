@@ -16,7 +16,8 @@ public:
     using Shown = SyncIndicatorController::Shown;
 
     // `spin` is the home screen's 800-ms turn; it runs only while a sync runs.
-    SyncStatusIndicator(const SyncIndicatorController::Facts& facts, QVariantAnimation* spin, QWidget* parent);
+    SyncStatusIndicator(
+        const SyncIndicatorController::Facts& facts, QVariantAnimation* spin, QWidget* parent);
 
     static QString tooltipFor(Shown shown, int pendingCount);
     static QColor colorFor(Shown shown);

@@ -26,8 +26,8 @@ TeamAuditCard::TeamAuditCard(const Input& input, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
     addCardItem(header,
-        AuditCardParts::buildingTile(
-            audit.buildingType, AppIcons::team, AppColors::teamBlue, AppColors::withAlpha(AppColors::teamBlue, 0.2)),
+        AuditCardParts::buildingTile(audit.buildingType, AppIcons::team, AppColors::teamBlue,
+            AppColors::withAlpha(AppColors::teamBlue, 0.2)),
         0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
@@ -44,8 +44,8 @@ TeamAuditCard::TeamAuditCard(const Input& input, QWidget* parent)
         auto* liveRow = new QHBoxLayout;
         liveRow->setSpacing(5);
         addCardItem(liveRow, CardText::glyph(AppIcons::broadcast, 12, AppColors::live));
-        auto* liveText
-            = new CardText(QStringLiteral("Collaboration active"), AppFonts::sansFont(12, 600), AppColors::live);
+        auto* liveText = new CardText(
+            QStringLiteral("Collaboration active"), AppFonts::sansFont(12, 600), AppColors::live);
         liveText->setName(QStringLiteral("audit_live"));
         addCardItem(liveRow, liveText);
         liveRow->addStretch();
@@ -60,7 +60,8 @@ TeamAuditCard::TeamAuditCard(const Input& input, QWidget* parent)
         auto* bottom = new QHBoxLayout;
         bottom->setSpacing(8);
         if (input.showCreator) {
-            auto* chip = new PaintedBox(AppColors::withAlpha(AppColors::teamBlue, 0.10), Qt::transparent, 12, this);
+            auto* chip
+                = new PaintedBox(AppColors::withAlpha(AppColors::teamBlue, 0.10), Qt::transparent, 12, this);
             chip->setObjectName(QStringLiteral("creator_chip"));
             auto* chipRow = new QHBoxLayout(chip);
             chipRow->setContentsMargins(10, 4, 10, 4);
@@ -74,8 +75,8 @@ TeamAuditCard::TeamAuditCard(const Input& input, QWidget* parent)
         bottom->addStretch();
         if (!input.viewerNames.isEmpty()) {
             bottom->addWidget(new ViewerAvatarStack(input.viewerNames, this));
-            addCardItem(
-                bottom, new CardText(QStringLiteral("Active now"), AppFonts::sansFont(12, 500), AppColors::live));
+            addCardItem(bottom,
+                new CardText(QStringLiteral("Active now"), AppFonts::sansFont(12, 500), AppColors::live));
             described << QStringLiteral("Active now");
         }
         column->addLayout(bottom);

@@ -30,8 +30,8 @@ TeamOnlineDialog::TeamOnlineDialog(const QList<Member>& members, QWidget* parent
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("team_online_dialog"));
-    QVBoxLayout* column = makeDialogPanel(
-        this, {.maxWidth = 400, .radius = 12, .margins = {20, 20, 20, 20}, .spacing = 14});
+    QVBoxLayout* column
+        = makeDialogPanel(this, {.maxWidth = 400, .radius = 12, .margins = {20, 20, 20, 20}, .spacing = 14});
     QWidget* panel = column->parentWidget();
 
     QHBoxLayout* header = makeDialogHeader(AppIcons::team, QStringLiteral("Team Online"), panel);

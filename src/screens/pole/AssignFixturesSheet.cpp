@@ -59,7 +59,8 @@ private:
 
 } // namespace
 
-AssignFixturesSheet::AssignFixturesSheet(const QList<Fixture>& candidates, const QList<Fixture>& assigned, QWidget* parent)
+AssignFixturesSheet::AssignFixturesSheet(
+    const QList<Fixture>& candidates, const QList<Fixture>& assigned, QWidget* parent)
     : QWidget(parent)
     , m_candidates(candidates)
 {
@@ -73,12 +74,12 @@ AssignFixturesSheet::AssignFixturesSheet(const QList<Fixture>& candidates, const
     style.margins = QMargins(0, 28, 0, 0);
     QVBoxLayout* column = makeDialogPanel(this, style);
     QWidget* panel = column->parentWidget();
-    column->addWidget(makeIconTile(AppIcons::lamp, AppColors::gold, AppColors::withAlpha(AppColors::gold, 0.10),
-                          Qt::transparent, 56, 14, panel),
+    column->addWidget(makeIconTile(AppIcons::lamp, AppColors::gold,
+                          AppColors::withAlpha(AppColors::gold, 0.10), Qt::transparent, 56, 14, panel),
         0, Qt::AlignHCenter);
     column->addSpacing(16);
     auto* title = new PlainLabel(QStringLiteral("Assign Fixtures"),
-        TextStyle {AppTextStyles::title().family, 19, 600, AppColors::textPrimary, -0.2}, panel);
+        TextStyle{AppTextStyles::title().family, 19, 600, AppColors::textPrimary, -0.2}, panel);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addSpacing(6);
@@ -133,7 +134,8 @@ AssignFixturesSheet::AssignFixturesSheet(const QList<Fixture>& candidates, const
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* name = new PlainLabel(fixture.roomName,
-            AppTextStyles::bodySecondary().withSize(15).withWeight(500).withColor(AppColors::textPrimary), row);
+            AppTextStyles::bodySecondary().withSize(15).withWeight(500).withColor(AppColors::textPrimary),
+            row);
         name->setMaxLines(1);
         texts->addWidget(name);
         texts->addWidget(new PlainLabel(Fixture::fixtureTypeLabel(fixture.fixtureType),
@@ -166,9 +168,12 @@ AssignFixturesSheet::AssignFixturesSheet(const QList<Fixture>& candidates, const
     buttons->setContentsMargins(28, 28, 28, 28);
     buttons->setSpacing(14);
     TintedBox* cancel = makeBoxButton(QStringLiteral("Cancel"), AppIcons::none,
-        {QColor(AppColors::surface), QColor(AppColors::border), QColor(AppColors::textPrimary), 12, 15, 600, 16, 16}, panel);
+        {QColor(AppColors::surface), QColor(AppColors::border), QColor(AppColors::textPrimary), 12, 15, 600,
+            16, 16},
+        panel);
     cancel->setObjectName(QStringLiteral("assign_fixtures_cancel"));
-    TintedBox* assign = makeBoxButton(QStringLiteral("Assign"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), panel);
+    TintedBox* assign = makeBoxButton(
+        QStringLiteral("Assign"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), panel);
     assign->setObjectName(QStringLiteral("assign_fixtures_assign"));
     buttons->addWidget(cancel, 1);
     buttons->addWidget(assign, 1);

@@ -15,7 +15,8 @@ class AssignFixturesSheet : public QWidget
     Q_OBJECT
 
 public:
-    AssignFixturesSheet(const QList<Fixture>& candidates, const QList<Fixture>& assigned, QWidget* parent = nullptr);
+    AssignFixturesSheet(
+        const QList<Fixture>& candidates, const QList<Fixture>& assigned, QWidget* parent = nullptr);
 
     // The ids that "Assign" would return now.
     QStringList chosenIds() const;

@@ -44,14 +44,15 @@ AssignedFixtureCard::AssignedFixtureCard(const Fixture& fixture, QWidget* parent
 {
     setObjectName(QStringLiteral("assigned_fixture_") + fixture.id);
     setAccessibleName(m_name);
-    setProperty("shownTexts", QStringList {m_name, m_type});
+    setProperty("shownTexts", QStringList{m_name, m_type});
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QSize AssignedFixtureCard::sizeHint() const
 {
     const int texts = QFontMetrics(nameFont()).height() + 2 + QFontMetrics(typeFont()).height();
-    return {padLeft + iconSide + gap + 120 + gap + removeWidth + padRight, std::max(texts, removeHeight) + 2 * padV};
+    return {padLeft + iconSide + gap + 120 + gap + removeWidth + padRight,
+        std::max(texts, removeHeight) + 2 * padV};
 }
 
 QSize AssignedFixtureCard::minimumSizeHint() const
@@ -88,7 +89,8 @@ void AssignedFixtureCard::press(int part)
 
 void AssignedFixtureCard::focusPartChanged()
 {
-    setAccessibleName(focusPart() == static_cast<int>(Part::remove) ? QStringLiteral("Unassign ") + m_name : m_name);
+    setAccessibleName(
+        focusPart() == static_cast<int>(Part::remove) ? QStringLiteral("Unassign ") + m_name : m_name);
 }
 
 void AssignedFixtureCard::paintEvent(QPaintEvent*)
@@ -122,12 +124,14 @@ void AssignedFixtureCard::paintEvent(QPaintEvent*)
     const int top = (height() - textsHeight) / 2;
     p.setFont(nameFont());
     p.setPen(QColor(AppColors::textPrimary));
-    p.drawText(QRect(textLeft, top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    p.drawText(QRect(textLeft, top, textWidth, nameMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         nameMetrics.elidedText(m_name, Qt::ElideRight, textWidth));
     p.setFont(typeFont());
     p.setPen(QColor(AppColors::textSecondary));
     p.drawText(QRect(textLeft, top + nameMetrics.height() + 2, textWidth, typeMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, typeMetrics.elidedText(m_type, Qt::ElideRight, textWidth));
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        typeMetrics.elidedText(m_type, Qt::ElideRight, textWidth));
 
     p.setFont(AppFonts::iconFont(18));
     p.setPen(QColor(AppColors::error));

@@ -19,13 +19,15 @@ QSize textSize(const QFont& font, const QString& text)
     const QString key = font.key() + QLatin1Char('\n') + text;
     auto known = sizes.constFind(key);
     if (known == sizes.constEnd()) {
-        known = sizes.insert(key, QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, text).size());
+        known = sizes.insert(
+            key, QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, text).size());
     }
     return *known;
 }
 
 // A label would not shrink below its text: neither does the caption.
-QSize withCaption(QSize laidOut, int captionWidth, int captionHeight, bool beside, int gap, const QMargins& margins)
+QSize withCaption(
+    QSize laidOut, int captionWidth, int captionHeight, bool beside, int gap, const QMargins& margins)
 {
     if (!beside) {
         return laidOut.expandedTo({captionWidth, 0});
@@ -36,7 +38,8 @@ QSize withCaption(QSize laidOut, int captionWidth, int captionHeight, bool besid
 
 } // namespace
 
-CaptionedBox::CaptionedBox(const QString& caption, const TextStyle& style, int gap, QWidget* parent, Placement placement)
+CaptionedBox::CaptionedBox(
+    const QString& caption, const TextStyle& style, int gap, QWidget* parent, Placement placement)
     : QWidget(parent)
     , m_placement(placement)
     , m_gap(gap)
@@ -69,19 +72,19 @@ void CaptionedBox::setUnit(const QString& unit, const TextStyle& style)
 void CaptionedBox::updateShownTexts()
 {
     // Texts a widget paints itself are named here, for whatever reads the screen's texts.
-    setProperty("shownTexts", m_unit.isEmpty() ? QStringList {m_caption} : QStringList {m_caption, m_unit});
+    setProperty("shownTexts", m_unit.isEmpty() ? QStringList{m_caption} : QStringList{m_caption, m_unit});
 }
 
 QSize CaptionedBox::sizeHint() const
 {
-    return withCaption(QWidget::sizeHint(), m_captionWidth, m_captionHeight, m_placement == Placement::beside, m_gap,
-        m_column->contentsMargins());
+    return withCaption(QWidget::sizeHint(), m_captionWidth, m_captionHeight, m_placement == Placement::beside,
+        m_gap, m_column->contentsMargins());
 }
 
 QSize CaptionedBox::minimumSizeHint() const
 {
-    return withCaption(QWidget::minimumSizeHint(), m_captionWidth, m_captionHeight, m_placement == Placement::beside,
-        m_gap, m_column->contentsMargins());
+    return withCaption(QWidget::minimumSizeHint(), m_captionWidth, m_captionHeight,
+        m_placement == Placement::beside, m_gap, m_column->contentsMargins());
 }
 
 void CaptionedBox::paintEvent(QPaintEvent*)

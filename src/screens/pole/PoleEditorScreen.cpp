@@ -36,8 +36,8 @@
 #include "ui/editor/ReadOnlyForm.h"
 #include "ui/editor/SensorsSheet.h"
 #include "ui/overlays/Overlays.h"
-#include "ui/router/Navigator.h"
 #include "ui/projectform/ToggleSwitch.h"
+#include "ui/router/Navigator.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
@@ -77,7 +77,8 @@ QHBoxLayout* halves(QWidget* left, QWidget* right, Qt::Alignment align = Qt::Ali
 
 PlainLabel* italicNote(const QString& text, QWidget* parent)
 {
-    auto* label = new PlainLabel(text, AppTextStyles::bodySecondary().withSize(13).withColor(AppColors::textSecondary), parent);
+    auto* label = new PlainLabel(
+        text, AppTextStyles::bodySecondary().withSize(13).withColor(AppColors::textSecondary), parent);
     QFont f = label->font();
     f.setItalic(true);
     label->setFont(f);
@@ -87,7 +88,8 @@ PlainLabel* italicNote(const QString& text, QWidget* parent)
 
 } // namespace
 
-PoleEditorScreen::PoleEditorScreen(const ScreenContext& context, const AppRoutes::PoleArgs& args, QWidget* parent)
+PoleEditorScreen::PoleEditorScreen(
+    const ScreenContext& context, const AppRoutes::PoleArgs& args, QWidget* parent)
     : Screen(context, parent)
 {
     setObjectName(QStringLiteral("pole_editor_screen"));
@@ -102,7 +104,8 @@ PoleEditorScreen::PoleEditorScreen(const ScreenContext& context, const AppRoutes
     m_loadingPage = new QWidget(m_pages);
     auto* loading = new QVBoxLayout(m_loadingPage);
     loading->addStretch(1);
-    loading->addWidget(new CircularProgressIndicator(QColor(AppColors::gold), m_loadingPage), 0, Qt::AlignHCenter);
+    loading->addWidget(
+        new CircularProgressIndicator(QColor(AppColors::gold), m_loadingPage), 0, Qt::AlignHCenter);
     loading->addStretch(1);
     m_pages->addWidget(m_loadingPage);
     m_missingPage = buildMissingPage();
@@ -111,15 +114,17 @@ PoleEditorScreen::PoleEditorScreen(const ScreenContext& context, const AppRoutes
     m_pages->addWidget(m_formPage);
 
     connect(m_controller.get(), &PoleEditorController::changed, this, &PoleEditorScreen::render);
-    connect(m_controller.get(), &PoleEditorController::notice, this, [this](const QString& text, bool isError) {
-        SnackBarOptions options;
-        if (isError) {
-            options.textColor = QColor(AppColors::error);
-        }
-        showSnackBar(this, text, options);
-    });
+    connect(
+        m_controller.get(), &PoleEditorController::notice, this, [this](const QString& text, bool isError) {
+            SnackBarOptions options;
+            if (isError) {
+                options.textColor = QColor(AppColors::error);
+            }
+            showSnackBar(this, text, options);
+        });
     connect(m_controller.get(), &PoleEditorController::finished, this, [this](bool saved) { pop(saved); });
-    connect(m_controller.get(), &PoleEditorController::saveRefused, this, &PoleEditorScreen::showFirstInvalid);
+    connect(
+        m_controller.get(), &PoleEditorController::saveRefused, this, &PoleEditorScreen::showFirstInvalid);
     auto* save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, [this] {
         if (m_save->isEnabled() && m_pages->currentWidget() == m_formPage) {
@@ -179,14 +184,16 @@ void PoleEditorScreen::showWhen(QWidget* widget, const std::function<bool()>& co
 }
 
 PoleEditorScreen::TextField PoleEditorScreen::addText(QVBoxLayout* into, Text field, const QString& name,
-    const QString& label, const QString& hint, const QString& unit, int filter, const std::function<bool()>& shownWhen)
+    const QString& label, const QString& hint, const QString& unit, int filter,
+    const std::function<bool()>& shownWhen)
 {
     CaptionedBox* box = PoleFormFields::fieldBox(label, unit, into->parentWidget());
     into->addWidget(box);
     const auto make = [this, box, field, name, hint, filter] {
         QLineEdit* edit = PoleFormFields::lineEditIn(box, name, hint, static_cast<Filter>(filter));
         // The field's text: what a number field refused never reaches it.
-        connect(edit, &QLineEdit::textEdited, this, [this, field, edit] { m_controller->setText(field, edit->text()); });
+        connect(edit, &QLineEdit::textEdited, this,
+            [this, field, edit] { m_controller->setText(field, edit->text()); });
         return edit;
     };
     // A field that starts hidden (an "Other" detail, a shape's measure: half the form's fields) is made
@@ -233,7 +240,8 @@ void PoleEditorScreen::placeInTabOrder(QWidget* made)
     }
 }
 
-QPlainTextEdit* PoleEditorScreen::addLongText(QVBoxLayout* into, Text field, const QString& name, const QString& hint, int lines)
+QPlainTextEdit* PoleEditorScreen::addLongText(
+    QVBoxLayout* into, Text field, const QString& name, const QString& hint, int lines)
 {
     auto* edit = new QPlainTextEdit(into->parentWidget());
     edit->setObjectName(name);
@@ -257,7 +265,8 @@ QPlainTextEdit* PoleEditorScreen::addLongText(QVBoxLayout* into, Text field, con
 }
 
 template <typename E>
-QWidget* PoleEditorScreen::addDropdown(QWidget* parent, const QString& name, const QString& label, E Pole::*member, QString (*labelOf)(E))
+QWidget* PoleEditorScreen::addDropdown(
+    QWidget* parent, const QString& name, const QString& label, E Pole::*member, QString (*labelOf)(E))
 {
     QWidget* box = nullptr;
     QComboBox* combo = PoleFormFields::dropdown(name, label, labelsOf<E>(labelOf), parent, &box);
@@ -273,9 +282,11 @@ QWidget* PoleEditorScreen::addDropdown(QWidget* parent, const QString& name, con
     return box;
 }
 
-QWidget* PoleEditorScreen::addSwitch(QVBoxLayout* into, const QString& name, const QString& label, bool Pole::*member)
+QWidget* PoleEditorScreen::addSwitch(
+    QVBoxLayout* into, const QString& name, const QString& label, bool Pole::*member)
 {
-    auto* row = new CaptionedBox(label, AppTextStyles::bodySecondary().withSize(15).withColor(AppColors::textPrimary), 8,
+    auto* row = new CaptionedBox(label,
+        AppTextStyles::bodySecondary().withSize(15).withColor(AppColors::textPrimary), 8,
         into->parentWidget(), CaptionedBox::Placement::beside);
     row->column()->setContentsMargins(0, 4, 0, 4);
     auto* toggle = new ToggleSwitch(AppColors::gold, row);
@@ -284,9 +295,8 @@ QWidget* PoleEditorScreen::addSwitch(QVBoxLayout* into, const QString& name, con
     toggle->setFocusPolicy(Qt::StrongFocus);
     row->column()->addWidget(toggle, 0, Qt::AlignRight);
     into->addWidget(row);
-    connect(toggle, &ToggleSwitch::clicked, this, [this, member](bool on) {
-        m_controller->updateForm([member, on](Pole& p) { p.*member = on; });
-    });
+    connect(toggle, &ToggleSwitch::clicked, this,
+        [this, member](bool on) { m_controller->updateForm([member, on](Pole& p) { p.*member = on; }); });
     m_renderers.push_back([this, toggle, member] {
         const QSignalBlocker blocker(toggle);
         toggle->setChecked(m_controller->form().*member);
@@ -294,8 +304,9 @@ QWidget* PoleEditorScreen::addSwitch(QVBoxLayout* into, const QString& name, con
     return row;
 }
 
-QWidget* PoleEditorScreen::addToggleTile(QWidget* parent, const QString& name, const QString& title, char32_t onIcon, char32_t offIcon,
-    QRgb color, const std::function<bool()>& isOn, const std::function<QString()>& text, const std::function<void()>& onTap)
+QWidget* PoleEditorScreen::addToggleTile(QWidget* parent, const QString& name, const QString& title,
+    char32_t onIcon, char32_t offIcon, QRgb color, const std::function<bool()>& isOn,
+    const std::function<QString()>& text, const std::function<void()>& onTap)
 {
     auto* tile = new EditorToggleTile(title, onIcon, offIcon, color, parent);
     tile->setObjectName(name);
@@ -349,52 +360,70 @@ QWidget* PoleEditorScreen::buildForm()
     auto f = [this]() -> const Pole& { return m_controller->form(); };
 
     // 1. Photos.
-    QVBoxLayout* photos = addSection(column, QStringLiteral("Documentation Photos"), QStringLiteral("pole_section_photos"));
-    m_photos = new PolePhotosSection(m_controller.get(), {.tiles = photoTileServices(providers())}, photos->parentWidget());
+    QVBoxLayout* photos
+        = addSection(column, QStringLiteral("Documentation Photos"), QStringLiteral("pole_section_photos"));
+    m_photos = new PolePhotosSection(
+        m_controller.get(), {.tiles = photoTileServices(providers())}, photos->parentWidget());
     photos->addWidget(m_photos);
     m_renderers.push_back([this] { m_photos->render(); });
 
     // 2. Location.
-    QVBoxLayout* location = addSection(column, QStringLiteral("Location"), QStringLiteral("pole_section_location"));
-    QLineEdit* space = addText(location, Text::spaceName, QStringLiteral("pole_form_space"), QStringLiteral("Area / Space *"),
-        QStringLiteral("e.g., North Parking, Top of Garage")).edit;
-    QStringListModel* names
-        = addNameSuggestions(space, [this](const QString& name) { m_controller->setText(Text::spaceName, name); });
+    QVBoxLayout* location
+        = addSection(column, QStringLiteral("Location"), QStringLiteral("pole_section_location"));
+    QLineEdit* space = addText(location, Text::spaceName, QStringLiteral("pole_form_space"),
+        QStringLiteral("Area / Space *"), QStringLiteral("e.g., North Parking, Top of Garage"))
+                           .edit;
+    QStringListModel* names = addNameSuggestions(
+        space, [this](const QString& name) { m_controller->setText(Text::spaceName, name); });
     m_renderers.push_back([this, names] {
         if (names->stringList() != m_controller->spaceNames()) {
             names->setStringList(m_controller->spaceNames());
         }
     });
-    addText(location, Text::quantity, QStringLiteral("pole_form_quantity"), QStringLiteral("Pole Quantity *"), QString(),
-        QString(), static_cast<int>(Filter::digits));
+    addText(location, Text::quantity, QStringLiteral("pole_form_quantity"), QStringLiteral("Pole Quantity *"),
+        QString(), QString(), static_cast<int>(Filter::digits));
 
     // 3. Pole Specs.
-    QVBoxLayout* specs = addSection(column, QStringLiteral("Pole Specs"), QStringLiteral("pole_section_specs"));
-    specs->addWidget(addDropdown(specs->parentWidget(), QStringLiteral("pole_form_material"), QStringLiteral("Pole Material"), &Pole::material, &Pole::materialLabel));
-    addText(specs, Text::customMaterial, QStringLiteral("pole_form_custom_material"), QStringLiteral("Specify Material"),
-        QStringLiteral("Enter custom material type..."), {}, 0, [f] { return f().material == PoleMaterial::other; });
-    specs->addWidget(addDropdown(specs->parentWidget(), QStringLiteral("pole_form_color"), QStringLiteral("Pole Color"), &Pole::color, &Pole::colorLabel));
-    addText(specs, Text::customColor, QStringLiteral("pole_form_custom_color"), QStringLiteral("Specify Color"),
-        QStringLiteral("Enter custom color..."), {}, 0, [f] { return f().color == PoleColor::other; });
+    QVBoxLayout* specs
+        = addSection(column, QStringLiteral("Pole Specs"), QStringLiteral("pole_section_specs"));
+    specs->addWidget(addDropdown(specs->parentWidget(), QStringLiteral("pole_form_material"),
+        QStringLiteral("Pole Material"), &Pole::material, &Pole::materialLabel));
+    addText(specs, Text::customMaterial, QStringLiteral("pole_form_custom_material"),
+        QStringLiteral("Specify Material"), QStringLiteral("Enter custom material type..."), {}, 0,
+        [f] { return f().material == PoleMaterial::other; });
+    specs->addWidget(addDropdown(specs->parentWidget(), QStringLiteral("pole_form_color"),
+        QStringLiteral("Pole Color"), &Pole::color, &Pole::colorLabel));
+    addText(specs, Text::customColor, QStringLiteral("pole_form_custom_color"),
+        QStringLiteral("Specify Color"), QStringLiteral("Enter custom color..."), {}, 0,
+        [f] { return f().color == PoleColor::other; });
     {
-        QWidget* shape = addDropdown(specs->parentWidget(), QStringLiteral("pole_form_shape"), QStringLiteral("Pole Shape"), &Pole::shape, &Pole::shapeLabel);
+        QWidget* shape = addDropdown(specs->parentWidget(), QStringLiteral("pole_form_shape"),
+            QStringLiteral("Pole Shape"), &Pole::shape, &Pole::shapeLabel);
         auto* measure = new QWidget(specs->parentWidget());
         auto* measureColumn = new QVBoxLayout(measure);
         measureColumn->setContentsMargins(0, 0, 0, 0);
-        CaptionedBox* circumference = addText(measureColumn, Text::circumference, QStringLiteral("pole_form_circumference"),
-            QStringLiteral("Circumference"), QStringLiteral("e.g. 15.7\""), {}, 0, [f] { return f().shape == PoleShape::round; }).box;
+        CaptionedBox* circumference
+            = addText(measureColumn, Text::circumference, QStringLiteral("pole_form_circumference"),
+                QStringLiteral("Circumference"), QStringLiteral("e.g. 15.7\""), {}, 0, [f] {
+                    return f().shape == PoleShape::round;
+                }).box;
         m_renderers.push_back([circumference, f] { circumference->setEnabled(!f().isTapered); });
-        addText(measureColumn, Text::width, QStringLiteral("pole_form_width"), QStringLiteral("Width"), QStringLiteral("e.g. 4 or 5"), QStringLiteral("in"), static_cast<int>(Filter::decimal), [f] { return f().shape == PoleShape::square; });
-        addText(measureColumn, Text::dimensions, QStringLiteral("pole_form_dimensions"), QStringLiteral("Dimensions"),
-            QStringLiteral("Size details..."), {}, 0, [f] { return f().shape == PoleShape::other; });
+        addText(measureColumn, Text::width, QStringLiteral("pole_form_width"), QStringLiteral("Width"),
+            QStringLiteral("e.g. 4 or 5"), QStringLiteral("in"), static_cast<int>(Filter::decimal),
+            [f] { return f().shape == PoleShape::square; });
+        addText(measureColumn, Text::dimensions, QStringLiteral("pole_form_dimensions"),
+            QStringLiteral("Dimensions"), QStringLiteral("Size details..."), {}, 0,
+            [f] { return f().shape == PoleShape::other; });
         specs->addLayout(halves(shape, measure));
     }
-    addText(specs, Text::customShape, QStringLiteral("pole_form_custom_shape"), QStringLiteral("Describe Shape"),
-        QStringLiteral("e.g. Octagonal, Hexagonal..."), {}, 0, [f] { return f().shape == PoleShape::other; });
-    addText(specs, Text::height, QStringLiteral("pole_form_height"), QStringLiteral("Pole Height"), QString(), QStringLiteral("ft"),
+    addText(specs, Text::customShape, QStringLiteral("pole_form_custom_shape"),
+        QStringLiteral("Describe Shape"), QStringLiteral("e.g. Octagonal, Hexagonal..."), {}, 0,
+        [f] { return f().shape == PoleShape::other; });
+    addText(specs, Text::height, QStringLiteral("pole_form_height"), QStringLiteral("Pole Height"), QString(),
+        QStringLiteral("ft"), static_cast<int>(Filter::decimal));
+    addText(specs, Text::mountingHeight, QStringLiteral("pole_form_mounting_height"),
+        QStringLiteral("Fixture Mounting Height"), QString(), QStringLiteral("ft"),
         static_cast<int>(Filter::decimal));
-    addText(specs, Text::mountingHeight, QStringLiteral("pole_form_mounting_height"), QStringLiteral("Fixture Mounting Height"),
-        QString(), QStringLiteral("ft"), static_cast<int>(Filter::decimal));
     addSwitch(specs, QStringLiteral("pole_form_tapered"), QStringLiteral("Tapered Pole"), &Pole::isTapered);
     {
         auto* tapered = new QWidget(specs->parentWidget());
@@ -404,10 +433,10 @@ QWidget* PoleEditorScreen::buildForm()
         auto* left = new QVBoxLayout;
         auto* right = new QVBoxLayout;
         const auto isTapered = [f] { return f().isTapered; };
-        addText(left, Text::bottomCircumference, QStringLiteral("pole_form_bottom_circumference"), QStringLiteral("Bottom Circumference"),
-            QString(), {}, 0, isTapered);
-        addText(right, Text::topCircumference, QStringLiteral("pole_form_top_circumference"), QStringLiteral("Top Circumference"),
-            QString(), {}, 0, isTapered);
+        addText(left, Text::bottomCircumference, QStringLiteral("pole_form_bottom_circumference"),
+            QStringLiteral("Bottom Circumference"), QString(), {}, 0, isTapered);
+        addText(right, Text::topCircumference, QStringLiteral("pole_form_top_circumference"),
+            QStringLiteral("Top Circumference"), QString(), {}, 0, isTapered);
         row->addLayout(left, 1);
         row->addLayout(right, 1);
         specs->addWidget(tapered);
@@ -417,8 +446,10 @@ QWidget* PoleEditorScreen::buildForm()
         QStringLiteral("Bolt to bolt measurements"));
 
     // 4. Pole Mounting.
-    QVBoxLayout* mounting = addSection(column, QStringLiteral("Pole Mounting"), QStringLiteral("pole_section_mounting"));
-    auto* options = new CaptionedBox(QStringLiteral("Mounting Options"), AppTextStyles::smallLabel(), 12, mounting->parentWidget());
+    QVBoxLayout* mounting
+        = addSection(column, QStringLiteral("Pole Mounting"), QStringLiteral("pole_section_mounting"));
+    auto* options = new CaptionedBox(
+        QStringLiteral("Mounting Options"), AppTextStyles::smallLabel(), 12, mounting->parentWidget());
     mounting->addWidget(options);
     m_mounting = new MultiSelectChipGroup(8, 8, options);
     m_mounting->setObjectName(QStringLiteral("pole_form_mounting_options"));
@@ -437,69 +468,82 @@ QWidget* PoleEditorScreen::buildForm()
         [f] { return f().poleMountingOptions.contains(PoleMountingOption::other); });
 
     // 5. Pole Heads.
-    QVBoxLayout* heads = addSection(column, QStringLiteral("Pole Heads"), QStringLiteral("pole_section_heads"));
-    addText(heads, Text::headsPerPole, QStringLiteral("pole_form_heads"), QStringLiteral("Heads per Pole"), QString(), {},
-        static_cast<int>(Filter::digits));
+    QVBoxLayout* heads
+        = addSection(column, QStringLiteral("Pole Heads"), QStringLiteral("pole_section_heads"));
+    addText(heads, Text::headsPerPole, QStringLiteral("pole_form_heads"), QStringLiteral("Heads per Pole"),
+        QString(), {}, static_cast<int>(Filter::digits));
     // Each row's fields are made left to right, one statement each: the Tab order is the order they are
     // made in, and two made as arguments of one call come in whatever order the compiler picks.
     {
-        QWidget* type = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_fixture_type"), QStringLiteral("Fixture Type"),
-            &Pole::headFixtureType, &Fixture::fixtureTypeLabel);
-        QWidget* technology = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_technology"), QStringLiteral("Technology"),
-            &Pole::headTechnology, &Pole::technologyLabel);
+        QWidget* type = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_fixture_type"),
+            QStringLiteral("Fixture Type"), &Pole::headFixtureType, &Fixture::fixtureTypeLabel);
+        QWidget* technology = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_technology"),
+            QStringLiteral("Technology"), &Pole::headTechnology, &Pole::technologyLabel);
         heads->addLayout(halves(type, technology));
     }
-    addText(heads, Text::customFixtureType, QStringLiteral("pole_form_custom_fixture_type"), QStringLiteral("Specify Fixture Type"),
-        QStringLiteral("Enter fixture type..."), {}, 0, [f] { return f().headFixtureType == FixtureType::other; });
+    addText(heads, Text::customFixtureType, QStringLiteral("pole_form_custom_fixture_type"),
+        QStringLiteral("Specify Fixture Type"), QStringLiteral("Enter fixture type..."), {}, 0,
+        [f] { return f().headFixtureType == FixtureType::other; });
     {
-        QWidget* voltage = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_voltage"), QStringLiteral("Voltage"),
-            &Pole::headVoltage, &poleVoltageLabel);
+        QWidget* voltage = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_voltage"),
+            QStringLiteral("Voltage"), &Pole::headVoltage, &poleVoltageLabel);
         auto* wattage = new QWidget(heads->parentWidget());
         auto* wattageColumn = new QVBoxLayout(wattage);
         wattageColumn->setContentsMargins(0, 0, 0, 0);
-        addText(wattageColumn, Text::wattage, QStringLiteral("pole_form_wattage"), QStringLiteral("Wattage"), QString(),
-            QStringLiteral("W"), static_cast<int>(Filter::decimal));
+        addText(wattageColumn, Text::wattage, QStringLiteral("pole_form_wattage"), QStringLiteral("Wattage"),
+            QString(), QStringLiteral("W"), static_cast<int>(Filter::decimal));
         heads->addLayout(halves(voltage, wattage, Qt::AlignBottom));
     }
-    addText(heads, Text::customVoltage, QStringLiteral("pole_form_custom_voltage"), QStringLiteral("Specify Voltage"),
-        QStringLiteral("Enter voltage..."), {}, 0, [f] { return f().headVoltage == PoleVoltage::other; });
-    heads->addWidget(addDropdown(heads->parentWidget(), QStringLiteral("pole_form_color_temp"), QStringLiteral("Color Temperature"), &Pole::headColorTemp,
-        &Fixture::colorTemperatureLabel));
-    addText(heads, Text::customColorTemp, QStringLiteral("pole_form_custom_color_temp"), QStringLiteral("Specify Color Temperature"),
-        QStringLiteral("e.g. 3800K"), {}, 0, [f] { return f().headColorTemp == ColorTemperature::other; });
+    addText(heads, Text::customVoltage, QStringLiteral("pole_form_custom_voltage"),
+        QStringLiteral("Specify Voltage"), QStringLiteral("Enter voltage..."), {}, 0,
+        [f] { return f().headVoltage == PoleVoltage::other; });
+    heads->addWidget(addDropdown(heads->parentWidget(), QStringLiteral("pole_form_color_temp"),
+        QStringLiteral("Color Temperature"), &Pole::headColorTemp, &Fixture::colorTemperatureLabel));
+    addText(heads, Text::customColorTemp, QStringLiteral("pole_form_custom_color_temp"),
+        QStringLiteral("Specify Color Temperature"), QStringLiteral("e.g. 3800K"), {}, 0,
+        [f] { return f().headColorTemp == ColorTemperature::other; });
     {
-        QWidget* lampType = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_lamp_type"), QStringLiteral("Lamp Type"),
-            &Pole::headLampType, &Fixture::lampTypeLabel);
-        QWidget* lampBase = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_lamp_base"), QStringLiteral("Lamp Base"),
-            &Pole::headLampBase, &Fixture::lampBaseLabel);
+        QWidget* lampType = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_lamp_type"),
+            QStringLiteral("Lamp Type"), &Pole::headLampType, &Fixture::lampTypeLabel);
+        QWidget* lampBase = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_lamp_base"),
+            QStringLiteral("Lamp Base"), &Pole::headLampBase, &Fixture::lampBaseLabel);
         heads->addLayout(halves(lampType, lampBase));
     }
-    addText(heads, Text::customLampType, QStringLiteral("pole_form_custom_lamp_type"), QStringLiteral("Specify Lamp Type"),
-        QStringLiteral("Enter lamp type..."), {}, 0, [f] { return f().headLampType == LampType::other; });
-    addText(heads, Text::customLampBase, QStringLiteral("pole_form_custom_lamp_base"), QStringLiteral("Specify Lamp Base"),
-        QStringLiteral("Enter lamp base..."), {}, 0, [f] { return f().headLampBase == LampBaseType::other; });
+    addText(heads, Text::customLampType, QStringLiteral("pole_form_custom_lamp_type"),
+        QStringLiteral("Specify Lamp Type"), QStringLiteral("Enter lamp type..."), {}, 0,
+        [f] { return f().headLampType == LampType::other; });
+    addText(heads, Text::customLampBase, QStringLiteral("pole_form_custom_lamp_base"),
+        QStringLiteral("Specify Lamp Base"), QStringLiteral("Enter lamp base..."), {}, 0,
+        [f] { return f().headLampBase == LampBaseType::other; });
     {
         auto* lamps = new QWidget(heads->parentWidget());
         auto* lampsColumn = new QVBoxLayout(lamps);
         lampsColumn->setContentsMargins(0, 0, 0, 0);
-        addText(lampsColumn, Text::lamps, QStringLiteral("pole_form_lamps"), QStringLiteral("Lamps per Fixture"), QString(), {},
-            static_cast<int>(Filter::digits));
+        addText(lampsColumn, Text::lamps, QStringLiteral("pole_form_lamps"),
+            QStringLiteral("Lamps per Fixture"), QString(), {}, static_cast<int>(Filter::digits));
         heads->addLayout(halves(lamps,
-            addDropdown(heads->parentWidget(), QStringLiteral("pole_form_control_type"), QStringLiteral("Control Type"), &Pole::headControlType, &Fixture::controlTypeLabel),
+            addDropdown(heads->parentWidget(), QStringLiteral("pole_form_control_type"),
+                QStringLiteral("Control Type"), &Pole::headControlType, &Fixture::controlTypeLabel),
             Qt::AlignBottom));
     }
-    addText(heads, Text::customControlType, QStringLiteral("pole_form_custom_control_type"), QStringLiteral("Specify Control Type"),
-        QStringLiteral("Enter control type..."), {}, 0, [f] { return f().headControlType == ControlType::other; });
-    heads->addWidget(addDropdown(heads->parentWidget(), QStringLiteral("pole_form_conduit_type"), QStringLiteral("Conduit Type"), &Pole::headConduitType,
-        &Fixture::conduitTypeLabel));
-    addText(heads, Text::customConduitType, QStringLiteral("pole_form_custom_conduit_type"), QStringLiteral("Specify Conduit Type"),
-        QStringLiteral("Enter conduit type..."), {}, 0, [f] { return f().headConduitType == ConduitType::other; });
+    addText(heads, Text::customControlType, QStringLiteral("pole_form_custom_control_type"),
+        QStringLiteral("Specify Control Type"), QStringLiteral("Enter control type..."), {}, 0,
+        [f] { return f().headControlType == ControlType::other; });
+    heads->addWidget(addDropdown(heads->parentWidget(), QStringLiteral("pole_form_conduit_type"),
+        QStringLiteral("Conduit Type"), &Pole::headConduitType, &Fixture::conduitTypeLabel));
+    addText(heads, Text::customConduitType, QStringLiteral("pole_form_custom_conduit_type"),
+        QStringLiteral("Specify Conduit Type"), QStringLiteral("Enter conduit type..."), {}, 0,
+        [f] { return f().headConduitType == ConduitType::other; });
     {
-        QWidget* emergency = addToggleTile(heads->parentWidget(), QStringLiteral("pole_form_emergency"), QStringLiteral("Emergency"), AppIcons::checkCircle,
-            AppIcons::warning, AppColors::error, [f] { return f().headHasEmergency; }, [] { return QStringLiteral("Emergency"); },
+        QWidget* emergency = addToggleTile(
+            heads->parentWidget(), QStringLiteral("pole_form_emergency"), QStringLiteral("Emergency"),
+            AppIcons::checkCircle, AppIcons::warning, AppColors::error, [f] { return f().headHasEmergency; },
+            [] { return QStringLiteral("Emergency"); },
             [this] { m_controller->updateForm([](Pole& p) { p.headHasEmergency = !p.headHasEmergency; }); });
-        QWidget* sensors = addToggleTile(heads->parentWidget(), QStringLiteral("pole_form_sensors"), QStringLiteral("Sensors"), AppIcons::checkCircle,
-            AppIcons::eye, AppColors::goldDeep, [f] { return !f().headSensors.isEmpty(); },
+        QWidget* sensors = addToggleTile(
+            heads->parentWidget(), QStringLiteral("pole_form_sensors"), QStringLiteral("Sensors"),
+            AppIcons::checkCircle, AppIcons::eye, AppColors::goldDeep,
+            [f] { return !f().headSensors.isEmpty(); },
             [f] {
                 const auto n = f().headSensors.size();
                 return n == 0 ? QStringLiteral("Sensors") : QStringLiteral("Sensors (%1)").arg(n);
@@ -508,14 +552,19 @@ QWidget* PoleEditorScreen::buildForm()
         heads->addSpacing(8);
         heads->addLayout(halves(emergency, sensors));
     }
-    addText(heads, Text::fixtureFootprint, QStringLiteral("pole_form_footprint"), QStringLiteral("Fixture Dimensions"),
-        QStringLiteral("e.g., 2x4, 1x4"));
-    m_focusBeforeFloods = addText(heads, Text::fixturePartNumber, QStringLiteral("pole_form_fixture_part_number"),
-        QStringLiteral("Fixture Part Number"), QStringLiteral("Model/part number...")).edit;
+    addText(heads, Text::fixtureFootprint, QStringLiteral("pole_form_footprint"),
+        QStringLiteral("Fixture Dimensions"), QStringLiteral("e.g., 2x4, 1x4"));
+    m_focusBeforeFloods
+        = addText(heads, Text::fixturePartNumber, QStringLiteral("pole_form_fixture_part_number"),
+            QStringLiteral("Fixture Part Number"), QStringLiteral("Model/part number..."))
+              .edit;
 
     // 6. Pole Floods.
-    QVBoxLayout* floods = addSection(column, QStringLiteral("Pole Floods"), QStringLiteral("pole_section_floods"));
-    floods->addWidget(italicNote(QStringLiteral("Additional fixtures mounted partway up the pole (not at the top)"), floods->parentWidget()));
+    QVBoxLayout* floods
+        = addSection(column, QStringLiteral("Pole Floods"), QStringLiteral("pole_section_floods"));
+    floods->addWidget(
+        italicNote(QStringLiteral("Additional fixtures mounted partway up the pole (not at the top)"),
+            floods->parentWidget()));
     m_floodColumn = new QVBoxLayout;
     m_floodColumn->setSpacing(12);
     floods->addLayout(m_floodColumn);
@@ -533,33 +582,43 @@ QWidget* PoleEditorScreen::buildForm()
     m_addFlood->setObjectName(QStringLiteral("pole_form_add_flood"));
     m_addFlood->setProperty("variant", "outlined");
     m_addFlood->setMaximumWidth(320);
-    m_addFlood->setIcon(phosphorGlyphIcon(AppIcons::plus, 18, 16, AppColors::textPrimary, devicePixelRatioF()));
+    m_addFlood->setIcon(
+        phosphorGlyphIcon(AppIcons::plus, 18, 16, AppColors::textPrimary, devicePixelRatioF()));
     connect(m_addFlood, &QPushButton::clicked, this, [this] { m_controller->addFlood(); });
     floods->addWidget(m_addFlood, 0, Qt::AlignHCenter);
 
     // 7. Base.
     QVBoxLayout* base = addSection(column, QStringLiteral("Base"), QStringLiteral("pole_section_base"));
-    base->addWidget(addDropdown(base->parentWidget(), QStringLiteral("pole_form_base_type"), QStringLiteral("Base Type"), &Pole::baseType, &Pole::baseTypeLabel));
-    addText(base, Text::customBaseType, QStringLiteral("pole_form_custom_base_type"), QStringLiteral("Specify Base Type"),
-        QStringLiteral("Enter base type..."), {}, 0, [f] { return f().baseType == PoleBaseType::other; });
-    addText(base, Text::baseHeight, QStringLiteral("pole_form_base_height"), QStringLiteral("Base Height"), QString(),
-        QStringLiteral("in"), static_cast<int>(Filter::decimal));
+    base->addWidget(addDropdown(base->parentWidget(), QStringLiteral("pole_form_base_type"),
+        QStringLiteral("Base Type"), &Pole::baseType, &Pole::baseTypeLabel));
+    addText(base, Text::customBaseType, QStringLiteral("pole_form_custom_base_type"),
+        QStringLiteral("Specify Base Type"), QStringLiteral("Enter base type..."), {}, 0,
+        [f] { return f().baseType == PoleBaseType::other; });
+    addText(base, Text::baseHeight, QStringLiteral("pole_form_base_height"), QStringLiteral("Base Height"),
+        QString(), QStringLiteral("in"), static_cast<int>(Filter::decimal));
 
     // 8. Condition.
-    QVBoxLayout* condition = addSection(column, QStringLiteral("Condition"), QStringLiteral("pole_section_condition"));
-    addSwitch(condition, QStringLiteral("pole_form_corrosion"), QStringLiteral("Noticeable Corrosion"), &Pole::hasCorrosion);
-    addSwitch(condition, QStringLiteral("pole_form_handhole"), QStringLiteral("Missing Handhole Cover"), &Pole::missingHandholeCover);
-    addSwitch(condition, QStringLiteral("pole_form_base_cover"), QStringLiteral("Missing Base Cover"), &Pole::missingBaseCover);
+    QVBoxLayout* condition
+        = addSection(column, QStringLiteral("Condition"), QStringLiteral("pole_section_condition"));
+    addSwitch(condition, QStringLiteral("pole_form_corrosion"), QStringLiteral("Noticeable Corrosion"),
+        &Pole::hasCorrosion);
+    addSwitch(condition, QStringLiteral("pole_form_handhole"), QStringLiteral("Missing Handhole Cover"),
+        &Pole::missingHandholeCover);
+    addSwitch(condition, QStringLiteral("pole_form_base_cover"), QStringLiteral("Missing Base Cover"),
+        &Pole::missingBaseCover);
     // Under the switches its hint alone would not say what the box is for once it holds text.
-    auto* otherDamage = PoleFormFields::fieldBox(QStringLiteral("Other Damage"), QString(), condition->parentWidget());
+    auto* otherDamage
+        = PoleFormFields::fieldBox(QStringLiteral("Other Damage"), QString(), condition->parentWidget());
     otherDamage->setObjectName(QStringLiteral("pole_form_other_damage_box"));
     condition->addWidget(otherDamage);
     addLongText(otherDamage->column(), Text::otherDamage, QStringLiteral("pole_form_other_damage"),
         QStringLiteral("Describe any other damage observed..."), 2);
 
     // 9. Photocells.
-    QVBoxLayout* photocells = addSection(column, QStringLiteral("Photocells"), QStringLiteral("pole_section_photocells"));
-    addSwitch(photocells, QStringLiteral("pole_form_photocell"), QStringLiteral("Has Photocell"), &Pole::hasPhotocell);
+    QVBoxLayout* photocells
+        = addSection(column, QStringLiteral("Photocells"), QStringLiteral("pole_section_photocells"));
+    addSwitch(photocells, QStringLiteral("pole_form_photocell"), QStringLiteral("Has Photocell"),
+        &Pole::hasPhotocell);
     {
         auto* selector = new QWidget(photocells->parentWidget());
         auto* row = new QHBoxLayout(selector);
@@ -567,9 +626,12 @@ QWidget* PoleEditorScreen::buildForm()
         row->setSpacing(8);
         for (bool individual : {true, false}) {
             const QString label = individual ? QStringLiteral("Individual") : QStringLiteral("Circuit");
-            auto* part = makeBoxButton(label, AppIcons::none, {QColor(AppColors::surface), QColor(AppColors::border),
-                QColor(AppColors::textSecondary), 8, 14, 600, 16, 12}, selector);
-            part->setObjectName(individual ? QStringLiteral("pole_form_photocell_individual") : QStringLiteral("pole_form_photocell_circuit"));
+            auto* part = makeBoxButton(label, AppIcons::none,
+                {QColor(AppColors::surface), QColor(AppColors::border), QColor(AppColors::textSecondary), 8,
+                    14, 600, 16, 12},
+                selector);
+            part->setObjectName(individual ? QStringLiteral("pole_form_photocell_individual")
+                                           : QStringLiteral("pole_form_photocell_circuit"));
             connect(part, &TintedBox::tapped, this, [this, individual] {
                 m_controller->updateForm([individual](Pole& p) { p.photocellIndividual = individual; });
             });
@@ -579,7 +641,8 @@ QWidget* PoleEditorScreen::buildForm()
                 part->setColors(on ? AppColors::withAlpha(AppColors::gold, 0.15) : QColor(AppColors::surface),
                     on ? QColor(AppColors::gold) : QColor(AppColors::border));
                 QPalette palette = text->palette();
-                palette.setColor(QPalette::WindowText, on ? QColor(AppColors::gold) : QColor(AppColors::textSecondary));
+                palette.setColor(
+                    QPalette::WindowText, on ? QColor(AppColors::gold) : QColor(AppColors::textSecondary));
                 text->setPalette(palette);
             });
             row->addWidget(part, 1);
@@ -590,7 +653,8 @@ QWidget* PoleEditorScreen::buildForm()
     }
 
     // 10. Assigned Fixtures.
-    QVBoxLayout* assigned = addSection(column, QStringLiteral("Assigned Fixtures"), QStringLiteral("pole_section_assigned"));
+    QVBoxLayout* assigned
+        = addSection(column, QStringLiteral("Assigned Fixtures"), QStringLiteral("pole_section_assigned"));
     m_assignedColumn = new QVBoxLayout;
     m_assignedColumn->setSpacing(8);
     assigned->addLayout(m_assignedColumn);
@@ -605,7 +669,8 @@ QWidget* PoleEditorScreen::buildForm()
 
     // 11. Notes.
     QVBoxLayout* notes = addSection(column, QStringLiteral("Notes"), QStringLiteral("pole_section_notes"));
-    addLongText(notes, Text::notes, QStringLiteral("pole_form_notes"), QStringLiteral("Any additional observations..."), 3);
+    addLongText(notes, Text::notes, QStringLiteral("pole_form_notes"),
+        QStringLiteral("Any additional observations..."), 3);
 
     pageColumn->addWidget(m_scroll, 1);
     // The form ends above the button, so no field, switch or flood control ever lies under it where a
@@ -643,8 +708,8 @@ void PoleEditorScreen::placeSaveButton()
     }
     const QSize hint = m_saveFade->sizeHint();
     m_saveBand->setFixedHeight(m_saveFade->isVisibleTo(m_formPage) ? hint.height() + 32 : 0);
-    m_saveFade->setGeometry(m_formPage->width() - hint.width() - 16, m_formPage->height() - hint.height() - 16,
-        hint.width(), hint.height());
+    m_saveFade->setGeometry(m_formPage->width() - hint.width() - 16,
+        m_formPage->height() - hint.height() - 16, hint.width(), hint.height());
     m_saveFade->raise();
 }
 
@@ -656,7 +721,8 @@ void PoleEditorScreen::render()
         m_pages->setCurrentWidget(m_loadingPage);
         return;
     case PoleEditorController::LoadState::notFound:
-        m_missingPage->setReason(QStringLiteral("This pole was not found. It may have been deleted on another device."));
+        m_missingPage->setReason(
+            QStringLiteral("This pole was not found. It may have been deleted on another device."));
         m_pages->setCurrentWidget(m_missingPage);
         return;
     case PoleEditorController::LoadState::failed:
@@ -671,7 +737,8 @@ void PoleEditorScreen::render()
     m_appBar->setTitle(c.isNew() ? QStringLiteral("Add Pole") : QStringLiteral("Edit Pole"));
     const bool saved = c.savedAsTemplate();
     m_templateAction->setText(saved ? QStringLiteral("Saved as Template")
-                                    : (c.hasTemplate() ? QStringLiteral("Save as New Template") : QStringLiteral("Save as Template")));
+                                    : (c.hasTemplate() ? QStringLiteral("Save as New Template")
+                                                       : QStringLiteral("Save as Template")));
     m_templateAction->setIcon(phosphorGlyphIcon(saved ? AppIcons::checkCircle : AppIcons::templates, 18, 16,
         saved ? AppColors::live : AppColors::gold, devicePixelRatioF()));
     m_templateAction->setStyleSheet(saved ? QStringLiteral("color: #4CAF50;") : QString());
@@ -707,8 +774,10 @@ void PoleEditorScreen::renderFloods()
     int focusedAt = -1;
     bool focusRing = false;
     for (int i = 0; i < m_floodColumn->count(); ++i) {
-        if (auto* row = qobject_cast<PoleFloodRow*>(m_floodColumn->itemAt(i)->widget()); row && row->hasFocus()) {
-            const bool kept = std::any_of(floods.cbegin(), floods.cend(), [row](const PoleFlood& f) { return f.id == row->floodId(); });
+        if (auto* row = qobject_cast<PoleFloodRow*>(m_floodColumn->itemAt(i)->widget());
+            row && row->hasFocus()) {
+            const bool kept = std::any_of(
+                floods.cbegin(), floods.cend(), [row](const PoleFlood& f) { return f.id == row->floodId(); });
             focusedAt = kept ? -1 : i;
             focusRing = row->showsFocusRing();
         }
@@ -721,9 +790,12 @@ void PoleEditorScreen::renderFloods()
         PoleFloodRow* row = m_floodRows.value(flood.id);
         if (!row) {
             row = new PoleFloodRow(flood, i, m_controller->isReadOnly(), m_floodColumn->parentWidget());
-            connect(row, &PoleFloodRow::changed, this, [this](const PoleFlood& f) { m_controller->changeFlood(f); });
-            connect(row, &PoleFloodRow::duplicateRequested, this, [this](const QString& id) { m_controller->duplicateFlood(id); });
-            connect(row, &PoleFloodRow::removeRequested, this, [this](const QString& id) { m_controller->removeFlood(id); });
+            connect(row, &PoleFloodRow::changed, this,
+                [this](const PoleFlood& f) { m_controller->changeFlood(f); });
+            connect(row, &PoleFloodRow::duplicateRequested, this,
+                [this](const QString& id) { m_controller->duplicateFlood(id); });
+            connect(row, &PoleFloodRow::removeRequested, this,
+                [this](const QString& id) { m_controller->removeFlood(id); });
             m_floodRows.insert(flood.id, row);
             moved = true;
         }
@@ -751,8 +823,9 @@ void PoleEditorScreen::renderFloods()
         chainFloodFocus();
     }
     if (focusedAt >= 0) {
-        QWidget* next = focusedAt < floods.size() ? static_cast<QWidget*>(m_floodRows.value(floods[focusedAt].id))
-                                                  : static_cast<QWidget*>(m_addFlood);
+        QWidget* next = focusedAt < floods.size()
+            ? static_cast<QWidget*>(m_floodRows.value(floods[focusedAt].id))
+            : static_cast<QWidget*>(m_addFlood);
         next->setFocus(focusRing ? Qt::TabFocusReason : Qt::OtherFocusReason);
     }
 }
@@ -778,7 +851,8 @@ void PoleEditorScreen::renderAssigned()
     // A fixture saved in its own editor comes back with the same id: what its card shows counts too.
     QStringList shown;
     for (const Fixture& f : m_controller->assignedFixtures()) {
-        shown.append(f.id + QLatin1Char('\n') + f.roomName + QLatin1Char('\n') + Fixture::fixtureTypeLabel(f.fixtureType));
+        shown.append(f.id + QLatin1Char('\n') + f.roomName + QLatin1Char('\n')
+            + Fixture::fixtureTypeLabel(f.fixtureType));
     }
     if (shown == m_assignedShown) {
         return;
@@ -788,7 +862,8 @@ void PoleEditorScreen::renderAssigned()
     int focusedAt = -1;
     bool focusRing = false;
     for (int i = 0; i < m_assignedColumn->count(); ++i) {
-        if (auto* card = qobject_cast<AssignedFixtureCard*>(m_assignedColumn->itemAt(i)->widget()); card && card->hasFocus()) {
+        if (auto* card = qobject_cast<AssignedFixtureCard*>(m_assignedColumn->itemAt(i)->widget());
+            card && card->hasFocus()) {
             focusedAt = i;
             focusRing = card->showsFocusRing();
         }
@@ -812,9 +887,11 @@ void PoleEditorScreen::renderAssigned()
     QWidget* previous = m_focusBeforeAssigned;
     for (const Fixture& fixture : m_controller->assignedFixtures()) {
         auto* card = new AssignedFixtureCard(fixture, parent);
-        connect(card, &AssignedFixtureCard::removed, this, [this](const QString& id) { m_controller->unassignFixture(id); });
-        connect(card, &AssignedFixtureCard::opened, this,
-            [this](const QString& id) { runDetached(openFixture(id), lcPoleScreen, "[PoleEditor] Fixture editor failed:"); });
+        connect(card, &AssignedFixtureCard::removed, this,
+            [this](const QString& id) { m_controller->unassignFixture(id); });
+        connect(card, &AssignedFixtureCard::opened, this, [this](const QString& id) {
+            runDetached(openFixture(id), lcPoleScreen, "[PoleEditor] Fixture editor failed:");
+        });
         m_assignedColumn->addWidget(card);
         // Made after the form: without this the cards would come last on Tab, after the notes.
         QWidget::setTabOrder(previous, card);
@@ -823,15 +900,19 @@ void PoleEditorScreen::renderAssigned()
     }
     QWidget::setTabOrder(previous, m_assign);
     if (focusedAt >= 0) {
-        QWidget* next = cards.isEmpty() ? static_cast<QWidget*>(m_assign) : cards[std::min<int>(focusedAt, cards.size() - 1)];
+        QWidget* next = cards.isEmpty() ? static_cast<QWidget*>(m_assign)
+                                        : cards[std::min<int>(focusedAt, cards.size() - 1)];
         next->setFocus(focusRing ? Qt::TabFocusReason : Qt::OtherFocusReason);
     }
 }
 
 QCoro::Task<> PoleEditorScreen::openSensors()
 {
-    auto showing = showSensorsSheet(this, QStringLiteral("pole"), [this] { return m_controller->form().headSensors; },
-        [this](const QList<SensorType>& chosen) { m_controller->updateForm([chosen](Pole& p) { p.headSensors = chosen; }); });
+    auto showing = showSensorsSheet(
+        this, QStringLiteral("pole"), [this] { return m_controller->form().headSensors; },
+        [this](const QList<SensorType>& chosen) {
+            m_controller->updateForm([chosen](Pole& p) { p.headSensors = chosen; });
+        });
     co_await showing;
 }
 
@@ -844,13 +925,16 @@ QCoro::Task<> PoleEditorScreen::assignFixtures()
         content->setObjectName(QStringLiteral("pole_no_fixtures_dialog"));
         QVBoxLayout* column = makeDialogPanel(content);
         QWidget* panel = column->parentWidget();
-        column->addWidget(makeDialogBadge(AppIcons::info, QColor(AppColors::gold), panel), 0, Qt::AlignHCenter);
+        column->addWidget(
+            makeDialogBadge(AppIcons::info, QColor(AppColors::gold), panel), 0, Qt::AlignHCenter);
         column->addSpacing(16);
         addDialogTitle(column, QStringLiteral("No Fixtures Available"),
-            QStringLiteral("All fixtures in this area are already assigned to poles. Create a new fixture to assign it to this pole."),
+            QStringLiteral("All fixtures in this area are already assigned to poles. Create a new fixture to "
+                           "assign it to this pole."),
             panel);
         column->addSpacing(20);
-        TintedBox* ok = makeBoxButton(QStringLiteral("OK"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), panel);
+        TintedBox* ok = makeBoxButton(
+            QStringLiteral("OK"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), panel);
         ok->setObjectName(QStringLiteral("pole_no_fixtures_ok"));
         connect(ok, &TintedBox::tapped, content, [content] { dismissRoute(content); });
         column->addWidget(ok);
@@ -877,7 +961,8 @@ QCoro::Task<> PoleEditorScreen::assignFixtures()
 QCoro::Task<> PoleEditorScreen::openFixture(QString fixtureId)
 {
     QPointer<PoleEditorScreen> self(this);
-    auto task = push(AppRoutes::fixtureLocation(m_controller->projectId(), m_controller->areaId(), fixtureId, m_controller->isCloud()));
+    auto task = push(AppRoutes::fixtureLocation(
+        m_controller->projectId(), m_controller->areaId(), fixtureId, m_controller->isCloud()));
     const QVariant result = co_await task;
     if (self && result.toBool()) {
         m_controller->loadAreaFixtures();

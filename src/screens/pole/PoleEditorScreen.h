@@ -36,7 +36,8 @@ class PoleEditorScreen : public Screen
     Q_PROPERTY(bool hasUnsavedInput READ hasUnsavedInput)
 
 public:
-    PoleEditorScreen(const ScreenContext& context, const AppRoutes::PoleArgs& args, QWidget* parent = nullptr);
+    PoleEditorScreen(
+        const ScreenContext& context, const AppRoutes::PoleArgs& args, QWidget* parent = nullptr);
     ~PoleEditorScreen() override;
     static QWidget* build(const ScreenContext& context);
     bool hasUnsavedInput() const { return m_controller->hasUnsavedInput(); }
@@ -58,15 +59,19 @@ private:
         CaptionedBox* box;
         QLineEdit* edit; // none yet for a field made hidden
     };
-    TextField addText(QVBoxLayout* into, Text field, const QString& name, const QString& label, const QString& hint,
-        const QString& unit = {}, int filter = 0, const std::function<bool()>& shownWhen = {});
+    TextField addText(QVBoxLayout* into, Text field, const QString& name, const QString& label,
+        const QString& hint, const QString& unit = {}, int filter = 0,
+        const std::function<bool()>& shownWhen = {});
     void placeInTabOrder(QWidget* made);
-    QPlainTextEdit* addLongText(QVBoxLayout* into, Text field, const QString& name, const QString& hint, int lines);
+    QPlainTextEdit* addLongText(
+        QVBoxLayout* into, Text field, const QString& name, const QString& hint, int lines);
     template <typename E>
-    QWidget* addDropdown(QWidget* parent, const QString& name, const QString& label, E Pole::*member, QString (*labelOf)(E));
+    QWidget* addDropdown(
+        QWidget* parent, const QString& name, const QString& label, E Pole::*member, QString (*labelOf)(E));
     QWidget* addSwitch(QVBoxLayout* into, const QString& name, const QString& label, bool Pole::*member);
-    QWidget* addToggleTile(QWidget* parent, const QString& name, const QString& title, char32_t onIcon, char32_t offIcon, QRgb color,
-        const std::function<bool()>& isOn, const std::function<QString()>& text, const std::function<void()>& onTap);
+    QWidget* addToggleTile(QWidget* parent, const QString& name, const QString& title, char32_t onIcon,
+        char32_t offIcon, QRgb color, const std::function<bool()>& isOn, const std::function<QString()>& text,
+        const std::function<void()>& onTap);
     void showWhen(QWidget* widget, const std::function<bool()>& condition);
 
     void render();

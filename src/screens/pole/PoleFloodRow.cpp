@@ -72,7 +72,8 @@ QList<int> PoleFloodRow::tabParts() const
     if (m_readOnly) {
         return {static_cast<int>(Part::header)};
     }
-    return {static_cast<int>(Part::header), static_cast<int>(Part::duplicate), static_cast<int>(Part::remove)};
+    return {
+        static_cast<int>(Part::header), static_cast<int>(Part::duplicate), static_cast<int>(Part::remove)};
 }
 
 QRect PoleFloodRow::partRect(Part part) const
@@ -124,23 +125,25 @@ void PoleFloodRow::ensureBody()
     QWidget* box = nullptr;
     auto* first = new QHBoxLayout;
     first->setSpacing(12);
-    m_technology = PoleFormFields::dropdown(QStringLiteral("pole_flood_technology"), QStringLiteral("Technology"),
-        labelsOf<PoleLightTechnology>(&Pole::technologyLabel), m_body, &box);
+    m_technology = PoleFormFields::dropdown(QStringLiteral("pole_flood_technology"),
+        QStringLiteral("Technology"), labelsOf<PoleLightTechnology>(&Pole::technologyLabel), m_body, &box);
     first->addWidget(box, 1);
-    m_voltage = PoleFormFields::dropdown(
-        QStringLiteral("pole_flood_voltage"), QStringLiteral("Voltage"), labelsOf<PoleVoltage>(&voltageText), m_body, &box);
+    m_voltage = PoleFormFields::dropdown(QStringLiteral("pole_flood_voltage"), QStringLiteral("Voltage"),
+        labelsOf<PoleVoltage>(&voltageText), m_body, &box);
     first->addWidget(box, 1);
     body->addLayout(first);
-    m_customVoltage = PoleFormFields::textField(QStringLiteral("pole_flood_custom_voltage"), QStringLiteral("Custom Voltage"),
-        QStringLiteral("Enter voltage..."), QString(), PoleFormFields::Filter::none, m_body, &m_customVoltageBox);
+    m_customVoltage = PoleFormFields::textField(QStringLiteral("pole_flood_custom_voltage"),
+        QStringLiteral("Custom Voltage"), QStringLiteral("Enter voltage..."), QString(),
+        PoleFormFields::Filter::none, m_body, &m_customVoltageBox);
     body->addWidget(m_customVoltageBox);
     auto* last = new QHBoxLayout;
     last->setSpacing(12);
-    m_wattage = PoleFormFields::textField(QStringLiteral("pole_flood_wattage"), QStringLiteral("Wattage"), QString(),
-        QStringLiteral("W"), PoleFormFields::Filter::decimal, m_body, &box);
+    m_wattage = PoleFormFields::textField(QStringLiteral("pole_flood_wattage"), QStringLiteral("Wattage"),
+        QString(), QStringLiteral("W"), PoleFormFields::Filter::decimal, m_body, &box);
     last->addWidget(box, 1, Qt::AlignTop);
-    m_colorTemp = PoleFormFields::dropdown(QStringLiteral("pole_flood_color_temp"), QStringLiteral("Color Temp"),
-        labelsOf<ColorTemperature>(&Fixture::colorTemperatureLabel), m_body, &box);
+    m_colorTemp
+        = PoleFormFields::dropdown(QStringLiteral("pole_flood_color_temp"), QStringLiteral("Color Temp"),
+            labelsOf<ColorTemperature>(&Fixture::colorTemperatureLabel), m_body, &box);
     last->addWidget(box, 1, Qt::AlignTop);
     body->addLayout(last);
     column->addWidget(m_body);
@@ -181,13 +184,14 @@ void PoleFloodRow::enableFields()
 {
     if (!m_body)
         return;
-    for (QWidget* w : std::initializer_list<QWidget*> {m_technology, m_voltage, m_colorTemp, m_wattage, m_customVoltage})
+    for (QWidget* w :
+        std::initializer_list<QWidget*>{m_technology, m_voltage, m_colorTemp, m_wattage, m_customVoltage})
         w->setEnabled(!m_readOnly);
 }
 
 QList<QWidget*> PoleFloodRow::focusStops() const
 {
-    QList<QWidget*> stops {const_cast<PoleFloodRow*>(this)};
+    QList<QWidget*> stops{const_cast<PoleFloodRow*>(this)};
     if (m_body) {
         stops << m_technology << m_voltage << m_customVoltage << m_wattage << m_colorTemp;
     }
@@ -199,7 +203,7 @@ void PoleFloodRow::setIndex(int index)
     const QString title = QStringLiteral("Flood %1").arg(index + 1);
     if (title != m_title) {
         m_title = title;
-        setProperty("shownTexts", QStringList {m_title, m_summary});
+        setProperty("shownTexts", QStringList{m_title, m_summary});
         focusPartChanged(); // the accessible name carries the title
         update();
     }
@@ -219,12 +223,14 @@ void PoleFloodRow::setExpanded(bool expanded)
 
 void PoleFloodRow::showSummary()
 {
-    const auto technology = m_body ? static_cast<PoleLightTechnology>(m_technology->currentIndex()) : m_flood.technology;
+    const auto technology
+        = m_body ? static_cast<PoleLightTechnology>(m_technology->currentIndex()) : m_flood.technology;
     const auto voltage = m_body ? static_cast<PoleVoltage>(m_voltage->currentIndex()) : m_flood.voltage;
-    const auto colorTemp = m_body ? static_cast<ColorTemperature>(m_colorTemp->currentIndex()) : m_flood.colorTemp;
-    m_summary = Pole::technologyLabel(technology) + QStringLiteral(" • ") + voltageLabel(voltage) + QStringLiteral(" • ")
-        + Fixture::colorTemperatureLabel(colorTemp);
-    setProperty("shownTexts", QStringList {m_title, m_summary});
+    const auto colorTemp
+        = m_body ? static_cast<ColorTemperature>(m_colorTemp->currentIndex()) : m_flood.colorTemp;
+    m_summary = Pole::technologyLabel(technology) + QStringLiteral(" • ") + voltageLabel(voltage)
+        + QStringLiteral(" • ") + Fixture::colorTemperatureLabel(colorTemp);
+    setProperty("shownTexts", QStringList{m_title, m_summary});
     focusPartChanged();
     if (m_body) {
         m_customVoltageBox->setVisible(voltage == PoleVoltage::other);
@@ -239,8 +245,9 @@ void PoleFloodRow::emitChange()
     m_flood.voltage = static_cast<PoleVoltage>(m_voltage->currentIndex());
     m_flood.colorTemp = static_cast<ColorTemperature>(m_colorTemp->currentIndex());
     const QString custom = m_customVoltage->text().trimmed();
-    m_flood.customVoltage
-        = m_flood.voltage == PoleVoltage::other && !custom.isEmpty() ? std::optional<QString>(custom) : std::nullopt;
+    m_flood.customVoltage = m_flood.voltage == PoleVoltage::other && !custom.isEmpty()
+        ? std::optional<QString>(custom)
+        : std::nullopt;
     // The field refuses what does not read; a point alone (the start of ".5") is none.
     m_flood.wattage = parseDecimal(m_wattage->text());
     m_flood.updatedAt = QDateTime::currentDateTime();
@@ -291,7 +298,8 @@ bool PoleFloodRow::event(QEvent* event)
         QString tip;
         QRect area;
         if (part == Part::duplicate || part == Part::remove) {
-            tip = part == Part::duplicate ? QStringLiteral("Duplicate flood") : QStringLiteral("Remove flood");
+            tip = part == Part::duplicate ? QStringLiteral("Duplicate flood")
+                                          : QStringLiteral("Remove flood");
             area = partRect(part);
         } else if (part == Part::header && help->pos().x() >= width() - padRight - buttonSide) {
             tip = m_expanded ? QStringLiteral("Hide flood settings") : QStringLiteral("Show flood settings");
@@ -338,12 +346,14 @@ void PoleFloodRow::paintEvent(QPaintEvent*)
     const int top = (header - (titleMetrics.height() + 2 + summaryMetrics.height())) / 2;
     p.setFont(titleFont());
     p.setPen(QColor(AppColors::textPrimary));
-    p.drawText(QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    p.drawText(QRect(textLeft, top, textWidth, titleMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         titleMetrics.elidedText(m_title, Qt::ElideRight, textWidth));
     p.setFont(summaryFont());
     p.setPen(QColor(AppColors::textSecondary));
     p.drawText(QRect(textLeft, top + titleMetrics.height() + 2, textWidth, summaryMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, summaryMetrics.elidedText(m_summary, Qt::ElideRight, textWidth));
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        summaryMetrics.elidedText(m_summary, Qt::ElideRight, textWidth));
 
     p.setFont(AppFonts::iconFont(18));
     if (!m_readOnly) {

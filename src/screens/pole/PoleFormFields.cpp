@@ -114,8 +114,8 @@ QLineEdit* textField(const QString& objectName, const QString& label, const QStr
     return lineEditIn(holder, objectName, hint, filter);
 }
 
-QComboBox* dropdown(const QString& objectName, const QString& label, const QStringList& labels, QWidget* parent,
-    QWidget** box)
+QComboBox* dropdown(const QString& objectName, const QString& label, const QStringList& labels,
+    QWidget* parent, QWidget** box)
 {
     auto* holder = new CaptionedBox(label, AppTextStyles::smallLabel(), 6, parent);
     auto* combo = new FormDropdown(holder);
@@ -136,7 +136,8 @@ void setFieldError(QWidget* box, const QString& objectName, const QString& messa
         if (message.isEmpty()) {
             return;
         }
-        label = new PlainLabel(QString(), AppTextStyles::bodySecondary().withSize(12).withColor(AppColors::error), box);
+        label = new PlainLabel(
+            QString(), AppTextStyles::bodySecondary().withSize(12).withColor(AppColors::error), box);
         label->setObjectName(name);
         box->layout()->addWidget(label);
     }

@@ -43,8 +43,8 @@ QLineEdit* textField(const QString& objectName, const QString& label, const QStr
     const QString& unit, Filter filter, QWidget* parent, QWidget** box);
 
 // A labelled dropdown over enum values shown by their labels; the current value is set by index.
-QComboBox* dropdown(const QString& objectName, const QString& label, const QStringList& labels, QWidget* parent,
-    QWidget** box);
+QComboBox* dropdown(const QString& objectName, const QString& label, const QStringList& labels,
+    QWidget* parent, QWidget** box);
 
 // The editor's dialogs: a darker barrier, a scale-and-fade entrance, a card at most 420 px wide.
 DialogOptions editorDialog();

@@ -37,15 +37,18 @@ PolePhotosSection::PolePhotosSection(PoleEditorController* controller, Services 
     column->setSpacing(12);
     m_label = new LabelPhotoCard(m_services.tiles, QStringLiteral("Pole ID#"),
         QStringLiteral("Photo of pole label/sticker to extract part number"), QStringLiteral("pole"), this);
-    connect(m_label, &LabelPhotoCard::addRequested, this,
-        [this] { runDetached(addLabelPhoto(), lcPolePhotos, "[PoleEditor] Taking the label photo failed:"); });
+    connect(m_label, &LabelPhotoCard::addRequested, this, [this] {
+        runDetached(addLabelPhoto(), lcPolePhotos, "[PoleEditor] Taking the label photo failed:");
+    });
     connect(m_label, &LabelPhotoCard::previewRequested, this, [this](const QString& reference) {
         runDetached(preview(reference), lcPolePhotos, "[PoleEditor] Preview failed:");
     });
-    connect(m_label, &LabelPhotoCard::removeRequested, this, [this] { m_controller->removePoleLabelPhoto(); });
+    connect(
+        m_label, &LabelPhotoCard::removeRequested, this, [this] { m_controller->removePoleLabelPhoto(); });
     connect(m_label, &LabelPhotoCard::editRequested, this,
         [this] { runDetached(editPartNumber(), lcPolePhotos, "[PoleEditor] Part number dialog failed:"); });
-    connect(m_label, &LabelPhotoCard::clearRequested, this, [this] { m_controller->setPolePartNumber(QString()); });
+    connect(m_label, &LabelPhotoCard::clearRequested, this,
+        [this] { m_controller->setPolePartNumber(QString()); });
     column->addWidget(m_label);
 
     m_row = new EditorPhotoRow(m_services.tiles, kRowTile, QStringLiteral("pole"), this);
@@ -54,7 +57,8 @@ PolePhotosSection::PolePhotosSection(PoleEditorController* controller, Services 
     connect(m_row, &EditorPhotoRow::previewRequested, this, [this](const QString& reference) {
         runDetached(preview(reference), lcPolePhotos, "[PoleEditor] Preview failed:");
     });
-    connect(m_row, &EditorPhotoRow::removeRequested, this, [this](int index) { m_controller->removePhoto(index); });
+    connect(m_row, &EditorPhotoRow::removeRequested, this,
+        [this](int index) { m_controller->removePhoto(index); });
     column->addWidget(m_row);
 }
 
@@ -69,8 +73,11 @@ void PolePhotosSection::render()
     const Pole& form = m_controller->form();
     // The label is read once: a reading that found nothing or failed leaves the way to type the number,
     // and no retry.
-    m_label->render({.photo = form.polePhotoUrl, .partNumber = form.polePartNumber,
-        .analyzing = m_controller->isAnalyzingLabel(), .failed = false, .retry = false,
+    m_label->render({.photo = form.polePhotoUrl,
+        .partNumber = form.polePartNumber,
+        .analyzing = m_controller->isAnalyzingLabel(),
+        .failed = false,
+        .retry = false,
         .readingSetUp = m_controller->canReadLabels()});
     m_row->render(form.photoUrls);
 }
@@ -121,7 +128,8 @@ QCoro::Task<> PolePhotosSection::addPhotos()
 QCoro::Task<> PolePhotosSection::editPartNumber()
 {
     QPointer<PolePhotosSection> self(this);
-    auto editing = editPartNumberDialog(this, m_controller->form().polePartNumber.value_or(QString()), QStringLiteral("pole"));
+    auto editing = editPartNumberDialog(
+        this, m_controller->form().polePartNumber.value_or(QString()), QStringLiteral("pole"));
     const std::optional<QString> text = co_await editing;
     if (self && text) {
         m_controller->setPolePartNumber(*text);

@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "screens/project/AreaCardActionButton.h"
+#include "screens/project/ProjectTexts.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
-#include "screens/project/AreaCardActionButton.h"
-#include "screens/project/ProjectTexts.h"
 
 namespace {
 

@@ -20,11 +20,12 @@ ProjectNotesView::ProjectNotesView(const QString& text, const TextStyle& style, 
     setObjectName(QStringLiteral("project_notes_text"));
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("#project_notes_text { background: transparent; border: %1px solid transparent;"
-                                 " border-radius: 4px; }"
-                                 "#project_notes_text:focus { border-color: %2; }")
-                      .arg(kRing)
-                      .arg(QColor(AppColors::gold).name()));
+    setStyleSheet(
+        QStringLiteral("#project_notes_text { background: transparent; border: %1px solid transparent;"
+                       " border-radius: 4px; }"
+                       "#project_notes_text:focus { border-color: %2; }")
+            .arg(kRing)
+            .arg(QColor(AppColors::gold).name()));
     m_label->setObjectName(QStringLiteral("project_notes_label"));
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -1,56 +1,56 @@
 #include "screens/project/ProjectScreen.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QApplication>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ui/theme/AppColors.h"
-#include "ui/theme/AppFonts.h"
-#include "ui/router/AppRoutes.h"
-#include "ui/theme/AppIcons.h"
-#include "ui/theme/AppTextStyles.h"
-#include "ui/areaform/AreaFormSheet.h"
-#include "ui/projectform/ProjectFormSheet.h"
-#include "ui/widgets/FlowLayout.h"
-#include "core/settings/SettingsStore.h"
-#include "core/services/CoreProviders.h"
+#include "cloud/lookup/LookupProviders.h"
 #include "core/controllers/ProjectDetailController.h"
+#include "core/services/CoreProviders.h"
 #include "core/services/PresenceService.h"
 #include "core/services/ServiceProviders.h"
+#include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
+#include "model/EnumTable.h"
+#include "model/Labels.h"
+#include "screens/project/AreaCard.h"
+#include "screens/project/ProjectNotesView.h"
+#include "screens/project/ProjectTexts.h"
+#include "ui/areaform/AreaFormSheet.h"
+#include "ui/collaboration/CollaborationBanner.h"
+#include "ui/collaboration/CollaborationPrompts.h"
+#include "ui/collaboration/LiveBadge.h"
+#include "ui/collaboration/LiveSessionSheet.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/projectform/ProjectFormSheet.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/BarButtons.h"
+#include "ui/widgets/BoxButton.h"
 #include "ui/widgets/CloudNotice.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/FocusInView.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PulsingLogo.h"
-#include "model/EnumTable.h"
-#include "model/Labels.h"
-#include "cloud/lookup/LookupProviders.h"
-#include "ui/overlays/Overlays.h"
-#include "ui/collaboration/CollaborationBanner.h"
-#include "ui/collaboration/CollaborationPrompts.h"
-#include "ui/collaboration/LiveBadge.h"
-#include "ui/collaboration/LiveSessionSheet.h"
-#include "ui/widgets/BarButtons.h"
-#include "ui/widgets/BoxButton.h"
-#include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/TintedBox.h"
-#include "screens/project/AreaCard.h"
-#include "screens/project/ProjectNotesView.h"
-#include "screens/project/ProjectTexts.h"
 
 Q_LOGGING_CATEGORY(lcProjectScreen, "vorda.projectscreen")
 
@@ -85,7 +85,8 @@ QWidget* iconText(char32_t icon, const QString& text, const TextStyle& style, QR
 QWidget* replaceKeepingFocus(QBoxLayout* layout, int index, QWidget* old, QWidget* fresh)
 {
     QString focusName;
-    if (QWidget* focused = QApplication::focusWidget(); old && focused && (old == focused || old->isAncestorOf(focused)))
+    if (QWidget* focused = QApplication::focusWidget();
+        old && focused && (old == focused || old->isAncestorOf(focused)))
         focusName = focused->objectName();
     if (old) {
         if (fresh)
@@ -161,9 +162,9 @@ void ProjectScreen::start(QCoro::Task<> task, const char* what)
 QCoro::Task<> ProjectScreen::load()
 {
     QPointer<ProjectScreen> self(this);
-    m_collaborationSubscription = connect(providers().read(presenceServiceProvider).get(),
-        &PresenceService::collaborationStream, this,
-        [this](const CollaborationState& state) { onCollaborationState(state); });
+    m_collaborationSubscription
+        = connect(providers().read(presenceServiceProvider).get(), &PresenceService::collaborationStream,
+            this, [this](const CollaborationState& state) { onCollaborationState(state); });
     // Listened to, not only read, so that the controller lives while this screen does.
     watch(projectDetailControllerProvider({m_isCloud, m_projectId}),
         [this](const std::shared_ptr<ProjectDetailController>& controller) {
@@ -377,7 +378,8 @@ void ProjectScreen::render()
     if (form != m_floatingForm || !m_floating) {
         const bool first = m_floatingForm.isNull() && !actions.isEmpty();
         QString focusName;
-        if (QWidget* focused = QApplication::focusWidget(); m_floating && focused && m_floating->isAncestorOf(focused))
+        if (QWidget* focused = QApplication::focusWidget();
+            m_floating && focused && m_floating->isAncestorOf(focused))
             focusName = focused->objectName();
         if (m_floating)
             m_floating->deleteLater();
@@ -464,17 +466,20 @@ void ProjectScreen::updateAuditPage()
 
     const QString notice = noticeText();
     if (notice != m_noticeShown || (!notice.isEmpty() && !m_notice)) {
-        m_notice = replaceKeepingFocus(m_pageColumn, 1, m_notice, notice.isEmpty() ? nullptr : buildNotice(notice));
+        m_notice = replaceKeepingFocus(
+            m_pageColumn, 1, m_notice, notice.isEmpty() ? nullptr : buildNotice(notice));
         m_noticeShown = notice;
     }
 
     const QString banner = showCollaborationBanner()
-        ? QStringList{QString::number(project.isCollaborationActive), QString::number(project.allowTeamEditing),
-              QString::number(shown.isOwner()), project.creatorName.value_or(QString())}
+        ? QStringList{QString::number(project.isCollaborationActive),
+            QString::number(project.allowTeamEditing), QString::number(shown.isOwner()),
+            project.creatorName.value_or(QString())}
               .join(u'\t')
         : QString();
     if (banner != m_bannerShown || (!banner.isEmpty() && !m_banner)) {
-        m_banner = replaceKeepingFocus(m_body, 0, m_banner, banner.isEmpty() ? nullptr : buildCollaborationBanner());
+        m_banner = replaceKeepingFocus(
+            m_body, 0, m_banner, banner.isEmpty() ? nullptr : buildCollaborationBanner());
         m_bannerShown = banner;
     }
 
@@ -510,7 +515,8 @@ QWidget* ProjectScreen::buildBackBar(QWidget* page)
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 8, 8, 8);
     auto* back = barBackButton(QStringLiteral("project_back"), bar);
-    connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[ProjectScreen] Leaving the audit failed:"); });
+    connect(back, &QToolButton::clicked, this,
+        [this] { start(onBack(), "[ProjectScreen] Leaving the audit failed:"); });
     row->addWidget(back);
     row->addStretch(1);
     return bar;
@@ -561,10 +567,11 @@ QWidget* ProjectScreen::buildMessagePage(const QString& text, bool withBackButto
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label);
     if (withRetry) {
-        TintedBox* retry
-            = makeBoxButton(QStringLiteral("Retry"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), page);
+        TintedBox* retry = makeBoxButton(
+            QStringLiteral("Retry"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), page);
         retry->setObjectName(QStringLiteral("project_retry"));
-        connect(retry, &TintedBox::tapped, this, [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); });
+        connect(retry, &TintedBox::tapped, this,
+            [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); });
         column->addSpacing(16);
         column->addWidget(retry, 0, Qt::AlignHCenter);
     }
@@ -581,7 +588,8 @@ QWidget* ProjectScreen::buildAppBar()
     row->setContentsMargins(8, 8, 12, 8);
     row->setSpacing(4);
     auto* back = barBackButton(QStringLiteral("project_back"), bar);
-    connect(back, &QToolButton::clicked, this, [this] { start(onBack(), "[ProjectScreen] Leaving the audit failed:"); });
+    connect(back, &QToolButton::clicked, this,
+        [this] { start(onBack(), "[ProjectScreen] Leaving the audit failed:"); });
     row->addWidget(back);
     if (m_isCloud) {
         auto* cloud = new PhosphorIcon(
@@ -599,11 +607,13 @@ QWidget* ProjectScreen::buildAppBar()
         row->addWidget(buildLiveBadge());
     auto* edit = barTextButton(AppIcons::edit, QStringLiteral("Edit Audit"), bar);
     edit->setObjectName(QStringLiteral("project_edit"));
-    connect(edit, &QToolButton::clicked, this, [this] { start(editProject(), "[ProjectScreen] Editing the audit failed:"); });
+    connect(edit, &QToolButton::clicked, this,
+        [this] { start(editProject(), "[ProjectScreen] Editing the audit failed:"); });
     row->addWidget(edit);
     auto* templates = barTextButton(AppIcons::templates, QStringLiteral("Templates"), bar);
     templates->setObjectName(QStringLiteral("project_templates"));
-    connect(templates, &QToolButton::clicked, this, [this] { start(openTemplates(), "[ProjectScreen] Opening the templates failed:"); });
+    connect(templates, &QToolButton::clicked, this,
+        [this] { start(openTemplates(), "[ProjectScreen] Opening the templates failed:"); });
     row->addWidget(templates);
     fitAppBarActions(bar);
     return bar;
@@ -634,8 +644,10 @@ QWidget* ProjectScreen::buildCollaborationBanner()
                                                .isOwner = state().isOwner(),
                                                .creatorName = project.creatorName},
         this);
-    connect(banner, &CollaborationBanner::startRequested, this, [this] { start(startLiveSession(), "[ProjectScreen] Starting the live session failed:"); });
-    connect(banner, &CollaborationBanner::endRequested, this, [this] { start(endCollaboration(), "[ProjectScreen] Ending the live session failed:"); });
+    connect(banner, &CollaborationBanner::startRequested, this,
+        [this] { start(startLiveSession(), "[ProjectScreen] Starting the live session failed:"); });
+    connect(banner, &CollaborationBanner::endRequested, this,
+        [this] { start(endCollaboration(), "[ProjectScreen] Ending the live session failed:"); });
     return banner;
 }
 
@@ -646,7 +658,8 @@ QWidget* ProjectScreen::buildLiveBadge()
         names << viewer.userName;
     auto* badge = new LiveBadge(names, this);
     badge->setCursor(Qt::PointingHandCursor);
-    connect(badge, &LiveBadge::tapped, this, [this] { start(showLiveSessionSheet(), "[ProjectScreen] Live session sheet failed:"); });
+    connect(badge, &LiveBadge::tapped, this,
+        [this] { start(showLiveSessionSheet(), "[ProjectScreen] Live session sheet failed:"); });
     return badge;
 }
 
@@ -667,8 +680,7 @@ QWidget* ProjectScreen::buildProjectCard()
     auto* statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(8, 4, 10, 4);
     statusRow->setSpacing(5);
-    statusRow->addWidget(
-        new PhosphorIcon(AppIcons::auditStatus(project.status), 12, statusColor, status));
+    statusRow->addWidget(new PhosphorIcon(AppIcons::auditStatus(project.status), 12, statusColor, status));
     auto* statusLabel = new PlainLabel(enumLabel(project.status),
         AppTextStyles::meta().withSize(11).withWeight(600).withColor(statusColor), status);
     statusLabel->setObjectName(QStringLiteral("project_status_label"));
@@ -741,7 +753,8 @@ QWidget* ProjectScreen::buildProjectCard()
         auto* done = iconText(AppIcons::checkCircle,
             QStringLiteral("Completed ")
                 + ProjectTexts::relativeDate(*project.completedAt, m_options.clock()),
-            AppTextStyles::optionLabel().withColor(AppColors::statusCompleted).withWeight(500), AppColors::statusCompleted, card);
+            AppTextStyles::optionLabel().withColor(AppColors::statusCompleted).withWeight(500),
+            AppColors::statusCompleted, card);
         done->setObjectName(QStringLiteral("project_completed"));
         column->addWidget(done);
     }
@@ -751,7 +764,8 @@ QWidget* ProjectScreen::buildProjectCard()
         notes->setObjectName(QStringLiteral("project_notes"));
         auto* notesLayout = new QVBoxLayout(notes);
         notesLayout->setContentsMargins(10, 8, 10, 8); // and the notes' 2 px ring
-        notesLayout->addWidget(new ProjectNotesView(*project.summaryNotes, AppTextStyles::meta().withSize(12), kNoteLines, notes));
+        notesLayout->addWidget(new ProjectNotesView(
+            *project.summaryNotes, AppTextStyles::meta().withSize(12), kNoteLines, notes));
         column->addWidget(notes);
     }
     return card;
@@ -802,8 +816,8 @@ QWidget* ProjectScreen::makeAreaCard(const QString& areaId, QWidget* parent)
             break;
         }
     }
-    auto* card = new AreaCard(area, shown.fixtureCounts.value(areaId, 0), shown.poleCounts.value(areaId, 0),
-        isReadOnly(), parent);
+    auto* card = new AreaCard(
+        area, shown.fixtureCounts.value(areaId, 0), shown.poleCounts.value(areaId, 0), isReadOnly(), parent);
     // The card's current area at the time of the click: a live change may have renamed it since.
     connect(card, &AreaCard::openRequested, this,
         [this, card] { start(openArea(card->area()), "[ProjectScreen] Opening the area failed:"); });
@@ -851,8 +865,8 @@ QWidget* ProjectScreen::buildFloatingActions()
         button->setProperty("variant", "fab");
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumHeight(52);
-        button->setIcon(phosphorGlyphIcon(
-            add ? AppIcons::plus : AppIcons::check, 18, 17, AppColors::background, 2));
+        button->setIcon(
+            phosphorGlyphIcon(add ? AppIcons::plus : AppIcons::check, 18, 17, AppColors::background, 2));
         button->setIconSize(QSize(18, 18));
         QFont font(AppFonts::sans);
         font.setPixelSize(15);
@@ -868,9 +882,11 @@ QWidget* ProjectScreen::buildFloatingActions()
                     QColor(fill).lighter(110).name()));
         new KeyboardFocusRing(button, QColor(fill), Qt::transparent, 16);
         if (add)
-            connect(button, &QPushButton::clicked, this, [this] { start(addArea(), "[ProjectScreen] Adding the area failed:"); });
+            connect(button, &QPushButton::clicked, this,
+                [this] { start(addArea(), "[ProjectScreen] Adding the area failed:"); });
         else
-            connect(button, &QPushButton::clicked, this, [this] { start(confirmComplete(), "[ProjectScreen] Completing the audit failed:"); });
+            connect(button, &QPushButton::clicked, this,
+                [this] { start(confirmComplete(), "[ProjectScreen] Completing the audit failed:"); });
         column->addWidget(button);
     }
     return box;
@@ -929,8 +945,8 @@ QCoro::Task<> ProjectScreen::addArea()
                 && self->writeOrSay([&added](ProjectDetailController& c) { c.writeNewArea(added); },
                     QStringLiteral("The area could not be saved. Please try again.")));
         };
-        QCoro::Task<std::optional<Area>> form
-            = showAreaFormSheet(this, areaFormServices(providers()), m_projectId, projectName, std::nullopt, store);
+        QCoro::Task<std::optional<Area>> form = showAreaFormSheet(
+            this, areaFormServices(providers()), m_projectId, projectName, std::nullopt, store);
         area = co_await form;
     }
     if (!self || !area)
@@ -939,7 +955,8 @@ QCoro::Task<> ProjectScreen::addArea()
     co_await pushing;
 }
 
-bool ProjectScreen::writeOrSay(const std::function<void(ProjectDetailController&)>& write, const QString& failure)
+bool ProjectScreen::writeOrSay(
+    const std::function<void(ProjectDetailController&)>& write, const QString& failure)
 {
     const std::shared_ptr<ProjectDetailController> controller = m_controller;
     if (!controller)
@@ -982,7 +999,8 @@ QWidget* ProjectScreen::buildCompleteDialog(bool changes)
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(14, 12, 14, 12);
         row->setSpacing(12);
-        auto* tile = new TintedBox(AppColors::withAlpha(AppColors::statusCompleted, 0.15), Qt::transparent, 10, box);
+        auto* tile
+            = new TintedBox(AppColors::withAlpha(AppColors::statusCompleted, 0.15), Qt::transparent, 10, box);
         tile->setFixedSize(40, 40);
         auto* tileLayout = new QHBoxLayout(tile);
         tileLayout->addWidget(new PhosphorIcon(AppIcons::check, 20, AppColors::statusCompleted, tile));
@@ -1011,7 +1029,8 @@ QWidget* ProjectScreen::buildCompleteDialog(bool changes)
     complete->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 14px; font-weight: 600; }")
-            .arg(AppColors::withAlpha(AppColors::statusCompleted, 0.15).name(QColor::HexArgb), QColor(AppColors::statusCompleted).name(),
+            .arg(AppColors::withAlpha(AppColors::statusCompleted, 0.15).name(QColor::HexArgb),
+                QColor(AppColors::statusCompleted).name(),
                 AppColors::withAlpha(AppColors::statusCompleted, 0.30).name(QColor::HexArgb)));
     connect(complete, &QPushButton::clicked, dialog, [dialog] { dismissWithTrue(dialog); });
     buttons->addWidget(cancel, 1);
@@ -1031,7 +1050,8 @@ QCoro::Task<> ProjectScreen::confirmComplete()
         const LivePause pause = controller->pauseLive();
         DialogOptions options = panelDialogOptions();
         options.drawSurface = true;
-        QCoro::Task<QVariant> shown = showDialog(this, buildCompleteDialog(state().changedAfterCompletion()), options);
+        QCoro::Task<QVariant> shown
+            = showDialog(this, buildCompleteDialog(state().changedAfterCompletion()), options);
         confirmed = co_await shown == QVariant(true);
     }
     if (!self || !confirmed)
@@ -1111,7 +1131,6 @@ QCoro::Task<> ProjectScreen::editProject()
     QCoro::Task<> pushing = controller->pushAndRefresh();
     co_await pushing;
 }
-
 
 // ----- live sessions -----
 

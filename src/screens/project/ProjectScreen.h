@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QPointer>
-#include <QCoroTask>
 
 #include <functional>
 #include <memory>

@@ -25,26 +25,30 @@ DisconnectDialog::DisconnectDialog(const std::optional<QString>& companyName, QW
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(12);
-    row->addWidget(makeIconTile(AppIcons::buildings, QColor(AppColors::gold), AppColors::withAlpha(AppColors::gold, 0.10),
-        Qt::transparent, 40, 10, box));
+    row->addWidget(makeIconTile(AppIcons::buildings, QColor(AppColors::gold),
+        AppColors::withAlpha(AppColors::gold, 0.10), Qt::transparent, 40, 10, box));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    const QString name = companyName && !companyName->isEmpty() ? *companyName : QStringLiteral("Cloud Connection");
-    PlainLabel* nameLabel = makePlainLabel(name, AppFonts::sansFont(15, 600), QColor(AppColors::textPrimary), box, 2);
+    const QString name
+        = companyName && !companyName->isEmpty() ? *companyName : QStringLiteral("Cloud Connection");
+    PlainLabel* nameLabel
+        = makePlainLabel(name, AppFonts::sansFont(15, 600), QColor(AppColors::textPrimary), box, 2);
     nameLabel->setObjectName(QStringLiteral("disconnect_dialog_company"));
     nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(nameLabel);
     // Two lines at a phone's width rather than cut at the box's edge.
-    PlainLabel* stays = makePlainLabel(QStringLiteral("Local data will remain on device"), AppFonts::sansFont(13),
-        QColor(AppColors::textSecondary), box, 2);
+    PlainLabel* stays = makePlainLabel(QStringLiteral("Local data will remain on device"),
+        AppFonts::sansFont(13), QColor(AppColors::textSecondary), box, 2);
     stays->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(stays);
     row->addLayout(texts, 1);
     column->addWidget(box);
     column->addSpacing(24);
 
-    auto [cancel, disconnect] = addConfirmActions(column, {QStringLiteral("Cancel"), QStringLiteral("disconnect_dialog_cancel")},
-        {QStringLiteral("Disconnect"), QStringLiteral("disconnect_dialog_confirm")}, QColor(AppColors::error), panel);
+    auto [cancel, disconnect]
+        = addConfirmActions(column, {QStringLiteral("Cancel"), QStringLiteral("disconnect_dialog_cancel")},
+            {QStringLiteral("Disconnect"), QStringLiteral("disconnect_dialog_confirm")},
+            QColor(AppColors::error), panel);
     connect(cancel, &TintedBox::tapped, this, [this] { dismissWithFalse(this); });
     connect(disconnect, &TintedBox::tapped, this, [this] { dismissWithTrue(this); });
 }

@@ -17,9 +17,11 @@ LoginErrorLook loginErrorLook(std::optional<AuthErrorType> type)
     }
     switch (*type) {
     case AuthErrorType::accountPendingConfirmation:
-        return {AppColors::warning, QStringLiteral("Resend confirmation email"), QStringLiteral("/resend-confirmation")};
+        return {AppColors::warning, QStringLiteral("Resend confirmation email"),
+            QStringLiteral("/resend-confirmation")};
     case AuthErrorType::passwordNotSet:
-        return {AppColors::warning, QStringLiteral("Set password on web portal"), QStringLiteral("/set-password")};
+        return {AppColors::warning, QStringLiteral("Set password on web portal"),
+            QStringLiteral("/set-password")};
     case AuthErrorType::networkError:
         return {AppColors::warning, {}, {}};
     case AuthErrorType::accountDeactivated:

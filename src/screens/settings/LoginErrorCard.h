@@ -16,8 +16,8 @@ class QPushButton;
 struct LoginErrorLook
 {
     QRgb colour;
-    QString actionText;  // empty: no link
-    QString portalPath;  // the portal page the link opens
+    QString actionText; // empty: no link
+    QString portalPath; // the portal page the link opens
 };
 
 // No kind is a form check of the screen's own.

@@ -47,7 +47,8 @@ ReplaceAuditsDialog::ReplaceAuditsDialog(const Texts& texts, QWidget* parent)
     setObjectName(texts.name + QStringLiteral("_dialog"));
     QVBoxLayout* column = makeDialogPanel(this);
     QWidget* panel = column->parentWidget();
-    column->addWidget(makeDialogBadge(AppIcons::warning, QColor(AppColors::warning), panel), 0, Qt::AlignHCenter);
+    column->addWidget(
+        makeDialogBadge(AppIcons::warning, QColor(AppColors::warning), panel), 0, Qt::AlignHCenter);
     column->addSpacing(16);
     addDialogTitle(column, texts.title, texts.body, panel);
     column->addSpacing(24);
@@ -60,7 +61,8 @@ ReplaceAuditsDialog::ReplaceAuditsDialog(const Texts& texts, QWidget* parent)
 
 QCoro::Task<bool> confirmReplacingAudits(QWidget* from, int changes, int photos)
 {
-    QCoro::Task<QVariant> shown = showDialog(from, new ReplaceAuditsDialog(changes, photos), panelDialogOptions());
+    QCoro::Task<QVariant> shown
+        = showDialog(from, new ReplaceAuditsDialog(changes, photos), panelDialogOptions());
     const QVariant answer = co_await shown;
     co_return answer.isValid() && answer.toBool();
 }

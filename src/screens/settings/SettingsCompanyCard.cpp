@@ -42,13 +42,15 @@ SettingsCompanyCard::SettingsCompanyCard(SettingsScreenController* controller, Q
     auto* banner = new QHBoxLayout(m_banner);
     banner->setContentsMargins(16, 12, 16, 12);
     banner->setSpacing(10);
-    banner->addWidget(makeGlyphLabel(AppIcons::warning, 20, QColor(AppColors::error), m_banner), 0, Qt::AlignTop);
+    banner->addWidget(
+        makeGlyphLabel(AppIcons::warning, 20, QColor(AppColors::error), m_banner), 0, Qt::AlignTop);
     auto* bannerTexts = new QVBoxLayout;
     bannerTexts->setSpacing(2);
-    bannerTexts->addWidget(makePlainLabel(QStringLiteral("Company No Longer Available"), AppFonts::sansFont(14, 600),
-        QColor(AppColors::error), m_banner));
+    bannerTexts->addWidget(makePlainLabel(QStringLiteral("Company No Longer Available"),
+        AppFonts::sansFont(14, 600), QColor(AppColors::error), m_banner));
     PlainLabel* bannerText = makePlainLabel(
-        QStringLiteral("This company no longer exists in our records. Please contact your administrator or disconnect."),
+        QStringLiteral(
+            "This company no longer exists in our records. Please contact your administrator or disconnect."),
         AppFonts::sansFont(13), QColor(AppColors::textSecondary), m_banner);
     bannerText->setWordWrap(true);
     bannerText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -105,11 +107,12 @@ QWidget* SettingsCompanyCard::buildHeader()
     m_disconnect->setObjectName(QStringLiteral("settings_disconnect"));
     m_disconnect->setCursor(Qt::PointingHandCursor);
     m_disconnect->setIcon(phosphorGlyphIcon(AppIcons::signOut, 16, 14, 0xFFFFFFFF, devicePixelRatioF()));
-    m_disconnect->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %2;"
-                                               " border-radius: 8px; padding: 8px 14px; font-size: 13px; }"
-                                               "QPushButton:focus { border: 2px solid %3; outline: none; }")
-                                    .arg(QColor(kRed).name(), QColor(AppColors::error).name(),
-                                        QColor(AppColors::textPrimary).name()));
+    m_disconnect->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %2;"
+                       " border-radius: 8px; padding: 8px 14px; font-size: 13px; }"
+                       "QPushButton:focus { border: 2px solid %3; outline: none; }")
+            .arg(
+                QColor(kRed).name(), QColor(AppColors::error).name(), QColor(AppColors::textPrimary).name()));
     connect(m_disconnect, &QPushButton::clicked, this, &SettingsCompanyCard::disconnectRequested);
     row->addWidget(m_disconnect, 0, Qt::AlignVCenter);
     return m_header;
@@ -145,20 +148,22 @@ QWidget* SettingsCompanyCard::buildAccess()
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(10);
     row->addWidget(makeGlyphLabel(AppIcons::shieldCheck, 16, QColor(AppColors::textSecondary), rowBox));
-    row->addWidget(makePlainLabel(QStringLiteral("Access Type"), AppFonts::sansFont(14), QColor(AppColors::textPrimary), rowBox));
+    row->addWidget(makePlainLabel(
+        QStringLiteral("Access Type"), AppFonts::sansFont(14), QColor(AppColors::textPrimary), rowBox));
     row->addStretch(1);
     m_accessValue = makePlainLabel({}, AppFonts::sansFont(14, 600), QColor(kGreen), rowBox);
     m_accessValue->setObjectName(QStringLiteral("settings_access_type"));
     row->addWidget(m_accessValue);
     column->addWidget(rowBox);
 
-    m_limitedBox = new TintedBox(AppColors::withAlpha(AppColors::warning, 0.10), AppColors::withAlpha(AppColors::warning, 0.30),
-        8, m_access);
+    m_limitedBox = new TintedBox(AppColors::withAlpha(AppColors::warning, 0.10),
+        AppColors::withAlpha(AppColors::warning, 0.30), 8, m_access);
     auto* limited = new QHBoxLayout(m_limitedBox);
     limited->setContentsMargins(14, 10, 14, 10);
     limited->setSpacing(10);
     limited->addWidget(makeGlyphLabel(AppIcons::lock, 16, QColor(AppColors::warning), m_limitedBox));
-    m_limitedCount = makePlainLabel({}, AppFonts::sansFont(13, 500), QColor(AppColors::warning), m_limitedBox);
+    m_limitedCount
+        = makePlainLabel({}, AppFonts::sansFont(13, 500), QColor(AppColors::warning), m_limitedBox);
     m_limitedCount->setObjectName(QStringLiteral("settings_access_count"));
     limited->addWidget(m_limitedCount, 1);
     column->addWidget(m_limitedBox);
@@ -174,7 +179,8 @@ QWidget* SettingsCompanyCard::buildLoginForm()
     column->setSpacing(8);
 
     column->addWidget(SettingsParts::fieldLabel(QStringLiteral("Company Code"), m_form));
-    m_code = SettingsParts::textField(QStringLiteral("settings_company_code"), QStringLiteral("Enter company code"), AppIcons::buildings, m_form);
+    m_code = SettingsParts::textField(QStringLiteral("settings_company_code"),
+        QStringLiteral("Enter company code"), AppIcons::buildings, m_form);
     m_code->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
     connect(m_code, &QLineEdit::textEdited, this, [this](const QString& text) {
         // Shown in capitals as it is typed, the cursor staying where the letter went in.
@@ -193,7 +199,8 @@ QWidget* SettingsCompanyCard::buildLoginForm()
     column->addSpacing(6);
 
     column->addWidget(SettingsParts::fieldLabel(QStringLiteral("Password"), m_form));
-    m_password = SettingsParts::textField(QStringLiteral("settings_password"), QStringLiteral("Enter your password"), AppIcons::lockKey, m_form);
+    m_password = SettingsParts::textField(QStringLiteral("settings_password"),
+        QStringLiteral("Enter your password"), AppIcons::lockKey, m_form);
     m_password->setEchoMode(QLineEdit::Password);
     m_reveal = m_password->addAction(
         phosphorGlyphIcon(AppIcons::eye, 18, 16, AppColors::textSecondary), QLineEdit::TrailingPosition);
@@ -241,9 +248,11 @@ QWidget* SettingsCompanyCard::buildLoginForm()
     connect(m_login, &QPushButton::clicked, this, &SettingsCompanyCard::loginRequested);
     column->addWidget(m_login);
 
-    QPushButton* join = SettingsParts::link(QStringLiteral("Don't Have A Code?"), AppIcons::arrowSquareOut, m_form);
+    QPushButton* join
+        = SettingsParts::link(QStringLiteral("Don't Have A Code?"), AppIcons::arrowSquareOut, m_form);
     join->setObjectName(QStringLiteral("settings_join"));
-    connect(join, &QPushButton::clicked, this, [this] { Q_EMIT portalPageRequested(QStringLiteral("/join")); });
+    connect(
+        join, &QPushButton::clicked, this, [this] { Q_EMIT portalPageRequested(QStringLiteral("/join")); });
     column->addWidget(join, 0, Qt::AlignHCenter);
     return m_form;
 }
@@ -261,9 +270,9 @@ void SettingsCompanyCard::render()
     setBorderWidth(invalid ? 1 : 0.5);
     m_banner->setVisible(invalid);
     m_header->setTopCornersOnly(true);
-    m_header->setColors(invalid        ? AppColors::withAlpha(AppColors::error, 0.05)
-            : connected ? AppColors::withAlpha(kGreen, 0.10)
-                        : QColor(Qt::transparent),
+    m_header->setColors(invalid ? AppColors::withAlpha(AppColors::error, 0.05)
+            : connected         ? AppColors::withAlpha(kGreen, 0.10)
+                                : QColor(Qt::transparent),
         Qt::transparent);
     const QRgb statusColour = connected ? kGreen : kGrey;
     m_statusIcon->setColors(AppColors::withAlpha(statusColour, 0.18), Qt::transparent);
@@ -295,7 +304,8 @@ void SettingsCompanyCard::render()
     m_password->setEchoMode(c.obscurePassword() ? QLineEdit::Password : QLineEdit::Normal);
     m_reveal->setIcon(phosphorGlyphIcon(c.obscurePassword() ? AppIcons::eye : AppIcons::eyeSlash, 18, 16,
         AppColors::textSecondary, devicePixelRatioF()));
-    m_reveal->setToolTip(c.obscurePassword() ? QStringLiteral("Show password") : QStringLiteral("Hide password"));
+    m_reveal->setToolTip(
+        c.obscurePassword() ? QStringLiteral("Show password") : QStringLiteral("Hide password"));
     if (m_revealButton)
         m_revealButton->setAccessibleName(m_reveal->toolTip());
     m_error->setVisible(c.errorMessage().has_value());
@@ -305,5 +315,6 @@ void SettingsCompanyCard::render()
     m_login->setEnabled(!c.isBusy() && c.isFormComplete());
     m_login->setText(c.isBusy() ? QString() : QStringLiteral("Login"));
     m_loginSpinner->setVisible(c.isBusy());
-    m_loginSpinner->move((m_login->width() - m_loginSpinner->width()) / 2, (m_login->height() - m_loginSpinner->height()) / 2);
+    m_loginSpinner->move(
+        (m_login->width() - m_loginSpinner->width()) / 2, (m_login->height() - m_loginSpinner->height()) / 2);
 }

@@ -12,7 +12,8 @@
 
 namespace {
 
-PlainLabel* addRow(QVBoxLayout* column, char32_t icon, const QString& label, const QString& name, QWidget* parent)
+PlainLabel* addRow(
+    QVBoxLayout* column, char32_t icon, const QString& label, const QString& name, QWidget* parent)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
@@ -38,7 +39,8 @@ SettingsDeviceCard::SettingsDeviceCard(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
-    m_deviceId = addRow(column, AppIcons::desktop, QStringLiteral("Device ID"), QStringLiteral("settings_device_id"), this);
+    m_deviceId = addRow(
+        column, AppIcons::desktop, QStringLiteral("Device ID"), QStringLiteral("settings_device_id"), this);
     column->addWidget(SettingsParts::divider(this));
     m_deviceTag = addRow(column, AppIcons::fingerprint, QStringLiteral("Unique Identifier"),
         QStringLiteral("settings_device_tag"), this);

@@ -60,7 +60,8 @@ QPushButton* link(const QString& text, char32_t icon, QWidget* parent, QRgb colo
 
 TintedBox* badge(const QString& text, QRgb colour, QWidget* parent)
 {
-    auto* box = new TintedBox(AppColors::withAlpha(colour, 0.15), AppColors::withAlpha(colour, 0.3), 6, parent);
+    auto* box
+        = new TintedBox(AppColors::withAlpha(colour, 0.15), AppColors::withAlpha(colour, 0.3), 6, parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(8, 2, 8, 2);
     row->addWidget(makePlainLabel(text, AppFonts::sansFont(11, 600), QColor(colour), box));

@@ -2,21 +2,21 @@
 
 #include <QDesktopServices>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QLoggingCategory>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "cloud/backend/BackendUrl.h"
-#include "core/settings/AccountDeployment.h"
 #include "core/controllers/AccountConnection.h"
-#include "core/services/CoreProviders.h"
 #include "core/controllers/SettingsScreenController.h"
-#include "core/services/ServiceProviders.h"
-#include "core/tasks/Detached.h"
 #include "core/controllers/SyncStatusSectionController.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/ServiceProviders.h"
+#include "core/settings/AccountDeployment.h"
+#include "core/tasks/Detached.h"
 #include "screens/settings/DisconnectDialog.h"
 #include "screens/settings/LoginErrorCard.h"
 #include "screens/settings/ReplaceAuditsDialog.h"
@@ -206,7 +206,8 @@ void SettingsScreen::focusInEvent(QFocusEvent* event)
 
 void SettingsScreen::focusFirstField()
 {
-    for (QWidget* field : {static_cast<QWidget*>(m_user->emailField()), static_cast<QWidget*>(m_company->companyCodeField())}) {
+    for (QWidget* field :
+        {static_cast<QWidget*>(m_user->emailField()), static_cast<QWidget*>(m_company->companyCodeField())}) {
         if (field->isVisibleTo(this) && field->isEnabled()) {
             field->setFocus(Qt::OtherFocusReason);
             return;
@@ -234,7 +235,8 @@ QCoro::Task<> SettingsScreen::login()
         co_return;
     }
     if (result == SettingsScreenController::LoginResult::askToClearWork) {
-        const AccountConnection::PendingWork work = providers().read(accountConnectionProvider)->pendingWork();
+        const AccountConnection::PendingWork work
+            = providers().read(accountConnectionProvider)->pendingWork();
         auto asking = confirmReplacingAudits(this, work.syncEntries, work.photos);
         const bool replace = co_await asking;
         if (!self || !replace) {
@@ -308,7 +310,8 @@ QCoro::Task<> SettingsScreen::saveEmail()
         showTopOfPage();
         break;
     case SettingsScreenController::EmailResult::failed:
-        showSnackBar(this, QStringLiteral("Failed to validate email. Please try again."), coloured(AppColors::error));
+        showSnackBar(
+            this, QStringLiteral("Failed to validate email. Please try again."), coloured(AppColors::error));
         break;
     case SettingsScreenController::EmailResult::nothing:
     case SettingsScreenController::EmailResult::saved:
@@ -344,7 +347,8 @@ void SettingsScreen::openPortalPage(const QString& path)
     const std::shared_ptr<const AccountDeployment> deployment = providers().read(accountDeploymentProvider);
     const std::optional<QUrl> url = portalPageUrl(deployment ? deployment->portalBaseUrl : QUrl(), path);
     if (!url) {
-        qCInfo(lcSettingsView).noquote() << "[Settings] No web portal is set up; the page" << path << "is not opened";
+        qCInfo(lcSettingsView).noquote()
+            << "[Settings] No web portal is set up; the page" << path << "is not opened";
         return;
     }
     if (!QDesktopServices::openUrl(*url)) {

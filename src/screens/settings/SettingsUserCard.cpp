@@ -47,7 +47,8 @@ SettingsUserCard::SettingsUserCard(SettingsScreenController* controller, QWidget
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(SettingsParts::roundIcon(AppIcons::person, AppColors::background, QColor(AppColors::gold), 40, this));
+    header->addWidget(
+        SettingsParts::roundIcon(AppIcons::person, AppColors::background, QColor(AppColors::gold), 40, this));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(makePlainLabel(QStringLiteral("Your Information"), AppFonts::sansFont(16, 600),
@@ -70,7 +71,8 @@ SettingsUserCard::SettingsUserCard(SettingsScreenController* controller, QWidget
     TintedBox* nameRow = valueRow(AppIcons::person, m_name, m_nameBlock);
     QFont noNameFont = AppFonts::sansFont(15);
     noNameFont.setItalic(true);
-    m_noName = makePlainLabel(QStringLiteral("Not set in account"), noNameFont, QColor(AppColors::textHint), nameRow);
+    m_noName = makePlainLabel(
+        QStringLiteral("Not set in account"), noNameFont, QColor(AppColors::textHint), nameRow);
     m_noName->setObjectName(QStringLiteral("settings_full_name_unset"));
     static_cast<QHBoxLayout*>(nameRow->layout())->addWidget(m_noName, 1);
     m_nameCheck = makeGlyphLabel(AppIcons::checkCircle, 18, QColor(kGreen), nameRow);
@@ -141,7 +143,8 @@ bool SettingsUserCard::eventFilter(QObject* watched, QEvent* event)
 {
     // Escape in an edit of the stored e-mail is its Cancel; otherwise it goes on to close the screen.
     if (watched == m_emailField && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_controller && m_controller->isEditingEmail()) {
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_controller
+        && m_controller->isEditingEmail()) {
         m_controller->cancelEditEmail();
         return true;
     }
@@ -164,7 +167,8 @@ void SettingsUserCard::render()
     }
     const SettingsScreenController& c = *m_controller;
     const bool connected = c.isConnected();
-    m_subtitle->setText(connected ? QStringLiteral("From your account") : QStringLiteral("Login to sync with cloud"));
+    m_subtitle->setText(
+        connected ? QStringLiteral("From your account") : QStringLiteral("Login to sync with cloud"));
 
     m_nameBlock->setVisible(connected);
     const bool hasName = !c.userNameText().isEmpty();
@@ -186,5 +190,6 @@ void SettingsUserCard::render()
     }
     m_emailField->setEnabled(!c.isBusy());
     m_spinner->setVisible(c.isBusy());
-    m_spinner->move(m_emailField->width() - m_spinner->width() - 14, (m_emailField->height() - m_spinner->height()) / 2);
+    m_spinner->move(
+        m_emailField->width() - m_spinner->width() - 14, (m_emailField->height() - m_spinner->height()) / 2);
 }

@@ -17,14 +17,15 @@ SessionExpiredDialog::SessionExpiredDialog(QWidget* parent)
     QVBoxLayout* column = makeDialogPanel(this);
     QWidget* panel = column->parentWidget();
     column->addWidget(makeIconTile(AppIcons::warningCircle, QColor(AppColors::error),
-                          AppColors::withAlpha(AppColors::error, 0.15), AppColors::withAlpha(AppColors::error, 0.3),
-                          56, 14, panel),
+                          AppColors::withAlpha(AppColors::error, 0.15),
+                          AppColors::withAlpha(AppColors::error, 0.3), 56, 14, panel),
         0, Qt::AlignHCenter);
     column->addSpacing(16);
     addDialogTitle(column, QStringLiteral("Session Expired"),
         QStringLiteral("Please log out and log back in to continue."), panel);
     column->addSpacing(24);
-    TintedBox* ok = makeBoxButton(QStringLiteral("OK"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), panel);
+    TintedBox* ok = makeBoxButton(
+        QStringLiteral("OK"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), panel);
     ok->setObjectName(QStringLiteral("session_expired_ok"));
     column->addWidget(ok);
     connect(ok, &TintedBox::tapped, this, &SessionExpiredDialog::finished);

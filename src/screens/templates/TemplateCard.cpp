@@ -38,8 +38,8 @@ QWidget* kindTile(const TemplateCardModel& model, QWidget* parent)
         glyph, tint, AppColors::withAlpha(tint, 0.12), AppColors::withAlpha(tint, 0.3), 44, 10, holder);
     tile->move(0, 4);
     if (model.isGlobal) {
-        TintedBox* badge = makeIconTile(AppIcons::globe, QColor(AppColors::background), QColor(AppColors::gold),
-            QColor(AppColors::card), 18, 9, holder);
+        TintedBox* badge = makeIconTile(AppIcons::globe, QColor(AppColors::background),
+            QColor(AppColors::gold), QColor(AppColors::card), 18, 9, holder);
         badge->setObjectName(QStringLiteral("template_globe_badge"));
         badge->move(30, 0);
         badge->raise();
@@ -66,7 +66,8 @@ public:
 
     QSize sizeHint() const override
     {
-        return {QFontMetrics(fontAt(kSizes[0])).horizontalAdvance(m_spec.text) + 2 * kPad, heightForWidth(120)};
+        return {
+            QFontMetrics(fontAt(kSizes[0])).horizontalAdvance(m_spec.text) + 2 * kPad, heightForWidth(120)};
     }
     QSize minimumSizeHint() const override { return {2 * kPad + 8, heightForWidth(2 * kPad + 8)}; }
     bool hasHeightForWidth() const override { return true; }
@@ -179,7 +180,8 @@ private:
                 continue;
             }
             // At least three letters go on to the next line: a hyphen before one or two reads as a slip.
-            const int word = rest.indexOf(QLatin1Char(' ')) < 0 ? int(rest.size()) : int(rest.indexOf(QLatin1Char(' ')));
+            const int word
+                = rest.indexOf(QLatin1Char(' ')) < 0 ? int(rest.size()) : int(rest.indexOf(QLatin1Char(' ')));
             int letters = 1;
             while (letters + 1 <= word - 3
                 && metrics.horizontalAdvance(rest.left(letters + 1) + QLatin1Char('-')) <= available)
@@ -266,8 +268,8 @@ QWidget* TemplateCard::buildContent()
     head->addWidget(kindTile(m_model, content), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    PlainLabel* name
-        = makePlainLabel(m_model.name, AppFonts::sansFont(15, 600), QColor(AppColors::textPrimary), content, 2);
+    PlainLabel* name = makePlainLabel(
+        m_model.name, AppFonts::sansFont(15, 600), QColor(AppColors::textPrimary), content, 2);
     name->setObjectName(QStringLiteral("template_name"));
     texts->addWidget(name);
     auto* meta = new QHBoxLayout;
@@ -276,7 +278,8 @@ QWidget* TemplateCard::buildContent()
         AppColors::withAlpha(AppColors::goldDeep, 0.4), 6, content);
     auto* pillLayout = new QHBoxLayout(pill);
     pillLayout->setContentsMargins(8, 2, 8, 2);
-    PlainLabel* code = makePlainLabel(m_model.summaryCode, AppFonts::monoFont(11, 700), QColor(AppColors::goldDeep), pill);
+    PlainLabel* code
+        = makePlainLabel(m_model.summaryCode, AppFonts::monoFont(11, 700), QColor(AppColors::goldDeep), pill);
     code->setObjectName(QStringLiteral("template_code"));
     pillLayout->addWidget(code);
     meta->addWidget(pill, 0);
@@ -312,14 +315,14 @@ QWidget* TemplateCard::buildContent()
         actions->addWidget(global);
     }
     if (m_model.isOwn) {
-        TintedBox* local = action(QStringLiteral("Make Local"), AppIcons::cloudDownload, AppColors::textSecondary,
-            QStringLiteral("template_make_local"), content);
+        TintedBox* local = action(QStringLiteral("Make Local"), AppIcons::cloudDownload,
+            AppColors::textSecondary, QStringLiteral("template_make_local"), content);
         connect(local, &TintedBox::tapped, this, &TemplateCard::makeLocalRequested);
         actions->addWidget(local);
     }
     if (m_model.canDelete) {
-        TintedBox* remove = action(
-            QStringLiteral("Delete"), AppIcons::trash, AppColors::error, QStringLiteral("template_delete"), content);
+        TintedBox* remove = action(QStringLiteral("Delete"), AppIcons::trash, AppColors::error,
+            QStringLiteral("template_delete"), content);
         connect(remove, &TintedBox::tapped, this, &TemplateCard::deleteRequested);
         actions->addWidget(remove);
     }
@@ -331,7 +334,8 @@ void TemplateCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor edge = m_model.isGlobal ? AppColors::withAlpha(AppColors::gold, 0.45) : QColor(AppColors::border);
+    const QColor edge
+        = m_model.isGlobal ? AppColors::withAlpha(AppColors::gold, 0.45) : QColor(AppColors::border);
     painter.setPen(QPen(edge, 1));
     painter.setBrush(QColor(AppColors::card));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);

@@ -51,18 +51,20 @@ QString sectionTitle(bool global, int count)
 QWidget* sectionHeader(bool global, int count, QWidget* parent)
 {
     auto* header = new QWidget(parent);
-    header->setObjectName(global ? QStringLiteral("template_section_global") : QStringLiteral("template_section_local"));
+    header->setObjectName(
+        global ? QStringLiteral("template_section_global") : QStringLiteral("template_section_local"));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(4, 4, 4, 0);
     row->setSpacing(10);
     const QColor tint = global ? QColor(AppColors::gold) : QColor(AppColors::textSecondary);
     row->addWidget(makeGlyphLabel(global ? AppIcons::globe : AppIcons::deviceMobile, 18, tint, header));
-    PlainLabel* title = makePlainLabel(sectionTitle(global, count), AppFonts::sansFont(15, 700),
-        QColor(AppColors::textPrimary), header, 1);
+    PlainLabel* title = makePlainLabel(
+        sectionTitle(global, count), AppFonts::sansFont(15, 700), QColor(AppColors::textPrimary), header, 1);
     title->setObjectName(QStringLiteral("template_section_title"));
     row->addWidget(title);
-    row->addWidget(makePlainLabel(global ? QStringLiteral("Shared with team") : QStringLiteral("This device only"),
-        AppFonts::sansFont(12), QColor(AppColors::textHint), header, 1));
+    row->addWidget(
+        makePlainLabel(global ? QStringLiteral("Shared with team") : QStringLiteral("This device only"),
+            AppFonts::sansFont(12), QColor(AppColors::textHint), header, 1));
     row->addStretch(1);
     return header;
 }
@@ -98,7 +100,8 @@ TemplateLibraryScreen::TemplateLibraryScreen(const ScreenContext& context, QStri
                                          "QToolButton:hover { background: %2; border-radius: 20px; }"
                                          "QToolButton:focus { border: 2px solid %1; border-radius: 20px; }")
                               .arg(QColor(AppColors::gold).name(), QColor(AppColors::card).name()));
-    connect(reload, &QToolButton::clicked, this, [this] { start(refresh(), "[TemplateLibrary] Refresh failed:"); });
+    connect(reload, &QToolButton::clicked, this,
+        [this] { start(refresh(), "[TemplateLibrary] Refresh failed:"); });
     bar->addAction(reload);
     root->addWidget(bar);
 
@@ -141,7 +144,8 @@ QCoro::Task<> TemplateLibraryScreen::load()
         QCoro::Task<TemplateLibraryState> loading = controller->loadLibrary();
         co_await loading;
     } catch (const std::exception& error) {
-        qCWarning(lcTemplateScreen).noquote() << "[TemplateLibrary] Loading the library failed:" << error.what();
+        qCWarning(lcTemplateScreen).noquote()
+            << "[TemplateLibrary] Loading the library failed:" << error.what();
         if (!self)
             co_return;
         m_loadFailed = true;
@@ -186,8 +190,9 @@ void TemplateLibraryScreen::render()
                 auto* message = new QWidget(m_body);
                 auto* column = new QVBoxLayout(message);
                 column->addStretch(1);
-                addEmptyMessage(column, AppIcons::warningCircle, 48, QStringLiteral("Templates could not be loaded."),
-                    16, QStringLiteral("Press F5 to try again."), 13, message);
+                addEmptyMessage(column, AppIcons::warningCircle, 48,
+                    QStringLiteral("Templates could not be loaded."), 16,
+                    QStringLiteral("Press F5 to try again."), 13, message);
                 column->addStretch(1);
                 m_body->addWidget(message);
                 m_failureView = message;
@@ -243,10 +248,13 @@ QWidget* TemplateLibraryScreen::buildLibrary()
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(12);
     const std::array<std::pair<char32_t, QString>, 2> labels{
-        std::pair{AppIcons::fixture, QStringLiteral("Fixtures")}, std::pair{AppIcons::pole, QStringLiteral("Poles")}};
+        std::pair{AppIcons::fixture, QStringLiteral("Fixtures")},
+        std::pair{AppIcons::pole, QStringLiteral("Poles")}};
     for (int index = 0; index < 2; ++index) {
-        auto* button = new TemplateTabButton(labels[static_cast<size_t>(index)].first, labels[static_cast<size_t>(index)].second, library);
-        button->setObjectName(index == fixturesTab ? QStringLiteral("templates_tab_fixtures") : QStringLiteral("templates_tab_poles"));
+        auto* button = new TemplateTabButton(
+            labels[static_cast<size_t>(index)].first, labels[static_cast<size_t>(index)].second, library);
+        button->setObjectName(index == fixturesTab ? QStringLiteral("templates_tab_fixtures")
+                                                   : QStringLiteral("templates_tab_poles"));
         button->setSelected(index == m_selectedTab);
         connect(button, &QAbstractButton::clicked, this, [this, index] { selectTab(index); });
         m_tabButtons[static_cast<size_t>(index)] = button;
@@ -271,7 +279,8 @@ QWidget* TemplateLibraryScreen::buildTabPage(int index)
 {
     const size_t i = static_cast<size_t>(index);
     auto* page = new QStackedWidget(m_tabPages);
-    page->setObjectName(index == fixturesTab ? QStringLiteral("templates_page_fixtures") : QStringLiteral("templates_page_poles"));
+    page->setObjectName(index == fixturesTab ? QStringLiteral("templates_page_fixtures")
+                                             : QStringLiteral("templates_page_poles"));
 
     auto* empty = new QWidget(page);
     empty->setObjectName(QStringLiteral("templates_empty"));
@@ -280,7 +289,8 @@ QWidget* TemplateLibraryScreen::buildTabPage(int index)
     const bool poles = index == polesTab;
     addEmptyMessage(emptyColumn, poles ? AppIcons::pole : AppIcons::fixture, 64,
         poles ? QStringLiteral("No Pole Templates") : QStringLiteral("No Fixture Templates"), 18,
-        (poles ? QStringLiteral("Save a pole as a template during auditing") : QStringLiteral("Save a fixture as a template during auditing"))
+        (poles ? QStringLiteral("Save a pole as a template during auditing")
+               : QStringLiteral("Save a fixture as a template during auditing"))
             + QStringLiteral("\nto quickly reuse common configurations"),
         13, empty);
     emptyColumn->addStretch(2);
@@ -293,10 +303,11 @@ QWidget* TemplateLibraryScreen::buildTabPage(int index)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab goes from card to card; the list would be a stop that shows no focus.
     scroll->setFocusPolicy(Qt::NoFocus);
-    auto* list = new KeyedList({.make = [this, index](const QString& key, QWidget* parent) { return makeRow(index, key, parent); },
-                                   .update = [this, index](QWidget* row, const QString& key) { updateRow(index, row, key); },
-                                   .spacing = 12,
-                                   .bottomMargin = 24},
+    auto* list = new KeyedList(
+        {.make = [this, index](const QString& key, QWidget* parent) { return makeRow(index, key, parent); },
+            .update = [this, index](QWidget* row, const QString& key) { updateRow(index, row, key); },
+            .spacing = 12,
+            .bottomMargin = 24},
         scroll);
     scroll->setWidget(list);
     m_lists[i] = list;
@@ -319,12 +330,15 @@ QWidget* TemplateLibraryScreen::makeRow(int index, const QString& key, QWidget* 
         return sectionHeader(true, static_cast<int>(m_tabs[i].global.size()), parent);
     auto* card = new TemplateCard(m_cards[i].value(key), parent);
     // The card's row is looked up again at the click: the rows may have changed since it was made.
-    connect(card, &TemplateCard::deleteRequested, this,
-        [this, card] { start(deleteTemplate(card->model()), "[TemplateLibrary] Deleting a template failed:"); });
-    connect(card, &TemplateCard::makeGlobalRequested, this,
-        [this, card] { start(makeGlobal(card->model()), "[TemplateLibrary] Making a template global failed:"); });
-    connect(card, &TemplateCard::makeLocalRequested, this,
-        [this, card] { start(makeLocal(card->model()), "[TemplateLibrary] Making a template local failed:"); });
+    connect(card, &TemplateCard::deleteRequested, this, [this, card] {
+        start(deleteTemplate(card->model()), "[TemplateLibrary] Deleting a template failed:");
+    });
+    connect(card, &TemplateCard::makeGlobalRequested, this, [this, card] {
+        start(makeGlobal(card->model()), "[TemplateLibrary] Making a template global failed:");
+    });
+    connect(card, &TemplateCard::makeLocalRequested, this, [this, card] {
+        start(makeLocal(card->model()), "[TemplateLibrary] Making a template local failed:");
+    });
     return card;
 }
 
@@ -334,7 +348,8 @@ void TemplateLibraryScreen::updateRow(int index, QWidget* row, const QString& ke
     if (key == kLocalHeader || key == kGlobalHeader) {
         const bool global = key == kGlobalHeader;
         if (auto* title = row->findChild<PlainLabel*>(QStringLiteral("template_section_title")))
-            title->setText(sectionTitle(global, static_cast<int>(global ? m_tabs[i].global.size() : m_tabs[i].local.size())));
+            title->setText(sectionTitle(
+                global, static_cast<int>(global ? m_tabs[i].global.size() : m_tabs[i].local.size())));
         return;
     }
     if (auto* card = qobject_cast<TemplateCard*>(row); card && m_cards[i].contains(key))
@@ -384,9 +399,11 @@ TemplateLibraryScreen::ActionHold::~ActionHold()
         m_screen->m_acting.remove(m_key);
 }
 
-std::unique_ptr<TemplateLibraryScreen::ActionHold> TemplateLibraryScreen::holdAction(const TemplateCardModel& card)
+std::unique_ptr<TemplateLibraryScreen::ActionHold> TemplateLibraryScreen::holdAction(
+    const TemplateCardModel& card)
 {
-    const QString key = (card.kind == TemplateKind::pole ? QStringLiteral("pole:") : QStringLiteral("fixture:"))
+    const QString key
+        = (card.kind == TemplateKind::pole ? QStringLiteral("pole:") : QStringLiteral("fixture:"))
         + (card.isGlobal ? kGlobalPrefix : kLocalPrefix) + card.id;
     if (m_acting.contains(key))
         return nullptr;
@@ -402,8 +419,8 @@ QCoro::Task<> TemplateLibraryScreen::report(TemplateActionResult result, QString
         co_await shown;
         co_return;
     }
-    qCWarning(lcTemplateScreen).noquote() << "[TemplateLibrary]" << failureText
-                                          << (result.error ? result.error->message : QString());
+    qCWarning(lcTemplateScreen).noquote()
+        << "[TemplateLibrary]" << failureText << (result.error ? result.error->message : QString());
     showSnackBar(this, failureText, coloured(AppColors::error));
 }
 
@@ -423,7 +440,8 @@ QCoro::Task<> TemplateLibraryScreen::deleteTemplate(TemplateCardModel card)
     if (!self || !confirmed || !m_controller)
         co_return;
     const std::shared_ptr<TemplateLibraryController> controller = m_controller;
-    QCoro::Task<TemplateActionResult> deleting = controller->deleteTemplate(card.kind, card.id, card.isGlobal);
+    QCoro::Task<TemplateActionResult> deleting
+        = controller->deleteTemplate(card.kind, card.id, card.isGlobal);
     const TemplateActionResult result = co_await deleting;
     if (!self)
         co_return;

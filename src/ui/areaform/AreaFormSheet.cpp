@@ -45,7 +45,8 @@ AreaFormSheet::AreaFormSheet(Services services, QString projectId, std::optional
     std::optional<Area> area, QWidget* parent)
     : QWidget(parent)
     , m_services(std::move(services))
-    , m_controller(new AreaFormController(std::move(projectId), std::move(projectName), std::move(area), m_services.files, this))
+    , m_controller(new AreaFormController(
+          std::move(projectId), std::move(projectName), std::move(area), m_services.files, this))
 {
     setObjectName(QStringLiteral("area_form"));
     auto* column = new QVBoxLayout(this);
@@ -116,14 +117,14 @@ QLineEdit* AreaFormSheet::lineField(Text field, const QString& name, const QStri
     edit->setPlaceholderText(hint);
     edit->setText(m_controller->text(field));
     AppTextStyles::input().applyTo(edit);
-    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
-        m_controller->setText(field, text);
-    });
+    connect(edit, &QLineEdit::textEdited, this,
+        [this, field](const QString& text) { m_controller->setText(field, text); });
     connect(edit, &QLineEdit::returnPressed, this, &AreaFormSheet::submit);
     return edit;
 }
 
-QPlainTextEdit* AreaFormSheet::textArea(Text field, const QString& name, const QString& hint, int lines, QWidget* parent)
+QPlainTextEdit* AreaFormSheet::textArea(
+    Text field, const QString& name, const QString& hint, int lines, QWidget* parent)
 {
     auto* edit = new QPlainTextEdit(parent);
     edit->setObjectName(name);
@@ -137,9 +138,8 @@ QPlainTextEdit* AreaFormSheet::textArea(Text field, const QString& name, const Q
     edit->ensurePolished();
     const int documentMargins = 2 * qCeil(edit->document()->documentMargin());
     edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + documentMargins + 30 + kLineSlack);
-    connect(edit, &QPlainTextEdit::textChanged, this, [this, field, edit] {
-        m_controller->setText(field, edit->toPlainText());
-    });
+    connect(edit, &QPlainTextEdit::textChanged, this,
+        [this, field, edit] { m_controller->setText(field, edit->toPlainText()); });
     return edit;
 }
 
@@ -168,10 +168,11 @@ QWidget* AreaFormSheet::buildForm()
                                       QStringLiteral("area_form_type_interior")},
                                      {QStringLiteral("Exterior"), AppIcons::areaType(AreaType::exterior), {},
                                          QStringLiteral("area_form_type_exterior")},
-                                     {QStringLiteral("Panel"), AppIcons::areaType(AreaType::electricalPanel), {},
-                                         QStringLiteral("area_form_type_panel")}},
+                                     {QStringLiteral("Panel"), AppIcons::areaType(AreaType::electricalPanel),
+                                         {}, QStringLiteral("area_form_type_panel")}},
         form);
-    connect(m_type, &SegmentedChoice::chosen, this, [this](int i) { m_controller->setAreaType(kTypes.at(i)); });
+    connect(
+        m_type, &SegmentedChoice::chosen, this, [this](int i) { m_controller->setAreaType(kTypes.at(i)); });
     column->addWidget(labelled(QStringLiteral("TYPE"), m_type, form));
 
     auto* nameBox = new QWidget(form);
@@ -180,18 +181,20 @@ QWidget* AreaFormSheet::buildForm()
     nameColumn->setSpacing(6);
     m_name = lineField(Text::name, QStringLiteral("area_form_name"), QString(), nameBox);
     nameColumn->addWidget(m_name);
-    m_nameError = new PlainLabel(QString(), AppTextStyles::meta().withSize(12).withColor(AppColors::error), nameBox);
+    m_nameError
+        = new PlainLabel(QString(), AppTextStyles::meta().withSize(12).withColor(AppColors::error), nameBox);
     m_nameError->setObjectName(QStringLiteral("area_form_name_error"));
     nameColumn->addWidget(m_nameError);
     column->addWidget(labelled(QString(), nameBox, form, &m_nameLabel));
 
     m_floorGroup = labelled(QStringLiteral("FLOOR / LEVEL"),
-        lineField(Text::floor, QStringLiteral("area_form_floor"), QStringLiteral("e.g., 1st Floor, Basement"), form),
+        lineField(Text::floor, QStringLiteral("area_form_floor"), QStringLiteral("e.g., 1st Floor, Basement"),
+            form),
         form);
     column->addWidget(m_floorGroup);
     m_descriptionGroup = labelled(QStringLiteral("DESCRIPTION"),
-        textArea(Text::description, QStringLiteral("area_form_description"), QStringLiteral("e.g., North Parking, Sidewalk"),
-            2, form),
+        textArea(Text::description, QStringLiteral("area_form_description"),
+            QStringLiteral("e.g., North Parking, Sidewalk"), 2, form),
         form);
     column->addWidget(m_descriptionGroup);
     m_panelGroup = buildPanelFields(form);
@@ -207,10 +210,12 @@ QWidget* AreaFormSheet::buildPanelFields(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
 
-    m_location = new SegmentedChoice({{QStringLiteral("Interior"), AppIcons::door, {}, QStringLiteral("area_form_location_interior")},
-                                         {QStringLiteral("Exterior"), AppIcons::tree, {}, QStringLiteral("area_form_location_exterior")}},
+    m_location = new SegmentedChoice(
+        {{QStringLiteral("Interior"), AppIcons::door, {}, QStringLiteral("area_form_location_interior")},
+            {QStringLiteral("Exterior"), AppIcons::tree, {}, QStringLiteral("area_form_location_exterior")}},
         group);
-    connect(m_location, &SegmentedChoice::chosen, this, [this](int i) { m_controller->setPanelIsInterior(i == 0); });
+    connect(m_location, &SegmentedChoice::chosen, this,
+        [this](int i) { m_controller->setPanelIsInterior(i == 0); });
     column->addWidget(labelled(QStringLiteral("LOCATION"), m_location, group));
 
     auto* ratings = new QHBoxLayout;
@@ -246,8 +251,9 @@ QWidget* AreaFormSheet::buildPanelFields(QWidget* parent)
         QStringLiteral("Enter custom amperage"), group);
     column->addWidget(m_customAmperage);
 
-    m_phase = new SegmentedChoice({{QStringLiteral("Single"), 0, QStringLiteral("1"), QStringLiteral("area_form_phase_single")},
-                                      {QStringLiteral("Three Phase"), 0, QStringLiteral("3"), QStringLiteral("area_form_phase_three")}},
+    m_phase = new SegmentedChoice(
+        {{QStringLiteral("Single"), 0, QStringLiteral("1"), QStringLiteral("area_form_phase_single")},
+            {QStringLiteral("Three Phase"), 0, QStringLiteral("3"), QStringLiteral("area_form_phase_three")}},
         group);
     connect(m_phase, &SegmentedChoice::chosen, this, [this](int i) {
         m_controller->setPanelPhase(i == 0 ? PanelPhase::singlePhase : PanelPhase::threePhase);
@@ -256,16 +262,17 @@ QWidget* AreaFormSheet::buildPanelFields(QWidget* parent)
     m_surge = new SegmentedChoice({{QStringLiteral("No"), 0, {}, QStringLiteral("area_form_surge_no")},
                                       {QStringLiteral("Yes"), 0, {}, QStringLiteral("area_form_surge_yes")}},
         group);
-    connect(m_surge, &SegmentedChoice::chosen, this, [this](int i) { m_controller->setHasSurgeProtection(i == 1); });
+    connect(m_surge, &SegmentedChoice::chosen, this,
+        [this](int i) { m_controller->setHasSurgeProtection(i == 1); });
     column->addWidget(labelled(QStringLiteral("SURGE PROTECTION"), m_surge, group));
     column->addWidget(labelled(QStringLiteral("BREAKERS"),
-        textArea(Text::breakers, QStringLiteral("area_form_breakers"), QStringLiteral("e.g., 20A x 10, 30A x 4, 50A x 2"), 2,
-            group),
+        textArea(Text::breakers, QStringLiteral("area_form_breakers"),
+            QStringLiteral("e.g., 20A x 10, 30A x 4, 50A x 2"), 2, group),
         group));
     column->addWidget(buildPhotos(group));
     column->addWidget(labelled(QStringLiteral("NOTES"),
-        textArea(Text::notes, QStringLiteral("area_form_notes"), QStringLiteral("Additional notes about this panel"), 3,
-            group),
+        textArea(Text::notes, QStringLiteral("area_form_notes"),
+            QStringLiteral("Additional notes about this panel"), 3, group),
         group));
     return group;
 }
@@ -300,8 +307,10 @@ QWidget* AreaFormSheet::buildPhotos(QWidget* parent)
     auto* addColumn = new QVBoxLayout(m_addPhoto);
     addColumn->setContentsMargins(0, 14, 0, 14);
     addColumn->setSpacing(4);
-    addColumn->addWidget(new PhosphorIcon(AppIcons::plus, 20, AppColors::gold, m_addPhoto), 0, Qt::AlignHCenter);
-    auto* addLabel = new PlainLabel(QStringLiteral("Add"), AppTextStyles::meta().withSize(12).withColor(AppColors::gold), m_addPhoto);
+    addColumn->addWidget(
+        new PhosphorIcon(AppIcons::plus, 20, AppColors::gold, m_addPhoto), 0, Qt::AlignHCenter);
+    auto* addLabel = new PlainLabel(
+        QStringLiteral("Add"), AppTextStyles::meta().withSize(12).withColor(AppColors::gold), m_addPhoto);
     addLabel->setAlignment(Qt::AlignCenter);
     addColumn->addWidget(addLabel);
     connect(m_addPhoto, &TintedBox::tapped, this, [this] {
@@ -313,7 +322,8 @@ QWidget* AreaFormSheet::buildPhotos(QWidget* parent)
     m_photoLayout->addWidget(m_addPhoto);
     m_photoLayout->addStretch(1);
     column->addWidget(m_photoRow);
-    m_photoHint = new PlainLabel(QStringLiteral("Tap + Add to capture panel photos"), AppTextStyles::meta().withSize(12), block);
+    m_photoHint = new PlainLabel(
+        QStringLiteral("Tap + Add to capture panel photos"), AppTextStyles::meta().withSize(12), block);
     m_photoHint->setObjectName(QStringLiteral("area_form_photo_hint"));
     column->addWidget(m_photoHint);
     return block;
@@ -332,11 +342,13 @@ QWidget* AreaFormSheet::buildButtons()
     cancel->setCursor(Qt::PointingHandCursor);
     cancel->setMinimumHeight(48);
     connect(cancel, &QPushButton::clicked, this, [this] { dismissRoute(this); });
-    auto* save = new QPushButton(m_controller->isEditing() ? QStringLiteral("Save Changes") : QStringLiteral("Create"), bar);
+    auto* save = new QPushButton(
+        m_controller->isEditing() ? QStringLiteral("Save Changes") : QStringLiteral("Create"), bar);
     save->setObjectName(QStringLiteral("area_form_save"));
     save->setCursor(Qt::PointingHandCursor);
     save->setMinimumHeight(48);
-    save->setIcon(phosphorGlyphIcon(m_controller->isEditing() ? AppIcons::check : AppIcons::plus, 18, 16, AppColors::background));
+    save->setIcon(phosphorGlyphIcon(
+        m_controller->isEditing() ? AppIcons::check : AppIcons::plus, 18, 16, AppColors::background));
     connect(save, &QPushButton::clicked, this, &AreaFormSheet::submit);
     row->addWidget(cancel, 1);
     row->addWidget(save, 2);
@@ -394,7 +406,8 @@ void AreaFormSheet::refreshPhotos()
         return;
     m_photosBuilt = true;
     m_photosShown = photos;
-    for (QWidget* old : m_photoRow->findChildren<QWidget*>(QStringLiteral("area_form_photo"), Qt::FindDirectChildrenOnly)) {
+    for (QWidget* old :
+        m_photoRow->findChildren<QWidget*>(QStringLiteral("area_form_photo"), Qt::FindDirectChildrenOnly)) {
         m_photoLayout->removeWidget(old);
         old->hide();
         old->deleteLater();
@@ -543,7 +556,8 @@ QCoro::Task<std::optional<Area>> showAreaFormSheet(QWidget* from, AreaFormSheet:
     QString projectId, std::optional<QString> projectName, std::optional<Area> area,
     std::function<QCoro::Task<bool>(Area)> store)
 {
-    auto* sheet = new AreaFormSheet(std::move(services), std::move(projectId), std::move(projectName), std::move(area));
+    auto* sheet = new AreaFormSheet(
+        std::move(services), std::move(projectId), std::move(projectName), std::move(area));
     sheet->setStore(std::move(store));
     const QSize window = from->window()->size();
     const QSize size = AreaFormSheet::sheetSize(window);

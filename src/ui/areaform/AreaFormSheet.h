@@ -67,7 +67,8 @@ private:
     QWidget* buildPanelFields(QWidget* parent);
     QWidget* buildPhotos(QWidget* parent);
     QWidget* buildButtons();
-    QLineEdit* lineField(AreaFormController::Text field, const QString& name, const QString& hint, QWidget* parent);
+    QLineEdit* lineField(
+        AreaFormController::Text field, const QString& name, const QString& hint, QWidget* parent);
     QPlainTextEdit* textArea(
         AreaFormController::Text field, const QString& name, const QString& hint, int lines, QWidget* parent);
     QWidget* labelled(const QString& label, QWidget* field, QWidget* parent, PlainLabel** labelOut = nullptr);

@@ -67,7 +67,8 @@ void SegmentedChoice::tint(int from, qreal progress)
     for (int i = 0; i < m_segments.size(); ++i) {
         const qreal was = i == from ? 1.0 : 0.0;
         const qreal now = i == m_selected ? 1.0 : 0.0;
-        m_segments.at(i)->setColors(mixed(0.15 * was, 0.15 * now, AppColors::gold), mixed(0.40 * was, 0.40 * now, AppColors::gold));
+        m_segments.at(i)->setColors(
+            mixed(0.15 * was, 0.15 * now, AppColors::gold), mixed(0.40 * was, 0.40 * now, AppColors::gold));
     }
 }
 

@@ -22,8 +22,8 @@ QWidget* auditBox(char32_t glyph, const QColor& iconColor, const QString& name, 
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(12);
     row->addWidget(
-        makeIconTile(glyph, iconColor, AppColors::withAlpha(iconColor, 0.12), Qt::transparent, 40, 10, box), 0,
-        Qt::AlignTop);
+        makeIconTile(glyph, iconColor, AppColors::withAlpha(iconColor, 0.12), Qt::transparent, 40, 10, box),
+        0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     PlainLabel* nameLabel = makePlainLabel(name, AppFonts::sansFont(15, 600), AppColors::textPrimary, box, 2);
@@ -66,17 +66,18 @@ EndCollaborationDialog::EndCollaborationDialog(const QString& auditName, QWidget
     QVBoxLayout* column = makeDialogPanel(this);
     QWidget* panel = column->parentWidget();
 
-    addDialogTitle(
-        column, QStringLiteral("End Collaboration?"), QStringLiteral("This will stop the live session"), panel);
+    addDialogTitle(column, QStringLiteral("End Collaboration?"),
+        QStringLiteral("This will stop the live session"), panel);
     column->addSpacing(20);
     const QString name = auditName.isEmpty() ? QStringLiteral("this audit") : auditName;
     column->addWidget(auditBox(AppIcons::warning, AppColors::warning, name,
         QStringLiteral("Team members will no longer see live updates"), AppColors::textSecondary, 2, panel));
     column->addSpacing(24);
 
-    const ConfirmButtons buttons = addConfirmActions(column,
-        {QStringLiteral("Cancel"), QStringLiteral("end_collaboration_cancel")},
-        {QStringLiteral("End Session"), QStringLiteral("end_collaboration_confirm")}, AppColors::error, panel);
+    const ConfirmButtons buttons
+        = addConfirmActions(column, {QStringLiteral("Cancel"), QStringLiteral("end_collaboration_cancel")},
+            {QStringLiteral("End Session"), QStringLiteral("end_collaboration_confirm")}, AppColors::error,
+            panel);
     connect(buttons.decline, &TintedBox::tapped, this, [this] { Q_EMIT finished(false); });
     connect(buttons.confirm, &TintedBox::tapped, this, [this] { Q_EMIT finished(true); });
 }

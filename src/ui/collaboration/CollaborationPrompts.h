@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <QWidget>
-#include <QCoroTask>
 
 #include "ui/overlays/Overlays.h"
 

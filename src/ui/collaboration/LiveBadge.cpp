@@ -35,7 +35,8 @@ LiveBadge::LiveBadge(const QStringList& viewerNames, QWidget* parent)
     setFixedSize(sizeHint());
     // The live-session sheet opens from here alone, so the keyboard reaches it too.
     setFocusPolicy(Qt::StrongFocus);
-    new KeyboardFocusRing(this, AppColors::withAlpha(AppColors::live, 0.15), AppColors::withAlpha(AppColors::live, 0.4), 14);
+    new KeyboardFocusRing(
+        this, AppColors::withAlpha(AppColors::live, 0.15), AppColors::withAlpha(AppColors::live, 0.4), 14);
 }
 
 int LiveBadge::stackWidth() const

@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 
 #include "ui/photos/AddPhotoTile.h"
-#include "ui/widgets/PressScaleButton.h"
 #include "ui/photos/PhotoThumbnail.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/PressScaleButton.h"
 #include "ui/widgets/TintedBox.h"
 
 EditorPhotoRow::EditorPhotoRow(
@@ -49,8 +49,8 @@ EditorPhotoRow::EditorPhotoRow(
     m_row->setSizeConstraint(QLayout::SetFixedSize);
     const QString addName = prefix + QStringLiteral("_add_photo");
     if (shrinkOnPress) {
-        m_add = makePressScaledAddPhotoTile(tileSize, QStringLiteral("Add photos"), addName,
-            [this] { Q_EMIT addRequested(); }, strip);
+        m_add = makePressScaledAddPhotoTile(
+            tileSize, QStringLiteral("Add photos"), addName, [this] { Q_EMIT addRequested(); }, strip);
     } else {
         auto* add = new AddPhotoTile(tileSize, QStringLiteral("Add photos"), strip);
         add->setObjectName(addName);
@@ -84,19 +84,22 @@ void EditorPhotoRow::render(const QStringList& photos)
     }
     QWidget* strip = m_add->parentWidget();
     for (int i = 0; i < photos.size(); ++i) {
-        auto* tile = new PhotoThumbnail(m_tiles, photos[i], m_tileSize, QStringLiteral("Photo %1").arg(i + 1), strip);
+        auto* tile = new PhotoThumbnail(
+            m_tiles, photos[i], m_tileSize, QStringLiteral("Photo %1").arg(i + 1), strip);
         tile->setObjectName(m_prefix + QStringLiteral("_photo_%1").arg(i));
         const QString reference = photos[i];
-        connect(tile, &PhotoThumbnail::tapped, this, [this, reference] { Q_EMIT previewRequested(reference); });
+        connect(
+            tile, &PhotoThumbnail::tapped, this, [this, reference] { Q_EMIT previewRequested(reference); });
         connect(tile, &PhotoThumbnail::removeRequested, this, [this, i] { Q_EMIT removeRequested(i); });
         m_row->addWidget(tile);
         tile->show();
     }
     if (focusedIndex >= 0) {
         const int keep = std::min<int>(focusedIndex, int(photos.size()) - 1);
-        QWidget* target = keep >= 0 ? static_cast<QWidget*>(m_row->itemAt(keep + 1)->widget()->findChild<TintedBox*>(
-                                          QStringLiteral("photo_remove")))
-                                    : m_add;
+        QWidget* target = keep >= 0
+            ? static_cast<QWidget*>(
+                m_row->itemAt(keep + 1)->widget()->findChild<TintedBox*>(QStringLiteral("photo_remove")))
+            : m_add;
         target->setFocus(Qt::OtherFocusReason);
     }
 }

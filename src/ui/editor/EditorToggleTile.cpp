@@ -9,7 +9,8 @@
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 
-EditorToggleTile::EditorToggleTile(const QString& title, char32_t onIcon, char32_t offIcon, QRgb color, QWidget* parent)
+EditorToggleTile::EditorToggleTile(
+    const QString& title, char32_t onIcon, char32_t offIcon, QRgb color, QWidget* parent)
     : TintedBox(QColor(AppColors::surface), QColor(AppColors::border), 12, parent)
     , m_onIcon(onIcon)
     , m_offIcon(offIcon)
@@ -29,7 +30,8 @@ EditorToggleTile::EditorToggleTile(const QString& title, char32_t onIcon, char32
     layout->addWidget(m_label, 1);
     m_animation->setDuration(150);
     m_animation->setEasingCurve(TransitionCurves::easeOutCubic());
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { paintLook(v.toReal()); });
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& v) { paintLook(v.toReal()); });
     setState(false, title);
 }
 

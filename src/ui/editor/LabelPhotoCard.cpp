@@ -8,10 +8,9 @@
 
 #include "model/DisplayText.h"
 #include "ui/overlays/Overlays.h"
-#include "ui/router/Navigator.h"
 #include "ui/photos/AddPhotoTile.h"
-#include "ui/widgets/PressScaleButton.h"
 #include "ui/photos/PhotoThumbnail.h"
+#include "ui/router/Navigator.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
@@ -19,6 +18,7 @@
 #include "ui/widgets/InlineSpinner.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/PressScaleButton.h"
 #include "ui/widgets/TintedBox.h"
 
 namespace {
@@ -39,9 +39,8 @@ QPushButton* iconButton(char32_t icon, QRgb color, const QString& name, const QS
 
 } // namespace
 
-LabelPhotoCard::LabelPhotoCard(
-    PhotoTile::Services tiles, const QString& title, const QString& hint, const QString& prefix, QWidget* parent,
-    bool shrinkOnPress)
+LabelPhotoCard::LabelPhotoCard(PhotoTile::Services tiles, const QString& title, const QString& hint,
+    const QString& prefix, QWidget* parent, bool shrinkOnPress)
     : QWidget(parent)
     , m_tiles(std::move(tiles))
     , m_prefix(prefix)
@@ -65,8 +64,8 @@ LabelPhotoCard::LabelPhotoCard(
     top->addWidget(badge, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(new PlainLabel(title, AppTextStyles::bodySecondary().withSize(15).withWeight(600).withColor(
-                                                AppColors::textPrimary), card));
+    titles->addWidget(new PlainLabel(title,
+        AppTextStyles::bodySecondary().withSize(15).withWeight(600).withColor(AppColors::textPrimary), card));
     auto* hintLabel = new PlainLabel(hint, AppTextStyles::bodySecondary().withSize(13), card);
     hintLabel->setWordWrap(true);
     titles->addWidget(hintLabel);
@@ -77,7 +76,8 @@ LabelPhotoCard::LabelPhotoCard(
     const QString addLabel = QStringLiteral("Add %1 photo").arg(title);
     const QString addName = prefix + QStringLiteral("_label_add");
     if (shrinkOnPress) {
-        m_add = makePressScaledAddPhotoTile(kTile, addLabel, addName, [this] { Q_EMIT addRequested(); }, card);
+        m_add = makePressScaledAddPhotoTile(
+            kTile, addLabel, addName, [this] { Q_EMIT addRequested(); }, card);
     } else {
         auto* add = new AddPhotoTile(kTile, addLabel, card);
         add->setObjectName(addName);
@@ -107,8 +107,8 @@ LabelPhotoCard::LabelPhotoCard(
     strip->addWidget(m_retry);
     m_editIcon = new PhosphorIcon(AppIcons::edit, 18, AppColors::textSecondary, m_strip);
     strip->addWidget(m_editIcon);
-    m_edit = iconButton(AppIcons::edit, AppColors::textSecondary, prefix + QStringLiteral("_part_number_edit_button"),
-        QStringLiteral("Edit part number"), m_strip);
+    m_edit = iconButton(AppIcons::edit, AppColors::textSecondary,
+        prefix + QStringLiteral("_part_number_edit_button"), QStringLiteral("Edit part number"), m_strip);
     strip->addWidget(m_edit);
     m_clear = iconButton(AppIcons::close, AppColors::error, prefix + QStringLiteral("_part_number_clear"),
         QStringLiteral("Clear part number"), m_strip);
@@ -136,10 +136,12 @@ void LabelPhotoCard::render(const State& state)
             m_add->setFocus(Qt::OtherFocusReason);
     }
     if (photo && !m_thumb) {
-        m_thumb = new PhotoThumbnail(m_tiles, *photo, kTile, QStringLiteral("Label photo"), m_add->parentWidget());
+        m_thumb = new PhotoThumbnail(
+            m_tiles, *photo, kTile, QStringLiteral("Label photo"), m_add->parentWidget());
         m_thumb->setObjectName(m_prefix + QStringLiteral("_label_photo"));
         const QString reference = *photo;
-        connect(m_thumb, &PhotoThumbnail::tapped, this, [this, reference] { Q_EMIT previewRequested(reference); });
+        connect(m_thumb, &PhotoThumbnail::tapped, this,
+            [this, reference] { Q_EMIT previewRequested(reference); });
         connect(m_thumb, &PhotoThumbnail::removeRequested, this, &LabelPhotoCard::removeRequested);
         m_slot->addWidget(m_thumb);
         m_thumb->show();
@@ -152,7 +154,8 @@ void LabelPhotoCard::render(const State& state)
     const bool found = state.partNumber && !state.analyzing;
     const bool failed = !found && !state.analyzing && state.failed;
     m_strip->setTappable(!state.analyzing);
-    m_strip->setAccessibleName(found ? QStringLiteral("Edit part number") : QStringLiteral("Add part number"));
+    m_strip->setAccessibleName(
+        found ? QStringLiteral("Edit part number") : QStringLiteral("Add part number"));
     m_strip->setColors(found ? AppColors::withAlpha(AppColors::live, 0.10) : QColor(AppColors::background),
         found ? AppColors::withAlpha(AppColors::live, 0.30) : QColor(AppColors::border));
     m_spinner->setVisible(state.analyzing);
@@ -189,7 +192,8 @@ QCoro::Task<std::optional<QString>> editPartNumberDialog(QWidget* from, QString 
     content->setObjectName(prefix + QStringLiteral("_part_number_dialog"));
     QVBoxLayout* column = makeDialogPanel(content);
     QWidget* panel = column->parentWidget();
-    column->addWidget(new PlainLabel(QStringLiteral("Edit Part Number"), AppTextStyles::sectionTitle(), panel));
+    column->addWidget(
+        new PlainLabel(QStringLiteral("Edit Part Number"), AppTextStyles::sectionTitle(), panel));
     column->addSpacing(16);
     // A teammate's number as it reads, without controls that would reorder it; Save writes what is shown.
     current = displayText(current);
@@ -199,11 +203,15 @@ QCoro::Task<std::optional<QString>> editPartNumberDialog(QWidget* from, QString 
     edit->setAccessibleName(QStringLiteral("Part number"));
     column->addWidget(edit);
     column->addSpacing(20);
-    auto [cancel, save] = addConfirmActions(column, {QStringLiteral("Cancel"), prefix + QStringLiteral("_part_number_cancel")},
-        {QStringLiteral("Save"), prefix + QStringLiteral("_part_number_save")}, QColor(AppColors::gold), panel);
+    auto [cancel, save] = addConfirmActions(column,
+        {QStringLiteral("Cancel"), prefix + QStringLiteral("_part_number_cancel")},
+        {QStringLiteral("Save"), prefix + QStringLiteral("_part_number_save")}, QColor(AppColors::gold),
+        panel);
     QObject::connect(cancel, &TintedBox::tapped, content, [content] { dismissRoute(content); });
-    QObject::connect(save, &TintedBox::tapped, content, [content, edit] { dismissRoute(content, edit->text()); });
-    QObject::connect(edit, &QLineEdit::returnPressed, content, [content, edit] { dismissRoute(content, edit->text()); });
+    QObject::connect(
+        save, &TintedBox::tapped, content, [content, edit] { dismissRoute(content, edit->text()); });
+    QObject::connect(
+        edit, &QLineEdit::returnPressed, content, [content, edit] { dismissRoute(content, edit->text()); });
     // A number typed over would be lost to a stray Escape: the route asks first.
     QObject::connect(edit, &QLineEdit::textEdited, content, [content, current](const QString& text) {
         content->setProperty(Navigator::kUnsavedInput, text != current);

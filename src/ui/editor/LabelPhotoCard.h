@@ -38,8 +38,8 @@ public:
         bool readingSetUp = true;
     };
 
-    LabelPhotoCard(PhotoTile::Services tiles, const QString& title, const QString& hint, const QString& prefix,
-        QWidget* parent, bool shrinkOnPress = false);
+    LabelPhotoCard(PhotoTile::Services tiles, const QString& title, const QString& hint,
+        const QString& prefix, QWidget* parent, bool shrinkOnPress = false);
 
     void render(const State& state);
 

@@ -15,7 +15,8 @@ class LampTechnologyDropdown : public QWidget
     Q_OBJECT
 
 public:
-    LampTechnologyDropdown(const QList<LampTechnology>& options, LampTechnology value, QWidget* parent = nullptr);
+    LampTechnologyDropdown(
+        const QList<LampTechnology>& options, LampTechnology value, QWidget* parent = nullptr);
 
     LampTechnology value() const { return m_value; }
     // A value that is not offered leaves every chip unchosen.

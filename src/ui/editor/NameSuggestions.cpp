@@ -1,8 +1,8 @@
 #include "ui/editor/NameSuggestions.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -108,8 +108,8 @@ protected:
         if (under && under != m_field && !m_field->isAncestorOf(under) && handle) {
             const QPointF local = handle->mapFromGlobal(press->globalPosition());
             // At once: a release already queued behind this press must find the button down.
-            QMouseEvent handed(QEvent::MouseButtonPress, local, local, press->globalPosition(), press->button(),
-                press->buttons(), press->modifiers(), press->pointingDevice());
+            QMouseEvent handed(QEvent::MouseButtonPress, local, local, press->globalPosition(),
+                press->button(), press->buttons(), press->modifiers(), press->pointingDevice());
             QCoreApplication::sendEvent(handle, &handed);
         }
         return true;
@@ -132,8 +132,7 @@ public:
     SuggestionRow(char32_t icon, QObject* parent)
         : QStyledItemDelegate(parent)
         , m_icon(icon)
-    {
-    }
+    { }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {

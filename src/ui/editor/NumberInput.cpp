@@ -28,7 +28,8 @@ void showRefusal(QLineEdit* field, const QString& why)
     QWidget* window = field->window();
     auto* line = window->findChild<PlainLabel*>(refusalName(field), Qt::FindDirectChildrenOnly);
     if (!line) {
-        line = new PlainLabel(QString(), AppTextStyles::bodySecondary().withSize(12).withColor(AppColors::error), window);
+        line = new PlainLabel(
+            QString(), AppTextStyles::bodySecondary().withSize(12).withColor(AppColors::error), window);
         line->setObjectName(refusalName(field));
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* timer = new QTimer(line);
@@ -54,8 +55,7 @@ public:
         : QValidator(field)
         , m_kind(kind)
         , m_field(field)
-    {
-    }
+    { }
 
     State validate(QString& input, int&) const override
     {
@@ -79,7 +79,8 @@ private:
         if (m_kind == NumberKind::grouped) {
             QString digits = input;
             digits.remove(QLatin1Char(','));
-            if (!std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; })) {
+            if (!std::all_of(
+                    digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; })) {
                 return QStringLiteral("Whole numbers only: digits 0-9");
             }
             bool ok = digits.isEmpty();
@@ -103,7 +104,8 @@ private:
         if (input == QLatin1String(".")) {
             return {};
         }
-        const bool stored = m_kind == NumberKind::whole ? parseWhole(input).has_value() : parseDecimal(input).has_value();
+        const bool stored
+            = m_kind == NumberKind::whole ? parseWhole(input).has_value() : parseDecimal(input).has_value();
         return stored ? QString() : QStringLiteral("Too many digits to keep");
     }
 
@@ -121,6 +123,7 @@ void acceptNumbersOnly(QLineEdit* field, NumberKind kind)
 
 QString numberRefusalOf(const QLineEdit* field)
 {
-    const auto* line = field->window()->findChild<PlainLabel*>(refusalName(field), Qt::FindDirectChildrenOnly);
+    const auto* line
+        = field->window()->findChild<PlainLabel*>(refusalName(field), Qt::FindDirectChildrenOnly);
     return line && line->isVisible() ? line->text() : QString();
 }

@@ -37,13 +37,16 @@ void toggle(QWidget* form, bool readOnly, Lock isFree, Unlock setFree)
 
 template <typename Edit> void toggleTyping(QWidget* form, bool readOnly)
 {
-    toggle<Edit>(form, readOnly, [](Edit* e) { return !e->isReadOnly(); }, [](Edit* e, bool free) { e->setReadOnly(!free); });
+    toggle<Edit>(
+        form, readOnly, [](Edit* e) { return !e->isReadOnly(); },
+        [](Edit* e, bool free) { e->setReadOnly(!free); });
 }
 
 template <typename Widget> void toggleInput(QWidget* form, bool readOnly)
 {
     // Disabled by the form itself (explicitly, not through a disabled parent): not this lock's to undo.
-    toggle<Widget>(form, readOnly, [](Widget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); },
+    toggle<Widget>(
+        form, readOnly, [](Widget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); },
         [](Widget* w, bool free) { w->setEnabled(free); });
 }
 

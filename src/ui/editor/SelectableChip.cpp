@@ -77,7 +77,8 @@ QSize SelectableChip::sizeHint() const
 {
     const QFontMetrics metrics(labelFont());
     const int height = std::max(glyphSize, metrics.height());
-    return {paddingX + glyphSize + iconGap + metrics.horizontalAdvance(text()) + paddingX, paddingY + height + paddingY};
+    return {paddingX + glyphSize + iconGap + metrics.horizontalAdvance(text()) + paddingX,
+        paddingY + height + paddingY};
 }
 
 QSize SelectableChip::minimumSizeHint() const
@@ -96,7 +97,8 @@ void SelectableChip::paintEvent(QPaintEvent*)
     const QColor chosenFill = filled ? QColor(AppColors::gold) : AppColors::withAlpha(AppColors::gold, 0.12);
     const QColor fill = AppColors::mix(QColor(AppColors::surface), chosenFill, t);
     const QColor border = AppColors::mix(QColor(AppColors::border), QColor(AppColors::gold), t);
-    const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+    const QRectF box
+        = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     p.setPen(QPen(border, borderWidth));
     p.setBrush(fill);
     p.drawRoundedRect(box, radius, radius);
@@ -110,7 +112,8 @@ void SelectableChip::paintEvent(QPaintEvent*)
     // On solid gold the label and icon are dark; off it the filled look's label is light.
     const QColor unchosenText = filled ? QColor(AppColors::textPrimary) : QColor(AppColors::textSecondary);
     const QColor chosenText = filled ? QColor(AppColors::background) : QColor(AppColors::gold);
-    const QColor foreground = enabled ? AppColors::mix(unchosenText, chosenText, t) : QColor(AppColors::textHint);
+    const QColor foreground
+        = enabled ? AppColors::mix(unchosenText, chosenText, t) : QColor(AppColors::textHint);
     const QRectF iconBox(paddingX, (height() - glyphSize) / 2.0, glyphSize, glyphSize);
     p.setFont(AppFonts::iconFont(glyphSize));
     // The two icons cross-fade; a disabled chip shows both in the dimmed colour.
@@ -131,7 +134,8 @@ void SelectableChip::paintEvent(QPaintEvent*)
     // The weight follows the target at once; only the colour eases.
     p.setFont(labelFont());
     p.setPen(foreground);
-    const QRectF textBox(paddingX + glyphSize + iconGap, 0, width() - paddingX * 2 - glyphSize - iconGap, height());
+    const QRectF textBox(
+        paddingX + glyphSize + iconGap, 0, width() - paddingX * 2 - glyphSize - iconGap, height());
     p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
 
     if (m_keyboardFocus && hasFocus()) {

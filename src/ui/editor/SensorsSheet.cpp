@@ -31,12 +31,14 @@ QCoro::Task<> showSensorsSheet(QWidget* from, QString prefix, std::function<QLis
     auto* group = new MultiSelectChipGroup(10, 10, content);
     group->setObjectName(prefix + QStringLiteral("_sensors"));
     group->setChipLook(look);
-    group->setOptions(enumValues<SensorType>(), +[](SensorType s) { return enumLabel(s); });
+    group->setOptions(
+        enumValues<SensorType>(), +[](SensorType s) { return enumLabel(s); });
     group->setSelected(current());
-    QObject::connect(group, &MultiSelectChipGroup::changed, group, [group, current, onChange](const QList<int>& values) {
-        onChange(MultiSelectChipGroup::valuesAs<SensorType>(values));
-        group->setSelected(current());
-    });
+    QObject::connect(
+        group, &MultiSelectChipGroup::changed, group, [group, current, onChange](const QList<int>& values) {
+            onChange(MultiSelectChipGroup::valuesAs<SensorType>(values));
+            group->setSelected(current());
+        });
     column->addWidget(group);
     column->addSpacing(24);
     auto* done = new QPushButton(QStringLiteral("Done"), content);

@@ -15,7 +15,8 @@ class QWidget;
 // onChange; the chips then show what current() gives, so the editor's state stays the one truth.
 // Object names: PREFIX_sensors_sheet, PREFIX_sensors (the chips), PREFIX_sensors_done.
 QCoro::Task<> showSensorsSheet(QWidget* from, QString prefix, std::function<QList<SensorType>()> current,
-    std::function<void(const QList<SensorType>&)> onChange, SelectableChip::Look look = SelectableChip::Look::outlined);
+    std::function<void(const QList<SensorType>&)> onChange,
+    SelectableChip::Look look = SelectableChip::Look::outlined);
 
 // 600 px in a wide landscape window, else three quarters of it; 480 px in a portrait one over 600 px,
 // else the whole width.

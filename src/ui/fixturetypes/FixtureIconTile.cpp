@@ -27,7 +27,8 @@ QColor glowOf(const QColor& tint)
 
 FixtureTypeIconPainter drawingOf(const Fixture& fixture)
 {
-    return {fixture.fixtureType, fixture.lampsPerFixture, FixtureTypeIconPainter::tintFor(fixture.colorTemperature)};
+    return {fixture.fixtureType, fixture.lampsPerFixture,
+        FixtureTypeIconPainter::tintFor(fixture.colorTemperature)};
 }
 
 } // namespace
@@ -83,8 +84,9 @@ void FixtureIconTile::setFixture(const Fixture& fixture)
         m_glowAnimation->setEndValue(1.0);
         m_glowAnimation->setDuration(kGlowMs);
         m_glowAnimation->setEasingCurve(TransitionCurves::easeOutCubic());
-        connect(m_glowAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { m_glow->setColor(AppColors::mix(m_glowFrom, m_glowTo, v.toReal())); });
+        connect(m_glowAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_glow->setColor(AppColors::mix(m_glowFrom, m_glowTo, v.toReal()));
+        });
         m_glowAnimation->start(QAbstractAnimation::DeleteWhenStopped);
     }
 

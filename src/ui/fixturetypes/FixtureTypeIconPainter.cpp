@@ -60,8 +60,7 @@ void addStops(QGradient& gradient, std::initializer_list<Stop> stops)
     }
 }
 
-template <typename S>
-QBrush linear(const QRectF& r, Direction direction, std::initializer_list<S> stops)
+template <typename S> QBrush linear(const QRectF& r, Direction direction, std::initializer_list<S> stops)
 {
     const QPointF end = direction == Direction::leftToRight ? QPointF(r.right(), r.top())
         : direction == Direction::topToBottom               ? QPointF(r.left(), r.bottom())
@@ -139,8 +138,7 @@ public:
         , w(width)
         , h(height)
         , t(tint)
-    {
-    }
+    { }
 
     QPainter& p;
     const qreal w;
@@ -161,7 +159,10 @@ public:
 
     void rect(const QRectF& r, const QBrush& brush) { rrect(r, 0, brush); }
 
-    void shadow(const QRectF& r, qreal radius, qreal d, qreal opacity) { rrect(r.translated(d, d), radius, black(opacity)); }
+    void shadow(const QRectF& r, qreal radius, qreal d, qreal opacity)
+    {
+        rrect(r.translated(d, d), radius, black(opacity));
+    }
 
     void oval(const QRectF& r, const QBrush& brush)
     {
@@ -200,7 +201,8 @@ public:
     void arc(const QPointF& c, qreal radius, qreal start, qreal sweepAngle, const QColor& colour, qreal width)
     {
         stroke(colour, width, true);
-        const auto sixteenths = [](qreal radians) { return static_cast<int>(std::lround(-radians * 180.0 / M_PI * 16)); };
+        const auto sixteenths
+            = [](qreal radians) { return static_cast<int>(std::lround(-radians * 180.0 / M_PI * 16)); };
         p.drawArc(circleBox(c, radius), sixteenths(start), sixteenths(sweepAngle));
     }
 
@@ -210,14 +212,18 @@ public:
 void background(Canvas& c)
 {
     const QRectF disc = circleBox(c.centre(), 0.7 * c.w);
-    c.oval(disc, radial(disc, {Stop{0, c.tint(0.7)}, Stop{0.3, c.tint(0.3)}, Stop{0.7, c.tint(0.1)}, Stop{1, c.tint(0)}}));
+    c.oval(disc,
+        radial(disc,
+            {Stop{0, c.tint(0.7)}, Stop{0.3, c.tint(0.3)}, Stop{0.7, c.tint(0.1)}, Stop{1, c.tint(0)}}));
 }
 
 void troffer(Canvas& c, qreal k, int lamps)
 {
     const QRectF b = box(c.w / 2, c.h / 2, 0.75 * c.w, 0.75 * c.w / k);
     c.shadow(b, 4, 3, 0.15);
-    c.rrect(b, 4, linear(b, Direction::diagonal, {Stop{0, QColor(kLight)}, Stop{0.5, QColor(kMid)}, Stop{1, QColor(kDark)}}));
+    c.rrect(b, 4,
+        linear(b, Direction::diagonal,
+            {Stop{0, QColor(kLight)}, Stop{0.5, QColor(kMid)}, Stop{1, QColor(kDark)}}));
     const QRectF i = inset(b, 4);
     c.rrect(i, 2, QColor(kDark));
     const QRectF l = inset(i, 3);
@@ -241,8 +247,9 @@ void recessedCan(Canvas& c)
     const QPointF o = c.centre();
     c.circle(o, r + 8, black(0.1));
     c.circle(o, r,
-        sweep(o, {Stop{0, QColor(kLight)}, Stop{0.25, QColor(kMid)}, Stop{0.5, QColor(kDark)}, Stop{0.75, QColor(kMid)},
-                     Stop{1, QColor(kLight)}}));
+        sweep(o,
+            {Stop{0, QColor(kLight)}, Stop{0.25, QColor(kMid)}, Stop{0.5, QColor(kDark)},
+                Stop{0.75, QColor(kMid)}, Stop{1, QColor(kLight)}}));
     c.circle(o, 0.85 * r, QColor(kDark));
     c.circle(o, 0.75 * r, QColor(kDarkest));
     const QRectF lens = circleBox(o, 0.6 * r);
@@ -257,9 +264,11 @@ void surfaceMount(Canvas& c)
     const QPointF o = c.centre();
     c.circle(o + QPointF(3, 3), r, black(0.12));
     c.circle(o, r, QColor(kDark));
-    c.circle(o, 0.95 * r, sweep(o, {QColor(kMid), QColor(kLight), QColor(kMid), QColor(kDark), QColor(kMid)}));
+    c.circle(
+        o, 0.95 * r, sweep(o, {QColor(kMid), QColor(kLight), QColor(kMid), QColor(kDark), QColor(kMid)}));
     const QRectF lens = circleBox(o, 0.85 * r);
-    c.oval(lens, radial(lens, {Stop{0, QColor(kWhite)}, Stop{0.5, c.tint()}, Stop{1, c.tint(0.85)}}, -0.25, -0.25));
+    c.oval(lens,
+        radial(lens, {Stop{0, QColor(kWhite)}, Stop{0.5, c.tint()}, Stop{1, c.tint(0.85)}}, -0.25, -0.25));
     c.arc(o, 0.6 * r, -1.0, 1.0, white(0.4), 4);
 }
 
@@ -284,12 +293,14 @@ void pendant(Canvas& c)
     shade.lineTo(0.78 * w, 0.72 * h);
     shade.quadTo(0.82 * w, 0.5 * h, 0.62 * w, 0.34 * h);
     shade.closeSubpath();
-    c.path(shade, linear(shade.boundingRect(), Direction::diagonal,
-                      {Stop{0, QColor(kLight)}, Stop{0.4, QColor(kMid)}, Stop{1, QColor(kDark)}}));
+    c.path(shade,
+        linear(shade.boundingRect(), Direction::diagonal,
+            {Stop{0, QColor(kLight)}, Stop{0.4, QColor(kMid)}, Stop{1, QColor(kDark)}}));
 
     c.line({0.26 * w, 0.72 * h}, {0.74 * w, 0.72 * h}, QColor(kLight), 3, true);
     c.oval(box(w / 2, 0.75 * h, 0.45 * w, 0.12 * h),
-        radial(box(w / 2, 0.75 * h, 0.5 * w, 0.2 * h), {Stop{0, c.tint()}, Stop{0.5, c.tint(0.6)}, Stop{1, c.tint(0)}}));
+        radial(box(w / 2, 0.75 * h, 0.5 * w, 0.2 * h),
+            {Stop{0, c.tint()}, Stop{0.5, c.tint(0.6)}, Stop{1, c.tint(0)}}));
 }
 
 void sconce(Canvas& c)
@@ -319,14 +330,17 @@ void wallPack(Canvas& c)
 {
     const QRectF hs = box(c.w / 2, 0.48 * c.h, 0.58 * c.w, 0.55 * c.h);
     c.shadow(hs, 6, 3, 0.12);
-    c.rrect(hs, 6, linear(hs, Direction::diagonal, {Stop{0, QColor(kMid)}, Stop{0.5, QColor(kDark)}, Stop{1, QColor(kDarkest)}}));
+    c.rrect(hs, 6,
+        linear(hs, Direction::diagonal,
+            {Stop{0, QColor(kMid)}, Stop{0.5, QColor(kDark)}, Stop{1, QColor(kDarkest)}}));
     const qreal t = hs.top() + 0.08 * hs.height();
     for (int j = 1; j <= 5; ++j) {
         const qreal y = t + j * 0.06 * hs.height();
         c.line({hs.left() + 8, y}, {hs.right() - 8, y}, black(0.25), 1);
     }
     c.rect(span(hs.left(), hs.top(), hs.right(), t), QColor(kLight));
-    const QRectF lens = span(hs.left() + 10, hs.top() + 0.52 * hs.height(), hs.right() - 10, hs.top() + 0.92 * hs.height());
+    const QRectF lens
+        = span(hs.left() + 10, hs.top() + 0.52 * hs.height(), hs.right() - 10, hs.top() + 0.92 * hs.height());
     c.rrect(lens, 4, linear(lens, Direction::topToBottom, {white(0.9), c.tint(), c.tint(0.85)}));
     for (int j = 1; j <= 4; ++j) {
         const qreal y = lens.top() + j * lens.height() / 5;
@@ -360,7 +374,9 @@ void strip(Canvas& c, int lamps)
 {
     const QRectF b = box(c.w / 2, c.h / 2, 0.88 * c.w, 0.14 * c.h);
     c.shadow(b, 4, 2, 0.1);
-    c.rrect(b, 4, linear(b, Direction::topToBottom, {Stop{0, QColor(kLight)}, Stop{0.4, QColor(kMid)}, Stop{1, QColor(kDark)}}));
+    c.rrect(b, 4,
+        linear(b, Direction::topToBottom,
+            {Stop{0, QColor(kLight)}, Stop{0.4, QColor(kMid)}, Stop{1, QColor(kDark)}}));
     c.rrect(QRectF(b.left(), b.top(), 8, b.height()), 2, QColor(kDark));
     c.rrect(QRectF(b.right() - 8, b.top(), 8, b.height()), 2, QColor(kDark));
     const QRectF l = inset(b, 12, 4);
@@ -391,7 +407,9 @@ void track(Canvas& c, int lamps)
         const QRectF can = span(-0.04 * w, -0.09 * h, 0.04 * w, 0.09 * h);
         const qreal radius = 0.024 * w;
         c.shadow(can, radius, 2, 0.15);
-        c.rrect(can, radius, linear(can, Direction::leftToRight, {Stop{0, QColor(kLight)}, Stop{0.5, QColor(kDark)}, Stop{1, QColor(kMid)}}));
+        c.rrect(can, radius,
+            linear(can, Direction::leftToRight,
+                {Stop{0, QColor(kLight)}, Stop{0.5, QColor(kDark)}, Stop{1, QColor(kMid)}}));
         const QRectF lens = span(-0.028 * w, 0.054 * h, 0.028 * w, 0.081 * h);
         c.rrect(lens, 2, radial(lens, {QColor(kWhite), c.tint()}));
         c.p.restore();
@@ -473,8 +491,10 @@ void bollard(Canvas& c)
     c.oval(box(w / 2, 0.95 * h, 0.35 * w, 0.06 * h), black(0.15));
     c.rrect(span(0.41 * w + 3, 0.35 * h, 0.59 * w + 3, 0.93 * h), 4, black(0.1));
     const QRectF post = span(0.4 * w, 0.35 * h, 0.6 * w, 0.93 * h);
-    c.rrect(post, 4, linear(post, Direction::leftToRight,
-                         {Stop{0, QColor(kLight)}, Stop{0.3, QColor(kMid)}, Stop{0.7, QColor(kDark)}, Stop{1, QColor(kMid)}}));
+    c.rrect(post, 4,
+        linear(post, Direction::leftToRight,
+            {Stop{0, QColor(kLight)}, Stop{0.3, QColor(kMid)}, Stop{0.7, QColor(kDark)},
+                Stop{1, QColor(kMid)}}));
     const QRectF band = span(0.38 * w, 0.22 * h, 0.62 * w, 0.35 * h);
     c.rrect(band, 3, linear(band, Direction::topToBottom, {c.tint(0.8), c.tint(), c.tint(0.8)}));
     const QRectF cap = span(0.37 * w, 0.16 * h, 0.63 * w, 0.22 * h);
@@ -489,7 +509,8 @@ void flood(Canvas& c)
     const qreal w = c.w;
     const qreal h = c.h;
     const QRectF bracket = span(0.44 * w, 0.08 * h, 0.56 * w, 0.30 * h);
-    c.rrect(bracket, 2, linear(bracket, Direction::leftToRight, {QColor(kLight), QColor(kMid), QColor(kDark)}));
+    c.rrect(
+        bracket, 2, linear(bracket, Direction::leftToRight, {QColor(kLight), QColor(kMid), QColor(kDark)}));
     c.circle({0.22 * w, 0.28 * h}, 6, QColor(kLight));
     c.circle({0.78 * w, 0.28 * h}, 6, QColor(kLight));
     QPainterPath housing;
@@ -499,8 +520,9 @@ void flood(Canvas& c)
     housing.lineTo(0.12 * w, 0.72 * h);
     housing.closeSubpath();
     c.path(housing.translated(3, 3), black(0.12));
-    c.path(housing, linear(housing.boundingRect(), Direction::topToBottom,
-                        {Stop{0, QColor(kMid)}, Stop{0.5, QColor(kDark)}, Stop{1, QColor(kDarkest)}}));
+    c.path(housing,
+        linear(housing.boundingRect(), Direction::topToBottom,
+            {Stop{0, QColor(kMid)}, Stop{0.5, QColor(kDark)}, Stop{1, QColor(kDarkest)}}));
     for (int j = 1; j <= 5; ++j) {
         const qreal y = 0.3 * h + j * 0.065 * h;
         const qreal i = 0.08 * (y - 0.28 * h);
@@ -532,7 +554,8 @@ void chandelier(Canvas& c, int lamps)
     }
     const QPointF hub(w / 2, 0.35 * h);
     c.circle(hub, 0.07 * w,
-        radial(box(hub.x(), hub.y(), 0.16 * w, 0.16 * w), {QColor(0xFFBBA882), brass, QColor(0xFF6B5A45)}, -0.3, -0.3));
+        radial(box(hub.x(), hub.y(), 0.16 * w, 0.16 * w), {QColor(0xFFBBA882), brass, QColor(0xFF6B5A45)},
+            -0.3, -0.3));
     const int n = FixtureTypeIconPainter::repeatedParts(FixtureType::chandelier, lamps);
     const qreal k = (n - 1) / 2.0;
     const qreal y = 0.57 * h;
@@ -564,7 +587,9 @@ void vanity(Canvas& c, int lamps)
         c.rrect(span(x - 0.3 * r, y - 0.4 * r, x + 0.3 * r, y + 0.4 * r), 2, QColor(kDark));
         c.circle({x + 2, y + 2}, r, black(0.08));
         const QRectF bulb = circleBox({x, y}, r);
-        c.oval(bulb, radial(bulb, {Stop{0, QColor(kWhite)}, Stop{0.5, c.tint()}, Stop{1, c.tint(0.85)}}, -0.25, -0.25));
+        c.oval(bulb,
+            radial(
+                bulb, {Stop{0, QColor(kWhite)}, Stop{0.5, c.tint()}, Stop{1, c.tint(0.85)}}, -0.25, -0.25));
         c.arc({x, y}, 0.65 * r, -1.2, 0.9, white(0.35), 3);
     }
 }
@@ -577,7 +602,8 @@ void unknown(Canvas& c)
     c.circle(o, r, sweep(o, {QColor(kMid), QColor(kDark), QColor(kLight), QColor(kDark), QColor(kMid)}));
     c.circle(o, 0.85 * r, QColor(kDark));
     const QRectF lens = circleBox(o, 0.7 * r);
-    c.oval(lens, radial(lens, {Stop{0, QColor(kWhite)}, Stop{0.5, c.tint()}, Stop{1, c.tint(0.85)}}, -0.2, -0.2));
+    c.oval(lens,
+        radial(lens, {Stop{0, QColor(kWhite)}, Stop{0.5, c.tint()}, Stop{1, c.tint(0.85)}}, -0.2, -0.2));
     c.arc(o, 0.42 * r, -0.9, 1.0, white(0.35), 4);
 
     QFont font(AppFonts::sans);
@@ -597,8 +623,7 @@ FixtureTypeIconPainter::FixtureTypeIconPainter(FixtureType fixtureType, int lamp
     : m_fixtureType(fixtureType)
     , m_lampCount(lampCount)
     , m_tint(tint)
-{
-}
+{ }
 
 bool FixtureTypeIconPainter::shouldRepaint(const FixtureTypeIconPainter& previous) const
 {

@@ -3,9 +3,9 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintDevice>
 
 #include <cmath>
 #include <map>
@@ -20,8 +20,7 @@ public:
     Silhouette(qreal side, qreal cornerRadius)
         : m_side(side)
         , m_cornerRadius(cornerRadius)
-    {
-    }
+    { }
 
     QRectF boundingRect() const override { return {0, 0, std::ceil(m_side), std::ceil(m_side)}; }
 
@@ -74,7 +73,8 @@ QImage blurredSilhouette(qreal side, qreal cornerRadius, qreal dpr)
         painter.setRenderHint(QPainter::Antialiasing);
         scene.render(&painter, QRectF(QPointF(0, 0), view.size()), view);
     }
-    QImage image = whole.copy(QRectF(QPointF(clear - reach, 0) * dpr, QSizeF(logical, logical) * dpr).toRect());
+    QImage image
+        = whole.copy(QRectF(QPointF(clear - reach, 0) * dpr, QSizeF(logical, logical) * dpr).toRect());
     image.setDevicePixelRatio(dpr);
     made.emplace(key, image);
     return image;
@@ -109,8 +109,7 @@ TileGlowEffect::TileGlowEffect(qreal side, qreal cornerRadius, const QColor& col
     , m_side(side)
     , m_cornerRadius(cornerRadius)
     , m_color(color)
-{
-}
+{ }
 
 void TileGlowEffect::setColor(const QColor& color)
 {

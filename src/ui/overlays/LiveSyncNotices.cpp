@@ -15,7 +15,8 @@ void noticeKeptRecords(QWidget* host, const LiveSyncService& live)
 {
     QObject::connect(&live, &LiveSyncService::recordsKept, host, [host](int count) {
         showSnackBar(host,
-            count == 1 ? QStringLiteral("Not found in the cloud: 1 record kept on this device.")
-                       : QStringLiteral("Not found in the cloud: %1 records kept on this device.").arg(count));
+            count == 1
+                ? QStringLiteral("Not found in the cloud: 1 record kept on this device.")
+                : QStringLiteral("Not found in the cloud: %1 records kept on this device.").arg(count));
     });
 }

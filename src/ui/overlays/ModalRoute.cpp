@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLoggingCategory>
 #include <QLayout>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>

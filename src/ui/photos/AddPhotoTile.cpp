@@ -49,8 +49,8 @@ void AddPhotoTile::applyColors()
     m_label->setPalette(palette);
 }
 
-PressScaleButton* makePressScaledAddPhotoTile(
-    int size, const QString& accessibleName, const QString& objectName, std::function<void()> onTap, QWidget* parent)
+PressScaleButton* makePressScaledAddPhotoTile(int size, const QString& accessibleName,
+    const QString& objectName, std::function<void()> onTap, QWidget* parent)
 {
     auto* tile = new AddPhotoTile(size, accessibleName, parent);
     // The button is the one stop and the one target; the tile only draws.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/widgets/TintedBox.h"
-
 #include <functional>
+
+#include "ui/widgets/TintedBox.h"
 
 class PhosphorIcon;
 class PlainLabel;
@@ -29,5 +29,5 @@ private:
 
 // The tile inside a PressScaleButton, shrinking while it is pressed (the fixture editor's "Add" tiles): the
 // button takes the focus, the taps and the name given, and is returned.
-PressScaleButton* makePressScaledAddPhotoTile(
-    int size, const QString& accessibleName, const QString& objectName, std::function<void()> onTap, QWidget* parent);
+PressScaleButton* makePressScaledAddPhotoTile(int size, const QString& accessibleName,
+    const QString& objectName, std::function<void()> onTap, QWidget* parent);

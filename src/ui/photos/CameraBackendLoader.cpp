@@ -13,8 +13,8 @@ QStringList pluginCandidates()
 {
     // Where the installation puts it relative to the program (plugins/ beside vorda.exe, the library
     // folder on Linux); the build tree's plugin folder when run from there.
-    QStringList candidates{
-        QCoreApplication::applicationDirPath() + QStringLiteral("/" VORDA_INSTALLED_PLUGIN_DIR "/vorda_camera")};
+    QStringList candidates{QCoreApplication::applicationDirPath()
+        + QStringLiteral("/" VORDA_INSTALLED_PLUGIN_DIR "/vorda_camera")};
 #ifdef VORDA_BUILD_PLUGIN_DIR
     candidates.append(QStringLiteral(VORDA_BUILD_PLUGIN_DIR "/vorda_camera"));
 #endif
@@ -35,7 +35,8 @@ CameraBackendFactory* factory(QString* problem)
                 loaded = made;
                 return loaded;
             }
-            reasons.append(QStringLiteral("%1 is not a camera plugin").arg(QDir::toNativeSeparators(candidate)));
+            reasons.append(
+                QStringLiteral("%1 is not a camera plugin").arg(QDir::toNativeSeparators(candidate)));
         } else {
             reasons.append(loader->errorString());
         }

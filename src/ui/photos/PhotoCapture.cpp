@@ -76,8 +76,8 @@ QString preparePickedImage(const QString& path)
 
 QStringList pickFromGallery(QWidget* parent)
 {
-    const QStringList picked
-        = QFileDialog::getOpenFileNames(parent, QObject::tr("Choose Photos"), picturesFolder(), imageFilter());
+    const QStringList picked = QFileDialog::getOpenFileNames(
+        parent, QObject::tr("Choose Photos"), picturesFolder(), imageFilter());
     QStringList prepared;
     for (const QString& path : picked)
         prepared.append(preparePickedImage(path));

@@ -2,18 +2,18 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
 #include <QFile>
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QThreadPool>
 
 #include "cloud/photos/PhotoUrls.h"
-#include "core/settings/SettingsStore.h"
 #include "core/services/CoreProviders.h"
+#include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
 #include "model/PhotoOrigin.h"
 
@@ -146,7 +146,8 @@ QCoro::Task<std::optional<QByteArray>> PhotoImageCache::fetch(QString url)
                 m_bytes.insert(url, new QByteArray(body), costKb(body.size()));
             } else {
                 // The address may be signed: only the status is logged.
-                qCDebug(lcPhotoImages) << "[PhotoTile] Image fetch failed with status" << status << reply->error();
+                qCDebug(lcPhotoImages)
+                    << "[PhotoTile] Image fetch failed with status" << status << reply->error();
                 fetchFailed(url);
             }
             for (const std::shared_ptr<RouteResult>& waiting : m_fetchWaiters.take(url))
@@ -184,10 +185,11 @@ QCoro::Task<std::optional<QImage>> PhotoImageCache::loadNetwork(QString url, QSi
 void PhotoImageCache::prefetch(const QStringList& urls)
 {
     for (const QString& url : urls) {
-        runDetached([](PhotoImageCache* self, QString address) -> QCoro::Task<> {
-            auto task = self->fetch(address);
-            co_await task;
-        }(this, url),
+        runDetached(
+            [](PhotoImageCache* self, QString address) -> QCoro::Task<> {
+                auto task = self->fetch(address);
+                co_await task;
+            }(this, url),
             lcPhotoImages, "[PhotoTile] Prefetch failed:");
     }
 }
@@ -244,8 +246,8 @@ void PhotoImageCache::evictLocal(const QString& path)
     }
 }
 
-const Provider<std::shared_ptr<PhotoImageCache>> photoImageCacheProvider(QStringLiteral("photoImageCacheProvider"),
-    ProviderLifetime::Kept, [](Ref& ref) {
+const Provider<std::shared_ptr<PhotoImageCache>> photoImageCacheProvider(
+    QStringLiteral("photoImageCacheProvider"), ProviderLifetime::Kept, [](Ref& ref) {
         // A container without a settings store (a screen shown on its own) fetches no address at all.
         SettingsStore* settings = nullptr;
         try {

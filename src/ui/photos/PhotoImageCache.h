@@ -4,10 +4,10 @@
 #include <QCache>
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QImage>
-#include <QObject>
 #include <QHash>
+#include <QImage>
 #include <QList>
+#include <QObject>
 #include <QSize>
 #include <QString>
 #include <QStringList>

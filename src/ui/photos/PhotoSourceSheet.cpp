@@ -36,16 +36,16 @@ QWidget* buildSheet(const PhotoSources& sources, const QString& prefix)
         layout->addWidget(makeIconTile(icon, AppColors::gold, AppColors::withAlpha(AppColors::gold, 0.12),
             Qt::transparent, 40, 10, row));
         layout->addWidget(new PlainLabel(label, AppTextStyles::sectionTitle().withSize(15), row), 1);
-        QObject::connect(row, &TintedBox::tapped, sheet, [sheet, source] {
-            dismissRoute(sheet, QVariant::fromValue(int(source)));
-        });
+        QObject::connect(row, &TintedBox::tapped, sheet,
+            [sheet, source] { dismissRoute(sheet, QVariant::fromValue(int(source))); });
         column->addWidget(row);
     };
     if (sources.capture)
-        entry(AppIcons::camera, QStringLiteral("Take Photo"), prefix + QStringLiteral("_take_photo"), PhotoSource::camera);
+        entry(AppIcons::camera, QStringLiteral("Take Photo"), prefix + QStringLiteral("_take_photo"),
+            PhotoSource::camera);
     if (sources.pick)
-        entry(AppIcons::images, QStringLiteral("Choose from Gallery"), prefix + QStringLiteral("_choose_photos"),
-            PhotoSource::gallery);
+        entry(AppIcons::images, QStringLiteral("Choose from Gallery"),
+            prefix + QStringLiteral("_choose_photos"), PhotoSource::gallery);
     return sheet;
 }
 

@@ -13,8 +13,8 @@ class PhotoThumbnail : public QWidget
     Q_OBJECT
 
 public:
-    PhotoThumbnail(PhotoTile::Services services, const QString& reference, int size, const QString& accessibleName,
-        QWidget* parent);
+    PhotoThumbnail(PhotoTile::Services services, const QString& reference, int size,
+        const QString& accessibleName, QWidget* parent);
 
     const QString& reference() const { return m_reference; }
     TintedBox* removeBadge() const { return m_remove; }

@@ -11,11 +11,11 @@
 #include "cloud/photos/PhotoUrlResolver.h"
 #include "core/photos/PhotoFileNames.h"
 #include "core/providers/ProviderContainer.h"
+#include "core/tasks/Detached.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
-#include "model/Pole.h"
-#include "core/tasks/Detached.h"
 #include "model/PhotoReferences.h"
+#include "model/Pole.h"
 #include "ui/photos/PhotoImageCache.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
@@ -177,8 +177,9 @@ void PhotoTile::showLocalFile()
     m_localDecoding = true;
     QPointer<PhotoTile> self(this);
     runDetached(
-        [](QPointer<PhotoTile> tile, std::shared_ptr<PhotoImageCache> images, std::shared_ptr<PhotoUrlResolver> urls,
-            QString reference, QString path, QSize bounds, int asked) -> QCoro::Task<> {
+        [](QPointer<PhotoTile> tile, std::shared_ptr<PhotoImageCache> images,
+            std::shared_ptr<PhotoUrlResolver> urls, QString reference, QString path, QSize bounds,
+            int asked) -> QCoro::Task<> {
             auto task = images->loadLocal(path, bounds);
             const std::optional<QImage> image = co_await task;
             if (!tile || tile->m_generation != asked)
@@ -304,8 +305,9 @@ void PhotoTile::paintEvent(QPaintEvent*)
     if (state == Shows::skeleton && m_localFileExists && !m_localImage.isNull())
         image = &m_localImage;
     if (image && !image->isNull()) {
-        const QSize target = m_fit == Fit::cover ? image->size().scaled(size(), Qt::KeepAspectRatioByExpanding)
-                                                 : image->size().scaled(size(), Qt::KeepAspectRatio);
+        const QSize target = m_fit == Fit::cover
+            ? image->size().scaled(size(), Qt::KeepAspectRatioByExpanding)
+            : image->size().scaled(size(), Qt::KeepAspectRatio);
         const QRect place(QPoint((width() - target.width()) / 2, (height() - target.height()) / 2), target);
         p.drawImage(place, *image);
         return;
@@ -322,11 +324,13 @@ void PhotoTile::paintEvent(QPaintEvent*)
 
 PhotoTile::Services photoTileServices(ProviderContainer& providers)
 {
-    return PhotoTile::Services{providers.read(photoUrlResolverProvider), providers.read(photoImageCacheProvider)};
+    return PhotoTile::Services{
+        providers.read(photoUrlResolverProvider), providers.read(photoImageCacheProvider)};
 }
 
 void precacheAreaPhotos(const PhotoTile::Services& services, bool sharedWithOthers, const Area& area,
     const QList<Fixture>& fixtures, const QList<Pole>& poles)
 {
-    services.images->prefetch(services.resolver->precacheAreaPhotoUrls(sharedWithOthers, area, fixtures, poles));
+    services.images->prefetch(
+        services.resolver->precacheAreaPhotoUrls(sharedWithOthers, area, fixtures, poles));
 }

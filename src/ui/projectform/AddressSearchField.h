@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
-#include <QCoroTask>
 
 #include "cloud/lookup/PlacesClient.h"
 

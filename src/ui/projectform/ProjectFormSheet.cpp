@@ -1,7 +1,6 @@
 #include "ui/projectform/ProjectFormSheet.h"
 
 #include <QCalendarWidget>
-#include <QTextCharFormat>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,16 +13,17 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include "cloud/lookup/LookupProviders.h"
-#include "core/providers/ProviderContainer.h"
-#include "core/tasks/Detached.h"
-#include "core/services/CoreProviders.h"
 #include "core/controllers/ProjectFormController.h"
+#include "core/providers/ProviderContainer.h"
+#include "core/services/CoreProviders.h"
+#include "core/tasks/Detached.h"
 #include "model/EnumTable.h"
 #include "ui/editor/NumberInput.h"
 #include "ui/overlays/Overlays.h"
@@ -33,8 +33,8 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
-#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/DialogPanel.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/InlineSpinner.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
@@ -45,7 +45,6 @@ using FormField = ProjectFormController::Field;
 Q_LOGGING_CATEGORY(lcProjectFormSheet, "vorda.projectform")
 
 namespace {
-
 
 PlainLabel* plainLabel(const QString& text, const TextStyle& style, QWidget* parent)
 {
@@ -551,13 +550,13 @@ QCoro::Task<> ProjectFormSheet::pickAuditDate()
     calendar->setMinimumDate(firstPickableDate());
     calendar->setMaximumDate(lastPickableDate());
     calendar->setSelectedDate(pickerStartDate());
-    calendar->setStyleSheet(
-        QStringLiteral("QCalendarWidget QWidget { background: %1; color: %2; alternate-background-color: %1; }"
-                       "QCalendarWidget QAbstractItemView:enabled { selection-background-color: %3;"
-                       " selection-color: %4; }"
-                       "QCalendarWidget QToolButton { color: %2; background: transparent; }")
-            .arg(QColor(AppColors::card).name(), QColor(AppColors::textPrimary).name(),
-                QColor(AppColors::gold).name(), QColor(AppColors::background).name()));
+    calendar->setStyleSheet(QStringLiteral(
+        "QCalendarWidget QWidget { background: %1; color: %2; alternate-background-color: %1; }"
+        "QCalendarWidget QAbstractItemView:enabled { selection-background-color: %3;"
+        " selection-color: %4; }"
+        "QCalendarWidget QToolButton { color: %2; background: transparent; }")
+                                .arg(QColor(AppColors::card).name(), QColor(AppColors::textPrimary).name(),
+                                    QColor(AppColors::gold).name(), QColor(AppColors::background).name()));
     // The platform style draws weekends red and the month arrows in its own colours.
     const QTextCharFormat dayFormat = calendar->weekdayTextFormat(Qt::Monday);
     for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
@@ -566,11 +565,12 @@ QCoro::Task<> ProjectFormSheet::pickAuditDate()
     QTextCharFormat headerFormat = calendar->headerTextFormat();
     headerFormat.setForeground(QColor(AppColors::textSecondary));
     calendar->setHeaderTextFormat(headerFormat);
-    const std::pair<const char*, char32_t> arrows[] = {
-        {"qt_calendar_prevmonth", AppIcons::caretLeft}, {"qt_calendar_nextmonth", AppIcons::caretRight}};
+    const std::pair<const char*, char32_t> arrows[]
+        = {{"qt_calendar_prevmonth", AppIcons::caretLeft}, {"qt_calendar_nextmonth", AppIcons::caretRight}};
     for (const auto& [name, glyph] : arrows) {
         if (auto* arrow = calendar->findChild<QToolButton*>(QLatin1String(name))) {
-            arrow->setIcon(phosphorGlyphIcon(glyph, 20, 16, QColor(AppColors::textPrimary).rgba(), devicePixelRatioF()));
+            arrow->setIcon(
+                phosphorGlyphIcon(glyph, 20, 16, QColor(AppColors::textPrimary).rgba(), devicePixelRatioF()));
         }
     }
     layout->addWidget(calendar);

@@ -153,7 +153,8 @@ void Navigator::pop(const QVariant& result)
     }
     m_leaving = std::move(m_stack.back());
     m_stack.pop_back();
-    const QVariant given = result.isValid() || !m_leaving->page ? result : m_leaving->page->property(kBackResult);
+    const QVariant given
+        = result.isValid() || !m_leaving->page ? result : m_leaving->page->property(kBackResult);
     if (QWidget* below = currentPage()) {
         Entry& shown = *m_stack.back();
         layoutPage(shown);

@@ -11,7 +11,8 @@
 // Every push fades in over 200 ms (and slides up for FadeSlide routes); a pop runs it backwards in
 // 180 ms. Escape, the mouse back button and the app bar's back button pop the top page; the first
 // page is never popped. Escape and the mouse back button ask first (Discard / Keep Editing) when the page
-// says it holds unsaved input (its property kUnsavedInput). A location that matches no route opens a "Page not found" page.
+// says it holds unsaved input (its property kUnsavedInput). A location that matches no route opens a "Page
+// not found" page.
 
 #include <QCoroTask>
 #include <QPointer>

@@ -26,8 +26,9 @@ SyncErrorDetailsSheet::SyncErrorDetailsSheet(const SyncError& error, const QSize
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(makeGlyphLabel(AppIcons::warning, 22, AppColors::error, this));
-    header->addWidget(
-        makePlainLabel(QStringLiteral("Error Details"), AppFonts::sansFont(18, 600), AppColors::textPrimary, this), 1);
+    header->addWidget(makePlainLabel(QStringLiteral("Error Details"), AppFonts::sansFont(18, 600),
+                          AppColors::textPrimary, this),
+        1);
     column->addLayout(header);
 
     PlainLabel* message = makePlainLabel(error.message, AppFonts::sansFont(14, 500), AppColors::error, this);
@@ -45,8 +46,8 @@ SyncErrorDetailsSheet::SyncErrorDetailsSheet(const SyncError& error, const QSize
     if (error.recordId)
         addLine(QStringLiteral("Record: ") + *error.recordId, QStringLiteral("sync_details_record"));
 
-    column->addWidget(
-        makePlainLabel(QStringLiteral("Details:"), AppFonts::sansFont(13, 600), AppColors::textPrimary, this));
+    column->addWidget(makePlainLabel(
+        QStringLiteral("Details:"), AppFonts::sansFont(13, 600), AppColors::textPrimary, this));
     // A text view, not a label: the detail can be a whole error page, and is read-only plain text.
     auto* detail = new QPlainTextEdit(this);
     detail->setObjectName(QStringLiteral("sync_details_text"));
@@ -57,8 +58,8 @@ SyncErrorDetailsSheet::SyncErrorDetailsSheet(const SyncError& error, const QSize
     detail->setFrameShape(QFrame::NoFrame);
     detail->setStyleSheet(QStringLiteral("QPlainTextEdit#sync_details_text { background: %1; color: %2;"
                                          " border: 1px solid %3; border-radius: 8px; padding: 8px; }")
-                              .arg(QColor(AppColors::background).name(), QColor(AppColors::textPrimary).name(),
-                                  QColor(AppColors::border).name()));
+                              .arg(QColor(AppColors::background).name(),
+                                  QColor(AppColors::textPrimary).name(), QColor(AppColors::border).name()));
     const int lines = std::clamp(static_cast<int>(error.detail.count(QLatin1Char('\n'))) + 2, 3, 8);
     detail->setFixedHeight(lines * detail->fontMetrics().lineSpacing() + 24);
     column->addWidget(detail);

@@ -56,8 +56,8 @@ char32_t statusGlyph(SyncStatus status)
 }
 
 // One line of the card: an icon, the label, and the value at the right edge.
-PlainLabel* addRow(QVBoxLayout* column, char32_t glyph, const QString& label, const QString& name, QWidget* parent,
-    PlainLabel** icon = nullptr)
+PlainLabel* addRow(QVBoxLayout* column, char32_t glyph, const QString& label, const QString& name,
+    QWidget* parent, PlainLabel** icon = nullptr)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
@@ -65,7 +65,8 @@ PlainLabel* addRow(QVBoxLayout* column, char32_t glyph, const QString& label, co
     glyphLabel->setFixedWidth(22);
     row->addWidget(glyphLabel);
     row->addWidget(makePlainLabel(label, AppFonts::sansFont(14), AppColors::textSecondary, parent), 1);
-    PlainLabel* value = makePlainLabel(QString(), AppFonts::sansFont(14, 500), AppColors::textPrimary, parent);
+    PlainLabel* value
+        = makePlainLabel(QString(), AppFonts::sansFont(14, 500), AppColors::textPrimary, parent);
     value->setObjectName(name);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(value);
@@ -111,14 +112,15 @@ SyncStatusSection::SyncStatusSection(SyncStatusSectionController* state, QWidget
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
 
-    m_lastSync = addRow(column, AppIcons::clock, QStringLiteral("Last Sync"), QStringLiteral("sync_last_sync"), m_card);
+    m_lastSync = addRow(
+        column, AppIcons::clock, QStringLiteral("Last Sync"), QStringLiteral("sync_last_sync"), m_card);
     m_pending = addRow(column, AppIcons::cloudUpload, QStringLiteral("Pending Changes"),
         QStringLiteral("sync_pending_count"), m_card);
-    m_statusText = addRow(column, AppIcons::cloud, QStringLiteral("Status"), QStringLiteral("sync_status_text"),
-        m_card, &m_statusIcon);
+    m_statusText = addRow(column, AppIcons::cloud, QStringLiteral("Status"),
+        QStringLiteral("sync_status_text"), m_card, &m_statusIcon);
 
-    m_errorCard = new TintedBox(
-        AppColors::withAlpha(AppColors::error, 0.10), AppColors::withAlpha(AppColors::error, 0.30), 8, m_card);
+    m_errorCard = new TintedBox(AppColors::withAlpha(AppColors::error, 0.10),
+        AppColors::withAlpha(AppColors::error, 0.30), 8, m_card);
     m_errorCard->setObjectName(QStringLiteral("sync_error_card"));
     m_errorColumn = new QVBoxLayout(m_errorCard);
     m_errorColumn->setContentsMargins(12, 12, 12, 12);
@@ -154,7 +156,8 @@ void SyncStatusSection::render()
         return;
     m_lastSync->setText(SyncStatusSectionController::lastSyncText(m_state->lastSyncAt()));
     m_pending->setText(QString::number(m_state->pendingCount()));
-    setLabelColor(m_pending, m_state->pendingCount() >= 1 ? QColor(AppColors::warning) : QColor(AppColors::textPrimary));
+    setLabelColor(m_pending,
+        m_state->pendingCount() >= 1 ? QColor(AppColors::warning) : QColor(AppColors::textPrimary));
 
     const SyncStatus status = m_state->status();
     m_statusText->setText(SyncStatusSectionController::statusText(status));
@@ -173,18 +176,20 @@ void SyncStatusSection::render()
     const SyncStatusSectionController::Button button = m_state->button();
     m_buttonRing->setVisible(button == SyncStatusSectionController::Button::syncing);
     m_buttonIcon->setVisible(button != SyncStatusSectionController::Button::syncing);
-    m_buttonIcon->setText(
-        AppFonts::iconText(button == SyncStatusSectionController::Button::synced ? AppIcons::check : AppIcons::refresh));
-    const QString label = button == SyncStatusSectionController::Button::syncing ? QStringLiteral("Syncing...")
-        : button == SyncStatusSectionController::Button::synced                  ? QStringLiteral("Synced")
-                                                                            : QStringLiteral("Sync Now");
+    m_buttonIcon->setText(AppFonts::iconText(
+        button == SyncStatusSectionController::Button::synced ? AppIcons::check : AppIcons::refresh));
+    const QString label = button == SyncStatusSectionController::Button::syncing
+        ? QStringLiteral("Syncing...")
+        : button == SyncStatusSectionController::Button::synced ? QStringLiteral("Synced")
+                                                                : QStringLiteral("Sync Now");
     m_buttonText->setText(label);
     m_button->setAccessibleName(label);
     // While syncing the button has no action; the focus stays on it, so a keyboard user is not thrown out.
     m_button->setTappable(button != SyncStatusSectionController::Button::syncing);
     m_button->setFocusPolicy(Qt::StrongFocus);
-    m_button->setColors(button == SyncStatusSectionController::Button::syncing ? AppColors::withAlpha(AppColors::gold, 0.6)
-                                                                          : QColor(AppColors::gold),
+    m_button->setColors(button == SyncStatusSectionController::Button::syncing
+            ? AppColors::withAlpha(AppColors::gold, 0.6)
+            : QColor(AppColors::gold),
         Qt::transparent);
 }
 
@@ -208,11 +213,12 @@ void SyncStatusSection::renderErrors()
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(8);
     header->addWidget(makeGlyphLabel(AppIcons::warning, 18, AppColors::error, headerBox));
-    PlainLabel* title = makePlainLabel(
-        SyncStatusSectionController::errorTitle(count), AppFonts::sansFont(14, 600), AppColors::error, headerBox);
+    PlainLabel* title = makePlainLabel(SyncStatusSectionController::errorTitle(count),
+        AppFonts::sansFont(14, 600), AppColors::error, headerBox);
     title->setObjectName(QStringLiteral("sync_error_title"));
     header->addWidget(title, 1);
-    TintedBox* clear = makeLink(QStringLiteral("Clear"), AppColors::error, QStringLiteral("sync_errors_clear"), headerBox);
+    TintedBox* clear
+        = makeLink(QStringLiteral("Clear"), AppColors::error, QStringLiteral("sync_errors_clear"), headerBox);
     connect(clear, &TintedBox::tapped, this, [this] {
         if (m_state)
             m_state->clearErrors();
@@ -239,7 +245,8 @@ void SyncStatusSection::renderErrors()
         texts->addWidget(message);
         const QString source = SyncStatusSectionController::errorSource(error);
         if (!source.isEmpty()) {
-            PlainLabel* where = makePlainLabel(source, AppFonts::sansFont(12), AppColors::textSecondary, rowBox, 1);
+            PlainLabel* where
+                = makePlainLabel(source, AppFonts::sansFont(12), AppColors::textSecondary, rowBox, 1);
             where->setObjectName(QStringLiteral("sync_error_source"));
             texts->addWidget(where);
         }

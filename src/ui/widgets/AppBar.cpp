@@ -37,7 +37,8 @@ AppBar::AppBar(const QString& title, QWidget* parent)
         QStringLiteral("QToolButton { color: %1; border: none; padding: 0; background: transparent; }"
                        "QToolButton:hover { background: %2; border-radius: 20px; }"
                        "QToolButton:focus { border: 2px solid %3; border-radius: 20px; }")
-            .arg(QColor(AppColors::textPrimary).name(), QColor(AppColors::card).name(), QColor(AppColors::gold).name()));
+            .arg(QColor(AppColors::textPrimary).name(), QColor(AppColors::card).name(),
+                QColor(AppColors::gold).name()));
     m_back->hide();
     connect(m_back, &QToolButton::clicked, this, [this] {
         if (m_close) {

@@ -19,7 +19,8 @@ class AppLogoPicture : public QWidget
     Q_OBJECT
 
 public:
-    AppLogoPicture(int width, int height, std::optional<QColor> tint = std::nullopt, QWidget* parent = nullptr);
+    AppLogoPicture(
+        int width, int height, std::optional<QColor> tint = std::nullopt, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return m_size; }
 

@@ -15,9 +15,10 @@ constexpr int kBylineGap = 6;
 AppWordmark::AppWordmark(QWidget* parent)
     : QWidget(parent)
     , m_logo(new AppLogoPicture(50, 50, std::nullopt, this))
-    , m_title(makePlainLabel(QStringLiteral("VORDA"), AppFonts::sansFont(26, 700), AppColors::textPrimary, this))
-    , m_byline(
-          makePlainLabel(QStringLiteral("by KELTO"), AppFonts::sansFont(13, 500), AppColors::textSecondary, this))
+    , m_title(
+          makePlainLabel(QStringLiteral("VORDA"), AppFonts::sansFont(26, 700), AppColors::textPrimary, this))
+    , m_byline(makePlainLabel(
+          QStringLiteral("by KELTO"), AppFonts::sansFont(13, 500), AppColors::textSecondary, this))
 {
     setObjectName(QStringLiteral("app_wordmark"));
     m_title->setObjectName(QStringLiteral("app_wordmark_title"));

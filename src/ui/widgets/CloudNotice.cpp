@@ -14,10 +14,11 @@
 
 QString cloudNoticeText(bool isCloud)
 {
-    return isCloud ? QStringLiteral("The cloud is not answering. This is the audit as this device last stored it, "
-                                    "and it may be out of date.")
-                   : QStringLiteral("The team's latest changes could not be read. This is the audit as this "
-                                    "device holds it.");
+    return isCloud
+        ? QStringLiteral("The cloud is not answering. This is the audit as this device last stored it, "
+                         "and it may be out of date.")
+        : QStringLiteral("The team's latest changes could not be read. This is the audit as this "
+                         "device holds it.");
 }
 
 QWidget* makeCloudNotice(

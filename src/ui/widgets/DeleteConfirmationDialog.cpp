@@ -103,11 +103,12 @@ DeleteConfirmationDialog::DeleteConfirmationDialog(const QString& itemName, cons
     header->setContentsMargins(28, 28, 28, 20);
     header->setSpacing(6);
     auto* title = new PlainLabel(tr("Delete ") + kind + QLatin1Char('?'),
-        TextStyle {AppFonts::sans, 19, 600, AppColors::textPrimary, -0.2}, this);
+        TextStyle{AppFonts::sans, 19, 600, AppColors::textPrimary, -0.2}, this);
     title->setObjectName(QStringLiteral("delete_confirmation_title"));
     title->setAlignment(Qt::AlignCenter);
     header->addWidget(title);
-    auto* warning = new PlainLabel(tr("This action cannot be undone"), TextStyle {AppFonts::sans, 14, 400, AppColors::textHint}, this);
+    auto* warning = new PlainLabel(
+        tr("This action cannot be undone"), TextStyle{AppFonts::sans, 14, 400, AppColors::textHint}, this);
     warning->setObjectName(QStringLiteral("delete_confirmation_warning"));
     warning->setAlignment(Qt::AlignCenter);
     header->addWidget(warning);
@@ -124,13 +125,14 @@ DeleteConfirmationDialog::DeleteConfirmationDialog(const QString& itemName, cons
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->setContentsMargins(0, 0, 0, 0);
-    auto* name = new PlainLabel(itemName, TextStyle {AppFonts::sans, 16, 500, AppColors::textPrimary}, card);
+    auto* name = new PlainLabel(itemName, TextStyle{AppFonts::sans, 16, 500, AppColors::textPrimary}, card);
     name->setObjectName(QStringLiteral("delete_confirmation_name"));
     name->setMaxLines(2);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(name);
     if (subtitle) {
-        auto* sub = new PlainLabel(*subtitle, TextStyle {AppFonts::sans, 13, 400, AppColors::textSecondary}, card);
+        auto* sub
+            = new PlainLabel(*subtitle, TextStyle{AppFonts::sans, 13, 400, AppColors::textSecondary}, card);
         sub->setObjectName(QStringLiteral("delete_confirmation_subtitle"));
         sub->setMaxLines(1);
         sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -158,15 +160,17 @@ void DeleteConfirmationDialog::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(rect()).adjusted(kShadowSide + 0.25, kShadowTop + 0.25, -kShadowSide - 0.25,
-        -kShadowBottom - 0.25);
+    const QRectF panel = QRectF(rect()).adjusted(
+        kShadowSide + 0.25, kShadowTop + 0.25, -kShadowSide - 0.25, -kShadowBottom - 0.25);
     // A soft shadow under the panel, black at 40 % at its core, 8 down, fading out over 24.
     p.setPen(Qt::NoPen);
     constexpr int steps = 12;
     for (int i = steps; i > 0; --i) {
         const qreal grow = 12.0 * i / steps;
         p.setBrush(QColor(0, 0, 0, qRound(0.40 * 255 / steps)));
-        p.drawRoundedRect(panel.translated(0, 8).adjusted(-grow, -grow, grow, grow) .adjusted(grow / 2, grow / 2, -grow / 2, -grow / 2),
+        p.drawRoundedRect(panel.translated(0, 8)
+                              .adjusted(-grow, -grow, grow, grow)
+                              .adjusted(grow / 2, grow / 2, -grow / 2, -grow / 2),
             16 + grow / 2, 16 + grow / 2);
     }
     p.setPen(QPen(QColor(AppColors::border), 0.5));
@@ -185,7 +189,8 @@ QCoro::Task<bool> showDeleteConfirmation(QWidget* from, const QString& itemName,
     options.horizontalMargin = 24 - kShadowSide;
     options.maxWidth = 420 + 2 * kShadowSide;
     options.drawSurface = false;
-    auto asking = showDialog(from, new DeleteConfirmationDialog(itemName, kind, subtitle, icon), std::move(options));
+    auto asking
+        = showDialog(from, new DeleteConfirmationDialog(itemName, kind, subtitle, icon), std::move(options));
     const QVariant answer = co_await asking;
     co_return answer.isValid() && answer.toBool();
 }

@@ -19,8 +19,9 @@ class DeleteConfirmationDialog : public QWidget
     Q_OBJECT
 
 public:
-    DeleteConfirmationDialog(const QString& itemName, const QString& kind, const std::optional<QString>& subtitle = {},
-        std::optional<char32_t> icon = {}, QWidget* parent = nullptr);
+    DeleteConfirmationDialog(const QString& itemName, const QString& kind,
+        const std::optional<QString>& subtitle = {}, std::optional<char32_t> icon = {},
+        QWidget* parent = nullptr);
 
     // The icon for a kind (compared whole, in lower case) when none is given.
     static char32_t iconForKind(const QString& kind);

@@ -1,11 +1,11 @@
 #include "ui/widgets/DialogActionButton.h"
 
-#include "ui/theme/AppColors.h"
-#include "ui/theme/AppFonts.h"
-
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
 
 DialogActionButton::DialogActionButton(const QString& label, bool destructive, QWidget* parent)
     : QAbstractButton(parent)
@@ -48,7 +48,8 @@ void DialogActionButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     QColor fill = m_destructive ? AppColors::withAlpha(AppColors::error, 0.15) : QColor(AppColors::surface);
-    const QColor edge = m_destructive ? AppColors::withAlpha(AppColors::error, 0.30) : QColor(AppColors::border);
+    const QColor edge
+        = m_destructive ? AppColors::withAlpha(AppColors::error, 0.30) : QColor(AppColors::border);
     const QColor label = m_destructive ? QColor(AppColors::error) : QColor(AppColors::textPrimary);
     QPainterPath shape;
     shape.addRoundedRect(box, 12, 12);

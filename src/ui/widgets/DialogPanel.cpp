@@ -73,7 +73,8 @@ protected:
 private:
     static int buttonHeight(const QWidget* button, int width)
     {
-        return std::max(button->sizeHint().height(), button->hasHeightForWidth() ? button->heightForWidth(width) : 0);
+        return std::max(
+            button->sizeHint().height(), button->hasHeightForWidth() ? button->heightForWidth(width) : 0);
     }
     int sideBySideWidth() const
     {
@@ -108,7 +109,8 @@ QHBoxLayout* makeDialogHeader(char32_t glyph, const QString& title, QWidget* par
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(makeGlyphLabel(glyph, 22, AppColors::live, parent));
-    PlainLabel* titleLabel = makePlainLabel(title, AppFonts::sansFont(18, 600), AppColors::textPrimary, parent);
+    PlainLabel* titleLabel
+        = makePlainLabel(title, AppFonts::sansFont(18, 600), AppColors::textPrimary, parent);
     if (!titleName.isEmpty()) {
         titleLabel->setObjectName(titleName);
     }
@@ -119,7 +121,8 @@ QHBoxLayout* makeDialogHeader(char32_t glyph, const QString& title, QWidget* par
 
 void addDialogTitle(QVBoxLayout* column, const QString& title, const QString& line, QWidget* parent)
 {
-    PlainLabel* titleLabel = makePlainLabel(title, AppFonts::sansFont(18, 600), AppColors::textPrimary, parent);
+    PlainLabel* titleLabel
+        = makePlainLabel(title, AppFonts::sansFont(18, 600), AppColors::textPrimary, parent);
     titleLabel->setAlignment(Qt::AlignCenter);
     // A long question goes on over two lines in a narrow window rather than past the panel's edges.
     titleLabel->setWordWrap(true);
@@ -148,10 +151,11 @@ TintedBox* makeDialogBadge(char32_t glyph, const QColor& colour, QWidget* parent
         glyph, colour, AppColors::withAlpha(colour, 0.15), AppColors::withAlpha(colour, 0.3), 56, 28, parent);
 }
 
-ConfirmButtons addConfirmActions(QVBoxLayout* column, const DialogAction& decline, const DialogAction& confirm,
-    const QColor& accent, QWidget* parent)
+ConfirmButtons addConfirmActions(QVBoxLayout* column, const DialogAction& decline,
+    const DialogAction& confirm, const QColor& accent, QWidget* parent)
 {
-    TintedBox* declineButton = makeBoxButton(decline.label, AppIcons::none, DialogButtonStyles::neutral(), parent);
+    TintedBox* declineButton
+        = makeBoxButton(decline.label, AppIcons::none, DialogButtonStyles::neutral(), parent);
     declineButton->setObjectName(decline.objectName);
     TintedBox* confirmButton
         = makeBoxButton(confirm.label, AppIcons::none, DialogButtonStyles::tinted(accent), parent);
@@ -169,7 +173,8 @@ BoxButtonStyle neutral()
 
 BoxButtonStyle tinted(const QColor& accent)
 {
-    return {AppColors::withAlpha(accent, 0.15), AppColors::withAlpha(accent, 0.5), accent, 12, 15, 600, 16, 14};
+    return {
+        AppColors::withAlpha(accent, 0.15), AppColors::withAlpha(accent, 0.5), accent, 12, 15, 600, 16, 14};
 }
 
 BoxButtonStyle solid(const QColor& accent)
@@ -188,9 +193,10 @@ TintedBox* makeSheetHandle(const QColor& colour, QWidget* parent)
 void setSheetBackground(QWidget* sheet, int radius)
 {
     sheet->setAttribute(Qt::WA_StyledBackground, true);
-    sheet->setStyleSheet(QStringLiteral("#%1 { background: %2; border-top-left-radius: %3px;"
-                                        " border-top-right-radius: %3px; }")
-                             .arg(sheet->objectName(), QColor(AppColors::card).name(), QString::number(radius)));
+    sheet->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border-top-left-radius: %3px;"
+                       " border-top-right-radius: %3px; }")
+            .arg(sheet->objectName(), QColor(AppColors::card).name(), QString::number(radius)));
 }
 
 int bottomSheetWidth(const QSize& window)

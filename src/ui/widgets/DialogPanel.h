@@ -5,7 +5,8 @@
 //   QVBoxLayout* column = makeDialogPanel(this);          // the card; the panel is column->parentWidget()
 //   column->addWidget(makeDialogBadge(AppIcons::warning, AppColors::warning, panel), 0, Qt::AlignHCenter);
 //   addDialogTitle(column, QStringLiteral("Title"), QStringLiteral("What it means"), panel);
-//   auto [cancel, ok] = addConfirmActions(column, {tr("Cancel"), "x_cancel"}, {tr("Go"), "x_go"}, accent, panel);
+//   auto [cancel, ok] = addConfirmActions(column, {tr("Cancel"), "x_cancel"}, {tr("Go"), "x_go"}, accent,
+//   panel);
 //
 // Dialogs that use these are opened with the overlay's surface off: the panel is their surface.
 
@@ -35,7 +36,8 @@ QVBoxLayout* makeDialogPanel(QWidget* dialog, const DialogPanelStyle& style = {}
 
 // A list dialog's header: the glyph and the title, then a stretch; what is added after it (a count)
 // stands at the right. The title's label is named `titleName` when one is given.
-QHBoxLayout* makeDialogHeader(char32_t glyph, const QString& title, QWidget* parent, const QString& titleName = {});
+QHBoxLayout* makeDialogHeader(
+    char32_t glyph, const QString& title, QWidget* parent, const QString& titleName = {});
 
 // A confirmation's centred title with its explaining line under it.
 void addDialogTitle(QVBoxLayout* column, const QString& title, const QString& line, QWidget* parent);
@@ -58,8 +60,8 @@ struct ConfirmButtons
     TintedBox* decline;
     TintedBox* confirm;
 };
-ConfirmButtons addConfirmActions(QVBoxLayout* column, const DialogAction& decline, const DialogAction& confirm,
-    const QColor& accent, QWidget* parent);
+ConfirmButtons addConfirmActions(QVBoxLayout* column, const DialogAction& decline,
+    const DialogAction& confirm, const QColor& accent, QWidget* parent);
 
 // The buttons of a dialog's action row.
 namespace DialogButtonStyles {

@@ -28,7 +28,8 @@ protected:
         if (!button || !isEnter(key))
             return false;
         // The button's own Space handling, so a button that animates or checks itself does so for Enter too.
-        QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key->isAutoRepeat());
+        QKeyEvent space(
+            event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key->isAutoRepeat());
         QCoreApplication::sendEvent(button, &space);
         return true;
     }

@@ -1,12 +1,12 @@
 #include "ui/widgets/FadeInOnMount.h"
 
-#include "ui/router/TransitionCurves.h"
-
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include "ui/router/TransitionCurves.h"
 
 namespace {
 

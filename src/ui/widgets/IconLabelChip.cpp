@@ -1,14 +1,14 @@
 #include "ui/widgets/IconLabelChip.h"
 
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
-
-#include <QHBoxLayout>
-#include <QPainter>
-#include <QVBoxLayout>
 
 IconLabelChip::IconLabelChip(char32_t icon, const QString& label, QRgb color, QWidget* parent)
     : QWidget(parent)
@@ -43,7 +43,8 @@ SpecsCell::SpecsCell(char32_t icon, const QString& label, const QString& value, 
     column->setSpacing(0);
     column->addWidget(new PhosphorIcon(icon, 20, AppColors::gold, this), 0, Qt::AlignHCenter);
     column->addSpacing(8);
-    auto* valueLabel = new PlainLabel(value, TextStyle {AppFonts::mono, 18, 500, AppColors::textPrimary, -0.5}, this);
+    auto* valueLabel
+        = new PlainLabel(value, TextStyle{AppFonts::mono, 18, 500, AppColors::textPrimary, -0.5}, this);
     valueLabel->setObjectName(QStringLiteral("specs_cell_value"));
     valueLabel->setAlignment(Qt::AlignCenter);
     column->addWidget(valueLabel);

@@ -5,5 +5,6 @@
 // Focus reached by keyboard: the only focus that shows a ring (a click needs none).
 constexpr bool isKeyboardFocusReason(Qt::FocusReason reason)
 {
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason;
 }

@@ -142,7 +142,8 @@ void KeyedList::makeRow(int index, const QString& key, Slot& slot)
     m_layout->insertWidget(index, made);
     // Shown at the list's width, not a new widget's default 100 px: a label that elides its text at its
     // first size would keep the cut text once the layout widens it.
-    made->resize(width(), made->hasHeightForWidth() ? made->heightForWidth(width()) : made->sizeHint().height());
+    made->resize(
+        width(), made->hasHeightForWidth() ? made->heightForWidth(width()) : made->sizeHint().height());
     made->show();
     slot.row = made;
     ++m_madeCount;
@@ -224,7 +225,8 @@ bool KeyedList::event(QEvent* event)
     // Shown: the rows in view before the first frame is drawn.
     if (event->type() == QEvent::Show)
         makeRowsInView(0.0);
-    if (event->type() == QEvent::Show || event->type() == QEvent::Resize || event->type() == QEvent::ParentChange)
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize
+        || event->type() == QEvent::ParentChange)
         scheduleFill();
     if (event->type() == QEvent::Paint && !m_painted) {
         m_painted = true;

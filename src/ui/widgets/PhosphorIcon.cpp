@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "ui/theme/AppFonts.h"
-
 #include <tuple>
+
+#include "ui/theme/AppFonts.h"
 
 PhosphorIcon::PhosphorIcon(char32_t codePoint, int size, QRgb color, QWidget* parent)
     : QLabel(parent)
@@ -40,7 +40,7 @@ QIcon phosphorGlyphIcon(char32_t codePoint, int side, int pixelSize, QRgb color,
     // is made, so each is drawn once.
     using Key = std::tuple<char32_t, int, int, QRgb, qreal>;
     static QMap<Key, QIcon> drawn;
-    const Key key {codePoint, side, pixelSize, color, devicePixelRatio};
+    const Key key{codePoint, side, pixelSize, color, devicePixelRatio};
     if (const auto known = drawn.constFind(key); known != drawn.constEnd()) {
         return *known;
     }

@@ -4,12 +4,12 @@
 #include <QFontMetrics>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <iterator>
+
 #include "model/DisplayText.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/widgets/PlainTextLines.h"
-
-#include <algorithm>
-#include <iterator>
 
 PlainLabel::PlainLabel(const QString& text, QWidget* parent)
     : QLabel(parent)
@@ -74,7 +74,7 @@ int PlainLabel::heightForWidth(int width) const
         // QLabel lays its text out for each question, and the nested layouts of a form ask a wrapped
         // label the same few widths (the one it is given and its least, before and after the form has
         // its size) many times over while they are laid out: the heights of the last few are kept.
-        const QLabelShape shape {width, wordWrap(), margin(), indent()};
+        const QLabelShape shape{width, wordWrap(), margin(), indent()};
         if (text() != m_labelShapeText) {
             m_labelShapeText = text();
             forgetLabelShapes();

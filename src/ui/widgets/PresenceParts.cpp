@@ -22,8 +22,7 @@ public:
     explicit ScrollKeys(QScrollArea* scroll)
         : QObject(scroll)
         , m_bar(scroll->verticalScrollBar())
-    {
-    }
+    { }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

@@ -1,16 +1,16 @@
 #include "ui/widgets/PressScaleButton.h"
 
-#include "ui/widgets/ScaleEffect.h"
-#include "ui/router/TransitionCurves.h"
-#include "ui/theme/AppColors.h"
-#include "ui/widgets/KeyboardFocus.h"
-
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include "ui/router/TransitionCurves.h"
+#include "ui/theme/AppColors.h"
+#include "ui/widgets/KeyboardFocus.h"
+#include "ui/widgets/ScaleEffect.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "ui/widgets/PulsingLogo.h"
 
-#include "ui/theme/AppColors.h"
-#include "ui/widgets/AppLogo.h"
-#include "ui/router/TransitionCurves.h"
-
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include "ui/router/TransitionCurves.h"
+#include "ui/theme/AppColors.h"
+#include "ui/widgets/AppLogo.h"
 
 PulseFrame pulseFrame(qreal progress)
 {

@@ -4,8 +4,7 @@
 
 ScaleEffect::ScaleEffect(QObject* parent)
     : QGraphicsEffect(parent)
-{
-}
+{ }
 
 void ScaleEffect::setScale(qreal scale)
 {
@@ -30,7 +29,8 @@ void ScaleEffect::draw(QPainter* painter)
         return;
     }
     QPoint offset;
-    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+    const QPixmap pixmap
+        = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
     const QRectF bounds(offset, pixmap.deviceIndependentSize());
     painter->save();
     painter->setOpacity(painter->opacity() * m_opacity);

@@ -1,10 +1,10 @@
 #include "ui/widgets/SkeletonBox.h"
 
-#include "ui/theme/AppColors.h"
-#include "ui/router/TransitionCurves.h"
-
 #include <QPainter>
 #include <QVariantAnimation>
+
+#include "ui/router/TransitionCurves.h"
+#include "ui/theme/AppColors.h"
 
 SkeletonBox::SkeletonBox(int width, int height, QWidget* parent)
     : QWidget(parent)

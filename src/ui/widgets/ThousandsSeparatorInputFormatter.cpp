@@ -14,7 +14,8 @@ const QLocale& numberFormat()
 
 } // namespace
 
-EditingValue ThousandsSeparatorInputFormatter::formatEditUpdate(const EditingValue&, const EditingValue& newValue)
+EditingValue ThousandsSeparatorInputFormatter::formatEditUpdate(
+    const EditingValue&, const EditingValue& newValue)
 {
     if (newValue.text.isEmpty()) {
         return newValue;
@@ -41,9 +42,9 @@ EditingValue ThousandsSeparatorInputFormatter::formatEditUpdate(const EditingVal
 
 void ThousandsSeparatorInputFormatter::attach(QLineEdit* edit)
 {
-    auto last = std::make_shared<EditingValue>(EditingValue {edit->text()});
+    auto last = std::make_shared<EditingValue>(EditingValue{edit->text()});
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, last](const QString& text) {
-        EditingValue typed {text, edit->cursorPosition(), edit->cursorPosition()};
+        EditingValue typed{text, edit->cursorPosition(), edit->cursorPosition()};
         const EditingValue result = formatEditUpdate(*last, typed);
         if (result.text != text) {
             edit->setText(result.text);

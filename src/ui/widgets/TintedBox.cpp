@@ -53,7 +53,8 @@ QPainterPath boxPath(const QRectF& area, const QColor& border, qreal radius, qre
     return path;
 }
 
-void fillBox(QPainter& painter, const QPainterPath& path, const QColor& fill, const QColor& border, qreal borderWidth)
+void fillBox(
+    QPainter& painter, const QPainterPath& path, const QColor& fill, const QColor& border, qreal borderWidth)
 {
     painter.setPen(border.alpha() > 0 ? QPen(border, borderWidth) : Qt::NoPen);
     painter.setBrush(fill);
@@ -61,8 +62,8 @@ void fillBox(QPainter& painter, const QPainterPath& path, const QColor& fill, co
 }
 } // namespace
 
-void TintedBox::paintBox(
-    QPainter& painter, const QRectF& box, const QColor& fill, const QColor& border, qreal radius, qreal borderWidth)
+void TintedBox::paintBox(QPainter& painter, const QRectF& box, const QColor& fill, const QColor& border,
+    qreal radius, qreal borderWidth)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

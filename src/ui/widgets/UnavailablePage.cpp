@@ -18,9 +18,11 @@ UnavailablePage::UnavailablePage(const QString& title, const QString& prefix, QW
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new AppBar(title, this));
     column->addStretch(1);
-    column->addWidget(new PhosphorIcon(AppIcons::warningCircle, 40, AppColors::textSecondary, this), 0, Qt::AlignHCenter);
+    column->addWidget(
+        new PhosphorIcon(AppIcons::warningCircle, 40, AppColors::textSecondary, this), 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    m_reason = new PlainLabel(QString(), AppTextStyles::bodySecondary().withSize(15).withColor(AppColors::textPrimary), this);
+    m_reason = new PlainLabel(
+        QString(), AppTextStyles::bodySecondary().withSize(15).withColor(AppColors::textPrimary), this);
     m_reason->setObjectName(prefix + QStringLiteral("_text"));
     m_reason->setAlignment(Qt::AlignCenter);
     m_reason->setWordWrap(true);

@@ -1,3 +1,4 @@
+#include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -6,7 +7,6 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <QCoroTask>
 
 #include "cloud/analysis/ImageAnalysis.h"
 #include "core/photos/PhotoFiles.h"
@@ -72,19 +72,22 @@ class TestImageAnalysis : public QObject
         PhotoFiles::Options folders;
         folders.documentsFolder = m_photos->path();
         auto files = std::make_shared<PhotoFiles>(folders);
-        options.ownedLocalPath = [files](const QString& reference) { return files->ownedLocalPath(reference); };
+        options.ownedLocalPath
+            = [files](const QString& reference) { return files->ownedLocalPath(reference); };
         options.signedUrl = [this](QString path) -> QCoro::Task<std::optional<QUrl>> {
             m_signedFor.append(path);
             if (m_signingFails)
                 co_return std::nullopt;
-            co_return QUrl(m_chat->baseUrl() + QStringLiteral("/files/") + path + QStringLiteral("?token=secret-token"));
+            co_return QUrl(
+                m_chat->baseUrl() + QStringLiteral("/files/") + path + QStringLiteral("?token=secret-token"));
         };
         options.network = &m_network;
         options.timeoutMs = timeoutMs;
         options.retryPauseMs = 50;
         options.maxImageBytes = maxBytes;
         m_analysis = std::make_unique<ImageAnalysis>(
-            ChatCompletionsClient(&m_network, OutsideServiceEndpoint{QUrl(m_chat->baseUrl()), ChatStandIn::key, 0}),
+            ChatCompletionsClient(
+                &m_network, OutsideServiceEndpoint{QUrl(m_chat->baseUrl()), ChatStandIn::key, 0}),
             options);
     }
 
@@ -135,7 +138,8 @@ private Q_SLOTS:
         QTest::newRow("no extension") << "label" << jpegBytes() << "image/jpeg";
         QTest::newRow("webp") << "label.webp" << webpBytes() << "image/webp";
         QTest::newRow("PNG stored under a .jpg name") << "label.jpg" << pngBytes() << "image/png";
-        QTest::newRow("GIF stored under a .jpg name") << "label.jpg" << QByteArray("GIF89a\x01\x00\x01\x00") << "image/gif";
+        QTest::newRow("GIF stored under a .jpg name")
+            << "label.jpg" << QByteArray("GIF89a\x01\x00\x01\x00") << "image/gif";
     }
 
     void sendsTheDocumentedRequest()
@@ -161,26 +165,31 @@ private Q_SLOTS:
         QTest::addColumn<Opt>("serialNumber");
         QTest::addColumn<bool>("isError");
         QTest::addColumn<QString>("message");
-        QTest::newRow("prose around the object")
-            << content(QStringLiteral("Here is what I found:\n{\"partNumber\": \"P-1\", \"serialNumber\": \"S-9\"}\nHope it helps."))
-            << o("P-1") << o("S-9") << false << QString();
-        QTest::newRow("two objects")
-            << content(QStringLiteral("{\"partNumber\": \"P-1\"} {\"partNumber\": \"P-2\"}")) << o(nullptr) << o(nullptr)
-            << false << "Could not parse identification numbers";
-        QTest::newRow("no object") << content(QStringLiteral("I cannot read this label.")) << o(nullptr) << o(nullptr)
-                                   << false << "No identification numbers found";
-        QTest::newRow("wrong types") << content(QStringLiteral("{\"partNumber\": 12345, \"serialNumber\": [\"S\"]}"))
+        QTest::newRow("prose around the object") << content(QStringLiteral(
+            "Here is what I found:\n{\"partNumber\": \"P-1\", \"serialNumber\": \"S-9\"}\nHope it helps."))
+                                                 << o("P-1") << o("S-9") << false << QString();
+        QTest::newRow("two objects") << content(
+            QStringLiteral("{\"partNumber\": \"P-1\"} {\"partNumber\": \"P-2\"}"))
+                                     << o(nullptr) << o(nullptr) << false
+                                     << "Could not parse identification numbers";
+        QTest::newRow("no object") << content(QStringLiteral("I cannot read this label.")) << o(nullptr)
+                                   << o(nullptr) << false << "No identification numbers found";
+        QTest::newRow("wrong types") << content(
+            QStringLiteral("{\"partNumber\": 12345, \"serialNumber\": [\"S\"]}"))
                                      << o(nullptr) << o(nullptr) << false << QString();
         QTest::newRow("429") << LoopbackHttpServer::Answer{429, "{\"error\":\"rate limited\"}"} << o(nullptr)
                              << o(nullptr) << true << "API error: 429";
-        QTest::newRow("body not JSON") << LoopbackHttpServer::Answer{200, "<html>gateway</html>"} << o(nullptr)
-                                       << o(nullptr) << true << "response body is not a JSON object";
-        QTest::newRow("empty choices") << LoopbackHttpServer::Answer{200, "{\"choices\":[]}"} << o(nullptr) << o(nullptr)
-                                       << true << "no first choice";
-        QTest::newRow("content null") << LoopbackHttpServer::Answer{200, "{\"choices\":[{\"message\":{\"content\":null}}]}"}
-                                      << o(nullptr) << o(nullptr) << false << "No identification numbers found";
-        QTest::newRow("past the time-out") << LoopbackHttpServer::Answer{200, ChatStandIn::answerBody("{}"), 1500}
-                                           << o(nullptr) << o(nullptr) << true << "timed out after 300 ms";
+        QTest::newRow("body not JSON")
+            << LoopbackHttpServer::Answer{200, "<html>gateway</html>"} << o(nullptr) << o(nullptr) << true
+            << "response body is not a JSON object";
+        QTest::newRow("empty choices") << LoopbackHttpServer::Answer{200, "{\"choices\":[]}"} << o(nullptr)
+                                       << o(nullptr) << true << "no first choice";
+        QTest::newRow("content null")
+            << LoopbackHttpServer::Answer{200, "{\"choices\":[{\"message\":{\"content\":null}}]}"}
+            << o(nullptr) << o(nullptr) << false << "No identification numbers found";
+        QTest::newRow("past the time-out")
+            << LoopbackHttpServer::Answer{200, ChatStandIn::answerBody("{}"), 1500} << o(nullptr)
+            << o(nullptr) << true << "timed out after 300 ms";
     }
 
     void readsTheAnswer()
@@ -205,18 +214,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("message");
-        QTest::newRow("cleaned values") << R"({"partNumber": " ABC-12 ", "serialNumber": "NULL", "modelNumber": "", "manufacturer": 42})"
-                                        << "P/N: ABC-12" << QString();
+        QTest::newRow("cleaned values")
+            << R"({"partNumber": " ABC-12 ", "serialNumber": "NULL", "modelNumber": "", "manufacturer": 42})"
+            << "P/N: ABC-12" << QString();
         // The values go into one-line fields of the editors and the stored record.
-        QTest::newRow("control characters") << R"({"partNumber": "AB\r\nC-12", "serialNumber": "\t\u0000", "manufacturer": "Ac\u0007me"})"
-                                            << "P/N: AB C-12 | Ac me" << QString();
-        QTest::newRow("all four") << R"({"partNumber": "P", "serialNumber": "S", "modelNumber": "M", "manufacturer": "Acme"})"
-                                  << "P/N: P | S/N: S | Model: M | Acme" << QString();
-        QTest::newRow("manufacturer alone") << R"({"partNumber": null, "manufacturer": "Acme"})" << "Acme" << QString();
-        QTest::newRow("null in any case") << R"({"partNumber": "Null", "modelNumber": "  null "})" << QString() << QString();
-        QTest::newRow("closing brace only") << "no braces here }" << QString() << "No identification numbers found";
-        QTest::newRow("closing brace before opening") << "} and then {" << QString() << "No identification numbers found";
-        QTest::newRow("braced text not JSON") << "{partNumber: P}" << QString() << "Could not parse identification numbers";
+        QTest::newRow("control characters")
+            << R"({"partNumber": "AB\r\nC-12", "serialNumber": "\t\u0000", "manufacturer": "Ac\u0007me"})"
+            << "P/N: AB C-12 | Ac me" << QString();
+        QTest::newRow("all four")
+            << R"({"partNumber": "P", "serialNumber": "S", "modelNumber": "M", "manufacturer": "Acme"})"
+            << "P/N: P | S/N: S | Model: M | Acme" << QString();
+        QTest::newRow("manufacturer alone") << R"({"partNumber": null, "manufacturer": "Acme"})"
+                                            << "Acme" << QString();
+        QTest::newRow("null in any case")
+            << R"({"partNumber": "Null", "modelNumber": "  null "})" << QString() << QString();
+        QTest::newRow("closing brace only")
+            << "no braces here }" << QString() << "No identification numbers found";
+        QTest::newRow("closing brace before opening")
+            << "} and then {" << QString() << "No identification numbers found";
+        QTest::newRow("braced text not JSON")
+            << "{partNumber: P}" << QString() << "Could not parse identification numbers";
     }
 
     void parsesAndCleans()
@@ -252,7 +269,8 @@ private Q_SLOTS:
     void firstValueEndsTheAttempts()
     {
         m_chat->scriptVision({content(QStringLiteral("nothing")), {500, "oops"},
-            content(QStringLiteral("{\"serialNumber\": \"S-77\"}")), content(QStringLiteral("{\"partNumber\": \"late\"}"))});
+            content(QStringLiteral("{\"serialNumber\": \"S-77\"}")),
+            content(QStringLiteral("{\"partNumber\": \"late\"}"))});
         const PartNumberResult result
             = QCoro::waitFor(m_analysis->analyzeWithRetries(photo(QStringLiteral("label.jpg"), jpegBytes())));
         QCOMPARE(m_chat->visionRequests().size(), 3);
@@ -283,8 +301,8 @@ private Q_SLOTS:
                                       << "File is not a JPEG, PNG, GIF or WebP image";
         QTest::newRow("too large") << "huge.jpg" << jpegBytes() + QByteArray(1024 * 1024, 'x') << true
                                    << "Image file is too large (over 1 MB)";
-        QTest::newRow("outside the photo folders") << "elsewhere.jpg" << jpegBytes() << false
-                                                   << "Image is not in the application's photo folders";
+        QTest::newRow("outside the photo folders")
+            << "elsewhere.jpg" << jpegBytes() << false << "Image is not in the application's photo folders";
     }
 
     void refusesBeforeSending()
@@ -314,7 +332,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QString>("signedFor");
         QTest::addColumn<QString>("message");
-        QTest::newRow("windows path") << "C:\\Users\\ann\\Documents/fixture_1.jpg" << QString() << "Image file not found";
+        QTest::newRow("windows path")
+            << "C:\\Users\\ann\\Documents/fixture_1.jpg" << QString() << "Image file not found";
         QTest::newRow("no slash") << "fixture_1.jpg" << QString() << "Image file not found";
         QTest::newRow("storage path") << "acme/audit-1/area-1/fixture/fx-1/label.webp"
                                       << "acme/audit-1/area-1/fixture/fx-1/label.webp" << QString();
@@ -349,11 +368,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("signingFails");
         QTest::addColumn<LoopbackHttpServer::Answer>("file");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no signed address") << true << LoopbackHttpServer::Answer{200, jpegBytes()}
-                                           << "Failed to access cloud image";
-        QTest::newRow("404") << false << LoopbackHttpServer::Answer{404, "missing"} << "Failed to download image: 404";
+        QTest::newRow("no signed address")
+            << true << LoopbackHttpServer::Answer{200, jpegBytes()} << "Failed to access cloud image";
+        QTest::newRow("404") << false << LoopbackHttpServer::Answer{404, "missing"}
+                             << "Failed to download image: 404";
         QTest::newRow("download past the time-out")
-            << false << LoopbackHttpServer::Answer{200, jpegBytes(), 1500} << "Failed to download image: timed out after 300 ms";
+            << false << LoopbackHttpServer::Answer{200, jpegBytes(), 1500}
+            << "Failed to download image: timed out after 300 ms";
     }
 
     void cloudImageFailures()

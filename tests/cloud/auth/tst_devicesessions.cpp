@@ -6,8 +6,8 @@
 #include "cloud/backend/AuthClient.h"
 #include "cloud/backend/BackendClient.h"
 #include "cloud/backend/SupabaseClient.h"
-#include "core/repositories/CompanyDirectory.h"
 #include "cloud/sync/SupabaseAuditCloudClient.h"
+#include "core/repositories/CompanyDirectory.h"
 #include "support/BackendStandIn.h"
 
 namespace {
@@ -51,7 +51,8 @@ private Q_SLOTS:
         m_companyId = m_backend->addCompany("acme", "ACME", "Acme Lighting");
         m_ann = m_backend->addUser("ann@acme.test", "pw", m_companyId, true);
         QVERIFY(initBackendOnce(BackendConfig{m_backend->url().toString(), m_backend->anonKey()}).ok());
-        QVERIFY(QCoro::waitFor(BackendClient::client().auth().signInWithPassword("ann@acme.test", "pw")).ok());
+        QVERIFY(
+            QCoro::waitFor(BackendClient::client().auth().signInWithPassword("ann@acme.test", "pw")).ok());
     }
 
     void cleanup()
@@ -103,13 +104,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("email");
-        QTest::newRow("blanks") << "AC ME" << "ann @acme.test";
-        QTest::newRow("quotes") << "AC\"ME'" << "ann'@acme.test";
-        QTest::newRow("commas and parentheses") << "ACME,or(id.neq.x)" << "ann@acme.test,(x)";
-        QTest::newRow("query characters") << "ACME&is_active=eq.false" << "ann@acme.test#x";
+        QTest::newRow("blanks") << "AC ME"
+                                << "ann @acme.test";
+        QTest::newRow("quotes") << "AC\"ME'"
+                                << "ann'@acme.test";
+        QTest::newRow("commas and parentheses") << "ACME,or(id.neq.x)"
+                                                << "ann@acme.test,(x)";
+        QTest::newRow("query characters") << "ACME&is_active=eq.false"
+                                          << "ann@acme.test#x";
         QTest::newRow("unicode") << QStringLiteral("ÄCMÉ") << QStringLiteral("zoë@acme.test");
         // As long as a cloud row's text may be; a longer one makes the row unreadable.
-        QTest::newRow("200 characters") << QString(200, u'A') << QString(200 - 10, u'a') + QStringLiteral("@acme.test");
+        QTest::newRow("200 characters")
+            << QString(200, u'A') << QString(200 - 10, u'a') + QStringLiteral("@acme.test");
     }
 
     void lookupValuesStayOneValue()

@@ -19,7 +19,10 @@ class TestKeychainSecureStore : public QObject
 
     QString m_service;
 
-    std::shared_ptr<KeychainSecureStore> store() const { return std::make_shared<KeychainSecureStore>(m_service); }
+    std::shared_ptr<KeychainSecureStore> store() const
+    {
+        return std::make_shared<KeychainSecureStore>(m_service);
+    }
 
 private Q_SLOTS:
     void initTestCase()

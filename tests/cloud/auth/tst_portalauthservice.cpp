@@ -95,10 +95,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<AuthErrorType>("type");
-        QTest::newRow("pending") << "Account pending confirmation" << AuthErrorType::accountPendingConfirmation;
+        QTest::newRow("pending") << "Account pending confirmation"
+                                 << AuthErrorType::accountPendingConfirmation;
         QTest::newRow("not confirmed and invalid, first wins")
             << "Invalid: e-mail not confirmed" << AuthErrorType::accountPendingConfirmation;
-        QTest::newRow("no password beats invalid") << "Invalid login: no password" << AuthErrorType::passwordNotSet;
+        QTest::newRow("no password beats invalid")
+            << "Invalid login: no password" << AuthErrorType::passwordNotSet;
         QTest::newRow("password not set") << "Password not set" << AuthErrorType::passwordNotSet;
         QTest::newRow("disabled") << "User disabled" << AuthErrorType::accountDeactivated;
         QTest::newRow("deactivated") << "Account deactivated" << AuthErrorType::accountDeactivated;
@@ -124,7 +126,8 @@ private Q_SLOTS:
         const auto shaped = [](QJsonObject u, QJsonObject c) { return PortalStandIn::successBody(u, c); };
         QTest::newRow("refused with invalid") << 200 << PortalStandIn::failureBody("Invalid password")
                                               << AuthErrorType::invalidCredentials << "Invalid password";
-        QTest::newRow("401 without error") << 401 << QByteArray("{}") << AuthErrorType::unknown << "Login failed";
+        QTest::newRow("401 without error")
+            << 401 << QByteArray("{}") << AuthErrorType::unknown << "Login failed";
         QTest::newRow("pending") << 403 << PortalStandIn::failureBody("Account not confirmed")
                                  << AuthErrorType::accountPendingConfirmation << "Account not confirmed";
         QTest::newRow("success as text is no success")
@@ -132,9 +135,11 @@ private Q_SLOTS:
         QTest::newRow("success with another status")
             << 201 << shaped(user(), company()) << AuthErrorType::unknown << "Login failed";
         QTest::newRow("html page") << 502 << QByteArray("<html><body>Bad gateway</body></html>")
-                                   << AuthErrorType::unknown << "An unexpected error occurred: FormatException";
-        QTest::newRow("truncated json") << 200 << QByteArray(R"({"success":true,"user":{"id":)")
-                                        << AuthErrorType::unknown << "An unexpected error occurred: FormatException";
+                                   << AuthErrorType::unknown
+                                   << "An unexpected error occurred: FormatException";
+        QTest::newRow("truncated json")
+            << 200 << QByteArray(R"({"success":true,"user":{"id":)") << AuthErrorType::unknown
+            << "An unexpected error occurred: FormatException";
         QTest::newRow("json list") << 200 << QByteArray("[]") << AuthErrorType::unknown
                                    << "An unexpected error occurred: FormatException";
         QJsonObject numericId = user();
@@ -145,8 +150,9 @@ private Q_SLOTS:
         noSchema.remove("databaseSchema");
         QTest::newRow("company without schema") << 200 << shaped(user(), noSchema) << AuthErrorType::unknown
                                                 << "An unexpected error occurred: TypeError";
-        QTest::newRow("admin flag as text") << 200 << shaped(user("Ann", "yes"), company())
-                                            << AuthErrorType::unknown << "An unexpected error occurred: TypeError";
+        QTest::newRow("admin flag as text")
+            << 200 << shaped(user("Ann", "yes"), company()) << AuthErrorType::unknown
+            << "An unexpected error occurred: TypeError";
     }
 
     void failedAnswers()
@@ -167,7 +173,8 @@ private Q_SLOTS:
 
     void successKeepsSessionAndNormalisedCredentials()
     {
-        m_portal->answerNext({200, PortalStandIn::successBody(user(QJsonValue::Undefined, QJsonValue::Null), company())});
+        m_portal->answerNext(
+            {200, PortalStandIn::successBody(user(QJsonValue::Undefined, QJsonValue::Null), company())});
         const AuthResult result = login("  acme ", "  Ann@ACME.test ", "  pass word ");
         QVERIFY(result.success);
         QVERIFY(!result.notKept);
@@ -182,8 +189,9 @@ private Q_SLOTS:
         QCOMPARE(sent.value("password").toString(), "  pass word ");
 
         QCOMPARE(m_store->entries.value("auth_session").toUtf8(),
-            QByteArray(R"({"userId":"cu-1","email":"ann@acme.test","fullName":null,"isCompanyAdmin":false,)"
-                       R"("companyId":"c-1","companyName":"Acme Lighting","companyCode":"ACME","databaseSchema":"acme"})"));
+            QByteArray(
+                R"({"userId":"cu-1","email":"ann@acme.test","fullName":null,"isCompanyAdmin":false,)"
+                R"("companyId":"c-1","companyName":"Acme Lighting","companyCode":"ACME","databaseSchema":"acme"})"));
         QCOMPARE(stored("auth_credentials"),
             (QJsonObject{{"email", "ann@acme.test"}, {"password", "  pass word "}, {"companyCode", "ACME"}}));
         QCOMPARE(QCoro::waitFor(m_auth->readStoredSession()), result.user);
@@ -195,9 +203,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("email");
-        QTest::newRow("blanks inside") << "AC ME" << "ann smith@acme.test";
-        QTest::newRow("quotes") << "AC\"ME'" << "a\"n'n@acme.test";
-        QTest::newRow("commas and parentheses") << "A,C(M)E" << "ann,(x)@acme.test";
+        QTest::newRow("blanks inside") << "AC ME"
+                                       << "ann smith@acme.test";
+        QTest::newRow("quotes") << "AC\"ME'"
+                                << "a\"n'n@acme.test";
+        QTest::newRow("commas and parentheses") << "A,C(M)E"
+                                                << "ann,(x)@acme.test";
         QTest::newRow("unicode") << QStringLiteral("ÄÇMÉ") << QStringLiteral("zoë@ácme.test");
         QTest::newRow("500 characters") << QString(500, u'A') << QString(490, u'a') + "@acme.test";
     }
@@ -240,7 +251,8 @@ private Q_SLOTS:
     {
         QVERIFY(initBackendOnce(BackendConfig{m_backend->url().toString(), m_backend->anonKey()}).ok());
         m_portal->answerNext({200,
-            PortalStandIn::successBody(user(), company(), {{"access_token", "a"}, {"refresh_token", QJsonValue::Null}})});
+            PortalStandIn::successBody(
+                user(), company(), {{"access_token", "a"}, {"refresh_token", QJsonValue::Null}})});
         const AuthResult result = login("ACME", "ann@acme.test", "pw");
         QVERIFY(result.success);
         QVERIFY(!BackendClient::client().auth().currentSession());
@@ -248,7 +260,8 @@ private Q_SLOTS:
 
         // A refresh token the backend refuses changes nothing for the login either.
         m_portal->answerNext({200,
-            PortalStandIn::successBody(user(), company(), {{"access_token", "a"}, {"refresh_token", "stale"}})});
+            PortalStandIn::successBody(
+                user(), company(), {{"access_token", "a"}, {"refresh_token", "stale"}})});
         QVERIFY(login("ACME", "ann@acme.test", "pw").success);
         QVERIFY(!BackendClient::client().auth().currentSession());
     }
@@ -275,7 +288,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QUrl>("address");
         QTest::addColumn<QString>("message");
-        QTest::newRow("plain http") << QUrl("http://portal.example.com") << "The web portal must be reached over https.";
+        QTest::newRow("plain http") << QUrl("http://portal.example.com")
+                                    << "The web portal must be reached over https.";
         QTest::newRow("none") << QUrl() << "No web portal is set up for this installation.";
     }
 
@@ -334,7 +348,8 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(m_auth->silentRefresh()));
         QCOMPARE(m_portal->received().size(), 0);
 
-        m_store->entries.insert("auth_credentials", R"({"email":"ann@acme.test","password":" pw","companyCode":"ACME"})");
+        m_store->entries.insert(
+            "auth_credentials", R"({"email":"ann@acme.test","password":" pw","companyCode":"ACME"})");
         m_portal->answerNext({200, PortalStandIn::successBody(user(), company())});
         const auto result = QCoro::waitFor(m_auth->silentRefresh());
         QVERIFY(result && result->success);
@@ -352,10 +367,12 @@ private Q_SLOTS:
         m_backend->addUser("ann@acme.test", "pw", companyId, true);
         QVERIFY(initBackendOnce(BackendConfig{m_backend->url().toString(), m_backend->anonKey()}).ok());
         const QJsonObject issued = m_backend->issueSession("ann@acme.test");
-        m_store->entries.insert("auth_credentials", R"({"email":"ann@acme.test","password":"pw","companyCode":"ACME"})");
+        m_store->entries.insert(
+            "auth_credentials", R"({"email":"ann@acme.test","password":"pw","companyCode":"ACME"})");
         m_portal->answerNext({200,
             PortalStandIn::successBody(user(), company(),
-                {{"access_token", issued.value("access_token")}, {"refresh_token", issued.value("refresh_token")}}),
+                {{"access_token", issued.value("access_token")},
+                    {"refresh_token", issued.value("refresh_token")}}),
             "application/json", 400});
 
         auto refreshing = m_auth->silentRefresh();
@@ -372,7 +389,9 @@ private Q_SLOTS:
 
     void unreadableStoredSessionSignsOut()
     {
-        QJsonObject session = QJsonDocument::fromJson(userSessionJson(UserSession{"u", "e", {}, false, "c", "n", "K", "s"})).object();
+        QJsonObject session
+            = QJsonDocument::fromJson(userSessionJson(UserSession{"u", "e", {}, false, "c", "n", "K", "s"}))
+                  .object();
         session.remove("companyId");
         m_store->entries.insert("auth_session", QString::fromUtf8(QJsonDocument(session).toJson()));
         m_store->entries.insert("auth_credentials", "{}");
@@ -392,10 +411,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("review");
-        QTest::newRow("typed loosely") << " review " << "  Review@VORDA.test " << "Rev1ew pass" << true;
-        QTest::newRow("one character changed") << "REVIEW" << "review@vorda.test" << "Rev1ew pasS" << false;
-        QTest::newRow("password trimmed") << "REVIEW" << "review@vorda.test" << "Rev1ew pass " << false;
-        QTest::newRow("other code") << "REVIEWS" << "review@vorda.test" << "Rev1ew pass" << false;
+        QTest::newRow("typed loosely") << " review "
+                                       << "  Review@VORDA.test "
+                                       << "Rev1ew pass" << true;
+        QTest::newRow("one character changed") << "REVIEW"
+                                               << "review@vorda.test"
+                                               << "Rev1ew pasS" << false;
+        QTest::newRow("password trimmed") << "REVIEW"
+                                          << "review@vorda.test"
+                                          << "Rev1ew pass " << false;
+        QTest::newRow("other code") << "REVIEWS"
+                                    << "review@vorda.test"
+                                    << "Rev1ew pass" << false;
     }
 
     void reviewAccountSkipsThePortal()

@@ -253,14 +253,16 @@ private Q_SLOTS:
                                    .upsert(project(QStringLiteral("p1"), QStringLiteral("Kept"))))
                     .ok());
         const QString path = QStringLiteral("acme/p1/a1/pole/x1/photo.jpg");
-        QVERIFY(QCoro::waitFor(m_client->storage().upload(QStringLiteral("audit-photos"), path, "JPEGDATA")).ok());
+        QVERIFY(QCoro::waitFor(m_client->storage().upload(QStringLiteral("audit-photos"), path, "JPEGDATA"))
+                    .ok());
         const AuthSession before = *m_client->auth().currentSession();
 
         m_standIn.reset();
         m_standIn = std::make_unique<BackendStandIn>(options);
         QVERIFY(m_standIn->start());
         QCOMPARE(m_standIn->addCompany(QStringLiteral("acme"), QStringLiteral("ACME")), m_companyId);
-        QCOMPARE(m_standIn->addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), m_companyId).companyUserId,
+        QCOMPARE(m_standIn->addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), m_companyId)
+                     .companyUserId,
             m_user.companyUserId);
         QCOMPARE(m_standIn->rows(QStringLiteral("companies")).size(), 1);
         QCOMPARE(m_standIn->rows(QStringLiteral("company_users")).size(), 1);
@@ -269,12 +271,15 @@ private Q_SLOTS:
         auto rows = QCoro::waitFor(m_client->table(QStringLiteral("acme_projects")).select().fetch());
         QVERIFY2(rows.ok(), qPrintable(rows.error().toString()));
         QCOMPARE(rows.value().size(), 1);
-        QCOMPARE(rows.value().first().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Kept"));
+        QCOMPARE(
+            rows.value().first().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Kept"));
         auto refreshed = QCoro::waitFor(m_client->auth().refreshSession(before.refreshToken));
         QVERIFY2(refreshed.ok(), qPrintable(refreshed.error().toString()));
-        auto signedUrl = QCoro::waitFor(m_client->storage().createSignedUrl(QStringLiteral("audit-photos"), path));
+        auto signedUrl
+            = QCoro::waitFor(m_client->storage().createSignedUrl(QStringLiteral("audit-photos"), path));
         QVERIFY2(signedUrl.ok(), qPrintable(signedUrl.error().toString()));
-        QCOMPARE(QCoro::waitFor(m_client->storage().download(signedUrl.value())).value(), QByteArray("JPEGDATA"));
+        QCOMPARE(
+            QCoro::waitFor(m_client->storage().download(signedUrl.value())).value(), QByteArray("JPEGDATA"));
         QVERIFY(m_standIn->passwordMatches(QStringLiteral("ann@acme.test"), QStringLiteral("pw")));
     }
 

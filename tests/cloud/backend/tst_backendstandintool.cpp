@@ -2,8 +2,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "cloud/auth/PortalAuthService.h"
@@ -53,8 +53,9 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         m_tool.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/backend_standin"));
-        m_tool.setArguments({"--port", "0", "--portal-port", "0", "--company", "acme:ACME:Acme Lighting", "--user",
-            "ann@acme.test:secret:admin:Ann Example", "--company", "beta:BETA", "--user", "bob@beta.test:pw"});
+        m_tool.setArguments({"--port", "0", "--portal-port", "0", "--company", "acme:ACME:Acme Lighting",
+            "--user", "ann@acme.test:secret:admin:Ann Example", "--company", "beta:BETA", "--user",
+            "bob@beta.test:pw"});
         m_tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_tool.start();
         QVERIFY(m_tool.waitForStarted());
@@ -62,7 +63,9 @@ private Q_SLOTS:
         m_portal = QUrl(readLine());
         QVERIFY(m_backend.isValid() && m_backend.port() > 0);
         QVERIFY(m_portal.isValid() && m_portal.port() > 0 && m_portal.port() != m_backend.port());
-        QVERIFY(initBackendOnce(BackendConfig{m_backend.toString(), QStringLiteral("local-stand-in-anon-key")}).ok());
+        QVERIFY(
+            initBackendOnce(BackendConfig{m_backend.toString(), QStringLiteral("local-stand-in-anon-key")})
+                .ok());
     }
 
     void cleanupTestCase()
@@ -81,14 +84,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("companyName");
         QTest::addColumn<QString>("fullName");
         QTest::addColumn<bool>("admin");
-        QTest::newRow("admin with a name") << "acme" << "ann@acme.test" << "secret" << true << "Acme Lighting"
+        QTest::newRow("admin with a name") << "acme"
+                                           << "ann@acme.test"
+                                           << "secret" << true << "Acme Lighting"
                                            << "Ann Example" << true;
-        QTest::newRow("member of the later company") << "BETA" << "bob@beta.test" << "pw" << true << "Company"
-                                                     << QString() << false;
-        QTest::newRow("user under another company's code") << "ACME" << "bob@beta.test" << "pw" << false
-                                                           << QString() << QString() << false;
-        QTest::newRow("wrong password") << "ACME" << "ann@acme.test" << "pw" << false << QString() << QString()
-                                        << false;
+        QTest::newRow("member of the later company") << "BETA"
+                                                     << "bob@beta.test"
+                                                     << "pw" << true << "Company" << QString() << false;
+        QTest::newRow("user under another company's code")
+            << "ACME"
+            << "bob@beta.test"
+            << "pw" << false << QString() << QString() << false;
+        QTest::newRow("wrong password") << "ACME"
+                                        << "ann@acme.test"
+                                        << "pw" << false << QString() << QString() << false;
     }
 
     void signsInUsersOfTheirOwnCompany()
@@ -126,13 +135,17 @@ private Q_SLOTS:
     void dataFileOutlivesARestart()
     {
         QTemporaryDir dir;
-        const QStringList arguments{"--port", "0", "--data", dir.filePath("backend.db"), "--company", "gamma:GAMMA",
-            "--user", "gil@gamma.test:pw"};
+        const QStringList arguments{"--port", "0", "--data", dir.filePath("backend.db"), "--company",
+            "gamma:GAMMA", "--user", "gil@gamma.test:pw"};
         QProcess first;
         const QUrl url = startTool(first, arguments);
         QVERIFY(url.isValid());
-        auto client = SupabaseClient::create(BackendConfig{url.toString(), QStringLiteral("local-stand-in-anon-key")}).takeValue();
-        QVERIFY(QCoro::waitFor(client->auth().signInWithPassword(QStringLiteral("gil@gamma.test"), QStringLiteral("pw"))).ok());
+        auto client
+            = SupabaseClient::create(BackendConfig{url.toString(), QStringLiteral("local-stand-in-anon-key")})
+                  .takeValue();
+        QVERIFY(QCoro::waitFor(
+            client->auth().signInWithPassword(QStringLiteral("gil@gamma.test"), QStringLiteral("pw")))
+                    .ok());
         QVERIFY(QCoro::waitFor(client->table(QStringLiteral("gamma_projects"))
                                    .upsert(QJsonObject{{"id", "p1"}, {"name", "Kept"}}))
                     .ok());

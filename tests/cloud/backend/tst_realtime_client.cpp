@@ -96,7 +96,8 @@ private:
     // A row of the company's projects table written by Ann: one change for every channel listening.
     bool annWritesAProject(const QString& id)
     {
-        auto writing = m_ann->table(QStringLiteral("acme_projects")).upsert(QJsonObject{{"id", id}, {"name", "A"}});
+        auto writing
+            = m_ann->table(QStringLiteral("acme_projects")).upsert(QJsonObject{{"id", id}, {"name", "A"}});
         return QCoro::waitFor(std::move(writing)).ok();
     }
 
@@ -398,7 +399,8 @@ private Q_SLOTS:
         SupabaseClientOptions options = fastBackendOptions();
         options.autoRefreshToken = refreshedAhead;
         auto client = makeStandInClient(standIn, options);
-        QVERIFY(QCoro::waitFor(client->auth().signInWithPassword(QStringLiteral("cid@acme.test"), QStringLiteral("pw")))
+        QVERIFY(QCoro::waitFor(
+            client->auth().signInWithPassword(QStringLiteral("cid@acme.test"), QStringLiteral("pw")))
                     .ok());
 
         Received received;
@@ -415,7 +417,8 @@ private Q_SLOTS:
                 QTRY_VERIFY(!status.isEmpty());
                 QTRY_COMPARE(channel->state(), RealtimeChannel::State::Joined);
                 QCOMPARE(status.first().at(1).toString().left(17), QStringLiteral("Token has expired"));
-                QCOMPARE(status.last().at(0).value<RealtimeChannel::Status>(), RealtimeChannel::Status::Subscribed);
+                QCOMPARE(status.last().at(0).value<RealtimeChannel::Status>(),
+                    RealtimeChannel::Status::Subscribed);
                 status.clear();
             }
             auto write = client->table(QStringLiteral("acme_projects"))

@@ -49,10 +49,13 @@ private Q_SLOTS:
         const QString company = standIn.addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
         standIn.addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), company);
         auto client = makeStandInClient(standIn);
-        QVERIFY(QCoro::waitFor(client->auth().signInWithPassword(QStringLiteral("ann@acme.test"), QStringLiteral("pw"))).ok());
+        QVERIFY(QCoro::waitFor(
+            client->auth().signInWithPassword(QStringLiteral("ann@acme.test"), QStringLiteral("pw")))
+                    .ok());
         LiveChannels channels([client] { return client; });
         QList<CollaborationEvent> events;
-        connect(&channels, &LiveChannels::events, this, [&events](const CollaborationEvent& e) { events << e; });
+        connect(
+            &channels, &LiveChannels::events, this, [&events](const CollaborationEvent& e) { events << e; });
         QCoro::waitFor(channels.subscribeProjectData(m_scope, QStringLiteral("p1")));
         QCoro::waitFor(channels.subscribeProjectChanges(m_scope));
         // A write made before both have joined would never be heard.
@@ -69,12 +72,16 @@ private Q_SLOTS:
         write(QStringLiteral("poles"), {{"id", "x1"}, {"area_id", "a1"}});
         write(QStringLiteral("fixtures"), {{"id", "f1"}, {"area_id", "a7"}});
         write(QStringLiteral("projects"), {{"id", "p1"}, {"name", "Site renamed"}});
-        QVERIFY(QCoro::waitFor(client->table(QStringLiteral("acme_poles")).eq(QStringLiteral("id"), QStringLiteral("x1")).remove()).ok());
+        QVERIFY(QCoro::waitFor(client->table(QStringLiteral("acme_poles"))
+                                   .eq(QStringLiteral("id"), QStringLiteral("x1"))
+                                   .remove())
+                    .ok());
 
         QTRY_COMPARE(events.size(), 6);
         QStringList seen;
         for (const CollaborationEvent& e : events)
-            seen << enumName(e.type) + u':' + e.projectId + u':' + e.data.value(QStringLiteral("id")).toString();
+            seen << enumName(e.type) + u':' + e.projectId + u':'
+                    + e.data.value(QStringLiteral("id")).toString();
         QCOMPARE(seen,
             (QStringList{"auditCreated:p1:p1", "areaChanged:p1:a1", "poleChanged:p1:x1",
                 "fixtureChanged:p1:f1", "auditUpdated:p1:p1", "poleChanged:p1:x1"}));
@@ -102,7 +109,8 @@ private Q_SLOTS:
         QTest::newRow("another table") << "acme_fixtures" << QJsonObject{{"id", "x1"}} << false;
         QTest::newRow("no id") << "acme_poles" << QJsonObject{{"area_id", "a1"}} << false;
         QTest::newRow("an id that is a number") << "acme_poles" << QJsonObject{{"id", 7}} << false;
-        QTest::newRow("an area id that is a number") << "acme_poles" << QJsonObject{{"id", "x1"}, {"area_id", 3}} << false;
+        QTest::newRow("an area id that is a number")
+            << "acme_poles" << QJsonObject{{"id", "x1"}, {"area_id", 3}} << false;
     }
 
     void changesThatAreNotReadableRowsAreDropped()
@@ -122,8 +130,9 @@ private Q_SLOTS:
     {
         using T = RealtimeChange::Type;
         const auto eventOf = [&](T type, const QJsonObject& record, const QJsonObject& old) {
-            return LiveChannels::dataEventFromChange(m_scope, QStringLiteral("p1"), CollaborationEventType::poleChanged,
-                QStringLiteral("pole_floods"), change(type, "acme_pole_floods", record, old));
+            return LiveChannels::dataEventFromChange(m_scope, QStringLiteral("p1"),
+                CollaborationEventType::poleChanged, QStringLiteral("pole_floods"),
+                change(type, "acme_pole_floods", record, old));
         };
         const auto updated = eventOf(T::Update, {{"id", "f1"}, {"pole_id", "pole1"}}, {});
         QCOMPARE(updated->data.value("id").toString(), QStringLiteral("pole1"));
@@ -141,7 +150,8 @@ private Q_SLOTS:
             CollaborationEventType::auditCreated);
         QCOMPARE(LiveChannels::auditEventFromChange(change(T::Update, "acme_projects", row))->type,
             CollaborationEventType::auditUpdated);
-        const auto deleted = LiveChannels::auditEventFromChange(change(T::Delete, "acme_projects", {}, {{"id", "p1"}}));
+        const auto deleted
+            = LiveChannels::auditEventFromChange(change(T::Delete, "acme_projects", {}, {{"id", "p1"}}));
         QCOMPARE(deleted->type, CollaborationEventType::auditDeleted);
         QCOMPARE(deleted->projectId, QStringLiteral("p1"));
         QVERIFY(!LiveChannels::auditEventFromChange(change(T::Update, "acme_projects", {{"id", 12}})));
@@ -150,7 +160,8 @@ private Q_SLOTS:
 
     void namesOfTheChannels()
     {
-        QCOMPARE(LiveChannels::dataChannelName(m_scope, QStringLiteral("p1")), QStringLiteral("acme_data_p1"));
+        QCOMPARE(
+            LiveChannels::dataChannelName(m_scope, QStringLiteral("p1")), QStringLiteral("acme_data_p1"));
         QCOMPARE(LiveChannels::projectsChannelName(m_scope), QStringLiteral("acme_projects_realtime"));
     }
 };

@@ -11,17 +11,17 @@
 #include "cloud/live/LiveSyncCoordinator.h"
 #include "cloud/sync/PhotoSync.h"
 #include "core/database/DatabaseService.h"
+#include "core/records/ProjectDetailState.h"
+#include "core/repositories/AreaRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/SyncQueue.h"
-#include "core/settings/SettingsStore.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/LiveSessionService.h"
-#include "core/records/ProjectDetailState.h"
 #include "core/services/LiveSyncService.h"
 #include "core/services/PresenceService.h"
 #include "core/services/ServiceProviders.h"
 #include "core/services/SyncEngine.h"
-#include "core/repositories/AreaRepository.h"
+#include "core/settings/SettingsStore.h"
 #include "model/Area.h"
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
@@ -111,7 +111,8 @@ private Q_SLOTS:
         m_audit.creatorUserId = ann.companyUserId;
         m_audit.allowTeamEditing = true;
         m_ann->saveProject(m_audit);
-        m_lot = Area{.projectId = m_audit.id, .name = QStringLiteral("North Lot"), .areaType = AreaType::exterior};
+        m_lot = Area{
+            .projectId = m_audit.id, .name = QStringLiteral("North Lot"), .areaType = AreaType::exterior};
         m_ann->saveArea(m_lot);
         QVERIFY(m_ann->push());
     }
@@ -255,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(m_ann->push());
         QVERIFY(QCoro::waitFor(
             m_ann->client().table(QStringLiteral("acme_poles")).eq(QStringLiteral("id"), removed.id).remove())
-                .ok());
+                    .ok());
         // Published once the deletion is in: the cloud's list, while the local rows stay Bob's.
         QTRY_VERIFY(!poles.isEmpty() && poles.last().at(0).value<QList<Pole>>().size() == 1);
         QCOMPARE(m_bob->database().poleById(kept.id)->spaceName, QStringLiteral("Bob's P-1"));
@@ -307,7 +308,10 @@ private Q_SLOTS:
         m_bob->savePole(edited.copyWith());
         // The engine's push: it sends uploaded photos as their storage paths.
         QVERIFY(QCoro::waitFor(m_bob->providers().read(syncEngineProvider)->syncNow()));
-        auto reading = m_ann->client().table(QStringLiteral("acme_poles")).eq(QStringLiteral("id"), pole.id).fetchFirst();
+        auto reading = m_ann->client()
+                           .table(QStringLiteral("acme_poles"))
+                           .eq(QStringLiteral("id"), pole.id)
+                           .fetchFirst();
         const QJsonObject row = QCoro::waitFor(std::move(reading)).value().value_or(QJsonObject{});
         const QString stored = QStringLiteral("acme/%1/%2/").arg(m_audit.id, m_lot.id);
         QCOMPARE(row.value(QStringLiteral("notes")).toString(), QStringLiteral("base cracked"));
@@ -324,7 +328,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_bob->database().poleById(pole.id));
         QVERIFY(QCoro::waitFor(
             m_ann->client().table(QStringLiteral("acme_poles")).eq(QStringLiteral("id"), pole.id).remove())
-                .ok());
+                    .ok());
         QTRY_VERIFY(!m_bob->database().poleById(pole.id));
     }
 
@@ -428,7 +432,8 @@ private Q_SLOTS:
         other.creatorName = QStringLiteral("Ann");
         other.creatorUserId = m_audit.creatorUserId;
         m_ann->saveProject(other);
-        const Area otherArea{.projectId = other.id, .name = QStringLiteral("Yard"), .areaType = AreaType::exterior};
+        const Area otherArea{
+            .projectId = other.id, .name = QStringLiteral("Yard"), .areaType = AreaType::exterior};
         m_ann->saveArea(otherArea);
         Pole stray;
         stray.areaId = otherArea.id;
@@ -457,7 +462,8 @@ private Q_SLOTS:
         QVERIFY(m_bob->client().realtime().channels().contains(data));
         live->leaveProject();
         QTRY_COMPARE(m_bob->client().realtime().channels().size(), 1);
-        QCOMPARE(m_bob->client().realtime().channels().first()->name(), QStringLiteral("acme_projects_realtime"));
+        QCOMPARE(
+            m_bob->client().realtime().channels().first()->name(), QStringLiteral("acme_projects_realtime"));
     }
 
     void presenceShowsBoth()
@@ -532,12 +538,15 @@ private Q_SLOTS:
         QCoro::waitFor(presence->subscribeAccessChanges(bobUser));
         QSignalSpy access(presence.get(), &PresenceService::accessibleProjectIdsStream);
         // The join reads the grants as they stand: none yet.
-        RealtimeChannel* channel = m_bob->client().realtime().channel(QStringLiteral("user_access_") + bobUser);
+        RealtimeChannel* channel
+            = m_bob->client().realtime().channel(QStringLiteral("user_access_") + bobUser);
         QTRY_COMPARE(channel->state(), RealtimeChannel::State::Joined);
         QTRY_COMPARE(access.size(), 1);
         QCOMPARE(access.first().at(0).value<QSet<QString>>(), QSet<QString>{});
-        auto grant = m_ann->client().table(QStringLiteral("user_project_access"))
-                         .upsert(QJsonObject{{"id", "g1"}, {"company_user_id", bobUser}, {"project_id", m_audit.id}});
+        auto grant = m_ann->client()
+                         .table(QStringLiteral("user_project_access"))
+                         .upsert(QJsonObject{
+                             {"id", "g1"}, {"company_user_id", bobUser}, {"project_id", m_audit.id}});
         QVERIFY2(QCoro::waitFor(std::move(grant)).ok(), "the owner grants Bob the audit");
         QTRY_COMPARE(access.size(), 2);
         QCOMPARE(access.last().at(0).value<QSet<QString>>(), QSet<QString>{m_audit.id});
@@ -585,8 +594,10 @@ private Q_SLOTS:
             m_ann->saveProject(other);
             QVERIFY(m_ann->push());
         } else {
-            auto grant = m_ann->client().table(QStringLiteral("user_project_access"))
-                             .upsert(QJsonObject{{"id", "g1"}, {"company_user_id", bobUser}, {"project_id", m_audit.id}});
+            auto grant = m_ann->client()
+                             .table(QStringLiteral("user_project_access"))
+                             .upsert(QJsonObject{
+                                 {"id", "g1"}, {"company_user_id", bobUser}, {"project_id", m_audit.id}});
             QVERIFY(QCoro::waitFor(std::move(grant)).ok());
         }
         m_standIn->releaseJoins();
@@ -685,7 +696,8 @@ private Q_SLOTS:
         }
         const QString first = annCreatesAnAudit(QStringLiteral("First"));
         m_standIn->releaseJoins();
-        RealtimeChannel* projects = m_bob->client().realtime().channel(QStringLiteral("acme_projects_realtime"));
+        RealtimeChannel* projects
+            = m_bob->client().realtime().channel(QStringLiteral("acme_projects_realtime"));
         QTRY_COMPARE(projects->state(), RealtimeChannel::State::Joined);
         const QString second = annCreatesAnAudit(QStringLiteral("Second"));
 
@@ -715,7 +727,8 @@ private Q_SLOTS:
         QTRY_COMPARE(m_bob->client().realtime().channel(name)->state(), RealtimeChannel::State::Joined);
 
         QSignalSpy areas(&live->areasSync(), &AreasLiveSync::areasStream);
-        const Area hall{.projectId = m_audit.id, .name = QStringLiteral("Hall"), .areaType = AreaType::interior};
+        const Area hall{
+            .projectId = m_audit.id, .name = QStringLiteral("Hall"), .areaType = AreaType::interior};
         m_ann->saveArea(hall);
         QVERIFY(m_ann->push());
         QTRY_VERIFY(!areas.isEmpty());
@@ -780,7 +793,8 @@ private Q_SLOTS:
         auto live = m_bob->live();
         QCoro::waitFor(live->enterProject(m_audit.id));
         QTRY_VERIFY(live->projectSync().project() && live->projectSync().project()->isCollaborationActive);
-        const Area hall{.projectId = m_audit.id, .name = QStringLiteral("Hall"), .areaType = AreaType::interior};
+        const Area hall{
+            .projectId = m_audit.id, .name = QStringLiteral("Hall"), .areaType = AreaType::interior};
         m_bob->providers().read(areaRepositoryProvider)->createArea(hall);
         auto bobsQueue = m_bob->providers().read(syncQueueProvider);
         QVERIFY(bobsQueue->hasPendingEntry(QStringLiteral("projects"), m_audit.id));
@@ -796,7 +810,10 @@ private Q_SLOTS:
             QStringLiteral("Collaboration must be active to make changes. Ask Ann to start a live session."));
 
         auto cloudRow = [&](const QString& table, const QString& id) {
-            auto reading = m_ann->client().table(QStringLiteral("acme_") + table).eq(QStringLiteral("id"), id).fetchFirst();
+            auto reading = m_ann->client()
+                               .table(QStringLiteral("acme_") + table)
+                               .eq(QStringLiteral("id"), id)
+                               .fetchFirst();
             return QCoro::waitFor(std::move(reading)).value().value_or(QJsonObject{});
         };
         const QJsonObject audit = cloudRow(QStringLiteral("projects"), m_audit.id);

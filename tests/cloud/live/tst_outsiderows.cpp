@@ -29,8 +29,8 @@
 #include "support/BackendStandIn.h"
 #include "support/LiveDevice.h"
 #include "support/screens/ScreenHarness.h"
-#include "ui/overlays/SnackBarHost.h"
 #include "ui/overlays/LiveSyncNotices.h"
+#include "ui/overlays/SnackBarHost.h"
 #include "ui/photos/PhotoImageCache.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
@@ -70,7 +70,8 @@ QJsonValue jsonValue(const QByteArray& json)
 bool hasBidiControl(const QString& text)
 {
     for (const QChar c : text)
-        if ((c.unicode() >= 0x202A && c.unicode() <= 0x202E) || (c.unicode() >= 0x2066 && c.unicode() <= 0x2069))
+        if ((c.unicode() >= 0x202A && c.unicode() <= 0x202E)
+            || (c.unicode() >= 0x2066 && c.unicode() <= 0x2069))
             return true;
     return false;
 }
@@ -140,7 +141,9 @@ private:
         int count = 0;
         for (qsizetype i = from; i < m_standIn->requests().size(); ++i) {
             const BackendStandIn::RecordedRequest& request = m_standIn->requests().at(i);
-            count += request.path == QStringLiteral("/rest/v1/") + table && request.query.contains(marker) ? 1 : 0;
+            count += request.path == QStringLiteral("/rest/v1/") + table && request.query.contains(marker)
+                ? 1
+                : 0;
         }
         return count;
     }
@@ -165,7 +168,8 @@ private:
                 QCoro::waitFor(images.loadNetwork(*url, QSize(100, 100)));
         }
         // Whatever the row says, the cache asks again before it fetches.
-        QCOMPARE(QCoro::waitFor(images.loadNetwork(m_canary->url() + QStringLiteral("/direct.jpg"), QSize(10, 10))),
+        QCOMPARE(QCoro::waitFor(
+                     images.loadNetwork(m_canary->url() + QStringLiteral("/direct.jpg"), QSize(10, 10))),
             std::nullopt);
     }
 
@@ -199,7 +203,8 @@ private Q_SLOTS:
         m_audit.creatorUserId = ann.companyUserId;
         m_audit.allowTeamEditing = true;
         m_ann->saveProject(m_audit);
-        m_lot = Area{.projectId = m_audit.id, .name = QStringLiteral("North Lot"), .areaType = AreaType::exterior};
+        m_lot = Area{
+            .projectId = m_audit.id, .name = QStringLiteral("North Lot"), .areaType = AreaType::exterior};
         m_ann->saveArea(m_lot);
         m_good = Pole{};
         m_good.areaId = m_lot.id;
@@ -224,13 +229,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("readable");
         QTest::newRow("a photo on the canary") << "photo_urls" << QByteArray(R"("{canary}/p.jpg")") << true;
         QTest::newRow("a single photo on the canary")
-            << "pole_photo_url" << QByteArray(R"("{canary}/storage/v1/object/public/audit-photos/acme/p.jpg")") << true;
-        QTest::newRow("another company's path") << "photo_urls" << QByteArray(R"("beta/x/secret.jpg")") << true;
+            << "pole_photo_url"
+            << QByteArray(R"("{canary}/storage/v1/object/public/audit-photos/acme/p.jpg")") << true;
+        QTest::newRow("another company's path")
+            << "photo_urls" << QByteArray(R"("beta/x/secret.jpg")") << true;
         QTest::newRow("another company at the backend")
-            << "photo_urls" << QByteArray(R"("{backend}/storage/v1/object/public/audit-photos/beta/x/secret.jpg")")
-            << true;
+            << "photo_urls"
+            << QByteArray(R"("{backend}/storage/v1/object/public/audit-photos/beta/x/secret.jpg")") << true;
         QTest::newRow("climbing out") << "photo_urls" << QByteArray(R"("acme/../beta/x/secret.jpg")") << true;
-        QTest::newRow("an encoded slash") << "lamp_photo_url" << QByteArray(R"("acme/..%2F..%2Fbeta/x.jpg")") << true;
+        QTest::newRow("an encoded slash")
+            << "lamp_photo_url" << QByteArray(R"("acme/..%2F..%2Fbeta/x.jpg")") << true;
         QTest::newRow("own photos among them")
             << "photo_urls" << QByteArray(R"("acme/p/a/pole/x/1.jpg|{canary}/2.jpg|beta/3.jpg")") << true;
         QTest::newRow("a material this version does not know") << "material" << QByteArray("9999") << false;
@@ -294,7 +302,8 @@ private Q_SLOTS:
         QCOMPARE(m_canary->reached(), 0);
         for (qsizetype i = requestsBefore; i < m_standIn->requests().size(); ++i) {
             const BackendStandIn::RecordedRequest& request = m_standIn->requests().at(i);
-            QVERIFY2(!(request.path + request.query).contains(QStringLiteral("beta")), qPrintable(request.path));
+            QVERIFY2(
+                !(request.path + request.query).contains(QStringLiteral("beta")), qPrintable(request.path));
         }
     }
 
@@ -308,8 +317,8 @@ private Q_SLOTS:
 
         QWidget window;
         window.resize(1000, 760);
-        Navigator* navigator = ScreenHarness::showNavigator(
-            window, &m_bob->providers(), {{AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}});
+        Navigator* navigator = ScreenHarness::showNavigator(window, &m_bob->providers(),
+            {{AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}});
         noticeUnreadableRecords(navigator, *m_bob->live());
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -333,7 +342,8 @@ private Q_SLOTS:
         bobOpensTheLot();
         QTRY_VERIFY(m_bob->database().poleById(m_good.id).has_value());
         // A newer version gives the pole a material this one does not know, and says so.
-        m_standIn->tables().setValue(QStringLiteral("acme_poles"), m_good.id, QStringLiteral("material"), 9999);
+        m_standIn->tables().setValue(
+            QStringLiteral("acme_poles"), m_good.id, QStringLiteral("material"), 9999);
         // Ann adds a pole meanwhile: the rest of the list still comes through.
         const QJsonObject other = poleRow(QStringLiteral("P-other"));
         m_standIn->tables().insertRow(QStringLiteral("acme_poles"), other);
@@ -381,7 +391,8 @@ private Q_SLOTS:
         const QJsonObject audit = m_standIn->row(QStringLiteral("acme_projects"), m_audit.id).value();
         const QJsonObject pole = m_standIn->row(QStringLiteral("acme_poles"), m_good.id).value();
         for (int i = 0; i < 1000; ++i) {
-            m_standIn->publishChange({QStringLiteral("acme_projects"), QStringLiteral("UPDATE"), audit, {}, {}});
+            m_standIn->publishChange(
+                {QStringLiteral("acme_projects"), QStringLiteral("UPDATE"), audit, {}, {}});
             m_standIn->publishChange({QStringLiteral("acme_poles"), QStringLiteral("UPDATE"), pole, {}, {}});
         }
         settle();
@@ -394,7 +405,8 @@ private Q_SLOTS:
             const char* marker;
             int fewest;
         } lists[] = {{"acme_projects", "id=eq.", 1}, {"acme_projects", "order=updated_at", 1},
-            {"acme_poles", "id=eq.", 1}, {"acme_poles", "order=created_at", 0}, {"acme_poles", "select=quantity", 0}};
+            {"acme_poles", "id=eq.", 1}, {"acme_poles", "order=created_at", 0},
+            {"acme_poles", "select=quantity", 0}};
         for (const auto& list : lists) {
             const int reads = readsSince(before, QLatin1String(list.table), QLatin1String(list.marker));
             QVERIFY2(reads >= list.fewest && reads <= 5,
@@ -409,7 +421,8 @@ private Q_SLOTS:
             QStringLiteral("project_id=eq.evil%2F..%2Fx%3Fselect%3D%2A%26or%3D%28id.neq.0%29%23frag"));
         // A well-formed id reads as it is.
         const QString uuid = QStringLiteral("0b8e3c1a-5f2d-4c6e-9a7b-1d2e3f4a5b6c");
-        QCOMPARE(PostgresChangesFilter::equals(QStringLiteral("project_id"), uuid), QStringLiteral("project_id=eq.") + uuid);
+        QCOMPARE(PostgresChangesFilter::equals(QStringLiteral("project_id"), uuid),
+            QStringLiteral("project_id=eq.") + uuid);
     }
 };
 

@@ -5,9 +5,9 @@
 #include "cloud/backend/RealtimeClient.h"
 #include "cloud/backend/SupabaseClient.h"
 #include "cloud/live/CloudPresenceService.h"
+#include "core/services/ServiceProviders.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsStore.h"
-#include "core/services/ServiceProviders.h"
 #include "model/Project.h"
 #include "support/BackendStandIn.h"
 #include "support/LiveDevice.h"
@@ -16,8 +16,10 @@ namespace {
 
 QList<Collaborator> demoTeam()
 {
-    return {Collaborator{QStringLiteral("Maya"), QStringLiteral("demo_device_maya"), QStringLiteral("demo-audit")},
-        Collaborator{QStringLiteral("Theo"), QStringLiteral("demo_device_theo"), QStringLiteral("demo-audit")}};
+    return {Collaborator{
+                QStringLiteral("Maya"), QStringLiteral("demo_device_maya"), QStringLiteral("demo-audit")},
+        Collaborator{
+            QStringLiteral("Theo"), QStringLiteral("demo_device_theo"), QStringLiteral("demo-audit")}};
 }
 
 } // namespace
@@ -76,7 +78,8 @@ private Q_SLOTS:
             m_ann->saveProject(audit);
             QVERIFY(m_ann->push());
             audits.prepend(audit.id);
-            QTRY_COMPARE(presence()->collaborationState().lastEvent.value_or(CollaborationEvent{}).projectId, audit.id);
+            QTRY_COMPARE(presence()->collaborationState().lastEvent.value_or(CollaborationEvent{}).projectId,
+                audit.id);
         }
         const CollaborationState state = presence()->collaborationState();
         QStringList kept;

@@ -26,16 +26,15 @@ private Q_SLOTS:
         QTest::newRow("nothing configured") << QJsonObject{} << false << false;
         QTest::newRow("keys without addresses")
             << QJsonObject{{"placesApiKey", "p-key"}, {"chatApiKey", "c-key"}} << false << false;
-        QTest::newRow("addresses without keys")
-            << QJsonObject{{"placesBaseUrl", "https://places.example"}, {"chatBaseUrl", "https://chat.example"}}
-            << false << false;
-        QTest::newRow("places only")
-            << QJsonObject{{"placesBaseUrl", "https://places.example"}, {"placesApiKey", "p-key"}} << true
-            << false;
-        QTest::newRow("both")
-            << QJsonObject{{"placesBaseUrl", "https://places.example"}, {"placesApiKey", "p-key"},
-                   {"chatBaseUrl", "https://chat.example"}, {"chatApiKey", "c-key"}}
-            << true << true;
+        QTest::newRow("addresses without keys") << QJsonObject{{"placesBaseUrl", "https://places.example"},
+            {"chatBaseUrl", "https://chat.example"}}
+                                                << false << false;
+        QTest::newRow("places only") << QJsonObject{{"placesBaseUrl", "https://places.example"},
+            {"placesApiKey", "p-key"}}
+                                     << true << false;
+        QTest::newRow("both") << QJsonObject{{"placesBaseUrl", "https://places.example"},
+            {"placesApiKey", "p-key"}, {"chatBaseUrl", "https://chat.example"}, {"chatApiKey", "c-key"}}
+                              << true << true;
     }
 
     void servicesAreUsableOnlyWhereBothAreNamed()
@@ -43,7 +42,8 @@ private Q_SLOTS:
         QFETCH(QJsonObject, file);
         QFETCH(bool, places);
         QFETCH(bool, chat);
-        const OutsideServiceSettings settings = OutsideServiceSettings::fromJson(file, OutsideServiceSettings{});
+        const OutsideServiceSettings settings
+            = OutsideServiceSettings::fromJson(file, OutsideServiceSettings{});
         QCOMPARE(settings.places.isUsable(), places);
         QCOMPARE(settings.chatCompletions.isUsable(), chat);
     }

@@ -1,8 +1,8 @@
+#include <QCoroTask>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QtTest>
-#include <QCoroTask>
 
 #include "cloud/lookup/PlacesClient.h"
 #include "support/places/PlacesStandIn.h"
@@ -52,8 +52,9 @@ private Q_SLOTS:
     // A description is listed, then written into the address and name fields and stored with the audit.
     void suggestionControlCharactersBecomeBlanks()
     {
-        m_places->setSuggestions({{QStringLiteral("12 Oak\nStreet,\tSpringfield") + QChar(0) + QStringLiteral(", IL 62704\r\n"),
-            QStringLiteral("p1")}});
+        m_places->setSuggestions(
+            {{QStringLiteral("12 Oak\nStreet,\tSpringfield") + QChar(0) + QStringLiteral(", IL 62704\r\n"),
+                QStringLiteral("p1")}});
         const auto suggestions = QCoro::waitFor(m_client->autocomplete(QStringLiteral("12 Oak")));
         QVERIFY(suggestions.has_value());
         QCOMPARE(suggestions->size(), 1);
@@ -127,8 +128,8 @@ private Q_SLOTS:
     void hugeAnswerIsNone()
     {
         const QByteArray padding(5 * 1024 * 1024, 'x');
-        m_places->scriptDetails(QStringLiteral("p1"),
-            {200, "{\"formattedAddress\":\"X 62704\",\"pad\":\"" + padding + "\"}"});
+        m_places->scriptDetails(
+            QStringLiteral("p1"), {200, "{\"formattedAddress\":\"X 62704\",\"pad\":\"" + padding + "\"}"});
         QVERIFY(!QCoro::waitFor(m_client->placeDetails(QStringLiteral("p1"))).has_value());
     }
 

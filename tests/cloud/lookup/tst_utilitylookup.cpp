@@ -1,8 +1,8 @@
+#include <QCoroTask>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QtTest>
-#include <QCoroTask>
 
 #include "cloud/lookup/UtilityLookup.h"
 #include "support/chat/ChatStandIn.h"
@@ -111,8 +111,10 @@ private Q_SLOTS:
             << false;
         // The names go into a one-line field and the stored audit; markup stays text, as the field shows it.
         QTest::newRow("control characters in names")
-            << 200 << content("[\"Ameren\\r\\nIllinois\", \"\\u0007\\t\", \"ComEd\\u0000\", \"<b>Edison</b>\"]")
-            << QStringList{QStringLiteral("Ameren Illinois"), QStringLiteral("ComEd"), QStringLiteral("<b>Edison</b>")}
+            << 200
+            << content("[\"Ameren\\r\\nIllinois\", \"\\u0007\\t\", \"ComEd\\u0000\", \"<b>Edison</b>\"]")
+            << QStringList{QStringLiteral("Ameren Illinois"), QStringLiteral("ComEd"),
+                   QStringLiteral("<b>Edison</b>")}
             << false;
         QTest::newRow("no bracket") << 200 << content("I do not know.") << QStringList() << false;
         QTest::newRow("bracket order reversed") << 200 << content("] then [") << QStringList() << false;
@@ -182,9 +184,11 @@ private Q_SLOTS:
     // An answer far beyond any list of names is cut off, not held in memory whole.
     void hugeAnswerFails()
     {
-        QJsonObject body = QJsonDocument::fromJson(ChatStandIn::answerBody(QStringLiteral("[\"A\"]"))).object();
+        QJsonObject body
+            = QJsonDocument::fromJson(ChatStandIn::answerBody(QStringLiteral("[\"A\"]"))).object();
         body.insert(QStringLiteral("pad"), QString(5 * 1024 * 1024, QLatin1Char('x')));
-        m_chat->scriptAnswer(QStringLiteral("62704"), {200, QJsonDocument(body).toJson(QJsonDocument::Compact)});
+        m_chat->scriptAnswer(
+            QStringLiteral("62704"), {200, QJsonDocument(body).toJson(QJsonDocument::Compact)});
         const UtilityLookupResult result = lookup(o(nullptr), o(nullptr), QStringLiteral("62704"));
         QVERIFY(result.failed);
         QVERIFY(result.utilities.isEmpty());
@@ -205,7 +209,8 @@ private Q_SLOTS:
             return LoopbackHttpServer::Answer{200, ChatStandIn::answerBody(QStringLiteral("[\"A\"]"))};
         });
         m_chat->scriptAnswer(QStringLiteral("62704"),
-            {307, {}, 0, false, false, (elsewhere.baseUrl() + QStringLiteral("/v1/chat/completions")).toUtf8()});
+            {307, {}, 0, false, false,
+                (elsewhere.baseUrl() + QStringLiteral("/v1/chat/completions")).toUtf8()});
         const UtilityLookupResult result = lookup(o(nullptr), o(nullptr), QStringLiteral("62704"));
         for (const LoopbackHttpServer::Request& request : elsewhere.requests())
             QVERIFY(!request.header("authorization").contains(ChatStandIn::key));

@@ -31,7 +31,8 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("acme/audit-1/area-1/panel/area-1/Site_Panel_PANEL_001_1765877415250.jpg");
+const QString kPath
+    = QStringLiteral("acme/audit-1/area-1/panel/area-1/Site_Panel_PANEL_001_1765877415250.jpg");
 
 QByteArray fetch(const QString& url, int* status)
 {
@@ -71,8 +72,8 @@ private Q_SLOTS:
         m_backend = std::make_unique<PhotoBackend>();
         QVERIFY(m_backend->start());
         m_dir = std::make_unique<QTemporaryDir>();
-        m_database = std::make_shared<DatabaseService>(
-            DatabaseService::Options{m_dir->filePath(QStringLiteral("db")), m_dir->filePath(QStringLiteral("old"))});
+        m_database = std::make_shared<DatabaseService>(DatabaseService::Options{
+            m_dir->filePath(QStringLiteral("db")), m_dir->filePath(QStringLiteral("old"))});
         m_queue = std::make_shared<PhotoUploadQueue>(*m_database);
         m_now = QDateTime(QDate(2026, 12, 16), QTime(10, 0), Qt::UTC);
         m_cache = std::make_shared<PhotoUrlCache>(PhotoUrlCache::Options{[this] { return m_now; }});
@@ -81,7 +82,8 @@ private Q_SLOTS:
         PhotoUrlResolver::Options options;
         options.clock = [this] { return m_now; };
         m_resolver = std::make_shared<PhotoUrlResolver>(m_cache, m_queue, m_connectivity,
-            std::make_shared<PhotoFiles>(PhotoFiles::Options{m_dir->filePath(QStringLiteral("Documents"))}), options);
+            std::make_shared<PhotoFiles>(PhotoFiles::Options{m_dir->filePath(QStringLiteral("Documents"))}),
+            options);
     }
 
     void cleanup()
@@ -101,7 +103,8 @@ private Q_SLOTS:
         QTest::newRow("unix path") << "/home/ann/Documents/VORDA Audits/a.jpg" << false;
         QTest::newRow("file URL") << "file:///home/a.jpg" << false;
         QTest::newRow("drive letter, backslashes") << "C:\\Users\\ann\\a.jpg" << false;
-        QTest::newRow("drive letter, then slashes") << "C:\\Users\\ann\\Documents/VORDA Audits/Site/a.jpg" << false;
+        QTest::newRow("drive letter, then slashes")
+            << "C:\\Users\\ann\\Documents/VORDA Audits/Site/a.jpg" << false;
         QTest::newRow("bare file name") << "a.jpg" << false;
     }
     void referenceKinds()
@@ -140,13 +143,14 @@ private Q_SLOTS:
         QVERIFY(m_backend->upload(kPath, bytes));
         const std::optional<QString> url = QCoro::waitFor(createSignedPhotoUrl(kPath));
         QVERIFY(url);
-        QVERIFY(url->startsWith(m_backend->standIn().url().toString() + QStringLiteral("/storage/v1/object/sign/audit-photos/")));
+        QVERIFY(url->startsWith(
+            m_backend->standIn().url().toString() + QStringLiteral("/storage/v1/object/sign/audit-photos/")));
         int status = 0;
         QCOMPARE(fetch(*url, &status), bytes);
 
         const QString token = QUrlQuery(QUrl(*url).query()).queryItemValue(QStringLiteral("token"));
-        const QByteArray claims = QByteArray::fromBase64(token.section(QLatin1Char('.'), 1, 1).toLatin1(),
-            QByteArray::Base64UrlEncoding);
+        const QByteArray claims = QByteArray::fromBase64(
+            token.section(QLatin1Char('.'), 1, 1).toLatin1(), QByteArray::Base64UrlEncoding);
         const QJsonObject json = QJsonDocument::fromJson(claims).object();
         QCOMPARE(json.value("exp").toInteger() - json.value("iat").toInteger(), 3600);
 
@@ -173,7 +177,8 @@ private Q_SLOTS:
         QCOMPARE(m_cache->get(QStringLiteral("r")), std::nullopt);
         QVERIFY(m_cache->needsRefresh(QStringLiteral("r")));
 
-        m_cache->putAll({{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}});
+        m_cache->putAll(
+            {{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}});
         m_cache->evict(QStringLiteral("a"));
         QCOMPARE(m_cache->get(QStringLiteral("a")), std::nullopt);
         QCOMPARE(m_cache->get(QStringLiteral("b")), std::optional<QString>(QStringLiteral("2")));
@@ -255,7 +260,8 @@ private Q_SLOTS:
         QCOMPARE(first.at(0), base + QStringLiteral("acme/a/1.jpg"));
         QCOMPARE(first.at(1), base + QStringLiteral("acme/f/2.jpg"));
         QCOMPARE(first.at(2), base + QStringLiteral("acme/p/0.jpg"));
-        QCOMPARE(m_cache->get(QStringLiteral("acme/p/11.jpg")), std::optional<QString>(base + QStringLiteral("acme/p/11.jpg")));
+        QCOMPARE(m_cache->get(QStringLiteral("acme/p/11.jpg")),
+            std::optional<QString>(base + QStringLiteral("acme/p/11.jpg")));
         QCOMPARE(m_cache->get(QStringLiteral("acme/a/panel.jpg")), std::nullopt);
         QCOMPARE(m_cache->get(QStringLiteral("acme/f/single.jpg")), std::nullopt);
     }

@@ -189,7 +189,8 @@ private Q_SLOTS:
         const QString areaId = bareArea(world);
         const auto spoilTime = [&world](const QString& recordId) {
             world.local.database.database().exec(
-                QStringLiteral("UPDATE sync_queue SET createdAt = 'later' WHERE recordId = '%1'").arg(recordId));
+                QStringLiteral("UPDATE sync_queue SET createdAt = 'later' WHERE recordId = '%1'")
+                    .arg(recordId));
         };
         spoilTime(areaId);
         world.local.addPoles(areaId, 2);
@@ -203,7 +204,8 @@ private Q_SLOTS:
         world.local.areas->saveArea(renamed);
         spoilTime(areaId);
         QVERIFY(world.sync());
-        QCOMPARE(world.standIn.row("acme_areas", areaId)->value("name").toString(), QStringLiteral("North Lot"));
+        QCOMPARE(
+            world.standIn.row("acme_areas", areaId)->value("name").toString(), QStringLiteral("North Lot"));
         compareWholeState(world);
     }
 
@@ -403,18 +405,21 @@ private Q_SLOTS:
             QStringLiteral("/home/dana/Documents/photos/p3.jpg")};
         world.local.poles.insertPole(pole);
         Database& db = world.local.database.database();
-        db.exec(QStringLiteral("INSERT INTO photo_upload_queue (localPath, projectId, areaId, assetId, assetType, "
-                               "createdAt, cloudUrl, isLinked) VALUES "
-                               "('/home/dana/Documents/photos/p1.jpg', 'audit-x', '%1', '%2', 'pole_photo', "
-                               "'2026-12-01T10:00:00', 'acme/audit-x/%1/pole_photo/%2/p1.jpg', 1), "
-                               "('/home/dana/Documents/photos/p2.jpg', 'audit-x', '%1', '%2', 'pole', "
-                               "'2026-12-01T10:00:00', 'acme/audit-x/%1/pole/%2/p2.jpg', 1)")
-                .arg(areaId, pole.id));
+        db.exec(QStringLiteral(
+            "INSERT INTO photo_upload_queue (localPath, projectId, areaId, assetId, assetType, "
+            "createdAt, cloudUrl, isLinked) VALUES "
+            "('/home/dana/Documents/photos/p1.jpg', 'audit-x', '%1', '%2', 'pole_photo', "
+            "'2026-12-01T10:00:00', 'acme/audit-x/%1/pole_photo/%2/p1.jpg', 1), "
+            "('/home/dana/Documents/photos/p2.jpg', 'audit-x', '%1', '%2', 'pole', "
+            "'2026-12-01T10:00:00', 'acme/audit-x/%1/pole/%2/p2.jpg', 1)")
+                    .arg(areaId, pole.id));
         QVERIFY(world.sync());
         const QJsonObject row = *world.standIn.row("acme_poles", pole.id);
-        QCOMPARE(row.value("pole_photo_url").toString(), QStringLiteral("acme/audit-x/%1/pole_photo/%2/p1.jpg").arg(areaId, pole.id));
+        QCOMPARE(row.value("pole_photo_url").toString(),
+            QStringLiteral("acme/audit-x/%1/pole_photo/%2/p1.jpg").arg(areaId, pole.id));
         // The photo not yet uploaded is left out, as any local path is.
-        QCOMPARE(row.value("photo_urls").toString(), QStringLiteral("acme/audit-x/%1/pole/%2/p2.jpg").arg(areaId, pole.id));
+        QCOMPARE(row.value("photo_urls").toString(),
+            QStringLiteral("acme/audit-x/%1/pole/%2/p2.jpg").arg(areaId, pole.id));
     }
 
     // Online at start: the timer runs at once. Started offline: offline reports within the grace change
@@ -506,7 +511,8 @@ private Q_SLOTS:
                                          << QByteArray("<html><body>Bad gateway</body></html>") << "HTTP 502";
         QTest::newRow("refused row")
             << BackendStandIn::Fault::refuse << 400
-            << standin::restErrorBody("23502", "null value in column \"material\" violates not-null constraint")
+            << standin::restErrorBody(
+                   "23502", "null value in column \"material\" violates not-null constraint")
             << "null value in column \"material\" violates not-null constraint (23502)";
     }
 
@@ -557,12 +563,14 @@ private Q_SLOTS:
         QStringList held = world.local.syncEntries();
         held.sort();
         QCOMPARE(held,
-            (QStringList{"areas:upsert:" + lot.id, "poles:upsert:" + poleOf(world, lot.id), "projects:upsert:audit-ann"}));
+            (QStringList{"areas:upsert:" + lot.id, "poles:upsert:" + poleOf(world, lot.id),
+                "projects:upsert:audit-ann"}));
         QCOMPARE(world.standIn.rows("acme_poles").size(), 0);
         QCOMPARE(world.engine->errors().size(), 3);
         for (const SyncError& error : world.engine->errors())
             QCOMPARE(error.detail,
-                QStringLiteral("Collaboration must be active to make changes. Ask Ann to start a live session."));
+                QStringLiteral(
+                    "Collaboration must be active to make changes. Ask Ann to start a live session."));
         QVERIFY(world.local.database.areaById(lot.id));
 
         world.standIn.tables().setValue("acme_projects", "audit-ann", "allow_team_editing", true);
@@ -658,7 +666,8 @@ private Q_SLOTS:
         const SyncError notice = world.engine->errors().first();
         QCOMPARE(notice.message, QStringLiteral("Changed on another device"));
         QCOMPARE(notice.recordId, pole.id);
-        QVERIFY2(notice.detail.contains("space_name") && !notice.detail.contains("notes"), qPrintable(notice.detail));
+        QVERIFY2(notice.detail.contains("space_name") && !notice.detail.contains("notes"),
+            qPrintable(notice.detail));
 
         QVERIFY(world.sync());
         QCOMPARE(world.engine->errors().size(), 1);
@@ -674,12 +683,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("5xx") << BackendStandIn::Fault::refuse << 503 << QByteArray();
         QTest::newRow("42501") << BackendStandIn::Fault::refuse << 403
-                               << standin::restErrorBody("42501", "new row violates row-level security policy");
-        QTest::newRow("html error page") << BackendStandIn::Fault::refuse << 502
-                                         << QByteArray("<html><body>Bad gateway</body></html>");
+                               << standin::restErrorBody(
+                                      "42501", "new row violates row-level security policy");
+        QTest::newRow("html error page")
+            << BackendStandIn::Fault::refuse << 502 << QByteArray("<html><body>Bad gateway</body></html>");
         QTest::newRow("time-out") << BackendStandIn::Fault::hang << 0 << QByteArray();
         QTest::newRow("truncated body") << BackendStandIn::Fault::truncateAfterWrite << 0 << QByteArray();
-        QTest::newRow("dropped after the write") << BackendStandIn::Fault::dropAfterWrite << 0 << QByteArray();
+        QTest::newRow("dropped after the write")
+            << BackendStandIn::Fault::dropAfterWrite << 0 << QByteArray();
     }
 
     void faultSweep()

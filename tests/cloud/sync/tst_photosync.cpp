@@ -41,8 +41,8 @@ private:
             : queue(std::make_shared<PhotoUploadQueue>(world.local.database))
         {
             std::shared_ptr<SupabaseClient> client = world.client;
-            photos = std::make_unique<PhotoSync>(queue, &world.local.settings, world.network,
-                [client] { return client; });
+            photos = std::make_unique<PhotoSync>(
+                queue, &world.local.settings, world.network, [client] { return client; });
             world.local.seedAudit();
             areaId = world.local.exteriorId;
             pole = world.local.database.polesOfArea(areaId).first();
@@ -78,7 +78,8 @@ private Q_SLOTS:
         QVERIFY(pass.world.sync());
         QCOMPARE(pass.run(), 2);
         QCOMPARE(pass.queue->pendingCount(), 0);
-        QCOMPARE(pass.cloudPole().value("pole_photo_url").toString(), base + "pole_photo/" + pole.id + "/p1.jpg");
+        QCOMPARE(
+            pass.cloudPole().value("pole_photo_url").toString(), base + "pole_photo/" + pole.id + "/p1.jpg");
         QCOMPARE(pass.cloudPole().value("photo_urls").toString(), base + "pole/" + pole.id + "/p2.jpg");
 
         pole.notes = QStringLiteral("edited");
@@ -95,14 +96,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QByteArray>("type");
-        QTest::newRow("JPEG") << "p1.jpg" << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11) << QByteArray("image/jpeg");
-        QTest::newRow("PNG named .jpg") << "p1.jpg" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
-                                        << QByteArray("image/png");
-        QTest::newRow("WebP named .jpg") << "p1.jpg" << QByteArray("RIFF\x24\0\0\0WEBPVP8 ", 16)
-                                         << QByteArray("image/webp");
-        QTest::newRow("HEIC named .jpg") << "p1.jpg" << QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0", 16)
+        QTest::newRow("JPEG") << "p1.jpg" << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11)
+                              << QByteArray("image/jpeg");
+        QTest::newRow("PNG named .jpg")
+            << "p1.jpg" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << QByteArray("image/png");
+        QTest::newRow("WebP named .jpg")
+            << "p1.jpg" << QByteArray("RIFF\x24\0\0\0WEBPVP8 ", 16) << QByteArray("image/webp");
+        QTest::newRow("HEIC named .jpg") << "p1.jpg"
+                                         << QByteArray("\0\0\0\x18"
+                                                       "ftypheic\0\0\0\0",
+                                                16)
                                          << QByteArray("image/heic");
-        QTest::newRow("unknown bytes named .png") << "p1.png" << QByteArray("not an image") << QByteArray("image/png");
+        QTest::newRow("unknown bytes named .png")
+            << "p1.png" << QByteArray("not an image") << QByteArray("image/png");
     }
 
     void uploadIsLabelledByTheFilesBytes()
@@ -120,7 +126,8 @@ private Q_SLOTS:
                 sent = request.headers.value("content-type");
         }
         QCOMPARE(sent, type);
-        QCOMPARE(pass.world.standIn.object("audit-photos/acme/audit-1/" + pass.areaId + "/pole/" + pass.pole.id + u'/' + name),
+        QCOMPARE(pass.world.standIn.object(
+                     "audit-photos/acme/audit-1/" + pass.areaId + "/pole/" + pass.pole.id + u'/' + name),
             data);
     }
 
@@ -144,7 +151,8 @@ private Q_SLOTS:
     void triesCountOnlyTheFilesOwnFailures()
     {
         Pass pass;
-        pass.queue->enqueue(pass.areaId, pass.pole.id, "pole", pass.world.local.dir.path() + "/gone.jpg", "audit-1");
+        pass.queue->enqueue(
+            pass.areaId, pass.pole.id, "pole", pass.world.local.dir.path() + "/gone.jpg", "audit-1");
         for (int i = 0; i < 3; ++i)
             pass.run();
         QCOMPARE(pass.queue->pendingCount(), 0);
@@ -155,9 +163,8 @@ private Q_SLOTS:
         QVERIFY(closed->start());
         std::shared_ptr<SupabaseClient> unreachable = makeStandInClient(*closed);
         closed.reset();
-        PhotoSync cutOff(pass.queue, &pass.world.local.settings, pass.world.network, [unreachable] {
-            return unreachable;
-        });
+        PhotoSync cutOff(pass.queue, &pass.world.local.settings, pass.world.network,
+            [unreachable] { return unreachable; });
         for (int i = 0; i < 4; ++i)
             QCoro::waitFor(cutOff.processQueue());
         QCOMPARE(pass.queue->pendingCount(), 1);
@@ -207,18 +214,20 @@ private Q_SLOTS:
         pass.world.standIn.setResponseDelay(200);
         std::optional<QCoro::Task<bool>> push;
         QObject context;
-        QObject::connect(&pass.world.standIn, &BackendStandIn::requestReceived, &context, [&](const QString& at) {
-            if (push || !at.contains(u"/storage/v1/object/audit-photos/"))
-                return;
-            area.panelPhotoUrls.clear();
-            pass.world.local.areas->saveArea(area);
-            pass.queue->removePaths({path});
-            push.emplace(pass.world.engine->syncNow());
-        });
+        QObject::connect(
+            &pass.world.standIn, &BackendStandIn::requestReceived, &context, [&](const QString& at) {
+                if (push || !at.contains(u"/storage/v1/object/audit-photos/"))
+                    return;
+                area.panelPhotoUrls.clear();
+                pass.world.local.areas->saveArea(area);
+                pass.queue->removePaths({path});
+                push.emplace(pass.world.engine->syncNow());
+            });
         QCOMPARE(pass.run(), 0);
         QVERIFY(push);
         QVERIFY(QCoro::waitFor(*push));
-        QCOMPARE(pass.world.standIn.row("acme_areas", areaId)->value("panel_photo_urls").toString(), QString());
+        QCOMPARE(
+            pass.world.standIn.row("acme_areas", areaId)->value("panel_photo_urls").toString(), QString());
         QCOMPARE(pass.queue->pendingCount(), 0);
     }
 
@@ -294,8 +303,10 @@ private Q_SLOTS:
 
     void rowIdIsStable()
     {
-        QCOMPARE(PhotoSync::photoRowId("acme/a/b/pole/c/p1.jpg"), PhotoSync::photoRowId("acme/a/b/pole/c/p1.jpg"));
-        QVERIFY(PhotoSync::photoRowId("acme/a/b/pole/c/p1.jpg") != PhotoSync::photoRowId("acme/a/b/pole/c/p2.jpg"));
+        QCOMPARE(
+            PhotoSync::photoRowId("acme/a/b/pole/c/p1.jpg"), PhotoSync::photoRowId("acme/a/b/pole/c/p1.jpg"));
+        QVERIFY(PhotoSync::photoRowId("acme/a/b/pole/c/p1.jpg")
+            != PhotoSync::photoRowId("acme/a/b/pole/c/p2.jpg"));
         QVERIFY(PhotoSync::photoRowId("x").toLongLong() >= 0);
     }
 };

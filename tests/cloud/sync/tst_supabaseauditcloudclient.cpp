@@ -6,25 +6,25 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "cloud/backend/AuthClient.h"
+#include "cloud/backend/BackendClient.h"
+#include "cloud/backend/SupabaseClient.h"
 #include "cloud/sync/SupabaseAuditCloudClient.h"
 #include "core/database/DatabaseService.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/repositories/TemplateRepository.h"
-#include "core/settings/CurrentCompany.h"
 #include "core/settings/CloudScope.h"
-#include "model/CompanyBillingInfo.h"
-#include "cloud/backend/AuthClient.h"
-#include "cloud/backend/BackendClient.h"
-#include "cloud/backend/SupabaseClient.h"
+#include "core/settings/CurrentCompany.h"
 #include "model/Area.h"
+#include "model/CompanyBillingInfo.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
 #include "model/Project.h"
 #include "support/BackendStandIn.h"
-#include "support/model/ModelSamples.h"
 #include "support/BackendTestClient.h"
+#include "support/model/ModelSamples.h"
 
 namespace {
 
@@ -212,24 +212,26 @@ private Q_SLOTS:
         flood.createdAt = tenLocal;
         Pole pole = samples::fullPole();
         pole.createdAt = tenLocal;
-        QVERIFY(QCoro::waitFor(cloud.upsertProject(scope, samples::fullProject(), "ana_d1", "Ana", "cu-7")).ok());
+        QVERIFY(
+            QCoro::waitFor(cloud.upsertProject(scope, samples::fullProject(), "ana_d1", "Ana", "cu-7")).ok());
         QVERIFY(QCoro::waitFor(cloud.upsertArea(scope, samples::fullPanelArea(), "ana_d1")).ok());
         QVERIFY(QCoro::waitFor(cloud.upsertFixture(scope, samples::fullFixture(), "ana_d1")).ok());
         QVERIFY(QCoro::waitFor(cloud.upsertPole(scope, pole, "ana_d1")).ok());
         QVERIFY(QCoro::waitFor(cloud.upsertPoleFlood(scope, flood, "ana_d1")).ok());
-        const QHash<QString, int> columns{{"projects", 22}, {"areas", 21}, {"fixtures", 47}, {"poles", 72},
-            {"pole_floods", 12}};
+        const QHash<QString, int> columns{
+            {"projects", 22}, {"areas", 21}, {"fixtures", 47}, {"poles", 72}, {"pole_floods", 12}};
         QHash<QString, QJsonObject> sent;
         for (const auto& request : m_standIn->requests()) {
             if (request.method != "POST")
                 continue;
             const QJsonDocument body = QJsonDocument::fromJson(request.body);
-            sent.insert(request.path.section(u'_', 1), body.isArray() ? body.array().first().toObject() : body.object());
+            sent.insert(request.path.section(u'_', 1),
+                body.isArray() ? body.array().first().toObject() : body.object());
         }
         for (auto it = columns.begin(); it != columns.end(); ++it)
             QCOMPARE(sent.value(it.key()).size(), it.value());
-        QCOMPARE(sent["pole_floods"].value("created_at").toString(),
-            tenLocal.toUTC().toString(Qt::ISODateWithMs));
+        QCOMPARE(
+            sent["pole_floods"].value("created_at").toString(), tenLocal.toUTC().toString(Qt::ISODateWithMs));
         QCOMPARE(sent["poles"].value("created_at").toString(), QStringLiteral("2026-06-01T10:00:00.000"));
         QCOMPARE(sent["poles"].value("device_id").toString(), QStringLiteral("ana_d1"));
 

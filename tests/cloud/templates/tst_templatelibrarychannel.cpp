@@ -49,18 +49,20 @@ private Q_SLOTS:
 
         // Ann shares two templates from her own device.
         auto annClient = makeStandInClient(f->standIn);
-        QVERIFY(QCoro::waitFor(annClient->auth().signInWithPassword(f->ann.email, QStringLiteral("pw"))).ok());
+        QVERIFY(
+            QCoro::waitFor(annClient->auth().signInWithPassword(f->ann.email, QStringLiteral("pw"))).ok());
         SupabaseAuditCloudClient annCloud({}, [annClient] { return annClient; });
         TemplateRepository annTemplates(f->database, &annCloud, f->company);
         const CloudScope scope{f->companyId, QStringLiteral("acme")};
-        QVERIFY(QCoro::waitFor(annTemplates.uploadPoleTemplate(scope, f->ann.companyUserId, QStringLiteral("Ann"),
-                                   QStringLiteral("Ann_dev2"), QStringLiteral("g1"), QStringLiteral("Ann's pole"),
-                                   templateDataOf(samples::minimalPole())))
+        QVERIFY(QCoro::waitFor(annTemplates.uploadPoleTemplate(scope, f->ann.companyUserId,
+                                   QStringLiteral("Ann"), QStringLiteral("Ann_dev2"), QStringLiteral("g1"),
+                                   QStringLiteral("Ann's pole"), templateDataOf(samples::minimalPole())))
                     .ok());
-        QVERIFY(QCoro::waitFor(annTemplates.uploadFixtureTemplate(scope, f->ann.companyUserId, QStringLiteral("Ann"),
-                                   QStringLiteral("Ann_dev2"), QStringLiteral("g2"), QStringLiteral("Ann's troffer"),
-                                   templateDataOf(samples::minimalFixture())))
-                    .ok());
+        QVERIFY(
+            QCoro::waitFor(annTemplates.uploadFixtureTemplate(scope, f->ann.companyUserId,
+                               QStringLiteral("Ann"), QStringLiteral("Ann_dev2"), QStringLiteral("g2"),
+                               QStringLiteral("Ann's troffer"), templateDataOf(samples::minimalFixture())))
+                .ok());
 
         QTRY_COMPARE_WITH_TIMEOUT(controller->state().cloudPoleTemplates.size(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(controller->state().cloudFixtureTemplates.size(), 1, 10000);

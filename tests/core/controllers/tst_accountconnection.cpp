@@ -1,10 +1,10 @@
 #include <QtTest>
 
+#include "core/controllers/AccountConnection.h"
 #include "core/database/Database.h"
 #include "core/database/Statement.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/settings/SettingsStore.h"
-#include "core/controllers/AccountConnection.h"
 #include "model/TemplateData.h"
 #include "support/accounts/AccountRig.h"
 
@@ -18,8 +18,8 @@ class TestAccountConnection : public QObject
     AccountConnection& connection() { return m_rig->connection(); }
     int count(const QString& table) { return m_rig->count(table); }
 
-    AccountConnection::LoginOutcome login(const QString& code, const QString& email, const QString& password,
-        bool mayClear = false)
+    AccountConnection::LoginOutcome login(
+        const QString& code, const QString& email, const QString& password, bool mayClear = false)
     {
         return QCoro::waitFor(connection().login(code, email, password, mayClear));
     }
@@ -92,7 +92,8 @@ private Q_SLOTS:
         QCOMPARE(count("pole_templates"), 2);
         // The library and the add menu read a template's data as a whole row: a few loose fields
         // would leave every demo template unreadable.
-        Statement fixtureData = m_rig->fx.database.database().prepare("SELECT fixtureData FROM fixture_templates");
+        Statement fixtureData
+            = m_rig->fx.database.database().prepare("SELECT fixtureData FROM fixture_templates");
         while (fixtureData.step()) {
             QVERIFY(fixtureFromTemplateData(fixtureData.text(0)).wattage.has_value());
         }
@@ -166,7 +167,8 @@ private Q_SLOTS:
         QCOMPARE(count("projects"), 6);
         QVERIFY(!m_rig->fx.settings.load().isConnected);
         QCOMPARE(connection().pendingWork().demoAudits, 1);
-        QCOMPARE(login("ACME", "ann@acme.test", "pw", true).kind, AccountConnection::LoginOutcome::Kind::connected);
+        QCOMPARE(login("ACME", "ann@acme.test", "pw", true).kind,
+            AccountConnection::LoginOutcome::Kind::connected);
         QCOMPARE(m_rig->fx.settings.load().userName, std::nullopt);
         QCOMPARE(count("projects"), 1);
         QCOMPARE(count("projects WHERE id = '" + own + "'"), 1);
@@ -190,9 +192,10 @@ private Q_SLOTS:
         st.bind(1, made);
         QVERIFY(st.step());
         const QString photographed = st.text(0);
-        m_rig->fx.database.database().exec(
-            "INSERT INTO photo_upload_queue (localPath, projectId, areaId, assetId, assetType, createdAt, retryCount, "
-            "isLinked) VALUES ('/p/1.jpg', '" + photographed + "', 'a', 'a', 'panel', '2026-12-01T08:00:00', 0, 0)");
+        m_rig->fx.database.database().exec("INSERT INTO photo_upload_queue (localPath, projectId, areaId, "
+                                           "assetId, assetType, createdAt, retryCount, "
+                                           "isLinked) VALUES ('/p/1.jpg', '"
+            + photographed + "', 'a', 'a', 'panel', '2026-12-01T08:00:00', 0, 0)");
         QCoro::waitFor(connection().disconnect());
         QCOMPARE(login("ACME", "ann@acme.test", "pw").kind, AccountConnection::LoginOutcome::Kind::demoWork);
         QCOMPARE(connection().pendingWork().demoAudits, 2);
@@ -213,11 +216,12 @@ private Q_SLOTS:
         QFETCH(QString, userId);
         QFETCH(int, expected);
         login("ACME", "ann@acme.test", "pw");
-        m_rig->fx.cloud->tables["companies"] = {QJsonObject{{"id", "c-1"}, {"name", "Acme Lighting"},
-            {"access_code", "ACME"}, {"database_schema", "acme"}, {"is_active", true},
-            {"created_at", "2026-01-05T09:00:00Z"}}};
+        m_rig->fx.cloud->tables["companies"]
+            = {QJsonObject{{"id", "c-1"}, {"name", "Acme Lighting"}, {"access_code", "ACME"},
+                {"database_schema", "acme"}, {"is_active", true}, {"created_at", "2026-01-05T09:00:00Z"}}};
         if (!userId.isEmpty())
-            m_rig->fx.cloud->tables["company_users"].append(companyUserRow(userId, "ann.new@acme.test", true, "full"));
+            m_rig->fx.cloud->tables["company_users"].append(
+                companyUserRow(userId, "ann.new@acme.test", true, "full"));
         const auto result = QCoro::waitFor(connection().checkEmail(" Ann.New@acme.test"));
         QCOMPARE(int(result), expected);
         const AppSettings s = m_rig->fx.settings.load();

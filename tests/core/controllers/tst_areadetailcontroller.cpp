@@ -1,10 +1,11 @@
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
-#include <QCoroTask>
 
+#include "core/controllers/AreaDetailController.h"
 #include "core/database/Database.h"
 #include "core/database/FaultInjector.h"
 #include "core/database/Transaction.h"
@@ -13,7 +14,6 @@
 #include "core/repositories/PoleFloodRepository.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/settings/CurrentCompany.h"
-#include "core/controllers/AreaDetailController.h"
 #include "model/RowError.h"
 #include "support/AuditFixture.h"
 #include "support/model/ModelSamples.h"
@@ -147,9 +147,11 @@ class TestAreaDetailController : public QObject
     {
         Transaction transaction(m_fx->database.database());
         for (int i = 0; i < poles; ++i)
-            m_fx->poles.insertPole(pole(m_fx->exteriorId, QStringLiteral("L%1").arg(i), 1 + i % 3, 1 + i % 2, i % 4, at(i / 3)));
+            m_fx->poles.insertPole(
+                pole(m_fx->exteriorId, QStringLiteral("L%1").arg(i), 1 + i % 3, 1 + i % 2, i % 4, at(i / 3)));
         for (int i = 0; i < fixtures; ++i) {
-            Fixture f = fixture(m_fx->exteriorId, 1 + i % 2, i % 5 ? std::optional(7.5 + i) : std::nullopt, 1 + i % 3);
+            Fixture f = fixture(
+                m_fx->exteriorId, 1 + i % 2, i % 5 ? std::optional(7.5 + i) : std::nullopt, 1 + i % 3);
             f.createdAt = at(i / 2);
             m_fx->fixtures.insertFixture(f);
         }
@@ -196,7 +198,8 @@ private Q_SLOTS:
         m_floods = std::make_shared<PoleFloodRepository>(m_fx->queue);
         m_company.setSchema(QStringLiteral("acme"));
         m_templates = std::make_shared<TemplateRepository>(m_fx->database, m_fx->cloud.get(), m_company);
-        m_files = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = m_fx->dir.filePath("Documents")});
+        m_files = std::make_shared<PhotoFiles>(
+            PhotoFiles::Options{.documentsFolder = m_fx->dir.filePath("Documents")});
     }
 
     void cleanup()
@@ -244,9 +247,12 @@ private Q_SLOTS:
 
     void teamAreaComesThroughLiveSync()
     {
-        m_live->areaDetail.value = Area{.id = QStringLiteral("a9"), .projectId = QStringLiteral("audit-1"),
-            .name = QStringLiteral("Cloud lot"), .areaType = AreaType::exterior};
-        m_live->areaDetail.poleList = {pole(QStringLiteral("a9"), QStringLiteral("Cloud pole"), 2, 1, 0, at(1))};
+        m_live->areaDetail.value = Area{.id = QStringLiteral("a9"),
+            .projectId = QStringLiteral("audit-1"),
+            .name = QStringLiteral("Cloud lot"),
+            .areaType = AreaType::exterior};
+        m_live->areaDetail.poleList
+            = {pole(QStringLiteral("a9"), QStringLiteral("Cloud pole"), 2, 1, 0, at(1))};
         auto c = loaded(true, QStringLiteral("a9"));
         QCOMPARE(c->state().area->name, QStringLiteral("Cloud lot"));
         QCOMPARE(names(c->state().poles), QStringList{QStringLiteral("Cloud pole")});
@@ -280,13 +286,15 @@ private Q_SLOTS:
 
         // For an audit of this device the streamed list is only a sign: the database is what shows.
         m_fx->poles.insertPole(pole(m_fx->exteriorId, QStringLiteral("Stored"), 1, 1, 0, at(9)));
-        Q_EMIT m_live->areaDetail.polesStream({pole(m_fx->exteriorId, QStringLiteral("Streamed"), 1, 1, 0, at(9))});
+        Q_EMIT m_live->areaDetail.polesStream(
+            {pole(m_fx->exteriorId, QStringLiteral("Streamed"), 1, 1, 0, at(9))});
         QCOMPARE(c->state().poles.first().spaceName, QStringLiteral("Stored"));
 
         // For a team audit with nothing of this device's left to send, the streamed list is what shows.
         clearQueue();
         auto team = loaded(true, m_fx->exteriorId);
-        Q_EMIT m_live->areaDetail.polesStream({pole(m_fx->exteriorId, QStringLiteral("Streamed"), 1, 1, 0, at(9))});
+        Q_EMIT m_live->areaDetail.polesStream(
+            {pole(m_fx->exteriorId, QStringLiteral("Streamed"), 1, 1, 0, at(9))});
         QCOMPARE(names(team->state().poles), QStringList{QStringLiteral("Streamed")});
     }
 
@@ -395,12 +403,16 @@ private Q_SLOTS:
         using L = QList<AreaStat>;
         QTest::newRow("exterior, 3 poles of 2 with 2 heads and 1 flood")
             << "exterior" << L{{"Fixtures", 0, ""}, {"Poles", 6, ""}, {"Heads/Floods", 18, ""}};
-        QTest::newRow("interior, 16.5 W once") << "w16.5" << L{{"Fixtures", 1, ""}, {"Lamps", 2, ""}, {"Watts", 17, "W"}};
-        QTest::newRow("interior, 0.4 W") << "w0.4" << L{{"Fixtures", 1, ""}, {"Lamps", 2, ""}, {"Watts", 0, "W"}};
-        QTest::newRow("interior, no wattages") << "none" << L{{"Fixtures", 1, ""}, {"Lamps", 2, ""}, {"Watts", 0, ""}};
+        QTest::newRow("interior, 16.5 W once")
+            << "w16.5" << L{{"Fixtures", 1, ""}, {"Lamps", 2, ""}, {"Watts", 17, "W"}};
+        QTest::newRow("interior, 0.4 W")
+            << "w0.4" << L{{"Fixtures", 1, ""}, {"Lamps", 2, ""}, {"Watts", 0, "W"}};
+        QTest::newRow("interior, no wattages")
+            << "none" << L{{"Fixtures", 1, ""}, {"Lamps", 2, ""}, {"Watts", 0, ""}};
         QTest::newRow("interior, quantity 0 counts nothing")
             << "zero" << L{{"Fixtures", 3, ""}, {"Lamps", 6, ""}, {"Watts", 30, "W"}};
-        QTest::newRow("interior, halves away from zero") << "half" << L{{"Fixtures", 1, ""}, {"Lamps", 2, ""}, {"Watts", 3, "W"}};
+        QTest::newRow("interior, halves away from zero")
+            << "half" << L{{"Fixtures", 1, ""}, {"Lamps", 2, ""}, {"Watts", 3, "W"}};
     }
 
     void summaryTotals()
@@ -408,7 +420,8 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QList<AreaStat>, expected);
         AreaDetailState s;
-        s.area = Area{.areaType = kind == QLatin1String("exterior") ? AreaType::exterior : AreaType::interior};
+        s.area
+            = Area{.areaType = kind == QLatin1String("exterior") ? AreaType::exterior : AreaType::interior};
         if (kind == QLatin1String("exterior")) {
             for (int i = 0; i < 3; ++i)
                 s.poles << pole(QStringLiteral("a"), QStringLiteral("P"), 2, 2, 1, at(i));
@@ -485,7 +498,8 @@ private Q_SLOTS:
     void changeDuringTheRestRead()
     {
         QFETCH(QString, change);
-        seedLargeArea(AreaDetailController::kFirstRead + AreaDetailController::kRun + 3, AreaDetailController::kFirstRead + 9);
+        seedLargeArea(AreaDetailController::kFirstRead + AreaDetailController::kRun + 3,
+            AreaDetailController::kFirstRead + 9);
         clearQueue();
         auto c = loaded(false, m_fx->exteriorId);
         QVERIFY(c->state().isPartial());
@@ -495,7 +509,8 @@ private Q_SLOTS:
         // Only a change made to the whole lists may tell the screen to update a single row.
         bool inPlaceWhilePartial = false;
         connect(c.get(), &AreaDetailController::changed, this, [&] {
-            inPlaceWhilePartial = inPlaceWhilePartial || (c->inPlaceChange() && c->state().poles.size() < stored.poles.size());
+            inPlaceWhilePartial = inPlaceWhilePartial
+                || (c->inPlaceChange() && c->state().poles.size() < stored.poles.size());
         });
         QString made;
         if (change == QLatin1String("copy")) {
@@ -503,8 +518,8 @@ private Q_SLOTS:
         } else if (change == QLatin1String("delete")) {
             QCoro::waitFor(c->deleteFixture(stored.fixtures.last().id));
         } else if (change == QLatin1String("template")) {
-            made = QCoro::waitFor(c->createPoleFromTemplate(QString::fromUtf8(
-                QJsonDocument(QJsonObject::fromVariantMap(listed.toMap())).toJson())));
+            made = QCoro::waitFor(c->createPoleFromTemplate(
+                QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(listed.toMap())).toJson())));
         } else if (change == QLatin1String("saved")) {
             Pole renamed = listed;
             renamed.spaceName = QStringLiteral("Renamed");
@@ -519,10 +534,12 @@ private Q_SLOTS:
             m_fx->poles.deletePole(unlisted.id);
             c->removeLivePole(unlisted.id);
         } else if (change == QLatin1String("live stream")) {
-            m_fx->poles.insertPole(pole(m_fx->exteriorId, QStringLiteral("From the team"), 1, 1, 0, at(5000)));
+            m_fx->poles.insertPole(
+                pole(m_fx->exteriorId, QStringLiteral("From the team"), 1, 1, 0, at(5000)));
             Q_EMIT m_live->areaDetail.polesStream({});
         } else {
-            m_fx->poles.insertPole(pole(m_fx->exteriorId, QStringLiteral("Stored behind"), 1, 1, 0, at(5000)));
+            m_fx->poles.insertPole(
+                pole(m_fx->exteriorId, QStringLiteral("Stored behind"), 1, 1, 0, at(5000)));
         }
         QTRY_VERIFY(!c->state().isPartial());
         // Time for every run the rest read still had due.
@@ -545,9 +562,10 @@ private Q_SLOTS:
         for (const char* action : {"delete pole", "delete fixture", "copy pole", "copy fixture",
                  "pole from template", "fixture from template"}) {
             const QString a = QString::fromLatin1(action);
-            const QString entry = (a.contains(QLatin1String("pole")) ? QStringLiteral("poles:")
-                                                                     : QStringLiteral("fixtures:"))
-                + (a.startsWith(QLatin1String("delete")) ? QStringLiteral("delete") : QStringLiteral("upsert"));
+            const QString entry
+                = (a.contains(QLatin1String("pole")) ? QStringLiteral("poles:") : QStringLiteral("fixtures:"))
+                + (a.startsWith(QLatin1String("delete")) ? QStringLiteral("delete")
+                                                         : QStringLiteral("upsert"));
             QTest::addRow("%s, local audit", action) << a << false << false << entry << 0;
             QTest::addRow("%s, local audit under a session", action) << a << false << true << entry << 1;
             QTest::addRow("%s, team audit", action) << a << true << false << entry << 1;
@@ -584,8 +602,8 @@ private Q_SLOTS:
         } else if (action == QLatin1String("copy fixture")) {
             recordId = QCoro::waitFor(c->copyFixture(c->state().fixtures.first()));
         } else if (action == QLatin1String("pole from template")) {
-            recordId = QCoro::waitFor(c->createPoleFromTemplate(
-                QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(samples::fullPole().toMap())).toJson())));
+            recordId = QCoro::waitFor(c->createPoleFromTemplate(QString::fromUtf8(
+                QJsonDocument(QJsonObject::fromVariantMap(samples::fullPole().toMap())).toJson())));
         } else {
             recordId = QCoro::waitFor(c->createFixtureFromTemplate(QString::fromUtf8(
                 QJsonDocument(QJsonObject::fromVariantMap(samples::fullFixture().toMap())).toJson())));
@@ -623,8 +641,8 @@ private Q_SLOTS:
         clearQueue();
         m_engine->runTime = std::chrono::seconds(20);
         const qsizetype before = c->state().poles.size();
-        const QString data
-            = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(samples::fullPole().toMap())).toJson());
+        const QString data = QString::fromUtf8(
+            QJsonDocument(QJsonObject::fromVariantMap(samples::fullPole().toMap())).toJson());
         QElapsedTimer clock;
         clock.start();
         for (int press = 0; press < 2; ++press) {
@@ -681,7 +699,8 @@ private Q_SLOTS:
     void aTeamAreaNeverStoredEndsItsLoadingInBoundedTime()
     {
         QFETCH(bool, hung);
-        const Area roof{.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Roof"),
+        const Area roof{.projectId = QStringLiteral("audit-1"),
+            .name = QStringLiteral("Roof"),
             .areaType = AreaType::exterior};
         if (hung)
             m_live->answerDelay = std::chrono::seconds(20);
@@ -705,7 +724,8 @@ private Q_SLOTS:
 
     void copyIsANewRecordFirstInTheList()
     {
-        const Area lot = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("South lot"), AreaType::exterior);
+        const Area lot
+            = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("South lot"), AreaType::exterior);
         Pole original = samples::fullPole();
         original.areaId = lot.id;
         m_fx->poles.insertPole(original);
@@ -717,7 +737,8 @@ private Q_SLOTS:
         QCOMPARE(copy.spaceName, original.spaceName);
         QVERIFY(copy.photoUrls.isEmpty() && !copy.polePhotoUrl && !copy.polePartNumber);
 
-        const Area room = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("Back room"), AreaType::interior);
+        const Area room
+            = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("Back room"), AreaType::interior);
         Fixture assigned = samples::fullFixture();
         assigned.areaId = room.id;
         m_fx->fixtures.insertFixture(assigned);
@@ -731,13 +752,20 @@ private Q_SLOTS:
     // with every flood set like the first, and reach the cloud with none.
     void copiedPoleCarriesItsOwnFloods()
     {
-        const Area lot = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("North lot"), AreaType::exterior);
+        const Area lot
+            = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("North lot"), AreaType::exterior);
         const Pole original = pole(lot.id, QStringLiteral("P-1"), 1, 2, 2, at(1));
         m_fx->poles.insertPole(original);
-        const PoleFlood first{.poleId = original.id, .technology = PoleLightTechnology::led, .wattage = 150.0,
+        const PoleFlood first{.poleId = original.id,
+            .technology = PoleLightTechnology::led,
+            .wattage = 150.0,
             .createdAt = at(2)};
-        const PoleFlood second{.poleId = original.id, .technology = PoleLightTechnology::hps,
-            .voltage = PoleVoltage::v480, .wattage = 400.0, .notes = QStringLiteral("east face"), .createdAt = at(3)};
+        const PoleFlood second{.poleId = original.id,
+            .technology = PoleLightTechnology::hps,
+            .voltage = PoleVoltage::v480,
+            .wattage = 400.0,
+            .notes = QStringLiteral("east face"),
+            .createdAt = at(3)};
         m_floods->insertFlood(first);
         m_floods->insertFlood(second);
         auto c = loaded(false, lot.id);
@@ -764,13 +792,20 @@ private Q_SLOTS:
     // flood rows, so a pole made from it has each flood as it was.
     void poleFromTemplateCarriesItsOwnFloods()
     {
-        const Area lot = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("North lot"), AreaType::exterior);
+        const Area lot
+            = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("North lot"), AreaType::exterior);
         const Pole original = pole(lot.id, QStringLiteral("P-1"), 1, 2, 2, at(1));
         m_fx->poles.insertPole(original);
-        const QList<PoleFlood> sources{
-            {.poleId = original.id, .technology = PoleLightTechnology::led, .wattage = 150.0, .createdAt = at(2)},
-            {.poleId = original.id, .technology = PoleLightTechnology::hps, .voltage = PoleVoltage::v480,
-                .wattage = 400.0, .notes = QStringLiteral("east face"), .createdAt = at(3)}};
+        const QList<PoleFlood> sources{{.poleId = original.id,
+                                           .technology = PoleLightTechnology::led,
+                                           .wattage = 150.0,
+                                           .createdAt = at(2)},
+            {.poleId = original.id,
+                .technology = PoleLightTechnology::hps,
+                .voltage = PoleVoltage::v480,
+                .wattage = 400.0,
+                .notes = QStringLiteral("east face"),
+                .createdAt = at(3)}};
         for (const PoleFlood& flood : sources)
             m_floods->insertFlood(flood);
         auto c = loaded(false, lot.id);
@@ -863,7 +898,8 @@ private Q_SLOTS:
         const QVariantMap both{{QStringLiteral("fixture_data"), QStringLiteral("{\"a\":1}")},
             {QStringLiteral("fixtureData"), QStringLiteral("{\"b\":2}")}};
         QCOMPARE(AreaDetailController::templateData(both, false), QStringLiteral("{\"a\":1}"));
-        QCOMPARE(AreaDetailController::templateData({{QStringLiteral("poleData"), QStringLiteral("x")}}, true),
+        QCOMPARE(
+            AreaDetailController::templateData({{QStringLiteral("poleData"), QStringLiteral("x")}}, true),
             QStringLiteral("x"));
         QVERIFY(AreaDetailController::templateData({{QStringLiteral("pole_data"), 5}}, true).isEmpty());
 
@@ -872,7 +908,8 @@ private Q_SLOTS:
         const qsizetype before = c->state().poles.size();
         for (const QString& data : {QString(), QStringLiteral("not json"), QStringLiteral("[1,2]")})
             QCOMPARE(QCoro::waitFor(failureOf(c->createPoleFromTemplate(data))), QStringLiteral("other"));
-        QCOMPARE(QCoro::waitFor(failureOf(c->createPoleFromTemplate(QStringLiteral("{\"quantity\":\"many\"}")))),
+        QCOMPARE(
+            QCoro::waitFor(failureOf(c->createPoleFromTemplate(QStringLiteral("{\"quantity\":\"many\"}")))),
             QStringLiteral("row"));
         QCOMPARE(c->state().poles.size(), before);
         QVERIFY(m_fx->syncEntries().isEmpty());
@@ -880,8 +917,10 @@ private Q_SLOTS:
 
     void globalTemplatesOnlyWhenSignedIn()
     {
-        QJsonObject row{{QStringLiteral("id"), QStringLiteral("g1")}, {QStringLiteral("name"), QStringLiteral("Company pole")},
-            {QStringLiteral("pole_data"), QStringLiteral("{}")}, {QStringLiteral("created_at"), QStringLiteral("2026-12-01T00:00:00Z")}};
+        QJsonObject row{{QStringLiteral("id"), QStringLiteral("g1")},
+            {QStringLiteral("name"), QStringLiteral("Company pole")},
+            {QStringLiteral("pole_data"), QStringLiteral("{}")},
+            {QStringLiteral("created_at"), QStringLiteral("2026-12-01T00:00:00Z")}};
         m_fx->cloud->tables[QStringLiteral("acme_pole_templates")] = {row};
         auto c = loaded(false, m_fx->exteriorId);
         TemplateChoices choices = QCoro::waitFor(c->poleTemplates());
@@ -912,8 +951,8 @@ private Q_SLOTS:
         QVERIFY(m_fx->syncEntries().contains(QStringLiteral("areas:upsert:") + m_fx->panelId));
 
         // A photo the form took out leaves the upload queue, or the photo pass would link it back.
-        const Area trimmed
-            = c->state().area->copyWith({.panelPhotoUrls = QStringList{"/photos/one.jpg", "/photos/three.jpg"}});
+        const Area trimmed = c->state().area->copyWith(
+            {.panelPhotoUrls = QStringList{"/photos/one.jpg", "/photos/three.jpg"}});
         QCoro::waitFor(c->saveArea(trimmed));
         QCOMPARE(m_photos->pendingCount(), 1);
         QCOMPARE(m_photos->pending().first().localPath, QStringLiteral("/photos/three.jpg"));
@@ -929,7 +968,8 @@ private Q_SLOTS:
             Area panel = *m_fx->database.areaById(m_fx->panelId);
             panel.panelPhotoUrls = {QStringLiteral("/photos/one.jpg")};
             m_fx->areas->saveArea(panel);
-            m_photos->enqueue(panel.id, panel.id, QStringLiteral("panel"), QStringLiteral("/photos/one.jpg"), "audit-1");
+            m_photos->enqueue(
+                panel.id, panel.id, QStringLiteral("panel"), QStringLiteral("/photos/one.jpg"), "audit-1");
             auto c = loaded(false, m_fx->panelId);
             const Area edited = c->state().area->copyWith({.panelPhotoUrls = QStringList{"/photos/two.jpg"}});
             FaultInjector faults(failAt);
@@ -938,8 +978,7 @@ private Q_SLOTS:
                 try {
                     QCoro::Task<> saving = controller->saveArea(area);
                     co_await saving;
-                } catch (const std::exception&) {
-                }
+                } catch (const std::exception&) { }
             }(c.get(), edited));
             m_fx->database.database().setFaultInjector(nullptr);
 
@@ -963,7 +1002,8 @@ private Q_SLOTS:
         Area panel = *m_fx->database.areaById(m_fx->panelId);
         panel.panelPhotoUrls = {QStringLiteral("/photos/one.jpg")};
         m_fx->areas->saveArea(panel);
-        m_photos->enqueue(panel.id, panel.id, QStringLiteral("panel"), QStringLiteral("/photos/one.jpg"), "audit-1");
+        m_photos->enqueue(
+            panel.id, panel.id, QStringLiteral("panel"), QStringLiteral("/photos/one.jpg"), "audit-1");
         clearQueue();
         auto c = loaded(false, m_fx->panelId);
 
@@ -995,8 +1035,7 @@ private Q_SLOTS:
         QCOMPARE(m_photos->pendingCount(), 2);
 
         c->removePanelPhoto(2);
-        QCOMPARE(c->state().area->panelPhotoUrls,
-            (QStringList{photos.at(0), photos.at(1), photos.at(3)}));
+        QCOMPARE(c->state().area->panelPhotoUrls, (QStringList{photos.at(0), photos.at(1), photos.at(3)}));
         QCOMPARE(m_photos->pendingCount(), 1);
         QCOMPARE(m_photos->pending().first().localPath, photos.at(3));
         QVERIFY(QFileInfo::exists(photos.at(2)));

@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/photos/PhotoFiles.h"
 #include "core/controllers/AreaFormController.h"
+#include "core/photos/PhotoFiles.h"
 
 // The area form without widgets: titles by kind, validation, the area each kind results in, and the
 // panel photos stored and numbered as the form takes them.
@@ -26,7 +26,8 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        m_files = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = m_dir.filePath("Documents")});
+        m_files = std::make_shared<PhotoFiles>(
+            PhotoFiles::Options{.documentsFolder = m_dir.filePath("Documents")});
         m_source = m_dir.filePath(QStringLiteral("source.jpg"));
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::darkYellow);
@@ -113,8 +114,10 @@ private Q_SLOTS:
 
     void editClearsWhatWasEmptied()
     {
-        Area panel{.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Main"),
-            .areaType = AreaType::electricalPanel, .floor = QStringLiteral("B1")};
+        Area panel{.projectId = QStringLiteral("audit-1"),
+            .name = QStringLiteral("Main"),
+            .areaType = AreaType::electricalPanel,
+            .floor = QStringLiteral("B1")};
         panel.panelVoltage = PanelVoltage::other;
         panel.customPanelVoltage = QStringLiteral("208V");
         panel.breakers = QStringLiteral("20A x 4");
@@ -135,14 +138,14 @@ private Q_SLOTS:
         QCOMPARE(edited.panelVoltage, PanelVoltage::v480);
         QVERIFY(!edited.customPanelVoltage);
         QCOMPARE(edited.breakers, QStringLiteral("20A x 4"));
-
     }
 
     // A type change drops nothing: the panel's values and photos stay with the area, and changing it
     // back to a panel shows them again.
     void typeChangeKeepsThePanel()
     {
-        Area panel{.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Main"),
+        Area panel{.projectId = QStringLiteral("audit-1"),
+            .name = QStringLiteral("Main"),
             .areaType = AreaType::electricalPanel};
         panel.panelVoltage = PanelVoltage::other;
         panel.customPanelVoltage = QStringLiteral("208V");
@@ -176,7 +179,9 @@ private Q_SLOTS:
         QVERIFY(f->panelPhotoPaths().at(0).contains(QStringLiteral("_PANEL_001_")));
         QVERIFY(f->panelPhotoPaths().at(1).contains(QStringLiteral("_PANEL_002_")));
         // Without names, the area is "Panel" and the audit "Project".
-        QVERIFY(QFileInfo(f->panelPhotoPaths().at(0)).fileName().startsWith(QStringLiteral("Project_Panel_Panel_PANEL_001_")));
+        QVERIFY(QFileInfo(f->panelPhotoPaths().at(0))
+                    .fileName()
+                    .startsWith(QStringLiteral("Project_Panel_Panel_PANEL_001_")));
         const QString first = f->panelPhotoPaths().at(0);
         f->removePanelPhoto(0);
         QVERIFY(QFileInfo::exists(first));

@@ -9,16 +9,16 @@
 
 #include <chrono>
 
+#include "core/controllers/FixtureEditorController.h"
 #include "core/database/Database.h"
 #include "core/database/FaultInjector.h"
 #include "core/database/Statement.h"
 #include "core/photos/PhotoFiles.h"
+#include "core/records/EditorRules.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/TemplateRepository.h"
-#include "core/settings/CurrentCompany.h"
-#include "core/records/EditorRules.h"
-#include "core/controllers/FixtureEditorController.h"
 #include "core/services/ImageAnalysisService.h"
+#include "core/settings/CurrentCompany.h"
 #include "support/AuditFixture.h"
 #include "support/model/ModelSamples.h"
 #include "support/photos/PhotoSamples.h"
@@ -104,8 +104,8 @@ struct EditorFixture
         project = audit.seedAudit();
     }
 
-    std::unique_ptr<FixtureEditorController> open(const QString& areaId,
-        const std::optional<QString>& fixtureId = std::nullopt, bool cloud = false)
+    std::unique_ptr<FixtureEditorController> open(
+        const QString& areaId, const std::optional<QString>& fixtureId = std::nullopt, bool cloud = false)
     {
         FixtureEditorController::Dependencies deps{.database = &audit.database,
             .settings = settings,
@@ -119,19 +119,31 @@ struct EditorFixture
             .liveSync = live,
             .analysis = analysis,
             .clock = [] { return kNow; }};
-        auto editor = std::make_unique<FixtureEditorController>(project.id, areaId, fixtureId, cloud, std::move(deps));
+        auto editor = std::make_unique<FixtureEditorController>(
+            project.id, areaId, fixtureId, cloud, std::move(deps));
         editor->load();
         return editor;
     }
 
-    QString emptyArea() { return audit.addArea(project.id, QStringLiteral("Empty Hall"), AreaType::interior).id; }
+    QString emptyArea()
+    {
+        return audit.addArea(project.id, QStringLiteral("Empty Hall"), AreaType::interior).id;
+    }
 
     Fixture stored(const QString& areaId, const QString& room, int minutesAfter = 0)
     {
-        Fixture f{.areaId = areaId, .roomName = room, .fixtureType = FixtureType::recessedCan, .quantity = 4,
-            .lampTechnology = LampTechnology::led, .lampsPerFixture = 2, .colorTemperature = ColorTemperature::k3000,
-            .wattage = 32, .mountingType = MountingType::recessedDrywall, .mountingSurface = MountingSurface::drywall,
-            .controlType = ControlType::dimmer, .voltage = Voltage::v277};
+        Fixture f{.areaId = areaId,
+            .roomName = room,
+            .fixtureType = FixtureType::recessedCan,
+            .quantity = 4,
+            .lampTechnology = LampTechnology::led,
+            .lampsPerFixture = 2,
+            .colorTemperature = ColorTemperature::k3000,
+            .wattage = 32,
+            .mountingType = MountingType::recessedDrywall,
+            .mountingSurface = MountingSurface::drywall,
+            .controlType = ControlType::dimmer,
+            .voltage = Voltage::v277};
         f.notes = QStringLiteral("stored notes");
         f.fixturePhotoUrl = QStringLiteral("/docs/VORDA Audits/a/b/label.jpg");
         f.fixturePartNumber = QStringLiteral("P/N: STORED");
@@ -213,9 +225,9 @@ private Q_SLOTS:
     void partialSmartDefaults()
     {
         EditorFixture f;
-        f.templates->saveSmartDefaults(f.project.id, {{QStringLiteral("voltage"), 3},
-            {QStringLiteral("mountingHeight"), 10.0}, {QStringLiteral("controlType"), QVariant()},
-            {QStringLiteral("colorTemperature"), 99}});
+        f.templates->saveSmartDefaults(f.project.id,
+            {{QStringLiteral("voltage"), 3}, {QStringLiteral("mountingHeight"), 10.0},
+                {QStringLiteral("controlType"), QVariant()}, {QStringLiteral("colorTemperature"), 99}});
         auto editor = f.open(f.emptyArea());
         QCOMPARE(editor->form().voltage, Voltage::v277);
         QCOMPARE(editor->text(Text::mountingHeight), QStringLiteral("10.0"));
@@ -229,15 +241,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("watts");
         QTest::addColumn<bool>("quantityInvalid");
         QTest::addColumn<bool>("wattsInvalid");
-        QTest::newRow("qty 0") << "0" << "40" << true << false;
-        QTest::newRow("qty -2") << "-2" << "40" << true << false;
-        QTest::newRow("qty 1.5") << "1.5" << "40" << true << false;
-        QTest::newRow("qty empty") << " " << "40" << true << false;
-        QTest::newRow("watts empty, qty 2") << "2" << "" << false << true;
-        QTest::newRow("watts 0") << "2" << "0" << false << true;
-        QTest::newRow("watts abc") << "2" << "abc" << false << true;
-        QTest::newRow("both") << "x" << "-1" << true << true;
-        QTest::newRow("watts 0.5") << "2" << "0.5" << false << false;
+        QTest::newRow("qty 0") << "0"
+                               << "40" << true << false;
+        QTest::newRow("qty -2") << "-2"
+                                << "40" << true << false;
+        QTest::newRow("qty 1.5") << "1.5"
+                                 << "40" << true << false;
+        QTest::newRow("qty empty") << " "
+                                   << "40" << true << false;
+        QTest::newRow("watts empty, qty 2") << "2"
+                                            << "" << false << true;
+        QTest::newRow("watts 0") << "2"
+                                 << "0" << false << true;
+        QTest::newRow("watts abc") << "2"
+                                   << "abc" << false << true;
+        QTest::newRow("both") << "x"
+                              << "-1" << true << true;
+        QTest::newRow("watts 0.5") << "2"
+                                   << "0.5" << false << false;
     }
 
     void quantityAndWattsChecks()
@@ -374,7 +395,8 @@ private Q_SLOTS:
         const Fixture saved = f.audit.database.fixturesOfArea(area).first();
         QCOMPARE(saved.roomName, QStringLiteral("Unnamed"));
         QVERIFY(!saved.canOrientation);
-        QCOMPARE(saved.trofferSubtypes, (QList<TrofferSubtype>{TrofferSubtype::prismatic, TrofferSubtype::other}));
+        QCOMPARE(
+            saved.trofferSubtypes, (QList<TrofferSubtype>{TrofferSubtype::prismatic, TrofferSubtype::other}));
         QVERIFY(!saved.customTrofferSubtype);
         QVERIFY(!saved.customLampTechnology);
         QVERIFY(!saved.customFixtureType);
@@ -411,16 +433,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("linkWhenOpened");
         QTest::addColumn<QString>("linkMeanwhile");
-        QTest::newRow("kept") << "pole-1" << "pole-1";
-        QTest::newRow("assigned meanwhile") << "" << "pole-2";
-        QTest::newRow("unassigned meanwhile") << "pole-1" << "";
-        QTest::newRow("moved meanwhile") << "pole-1" << "pole-2";
+        QTest::newRow("kept") << "pole-1"
+                              << "pole-1";
+        QTest::newRow("assigned meanwhile") << ""
+                                            << "pole-2";
+        QTest::newRow("unassigned meanwhile") << "pole-1"
+                                              << "";
+        QTest::newRow("moved meanwhile") << "pole-1"
+                                         << "pole-2";
     }
     void theSaveKeepsThePoleLinkAsStored()
     {
         QFETCH(QString, linkWhenOpened);
         QFETCH(QString, linkMeanwhile);
-        const auto link = [](const QString& id) { return id.isEmpty() ? std::optional<QString>() : std::optional<QString>(id); };
+        const auto link = [](const QString& id) {
+            return id.isEmpty() ? std::optional<QString>() : std::optional<QString>(id);
+        };
         EditorFixture f;
         const QString area = f.emptyArea();
         Fixture stored = f.stored(area, QStringLiteral("Lobby"));
@@ -443,7 +471,10 @@ private Q_SLOTS:
         EditorFixture f;
         const QString area = f.emptyArea();
         const Fixture stored = f.stored(area, QStringLiteral("Lobby"));
-        f.audit.database.database().prepare(QStringLiteral("UPDATE fixtures SET fixtureType = 99 WHERE id = ?")).bind(1, stored.id).run();
+        f.audit.database.database()
+            .prepare(QStringLiteral("UPDATE fixtures SET fixtureType = 99 WHERE id = ?"))
+            .bind(1, stored.id)
+            .run();
         auto editor = f.open(area, stored.id);
         QCOMPARE(editor->loadState(), FixtureEditorController::LoadState::failed);
         QVERIFY(!editor->loadError().isEmpty());
@@ -451,7 +482,8 @@ private Q_SLOTS:
         const QStringList before = f.audit.syncEntries();
         QVERIFY(!f.save(*editor));
         QCOMPARE(f.audit.syncEntries(), before);
-        Statement rows = f.audit.database.database().prepare(QStringLiteral("SELECT COUNT(*) FROM fixtures WHERE areaId = ?"));
+        Statement rows = f.audit.database.database().prepare(
+            QStringLiteral("SELECT COUNT(*) FROM fixtures WHERE areaId = ?"));
         rows.bind(1, area);
         QVERIFY(rows.step());
         QCOMPARE(rows.integer(0), qint64{1});
@@ -474,15 +506,18 @@ private Q_SLOTS:
         const QString area = f.emptyArea();
         auto editor = f.open(area);
         editor->setText(Text::wattage, QStringLiteral("40"));
-        editor->updateForm([](Fixture& x) { x.fixturePhotoUrl = QStringLiteral("/docs/VORDA Audits/a/b/label.jpg"); });
-        editor->addPhotos({QStringLiteral("/docs/VORDA Audits/a/b/1.jpg"), QStringLiteral("/docs/VORDA Audits/a/b/2.jpg"),
-            QStringLiteral("acme/p/a/fixture/f/already-uploaded.jpg")});
+        editor->updateForm(
+            [](Fixture& x) { x.fixturePhotoUrl = QStringLiteral("/docs/VORDA Audits/a/b/label.jpg"); });
+        editor->addPhotos(
+            {QStringLiteral("/docs/VORDA Audits/a/b/1.jpg"), QStringLiteral("/docs/VORDA Audits/a/b/2.jpg"),
+                QStringLiteral("acme/p/a/fixture/f/already-uploaded.jpg")});
         QVERIFY(f.save(*editor));
         QStringList kinds;
         for (const PhotoUploadEntry& entry : f.photos->pending())
             kinds.append(entry.assetType + QLatin1Char(':') + entry.localPath.section(QLatin1Char('/'), -1));
-        QCOMPARE(kinds, (QStringList{QStringLiteral("fixture_photo:label.jpg"), QStringLiteral("fixture:1.jpg"),
-                            QStringLiteral("fixture:2.jpg")}));
+        QCOMPARE(kinds,
+            (QStringList{QStringLiteral("fixture_photo:label.jpg"), QStringLiteral("fixture:1.jpg"),
+                QStringLiteral("fixture:2.jpg")}));
     }
 
     // A failing disk at any statement of the save leaves nothing written and the form as it was.
@@ -507,7 +542,8 @@ private Q_SLOTS:
                 return;
             }
             if (saved) {
-                // The fault fell after the commit, on the photo queue's published count: the save stands whole.
+                // The fault fell after the commit, on the photo queue's published count: the save stands
+                // whole.
                 QCOMPARE(f.audit.database.fixturesOfArea(area).size(), 1);
                 QCOMPARE(f.photos->pendingCount(), 1);
                 QVERIFY(f.audit.syncEntries() != entries);
@@ -532,7 +568,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("deleted");
         QTest::newRow("the fixture") << QStringLiteral("DELETE FROM fixtures WHERE id = ?");
-        QTest::newRow("its area") << QStringLiteral("DELETE FROM areas WHERE id = (SELECT areaId FROM fixtures WHERE id = ?)");
+        QTest::newRow("its area") << QStringLiteral(
+            "DELETE FROM areas WHERE id = (SELECT areaId FROM fixtures WHERE id = ?)");
     }
     void aFixtureDeletedWhileOpenIsNotReportedSaved()
     {
@@ -548,7 +585,8 @@ private Q_SLOTS:
         QVERIFY(!f.save(*editor));
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices[0][0].toString(),
-            QStringLiteral("Failed to save fixture: it is no longer stored on this device (deleted on another device?)"));
+            QStringLiteral("Failed to save fixture: it is no longer stored on this device (deleted on "
+                           "another device?)"));
         QVERIFY(notices[0][1].toBool());
         QVERIFY(!editor->isSaving());
         QCOMPARE(editor->text(Text::notes), QStringLiteral("typed"));
@@ -586,7 +624,8 @@ private Q_SLOTS:
                 QSettings raw(path, QSettings::IniFormat);
                 raw.setValue(QStringLiteral("app_settings"), QStringLiteral("{not json"));
             }
-            f.brokenSettings = std::make_unique<SettingsStore>(std::make_unique<QSettings>(path, QSettings::IniFormat));
+            f.brokenSettings
+                = std::make_unique<SettingsStore>(std::make_unique<QSettings>(path, QSettings::IniFormat));
             f.settings = f.brokenSettings.get();
         }
         const QString area = f.emptyArea();
@@ -629,7 +668,8 @@ private Q_SLOTS:
         editor->saveAsTemplate();
         QList<QVariantMap> rows = f.audit.database.fixtureTemplatesOfProject(f.project.id);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().value(QStringLiteral("name")).toString(), QStringLiteral("2x4 Troffer LED 2L 4000K"));
+        QCOMPARE(rows.first().value(QStringLiteral("name")).toString(),
+            QStringLiteral("2x4 Troffer LED 2L 4000K"));
         editor->setText(Text::room, QStringLiteral("Lab"));
         QCOMPARE(editor->templateActionText(), QStringLiteral("Save as New Template"));
         editor->saveAsTemplate();
@@ -648,13 +688,16 @@ private Q_SLOTS:
         for (int i = 0; i < 7; ++i)
             f.stored(area, QStringLiteral("Room %1").arg(i), i);
         const auto addTemplate = [&f](const QString& name, FixtureType type) {
-            Fixture t{.areaId = QStringLiteral("elsewhere"), .roomName = QStringLiteral("Template room"),
-                .fixtureType = type, .quantity = 9};
+            Fixture t{.areaId = QStringLiteral("elsewhere"),
+                .roomName = QStringLiteral("Template room"),
+                .fixtureType = type,
+                .quantity = 9};
             f.templates->insertLocalFixtureTemplate(f.project.id, name,
                 QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(t.toMap())).toJson()));
         };
         addTemplate(QStringLiteral("Pendant"), FixtureType::pendant);
-        f.templates->insertLocalFixtureTemplate(f.project.id, QStringLiteral("Broken"), QStringLiteral("{not json"));
+        f.templates->insertLocalFixtureTemplate(
+            f.project.id, QStringLiteral("Broken"), QStringLiteral("{not json"));
         addTemplate(QStringLiteral("Wall Pack"), FixtureType::wallPack);
 
         auto editor = f.open(area);
@@ -666,8 +709,8 @@ private Q_SLOTS:
             titles << row.title + (row.includeRoomAndQuantity ? QStringLiteral(" (recent)") : QString());
         QCOMPARE(titles,
             (QStringList{QStringLiteral("Room 6 (recent)"), QStringLiteral("Room 5 (recent)"),
-                QStringLiteral("Room 4 (recent)"), QStringLiteral("Room 3 (recent)"), QStringLiteral("Room 2 (recent)"),
-                QStringLiteral("Wall Pack"), QStringLiteral("Pendant")}));
+                QStringLiteral("Room 4 (recent)"), QStringLiteral("Room 3 (recent)"),
+                QStringLiteral("Room 2 (recent)"), QStringLiteral("Wall Pack"), QStringLiteral("Pendant")}));
         QVERIFY(editor->isCopySheetOpen());
         QVERIFY(!editor->openCopySheet());
         editor->copySheetClosed();
@@ -690,12 +733,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("room");
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<FixtureType>("type");
-        QTest::newRow("recent row, new fixture") << "new" << "Suite 100" << "Suite 100" << "4" << FixtureType::recessedCan;
-        QTest::newRow("template row, new fixture") << "new" << "Pendant" << "Lobby" << "1" << FixtureType::pendant;
-        QTest::newRow("recent row, stored fixture") << "stored" << "Suite 100" << "Suite 100" << "4"
-                                                     << FixtureType::recessedCan;
-        QTest::newRow("template row, stored fixture") << "stored" << "Pendant" << "Lobby" << "1" << FixtureType::pendant;
-        QTest::newRow("the stored fixture itself") << "stored" << "Hall 2" << "Hall 2" << "3" << FixtureType::highBay;
+        QTest::newRow("recent row, new fixture") << "new"
+                                                 << "Suite 100"
+                                                 << "Suite 100"
+                                                 << "4" << FixtureType::recessedCan;
+        QTest::newRow("template row, new fixture") << "new"
+                                                   << "Pendant"
+                                                   << "Lobby"
+                                                   << "1" << FixtureType::pendant;
+        QTest::newRow("recent row, stored fixture") << "stored"
+                                                    << "Suite 100"
+                                                    << "Suite 100"
+                                                    << "4" << FixtureType::recessedCan;
+        QTest::newRow("template row, stored fixture") << "stored"
+                                                      << "Pendant"
+                                                      << "Lobby"
+                                                      << "1" << FixtureType::pendant;
+        QTest::newRow("the stored fixture itself") << "stored"
+                                                   << "Hall 2"
+                                                   << "Hall 2"
+                                                   << "3" << FixtureType::highBay;
     }
 
     void copyRules()
@@ -713,28 +770,34 @@ private Q_SLOTS:
         itself.wattage = 150;
         f.fixtures->updateFixture(itself);
         f.stored(area, QStringLiteral("Suite 100"), 2);
-        Fixture templated{.areaId = area, .roomName = QStringLiteral("Template room"),
-            .fixtureType = FixtureType::pendant, .quantity = 9, .wattage = 60};
+        Fixture templated{.areaId = area,
+            .roomName = QStringLiteral("Template room"),
+            .fixtureType = FixtureType::pendant,
+            .quantity = 9,
+            .wattage = 60};
         templated.notes = QStringLiteral("template notes");
         templated.fixturePartNumber = QStringLiteral("P/N: TEMPLATE");
         templated.lampPhotoUrl = QStringLiteral("/docs/VORDA Audits/t/t/lamp.jpg");
         f.templates->insertLocalFixtureTemplate(f.project.id, QStringLiteral("Pendant"),
             QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(templated.toMap())).toJson()));
 
-        auto editor = f.open(area, opened == QLatin1String("stored") ? std::optional<QString>(itself.id) : std::nullopt);
+        auto editor = f.open(
+            area, opened == QLatin1String("stored") ? std::optional<QString>(itself.id) : std::nullopt);
         editor->setText(Text::room, QStringLiteral("Lobby"));
         editor->setText(Text::quantity, QStringLiteral("1"));
         editor->setText(Text::wattage, QStringLiteral("7"));
         editor->updateForm([](Fixture& x) { x.fixtureType = FixtureType::wallPack; });
         editor->setText(Text::notes, QStringLiteral("my notes"));
-        editor->updateForm([](Fixture& x) { x.lampPhotoUrl = QStringLiteral("/docs/VORDA Audits/a/b/mine.jpg"); });
+        editor->updateForm(
+            [](Fixture& x) { x.lampPhotoUrl = QStringLiteral("/docs/VORDA Audits/a/b/mine.jpg"); });
         editor->setPartNumber(Card::lamp, QStringLiteral("L-1"));
         const Fixture before = editor->form();
         const int storedRows = f.audit.database.fixturesOfArea(area).size();
 
         const auto rows = editor->openCopySheet();
         QVERIFY(rows);
-        const auto chosen = std::find_if(rows->cbegin(), rows->cend(), [&row](const auto& r) { return r.title == row; });
+        const auto chosen
+            = std::find_if(rows->cbegin(), rows->cend(), [&row](const auto& r) { return r.title == row; });
         QVERIFY(chosen != rows->cend());
         editor->copySheetClosed();
         editor->copyFrom(*chosen);
@@ -759,7 +822,8 @@ private Q_SLOTS:
         EditorFixture f;
         auto editor = f.open(f.emptyArea());
         f.analysis->scripts.insert(QStringLiteral("/p/serial.jpg"), {0, serialOnly(QStringLiteral("S-77"))});
-        f.analysis->scripts.insert(QStringLiteral("/p/blank.jpg"), {0, PartNumberResult::failure(QStringLiteral("none"), false)});
+        f.analysis->scripts.insert(
+            QStringLiteral("/p/blank.jpg"), {0, PartNumberResult::failure(QStringLiteral("none"), false)});
 
         auto first = editor->setLabelPhoto(Card::fixture, QStringLiteral("/p/serial.jpg"));
         QVERIFY(editor->isAnalyzing(Card::fixture));
@@ -805,7 +869,8 @@ private Q_SLOTS:
         const std::optional<QString> stored = editor->labelPhoto(Card::fixture);
         QVERIFY(stored);
         QCOMPARE(QFileInfo(*stored).absolutePath(), areaFolder);
-        QVERIFY2(QFileInfo(*stored).fileName().contains(QStringLiteral("_Room_LED-2x4-1L-40K_001_")), qPrintable(*stored));
+        QVERIFY2(QFileInfo(*stored).fileName().contains(QStringLiteral("_Room_LED-2x4-1L-40K_001_")),
+            qPrintable(*stored));
         QVERIFY(editor->isAnalyzing(Card::fixture));
         QCoro::waitFor(taking);
         QCOMPARE(f.analysis->asked, QStringList{*stored});
@@ -866,15 +931,18 @@ private Q_SLOTS:
         const QString area = f.emptyArea();
         auto editor = f.open(area);
         editor->setText(Text::wattage, QStringLiteral("10"));
-        const auto jpeg = [&f](const char* name) { return writeSampleJpeg(f.picks.path(), QString::fromLatin1(name)); };
+        const auto jpeg
+            = [&f](const char* name) { return writeSampleJpeg(f.picks.path(), QString::fromLatin1(name)); };
         editor->takePhotos({jpeg("a.jpg"), jpeg("b.jpg")});
         QSignalSpy said(editor.get(), &FixtureEditorController::notice);
-        editor->takePhotos({jpeg("c.jpg"), writeNotAnImage(f.picks.path(), QStringLiteral("n.jpg")), jpeg("d.jpg")});
+        editor->takePhotos(
+            {jpeg("c.jpg"), writeNotAnImage(f.picks.path(), QStringLiteral("n.jpg")), jpeg("d.jpg")});
         QCOMPARE(said.size(), 1);
         const QStringList photos = editor->form().photoUrls;
         QCOMPARE(photos.size(), 3);
         for (int i = 0; i < 3; ++i)
-            QVERIFY2(photos[i].contains(QStringLiteral("_%1_").arg(i + 1, 3, 10, QLatin1Char('0'))), qPrintable(photos[i]));
+            QVERIFY2(photos[i].contains(QStringLiteral("_%1_").arg(i + 1, 3, 10, QLatin1Char('0'))),
+                qPrintable(photos[i]));
         auto label = editor->takeLabelPhoto(Card::lamp, jpeg("lamp.jpg"));
         QCoro::waitFor(label);
         editor->removePhoto(0);
@@ -885,7 +953,9 @@ private Q_SLOTS:
         QStringList queued;
         for (const auto& entry : f.photos->pending())
             queued << entry.assetType;
-        QCOMPARE(queued, (QStringList{QStringLiteral("fixture_lamp"), QStringLiteral("fixture"), QStringLiteral("fixture")}));
+        QCOMPARE(queued,
+            (QStringList{
+                QStringLiteral("fixture_lamp"), QStringLiteral("fixture"), QStringLiteral("fixture")}));
     }
 
     // A photo taken out before it reached the cloud leaves the upload queue with the save, or the photo
@@ -914,12 +984,21 @@ private Q_SLOTS:
         team.id = QStringLiteral("team-audit");
         team.name = QStringLiteral("Team Audit");
         team.deviceId = f.audit.settings.load().deviceTag();
-        const Area area {.projectId = team.id, .name = QStringLiteral("Back Hall"), .areaType = AreaType::interior};
+        const Area area{
+            .projectId = team.id, .name = QStringLiteral("Back Hall"), .areaType = AreaType::interior};
         f.live->project.value = team;
         f.live->areaDetail.value = area;
-        FixtureEditorController::Dependencies deps{.database = &f.audit.database, .settings = &f.audit.settings,
-            .projects = f.audit.projects, .areas = f.audit.areas, .fixtures = f.fixtures, .templates = f.templates,
-            .photos = f.photos, .files = f.files, .syncEngine = f.sync, .liveSync = f.live, .analysis = f.analysis,
+        FixtureEditorController::Dependencies deps{.database = &f.audit.database,
+            .settings = &f.audit.settings,
+            .projects = f.audit.projects,
+            .areas = f.audit.areas,
+            .fixtures = f.fixtures,
+            .templates = f.templates,
+            .photos = f.photos,
+            .files = f.files,
+            .syncEngine = f.sync,
+            .liveSync = f.live,
+            .analysis = f.analysis,
             .clock = [] { return kNow; }};
         FixtureEditorController editor(team.id, area.id, std::nullopt, true, deps);
         editor.load();
@@ -976,7 +1055,8 @@ private Q_SLOTS:
     {
         EditorFixture f;
         auto editor = f.open(f.emptyArea());
-        f.analysis->scripts.insert(QStringLiteral("/p/label.jpg"), {200, serialOnly(QStringLiteral("FIRST"))});
+        f.analysis->scripts.insert(
+            QStringLiteral("/p/label.jpg"), {200, serialOnly(QStringLiteral("FIRST"))});
         auto first = editor->setLabelPhoto(Card::fixture, QStringLiteral("/p/label.jpg"));
         f.analysis->scripts.insert(QStringLiteral("/p/label.jpg"), {0, serialOnly(QStringLiteral("RETRY"))});
         auto retry = editor->retryLabelAnalysis(Card::fixture);
@@ -987,7 +1067,8 @@ private Q_SLOTS:
         QCOMPARE(editor->partNumber(Card::fixture), std::optional<QString>(QStringLiteral("typed after")));
     }
 
-    // A result that arrives after the card's photo was replaced, removed or the editor closed changes nothing.
+    // A result that arrives after the card's photo was replaced, removed or the editor closed changes
+    // nothing.
     void aLateResultIsDropped_data()
     {
         QTest::addColumn<QString>("then");

@@ -2,13 +2,13 @@
 #include <QScopeGuard>
 #include <QtTest>
 
-#include "core/database/Database.h"
-#include "core/settings/AppSettings.h"
-#include "core/services/AuditListProviders.h"
-#include "core/records/HomePrompts.h"
 #include "core/controllers/HomeScreenController.h"
 #include "core/controllers/ProjectsNotifier.h"
+#include "core/database/Database.h"
+#include "core/records/HomePrompts.h"
 #include "core/records/SearchMatch.h"
+#include "core/services/AuditListProviders.h"
+#include "core/settings/AppSettings.h"
 #include "support/home/AuditSeeds.h"
 #include "support/home/HomeFixture.h"
 
@@ -203,8 +203,8 @@ private Q_SLOTS:
     {
         HomeFixture fixture;
         fixture.saveSettings(fixture.signedIn());
-        fixture.cloud->tables["companies"] = {
-            {{"id", "c-acme"}, {"billing_mode", "prepaid"}, {"prepaid_credits", 0}, {"audit_rate", 50}}};
+        fixture.cloud->tables["companies"]
+            = {{{"id", "c-acme"}, {"billing_mode", "prepaid"}, {"prepaid_credits", 0}, {"audit_rate", 50}}};
         fixture.cloud->answerDelay = std::chrono::milliseconds(50);
         ScriptedPrompts prompts;
         HomeScreenController state(loadedProviders(fixture), prompts);
@@ -266,8 +266,8 @@ private Q_SLOTS:
         HomeFixture fixture;
         fixture.saveSettings(fixture.signedIn());
         const Project depot = fixture.addAudit("Depot", AuditStatus::inProgress);
-        fixture.database->database().exec(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE DELETE ON projects BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+        fixture.database->database().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON projects "
+                                                         "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
         ScriptedPrompts prompts;
         ProviderContainer& providers = loadedProviders(fixture);
         HomeScreenController state(providers, prompts);
@@ -307,7 +307,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("leaveWhileLoading");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("another company") << "bolt" << false << QStringList{"Bolt Yard"};
-        QTest::newRow("another company, the old list still coming") << "bolt" << true << QStringList{"Bolt Yard"};
+        QTest::newRow("another company, the old list still coming")
+            << "bolt" << true << QStringList{"Bolt Yard"};
         QTest::newRow("the demo company") << "demo" << false << QStringList{};
         QTest::newRow("the demo company, the old list still coming") << "demo" << true << QStringList{};
     }
@@ -328,8 +329,8 @@ private Q_SLOTS:
         HomeScreenController state(providers, prompts);
         // Watched, as the screen watches it.
         QStringList listed;
-        ProviderSubscription watching = providers.listen(visibleCloudAuditsProvider, &state,
-            [&listed](const QList<CloudAudit>& audits) {
+        ProviderSubscription watching = providers.listen(
+            visibleCloudAuditsProvider, &state, [&listed](const QList<CloudAudit>& audits) {
                 listed.clear();
                 for (const CloudAudit& audit : audits) {
                     listed << audit.name;
@@ -362,11 +363,12 @@ private Q_SLOTS:
         AuditSeeds seeds;
         seeds.count = int(ProjectsNotifier::kFirstRead + ProjectsNotifier::kRun + 7);
         seeds.writeTo(*fixture.database);
-        fixture.database->database().exec(QStringLiteral(
-            "UPDATE projects SET name = 'ÄRZTEHAUS 1' WHERE id = 'seed-3';"
-            "UPDATE projects SET clientName = 'DEPOT Partners' WHERE id = 'seed-4'"));
+        fixture.database->database().exec(
+            QStringLiteral("UPDATE projects SET name = 'ÄRZTEHAUS 1' WHERE id = 'seed-3';"
+                           "UPDATE projects SET clientName = 'DEPOT Partners' WHERE id = 'seed-4'"));
         ProviderContainer& providers = loadedProviders(fixture);
-        const ProviderSubscription listening = providers.listen(projectsProvider, this, [](const ProjectsState&) {});
+        const ProviderSubscription listening
+            = providers.listen(projectsProvider, this, [](const ProjectsState&) {});
         ScriptedPrompts prompts;
         HomeScreenController state(providers, prompts);
         const auto reload = [&] { QCoro::waitFor(providers.notifier(projectsProvider).reload()); };
@@ -382,8 +384,8 @@ private Q_SLOTS:
         reload();
         QVERIFY(!providers.read(projectsProvider).isWhole());
 
-        for (const QString& query : {QStringLiteral("ärzte"), QStringLiteral("depot p"), QStringLiteral(" 1 "),
-                 QStringLiteral("none such")}) {
+        for (const QString& query : {QStringLiteral("ärzte"), QStringLiteral("depot p"),
+                 QStringLiteral(" 1 "), QStringLiteral("none such")}) {
             state.setSearchQuery(query);
             const QStringList expected = matching(fixture.database->allProjects(), query.trimmed());
             QVERIFY(!providers.read(projectsProvider).isWhole());
@@ -411,7 +413,8 @@ private Q_SLOTS:
         seeds.count = int(ProjectsNotifier::kFirstRead + ProjectsNotifier::kRun + 7);
         seeds.writeTo(*fixture.database);
         ProviderContainer& providers = loadedProviders(fixture);
-        const ProviderSubscription listening = providers.listen(projectsProvider, this, [](const ProjectsState&) {});
+        const ProviderSubscription listening
+            = providers.listen(projectsProvider, this, [](const ProjectsState&) {});
         ScriptedPrompts prompts;
         QCoro::waitFor(providers.notifier(projectsProvider).reload());
         QCOMPARE(providers.read(projectsProvider).projects.size(), ProjectsNotifier::kFirstRead);

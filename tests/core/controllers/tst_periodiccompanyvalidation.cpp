@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/settings/SettingsStore.h"
 #include "core/controllers/PeriodicCompanyValidation.h"
+#include "core/settings/SettingsStore.h"
 
 namespace {
 

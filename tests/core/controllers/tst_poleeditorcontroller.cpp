@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "cloud/analysis/ImageAnalysis.h"
+#include "core/controllers/PoleEditorController.h"
 #include "core/database/Database.h"
 #include "core/database/FaultInjector.h"
 #include "core/database/Statement.h"
@@ -16,15 +17,14 @@
 #include "core/repositories/PoleFloodRepository.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/settings/CurrentCompany.h"
-#include "core/controllers/PoleEditorController.h"
 #include "model/PoleFlood.h"
 #include "model/TemplateData.h"
 #include "support/AuditFixture.h"
 #include "support/chat/ChatStandIn.h"
 #include "support/model/ModelSamples.h"
 #include "support/services/FakeLiveSyncService.h"
-#include "support/services/GatedImageAnalysis.h"
 #include "support/services/FakeSyncEngine.h"
+#include "support/services/GatedImageAnalysis.h"
 
 using Text = PoleEditorController::Text;
 using Edit = std::function<void(PoleEditorController&)>;
@@ -70,7 +70,8 @@ struct EditorFixture
     // The Documents folder of the photo copies, and where picked files come from.
     QTemporaryDir documents;
     QTemporaryDir picks;
-    std::shared_ptr<PhotoFiles> files = std::make_shared<PhotoFiles>(PhotoFiles::Options {.documentsFolder = documents.path()});
+    std::shared_ptr<PhotoFiles> files
+        = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = documents.path()});
     std::shared_ptr<ImageAnalysisService> analysis{};
     // The editors' clock; a test moves it on to tell records apart by their times.
     QDateTime now = kNow;
@@ -84,10 +85,10 @@ struct EditorFixture
         project = audit.seedAudit();
     }
 
-    std::unique_ptr<PoleEditorController> open(const std::optional<QString>& poleId = std::nullopt, bool cloud = false,
-        std::optional<QString> areaId = std::nullopt)
+    std::unique_ptr<PoleEditorController> open(const std::optional<QString>& poleId = std::nullopt,
+        bool cloud = false, std::optional<QString> areaId = std::nullopt)
     {
-        PoleEditorController::Dependencies deps {.database = &audit.database,
+        PoleEditorController::Dependencies deps{.database = &audit.database,
             .settings = settings,
             .projects = audit.projects,
             .areas = audit.areas,
@@ -121,10 +122,18 @@ struct EditorFixture
 
     Fixture addFixture(const QString& room, const std::optional<QString>& poleId = std::nullopt)
     {
-        Fixture f {.areaId = audit.exteriorId, .roomName = room, .fixtureType = FixtureType::wallPack, .quantity = 1,
-            .lampTechnology = LampTechnology::led, .lampsPerFixture = 1, .colorTemperature = ColorTemperature::k4000,
-            .wattage = 40, .mountingType = MountingType::wall, .mountingSurface = MountingSurface::concrete,
-            .controlType = ControlType::photocell, .voltage = Voltage::v120};
+        Fixture f{.areaId = audit.exteriorId,
+            .roomName = room,
+            .fixtureType = FixtureType::wallPack,
+            .quantity = 1,
+            .lampTechnology = LampTechnology::led,
+            .lampsPerFixture = 1,
+            .colorTemperature = ColorTemperature::k4000,
+            .wattage = 40,
+            .mountingType = MountingType::wall,
+            .mountingSurface = MountingSurface::concrete,
+            .controlType = ControlType::photocell,
+            .voltage = Voltage::v120};
         f.poleId = poleId;
         f.createdAt = kNow.addSecs(audit.database.fixturesOfArea(audit.exteriorId).size() + 1);
         fixtures->insertFixture(f);
@@ -195,7 +204,7 @@ private Q_SLOTS:
     void aNewPoleOpensWithTheDefaultsAndTheNewestSpaceName()
     {
         EditorFixture f;
-        Pole newest {.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("North Yard"), .quantity = 1};
+        Pole newest{.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("North Yard"), .quantity = 1};
         newest.createdAt = QDateTime::currentDateTime().addSecs(60);
         f.poles->insertPole(newest);
         auto editor = f.open();
@@ -205,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(editor->text(Text::quantity), QStringLiteral("1"));
         QCOMPARE(editor->text(Text::headsPerPole), QStringLiteral("1"));
         QCOMPARE(editor->text(Text::lamps), QStringLiteral("1"));
-        QCOMPARE(editor->spaceNames(), (QStringList {QStringLiteral("North Yard"), QStringLiteral("North")}));
+        QCOMPARE(editor->spaceNames(), (QStringList{QStringLiteral("North Yard"), QStringLiteral("North")}));
         QVERIFY(editor->floods().isEmpty());
         QVERIFY(!editor->isReadOnly());
 
@@ -222,57 +231,90 @@ private Q_SLOTS:
         auto row = [](const char* name, Edit edit, std::function<bool(const Pole&)> check) {
             QTest::newRow(name) << edit << check;
         };
-        row("defaults", [](PoleEditorController&) {}, [](const Pole& p) {
-            return p.material == PoleMaterial::aluminum && p.color == PoleColor::bronze && p.shape == PoleShape::round
-                && p.quantity == 1 && p.headsPerPole == 1 && p.headLampsPerFixture == 1
-                && p.headVoltage == PoleVoltage::v277 && p.headColorTemp == ColorTemperature::k4000
-                && p.headLampType == LampType::integrated && p.headControlType == ControlType::photocell
-                && p.baseType == PoleBaseType::concreteBase && p.photocellIndividual && p.floodsPerPole == 0
-                && !p.height && !p.dimensions && !p.notes && p.createdAt == kNow;
-        });
-        row("texts trimmed, height read", [](PoleEditorController& e) {
-            e.setText(Text::spaceName, QStringLiteral("  Lot B  "));
-            e.setText(Text::height, QStringLiteral("25"));
-            e.setText(Text::notes, QStringLiteral("  leaning  "));
-        }, [](const Pole& p) { return p.spaceName == u"Lot B" && p.height == 25.0 && p.notes == u"leaning"; });
-        row("round keeps the circumference, no width", [](PoleEditorController& e) {
-            e.setText(Text::circumference, QStringLiteral("15.7\""));
-            e.setText(Text::width, QStringLiteral("4"));
-        }, [](const Pole& p) { return p.dimensions == u"15.7\"" && !p.width; });
-        row("square keeps the width and the dimensions text", [](PoleEditorController& e) {
-            e.updateForm([](Pole& p) { p.shape = PoleShape::square; });
-            e.setText(Text::circumference, QStringLiteral("15.7"));
-            e.setText(Text::width, QStringLiteral("4.5"));
-        }, [](const Pole& p) { return p.width == 4.5 && !p.dimensions && !p.diameter; });
-        row("custom material only for other", [](PoleEditorController& e) {
-            e.updateForm([](Pole& p) { p.material = PoleMaterial::steel; });
-            e.setText(Text::customMaterial, QStringLiteral("Cast Iron"));
-        }, [](const Pole& p) { return p.material == PoleMaterial::steel && !p.customMaterial; });
-        row("custom material for other", [](PoleEditorController& e) {
-            e.updateForm([](Pole& p) { p.material = PoleMaterial::other; });
-            e.setText(Text::customMaterial, QStringLiteral(" Cast Iron "));
-        }, [](const Pole& p) { return p.customMaterial == u"Cast Iron"; });
-        row("other mounting option without text", [](PoleEditorController& e) {
-            e.updateForm([](Pole& p) { p.poleMountingOptions = {PoleMountingOption::tenon, PoleMountingOption::other}; });
-            e.setText(Text::customMountingOption, QStringLiteral("   "));
-        }, [](const Pole& p) {
-            return p.poleMountingOptions == QList {PoleMountingOption::tenon, PoleMountingOption::other}
+        row(
+            "defaults", [](PoleEditorController&) {},
+            [](const Pole& p) {
+                return p.material == PoleMaterial::aluminum && p.color == PoleColor::bronze
+                    && p.shape == PoleShape::round && p.quantity == 1 && p.headsPerPole == 1
+                    && p.headLampsPerFixture == 1 && p.headVoltage == PoleVoltage::v277
+                    && p.headColorTemp == ColorTemperature::k4000 && p.headLampType == LampType::integrated
+                    && p.headControlType == ControlType::photocell && p.baseType == PoleBaseType::concreteBase
+                    && p.photocellIndividual && p.floodsPerPole == 0 && !p.height && !p.dimensions && !p.notes
+                    && p.createdAt == kNow;
+            });
+        row(
+            "texts trimmed, height read",
+            [](PoleEditorController& e) {
+                e.setText(Text::spaceName, QStringLiteral("  Lot B  "));
+                e.setText(Text::height, QStringLiteral("25"));
+                e.setText(Text::notes, QStringLiteral("  leaning  "));
+            },
+            [](const Pole& p) {
+                return p.spaceName == u"Lot B" && p.height == 25.0 && p.notes == u"leaning";
+            });
+        row(
+            "round keeps the circumference, no width",
+            [](PoleEditorController& e) {
+                e.setText(Text::circumference, QStringLiteral("15.7\""));
+                e.setText(Text::width, QStringLiteral("4"));
+            },
+            [](const Pole& p) { return p.dimensions == u"15.7\"" && !p.width; });
+        row(
+            "square keeps the width and the dimensions text",
+            [](PoleEditorController& e) {
+                e.updateForm([](Pole& p) { p.shape = PoleShape::square; });
+                e.setText(Text::circumference, QStringLiteral("15.7"));
+                e.setText(Text::width, QStringLiteral("4.5"));
+            },
+            [](const Pole& p) { return p.width == 4.5 && !p.dimensions && !p.diameter; });
+        row(
+            "custom material only for other",
+            [](PoleEditorController& e) {
+                e.updateForm([](Pole& p) { p.material = PoleMaterial::steel; });
+                e.setText(Text::customMaterial, QStringLiteral("Cast Iron"));
+            },
+            [](const Pole& p) { return p.material == PoleMaterial::steel && !p.customMaterial; });
+        row(
+            "custom material for other",
+            [](PoleEditorController& e) {
+                e.updateForm([](Pole& p) { p.material = PoleMaterial::other; });
+                e.setText(Text::customMaterial, QStringLiteral(" Cast Iron "));
+            },
+            [](const Pole& p) { return p.customMaterial == u"Cast Iron"; });
+        row(
+            "other mounting option without text",
+            [](PoleEditorController& e) {
+                e.updateForm([](Pole& p) {
+                    p.poleMountingOptions = {PoleMountingOption::tenon, PoleMountingOption::other};
+                });
+                e.setText(Text::customMountingOption, QStringLiteral("   "));
+            },
+            [](const Pole& p) {
+                return p.poleMountingOptions == QList{PoleMountingOption::tenon, PoleMountingOption::other}
                 && !p.customPoleMountingOption;
-        });
-        row("other damage of blanks is none", [](PoleEditorController& e) {
-            e.setText(Text::otherDamage, QStringLiteral("   "));
-        }, [](const Pole& p) { return !p.hasOtherDamage && !p.otherDamageDescription; });
-        row("other damage described", [](PoleEditorController& e) {
-            e.setText(Text::otherDamage, QStringLiteral("cracked base"));
-        }, [](const Pole& p) { return p.hasOtherDamage && p.otherDamageDescription == u"cracked base"; });
-        row("empty heads and lamps are 1", [](PoleEditorController& e) {
-            e.setText(Text::headsPerPole, QString());
-            e.setText(Text::lamps, QString());
-        }, [](const Pole& p) { return p.headsPerPole == 1 && p.headLampsPerFixture == 1; });
-        row("head colour temperature of its own", [](PoleEditorController& e) {
-            e.updateForm([](Pole& p) { p.headColorTemp = ColorTemperature::other; });
-            e.setText(Text::customColorTemp, QStringLiteral("3800K"));
-        }, [](const Pole& p) { return p.customHeadColorTemp == u"3800K"; });
+            });
+        row(
+            "other damage of blanks is none",
+            [](PoleEditorController& e) { e.setText(Text::otherDamage, QStringLiteral("   ")); },
+            [](const Pole& p) { return !p.hasOtherDamage && !p.otherDamageDescription; });
+        row(
+            "other damage described",
+            [](PoleEditorController& e) { e.setText(Text::otherDamage, QStringLiteral("cracked base")); },
+            [](const Pole& p) { return p.hasOtherDamage && p.otherDamageDescription == u"cracked base"; });
+        row(
+            "empty heads and lamps are 1",
+            [](PoleEditorController& e) {
+                e.setText(Text::headsPerPole, QString());
+                e.setText(Text::lamps, QString());
+            },
+            [](const Pole& p) { return p.headsPerPole == 1 && p.headLampsPerFixture == 1; });
+        row(
+            "head colour temperature of its own",
+            [](PoleEditorController& e) {
+                e.updateForm([](Pole& p) { p.headColorTemp = ColorTemperature::other; });
+                e.setText(Text::customColorTemp, QStringLiteral("3800K"));
+            },
+            [](const Pole& p) { return p.customHeadColorTemp == u"3800K"; });
     }
     void theSavedRowFollowsTheForm()
     {
@@ -280,7 +322,8 @@ private Q_SLOTS:
         QFETCH(std::function<bool(const Pole&)>, check);
         EditorFixture f;
         auto editor = f.open();
-        editor->setText(Text::spaceName, editor->text(Text::spaceName).isEmpty() ? QStringLiteral("Lot") : editor->text(Text::spaceName));
+        editor->setText(Text::spaceName,
+            editor->text(Text::spaceName).isEmpty() ? QStringLiteral("Lot") : editor->text(Text::spaceName));
         edit(*editor);
         const QString id = f.saveNew(*editor);
         QVERIFY(!id.isEmpty());
@@ -305,7 +348,8 @@ private Q_SLOTS:
         QTest::newRow("quantity letters") << Text::quantity << QStringLiteral("2a") << minOne;
         QTest::newRow("quantity sign") << Text::quantity << QStringLiteral("-3") << minOne;
         QTest::newRow("quantity comma") << Text::quantity << QStringLiteral("1,000") << minOne;
-        QTest::newRow("quantity 20 digits") << Text::quantity << QStringLiteral("12345678901234567890") << minOne;
+        QTest::newRow("quantity 20 digits")
+            << Text::quantity << QStringLiteral("12345678901234567890") << minOne;
         QTest::newRow("height letters") << Text::height << QStringLiteral("12a5") << number;
         QTest::newRow("height sign") << Text::height << QStringLiteral("-25") << number;
         QTest::newRow("height comma") << Text::height << QStringLiteral("25,5") << number;
@@ -317,7 +361,8 @@ private Q_SLOTS:
         QTest::newRow("base height sign") << Text::baseHeight << QStringLiteral("+3") << number;
         QTest::newRow("heads letters") << Text::headsPerPole << QStringLiteral("two") << whole;
         QTest::newRow("lamps 20 digits") << Text::lamps << QStringLiteral("12345678901234567890") << whole;
-        QTest::newRow("space blanks") << Text::spaceName << QStringLiteral(" \t ") << QStringLiteral("Required");
+        QTest::newRow("space blanks")
+            << Text::spaceName << QStringLiteral(" \t ") << QStringLiteral("Required");
     }
     void badNumbersAreRefused()
     {
@@ -344,7 +389,7 @@ private Q_SLOTS:
     void storedNumbersOfManyDigitsSaveUnchanged()
     {
         EditorFixture f;
-        Pole p {.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
+        Pole p{.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
         p.diameter = 2.0 / 3.0;
         p.height = 0.1 + 0.2;
         p.fixtureMountingHeight = 1.0 / 3.0;
@@ -382,8 +427,12 @@ private Q_SLOTS:
     void aStoredPoleFillsTheForm()
     {
         EditorFixture f;
-        Pole p {.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .height = 25.0, .dimensions = QStringLiteral("15.7"),
-            .headWattage = std::nullopt, .quantity = 3};
+        Pole p{.areaId = f.audit.exteriorId,
+            .spaceName = QStringLiteral("Gate"),
+            .height = 25.0,
+            .dimensions = QStringLiteral("15.7"),
+            .headWattage = std::nullopt,
+            .quantity = 3};
         p.width = 0.1;
         f.poles->insertPole(p);
         auto editor = f.open(p.id);
@@ -410,9 +459,12 @@ private Q_SLOTS:
     void anUnreadablePoleIsNotOfferedForEditing()
     {
         EditorFixture f;
-        Pole p {.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
+        Pole p{.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
         f.poles->insertPole(p);
-        f.audit.database.database().prepare(QStringLiteral("UPDATE poles SET material = 99 WHERE id = ?")).bind(1, p.id).run();
+        f.audit.database.database()
+            .prepare(QStringLiteral("UPDATE poles SET material = 99 WHERE id = ?"))
+            .bind(1, p.id)
+            .run();
         auto editor = f.open(p.id);
         QCOMPARE(editor->loadState(), PoleEditorController::LoadState::failed);
         QVERIFY(!editor->loadError().isEmpty());
@@ -422,7 +474,7 @@ private Q_SLOTS:
     void floodSettingsWithoutRowsBecomeFloods()
     {
         EditorFixture f;
-        Pole p {.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
+        Pole p{.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
         p.floodsPerPole = 2;
         p.floodTechnology = PoleLightTechnology::hps;
         p.floodVoltage = PoleVoltage::other;
@@ -473,7 +525,7 @@ private Q_SLOTS:
         for (const PoleFlood& flood : f.audit.database.floodsOfPole(id)) {
             order.append(flood.id);
         }
-        QCOMPARE(order, (QStringList {first, copy, second.id}));
+        QCOMPARE(order, (QStringList{first, copy, second.id}));
 
         // The first flood taken out: its copy leads, in the pole's settings and on opening.
         auto third = f.open(id);
@@ -521,7 +573,8 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(floodEntries,
-            (QStringList {QStringLiteral("pole_floods:delete:") + floods[0].id, QStringLiteral("pole_floods:upsert:") + floods[1].id,
+            (QStringList{QStringLiteral("pole_floods:delete:") + floods[0].id,
+                QStringLiteral("pole_floods:upsert:") + floods[1].id,
                 QStringLiteral("pole_floods:upsert:") + floods[2].id}));
         QCOMPARE(f.audit.database.floodsOfPole(id).size(), 2);
         QCOMPARE(f.audit.database.poleFloodById(floods[1].id)->voltage, PoleVoltage::v480);
@@ -569,7 +622,7 @@ private Q_SLOTS:
         EditorFixture f;
         const Fixture free1 = f.addFixture(QStringLiteral("Gate light"));
         const Fixture free2 = f.addFixture(QStringLiteral("Sign"));
-        Pole other {.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("East"), .quantity = 1};
+        Pole other{.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("East"), .quantity = 1};
         f.poles->insertPole(other);
         const Fixture taken = f.addFixture(QStringLiteral("Other pole's"), other.id);
 
@@ -580,7 +633,7 @@ private Q_SLOTS:
             candidates.append(c.roomName);
         }
         // Newest first, without the fixture of another pole.
-        QCOMPARE(candidates, (QStringList {QStringLiteral("Sign"), QStringLiteral("Gate light")}));
+        QCOMPARE(candidates, (QStringList{QStringLiteral("Sign"), QStringLiteral("Gate light")}));
         // Read as the sheet opens: a fixture made meanwhile (a teammate's, say) is offered too.
         const Fixture late = f.addFixture(QStringLiteral("Late"));
         QCOMPARE(editor->assignmentCandidates().first().id, late.id);
@@ -611,8 +664,9 @@ private Q_SLOTS:
             QCOMPARE(rows.text(2), id);
             queued.append(rows.text(0) + QLatin1Char(' ') + rows.text(1));
         }
-        QCOMPARE(queued, (QStringList {QStringLiteral("pole_photo /docs/pole_1.jpg"), QStringLiteral("pole /docs/pole_2.jpg"),
-            QStringLiteral("pole /docs/pole_3.jpg")}));
+        QCOMPARE(queued,
+            (QStringList{QStringLiteral("pole_photo /docs/pole_1.jpg"),
+                QStringLiteral("pole /docs/pole_2.jpg"), QStringLiteral("pole /docs/pole_3.jpg")}));
     }
 
     // A photo taken out before it reached the cloud leaves the upload queue with the save: the photo pass
@@ -628,7 +682,7 @@ private Q_SLOTS:
         again->removePoleLabelPhoto();
         again->removePhoto(0);
         QVERIFY(!f.saveNew(*again).isEmpty());
-        QCOMPARE(f.queuedPhotos(), QStringList {QStringLiteral("pole /docs/pole_3.jpg")});
+        QCOMPARE(f.queuedPhotos(), QStringList{QStringLiteral("pole /docs/pole_3.jpg")});
     }
 
     void labelPhotoAndPartNumber()
@@ -645,7 +699,7 @@ private Q_SLOTS:
         QVERIFY(!editor->form().polePhotoUrl && !editor->form().polePartNumber);
         editor->addPhotos({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         editor->removePhoto(1);
-        QCOMPARE(editor->form().photoUrls, (QStringList {QStringLiteral("a"), QStringLiteral("c")}));
+        QCOMPARE(editor->form().photoUrls, (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
     }
 
     // Only files of this device are queued: a stored pole's cloud references are uploaded already, and a
@@ -653,14 +707,15 @@ private Q_SLOTS:
     void cloudReferencesAreNotQueued()
     {
         EditorFixture f;
-        Pole p {.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
+        Pole p{.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
         p.polePhotoUrl = QStringLiteral("acme/audit-1/area-1/pole_photo/p1/label.jpg");
-        p.photoUrls = {QStringLiteral("https://cdn.example/pole.jpg"), QStringLiteral("acme/audit-1/area-1/pole/p1/b.jpg")};
+        p.photoUrls = {QStringLiteral("https://cdn.example/pole.jpg"),
+            QStringLiteral("acme/audit-1/area-1/pole/p1/b.jpg")};
         f.poles->insertPole(p);
         auto editor = f.open(p.id);
         editor->addPhotos({QStringLiteral("/docs/pole_4.jpg")});
         QVERIFY(!f.saveNew(*editor).isEmpty());
-        QCOMPARE(f.queuedPhotos(), QStringList {QStringLiteral("pole /docs/pole_4.jpg")});
+        QCOMPARE(f.queuedPhotos(), QStringList{QStringLiteral("pole /docs/pole_4.jpg")});
         QCOMPARE(f.audit.database.poleById(p.id)->photoUrls.size(), 3);
     }
 
@@ -683,7 +738,7 @@ private Q_SLOTS:
             QVERIFY(QFileInfo(photos[i]).fileName().startsWith(QStringLiteral("pole_")));
             QFile copy(photos[i]);
             QVERIFY(copy.open(QIODevice::ReadOnly));
-            QVERIFY(copy.readAll().contains(QStringList {"a.jpg", "b.jpg", "c.jpg"}[i].toUtf8()));
+            QVERIFY(copy.readAll().contains(QStringList{"a.jpg", "b.jpg", "c.jpg"}[i].toUtf8()));
         }
         QVERIFY(QFileInfo::exists(a));
         QVERIFY(notices.isEmpty());
@@ -716,23 +771,32 @@ private Q_SLOTS:
         QTest::addColumn<PoleEditorController::LabelReading>("reading");
         using R = PoleEditorController::LabelReading;
         const std::optional<QString> none;
-        QTest::newRow("manufacturer only") << 200
-            << QStringLiteral(R"({"partNumber": null, "serialNumber": null, "modelNumber": "null", "manufacturer": "M"})")
+        QTest::newRow("manufacturer only")
+            << 200
+            << QStringLiteral(
+                   R"({"partNumber": null, "serialNumber": null, "modelNumber": "null", "manufacturer": "M"})")
             << std::optional<QString>(QStringLiteral("M")) << R::idle;
-        QTest::newRow("part and serial") << 200
-            << QStringLiteral(R"({"partNumber": "ABC-12", "serialNumber": "7", "modelNumber": null, "manufacturer": null})")
+        QTest::newRow("part and serial")
+            << 200
+            << QStringLiteral(
+                   R"({"partNumber": "ABC-12", "serialNumber": "7", "modelNumber": null, "manufacturer": null})")
             << std::optional<QString>(QStringLiteral("P/N: ABC-12 | S/N: 7")) << R::idle;
-        QTest::newRow("prose around the object") << 200
-            << QStringLiteral("Here it is:\n{\"partNumber\": \"X-9\"}\nHope that helps.")
+        QTest::newRow("prose around the object")
+            << 200 << QStringLiteral("Here it is:\n{\"partNumber\": \"X-9\"}\nHope that helps.")
             << std::optional<QString>(QStringLiteral("P/N: X-9")) << R::idle;
-        QTest::newRow("not JSON") << 200 << QStringLiteral("I cannot read this label.") << none << R::foundNothing;
-        QTest::newRow("two objects") << 200
-            << QStringLiteral(R"({"partNumber": "A"} {"partNumber": "B"})") << none << R::foundNothing;
-        QTest::newRow("wrong types") << 200
-            << QStringLiteral(R"({"partNumber": 123, "serialNumber": true, "modelNumber": ["X"], "manufacturer": {"n": "M"}})")
+        QTest::newRow("not JSON") << 200 << QStringLiteral("I cannot read this label.") << none
+                                  << R::foundNothing;
+        QTest::newRow("two objects") << 200 << QStringLiteral(R"({"partNumber": "A"} {"partNumber": "B"})")
+                                     << none << R::foundNothing;
+        QTest::newRow("wrong types")
+            << 200
+            << QStringLiteral(
+                   R"({"partNumber": 123, "serialNumber": true, "modelNumber": ["X"], "manufacturer": {"n": "M"}})")
             << none << R::foundNothing;
-        QTest::newRow("all null") << 200
-            << QStringLiteral(R"({"partNumber": null, "serialNumber": null, "modelNumber": null, "manufacturer": null})")
+        QTest::newRow("all null")
+            << 200
+            << QStringLiteral(
+                   R"({"partNumber": null, "serialNumber": null, "modelNumber": null, "manufacturer": null})")
             << none << R::foundNothing;
         QTest::newRow("service error") << 500 << QString() << none << R::failed;
     }
@@ -747,11 +811,14 @@ private Q_SLOTS:
         QVERIFY(chat.start());
         QNetworkAccessManager network;
         ImageAnalysis::Options options;
-        options.ownedLocalPath = [files = f.files](const QString& reference) { return files->ownedLocalPath(reference); };
+        options.ownedLocalPath
+            = [files = f.files](const QString& reference) { return files->ownedLocalPath(reference); };
         options.network = &network;
         options.timeoutMs = 5000;
         f.analysis = std::make_shared<ImageAnalysis>(
-            ChatCompletionsClient(&network, OutsideServiceEndpoint {QUrl(chat.baseUrl()), ChatStandIn::key, 0}), options);
+            ChatCompletionsClient(
+                &network, OutsideServiceEndpoint{QUrl(chat.baseUrl()), ChatStandIn::key, 0}),
+            options);
         chat.setVisionDefault({status, status == 200 ? ChatStandIn::answerBody(answer) : QByteArray("{}")});
         auto editor = f.open();
         const QString source = writeJpeg(f.picks.path(), QStringLiteral("label.jpg"));
@@ -827,9 +894,11 @@ private Q_SLOTS:
         QTest::addColumn<PoleMaterial>("material");
         QTest::addColumn<QString>("height");
         QTest::addColumn<QString>("name");
-        QTest::newRow("aluminum 25") << PoleMaterial::aluminum << QStringLiteral("25") << QStringLiteral("Aluminum 25ft");
+        QTest::newRow("aluminum 25") << PoleMaterial::aluminum << QStringLiteral("25")
+                                     << QStringLiteral("Aluminum 25ft");
         QTest::newRow("no height") << PoleMaterial::aluminum << QString() << QStringLiteral("Aluminum ft");
-        QTest::newRow("height as typed") << PoleMaterial::wood << QStringLiteral(" 30.5") << QStringLiteral("Wood  30.5ft");
+        QTest::newRow("height as typed")
+            << PoleMaterial::wood << QStringLiteral(" 30.5") << QStringLiteral("Wood  30.5ft");
     }
     void templateNameAndFlag()
     {
@@ -846,7 +915,10 @@ private Q_SLOTS:
         const QList<QVariantMap> templates = f.audit.database.poleTemplatesOfProject(f.project.id);
         QCOMPARE(templates.size(), 1);
         QCOMPARE(templates[0].value(QStringLiteral("name")).toString(), name);
-        QVERIFY(templates[0].value(QStringLiteral("poleData")).toString().contains(QStringLiteral("\"material\"")));
+        QVERIFY(templates[0]
+                    .value(QStringLiteral("poleData"))
+                    .toString()
+                    .contains(QStringLiteral("\"material\"")));
         QCOMPARE(f.audit.syncEntries(), entries); // local to the audit: no sync entry
 
         // Floods do not clear the flag; a choice or a keystroke does.
@@ -924,7 +996,8 @@ private Q_SLOTS:
                 QSettings raw(path, QSettings::IniFormat);
                 raw.setValue(QStringLiteral("app_settings"), QStringLiteral("{not json"));
             }
-            f.brokenSettings = std::make_unique<SettingsStore>(std::make_unique<QSettings>(path, QSettings::IniFormat));
+            f.brokenSettings
+                = std::make_unique<SettingsStore>(std::make_unique<QSettings>(path, QSettings::IniFormat));
             f.settings = f.brokenSettings.get();
         }
         auto editor = f.open(std::nullopt, cloud);
@@ -939,7 +1012,8 @@ private Q_SLOTS:
         QCoro::waitFor(task);
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices[0][0].toString(),
-            QStringLiteral("Collaboration must be active to save changes. Ask Demo Member 1 to start a live session."));
+            QStringLiteral(
+                "Collaboration must be active to save changes. Ask Demo Member 1 to start a live session."));
         QCOMPARE(f.audit.syncEntries(), before);
         QVERIFY(!editor->isSaving());
     }
@@ -947,13 +1021,15 @@ private Q_SLOTS:
     void aCloudAuditKnownNowhereIsReadOnly()
     {
         EditorFixture f;
-        PoleEditorController::Dependencies deps {.database = &f.audit.database, .settings = &f.audit.settings,
-            .liveSync = f.live};
-        PoleEditorController editor(QStringLiteral("team-audit"), QStringLiteral("team-area"), std::nullopt, true, deps);
+        PoleEditorController::Dependencies deps{
+            .database = &f.audit.database, .settings = &f.audit.settings, .liveSync = f.live};
+        PoleEditorController editor(
+            QStringLiteral("team-audit"), QStringLiteral("team-area"), std::nullopt, true, deps);
         editor.load();
         QVERIFY(editor.isReadOnly());
         QCOMPARE(editor.readOnlyRefusal(),
-            QStringLiteral("Collaboration must be active to save changes. Ask the owner to start a live session."));
+            QStringLiteral(
+                "Collaboration must be active to save changes. Ask the owner to start a live session."));
     }
 
     // A cloud audit's first pole in an area this device knows only through live sync.
@@ -963,12 +1039,19 @@ private Q_SLOTS:
         Project team = samples::minimalProject();
         team.id = QStringLiteral("team-audit");
         team.deviceId = f.audit.settings.load().deviceTag();
-        Area area {.projectId = team.id, .name = QStringLiteral("Back Lot"), .areaType = AreaType::exterior};
+        Area area{.projectId = team.id, .name = QStringLiteral("Back Lot"), .areaType = AreaType::exterior};
         f.live->project.value = team;
         f.live->areaDetail.value = area;
-        PoleEditorController::Dependencies deps {.database = &f.audit.database, .settings = &f.audit.settings,
-            .projects = f.audit.projects, .areas = f.audit.areas, .poles = f.poles, .floods = f.floods,
-            .fixtures = f.fixtures, .photos = f.photos, .syncEngine = f.sync, .liveSync = f.live,
+        PoleEditorController::Dependencies deps{.database = &f.audit.database,
+            .settings = &f.audit.settings,
+            .projects = f.audit.projects,
+            .areas = f.audit.areas,
+            .poles = f.poles,
+            .floods = f.floods,
+            .fixtures = f.fixtures,
+            .photos = f.photos,
+            .syncEngine = f.sync,
+            .liveSync = f.live,
             .clock = [] { return kNow; }};
         PoleEditorController editor(team.id, area.id, std::nullopt, true, deps);
         editor.load();
@@ -1013,7 +1096,7 @@ private Q_SLOTS:
     {
         for (int n = 0;; ++n) {
             EditorFixture f;
-            Pole p {.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
+            Pole p{.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
             f.poles->insertPole(p);
             const Fixture fixture = f.addFixture(QStringLiteral("Gate light"));
             auto editor = f.open(p.id);
@@ -1035,7 +1118,8 @@ private Q_SLOTS:
                 return;
             }
             if (finished.size() == 1) {
-                // The fault fell after the commit, on the photo queue's published count: the save stands whole.
+                // The fault fell after the commit, on the photo queue's published count: the save stands
+                // whole.
                 QCOMPARE(f.audit.database.floodsOfPole(p.id).size(), 1);
                 QCOMPARE(f.queuedPhotos().size(), 1);
                 QVERIFY(f.audit.database.fixtureById(fixture.id)->poleId);
@@ -1063,13 +1147,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("deleted");
         QTest::newRow("the pole") << QStringLiteral("DELETE FROM poles WHERE id = ?");
-        QTest::newRow("its area") << QStringLiteral("DELETE FROM areas WHERE id = (SELECT areaId FROM poles WHERE id = ?)");
+        QTest::newRow("its area") << QStringLiteral(
+            "DELETE FROM areas WHERE id = (SELECT areaId FROM poles WHERE id = ?)");
     }
     void aPoleDeletedWhileOpenIsNotReportedSaved()
     {
         QFETCH(QString, deleted);
         EditorFixture f;
-        Pole p {.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
+        Pole p{.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Gate"), .quantity = 1};
         f.poles->insertPole(p);
         auto editor = f.open(p.id);
         editor->setText(Text::notes, QStringLiteral("typed"));
@@ -1082,7 +1167,8 @@ private Q_SLOTS:
         QCOMPARE(finished.size(), 0);
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices[0][0].toString(),
-            QStringLiteral("Failed to save pole: it is no longer stored on this device (deleted on another device?)"));
+            QStringLiteral(
+                "Failed to save pole: it is no longer stored on this device (deleted on another device?)"));
         QCOMPARE(notices[0][1].toBool(), true);
         QVERIFY(!editor->isSaving());
         QCOMPARE(editor->text(Text::notes), QStringLiteral("typed"));
@@ -1105,8 +1191,9 @@ private Q_SLOTS:
             flood.wattage = 150;
             e.changeFlood(flood);
         }) << false;
-        QTest::newRow("with assignments") << Edit([](PoleEditorController& e) { e.setAssignedFixtures(e.assignmentCandidates()); })
-                                          << false;
+        QTest::newRow("with assignments")
+            << Edit([](PoleEditorController& e) { e.setAssignedFixtures(e.assignmentCandidates()); })
+            << false;
         QTest::newRow("with custom colour temperatures") << Edit([](PoleEditorController& e) {
             e.updateForm([](Pole& p) { p.headColorTemp = ColorTemperature::other; });
             e.setText(Text::customColorTemp, QStringLiteral("3800K"));
@@ -1148,7 +1235,7 @@ private Q_SLOTS:
         f.addFixture(QStringLiteral("Gate light"));
         std::optional<QString> seeded;
         if (floodSettingsOnly) {
-            Pole p {.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Lot"), .quantity = 1};
+            Pole p{.areaId = f.audit.exteriorId, .spaceName = QStringLiteral("Lot"), .quantity = 1};
             p.floodsPerPole = 3;
             p.floodTechnology = PoleLightTechnology::hid;
             p.floodWattage = 175;

@@ -1,21 +1,21 @@
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
-#include <QCoroTask>
 
+#include "core/controllers/ProjectDetailController.h"
 #include "core/database/Database.h"
 #include "core/database/Statement.h"
+#include "core/providers/ProviderContainer.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/services/CoreProviders.h"
-#include "core/controllers/ProjectDetailController.h"
+#include "core/services/LiveSessionService.h"
 #include "core/services/ServiceProviders.h"
-#include "core/providers/ProviderContainer.h"
+#include "core/settings/SettingsStore.h"
 #include "support/AuditFixture.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"
-#include "core/services/LiveSessionService.h"
-#include "core/settings/SettingsStore.h"
 
 namespace {
 
@@ -58,8 +58,9 @@ class TestProjectDetailController : public QObject
         deps.presence = m_presence;
         deps.syncEngine = m_engine;
         deps.photos = m_photos;
-        deps.sessions = std::make_shared<LiveSessionService>([this] { return loadCloudScope(m_fx->settings); },
-            m_fx->projects, m_fx->database, LiveSessionService::ownerCheckOf(m_fx->settings));
+        deps.sessions
+            = std::make_shared<LiveSessionService>([this] { return loadCloudScope(m_fx->settings); },
+                m_fx->projects, m_fx->database, LiveSessionService::ownerCheckOf(m_fx->settings));
         deps.cloudWait = std::chrono::milliseconds(100);
         return std::make_unique<ProjectDetailController>(id, isCloud, deps);
     }
@@ -303,8 +304,9 @@ private Q_SLOTS:
 
         Q_EMIT m_live->areas.areasStream(cloud);
         Q_EMIT m_live->project.projectStream(theirs);
-        const QStringList expected{QStringLiteral("Lobby, renamed here"), QStringLiteral("Panel, renamed by the team"),
-            QStringLiteral("Added here"), QStringLiteral("Made by the team")};
+        const QStringList expected{QStringLiteral("Lobby, renamed here"),
+            QStringLiteral("Panel, renamed by the team"), QStringLiteral("Added here"),
+            QStringLiteral("Made by the team")};
         QCOMPARE(areaNames(c->state()), expected);
         QCOMPARE(c->state().project->name, QStringLiteral("Renamed here"));
 
@@ -405,7 +407,8 @@ private Q_SLOTS:
             QCOMPARE(c->state().project->status, AuditStatus::completed);
             entry = QStringLiteral("projects:upsert:audit-1");
         } else {
-            QCoro::waitFor(c->saveProject(c->state().project->copyWith({.name = QStringLiteral("Plaza East")})));
+            QCoro::waitFor(
+                c->saveProject(c->state().project->copyWith({.name = QStringLiteral("Plaza East")})));
             QCOMPARE(c->state().project->name, QStringLiteral("Plaza East"));
             entry = QStringLiteral("projects:upsert:audit-1");
         }
@@ -446,7 +449,8 @@ private Q_SLOTS:
             queued << QStringList{rows.text(0), rows.text(1), rows.text(2), rows.text(3), rows.text(4)}.join(
                 u' ');
         const QString tail = u' ' + panel.id + u' ' + panel.id + QStringLiteral(" panel audit-1");
-        QCOMPARE(queued, (QStringList{QStringLiteral("/p/one.jpg") + tail, QStringLiteral("/p/two.jpg") + tail}));
+        QCOMPARE(
+            queued, (QStringList{QStringLiteral("/p/one.jpg") + tail, QStringLiteral("/p/two.jpg") + tail}));
     }
 
     // The audit this device holds opens from it at once, and stays editable, whatever the cloud does: a
@@ -489,7 +493,9 @@ private Q_SLOTS:
         using Read = ProjectDetailState::CloudRead;
         QTRY_COMPARE(c->state().cloudRead, hung ? Read::notAnswering : Read::failed);
 
-        const Area roof{.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Roof"), .areaType = AreaType::exterior};
+        const Area roof{.projectId = QStringLiteral("audit-1"),
+            .name = QStringLiteral("Roof"),
+            .areaType = AreaType::exterior};
         QCoro::waitFor(c->addArea(roof));
         QVERIFY(areaNames(c->state()).contains(QStringLiteral("Roof")));
         QVERIFY(m_fx->syncEntries().contains(QStringLiteral("areas:upsert:") + roof.id));
@@ -592,7 +598,8 @@ private Q_SLOTS:
         // the device's all the same.
         m_fx->poles.deletePole(m_fx->database.polesOfArea(m_fx->exteriorId).first().id);
         Q_EMIT m_live->areas.poleCountsStream({{m_fx->exteriorId, 6}});
-        QCOMPARE(c->state().poleCounts.value(m_fx->exteriorId), m_fx->database.poleQuantityOfArea(m_fx->exteriorId));
+        QCOMPARE(c->state().poleCounts.value(m_fx->exteriorId),
+            m_fx->database.poleQuantityOfArea(m_fx->exteriorId));
         QVERIFY(c->state().poleCounts.value(m_fx->exteriorId) < 6);
     }
 
@@ -618,7 +625,8 @@ private Q_SLOTS:
             m_fx->settings.save(settings);
         }
         if (cloudRefuses)
-            m_fx->cloud->failures.push_back(CloudError{500, QStringLiteral("XX000"), QStringLiteral("boom"), {}});
+            m_fx->cloud->failures.push_back(
+                CloudError{500, QStringLiteral("XX000"), QStringLiteral("boom"), {}});
         auto c = loaded(false);
         QCOMPARE(QCoro::waitFor(c->startLiveSession()), started);
         const Project stored = *m_fx->database.projectById(QStringLiteral("audit-1"));
@@ -651,8 +659,7 @@ private Q_SLOTS:
     {
         ProviderContainer container({localDbProvider.overrideWithValue(&m_fx->database),
             settingsStoreProvider.overrideWithValue(&m_fx->settings),
-            liveSyncProvider.overrideWithValue(m_live),
-            presenceServiceProvider.overrideWithValue(m_presence),
+            liveSyncProvider.overrideWithValue(m_live), presenceServiceProvider.overrideWithValue(m_presence),
             photoUploadQueueProvider.overrideWithValue(m_photos)});
         std::shared_ptr<ProjectDetailController> first;
         auto sub = container.listen(projectDetailControllerProvider({false, QStringLiteral("audit-1")}),

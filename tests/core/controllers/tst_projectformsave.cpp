@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/settings/SettingsStore.h"
 #include "cloud/lookup/UtilityLookup.h"
 #include "core/controllers/ProjectFormController.h"
+#include "core/settings/SettingsStore.h"
 #include "support/chat/ChatStandIn.h"
 
 using FormField = ProjectFormController::Field;

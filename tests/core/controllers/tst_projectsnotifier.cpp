@@ -5,13 +5,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/controllers/ProjectsNotifier.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseService.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/repositories/RepositoryFixture.h"
 #include "core/services/AuditListProviders.h"
 #include "core/services/CoreProviders.h"
-#include "core/controllers/ProjectsNotifier.h"
 #include "support/home/AuditSeeds.h"
 
 // The home screen's local audits: what a damaged, locked or partly unreadable database gives.
@@ -135,7 +135,8 @@ private Q_SLOTS:
         seeds.count = int(stored);
         seeds.creatorUserId = QStringLiteral("u1");
         seeds.writeTo(*m_service);
-        m_service->database().exec(QStringLiteral("UPDATE projects SET creatorUserId = 'u2' WHERE id = 'seed-3'"));
+        m_service->database().exec(
+            QStringLiteral("UPDATE projects SET creatorUserId = 'u2' WHERE id = 'seed-3'"));
         const ProjectsState first = load();
         QVERIFY(!first.isWhole());
         QCOMPARE(idsOf(first.projects), storedIds().mid(0, ProjectsNotifier::kFirstRead));
@@ -182,13 +183,16 @@ private Q_SLOTS:
         Database& db = m_service->database();
         int n = 0;
         // Creator user id, device tag, status (none is a draft).
-        for (const auto& [creator, device, status] : {std::tuple{"u-ana", "Ana_dev1", "2"}, std::tuple{"u-bob", "Bob_dev2", "1"},
-                 std::tuple{"", "Old_dev1", "0"}, std::tuple{"", "Ana_dev2", "2"}, std::tuple{"", "", "1"}, std::tuple{"", "-", "0"},
+        for (const auto& [creator, device, status] : {std::tuple{"u-ana", "Ana_dev1", "2"},
+                 std::tuple{"u-bob", "Bob_dev2", "1"}, std::tuple{"", "Old_dev1", "0"},
+                 std::tuple{"", "Ana_dev2", "2"}, std::tuple{"", "", "1"}, std::tuple{"", "-", "0"},
                  std::tuple{"u-ana", "Ana_dev9", "NULL"}, std::tuple{"u-ana", "Ana_dev1", "1"}}) {
             const QString id = QStringLiteral("a%1").arg(n++);
-            DatabaseService::insertRow(db, QStringLiteral("projects"), RepositoryFixture::project(id).toMap());
-            db.exec(QStringLiteral("UPDATE projects SET creatorUserId = NULLIF('%1', ''), deviceId = NULLIF('%2', '-'), "
-                                   "status = %3 WHERE id = '%4'")
+            DatabaseService::insertRow(
+                db, QStringLiteral("projects"), RepositoryFixture::project(id).toMap());
+            db.exec(QStringLiteral(
+                "UPDATE projects SET creatorUserId = NULLIF('%1', ''), deviceId = NULLIF('%2', '-'), "
+                "status = %3 WHERE id = '%4'")
                         .arg(QLatin1String(creator), QLatin1String(device), QLatin1String(status), id));
         }
         SettingsState settings;
@@ -204,7 +208,8 @@ private Q_SLOTS:
         AuditVisibility::StatusCounts expected;
         for (const Project& project : AuditVisibility::visibleProjects(m_service->allProjects(), settings))
             (project.status == AuditStatus::completed ? expected.completed : expected.inProgress) += 1;
-        const auto onlyIds = settings.hasFullAccess() ? std::nullopt : std::optional(settings.allowedProjectIds());
+        const auto onlyIds
+            = settings.hasFullAccess() ? std::nullopt : std::optional(settings.allowedProjectIds());
         const AuditVisibility::StatusCounts counted
             = AuditVisibility::visibleStatusCounts(m_service->projectGroupCounts(onlyIds), settings);
         QCOMPARE(counted.inProgress, expected.inProgress);
@@ -220,11 +225,12 @@ private Q_SLOTS:
         AuditSeeds seeds;
         seeds.count = int(ProjectsNotifier::kFirstRead + 30);
         seeds.writeTo(*m_service);
-        m_service->database().exec(QStringLiteral(
-            "UPDATE projects SET updatedAt = '2024-03-05' WHERE id = 'seed-5';"
-            "UPDATE projects SET createdAt = 'soon', status = 2 WHERE id = 'seed-10';"
-            "UPDATE projects SET status = 9 WHERE id = 'seed-15'"));
-        for (const char* left : {"seed-5, column updatedAt", "seed-10, column createdAt", "seed-15, column status"})
+        m_service->database().exec(
+            QStringLiteral("UPDATE projects SET updatedAt = '2024-03-05' WHERE id = 'seed-5';"
+                           "UPDATE projects SET createdAt = 'soon', status = 2 WHERE id = 'seed-10';"
+                           "UPDATE projects SET status = 9 WHERE id = 'seed-15'"));
+        for (const char* left :
+            {"seed-5, column updatedAt", "seed-10, column createdAt", "seed-15, column status"})
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(left)));
         const SettingsState settings = m_container->read(settingsProvider);
         const auto countsNow = [&] {

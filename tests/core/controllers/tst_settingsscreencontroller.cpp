@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "core/settings/SettingsStore.h"
 #include "core/controllers/AccountConnection.h"
 #include "core/controllers/SettingsScreenController.h"
+#include "core/settings/SettingsStore.h"
 #include "support/accounts/AccountRig.h"
 
 using LoginResult = SettingsScreenController::LoginResult;
@@ -31,8 +31,8 @@ private Q_SLOTS:
     void init()
     {
         m_rig = std::make_unique<AccountRig>();
-        m_screen = std::make_unique<SettingsScreenController>(
-            SettingsScreenController::Deps{&m_rig->fx.settings, m_rig->providers->read(accountConnectionProvider)});
+        m_screen = std::make_unique<SettingsScreenController>(SettingsScreenController::Deps{
+            &m_rig->fx.settings, m_rig->providers->read(accountConnectionProvider)});
         screen().refresh();
     }
 
@@ -48,10 +48,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing typed: the e-mail first") << "" << "" << "" << "Please enter your email";
-        QTest::newRow("blank e-mail") << "ACME" << "   " << "pw" << "Please enter your email";
-        QTest::newRow("no password") << "ACME" << "ann@acme.test" << "" << "Please enter your password";
-        QTest::newRow("blank code") << "  " << "ann@acme.test" << "pw" << "Please enter a company code";
+        QTest::newRow("nothing typed: the e-mail first") << ""
+                                                         << ""
+                                                         << ""
+                                                         << "Please enter your email";
+        QTest::newRow("blank e-mail") << "ACME"
+                                      << "   "
+                                      << "pw"
+                                      << "Please enter your email";
+        QTest::newRow("no password") << "ACME"
+                                     << "ann@acme.test"
+                                     << ""
+                                     << "Please enter your password";
+        QTest::newRow("blank code") << "  "
+                                    << "ann@acme.test"
+                                    << "pw"
+                                    << "Please enter a company code";
     }
 
     void formChecksComeBeforeTheLogin()
@@ -83,8 +95,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("portalText");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("portal text kept") << int(AuthErrorType::accountPendingConfirmation)
-                                          << "Account pending confirmation" << "Account pending confirmation";
+        QTest::newRow("portal text kept")
+            << int(AuthErrorType::accountPendingConfirmation) << "Account pending confirmation"
+            << "Account pending confirmation";
         QTest::newRow("no text: the kind's own")
             << int(AuthErrorType::networkError) << ""
             << "Unable to connect. Please check your internet connection.";

@@ -3,9 +3,9 @@
 
 #include "core/controllers/SyncStatusSectionController.h"
 #include "core/services/SyncController.h"
+#include "core/tasks/Detached.h"
 #include "support/AuditFixture.h"
 #include "support/TestLog.h"
-#include "core/tasks/Detached.h"
 #include "support/services/FakeConnectivityMonitor.h"
 #include "support/services/FakePhotoPass.h"
 #include "support/services/FakeSyncEngine.h"
@@ -33,7 +33,8 @@ class TestSyncStatusSectionController : public QObject
         options.settle = std::chrono::milliseconds(60);
         options.justSyncedFor = std::chrono::milliseconds(150);
         return std::make_unique<SyncStatusSectionController>(
-            SyncStatusSectionController::Deps{controller, m_engine, m_connectivity, &m_fixture->settings, m_photos},
+            SyncStatusSectionController::Deps{
+                controller, m_engine, m_connectivity, &m_fixture->settings, m_photos},
             options);
     }
 
@@ -98,7 +99,8 @@ private Q_SLOTS:
         press(*state);
         QTRY_COMPARE(said.count(), 1);
         QCOMPARE(state->errorMessage(), std::optional<QString>("No internet connection"));
-        QCOMPARE(said.at(0).at(0).value<std::optional<QString>>(), std::optional<QString>("No internet connection"));
+        QCOMPARE(said.at(0).at(0).value<std::optional<QString>>(),
+            std::optional<QString>("No internet connection"));
         QTest::qWait(100);
         QCOMPARE(m_engine->runs, 0);
         QCOMPARE(m_photos->runs, 0);
@@ -169,7 +171,8 @@ private Q_SLOTS:
     void errorsFollowTheEngineAndClear()
     {
         m_engine->current = SyncStatus::error;
-        m_engine->failures = {SyncError{"Failed to sync upsert", "boom", QString("poles"), QString("p-1"), {}}};
+        m_engine->failures
+            = {SyncError{"Failed to sync upsert", "boom", QString("poles"), QString("p-1"), {}}};
         auto state = makeState();
         QVERIFY(state->showsErrorCard());
         m_engine->failures.append(SyncError{"Sync failed", "no schema", {}, {}, {}});

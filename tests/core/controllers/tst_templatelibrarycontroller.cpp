@@ -155,8 +155,8 @@ private Q_SLOTS:
         QVERIFY(controller->state().cloudPoleTemplates.isEmpty());
         QCOMPARE(names(controller->state().localFixtureTemplates), QStringList{"Troffer"});
         QVERIFY(!f->company.schema());
-        const TemplateActionResult upload
-            = QCoro::waitFor(controller->uploadFixtureTemplate(controller->state().localFixtureTemplates.first()));
+        const TemplateActionResult upload = QCoro::waitFor(
+            controller->uploadFixtureTemplate(controller->state().localFixtureTemplates.first()));
         QCOMPARE(upload.outcome, Outcome::refused);
         QCOMPARE(f->database.fixtureTemplatesOfProject(QStringLiteral("audit-1")).size(), 1);
     }
@@ -167,7 +167,8 @@ private Q_SLOTS:
         pole.polePhotoUrl = QStringLiteral("/home/dana/VORDA Audits/p1.jpg");
         pole.lampPhotoUrl = QStringLiteral("https://cdn.example.com/lamp.jpg");
         pole.headFixturePhotoUrl = QStringLiteral("C:\\Users\\dana\\head.jpg");
-        pole.photoUrls = {QStringLiteral("file:///tmp/a.jpg"), QStringLiteral("acme/audit-1/area-1/pole/p1/b.jpg")};
+        pole.photoUrls
+            = {QStringLiteral("file:///tmp/a.jpg"), QStringLiteral("acme/audit-1/area-1/pole/p1/b.jpg")};
         f->addLocalPole(QStringLiteral("Lot pole"), pole);
         auto controller = loaded(User::ben);
         QSignalSpy states(controller.get(), &TemplateLibraryController::stateChanged);
@@ -200,11 +201,12 @@ private Q_SLOTS:
 
     void makeGlobalIntoATableWithoutTheUploaderColumn()
     {
-        f->standIn.tables().dropColumn(QStringLiteral("acme_fixture_templates"), QStringLiteral("created_by_id"));
+        f->standIn.tables().dropColumn(
+            QStringLiteral("acme_fixture_templates"), QStringLiteral("created_by_id"));
         f->addLocalFixture(QStringLiteral("Troffer"), samples::minimalFixture());
         auto controller = loaded(User::ann);
-        const TemplateActionResult result
-            = QCoro::waitFor(controller->uploadFixtureTemplate(controller->state().localFixtureTemplates.first()));
+        const TemplateActionResult result = QCoro::waitFor(
+            controller->uploadFixtureTemplate(controller->state().localFixtureTemplates.first()));
         QCOMPARE(result.outcome, Outcome::done);
         QCOMPARE(f->globalFixtures().size(), 1);
         QVERIFY(!f->globalFixtures().first().toObject().contains(QStringLiteral("created_by_id")));
@@ -218,8 +220,11 @@ private Q_SLOTS:
         QVERIFY(f->signIn(User::ben));
         f->addLocalPole(QStringLiteral("Lot pole"), lotPole());
         auto controller = f->makeController();
-        QCoro::waitFor(controller->configure(QStringLiteral("acme"), f->ben.companyUserId, std::nullopt, false, true, std::nullopt));
-        QCOMPARE(QCoro::waitFor(controller->uploadPoleTemplate(controller->state().localPoleTemplates.first())).outcome,
+        QCoro::waitFor(controller->configure(
+            QStringLiteral("acme"), f->ben.companyUserId, std::nullopt, false, true, std::nullopt));
+        QCOMPARE(
+            QCoro::waitFor(controller->uploadPoleTemplate(controller->state().localPoleTemplates.first()))
+                .outcome,
             Outcome::done);
         const QJsonObject row = f->globalPoles().first().toObject();
         QCOMPARE(row.value(QStringLiteral("created_by_name")).toString(), QStringLiteral("Unknown"));
@@ -239,9 +244,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, createdBy);
         QFETCH(bool, moved);
-        const std::optional<QString> creator = createdBy == QLatin1String("ben") ? std::optional(f->ben.companyUserId)
-            : createdBy == QLatin1String("ann")                                  ? std::optional(f->ann.companyUserId)
-                                                                                 : std::nullopt;
+        const std::optional<QString> creator = createdBy == QLatin1String("ben")
+            ? std::optional(f->ben.companyUserId)
+            : createdBy == QLatin1String("ann") ? std::optional(f->ann.companyUserId)
+                                                : std::nullopt;
         f->addGlobalPole(QStringLiteral("g1"), QStringLiteral("Shared"), lotPole(31), creator);
         auto controller = loaded(User::ben);
         const QJsonObject row = controller->state().cloudPoleTemplates.value(0);
@@ -269,8 +275,8 @@ private Q_SLOTS:
                 {QStringLiteral("pole_data"), QStringLiteral("{\"id\":\"x\",\"areaId\":\"a\",\"evil\":1}")},
                 {QStringLiteral("created_by_id"), f->ben.companyUserId}});
         auto controller = loaded(User::ben);
-        const TemplateActionResult result
-            = QCoro::waitFor(controller->saveCloudPoleTemplateLocally(controller->state().cloudPoleTemplates.value(0)));
+        const TemplateActionResult result = QCoro::waitFor(
+            controller->saveCloudPoleTemplateLocally(controller->state().cloudPoleTemplates.value(0)));
         QCOMPARE(result.outcome, Outcome::failed);
         QVERIFY(f->database.poleTemplatesOfProject(QStringLiteral("audit-1")).isEmpty());
         QCOMPARE(f->globalPoles().size(), 1);
@@ -301,9 +307,12 @@ private Q_SLOTS:
         QCOMPARE(int(result.outcome), outcome);
         const bool deleted = result.acted();
         QCOMPARE(f->globalPoles().size(), isCloud && deleted ? 1 : 2);
-        QCOMPARE(f->database.poleTemplatesOfProject(QStringLiteral("audit-1")).size(), !isCloud && deleted ? 0 : 1);
+        QCOMPARE(f->database.poleTemplatesOfProject(QStringLiteral("audit-1")).size(),
+            !isCloud && deleted ? 0 : 1);
         if (deleted)
-            QCOMPARE(controller->state().localPoleTemplates.size() + controller->state().cloudPoleTemplates.size(), 2);
+            QCOMPARE(
+                controller->state().localPoleTemplates.size() + controller->state().cloudPoleTemplates.size(),
+                2);
     }
 
     void cloudRefusesAMembersDeleteOfATeammatesTemplate()
@@ -321,8 +330,10 @@ private Q_SLOTS:
     {
         f->addGlobalPole(QStringLiteral("g1"), QStringLiteral("Shared"), lotPole(), f->ann.companyUserId);
         auto controller = f->makeController();
-        QCoro::waitFor(controller->configure(std::nullopt, f->ann.companyUserId, std::nullopt, true, true, std::nullopt));
-        const TemplateActionResult result = QCoro::waitFor(controller->deletePoleTemplate(QStringLiteral("g1"), true));
+        QCoro::waitFor(controller->configure(
+            std::nullopt, f->ann.companyUserId, std::nullopt, true, true, std::nullopt));
+        const TemplateActionResult result
+            = QCoro::waitFor(controller->deletePoleTemplate(QStringLiteral("g1"), true));
         QCOMPARE(result.outcome, Outcome::failed);
         QVERIFY(!result.isSessionExpired());
         QCOMPARE(f->globalPoles().size(), 1);
@@ -356,7 +367,8 @@ private Q_SLOTS:
         else if (action == QLatin1String("global"))
             result = QCoro::waitFor(controller->uploadPoleTemplate(state.localPoleTemplates.first()));
         else
-            result = QCoro::waitFor(controller->saveCloudPoleTemplateLocally(state.cloudPoleTemplates.first()));
+            result
+                = QCoro::waitFor(controller->saveCloudPoleTemplateLocally(state.cloudPoleTemplates.first()));
         QCOMPARE(result.outcome, Outcome::failed);
         QVERIFY(result.isSessionExpired());
         QCOMPARE(f->database.poleTemplatesOfProject(QStringLiteral("audit-1")).size(), localAfter);
@@ -378,7 +390,8 @@ private Q_SLOTS:
         }
         const qint64 lastChange = clock.elapsed() - 100;
         QTRY_COMPARE_WITH_TIMEOUT(refreshesIn(states), 1, 2000);
-        QVERIFY2(clock.elapsed() - lastChange >= 340, qPrintable(QString::number(clock.elapsed() - lastChange)));
+        QVERIFY2(
+            clock.elapsed() - lastChange >= 340, qPrintable(QString::number(clock.elapsed() - lastChange)));
         QTest::qWait(500);
         QCOMPARE(refreshesIn(states), 1);
     }

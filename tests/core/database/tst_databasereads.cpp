@@ -137,9 +137,11 @@ private Q_SLOTS:
         };
         QCOMPARE(ids(f->service.recentFixturesOfArea(a1, 3)), (QStringList{"f6", "f5", "f3"}));
         QCOMPARE(ids(f->service.recentFixturesOfArea(a1, 10)), ids(f->service.fixturesOfArea(a1)));
-        QCOMPARE(ids(f->service.assignableFixturesOfArea(a1, QStringLiteral("pl1"))), (QStringList{"f6", "f5", "f2", "f1"}));
+        QCOMPARE(ids(f->service.assignableFixturesOfArea(a1, QStringLiteral("pl1"))),
+            (QStringList{"f6", "f5", "f2", "f1"}));
         QCOMPARE(ids(f->service.assignableFixturesOfArea(a1, std::nullopt)), (QStringList{"f6", "f2"}));
-        QCOMPARE(ids(f->service.fixturesOfPoleOrAmong(a1, QStringLiteral("pl1"), {})), (QStringList{"f5", "f1"}));
+        QCOMPARE(
+            ids(f->service.fixturesOfPoleOrAmong(a1, QStringLiteral("pl1"), {})), (QStringList{"f5", "f1"}));
         // An id that is not a fixture of the area, or a text meant to break out of the list, reads nothing.
         QCOMPARE(ids(f->service.fixturesOfPoleOrAmong(a1, QStringLiteral("pl1"),
                      {QStringLiteral("f3"), QStringLiteral("f4"), QStringLiteral("\"] OR 1=1 --")})),
@@ -297,14 +299,16 @@ private Q_SLOTS:
         DatabaseService::insertRow(f->db(), QStringLiteral("pole_floods"),
             RepositoryFixture::flood(QStringLiteral("fl1"), QStringLiteral("pl1")).toMap());
         add(RepositoryFixture::fixture(QStringLiteral("f1"), QStringLiteral("a1")));
-        f->db().exec(QStringLiteral("UPDATE projects SET status = 9; UPDATE areas SET areaType = 9 WHERE id = "
-                                    "'a2'; UPDATE pole_floods SET technology = 99; UPDATE fixtures SET "
-                                    "createdAt = '2024-03-05'"));
+        f->db().exec(
+            QStringLiteral("UPDATE projects SET status = 9; UPDATE areas SET areaType = 9 WHERE id = "
+                           "'a2'; UPDATE pole_floods SET technology = 99; UPDATE fixtures SET "
+                           "createdAt = '2024-03-05'"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("projects p1, column status")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("areas a2, column areaType")));
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression(QStringLiteral("pole_floods fl1, column technology")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("fixtures f1, column createdAt")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("fixtures f1, column createdAt")));
         int unreadable = 0;
         QVERIFY(f->service.allProjects(&unreadable).isEmpty());
         QCOMPARE(f->service.areasOfProject(QStringLiteral("p1"), &unreadable).size(), 1);

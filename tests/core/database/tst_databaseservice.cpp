@@ -120,7 +120,8 @@ void downgradeFile(const QString& path, int version)
             // Until then an area's records had an index of areaId alone.
             for (const char* table : {"poles", "fixtures"}) {
                 db->exec(QStringLiteral("DROP INDEX idx_%1_areaId_createdAt").arg(QLatin1String(table)));
-                db->exec(QStringLiteral("CREATE INDEX idx_%1_areaId ON %1 (areaId)").arg(QLatin1String(table)));
+                db->exec(
+                    QStringLiteral("CREATE INDEX idx_%1_areaId ON %1 (areaId)").arg(QLatin1String(table)));
             }
         }
     }
@@ -229,17 +230,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("index");
-        QTest::newRow("audits") << "SELECT * FROM projects ORDER BY updatedAt DESC, rowid DESC" << "idx_projects_updatedAt";
-        QTest::newRow("poles of an area") << "SELECT * FROM poles WHERE areaId = 'a1' ORDER BY createdAt DESC, rowid DESC"
-                                          << "idx_poles_areaId_createdAt";
+        QTest::newRow("audits") << "SELECT * FROM projects ORDER BY updatedAt DESC, rowid DESC"
+                                << "idx_projects_updatedAt";
+        QTest::newRow("poles of an area")
+            << "SELECT * FROM poles WHERE areaId = 'a1' ORDER BY createdAt DESC, rowid DESC"
+            << "idx_poles_areaId_createdAt";
         QTest::newRow("fixtures of an area")
-            << "SELECT * FROM fixtures WHERE areaId = 'a1' ORDER BY createdAt DESC, rowid DESC" << "idx_fixtures_areaId_createdAt";
+            << "SELECT * FROM fixtures WHERE areaId = 'a1' ORDER BY createdAt DESC, rowid DESC"
+            << "idx_fixtures_areaId_createdAt";
         QTest::newRow("an area's latest fixture name")
             << "SELECT roomName FROM fixtures WHERE areaId = 'a1' ORDER BY createdAt DESC, rowid DESC LIMIT 1"
             << "idx_fixtures_areaId_createdAt";
         // The home's group counts while only the newest audits are held: from the index, not the rows.
         QTest::newRow("audits by status and creator")
-            << "SELECT status, creatorUserId, deviceId, COUNT(*) FROM projects GROUP BY status, creatorUserId, deviceId"
+            << "SELECT status, creatorUserId, deviceId, COUNT(*) FROM projects GROUP BY status, "
+               "creatorUserId, deviceId"
             << "COVERING INDEX idx_projects_status_creator";
     }
 
@@ -257,12 +262,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("index");
-        QTest::newRow("room names") << "SELECT roomName FROM fixtures WHERE areaId = 'a1' AND roomName IS NOT NULL "
-                                       "AND roomName != '' GROUP BY roomName ORDER BY MAX(createdAt) DESC LIMIT 200"
-                                    << "COVERING INDEX idx_fixtures_areaId_roomName";
-        QTest::newRow("space names") << "SELECT spaceName FROM poles WHERE areaId = 'a1' AND spaceName IS NOT NULL "
-                                        "AND spaceName != '' GROUP BY spaceName ORDER BY MAX(createdAt) DESC LIMIT 200"
-                                     << "COVERING INDEX idx_poles_areaId_spaceName";
+        QTest::newRow("room names")
+            << "SELECT roomName FROM fixtures WHERE areaId = 'a1' AND roomName IS NOT NULL "
+               "AND roomName != '' GROUP BY roomName ORDER BY MAX(createdAt) DESC LIMIT 200"
+            << "COVERING INDEX idx_fixtures_areaId_roomName";
+        QTest::newRow("space names")
+            << "SELECT spaceName FROM poles WHERE areaId = 'a1' AND spaceName IS NOT NULL "
+               "AND spaceName != '' GROUP BY spaceName ORDER BY MAX(createdAt) DESC LIMIT 200"
+            << "COVERING INDEX idx_poles_areaId_spaceName";
     }
 
     void nameSuggestionsGroupWithinTheirIndex()
@@ -277,31 +284,40 @@ private Q_SLOTS:
     // the ids, not by walking every fixture of the area to keep these few.
     void aPolesFixturesAreFoundWithoutWalkingTheArea()
     {
-        const QString plan = planOf(QStringLiteral(
-            "SELECT * FROM fixtures WHERE +areaId = 'a1' AND (poleId = 'pl1' OR id IN "
-            "(SELECT value FROM json_each('[\"f1\"]'))) ORDER BY createdAt DESC, rowid DESC"));
-        QVERIFY2(plan.contains(u"idx_fixtures_poleId") && !plan.contains(u"idx_fixtures_areaId"), qPrintable(plan));
+        const QString plan = planOf(
+            QStringLiteral("SELECT * FROM fixtures WHERE +areaId = 'a1' AND (poleId = 'pl1' OR id IN "
+                           "(SELECT value FROM json_each('[\"f1\"]'))) ORDER BY createdAt DESC, rowid DESC"));
+        QVERIFY2(plan.contains(u"idx_fixtures_poleId") && !plan.contains(u"idx_fixtures_areaId"),
+            qPrintable(plan));
     }
 
     void listsComeNewestFirst()
     {
         DatabaseService service(options());
         Database& db = service.database();
-        db.exec(QStringLiteral(
-            "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('old', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000');"
-            "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('new', 'B', '2026-01-01T08:00:00.000', '2026-03-01T08:00:00.000');"
-            "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('mid', 'C', '2026-01-01T08:00:00.000', '2026-02-01T08:00:00.000');"
-            "INSERT INTO areas (id, projectId, name, createdAt, updatedAt) VALUES ('a1', 'old', 'Lot', 'c', 'u');"
-            "INSERT INTO areas (id, projectId, name, createdAt, updatedAt) VALUES ('a2', 'old', 'Dock', 'c', 'u');"));
+        db.exec(QStringLiteral("INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('old', 'A', "
+                               "'2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000');"
+                               "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('new', 'B', "
+                               "'2026-01-01T08:00:00.000', '2026-03-01T08:00:00.000');"
+                               "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('mid', 'C', "
+                               "'2026-01-01T08:00:00.000', '2026-02-01T08:00:00.000');"
+                               "INSERT INTO areas (id, projectId, name, createdAt, updatedAt) VALUES ('a1', "
+                               "'old', 'Lot', 'c', 'u');"
+                               "INSERT INTO areas (id, projectId, name, createdAt, updatedAt) VALUES ('a2', "
+                               "'old', 'Dock', 'c', 'u');"));
         // Inserted out of order, one of another area in between, and a twin made in the same millisecond
         // as the newest, which comes first, as the later one, on every read.
         for (const auto& [id, area, createdAt] : {std::tuple{"mid", "a1", "2026-02-01T08:00:00.000"},
-                 std::tuple{"other", "a2", "2026-05-01T08:00:00.000"}, std::tuple{"old", "a1", "2026-01-01T08:00:00.000"},
-                 std::tuple{"new", "a1", "2026-03-01T08:00:00.000"}, std::tuple{"twin", "a1", "2026-03-01T08:00:00.000"}}) {
-            for (const auto& [table, sql] :
-                {std::pair{"poles", "INSERT INTO poles (id, areaId, spaceName, createdAt, updatedAt) VALUES (?, ?, 'P', ?, ?)"},
-                    std::pair{"fixtures", "INSERT INTO fixtures (id, areaId, roomName, fixtureType, createdAt, "
-                                          "updatedAt) VALUES (?, ?, 'Hall', 3, ?, ?)"}}) {
+                 std::tuple{"other", "a2", "2026-05-01T08:00:00.000"},
+                 std::tuple{"old", "a1", "2026-01-01T08:00:00.000"},
+                 std::tuple{"new", "a1", "2026-03-01T08:00:00.000"},
+                 std::tuple{"twin", "a1", "2026-03-01T08:00:00.000"}}) {
+            for (const auto& [table, sql] : {std::pair{"poles",
+                                                 "INSERT INTO poles (id, areaId, spaceName, createdAt, "
+                                                 "updatedAt) VALUES (?, ?, 'P', ?, ?)"},
+                     std::pair{"fixtures",
+                         "INSERT INTO fixtures (id, areaId, roomName, fixtureType, createdAt, "
+                         "updatedAt) VALUES (?, ?, 'Hall', 3, ?, ?)"}}) {
                 Statement insert = db.prepare(QString::fromLatin1(sql));
                 insert.bind(1, QStringLiteral("%1-%2").arg(QLatin1String(table), QLatin1String(id)));
                 insert.bind(2, QString::fromLatin1(area));

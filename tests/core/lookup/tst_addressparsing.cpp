@@ -126,7 +126,7 @@ private Q_SLOTS:
             {"types":["locality"],"longText":"Spring\nfield\u0000"},
             {"types":["administrative_area_level_1"],"shortText":"\tIL\r\n"},
             {"types":["postal_code"],"longText":"\u0007"}],"formattedAddress":"X 62704"})")
-            << o(nullptr) << o("Spring field") << o("IL") << true;
+                                                      << o(nullptr) << o("Spring field") << o("IL") << true;
         QTest::newRow("components without types") << QByteArray(R"({"addressComponents":[{"longText":"x"}]})")
                                                   << o(nullptr) << o(nullptr) << o(nullptr) << true;
     }

@@ -74,25 +74,40 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("slash and spaces") << "  Main Hall / East  " << "_Main_Hall_East_";
-        QTest::newRow("kept marks") << "Lot-7_b" << "Lot-7_b";
-        QTest::newRow("punctuation dropped") << "Site #1: North!" << "Site_1_North";
+        QTest::newRow("slash and spaces") << "  Main Hall / East  "
+                                          << "_Main_Hall_East_";
+        QTest::newRow("kept marks") << "Lot-7_b"
+                                    << "Lot-7_b";
+        QTest::newRow("punctuation dropped") << "Site #1: North!"
+                                             << "Site_1_North";
         QTest::newRow("forty characters") << QString(40, QLatin1Char('a')) << QString(30, QLatin1Char('a'));
-        QTest::newRow("only slashes") << "///" << "Unnamed";
-        QTest::newRow("empty") << "" << "Unnamed";
-        QTest::newRow("path climbing") << "../../etc" << "etc";
-        QTest::newRow("tabs and line feeds") << "a\t\tb\nc" << "a_b_c";
+        QTest::newRow("only slashes") << "///"
+                                      << "Unnamed";
+        QTest::newRow("empty") << ""
+                               << "Unnamed";
+        QTest::newRow("path climbing") << "../../etc"
+                                       << "etc";
+        QTest::newRow("tabs and line feeds") << "a\t\tb\nc"
+                                             << "a_b_c";
         QTest::newRow("no-break space") << QStringLiteral("a\u00a0b") << "a_b";
-        QTest::newRow("other scripts") << QStringLiteral("Café Süd Площадка 東館") << QStringLiteral("Café_Süd_Площадка_東館");
+        QTest::newRow("other scripts")
+            << QStringLiteral("Café Süd Площадка 東館") << QStringLiteral("Café_Süd_Площадка_東館");
         QTest::newRow("emoji dropped") << QStringLiteral("Hall \U0001F4A1") << "Hall_";
         QTest::newRow("control characters") << QStringLiteral("a\u0001b\u0000c") << "abc";
-        QTest::newRow("device name") << "CON" << "CON_";
-        QTest::newRow("device name, lower case") << "nul" << "nul_";
-        QTest::newRow("serial port") << "Com1" << "Com1_";
-        QTest::newRow("printer port, superscript") << QStringLiteral("LPT\u00b2") << QStringLiteral("LPT\u00b2_");
-        QTest::newRow("device name with an extension") << "aux.jpg" << "auxjpg";
-        QTest::newRow("device name among words") << "CON Room" << "CON_Room";
-        QTest::newRow("longer than a device name") << "CONSOLE" << "CONSOLE";
+        QTest::newRow("device name") << "CON"
+                                     << "CON_";
+        QTest::newRow("device name, lower case") << "nul"
+                                                 << "nul_";
+        QTest::newRow("serial port") << "Com1"
+                                     << "Com1_";
+        QTest::newRow("printer port, superscript")
+            << QStringLiteral("LPT\u00b2") << QStringLiteral("LPT\u00b2_");
+        QTest::newRow("device name with an extension") << "aux.jpg"
+                                                       << "auxjpg";
+        QTest::newRow("device name among words") << "CON Room"
+                                                 << "CON_Room";
+        QTest::newRow("longer than a device name") << "CONSOLE"
+                                                   << "CONSOLE";
     }
     void sanitizedNames()
     {
@@ -143,7 +158,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("documents");
         QTest::addColumn<bool>("fits");
         QTest::newRow("drive letter") << "C:/Users/ana/Documents" << true;
-        QTest::newRow("OneDrive with a comma") << "C:/Users/ana.lopez/OneDrive - Acme Lighting, Inc/Documents" << true;
+        QTest::newRow("OneDrive with a comma")
+            << "C:/Users/ana.lopez/OneDrive - Acme Lighting, Inc/Documents" << true;
         QTest::newRow("backslashes") << "C:\\Users\\ana\\OneDrive - Acme, Inc\\Documents" << true;
         QTest::newRow("UNC share") << "//fileserver/home$/ana/Documents" << true;
         QTest::newRow("deep, names shortened") << "D:/" + QString(150, QLatin1Char('d')) << true;
@@ -156,7 +172,8 @@ private Q_SLOTS:
         QFETCH(bool, fits);
         const QString audit = QStringLiteral("Riverside Distribution Centre, Building 4");
         const std::optional<QString> auditFolder = photoAuditFolderPath(documents, audit);
-        const std::optional<QString> hall = photoAreaFolderPath(documents, audit, QStringLiteral("Main Warehouse Hall North"));
+        const std::optional<QString> hall
+            = photoAreaFolderPath(documents, audit, QStringLiteral("Main Warehouse Hall North"));
         const std::optional<QString> office = photoAreaFolderPath(documents, audit, QStringLiteral("CON"));
         QCOMPARE(bool(hall), fits);
         QCOMPARE(bool(office), fits);
@@ -168,9 +185,9 @@ private Q_SLOTS:
         QVERIFY(!isReservedWindowsName(office->section(QLatin1Char('/'), -1)));
         for (const QString& folder : {*hall, *office}) {
             QVERIFY2(folder.size() <= kMaxPhotoFolderLength, qPrintable(folder));
-            const std::optional<QString> name = auditPhotoFileName(audit, QStringLiteral("Main Warehouse Hall North"),
-                QStringLiteral("Loading Dock Mezzanine Level 2"), QStringLiteral("HB-LED-400"), 12, 1765877415250,
-                kMaxPhotoPathLength - folder.size() - 1);
+            const std::optional<QString> name = auditPhotoFileName(audit,
+                QStringLiteral("Main Warehouse Hall North"), QStringLiteral("Loading Dock Mezzanine Level 2"),
+                QStringLiteral("HB-LED-400"), 12, 1765877415250, kMaxPhotoPathLength - folder.size() - 1);
             QVERIFY(name);
             QVERIFY2(folder.size() + 1 + name->size() <= kMaxPhotoPathLength, qPrintable(*name));
             QVERIFY(name->endsWith(QStringLiteral("_012_1765877415250.jpg")));
@@ -179,15 +196,15 @@ private Q_SLOTS:
 
     void shortenedNamesCutTheLongestPartsFirst()
     {
-        QCOMPARE(auditPhotoFileName(QString(30, QLatin1Char('a')), QStringLiteral("Hall"), QStringLiteral("Panel"),
-                     QStringLiteral("PANEL"), 1, 1765877415250, 42),
+        QCOMPARE(auditPhotoFileName(QString(30, QLatin1Char('a')), QStringLiteral("Hall"),
+                     QStringLiteral("Panel"), QStringLiteral("PANEL"), 1, 1765877415250, 42),
             QStringLiteral("aaaa_Hall_Pane_PANEL_001_1765877415250.jpg"));
         // A cut that leaves a device name renames it within the same length.
         QCOMPARE(auditPhotoFileName(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
                      QStringLiteral("CONSTRUCTION"), 1, 1765877415250, 31),
             QStringLiteral("a_b_c_CO__001_1765877415250.jpg"));
-        QCOMPARE(auditPhotoFileName(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), 1,
-                     1765877415250, 28),
+        QCOMPARE(auditPhotoFileName(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                     QStringLiteral("d"), 1, 1765877415250, 28),
             std::nullopt);
     }
 
@@ -202,18 +219,19 @@ private Q_SLOTS:
     {
         QFETCH(int, index);
         QFETCH(QString, expected);
-        QCOMPARE(auditPhotoFileName(QStringLiteral("Site 1"), QStringLiteral("Panel A"), QStringLiteral("Panel"),
-                     QStringLiteral("PANEL"), index, 1765877415250),
+        QCOMPARE(auditPhotoFileName(QStringLiteral("Site 1"), QStringLiteral("Panel A"),
+                     QStringLiteral("Panel"), QStringLiteral("PANEL"), index, 1765877415250),
             expected);
     }
 
     void anAuditPhotoIsCopiedIntoItsAreaFolder()
     {
         const QString source = writeFile(m_outside + QStringLiteral("/IMG_0001.JPG"), kJpegBytes);
-        const Result<QString> saved = m_files->saveAuditPhoto(QStringLiteral("Panel A"), QStringLiteral("PANEL"), 3,
-            QStringLiteral("Site 1"), QStringLiteral("Panel"), source);
+        const Result<QString> saved = m_files->saveAuditPhoto(QStringLiteral("Panel A"),
+            QStringLiteral("PANEL"), 3, QStringLiteral("Site 1"), QStringLiteral("Panel"), source);
         QVERIFY2(saved.ok(), qPrintable(saved.ok() ? QString() : saved.error().message));
-        QCOMPARE(*saved, root() + QStringLiteral("/Site_1/Panel_A/Site_1_Panel_A_Panel_PANEL_003_1765877415250.jpg"));
+        QCOMPARE(*saved,
+            root() + QStringLiteral("/Site_1/Panel_A/Site_1_Panel_A_Panel_PANEL_003_1765877415250.jpg"));
         QFile copy(*saved);
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), kJpegBytes);
@@ -222,7 +240,8 @@ private Q_SLOTS:
 
     void aPolePhotoGoesIntoTheDocumentsFolder()
     {
-        const QString source = writeFile(m_outside + QStringLiteral("/pick.png"), QByteArray("\x89PNG\r\n\x1A\n....", 12));
+        const QString source
+            = writeFile(m_outside + QStringLiteral("/pick.png"), QByteArray("\x89PNG\r\n\x1A\n....", 12));
         const Result<QString> saved = m_files->savePolePhoto(source);
         QVERIFY(saved.ok());
         QCOMPARE(*saved, m_documents + QStringLiteral("/pole_1765877415250.jpg"));
@@ -234,10 +253,11 @@ private Q_SLOTS:
         // A gallery pick copies many files at once; none may overwrite another.
         QSet<QString> paths;
         for (int i = 0; i < 20; ++i) {
-            const QString source = writeFile(m_outside + QStringLiteral("/p%1.jpg").arg(i), kJpegBytes + QByteArray::number(i));
+            const QString source = writeFile(
+                m_outside + QStringLiteral("/p%1.jpg").arg(i), kJpegBytes + QByteArray::number(i));
             const Result<QString> pole = m_files->savePolePhoto(source);
-            const Result<QString> panel = m_files->saveAuditPhoto(
-                QStringLiteral("Panel A"), QStringLiteral("PANEL"), 1, QStringLiteral("Site"), QStringLiteral("Panel"), source);
+            const Result<QString> panel = m_files->saveAuditPhoto(QStringLiteral("Panel A"),
+                QStringLiteral("PANEL"), 1, QStringLiteral("Site"), QStringLiteral("Panel"), source);
             QVERIFY(pole.ok() && panel.ok());
             QVERIFY(hasTimestampedPhotoName(*pole) && hasTimestampedPhotoName(*panel));
             QFile copy(*pole);
@@ -256,7 +276,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::newRow("missing") << "gone.jpg" << QByteArray() << qint64(-1) << "photo_missing";
         QTest::newRow("a folder") << "folder.jpg" << QByteArray() << qint64(-2) << "photo_missing";
-        QTest::newRow("text named jpg") << "notes.jpg" << QByteArray("just some notes") << qint64(0) << "photo_not_image";
+        QTest::newRow("text named jpg")
+            << "notes.jpg" << QByteArray("just some notes") << qint64(0) << "photo_not_image";
         QTest::newRow("empty") << "empty.jpg" << QByteArray() << qint64(0) << "photo_not_image";
         QTest::newRow("a pdf") << "scan.pdf" << QByteArray("%PDF-1.7 ...") << qint64(0) << "photo_not_image";
         QTest::newRow("50 MB") << "huge.jpg" << kJpegBytes << qint64(50) * 1024 * 1024 << "photo_too_large";
@@ -286,8 +307,8 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(source, QFileDevice::Permissions{}));
         }
 
-        const Result<QString> audit = m_files->saveAuditPhoto(
-            QStringLiteral("Area"), QStringLiteral("PANEL"), 1, QStringLiteral("Site"), QStringLiteral("Panel"), source);
+        const Result<QString> audit = m_files->saveAuditPhoto(QStringLiteral("Area"), QStringLiteral("PANEL"),
+            1, QStringLiteral("Site"), QStringLiteral("Panel"), source);
         const Result<QString> pole = m_files->savePolePhoto(source);
         QVERIFY(!audit.ok() && !pole.ok());
         QCOMPARE(audit.error().code, code);
@@ -300,8 +321,8 @@ private Q_SLOTS:
     {
         writeFile(m_documents + QStringLiteral("/VORDA Audits"), "a file where the folder belongs");
         const QString source = writeFile(m_outside + QStringLiteral("/a.jpg"), kJpegBytes);
-        const Result<QString> saved = m_files->saveAuditPhoto(
-            QStringLiteral("Area"), QStringLiteral("PANEL"), 1, QStringLiteral("Site"), QStringLiteral("Panel"), source);
+        const Result<QString> saved = m_files->saveAuditPhoto(QStringLiteral("Area"), QStringLiteral("PANEL"),
+            1, QStringLiteral("Site"), QStringLiteral("Panel"), source);
         QVERIFY(!saved.ok());
         QCOMPARE(saved.error().code, QStringLiteral("folder"));
     }
@@ -313,9 +334,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("documentsLength");
         QTest::addColumn<QString>("auditCode");
         QTest::addColumn<QString>("poleCode");
-        QTest::newRow("shortened") << 190 << "" << "";
-        QTest::newRow("too deep for the audit tree") << 200 << "path_too_long" << "";
-        QTest::newRow("too deep for a pole photo") << 240 << "path_too_long" << "path_too_long";
+        QTest::newRow("shortened") << 190 << ""
+                                   << "";
+        QTest::newRow("too deep for the audit tree") << 200 << "path_too_long"
+                                                     << "";
+        QTest::newRow("too deep for a pole photo") << 240 << "path_too_long"
+                                                   << "path_too_long";
     }
     void aDeepDocumentsFolderKeepsPhotoPathsShort()
     {
@@ -349,8 +373,8 @@ private Q_SLOTS:
     void devicesNamedByAuditorsBecomeFolders()
     {
         const QString source = writeFile(m_outside + QStringLiteral("/a.jpg"), kJpegBytes);
-        const Result<QString> saved = m_files->saveAuditPhoto(
-            QStringLiteral("nul"), QStringLiteral("PANEL"), 1, QStringLiteral("CON"), QStringLiteral("Panel"), source);
+        const Result<QString> saved = m_files->saveAuditPhoto(QStringLiteral("nul"), QStringLiteral("PANEL"),
+            1, QStringLiteral("CON"), QStringLiteral("Panel"), source);
         QVERIFY(saved.ok());
         QCOMPARE(*saved, root() + QStringLiteral("/CON_/nul_/CON__nul__Panel_PANEL_001_1765877415250.jpg"));
     }

@@ -42,18 +42,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         const QString ana = QStringLiteral("u-ana");
         const QString bob = QStringLiteral("u-bob");
-        QTest::newRow("settings not read yet: all") << QStringList{bob, ana, bob} << "unread" << QStringList{}
-                                                     << QStringList{"a0", "a1", "a2"};
+        QTest::newRow("settings not read yet: all")
+            << QStringList{bob, ana, bob} << "unread" << QStringList{} << QStringList{"a0", "a1", "a2"};
         QTest::newRow("all own") << QStringList{ana, ana, ana} << "full" << QStringList{}
                                  << QStringList{"a0", "a1", "a2"};
         QTest::newRow("another's first") << QStringList{bob, ana, ana, bob, ana} << "full" << QStringList{}
                                          << QStringList{"a1", "a2", "a4"};
-        QTest::newRow("another's last") << QStringList{ana, ana, bob} << "full" << QStringList{}
-                                        << QStringList{"a0", "a1"};
+        QTest::newRow("another's last")
+            << QStringList{ana, ana, bob} << "full" << QStringList{} << QStringList{"a0", "a1"};
         QTest::newRow("none own") << QStringList{bob, bob} << "full" << QStringList{} << QStringList{};
-        QTest::newRow("limited: allowed only")
-            << QStringList{ana, ana, bob, ana} << "limited" << QStringList{"a0", "a2", "a3"}
-            << QStringList{"a0", "a3"};
+        QTest::newRow("limited: allowed only") << QStringList{ana, ana, bob, ana} << "limited"
+                                               << QStringList{"a0", "a2", "a3"} << QStringList{"a0", "a3"};
     }
     void keepsVisibleInOrder()
     {
@@ -65,7 +64,8 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < creators.size(); ++i) {
             projects.append(audit(QStringLiteral("a%1").arg(i), creators.at(i)));
         }
-        const QList<Project> visible = AuditVisibility::visibleProjects(projects, settingsFor(access, allowed));
+        const QList<Project> visible
+            = AuditVisibility::visibleProjects(projects, settingsFor(access, allowed));
         QStringList ids;
         for (const Project& project : visible) {
             ids << project.id;

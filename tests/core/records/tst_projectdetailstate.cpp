@@ -77,14 +77,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("creatorUserId");
         QTest::addColumn<QString>("companyUserId");
         QTest::addColumn<bool>("canEdit");
-        QTest::newRow("same device") << "Dana_dev1" << "" << "" << true;
-        QTest::newRow("a bare device id of the same device") << "dev1" << "" << "" << true;
-        QTest::newRow("another user name on the same device") << "Sam_dev1" << "" << "" << true;
-        QTest::newRow("another device") << "Sam_dev2" << "" << "" << false;
-        QTest::newRow("the creator, on another device") << "Dana_dev9" << "cu-1" << "cu-1" << true;
-        QTest::newRow("same device, another creator") << "Dana_dev1" << "cu-2" << "cu-1" << false;
-        QTest::newRow("no device id") << "-" << "" << "" << false;
-        QTest::newRow("an empty device id") << "" << "" << "" << false;
+        QTest::newRow("same device") << "Dana_dev1"
+                                     << ""
+                                     << "" << true;
+        QTest::newRow("a bare device id of the same device") << "dev1"
+                                                             << ""
+                                                             << "" << true;
+        QTest::newRow("another user name on the same device") << "Sam_dev1"
+                                                              << ""
+                                                              << "" << true;
+        QTest::newRow("another device") << "Sam_dev2"
+                                        << ""
+                                        << "" << false;
+        QTest::newRow("the creator, on another device") << "Dana_dev9"
+                                                        << "cu-1"
+                                                        << "cu-1" << true;
+        QTest::newRow("same device, another creator") << "Dana_dev1"
+                                                      << "cu-2"
+                                                      << "cu-1" << false;
+        QTest::newRow("no device id") << "-"
+                                      << ""
+                                      << "" << false;
+        QTest::newRow("an empty device id") << ""
+                                            << ""
+                                            << "" << false;
     }
     void ownerOfACloudAudit()
     {
@@ -93,7 +109,8 @@ private Q_SLOTS:
         QFETCH(QString, companyUserId);
         Project project = audit(false, false);
         project.deviceId = deviceId == QLatin1String("-") ? std::nullopt : std::optional<QString>(deviceId);
-        project.creatorUserId = creatorUserId.isEmpty() ? std::nullopt : std::optional<QString>(creatorUserId);
+        project.creatorUserId
+            = creatorUserId.isEmpty() ? std::nullopt : std::optional<QString>(creatorUserId);
         const std::optional<QString> user
             = companyUserId.isEmpty() ? std::nullopt : std::optional<QString>(companyUserId);
         QTEST(projectCanEdit(project, QStringLiteral("Dana_dev1"), user), "canEdit");

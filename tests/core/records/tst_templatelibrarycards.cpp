@@ -7,7 +7,8 @@
 
 namespace {
 
-QVariantMap localPoleRow(const QString& id, const QString& data, const QString& name = QStringLiteral("Lot pole"))
+QVariantMap localPoleRow(
+    const QString& id, const QString& data, const QString& name = QStringLiteral("Lot pole"))
 {
     return {{QStringLiteral("id"), id}, {QStringLiteral("projectId"), QStringLiteral("audit-1")},
         {QStringLiteral("name"), name}, {QStringLiteral("poleData"), data},
@@ -64,12 +65,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("localMakeGlobal");
         QTest::addColumn<bool>("globalDelete");
         QTest::addColumn<bool>("globalMakeLocal");
-        QTest::newRow("admin, someone else's") << true << true << "u-admin" << "u-other" << true << true << false;
-        QTest::newRow("admin who shared it") << true << true << "u-admin" << "u-admin" << true << true << true;
-        QTest::newRow("member who shared it") << true << false << "u-1" << "u-1" << true << false << true;
-        QTest::newRow("other member") << true << false << "u-2" << "u-1" << true << false << false;
-        QTest::newRow("no uploader column") << true << false << "u-1" << "" << true << false << false;
-        QTest::newRow("no company") << false << false << "" << "u-1" << false << false << false;
+        QTest::newRow("admin, someone else's") << true << true << "u-admin"
+                                               << "u-other" << true << true << false;
+        QTest::newRow("admin who shared it") << true << true << "u-admin"
+                                             << "u-admin" << true << true << true;
+        QTest::newRow("member who shared it") << true << false << "u-1"
+                                              << "u-1" << true << false << true;
+        QTest::newRow("other member") << true << false << "u-2"
+                                      << "u-1" << true << false << false;
+        QTest::newRow("no uploader column") << true << false << "u-1"
+                                            << "" << true << false << false;
+        QTest::newRow("no company") << false << false << ""
+                                    << "u-1" << false << false << false;
     }
 
     void rightsPerRow()
@@ -116,7 +123,8 @@ private Q_SLOTS:
             << std::optional<double>() << 1 << QStringList{"Steel", "?ft", "1 head", "LED"};
         QTest::newRow("25.9 ft is cut to 25")
             << std::optional<double>(25.9) << 2 << QStringList{"Steel", "25ft", "2 heads", "LED"};
-        QTest::newRow("zero heads") << std::optional<double>(30) << 0 << QStringList{"Steel", "30ft", "0 head", "LED"};
+        QTest::newRow("zero heads") << std::optional<double>(30) << 0
+                                    << QStringList{"Steel", "30ft", "0 head", "LED"};
     }
 
     void poleChips()
@@ -139,11 +147,13 @@ private Q_SLOTS:
         fixture.lampsPerFixture = 2;
         TemplateLibraryState state;
         state.localFixtureTemplates = {{{QStringLiteral("id"), QStringLiteral("f1")},
-            {QStringLiteral("name"), QStringLiteral("Troffer")}, {QStringLiteral("fixtureData"), templateDataOf(fixture)}}};
+            {QStringLiteral("name"), QStringLiteral("Troffer")},
+            {QStringLiteral("fixtureData"), templateDataOf(fixture)}}};
         const TemplateCardModel card = templateTab(state, TemplateKind::fixture).local.value(0);
         QCOMPARE(chipTexts(card),
-            (QStringList{Fixture::fixtureTypeLabel(fixture.fixtureType), Fixture::lampTechnologyLabel(fixture.lampTechnology),
-                QStringLiteral("2 lamps"), Fixture::colorTemperatureLabel(fixture.colorTemperature)}));
+            (QStringList{Fixture::fixtureTypeLabel(fixture.fixtureType),
+                Fixture::lampTechnologyLabel(fixture.lampTechnology), QStringLiteral("2 lamps"),
+                Fixture::colorTemperatureLabel(fixture.colorTemperature)}));
         QCOMPARE(card.summaryCode, fixture.shortCode());
         QVERIFY(templateTab(state, TemplateKind::pole).isEmpty());
     }
@@ -169,10 +179,10 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("data");
         QTest::newRow("not JSON") << QJsonValue(QStringLiteral("{\"material\": 1"));
         QTest::newRow("a JSON list") << QJsonValue(QStringLiteral("[1, 2]"));
-        QTest::newRow("unknown column")
-            << QJsonValue(poleData(10, 1).replace(QStringLiteral("\"notes\""), QStringLiteral("\"notes; DROP TABLE poles\"")));
-        QTest::newRow("enumeration out of range")
-            << QJsonValue(poleData(10, 1).replace(QStringLiteral("\"material\":1"), QStringLiteral("\"material\":99")));
+        QTest::newRow("unknown column") << QJsonValue(poleData(10, 1).replace(
+            QStringLiteral("\"notes\""), QStringLiteral("\"notes; DROP TABLE poles\"")));
+        QTest::newRow("enumeration out of range") << QJsonValue(
+            poleData(10, 1).replace(QStringLiteral("\"material\":1"), QStringLiteral("\"material\":99")));
         QTest::newRow("data is not a text") << QJsonValue(42);
     }
 
@@ -184,7 +194,8 @@ private Q_SLOTS:
         TemplateLibraryState state;
         state.cloudPoleTemplates = {cloudPoleRow(QStringLiteral("g1"), poleData(10, 1), std::nullopt), bad,
             cloudPoleRow(QStringLiteral("g2"), poleData(10, 1), std::nullopt)};
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Skipped a global template bad")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("Skipped a global template bad")));
         QCOMPARE(ids(templateTab(state, TemplateKind::pole).global), (QStringList{"g1", "g2"}));
     }
 

@@ -51,13 +51,15 @@ template <typename Record> QStringList photosIn(Record record, const QString& as
     return single ? QStringList{*single} : QStringList{};
 }
 
-template <typename Record> Record withPhotos(Record record, const QString& assetType, const QStringList& photos)
+template <typename Record>
+Record withPhotos(Record record, const QString& assetType, const QStringList& photos)
 {
     const PhotoField field = fieldOf(record, assetType);
     if (auto* const* list = std::get_if<QStringList*>(&field))
         **list = photos;
     else
-        *std::get<std::optional<QString>*>(field) = photos.isEmpty() ? std::nullopt : std::optional(photos.first());
+        *std::get<std::optional<QString>*>(field)
+            = photos.isEmpty() ? std::nullopt : std::optional(photos.first());
     return record;
 }
 
@@ -90,7 +92,8 @@ private Q_SLOTS:
         m_local->signIn();
         m_audit = m_local->seedAudit();
         forgetQueue();
-        m_writer = std::make_unique<LiveSyncLocalWriter>([this]() -> DatabaseService& { return m_local->database; });
+        m_writer = std::make_unique<LiveSyncLocalWriter>(
+            [this]() -> DatabaseService& { return m_local->database; });
     }
 
     void upsertKeepsPendingRowsAndOverwritesOthersInPlace()
@@ -145,7 +148,8 @@ private Q_SLOTS:
     void listOfAnAreaWritesItsDifferencesInOneCommit()
     {
         for (int i = 0; i < 40; ++i)
-            m_local->poles.insertPole(Pole{.areaId = m_local->exteriorId, .spaceName = QStringLiteral("P-%1").arg(i)});
+            m_local->poles.insertPole(
+                Pole{.areaId = m_local->exteriorId, .spaceName = QStringLiteral("P-%1").arg(i)});
         forgetQueue();
         QList<Pole> fetched = m_local->database.polesOfArea(m_local->exteriorId);
         QVERIFY(fetched.size() > 40);
@@ -193,7 +197,8 @@ private Q_SLOTS:
     void namedRowsWriteTheirDifferencesInOneCommit()
     {
         for (int i = 0; i < 40; ++i)
-            m_local->poles.insertPole(Pole{.areaId = m_local->exteriorId, .spaceName = QStringLiteral("P-%1").arg(i)});
+            m_local->poles.insertPole(
+                Pole{.areaId = m_local->exteriorId, .spaceName = QStringLiteral("P-%1").arg(i)});
         forgetQueue();
         const QList<Pole> stored = m_local->database.polesOfArea(m_local->exteriorId);
         Pole changed = stored.at(3).copyWith(QDateTime::currentDateTimeUtc().addSecs(60));
@@ -211,7 +216,8 @@ private Q_SLOTS:
         const QString neverHere = QStringLiteral("not-stored-here");
 
         DatabaseWrites writes(m_local->database.database());
-        const auto result = m_writer->writePoleRows({changed, unchanged, theirs, added}, {vanished, neverHere});
+        const auto result
+            = m_writer->writePoleRows({changed, unchanged, theirs, added}, {vanished, neverHere});
         QCOMPARE(writes.commits(), 1);
         QCOMPARE(writes.rowsWritten(QStringLiteral("poles")), 3);
         QCOMPARE(result.written, (QStringList{changed.id, added.id}));
@@ -258,28 +264,35 @@ private Q_SLOTS:
         for (const bool pull : {false, true}) {
             const char* by = pull ? "pull" : "live";
             auto row = [&](const char* name) { return &QTest::addRow("%s: %s", by, name); };
-            *row("pole photo to upload") << pull << "pole_photo" << "to upload" << QStringList{} << QStringList{mine};
-            *row("pole lamp uploaded, not linked") << pull << "pole_lamp" << "uploaded" << QStringList{}
-                                                   << QStringList{mine};
-            *row("pole photo linked") << pull << "pole_photo" << "linked" << QStringList{uploaded}
-                                      << QStringList{uploaded};
-            *row("pole photo without a queue row") << pull << "pole_photo" << "" << QStringList{} << QStringList{};
+            *row("pole photo to upload") << pull << "pole_photo"
+                                         << "to upload" << QStringList{} << QStringList{mine};
+            *row("pole lamp uploaded, not linked") << pull << "pole_lamp"
+                                                   << "uploaded" << QStringList{} << QStringList{mine};
+            *row("pole photo linked") << pull << "pole_photo"
+                                      << "linked" << QStringList{uploaded} << QStringList{uploaded};
+            *row("pole photo without a queue row") << pull << "pole_photo"
+                                                   << "" << QStringList{} << QStringList{};
             // Its link will put it in the cloud row too.
-            *row("pole photo replaced on another device") << pull << "pole_photo" << "to upload"
-                                                          << QStringList{theirs} << QStringList{mine};
-            *row("pole list beside another's") << pull << "pole" << "to upload" << QStringList{theirs}
-                                               << QStringList{theirs, mine};
+            *row("pole photo replaced on another device")
+                << pull << "pole_photo"
+                << "to upload" << QStringList{theirs} << QStringList{mine};
+            *row("pole list beside another's")
+                << pull << "pole"
+                << "to upload" << QStringList{theirs} << QStringList{theirs, mine};
             *row("pole list with its upload linked, not yet marked")
-                << pull << "pole" << "uploaded" << QStringList{uploaded} << QStringList{uploaded};
-            *row("fixture photo to upload") << pull << "fixture_photo" << "to upload" << QStringList{}
-                                            << QStringList{mine};
-            *row("fixture lamp uploaded, not linked") << pull << "fixture_lamp" << "uploaded" << QStringList{}
-                                                      << QStringList{mine};
-            *row("fixture list beside another's") << pull << "fixture" << "to upload" << QStringList{theirs}
-                                                  << QStringList{theirs, mine};
-            *row("panel beside another's") << pull << "panel" << "to upload" << QStringList{theirs}
-                                           << QStringList{theirs, mine};
-            *row("panel linked") << pull << "panel" << "linked" << QStringList{uploaded} << QStringList{uploaded};
+                << pull << "pole"
+                << "uploaded" << QStringList{uploaded} << QStringList{uploaded};
+            *row("fixture photo to upload") << pull << "fixture_photo"
+                                            << "to upload" << QStringList{} << QStringList{mine};
+            *row("fixture lamp uploaded, not linked") << pull << "fixture_lamp"
+                                                      << "uploaded" << QStringList{} << QStringList{mine};
+            *row("fixture list beside another's")
+                << pull << "fixture"
+                << "to upload" << QStringList{theirs} << QStringList{theirs, mine};
+            *row("panel beside another's") << pull << "panel"
+                                           << "to upload" << QStringList{theirs} << QStringList{theirs, mine};
+            *row("panel linked") << pull << "panel"
+                                 << "linked" << QStringList{uploaded} << QStringList{uploaded};
         }
     }
 
@@ -329,7 +342,8 @@ private Q_SLOTS:
             tables["acme_areas"] = {interior.toCloudRow(tag)};
             tables["acme_fixtures"] = {copy.toCloudRow(tag)};
             writeLive = [=, this] { return m_writer->upsertFixture(copy); };
-            storedPhotos = [=, this] { return photosIn(*m_local->database.fixtureById(fixture.id), assetType); };
+            storedPhotos
+                = [=, this] { return photosIn(*m_local->database.fixtureById(fixture.id), assetType); };
         } else {
             const Area panel = withPhotos(*m_local->database.areaById(m_local->panelId), assetType, {mine});
             m_local->areas->saveArea(panel);

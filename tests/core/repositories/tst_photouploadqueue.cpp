@@ -172,17 +172,18 @@ private Q_SLOTS:
 
     void pendingRowsComeOldestFirstWithTheirFields()
     {
-        const QStringList paths{QStringLiteral("/p/b.jpg"), QStringLiteral("/p/a.jpg"), QStringLiteral("/p/c.jpg")};
+        const QStringList paths{
+            QStringLiteral("/p/b.jpg"), QStringLiteral("/p/a.jpg"), QStringLiteral("/p/c.jpg")};
         // Entered out of id order on purpose: the time decides.
         m_clock = m_clock.addSecs(20);
-        m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("fx-1"), QStringLiteral("fixture"), paths[0],
-            QStringLiteral("audit-1"));
+        m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("fx-1"), QStringLiteral("fixture"),
+            paths[0], QStringLiteral("audit-1"));
         m_clock = m_clock.addSecs(-10);
-        m_queue->enqueue(QStringLiteral("area-2"), QStringLiteral("pole-1"), QStringLiteral("pole_lamp"), paths[1],
-            QStringLiteral("audit-2"));
+        m_queue->enqueue(QStringLiteral("area-2"), QStringLiteral("pole-1"), QStringLiteral("pole_lamp"),
+            paths[1], QStringLiteral("audit-2"));
         m_clock = m_clock.addSecs(30);
-        m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("area-1"), QStringLiteral("panel"), paths[2],
-            QStringLiteral("audit-1"));
+        m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("area-1"), QStringLiteral("panel"),
+            paths[2], QStringLiteral("audit-1"));
 
         const QList<PhotoUploadEntry> entries = m_queue->pending();
         QCOMPARE(entries.size(), 3);
@@ -206,7 +207,8 @@ private Q_SLOTS:
         m_queue->enqueue(QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("panel"),
             QStringLiteral("/p/two.jpg"), QStringLiteral("audit-1"));
         QList<int> published;
-        connect(m_queue.get(), &PhotoUploadQueue::pendingCountStream, this, [&published](int n) { published << n; });
+        connect(m_queue.get(), &PhotoUploadQueue::pendingCountStream, this,
+            [&published](int n) { published << n; });
         const QList<PhotoUploadEntry> entries = m_queue->pending();
         const qint64 one = entries[0].id;
         const qint64 two = entries[1].id;
@@ -219,7 +221,8 @@ private Q_SLOTS:
         m_queue->setCloudUrl(two, QStringLiteral("acme/audit-1/a/panel/a/two.jpg"));
         m_queue->incrementRetry(two); // a second upload of an uploaded file fails; the link still waits
         QCOMPARE(m_queue->pending().size(), 1);
-        QCOMPARE(m_queue->pending().first().cloudUrl, std::optional<QString>(QStringLiteral("acme/audit-1/a/panel/a/two.jpg")));
+        QCOMPARE(m_queue->pending().first().cloudUrl,
+            std::optional<QString>(QStringLiteral("acme/audit-1/a/panel/a/two.jpg")));
         QCOMPARE(m_queue->cloudUrlOf(QStringLiteral("/p/two.jpg")),
             std::optional<QString>(QStringLiteral("acme/audit-1/a/panel/a/two.jpg")));
         QCOMPARE(m_queue->cloudUrlOf(QStringLiteral("/p/one.jpg")), std::nullopt);
@@ -253,7 +256,8 @@ private Q_SLOTS:
         for (const char* name : {"/p/1.jpg", "/p/2.jpg", "/p/3.jpg"})
             m_queue->enqueue(QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("panel"),
                 QString::fromLatin1(name), QStringLiteral("audit-1"));
-        m_queue->removePaths({QStringLiteral("/p/1.jpg"), QStringLiteral("/p/3.jpg"), QStringLiteral("/p/never.jpg")});
+        m_queue->removePaths(
+            {QStringLiteral("/p/1.jpg"), QStringLiteral("/p/3.jpg"), QStringLiteral("/p/never.jpg")});
         QCOMPARE(rows().size(), 1);
         QCOMPARE(rows().first().value("localPath").toString(), QStringLiteral("/p/2.jpg"));
         QCOMPARE(m_queue->lastPendingCount(), 1);
@@ -269,11 +273,11 @@ private Q_SLOTS:
         file.write(QByteArray("\xFF\xD8\xFF\xE0 a picture"));
         file.close();
         for (int i = 1; i <= 20; ++i) {
-            const Result<QString> saved = files.saveAuditPhoto(QStringLiteral("Panel A"), QStringLiteral("PANEL"), i,
-                QStringLiteral("Site 1"), QStringLiteral("Panel"), source);
+            const Result<QString> saved = files.saveAuditPhoto(QStringLiteral("Panel A"),
+                QStringLiteral("PANEL"), i, QStringLiteral("Site 1"), QStringLiteral("Panel"), source);
             QVERIFY(saved.ok());
-            m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("area-1"), QStringLiteral("panel"), *saved,
-                QStringLiteral("audit-1"));
+            m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("area-1"), QStringLiteral("panel"),
+                *saved, QStringLiteral("audit-1"));
         }
         QCOMPARE(rows().size(), 20);
         QCOMPARE(m_queue->pendingCount(), 20);

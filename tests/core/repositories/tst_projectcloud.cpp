@@ -143,7 +143,8 @@ private Q_SLOTS:
         cloud.tables[QStringLiteral("acme_fixtures")]
             = {F::fixture(QStringLiteral("f1"), QStringLiteral("a1")).toCloudRow(QStringLiteral("Ann_dev1"))};
 
-        QCOMPARE(QCoro::waitFor(projects->pullAuditFromCloud(kScope, QStringLiteral("p1"))).has_value(), false);
+        QCOMPARE(
+            QCoro::waitFor(projects->pullAuditFromCloud(kScope, QStringLiteral("p1"))).has_value(), false);
         QCOMPARE(f->service.projectById(QStringLiteral("p1"))->name, QStringLiteral("Cloud name"));
         QCOMPARE(f->service.areaById(QStringLiteral("a1"))->name, QStringLiteral("Cloud area"));
         QCOMPARE(f->service.poleById(QStringLiteral("pl1"))->spaceName, QStringLiteral("P-pl1"));
@@ -164,7 +165,8 @@ private Q_SLOTS:
             = {F::area(QStringLiteral("a1"), QStringLiteral("p1")).toCloudRow(QStringLiteral("Ann_dev1"))};
         // The audit and its areas are read, the fixtures of the area are not: a failed read is no absence.
         cloud.failures = {std::nullopt, std::nullopt, tableError(QStringLiteral("500"))};
-        const std::optional<Error> failed = QCoro::waitFor(projects->pullAuditFromCloud(kScope, QStringLiteral("p1")));
+        const std::optional<Error> failed
+            = QCoro::waitFor(projects->pullAuditFromCloud(kScope, QStringLiteral("p1")));
         QVERIFY(failed);
         QCOMPARE(failed->code, QStringLiteral("500"));
         QCOMPARE(f->service.projectById(QStringLiteral("p1"))->name, QStringLiteral("Mall p1"));

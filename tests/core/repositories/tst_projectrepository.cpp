@@ -174,9 +174,11 @@ private Q_SLOTS:
             flood.insert(QStringLiteral("createdAt"), formatTime(t0.addSecs(i)));
             DatabaseService::insertRow(f->db(), QStringLiteral("pole_floods"), flood);
         }
-        f->queue.enqueue(SyncTable::poles, QStringLiteral("pl5"), SyncOperation::upsert, QStringLiteral("p1"));
+        f->queue.enqueue(
+            SyncTable::poles, QStringLiteral("pl5"), SyncOperation::upsert, QStringLiteral("p1"));
         f->queue.enqueue(SyncTable::areas, QStringLiteral("a9"), SyncOperation::upsert, QStringLiteral("p2"));
-        f->queue.enqueue(SyncTable::fixtures, QStringLiteral("f9"), SyncOperation::upsert, QStringLiteral("p1"));
+        f->queue.enqueue(
+            SyncTable::fixtures, QStringLiteral("f9"), SyncOperation::upsert, QStringLiteral("p1"));
 
         const QDateTime start = f->clock;
         areas->deleteArea(QStringLiteral("a1"));

@@ -4,8 +4,8 @@
 #include "core/database/DatabaseError.h"
 #include "core/repositories/RepositoryFixture.h"
 #include "core/repositories/TemplateRepository.h"
-#include "core/settings/CurrentCompany.h"
 #include "core/settings/CloudScope.h"
+#include "core/settings/CurrentCompany.h"
 #include "support/FakeAuditCloudClient.h"
 
 namespace {

@@ -25,8 +25,8 @@ class TestLiveSessionService : public QObject
     std::unique_ptr<LiveSessionService> service()
     {
         SettingsStore* store = &m_fx->settings;
-        return std::make_unique<LiveSessionService>([store] { return loadCloudScope(*store); }, m_fx->projects,
-            m_fx->database, LiveSessionService::ownerCheckOf(*store));
+        return std::make_unique<LiveSessionService>([store] { return loadCloudScope(*store); },
+            m_fx->projects, m_fx->database, LiveSessionService::ownerCheckOf(*store));
     }
 
     // The audit as the team sees it in the cloud, with nothing left to push.
@@ -65,12 +65,12 @@ private Q_SLOTS:
         QTest::addColumn<std::function<void(AppSettings&)>>("settings");
         QTest::addColumn<bool>("cloudRefuses");
         QTest::addColumn<bool>("started");
-        const std::function<void(AppSettings&)> signedIn = [](AppSettings&) { };
+        const std::function<void(AppSettings&)> signedIn = [](AppSettings&) {};
         QTest::newRow("signed in") << signedIn << false << true;
         QTest::newRow("the cloud refuses") << signedIn << true << false;
-        QTest::newRow("no company schema") << std::function<void(AppSettings&)>([](AppSettings& s) {
-            s.companySchema.reset();
-        }) << false << false;
+        QTest::newRow("no company schema")
+            << std::function<void(AppSettings&)>([](AppSettings& s) { s.companySchema.reset(); }) << false
+            << false;
         QTest::newRow("connected without an e-mail")
             << std::function<void(AppSettings&)>([](AppSettings& s) { s.userEmail = QString(); }) << false
             << false;
@@ -85,7 +85,8 @@ private Q_SLOTS:
         m_fx->settings.save(changed);
         putAuditInTheCloud();
         if (cloudRefuses)
-            m_fx->cloud->failures.push_back(CloudError{500, QStringLiteral("XX000"), QStringLiteral("boom"), {}});
+            m_fx->cloud->failures.push_back(
+                CloudError{500, QStringLiteral("XX000"), QStringLiteral("boom"), {}});
         const auto sessions = service();
         QSignalSpy changes(sessions.get(), &LiveSessionService::sessionChanged);
 
@@ -166,15 +167,16 @@ private Q_SLOTS:
         QTest::newRow("the audit's read fails") << std::function<void(AuditFixture&)>([](AuditFixture& fx) {
             fx.cloud->failures.push_back(CloudError{0, {}, QStringLiteral("Connection refused"), {}, false});
         }) << "Connection refused";
-        QTest::newRow("a read of an area's rows fails") << std::function<void(AuditFixture&)>([](AuditFixture& fx) {
-            fx.cloud->tables[QStringLiteral("acme_areas")]
-                = {fx.database.areaById(fx.interiorId)->toCloudRow(QStringLiteral("Dana_dev1"))};
-            fx.cloud->failures = {std::nullopt, std::nullopt,
-                CloudError{503, QStringLiteral("PGRST000"), QStringLiteral("Service unavailable"), {}}};
-        }) << "Service unavailable";
+        QTest::newRow("a read of an area's rows fails") << std::function<void(AuditFixture&)>(
+            [](AuditFixture& fx) {
+                fx.cloud->tables[QStringLiteral("acme_areas")]
+                    = {fx.database.areaById(fx.interiorId)->toCloudRow(QStringLiteral("Dana_dev1"))};
+                fx.cloud->failures = {std::nullopt, std::nullopt,
+                    CloudError{503, QStringLiteral("PGRST000"), QStringLiteral("Service unavailable"), {}}};
+            }) << "Service unavailable";
         QTest::newRow("a local write fails") << std::function<void(AuditFixture&)>([](AuditFixture& fx) {
-            fx.database.database().exec(QStringLiteral(
-                "CREATE TRIGGER refuse BEFORE UPDATE ON projects BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+            fx.database.database().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON projects "
+                                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         }) << "disk full";
     }
     void failedPullKeepsTheSessionOpen()
@@ -195,8 +197,8 @@ private Q_SLOTS:
 
         QVERIFY(!result.ended);
         QVERIFY(result.failure);
-        QVERIFY2(result.failure->startsWith(
-                     QStringLiteral("The team's changes could not be pulled, so the live session stays open: ")),
+        QVERIFY2(result.failure->startsWith(QStringLiteral(
+                     "The team's changes could not be pulled, so the live session stays open: ")),
             qPrintable(*result.failure));
         QVERIFY2(result.failure->endsWith(said), qPrintable(*result.failure));
         QVERIFY(stored().isCollaborationActive);
@@ -256,10 +258,10 @@ private Q_SLOTS:
             co_await task;
             done = true;
         };
-        QCoro::Task<bool> running = starting
-            ? [](QCoro::Task<std::optional<QString>> task) -> QCoro::Task<bool> {
-                  co_return (co_await task).has_value();
-              }(sessions->start(kAudit))
+        QCoro::Task<bool> running
+            = starting ? [](QCoro::Task<std::optional<QString>> task) -> QCoro::Task<bool> {
+            co_return (co_await task).has_value();
+        }(sessions->start(kAudit))
             : [](QCoro::Task<LiveSessionService::EndResult> task) -> QCoro::Task<bool> {
                   co_return (co_await task).ended;
               }(sessions->end(kAudit));

@@ -108,23 +108,28 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("sentUser"); // Undefined: the key is left out
         QTest::addColumn<bool>("preserving");
         const QJsonValue null(QJsonValue::Null);
-        QTest::newRow("new audit: local owner") << false << kAbsent << kAbsent << kAbsent << Owner("A")
-                                                << Owner("Ann") << "A" << "Ann" << QJsonValue("U") << false;
-        QTest::newRow("new audit, blank name: blocked") << false << kAbsent << kAbsent << kAbsent << Owner("A")
-                                                        << Owner(" ") << "" << "" << kAbsent << false;
+        QTest::newRow("new audit: local owner")
+            << false << kAbsent << kAbsent << kAbsent << Owner("A") << Owner("Ann") << "A"
+            << "Ann" << QJsonValue("U") << false;
+        QTest::newRow("new audit, blank name: blocked")
+            << false << kAbsent << kAbsent << kAbsent << Owner("A") << Owner(" ") << ""
+            << "" << kAbsent << false;
         QTest::newRow("cloud owner wins") << true << QJsonValue("B") << QJsonValue("Bo") << QJsonValue("V")
-                                          << Owner("A") << Owner("Ann") << "B" << "Bo" << QJsonValue("V") << true;
+                                          << Owner("A") << Owner("Ann") << "B"
+                                          << "Bo" << QJsonValue("V") << true;
         QTest::newRow("cloud device and name null: local ones")
-            << true << null << null << QJsonValue("U") << Owner("A") << Owner("Ann") << "A" << "Ann"
-            << QJsonValue("U") << false;
+            << true << null << null << QJsonValue("U") << Owner("A") << Owner("Ann") << "A"
+            << "Ann" << QJsonValue("U") << false;
         QTest::newRow("cloud user null: left out, kept null")
-            << true << QJsonValue("A") << QJsonValue("Ann") << null << Owner("A") << Owner("Ann") << "A" << "Ann"
-            << kAbsent << true;
+            << true << QJsonValue("A") << QJsonValue("Ann") << null << Owner("A") << Owner("Ann") << "A"
+            << "Ann" << kAbsent << true;
         QTest::newRow("cloud device empty: blocked even with a local one")
-            << true << QJsonValue("") << QJsonValue("Ann") << QJsonValue("U") << Owner("A") << Owner("Ann") << ""
+            << true << QJsonValue("") << QJsonValue("Ann") << QJsonValue("U") << Owner("A") << Owner("Ann")
+            << ""
             << "" << kAbsent << true;
         QTest::newRow("cloud device of the wrong type: blocked")
-            << true << QJsonValue(7) << QJsonValue("Ann") << QJsonValue("U") << Owner("A") << Owner("Ann") << ""
+            << true << QJsonValue(7) << QJsonValue("Ann") << QJsonValue("U") << Owner("A") << Owner("Ann")
+            << ""
             << "" << kAbsent << false;
     }
 
@@ -154,7 +159,8 @@ private Q_SLOTS:
         QCoro::Task<CloudReply> task
             = OwnerGuard::pushProject(cloud, scope, withOwner(localDevice, localName, QStringLiteral("U")));
         const CloudReply reply = QCoro::waitFor(task);
-        QCOMPARE(log.contains(QStringLiteral("[OwnerGuard] Preserving cloud owner for p1 (local owner differs)")),
+        QCOMPARE(
+            log.contains(QStringLiteral("[OwnerGuard] Preserving cloud owner for p1 (local owner differs)")),
             preserving);
         if (sentDevice.isEmpty()) {
             QVERIFY(!reply.ok());

@@ -3,11 +3,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/settings/SettingsStore.h"
 #include "core/services/AuditListProviders.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/PresenceService.h"
 #include "core/services/ServiceProviders.h"
+#include "core/settings/SettingsStore.h"
 #include "support/services/FakePresenceService.h"
 
 // The derived providers of the register that combine the settings with presence and the team list,

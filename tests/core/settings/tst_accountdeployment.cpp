@@ -1,15 +1,16 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "core/settings/AccountDeployment.h"
 #include "core/services/UserSession.h"
+#include "core/settings/AccountDeployment.h"
 
 namespace {
 
 QJsonObject review(const QString& companyId = QStringLiteral("demo-company"))
 {
-    return QJsonObject{{"email", " Reviewer@Demo.Invalid "}, {"password", " secret pass "}, {"companyCode", " demo "},
-        {"userId", "demo-reviewer"}, {"displayName", "Demo Reviewer"}, {"companyId", companyId}};
+    return QJsonObject{{"email", " Reviewer@Demo.Invalid "}, {"password", " secret pass "},
+        {"companyCode", " demo "}, {"userId", "demo-reviewer"}, {"displayName", "Demo Reviewer"},
+        {"companyId", companyId}};
 }
 
 } // namespace
@@ -25,14 +26,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("deployment");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("whole, demo id") << QJsonObject{{"demoCompanyPrefix", "demo-"}, {"reviewAccount", review()}}
-                                        << true;
+        QTest::newRow("whole, demo id")
+            << QJsonObject{{"demoCompanyPrefix", "demo-"}, {"reviewAccount", review()}} << true;
         QTest::newRow("no demo prefix") << QJsonObject{{"reviewAccount", review()}} << false;
         QTest::newRow("id of another company")
             << QJsonObject{{"demoCompanyPrefix", "demo-"}, {"reviewAccount", review("c-1")}} << false;
         QJsonObject noPassword = review();
         noPassword.remove("password");
-        QTest::newRow("no password") << QJsonObject{{"demoCompanyPrefix", "demo-"}, {"reviewAccount", noPassword}}
+        QTest::newRow("no password") << QJsonObject{{"demoCompanyPrefix", "demo-"},
+            {"reviewAccount", noPassword}}
                                      << false;
         QTest::newRow("none at all") << QJsonObject{{"demoCompanyPrefix", "demo-"}} << false;
     }
@@ -49,8 +51,8 @@ private Q_SLOTS:
     // E-mail and code are compared as typed loosely; the password exactly.
     void theTypedValuesAreComparedAsTheLoginSendsThem()
     {
-        const AccountDeployment read
-            = AccountDeployment::fromJson(QJsonObject{{"demoCompanyPrefix", "demo-"}, {"reviewAccount", review()}});
+        const AccountDeployment read = AccountDeployment::fromJson(
+            QJsonObject{{"demoCompanyPrefix", "demo-"}, {"reviewAccount", review()}});
         QVERIFY(read.isReviewLogin(" Demo", "REVIEWER@demo.invalid  ", " secret pass "));
         QVERIFY(!read.isReviewLogin("DEMO", "reviewer@demo.invalid", "secret pass"));
         QVERIFY(!read.isReviewLogin("DEMO", "reviewer@demo.invalid", " secret pasS "));

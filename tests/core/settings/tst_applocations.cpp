@@ -36,7 +36,8 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         QTemporaryDir root;
         qputenv("VORDA_DATA_ROOT", QFile::encodeName(root.path()));
-        QCOMPARE(appLocation(QStandardPaths::StandardLocation(location)), root.path() + QLatin1Char('/') + folder);
+        QCOMPARE(
+            appLocation(QStandardPaths::StandardLocation(location)), root.path() + QLatin1Char('/') + folder);
         qunsetenv("VORDA_DATA_ROOT");
         QCOMPARE(appLocation(QStandardPaths::StandardLocation(location)),
             QStandardPaths::writableLocation(QStandardPaths::StandardLocation(location)));
@@ -46,7 +47,8 @@ private Q_SLOTS:
     {
         QTemporaryDir root;
         qputenv("VORDA_DATA_ROOT", QFile::encodeName(root.path()));
-        QVERIFY(DatabaseService::defaultOptions().directory.startsWith(root.path() + QStringLiteral("/data/")));
+        QVERIFY(
+            DatabaseService::defaultOptions().directory.startsWith(root.path() + QStringLiteral("/data/")));
         {
             const std::unique_ptr<QSettings> preferences = SettingsStore::defaultPreferences();
             QCOMPARE(preferences->format(), QSettings::IniFormat);

@@ -9,8 +9,8 @@
 #include "cloud/backend/RealtimeChannel.h"
 #include "cloud/backend/RealtimeClient.h"
 #include "cloud/backend/SupabaseClient.h"
-#include "core/database/DatabaseService.h"
 #include "core/controllers/AreaDetailController.h"
+#include "core/database/DatabaseService.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/LiveSessionService.h"
@@ -23,16 +23,16 @@
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/area/CardActionButton.h"
 #include "screens/area/RecordCard.h"
+#include "support/BackendStandIn.h"
+#include "support/DatabaseWrites.h"
+#include "support/LiveDevice.h"
+#include "support/VisibleTexts.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/PlainLabel.h"
-#include "support/BackendStandIn.h"
-#include "support/DatabaseWrites.h"
-#include "support/LiveDevice.h"
-#include "support/VisibleTexts.h"
 
 namespace {
 
@@ -131,7 +131,8 @@ class TestAreaLive : public QObject
     bool dataChannelJoined(LiveDevice& device)
     {
         RealtimeChannel* data = device.client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
-        return QTest::qWaitFor([&] { return data && data->state() == RealtimeChannel::State::Joined; }, 30000);
+        return QTest::qWaitFor(
+            [&] { return data && data->state() == RealtimeChannel::State::Joined; }, 30000);
     }
 
 private Q_SLOTS:
@@ -161,7 +162,8 @@ private Q_SLOTS:
         m_audit.creatorUserId = ann.companyUserId;
         m_audit.allowTeamEditing = true;
         m_ann->saveProject(m_audit);
-        m_lot = Area{.projectId = m_audit.id, .name = QStringLiteral("North Lot"), .areaType = AreaType::exterior};
+        m_lot = Area{
+            .projectId = m_audit.id, .name = QStringLiteral("North Lot"), .areaType = AreaType::exterior};
         m_ann->saveArea(m_lot);
         // Enough poles that the list scrolls; created a millisecond apart so that newest first is one order.
         m_poles.clear();
@@ -337,7 +339,8 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(annSessions->start(m_audit.id)));
         // His home screen's feed: the company's audit changes reach him on the projects channel.
         QCoro::waitFor(m_bob->live()->startTeamAudits());
-        RealtimeChannel* projects = m_bob->client().realtime().channel(QStringLiteral("acme_projects_realtime"));
+        RealtimeChannel* projects
+            = m_bob->client().realtime().channel(QStringLiteral("acme_projects_realtime"));
         QTRY_COMPARE(projects->state(), RealtimeChannel::State::Joined);
         AreaDetailScreen* screen = bobOpensTheLot();
         QVERIFY(screen);
@@ -375,7 +378,9 @@ private Q_SLOTS:
         m_bob->saveArea(bobsArea);
         // What his screen shows once the editor has closed, still with nothing sent.
         QCoro::waitFor(screen->refresh());
-        auto shown = [&](const QString& id) { return screen->card(id) ? screen->card(id)->content().title : QString(); };
+        auto shown = [&](const QString& id) {
+            return screen->card(id) ? screen->card(id)->content().title : QString();
+        };
         QCOMPARE(shown(bobsEdit.id), QStringLiteral("Bob's edit"));
         QCOMPARE(shown(bobsNew.id), QStringLiteral("Bob's new pole"));
         QVERIFY(!screen->card(deleted.id));
@@ -393,7 +398,8 @@ private Q_SLOTS:
         QCOMPARE(shown(bobsNew.id), QStringLiteral("Bob's new pole"));
         QVERIFY(!screen->card(deleted.id));
         QCOMPARE(screen->state().poles.size(), 30);
-        QCOMPARE(screen->findChild<PlainLabel*>(QStringLiteral("area_title"))->fullText(), QStringLiteral("Bob's lot"));
+        QCOMPARE(screen->findChild<PlainLabel*>(QStringLiteral("area_title"))->fullText(),
+            QStringLiteral("Bob's lot"));
         QCOMPARE(m_bob->database().poleById(bobsEdit.id)->spaceName, QStringLiteral("Bob's edit"));
         QVERIFY(!m_bob->database().poleById(deleted.id));
         QCOMPARE(m_bob->database().areaById(m_lot.id)->name, QStringLiteral("Bob's lot"));

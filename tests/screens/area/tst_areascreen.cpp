@@ -1,34 +1,39 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QPointer>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QAbstractButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "core/database/Database.h"
 #include "cloud/photos/PhotoUrlCache.h"
 #include "cloud/photos/PhotoUrlResolver.h"
+#include "core/controllers/AreaDetailController.h"
+#include "core/database/Database.h"
+#include "core/database/Transaction.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/TemplateRepository.h"
-#include "core/settings/CurrentCompany.h"
-#include "core/database/Transaction.h"
-#include "core/controllers/AreaDetailController.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/ServiceProviders.h"
+#include "core/settings/CurrentCompany.h"
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/area/AreaTexts.h"
-#include "screens/area/PanelView.h"
 #include "screens/area/CardActionButton.h"
+#include "screens/area/PanelView.h"
 #include "screens/area/RecordCard.h"
+#include "support/FocusWalk.h"
+#include "support/VisibleTexts.h"
+#include "support/screens/ScreenHarness.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakeSyncEngine.h"
 #include "ui/areaform/AreaFormSheet.h"
 #include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
@@ -44,11 +49,6 @@
 #include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
-#include "support/screens/ScreenHarness.h"
-#include "support/FocusWalk.h"
-#include "support/VisibleTexts.h"
-#include "support/services/FakeLiveSyncService.h"
-#include "support/services/FakeSyncEngine.h"
 
 namespace {
 
@@ -158,8 +158,11 @@ private Q_SLOTS:
 
     void interiorAreaShowsItsFixturesAndTotals()
     {
-        Fixture watts{.areaId = m_h->fx->interiorId, .roomName = QStringLiteral("Corner office"), .quantity = 3,
-            .lampsPerFixture = 1, .wattage = 16.5};
+        Fixture watts{.areaId = m_h->fx->interiorId,
+            .roomName = QStringLiteral("Corner office"),
+            .quantity = 3,
+            .lampsPerFixture = 1,
+            .wattage = 16.5};
         m_h->fx->fixtures.insertFixture(watts);
         AreaDetailScreen* screen = open(m_h->fx->interiorId);
         QVERIFY(screen);
@@ -168,7 +171,8 @@ private Q_SLOTS:
         QVERIFY(bar.contains(QStringLiteral("Lobby and Offices")));
         QVERIFY(bar.contains(QStringLiteral("Level 2")));
         // 8 + 4 two-lamp fixtures and 3 one-lamp ones of 16.5 W: 49.5 W rounds to 50.
-        QCOMPARE(texts(screen, "area_summary"), (QStringList{"15", "Fixtures", "27", "Lamps", "50W", "Watts"}));
+        QCOMPARE(
+            texts(screen, "area_summary"), (QStringList{"15", "Fixtures", "27", "Lamps", "50W", "Watts"}));
         QCOMPARE(screen->findChild<PlainLabel*>(QStringLiteral("area_fixture_caption"))->fullText(),
             QStringLiteral("3 fixtures"));
         QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("area_tabs")));
@@ -190,7 +194,8 @@ private Q_SLOTS:
         AreaDetailScreen* screen = open(m_h->fx->exteriorId);
         QVERIFY(screen);
         // The seeded pole of 6 with one head, and three of 2 with two heads and a flood.
-        QCOMPARE(texts(screen, "area_summary"), (QStringList{"—", "Fixtures", "12", "Poles", "24", "Heads/Floods"}));
+        QCOMPARE(texts(screen, "area_summary"),
+            (QStringList{"—", "Fixtures", "12", "Poles", "24", "Heads/Floods"}));
         QCOMPARE(texts(screen, "area_tabs"), (QStringList{"Fixtures (0)", "Poles (4)"}));
         QVERIFY(texts(screen, "area_lists_page").contains(QStringLiteral("No Fixtures Yet")));
         QVERIFY(texts(screen, "area_lists_page").contains(QStringLiteral("Tap + to add lighting fixtures")));
@@ -210,14 +215,16 @@ private Q_SLOTS:
 
         // The add button opens the editor of the selected tab.
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("area_add")), Qt::LeftButton);
-        QCOMPARE(m_h->navigator->currentLocation(), AppRoutes::poleLocation("audit-1", m_h->fx->exteriorId, std::nullopt));
+        QCOMPARE(m_h->navigator->currentLocation(),
+            AppRoutes::poleLocation("audit-1", m_h->fx->exteriorId, std::nullopt));
         // And Enter as Space: outside a dialog a push button took only Space.
         m_h->navigator->pop();
         QTRY_COMPARE(m_h->navigator->currentPage(), screen);
         auto* add = screen->findChild<QPushButton*>(QStringLiteral("area_add"));
         add->setFocus(Qt::TabFocusReason);
         QTest::keyClick(add, Qt::Key_Return);
-        QTRY_COMPARE(m_h->navigator->currentLocation(), AppRoutes::poleLocation("audit-1", m_h->fx->exteriorId, std::nullopt));
+        QTRY_COMPARE(m_h->navigator->currentLocation(),
+            AppRoutes::poleLocation("audit-1", m_h->fx->exteriorId, std::nullopt));
     }
 
     // A large area is painted from its first rows: the tabs and the summary count every pole from that
@@ -293,8 +300,9 @@ private Q_SLOTS:
         QVERIFY2(walk.spaceDoesNotPress.isEmpty(), qPrintable(walk.spaceDoesNotPress.join(u' ')));
 
         screen->findChild<QWidget*>(QStringLiteral("area_back"))->setFocus(Qt::TabFocusReason);
-        const QStringList hidden = stopsOutOfView(m_h->window.get(), screen->listScroll(AreaDetailScreen::Tab::poles),
-            screen->findChild<QWidget*>(QStringLiteral("area_add_menu")), Qt::Key_Backtab, 12);
+        const QStringList hidden
+            = stopsOutOfView(m_h->window.get(), screen->listScroll(AreaDetailScreen::Tab::poles),
+                screen->findChild<QWidget*>(QStringLiteral("area_add_menu")), Qt::Key_Backtab, 12);
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));
         QVERIFY(savePicture(QStringLiteral("area_shift_tab.png")));
     }
@@ -305,12 +313,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<QString>("secondLine");
         QTest::addColumn<bool>("damaged");
-        QTest::newRow("pole without height") << "pole-noheight" << "Aluminum · ?ft" << "2H · LED" << false;
-        QTest::newRow("pole of 24.6 ft with a flood") << "pole-flood" << "Aluminum · 25ft" << "2H · 1F · LED" << false;
-        QTest::newRow("pole with only other damage") << "pole-other" << "Aluminum · 25ft" << "2H · LED" << false;
-        QTest::newRow("pole without base cover") << "pole-base" << "Aluminum · 25ft" << "2H · LED" << true;
-        QTest::newRow("fixture without wattage") << "fixture" << "2x4 Troffer" << "LED · 2L" << false;
-        QTest::newRow("custom fixture type") << "fixture-other" << "Other" << "LED · 2L · 32W" << false;
+        QTest::newRow("pole without height") << "pole-noheight"
+                                             << "Aluminum · ?ft"
+                                             << "2H · LED" << false;
+        QTest::newRow("pole of 24.6 ft with a flood") << "pole-flood"
+                                                      << "Aluminum · 25ft"
+                                                      << "2H · 1F · LED" << false;
+        QTest::newRow("pole with only other damage") << "pole-other"
+                                                     << "Aluminum · 25ft"
+                                                     << "2H · LED" << false;
+        QTest::newRow("pole without base cover") << "pole-base"
+                                                 << "Aluminum · 25ft"
+                                                 << "2H · LED" << true;
+        QTest::newRow("fixture without wattage") << "fixture"
+                                                 << "2x4 Troffer"
+                                                 << "LED · 2L" << false;
+        QTest::newRow("custom fixture type") << "fixture-other"
+                                             << "Other"
+                                             << "LED · 2L · 32W" << false;
     }
 
     void cardTexts()
@@ -331,8 +351,10 @@ private Q_SLOTS:
             p.missingBaseCover = kind == QLatin1String("pole-base");
             content = RecordCard::of(p);
         } else {
-            Fixture f{.roomName = QStringLiteral("R"), .fixtureType = FixtureType::troffer2x4,
-                .lampTechnology = LampTechnology::led, .lampsPerFixture = 2};
+            Fixture f{.roomName = QStringLiteral("R"),
+                .fixtureType = FixtureType::troffer2x4,
+                .lampTechnology = LampTechnology::led,
+                .lampsPerFixture = 2};
             if (kind == QLatin1String("fixture-other")) {
                 f.fixtureType = FixtureType::other;
                 f.customFixtureType = QStringLiteral("Cove strip");
@@ -351,8 +373,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("fixture at 600") << false << 600 << false << QStringList{"Edit", "Save as Template", "Copy", "Delete"};
-        QTest::newRow("pole at 600") << true << 600 << false << QStringList{"Edit", "Template", "Copy", "Delete"};
+        QTest::newRow("fixture at 600")
+            << false << 600 << false << QStringList{"Edit", "Save as Template", "Copy", "Delete"};
+        QTest::newRow("pole at 600") << true << 600 << false
+                                     << QStringList{"Edit", "Template", "Copy", "Delete"};
         // Icons only: a compact button has no label.
         QTest::newRow("fixture at 599") << false << 599 << false << QStringList{"Edit", "", "", ""};
         QTest::newRow("read-only") << false << 800 << true << QStringList{"View"};
@@ -392,7 +416,8 @@ private Q_SLOTS:
         // No + on screen, so no "Tap + to add" under the empty list.
         const QStringList empty = texts(screen, "area_lists_page");
         QVERIFY(empty.contains(QStringLiteral("No Fixtures Yet")));
-        QVERIFY2(!empty.contains(QStringLiteral("Tap + to add lighting fixtures")), qPrintable(empty.join(u'|')));
+        QVERIFY2(
+            !empty.contains(QStringLiteral("Tap + to add lighting fixtures")), qPrintable(empty.join(u'|')));
         screen->selectTab(AreaDetailScreen::Tab::poles);
         const Pole pole = screen->state().poles.first();
         QCOMPARE(screen->card(pole.id)->actionLabels(), QStringList{QStringLiteral("View")});
@@ -410,7 +435,8 @@ private Q_SLOTS:
     void aTeamAreaNeverStoredLoadsWithBackThenRetry()
     {
         makeTeamAuditOfSam();
-        const Area roof{.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Roof"),
+        const Area roof{.projectId = QStringLiteral("audit-1"),
+            .name = QStringLiteral("Roof"),
             .areaType = AreaType::exterior};
         const auto backShown = [](AreaDetailScreen* screen) {
             for (QWidget* back : screen->findChildren<QWidget*>(QStringLiteral("area_back")))
@@ -460,8 +486,8 @@ private Q_SLOTS:
             m_h->live->answerDelay = std::chrono::seconds(30);
         else
             m_h->live->onEnterArea = [] { throw std::runtime_error("Connection refused"); };
-        const QString notice = QStringLiteral(
-            "The cloud is not answering. This is the audit as this device last stored it, and it may be out of date.");
+        const QString notice = QStringLiteral("The cloud is not answering. This is the audit as this device "
+                                              "last stored it, and it may be out of date.");
         AreaDetailScreen* screen = open(m_h->fx->exteriorId, true);
         QCOMPARE(screen->state().poles.size(), m_h->fx->database.polesOfArea(m_h->fx->exteriorId).size());
         QTRY_VERIFY_WITH_TIMEOUT(texts(screen, "area_lists_page").contains(notice), 15000);
@@ -509,7 +535,8 @@ private Q_SLOTS:
         QTRY_COMPARE(m_answered.size(), 1);
         QCOMPARE(m_answered.first()->objectName(), QStringLiteral("template_picker"));
         QTRY_VERIFY(visibleTexts(m_answered.first()).contains(AreaTexts::noTemplatesMessage(false)));
-        QTest::mouseClick(m_answered.first()->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
+        QTest::mouseClick(
+            m_answered.first()->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
         QCoro::waitFor(std::move(looking));
 
         // Signed out, nothing is asked of the cloud: the notice, and no sheet.
@@ -579,7 +606,8 @@ private Q_SLOTS:
     void aDoubleClickOpensOnePicker()
     {
         m_h->fx->cloud->tables[QStringLiteral("acme_pole_templates")]
-            = {QJsonObject{{QStringLiteral("id"), QStringLiteral("g1")}, {QStringLiteral("name"), QStringLiteral("Company 30ft")},
+            = {QJsonObject{{QStringLiteral("id"), QStringLiteral("g1")},
+                {QStringLiteral("name"), QStringLiteral("Company 30ft")},
                 {QStringLiteral("pole_data"), QStringLiteral("{}")}}};
         AreaDetailScreen* screen = open(m_h->fx->exteriorId);
         screen->selectTab(AreaDetailScreen::Tab::poles);
@@ -592,18 +620,21 @@ private Q_SLOTS:
             return std::nullopt;
         });
         QPushButton* button = nullptr;
-        QTRY_VERIFY((button = screen->findChild<QPushButton*>(QStringLiteral("area_add_from_template"))) && button->isVisible());
+        QTRY_VERIFY((button = screen->findChild<QPushButton*>(QStringLiteral("area_add_from_template")))
+            && button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(shown.size(), 1);
         QTest::qWait(400); // the second read, had it started, has answered
         QCOMPARE(shown, QStringList{"template_picker"});
         // Once the sheet has closed, the button opens it again.
-        QTest::mouseClick(sheets.first()->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
+        QTest::mouseClick(
+            sheets.first()->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
         QTest::qWait(100);
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(shown.size(), 2);
-        QTest::mouseClick(sheets.last()->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
+        QTest::mouseClick(
+            sheets.last()->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
     }
 
     // The device's templates are in the sheet at once; the company's join it when they come, or a line
@@ -621,7 +652,8 @@ private Q_SLOTS:
         QFETCH(bool, cloudFails);
         QFETCH(bool, readBefore);
         m_h->fx->cloud->tables[QStringLiteral("acme_pole_templates")]
-            = {QJsonObject{{QStringLiteral("id"), QStringLiteral("g1")}, {QStringLiteral("name"), QStringLiteral("Company 30ft")},
+            = {QJsonObject{{QStringLiteral("id"), QStringLiteral("g1")},
+                {QStringLiteral("name"), QStringLiteral("Company 30ft")},
                 {QStringLiteral("pole_data"), QStringLiteral("not a record")}}};
         AreaDetailScreen* screen = open(m_h->fx->exteriorId);
         screen->savePoleAsTemplate(screen->state().poles.first());
@@ -636,11 +668,13 @@ private Q_SLOTS:
             QCoro::Task<> first = screen->showTemplatePicker(true);
             QVERIFY(earlier);
             QTRY_VERIFY(visibleTexts(earlier).contains(QStringLiteral("Global (1)")));
-            QTest::mouseClick(earlier->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
+            QTest::mouseClick(
+                earlier->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
             QCoro::waitFor(std::move(first));
         }
         if (cloudFails)
-            m_h->fx->cloud->failures.push_back(CloudError{0, {}, QStringLiteral("Host unreachable"), {}, false});
+            m_h->fx->cloud->failures.push_back(
+                CloudError{0, {}, QStringLiteral("Host unreachable"), {}, false});
         QWidget* sheet = nullptr;
         answerWith([&sheet](QWidget* content) -> std::optional<QVariant> {
             sheet = content;
@@ -653,28 +687,32 @@ private Q_SLOTS:
         QVERIFY(texts.contains(QStringLiteral("Local (1)")));
         QVERIFY(texts.contains(QStringLiteral("Loading the company's templates...")));
         if (cloudFails && readBefore) {
-            QTRY_VERIFY(visibleTexts(sheet).contains(
-                QStringLiteral("The company's templates could not be loaded. Those shown were read earlier.")));
+            QTRY_VERIFY(visibleTexts(sheet).contains(QStringLiteral(
+                "The company's templates could not be loaded. Those shown were read earlier.")));
             texts = visibleTexts(sheet);
-            QVERIFY(texts.contains(QStringLiteral("Global (1)")) && texts.contains(QStringLiteral("Company 30ft")));
+            QVERIFY(texts.contains(QStringLiteral("Global (1)"))
+                && texts.contains(QStringLiteral("Company 30ft")));
             QVERIFY(texts.contains(QStringLiteral("2 templates available")));
             QVERIFY(savePicture(QStringLiteral("area_template_picker_company_failed_kept.png")));
-            QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
+            QTest::mouseClick(
+                sheet->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
             QCoro::waitFor(std::move(picking));
             return;
         }
         if (cloudFails) {
-            QTRY_VERIFY(visibleTexts(sheet).contains(
-                QStringLiteral("The company's templates could not be loaded. Only this audit's templates are shown.")));
+            QTRY_VERIFY(visibleTexts(sheet).contains(QStringLiteral(
+                "The company's templates could not be loaded. Only this audit's templates are shown.")));
             QVERIFY(visibleTexts(sheet).contains(QStringLiteral("1 template available")));
             QVERIFY(savePicture(QStringLiteral("area_template_picker_company_failed.png")));
-            QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
+            QTest::mouseClick(
+                sheet->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
             QCoro::waitFor(std::move(picking));
             return;
         }
         QTRY_VERIFY(visibleTexts(sheet).contains(QStringLiteral("Global (1)")));
         texts = visibleTexts(sheet);
-        QVERIFY(texts.contains(QStringLiteral("2 templates available")) && texts.contains(QStringLiteral("Company 30ft")));
+        QVERIFY(texts.contains(QStringLiteral("2 templates available"))
+            && texts.contains(QStringLiteral("Company 30ft")));
         QVERIFY(savePicture(QStringLiteral("area_template_picker.png")));
         // A template whose data is no record ends in the notice and creates nothing.
         QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("template_row_1")), Qt::LeftButton);
@@ -689,7 +727,8 @@ private Q_SLOTS:
         const Fixture first = screen->state().fixtures.first();
         QSignalSpy changed(screen, &AreaDetailScreen::stateChanged);
         QCoro::Task<> opening = screen->openFixture(first.id);
-        QCOMPARE(m_h->navigator->currentLocation(), AppRoutes::fixtureLocation("audit-1", m_h->fx->interiorId, first.id));
+        QCOMPARE(m_h->navigator->currentLocation(),
+            AppRoutes::fixtureLocation("audit-1", m_h->fx->interiorId, first.id));
         m_h->navigator->pop(QVariant(false));
         QCoro::waitFor(std::move(opening));
         QCOMPARE(changed.count(), 0);
@@ -725,7 +764,9 @@ private Q_SLOTS:
         QTest::qWait(50);
         const QRect shown(scroll->viewport()->mapFromGlobal(card->mapToGlobal(QPoint(0, 0))), card->size());
         QVERIFY2(scroll->viewport()->rect().contains(shown),
-            qPrintable(QStringLiteral("card at %1, viewport %2 high").arg(shown.top()).arg(scroll->viewport()->height())));
+            qPrintable(QStringLiteral("card at %1, viewport %2 high")
+                           .arg(shown.top())
+                           .arg(scroll->viewport()->height())));
     }
 
     // Back in the foreground the screen reads the area again: a fixture written meanwhile shows.
@@ -733,8 +774,8 @@ private Q_SLOTS:
     {
         AreaDetailScreen* screen = open(m_h->fx->interiorId);
         const qsizetype before = screen->state().fixtures.size();
-        m_h->fx->fixtures.insertFixture(Fixture{.areaId = m_h->fx->interiorId, .roomName = QStringLiteral("Written meanwhile"),
-            .quantity = 1});
+        m_h->fx->fixtures.insertFixture(Fixture{
+            .areaId = m_h->fx->interiorId, .roomName = QStringLiteral("Written meanwhile"), .quantity = 1});
         Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
         QTest::qWait(20);
         QCOMPARE(screen->state().fixtures.size(), before);
@@ -762,7 +803,8 @@ private Q_SLOTS:
         const QString areaId = m_h->fx->exteriorId;
         for (int i = 0; i < 3; ++i) {
             m_h->fx->poles.insertPole(lotPole(areaId, QStringLiteral("Pole %1").arg(i), 1));
-            m_h->fx->fixtures.insertFixture(Fixture{.areaId = areaId, .roomName = QStringLiteral("Gate %1").arg(i)});
+            m_h->fx->fixtures.insertFixture(
+                Fixture{.areaId = areaId, .roomName = QStringLiteral("Gate %1").arg(i)});
         }
         AreaDetailScreen* screen = open(areaId);
         screen->selectTab(isPole ? AreaDetailScreen::Tab::poles : AreaDetailScreen::Tab::fixtures);
@@ -788,8 +830,9 @@ private Q_SLOTS:
             announced << (change ? change->id : QStringLiteral("whole state"));
         });
 
-        QCoro::Task<> opening = isPole ? screen->openPole(isNew ? std::nullopt : std::optional(pole.id))
-                                       : screen->openFixture(isNew ? std::nullopt : std::optional(fixture.id));
+        QCoro::Task<> opening = isPole
+            ? screen->openPole(isNew ? std::nullopt : std::optional(pole.id))
+            : screen->openFixture(isNew ? std::nullopt : std::optional(fixture.id));
         // What the editor's save leaves in the database.
         QString savedId;
         QStringList expected;
@@ -993,7 +1036,8 @@ private Q_SLOTS:
         QTest::newRow("unset, exterior, no surge, no texts")
             << false << QStringList{"—", "—", "—"} << QStringList{"Exterior"};
         QTest::newRow("custom voltage, plain other, interior with surge, texts")
-            << true << QStringList{"208V/3", "Other", "Single Phase"} << QStringList{"Interior", "Surge Protected"};
+            << true << QStringList{"208V/3", "Other", "Single Phase"}
+            << QStringList{"Interior", "Surge Protected"};
     }
     void panelPageShowsTheRatings()
     {
@@ -1015,7 +1059,8 @@ private Q_SLOTS:
         QVERIFY(screen->addMenuLabels().isEmpty());
         QVERIFY(texts(screen, "area_panel_ratings").contains(QStringLiteral("PANEL RATINGS")));
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(screen->findChild<PlainLabel*>(QStringLiteral("area_panel_value_%1").arg(i))->fullText(), values.at(i));
+            QCOMPARE(screen->findChild<PlainLabel*>(QStringLiteral("area_panel_value_%1").arg(i))->fullText(),
+                values.at(i));
         const QStringList header = texts(screen, "area_panel_header");
         for (const QString& chip : QStringList{"Interior", "Exterior", "Surge Protected"})
             QCOMPARE(header.contains(chip), chips.contains(chip));
@@ -1046,19 +1091,23 @@ private Q_SLOTS:
                 QTimer::singleShot(0, take, [take] { QTest::mouseClick(take, Qt::LeftButton); });
             return std::nullopt;
         });
-        QTest::mouseClick(screen->findChild<TintedBox*>(QStringLiteral("area_panel_add_photo")), Qt::LeftButton);
+        QTest::mouseClick(
+            screen->findChild<TintedBox*>(QStringLiteral("area_panel_add_photo")), Qt::LeftButton);
         QTRY_COMPARE(screen->state().area->panelPhotoUrls.size(), 2);
         QTRY_VERIFY(!snackText().isEmpty());
         QCoro::waitFor(screen->addPanelPhotos(PhotoSource::camera));
         const QStringList photos = screen->state().area->panelPhotoUrls;
         QCOMPARE(photos.size(), 3);
         for (int i = 0; i < 3; ++i)
-            QVERIFY2(photos.at(i).contains(QStringLiteral("_PANEL_00%1_").arg(i + 1)), qPrintable(photos.at(i)));
+            QVERIFY2(
+                photos.at(i).contains(QStringLiteral("_PANEL_00%1_").arg(i + 1)), qPrintable(photos.at(i)));
         QCOMPARE(m_h->fx->database.areaById(m_h->fx->panelId)->panelPhotoUrls, photos);
         QCOMPARE(m_h->photos->pendingCount(), 3);
         QVERIFY(!texts(screen, "area_panel_photos").contains(QStringLiteral("No photos yet")));
         for (int i = 0; i < 3; ++i)
-            QTRY_COMPARE(screen->findChild<QWidget*>(QStringLiteral("area_panel_photo_%1").arg(i))->findChild<PhotoTile*>()->shows(),
+            QTRY_COMPARE(screen->findChild<QWidget*>(QStringLiteral("area_panel_photo_%1").arg(i))
+                             ->findChild<PhotoTile*>()
+                             ->shows(),
                 PhotoTile::Shows::localImage);
         QVERIFY(savePicture(QStringLiteral("area_panel_photos.png")));
 
@@ -1157,8 +1206,10 @@ private Q_SLOTS:
         QTRY_COMPARE(viewer->findChild<PhotoTile*>()->shows(), PhotoTile::Shows::localImage);
         QTest::qWait(300);
         QVERIFY(savePicture(QStringLiteral("area_panel_photo_viewer.png")));
-        QTest::mouseClick(viewer->findChild<TintedBox*>(QStringLiteral("area_panel_photo_viewer_close")), Qt::LeftButton);
-        QTRY_VERIFY(!ModalRoute::topmost(m_h->window.get()) || ModalRoute::topmost(m_h->window.get())->isClosing());
+        QTest::mouseClick(
+            viewer->findChild<TintedBox*>(QStringLiteral("area_panel_photo_viewer_close")), Qt::LeftButton);
+        QTRY_VERIFY(
+            !ModalRoute::topmost(m_h->window.get()) || ModalRoute::topmost(m_h->window.get())->isClosing());
     }
 
     void readOnlyPanelOffersNoChanges()
@@ -1233,7 +1284,9 @@ private Q_SLOTS:
         const QRect lastOnScreen(last->mapTo(screen, QPoint()), last->size());
         const QRect menuOnScreen(menu->mapTo(screen, QPoint()), menu->size());
         QVERIFY2(!lastOnScreen.intersects(menuOnScreen),
-            qPrintable(QStringLiteral("card to %1, menu from %2").arg(lastOnScreen.bottom()).arg(menuOnScreen.top())));
+            qPrintable(QStringLiteral("card to %1, menu from %2")
+                           .arg(lastOnScreen.bottom())
+                           .arg(menuOnScreen.top())));
     }
 
     void backWithNothingBelowGoesHome()
@@ -1257,7 +1310,8 @@ private Q_SLOTS:
         m_h->fx->database.database().exec(QStringLiteral("DROP TABLE pole_floods"));
         m_h->fx->database.database().exec(QStringLiteral("DROP TABLE poles"));
         AreaDetailScreen* broken = open(m_h->fx->exteriorId);
-        QTRY_VERIFY(texts(broken, "area_message_page").contains(QStringLiteral("This area could not be loaded.")));
+        QTRY_VERIFY(
+            texts(broken, "area_message_page").contains(QStringLiteral("This area could not be loaded.")));
         QVERIFY(savePicture(QStringLiteral("area_load_failed.png")));
         QTest::mouseClick(broken->findChild<QWidget*>(QStringLiteral("area_back")), Qt::LeftButton);
         QCOMPARE(m_h->navigator->depth(), 2);

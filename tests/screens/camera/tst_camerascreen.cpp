@@ -118,7 +118,8 @@ QCoro::Task<> awaitCapture(QWidget* from, std::shared_ptr<Capture> into)
 bool multimediaLoaded()
 {
 #ifdef Q_OS_WIN
-    return GetModuleHandleW(L"Qt6Multimedia.dll") != nullptr || GetModuleHandleW(L"Qt6Multimediad.dll") != nullptr;
+    return GetModuleHandleW(L"Qt6Multimedia.dll") != nullptr
+        || GetModuleHandleW(L"Qt6Multimediad.dll") != nullptr;
 #else
     void* handle = dlopen("libQt6Multimedia.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (handle)
@@ -155,8 +156,9 @@ class TestCameraScreen : public QObject
         m_realCamera = realCamera;
         std::vector<ProviderOverride> overrides;
         if (!realCamera) {
-            overrides.push_back(cameraBackendFactoryProvider.overrideWithValue(
-                CameraController::BackendFactory([this](QString*) { return std::make_unique<FakeCamera>(m_log); })));
+            overrides.push_back(
+                cameraBackendFactoryProvider.overrideWithValue(CameraController::BackendFactory(
+                    [this](QString*) { return std::make_unique<FakeCamera>(m_log); })));
         }
         m_providers = std::make_unique<ProviderContainer>(std::move(overrides));
         m_window = std::make_unique<QWidget>();
@@ -165,7 +167,8 @@ class TestCameraScreen : public QObject
             {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
                 {AppRoutes::camera, RouteTransition::FadeSlide,
                     [](const ScreenContext& c) -> QWidget* { return new CameraScreen(c); }},
-                {QStringLiteral("/editor"), RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }}},
+                {QStringLiteral("/editor"), RouteTransition::Fade,
+                    [](const ScreenContext&) { return new QWidget; }}},
             transitions, m_window.get());
         auto* layout = new QVBoxLayout(m_window.get());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -213,7 +216,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ready");
         QTest::newRow("no camera") << QStringList{} << QString() << "No cameras found" << false;
         QTest::newRow("one camera") << QStringList{"Front"} << QString() << QString() << true;
-        QTest::newRow("camera refuses") << QStringList{"Front"} << "busy" << "Camera error: busy" << false;
+        QTest::newRow("camera refuses") << QStringList{"Front"} << "busy"
+                                        << "Camera error: busy" << false;
     }
     void startingTheCamera()
     {
@@ -309,11 +313,14 @@ private Q_SLOTS:
     {
         host(false);
         auto result = m_navigator->pushPage(AppRoutes::camera);
-        QTRY_VERIFY(screen() && screen()->findChild<PlainLabel*>(QStringLiteral("camera_error"))->isVisible());
+        QTRY_VERIFY(
+            screen() && screen()->findChild<PlainLabel*>(QStringLiteral("camera_error"))->isVisible());
         CameraScreen* camera = screen();
-        QCOMPARE(camera->findChild<PlainLabel*>(QStringLiteral("camera_error"))->text(), QStringLiteral("No cameras found"));
+        QCOMPARE(camera->findChild<PlainLabel*>(QStringLiteral("camera_error"))->text(),
+            QStringLiteral("No cameras found"));
         QVERIFY(!camera->findChild<QToolButton*>(QStringLiteral("camera_switch"))->isVisible());
-        QCOMPARE(camera->findChild<QLabel*>(QStringLiteral("camera_title"))->text(), QStringLiteral("Take Photo"));
+        QCOMPARE(
+            camera->findChild<QLabel*>(QStringLiteral("camera_title"))->text(), QStringLiteral("Take Photo"));
         auto* retry = camera->findChild<QPushButton*>(QStringLiteral("camera_retry"));
         QVERIFY(retry->isVisible());
         QTRY_VERIFY(retry->hasFocus());
@@ -324,7 +331,8 @@ private Q_SLOTS:
         QTest::keyClick(retry, Qt::Key_Space);
         QVERIFY(camera->findChild<ShutterButton*>(QStringLiteral("camera_shutter"))->isVisible());
         QVERIFY(camera->findChild<QToolButton*>(QStringLiteral("camera_switch"))->isVisible());
-        QCOMPARE(camera->findChild<QToolButton*>(QStringLiteral("camera_switch"))->toolTip(), QStringLiteral("Switch Camera"));
+        QCOMPARE(camera->findChild<QToolButton*>(QStringLiteral("camera_switch"))->toolTip(),
+            QStringLiteral("Switch Camera"));
     }
 
     void aPictureIsHandedToTheCaller()
@@ -334,7 +342,8 @@ private Q_SLOTS:
         m_log->answerCaptureAtOnce = true;
         auto capture = std::make_shared<Capture>();
         auto running = awaitCapture(m_navigator->currentPage(), capture);
-        QTRY_VERIFY(screen() && screen()->findChild<ShutterButton*>(QStringLiteral("camera_shutter"))->isVisible());
+        QTRY_VERIFY(
+            screen() && screen()->findChild<ShutterButton*>(QStringLiteral("camera_shutter"))->isVisible());
         auto* shutter = screen()->findChild<ShutterButton*>(QStringLiteral("camera_shutter"));
         QTRY_VERIFY(shutter->hasFocus());
         auto* preview = screen()->findChild<QLabel*>(QStringLiteral("fake_preview"));
@@ -367,9 +376,10 @@ private Q_SLOTS:
         m_log->answerCaptureAtOnce = true;
         m_navigator->pushPage(QStringLiteral("/editor"));
         AreaFormSheet::Services services;
-        services.files = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = m_dir->filePath("Documents")});
-        DatabaseService database(
-            DatabaseService::Options{m_dir->filePath(QStringLiteral("db")), m_dir->filePath(QStringLiteral("old"))});
+        services.files = std::make_shared<PhotoFiles>(
+            PhotoFiles::Options{.documentsFolder = m_dir->filePath("Documents")});
+        DatabaseService database(DatabaseService::Options{
+            m_dir->filePath(QStringLiteral("db")), m_dir->filePath(QStringLiteral("old"))});
         ProviderContainer tileProviders({localDbProvider.overrideWithValue(&database),
             photoFilesProvider.overrideWithValue(services.files)});
         services.tiles = photoTileServices(tileProviders);
@@ -384,7 +394,8 @@ private Q_SLOTS:
             return std::nullopt;
         });
         auto showing = [](QWidget* from, AreaFormSheet::Services s) -> QCoro::Task<> {
-            auto shown = showAreaFormSheet(from, std::move(s), QStringLiteral("audit-1"), QStringLiteral("Plaza"), std::nullopt);
+            auto shown = showAreaFormSheet(
+                from, std::move(s), QStringLiteral("audit-1"), QStringLiteral("Plaza"), std::nullopt);
             co_await shown;
         }(m_navigator->currentPage(), services);
         QTRY_VERIFY(sheet && sheet->isVisible());
@@ -401,7 +412,8 @@ private Q_SLOTS:
             && screen()->isAncestorOf(m_window->childAt(m_window->rect().center())));
         if (cameras.isEmpty()) {
             QTRY_VERIFY(screen()->findChild<PlainLabel*>(QStringLiteral("camera_error"))->isVisible());
-            QCOMPARE(screen()->findChild<PlainLabel*>(QStringLiteral("camera_error"))->text(), QStringLiteral("No cameras found"));
+            QCOMPARE(screen()->findChild<PlainLabel*>(QStringLiteral("camera_error"))->text(),
+                QStringLiteral("No cameras found"));
             save("camera_from_sheet_no_camera.png");
             QTest::keyClick(m_window.get(), Qt::Key_Escape);
         } else {
@@ -490,7 +502,8 @@ private Q_SLOTS:
         m_navigator->pushPage(AppRoutes::camera);
         const auto decided = [this] {
             return screen()
-                && (screen()->controller().state().errorMessage || screen()->controller().state().isInitialized);
+                && (screen()->controller().state().errorMessage
+                    || screen()->controller().state().isInitialized);
         };
         QTRY_VERIFY_WITH_TIMEOUT(decided(), 10000);
         QVERIFY(multimediaLoaded());

@@ -1,10 +1,10 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "ui/collaboration/LiveViewerStack.h"
-#include "ui/widgets/AvatarPalette.h"
 #include "screens/home/HomeTexts.h"
 #include "screens/home/ViewerBubbles.h"
+#include "ui/collaboration/LiveViewerStack.h"
+#include "ui/widgets/AvatarPalette.h"
 
 // The small pieces of the audit cards whose rules a person notices when they are wrong: letters,
 // colours, how many bubbles, the counted texts and the badge widths.

@@ -43,7 +43,8 @@ TintedBox* headerOfLabels(const QString& name, const QString& details)
     auto* chip = new TintedBox(AppColors::withAlpha(kChipColour, 0.12), Qt::transparent, 4, box);
     auto* chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(8, 3, 8, 3);
-    chipRow->addWidget(makePlainLabel(QStringLiteral("Draft"), AppFonts::sansFont(11, 600), kChipColour, chip));
+    chipRow->addWidget(
+        makePlainLabel(QStringLiteral("Draft"), AppFonts::sansFont(11, 600), kChipColour, chip));
     chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     header->addWidget(chip, 0, Qt::AlignTop);
     return box;
@@ -99,19 +100,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("details");
         QTest::addColumn<int>("width");
-        QTest::newRow("short, wide card") << "Depot 12" << "Retail · 105 Harbor Blvd · Acme Ports" << 600;
-        QTest::newRow("name on two lines")
-            << "Riverside Plaza Garage and the North Parking Structure" << "Parking Lot" << 420;
+        QTest::newRow("short, wide card") << "Depot 12"
+                                          << "Retail · 105 Harbor Blvd · Acme Ports" << 600;
+        QTest::newRow("name on two lines") << "Riverside Plaza Garage and the North Parking Structure"
+                                           << "Parking Lot" << 420;
         QTest::newRow("name cut on its second line")
             << "Riverside Plaza Garage, North Parking Structure, Levels One to Six and the Roof Deck"
             << "Parking Lot · 1200 Riverside Avenue Northwest · Riverside Municipal Parking Authority" << 380;
-        QTest::newRow("line feeds in the texts") << "Depot\nNorth\nYard" << "Acme\nWest\r\nSouth" << 500;
-        QTest::newRow("no details") << "Depot 12" << "" << 500;
+        QTest::newRow("line feeds in the texts") << "Depot\nNorth\nYard"
+                                                 << "Acme\nWest\r\nSouth" << 500;
+        QTest::newRow("no details") << "Depot 12"
+                                    << "" << 500;
         QTest::newRow("a word wider than the card") << "Supercalifragilisticexpialidociousdepotnorthyard"
-                                                     << "Retail" << 260;
-        QTest::newRow("markup shown as typed") << "Harbor <b>Yard</b> &amp; Pier" << "<i>Acme</i>" << 500;
+                                                    << "Retail" << 260;
+        QTest::newRow("markup shown as typed") << "Harbor <b>Yard</b> &amp; Pier"
+                                               << "<i>Acme</i>" << 500;
         QTest::newRow("right to left") << QString::fromUtf8("מחסן צפון") << "Retail" << 500;
-        QTest::newRow("narrow card") << "Oak Street Elementary" << "Educational · 101 Harbor Blvd" << 200;
+        QTest::newRow("narrow card") << "Oak Street Elementary"
+                                     << "Educational · 101 Harbor Blvd" << 200;
     }
     void headerDrawsAsItsLabels()
     {
@@ -164,9 +170,9 @@ private Q_SLOTS:
         QTest::newRow("grey with an icon") << "Edit" << uint(AppIcons::edit)
                                            << BoxButtonStyle{AppColors::card, Qt::transparent,
                                                   AppColors::textSecondary, 20, 13, 500, 16, 10};
-        QTest::newRow("solid, no icon") << "Start Collaboration" << uint(AppIcons::none)
-                                        << BoxButtonStyle{AppColors::gold, AppColors::gold, QColor(0xFF, 0xFF, 0xFF),
-                                               6, 12, 600, 12, 7};
+        QTest::newRow("solid, no icon")
+            << "Start Collaboration" << uint(AppIcons::none)
+            << BoxButtonStyle{AppColors::gold, AppColors::gold, QColor(0xFF, 0xFF, 0xFF), 6, 12, 600, 12, 7};
     }
     void buttonDrawsAsTheBoxButton()
     {

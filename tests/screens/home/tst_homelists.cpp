@@ -5,17 +5,17 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "ui/widgets/PlainLabel.h"
+#include "core/records/SearchMatch.h"
 #include "screens/home/CardCache.h"
 #include "screens/home/CardItems.h"
 #include "screens/home/HomeListsView.h"
 #include "screens/home/LazyCardList.h"
 #include "screens/home/MyAuditCard.h"
-#include "core/records/SearchMatch.h"
 #include "screens/home/TeamAuditCard.h"
 #include "screens/home/ViewerAvatarStack.h"
 #include "support/VisibleTexts.h"
 #include "ui/collaboration/LiveBadge.h"
+#include "ui/widgets/PlainLabel.h"
 
 namespace {
 Project own(const QString& name, AuditStatus status, std::optional<QString> client = std::nullopt,
@@ -72,7 +72,8 @@ QStringList groupHeaders(const HomeListsView& view)
 // A click on the audit's name, which the card draws itself.
 void clickName(PaintedBox* card)
 {
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->item(QStringLiteral("audit_name"))->geometry().center());
+    QTest::mouseClick(
+        card, Qt::LeftButton, {}, card->item(QStringLiteral("audit_name"))->geometry().center());
 }
 
 QStringList cardNames(const QWidget& view, const QString& cardName)
@@ -130,8 +131,9 @@ private Q_SLOTS:
         QFETCH(QStringList, names);
         QFETCH(QString, read);
         QWidget parent;
-        QWidget* shown = widget == QLatin1String("stack") ? static_cast<QWidget*>(new ViewerAvatarStack(names, &parent))
-                                                         : new LiveBadge(names, &parent);
+        QWidget* shown = widget == QLatin1String("stack")
+            ? static_cast<QWidget*>(new ViewerAvatarStack(names, &parent))
+            : new LiveBadge(names, &parent);
         QCOMPARE(toolTipAsRead(shown), read);
     }
     // Between the moment a person aims and the click, another device opens the audit: the card and
@@ -156,7 +158,8 @@ private Q_SLOTS:
             for (MyAuditCard* card : shown.view->findChildren<MyAuditCard*>()) {
                 if (card->isVisible() && card->projectId() == audit) {
                     auto* widget = card->findChild<QWidget*>(QString::fromLatin1(button));
-                    return widget ? QRect(widget->mapTo(shown.view.get(), QPoint()), widget->size()) : QRect();
+                    return widget ? QRect(widget->mapTo(shown.view.get(), QPoint()), widget->size())
+                                  : QRect();
                 }
             }
             return QRect();
@@ -167,7 +170,8 @@ private Q_SLOTS:
         const QRect mallDelete = place(mall.id, "audit_delete");
         QVERIFY(aimed.isValid() && depotDelete.isValid() && mallDelete.isValid());
 
-        input.viewersByAudit = {{depot.id, {QStringLiteral("Carla Diaz")}}, {mall.id, {QStringLiteral("Dan Wu")}}};
+        input.viewersByAudit
+            = {{depot.id, {QStringLiteral("Carla Diaz")}}, {mall.id, {QStringLiteral("Dan Wu")}}};
         shown.view->setInput(input);
         shown.view->fillTo(4000);
         QCoreApplication::processEvents();
@@ -202,12 +206,14 @@ private Q_SLOTS:
         Shown flipped(input);
         QCOMPARE(cardNames(*flipped.view, "my_audit_card"), QStringList{"School"});
 
-        // Only the newest held while the rest is read: the groups say what is stored, the cards are those held.
+        // Only the newest held while the rest is read: the groups say what is stored, the cards are those
+        // held.
         input.completedCollapsed = true;
         input.inProgressCollapsed = false;
         input.ownCounts = AuditVisibility::StatusCounts{4812, 2406};
         Shown partial(input);
-        QCOMPARE(groupHeaders(*partial.view), (QStringList{"In Progress: 4812 audits", "Completed: 2406 audits"}));
+        QCOMPARE(
+            groupHeaders(*partial.view), (QStringList{"In Progress: 4812 audits", "Completed: 2406 audits"}));
         QCOMPARE(cardNames(*partial.view, "my_audit_card"), (QStringList{"Depot", "Mall", "Clinic"}));
         QVERIFY(texts(partial.view.get(), QString()).contains(QStringLiteral("7218")));
     }
@@ -309,11 +315,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("query");
-        QTest::newRow("upper-case field") << "NORTH DEPOT" << "depot";
-        QTest::newRow("at the end") << "Depot" << "pot";
-        QTest::newRow("query longer than the field") << "Depot" << "depot 1";
-        QTest::newRow("empty field") << "" << "a";
-        QTest::newRow("only A to Z are lowered") << "A@Z[" << "a`z{";
+        QTest::newRow("upper-case field") << "NORTH DEPOT"
+                                          << "depot";
+        QTest::newRow("at the end") << "Depot"
+                                    << "pot";
+        QTest::newRow("query longer than the field") << "Depot"
+                                                     << "depot 1";
+        QTest::newRow("empty field") << ""
+                                     << "a";
+        QTest::newRow("only A to Z are lowered") << "A@Z["
+                                                 << "a`z{";
         QTest::newRow("accented field") << QString::fromUtf8("ÉCOLE Nord") << QString::fromUtf8("école");
         QTest::newRow("a sign that lowers to ASCII") << QString::fromUtf8("\u212AIOSK") << "kiosk";
         QTest::newRow("sharp s is not ss") << QString::fromUtf8("Straße") << "strasse";
@@ -482,7 +493,8 @@ private Q_SLOTS:
         input.teamAudits = {team(QStringLiteral("Harbor\nDecks\nEast"), QStringLiteral("Ana"),
             QStringLiteral("Port\nAuthority\nWest"))};
         Shown shown(input);
-        const QList<QWidget*> cards = {shown.view->findChild<MyAuditCard*>(), shown.view->findChild<TeamAuditCard*>()};
+        const QList<QWidget*> cards
+            = {shown.view->findChild<MyAuditCard*>(), shown.view->findChild<TeamAuditCard*>()};
         for (QWidget* card : cards) {
             QVERIFY(card);
             for (const char* name : {"audit_name", "audit_details"}) {
@@ -491,7 +503,10 @@ private Q_SLOTS:
                 const int lines = static_cast<int>(text->shownText().count(QLatin1Char('\n'))) + 1;
                 QVERIFY2(lines <= 2, qPrintable(text->shownText()));
                 QVERIFY2(text->geometry().height() >= lines * QFontMetrics(text->font()).lineSpacing(),
-                    qPrintable(QStringLiteral("%1: %2 lines in %3 px").arg(name).arg(lines).arg(text->geometry().height())));
+                    qPrintable(QStringLiteral("%1: %2 lines in %3 px")
+                                   .arg(name)
+                                   .arg(lines)
+                                   .arg(text->geometry().height())));
             }
         }
     }
@@ -647,8 +662,7 @@ private Q_SLOTS:
         QStringList keys;
         for (int i = 0; i < kRows; ++i)
             keys << QStringLiteral("again-%1").arg(i);
-        list->setRows(
-            keys,
+        list->setRows(keys,
             [](int i, QWidget* parent) -> QWidget* {
                 auto* card = new QLabel(QString::number(i), parent);
                 card->setObjectName(QStringLiteral("row"));

@@ -3,18 +3,18 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "ui/theme/AppTheme.h"
+#include "core/controllers/HomeScreenController.h"
 #include "core/database/Database.h"
 #include "core/services/AuditListProviders.h"
-#include "ui/overlays/ModalRoute.h"
-#include "ui/overlays/Overlays.h"
-#include "ui/collaboration/LiveSessionSheet.h"
-#include "core/controllers/HomeScreenController.h"
 #include "core/tasks/Detached.h"
-#include "support/TestLog.h"
 #include "screens/home/HomeHeader.h"
 #include "screens/home/HomeScreen.h"
+#include "support/TestLog.h"
 #include "support/home/HomeFixture.h"
+#include "ui/collaboration/LiveSessionSheet.h"
+#include "ui/overlays/ModalRoute.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/widgets/AppLogo.h"
 #include "ui/widgets/PlainLabel.h"
 
@@ -25,7 +25,8 @@ QStringList visibleTexts(const QWidget* root)
     QStringList texts;
     for (const QLabel* label : root->findChildren<QLabel*>()) {
         if (label->isVisibleTo(root) && !label->text().isEmpty()) {
-            texts << QString(label->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')); // as read, across lines
+            texts << QString(label->text())
+                         .replace(QLatin1Char('\n'), QLatin1Char(' ')); // as read, across lines
         }
     }
     // A widget that paints its own texts names them in its "shownTexts" property.
@@ -89,8 +90,7 @@ private Q_SLOTS:
             HomeFixture::teamAudit("t-3", "Stadium Concourse", "Dan Wu", AuditStatus::completed)};
         HomeScreen* home = fixture.open({900, 1500});
         QVERIFY(home);
-        fixture.presence->publish(
-            {{"Carla Diaz", "dev-carla", "t-1"}, {"Dan Wu", "dev-dan", std::nullopt}});
+        fixture.presence->publish({{"Carla Diaz", "dev-carla", "t-1"}, {"Dan Wu", "dev-dan", std::nullopt}});
         QTRY_VERIFY(home->liveStarted());
         fixture.settle();
         // Expanding one creator group shows its cards; the others stay folded.
@@ -124,7 +124,8 @@ private Q_SLOTS:
         fixture.saveSettings(fixture.signedIn());
         const Project viewed = fixture.addAudit("Harbor Depot", AuditStatus::inProgress,
             {.address = QString("12 Harbor Blvd"), .clientName = "Acme Ports", .allowTeamEditing = true});
-        fixture.addAudit("Harbor Logistics Yard, North Parking Structure, Levels One to Six and the Roof Deck",
+        fixture.addAudit(
+            "Harbor Logistics Yard, North Parking Structure, Levels One to Six and the Roof Deck",
             AuditStatus::draft,
             {.address = QString("1200 Harbor Avenue Northwest, Building C, Loading Docks Four to Nine"),
                 .clientName = "Harbor Municipal Parking and Logistics Authority"});
@@ -133,7 +134,8 @@ private Q_SLOTS:
         live.allowTeamEditing = true;
         live.isCollaborationActive = true;
         live.city = "Springfield";
-        fixture.live->current = {live, HomeFixture::teamAudit("t-2", "Harbor Dock", "Dan Wu", AuditStatus::completed)};
+        fixture.live->current
+            = {live, HomeFixture::teamAudit("t-2", "Harbor Dock", "Dan Wu", AuditStatus::completed)};
         HomeScreen* home = fixture.open({900, 1500});
         QVERIFY(home);
         fixture.presence->publish({{"Carla Diaz", "dev-carla", viewed.id}, {"Dan Wu", "dev-dan", "t-1"}});
@@ -144,9 +146,11 @@ private Q_SLOTS:
         saved(fixture.window.get(), "home_search_results.png");
 
         const QStringList texts = visibleTexts(fixture.window.get());
-        for (const char* expected : {"Harbor Depot", "Viewing: Carla Diaz", "Start Collaboration", "Harbor Pier 7",
-                 "Collaboration active", "Carla Diaz", "Dan Wu", "Active now", "Completed", "Draft"}) {
-            QVERIFY2(texts.contains(expected), qPrintable("missing: " + QString(expected) + " in " + texts.join(" | ")));
+        for (const char* expected :
+            {"Harbor Depot", "Viewing: Carla Diaz", "Start Collaboration", "Harbor Pier 7",
+                "Collaboration active", "Carla Diaz", "Dan Wu", "Active now", "Completed", "Draft"}) {
+            QVERIFY2(texts.contains(expected),
+                qPrintable("missing: " + QString(expected) + " in " + texts.join(" | ")));
         }
         // On a narrow window the long names and details wrap and are cut on their second line.
         fixture.window->resize(420, 1500);
@@ -254,8 +258,7 @@ private Q_SLOTS:
         fixture.cloud->tables["companies"] = {QJsonObject{
             {"id", "c-acme"}, {"billing_mode", "prepaid"}, {"prepaid_credits", 0}, {"audit_rate", 49.6}}};
         HomeScreen* home = fixture.open({900, 1000});
-        fixture.presence->publish(
-            {{"Carla Diaz", "dev-carla", "t-1"}, {"Dan Wu", "dev-dan", std::nullopt}});
+        fixture.presence->publish({{"Carla Diaz", "dev-carla", "t-1"}, {"Dan Wu", "dev-dan", std::nullopt}});
         QTRY_VERIFY(home->liveStarted());
         fixture.settle();
 
@@ -439,7 +442,7 @@ private Q_SLOTS:
             const QRect onWindow(action->mapTo(fixture.window.get(), QPoint()), action->size());
             QVERIFY2(fixture.window->rect().contains(onWindow), name);
             QVERIFY2(!onWindow.intersects(QRect(header->findChild<QWidget*>(QStringLiteral("app_wordmark"))
-                                                      ->mapTo(fixture.window.get(), QPoint()),
+                                                    ->mapTo(fixture.window.get(), QPoint()),
                          header->findChild<QWidget*>(QStringLiteral("app_wordmark"))->size())),
                 name);
         }
@@ -454,7 +457,8 @@ private:
         auto* byline = window->findChild<PlainLabel*>(QStringLiteral("app_wordmark_byline"));
         QVERIFY(byline->isVisible());
         QVERIFY(!byline->geometry().intersects(title->geometry()));
-        auto* logo = window->findChild<QWidget*>(QStringLiteral("app_wordmark"))->findChild<AppLogoPicture*>();
+        auto* logo
+            = window->findChild<QWidget*>(QStringLiteral("app_wordmark"))->findChild<AppLogoPicture*>();
         QVERIFY(logo && logo->isVisible());
     }
 };

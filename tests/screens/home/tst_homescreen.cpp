@@ -6,34 +6,34 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include "cloud/sync/SupabaseAuditCloudClient.h"
-#include "core/settings/AppSettings.h"
-#include "core/repositories/ProjectRepository.h"
-#include "core/services/AuditListProviders.h"
-#include "core/services/CoreProviders.h"
-#include "ui/router/AppRoutes.h"
-#include "ui/widgets/DeleteConfirmationDialog.h"
-#include "ui/widgets/PlainLabel.h"
 #include "cloud/backend/AuthClient.h"
 #include "cloud/backend/BackendClient.h"
 #include "cloud/backend/SupabaseClient.h"
-#include "ui/overlays/ModalRoute.h"
-#include "ui/overlays/Overlays.h"
-#include "ui/overlays/SnackBarHost.h"
+#include "cloud/sync/SupabaseAuditCloudClient.h"
 #include "core/controllers/HomeScreenController.h"
+#include "core/repositories/ProjectRepository.h"
+#include "core/services/AuditListProviders.h"
+#include "core/services/CoreProviders.h"
+#include "core/settings/AppSettings.h"
 #include "core/tasks/Detached.h"
-#include "support/TestLog.h"
 #include "screens/home/HomeScreen.h"
 #include "screens/home/MyAuditCard.h"
 #include "screens/home/TeamAuditDetailsSheet.h"
-#include "ui/widgets/TintedBox.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestClient.h"
 #include "support/FocusWalk.h"
+#include "support/TestLog.h"
 #include "support/VisibleTexts.h"
 #include "support/home/HomeFixture.h"
 #include "support/services/FakeConnectivityMonitor.h"
 #include "support/services/FakeSyncEngine.h"
+#include "ui/overlays/ModalRoute.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/overlays/SnackBarHost.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/TintedBox.h"
 
 namespace {
 void tap(QWidget* widget)
@@ -446,7 +446,8 @@ private Q_SLOTS:
             << false << "prepaid" << QJsonValue() << QStringList{"prepaid_credits_notice"} << false;
         QTest::newRow("prepaid, one left")
             << false << "prepaid" << QJsonValue(1) << QStringList{"project_form_sheet"} << false;
-        QTest::newRow("usage") << false << "usage" << QJsonValue(0) << QStringList{"project_form_sheet"} << false;
+        QTest::newRow("usage") << false << "usage" << QJsonValue(0) << QStringList{"project_form_sheet"}
+                               << false;
         // A failed read (or a missing row) is no reason to keep the auditor from working.
         QTest::newRow("billing unreadable")
             << false << "prepaid" << QJsonValue(0) << QStringList{"project_form_sheet"} << true;
@@ -606,9 +607,11 @@ private Q_SLOTS:
         HomeFixture fixture;
         fixture.saveSettings(fixture.signedIn());
         const Project depot = fixture.addAudit("Depot", AuditStatus::inProgress,
-            {.allowTeamEditing = true, .isCollaborationActive = true, .activeCollaborationId = QString("1765000000000")});
-        fixture.cloud->tables["acme_projects"]
-            = {depot.toCloudRow(depot.deviceId.value_or(QString()), QString("Ana Lopez"), depot.creatorUserId)};
+            {.allowTeamEditing = true,
+                .isCollaborationActive = true,
+                .activeCollaborationId = QString("1765000000000")});
+        fixture.cloud->tables["acme_projects"] = {
+            depot.toCloudRow(depot.deviceId.value_or(QString()), QString("Ana Lopez"), depot.creatorUserId)};
         Modals modals;
         modals.answer = [](QWidget*) { return std::optional<QVariant>(true); };
         fixture.open();
@@ -621,7 +624,8 @@ private Q_SLOTS:
         QTRY_COMPARE(modals.opened, QStringList{"end_collaboration_dialog"});
         if (pullFails) {
             QTRY_COMPARE(snackText(fixture.window.get()),
-                QString("The team's changes could not be pulled, so the live session stays open: Host unreachable"));
+                QString("The team's changes could not be pulled, so the live session stays open: Host "
+                        "unreachable"));
             QVERIFY(fixture.database->projectById(depot.id)->isCollaborationActive);
             QVERIFY(visible(fixture.window.get(), "audit_end_collaboration"));
             return;
@@ -761,8 +765,8 @@ private Q_SLOTS:
     {
         HomeFixture fixture;
         fixture.saveSettings(fixture.signedIn());
-        const Project depot = fixture.addAudit(QStringLiteral("Depot"), AuditStatus::inProgress,
-            {.allowTeamEditing = true});
+        const Project depot
+            = fixture.addAudit(QStringLiteral("Depot"), AuditStatus::inProgress, {.allowTeamEditing = true});
         fixture.addAudit(QStringLiteral("Harbor"), AuditStatus::completed);
         fixture.lastOpened->save({depot.id, depot.name, false});
         HomeScreen* home = fixture.open({900, 1400});
@@ -792,9 +796,10 @@ private Q_SLOTS:
         QVERIFY(newAudit);
         QList<MyAuditCard*> cards = home->findChildren<MyAuditCard*>();
         QVERIFY(!cards.isEmpty());
-        MyAuditCard* last = *std::max_element(cards.begin(), cards.end(), [home](MyAuditCard* a, MyAuditCard* b) {
-            return a->mapTo(home, QPoint()).y() < b->mapTo(home, QPoint()).y();
-        });
+        MyAuditCard* last
+            = *std::max_element(cards.begin(), cards.end(), [home](MyAuditCard* a, MyAuditCard* b) {
+                  return a->mapTo(home, QPoint()).y() < b->mapTo(home, QPoint()).y();
+              });
         const QRect button(newAudit->mapTo(home, QPoint()), newAudit->size());
         for (const char* name : {"audit_edit", "audit_delete"}) {
             auto* action = last->findChild<QWidget*>(QString::fromLatin1(name));
@@ -869,7 +874,8 @@ private Q_SLOTS:
         // More than the list shows at once.
         QList<Collaborator> online;
         for (int i = 0; i < 12; ++i) {
-            online.append({QStringLiteral("Member %1").arg(i), QStringLiteral("dev-%1").arg(i), std::nullopt});
+            online.append(
+                {QStringLiteral("Member %1").arg(i), QStringLiteral("dev-%1").arg(i), std::nullopt});
         }
         fixture.presence->publish(online);
         fixture.settle();
@@ -970,11 +976,13 @@ private Q_SLOTS:
             << SyncStatus::idle << false << false << true << "Not synced yet";
         QTest::newRow("started offline, the engine still idle")
             << SyncStatus::idle << true << false << false << "Offline - will sync when connected";
-        QTest::newRow("synced, then new entries") << SyncStatus::success << true << true << true
-                                                  << "1 change waiting to sync";
-        QTest::newRow("synced, nothing waiting") << SyncStatus::idle << true << false << true << "Cloud synced";
+        QTest::newRow("synced, then new entries")
+            << SyncStatus::success << true << true << true << "1 change waiting to sync";
+        QTest::newRow("synced, nothing waiting")
+            << SyncStatus::idle << true << false << true << "Cloud synced";
         QTest::newRow("run complete") << SyncStatus::success << true << false << true << "Sync complete";
-        QTest::newRow("run failed") << SyncStatus::error << true << true << true << "Sync failed - tap to retry";
+        QTest::newRow("run failed") << SyncStatus::error << true << true << true
+                                    << "Sync failed - tap to retry";
     }
 
     void syncIndicatorShowsOnlyWhatTheEngineSaw()
@@ -985,8 +993,8 @@ private Q_SLOTS:
         QFETCH(bool, online);
         QFETCH(QString, tooltip);
         HomeFixture fixture;
-        fixture.saveSettings(fixture.signedIn(
-            {.lastSyncAt = everSynced ? std::optional<QDateTime>(QDateTime::currentDateTime()) : std::nullopt}));
+        fixture.saveSettings(fixture.signedIn({.lastSyncAt
+            = everSynced ? std::optional<QDateTime>(QDateTime::currentDateTime()) : std::nullopt}));
         fixture.addAudit("Depot", AuditStatus::inProgress);
         if (!waiting) {
             for (const SyncQueueEntry& entry : fixture.local.queue.pending())
@@ -1005,7 +1013,8 @@ private Q_SLOTS:
         QTRY_COMPARE(visible(fixture.window.get(), "sync_status_indicator")->toolTip(), tooltip);
     }
 
-    // "Sync failed - tap to retry" is reached and pressed from the keyboard too; the other states are no stop.
+    // "Sync failed - tap to retry" is reached and pressed from the keyboard too; the other states are no
+    // stop.
     void failedSyncIsRetriedByKeyboard_data()
     {
         QTest::addColumn<SyncStatus>("status");
@@ -1035,8 +1044,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
         const QImage unfocused = indicator->grab().toImage();
         indicator->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(visiblyChanged(unfocused, indicator->grab().toImage()) >= indicator->width() + indicator->height());
-        QVERIFY(fixture.window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/home_sync_retry_focused.png")));
+        QTRY_VERIFY(visiblyChanged(unfocused, indicator->grab().toImage())
+            >= indicator->width() + indicator->height());
+        QVERIFY(fixture.window->grab().save(
+            QStringLiteral(VORDA_TEST_OUTPUT_DIR "/home_sync_retry_focused.png")));
         const int before = engine->runs;
         QTest::keyClick(indicator, Qt::Key_Return);
         QTRY_COMPARE(engine->runs, before + 1);

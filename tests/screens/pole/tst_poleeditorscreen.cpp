@@ -1,17 +1,17 @@
-#include <QElapsedTimer>
-#include <QApplication>
-#include <QCompleter>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -19,17 +19,23 @@
 
 #include "core/photos/PhotoFiles.h"
 #include "core/providers/ProviderContainer.h"
+#include "core/records/EditorRules.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/PoleFloodRepository.h"
-#include "core/settings/CurrentCompany.h"
 #include "core/services/CoreProviders.h"
-#include "core/records/EditorRules.h"
 #include "core/services/ServiceProviders.h"
+#include "core/settings/CurrentCompany.h"
 #include "screens/pole/AssignFixturesSheet.h"
 #include "screens/pole/AssignedFixtureCard.h"
 #include "screens/pole/PoleEditorScreen.h"
 #include "screens/pole/PoleFloodRow.h"
 #include "screens/pole/PolePhotosSection.h"
+#include "support/FocusWalk.h"
+#include "support/VisibleTexts.h"
+#include "support/screens/ScreenHarness.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakeSyncEngine.h"
+#include "support/services/GatedImageAnalysis.h"
 #include "ui/editor/MultiSelectChipGroup.h"
 #include "ui/editor/NumberInput.h"
 #include "ui/editor/SelectableChip.h"
@@ -45,15 +51,8 @@
 #include "ui/widgets/AppBar.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/PlainLabel.h"
-#include "support/FocusWalk.h"
-#include "support/screens/ScreenHarness.h"
-#include "support/VisibleTexts.h"
-#include "support/services/FakeLiveSyncService.h"
-#include "support/services/FakeSyncEngine.h"
-#include "support/services/GatedImageAnalysis.h"
 
 using Text = PoleEditorController::Text;
-
 
 class TestPoleEditorScreen : public QObject
 {
@@ -73,7 +72,8 @@ class TestPoleEditorScreen : public QObject
 
     PoleEditorScreen* open(const std::optional<QString>& poleId, bool cloud = false)
     {
-        m_result = m_h->navigator->pushPage(AppRoutes::poleLocation(QStringLiteral("audit-1"), m_h->fx->exteriorId, poleId, cloud));
+        m_result = m_h->navigator->pushPage(
+            AppRoutes::poleLocation(QStringLiteral("audit-1"), m_h->fx->exteriorId, poleId, cloud));
         return qobject_cast<PoleEditorScreen*>(m_h->navigator->currentPage());
     }
 
@@ -96,8 +96,14 @@ class TestPoleEditorScreen : public QObject
     // A stored pole with two floods (with settings away from the defaults) and two assigned fixtures.
     Pole seedPole()
     {
-        Pole p {.areaId = m_h->fx->exteriorId, .spaceName = QStringLiteral("North Yard"), .material = PoleMaterial::steel,
-            .shape = PoleShape::square, .width = 6, .height = 25.0, .headsPerPole = 2, .headWattage = 150,
+        Pole p{.areaId = m_h->fx->exteriorId,
+            .spaceName = QStringLiteral("North Yard"),
+            .material = PoleMaterial::steel,
+            .shape = PoleShape::square,
+            .width = 6,
+            .height = 25.0,
+            .headsPerPole = 2,
+            .headWattage = 150,
             .quantity = 2};
         p.poleMountingOptions = {PoleMountingOption::tenon, PoleMountingOption::other};
         p.customPoleMountingOption = QStringLiteral("Davit arm");
@@ -109,13 +115,23 @@ class TestPoleEditorScreen : public QObject
         p.floodsPerPole = 2;
         m_h->fx->poles.insertPole(p);
         PoleFloodRepository floods(m_h->fx->queue);
-        floods.insertFlood(PoleFlood {.poleId = p.id, .technology = PoleLightTechnology::metalHalide, .wattage = 400});
-        floods.insertFlood(PoleFlood {.poleId = p.id, .voltage = PoleVoltage::other, .customVoltage = QStringLiteral("440V")});
+        floods.insertFlood(
+            PoleFlood{.poleId = p.id, .technology = PoleLightTechnology::metalHalide, .wattage = 400});
+        floods.insertFlood(PoleFlood{
+            .poleId = p.id, .voltage = PoleVoltage::other, .customVoltage = QStringLiteral("440V")});
         for (const char* room : {"Gate light", "Sign"}) {
-            Fixture f {.areaId = m_h->fx->exteriorId, .roomName = QString::fromUtf8(room), .fixtureType = FixtureType::wallPack,
-                .quantity = 1, .lampTechnology = LampTechnology::led, .lampsPerFixture = 1,
-                .colorTemperature = ColorTemperature::k4000, .wattage = 40, .mountingType = MountingType::wall,
-                .mountingSurface = MountingSurface::concrete, .controlType = ControlType::photocell, .voltage = Voltage::v120};
+            Fixture f{.areaId = m_h->fx->exteriorId,
+                .roomName = QString::fromUtf8(room),
+                .fixtureType = FixtureType::wallPack,
+                .quantity = 1,
+                .lampTechnology = LampTechnology::led,
+                .lampsPerFixture = 1,
+                .colorTemperature = ColorTemperature::k4000,
+                .wattage = 40,
+                .mountingType = MountingType::wall,
+                .mountingSurface = MountingSurface::concrete,
+                .controlType = ControlType::photocell,
+                .voltage = Voltage::v120};
             f.poleId = p.id;
             m_h->fx->fixtures.insertFixture(f);
         }
@@ -189,16 +205,18 @@ private Q_SLOTS:
         QVERIFY(screen);
         QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
         const QStringList texts = visibleTexts(screen);
-        for (const char* expected : {"Add Pole", "Save as Template", "Save Pole", "Documentation Photos", "Pole ID#",
-                 "Location", "Area / Space *", "Pole Specs", "Pole Material", "Circumference", "Pole Mounting", "Straight Arm",
-                 "Pole Heads", "Emergency", "Sensors", "Pole Floods", "No floods added", "Add Flood", "Base", "Condition",
-                 "Photocells", "Assigned Fixtures", "No fixtures assigned to this pole", "Assign", "Notes"}) {
+        for (const char* expected : {"Add Pole", "Save as Template", "Save Pole", "Documentation Photos",
+                 "Pole ID#", "Location", "Area / Space *", "Pole Specs", "Pole Material", "Circumference",
+                 "Pole Mounting", "Straight Arm", "Pole Heads", "Emergency", "Sensors", "Pole Floods",
+                 "No floods added", "Add Flood", "Base", "Condition", "Photocells", "Assigned Fixtures",
+                 "No fixtures assigned to this pole", "Assign", "Notes"}) {
             QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
         }
         QVERIFY(!texts.contains(QStringLiteral("Width")));
         QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_space"))->text(), QStringLiteral("North"));
         QVERIFY(save(QStringLiteral("pole_editor_new.png"), m_h->window.get()));
-        QVERIFY(save(QStringLiteral("pole_editor_new_full.png"), screen->findChild<QWidget*>(QStringLiteral("pole_form_body"))));
+        QVERIFY(save(QStringLiteral("pole_editor_new_full.png"),
+            screen->findChild<QWidget*>(QStringLiteral("pole_form_body"))));
 
         // By keyboard: type the height, Tab on, save.
         QLineEdit* height = find<QLineEdit>(screen, QStringLiteral("pole_form_height"));
@@ -207,7 +225,8 @@ private Q_SLOTS:
         QCOMPARE(height->text(), QStringLiteral("25.5"));
         QCOMPARE(screen->controller()->text(Text::height), QStringLiteral("25.5"));
         QTest::keyClick(height, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), find<QLineEdit>(screen, QStringLiteral("pole_form_mounting_height")));
+        QCOMPARE(QApplication::focusWidget(),
+            find<QLineEdit>(screen, QStringLiteral("pole_form_mounting_height")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(m_result->isDone());
         QCOMPARE(m_result->value(), QVariant(true));
@@ -227,17 +246,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString digits = QStringLiteral("Whole numbers only: digits 0-9");
         const QString decimal = QStringLiteral("Numbers only: digits and one point");
-        QTest::newRow("height, letter last") << "pole_form_height" << "25a" << "" << "25" << decimal;
-        QTest::newRow("height, comma last") << "pole_form_height" << "25," << "" << "25" << decimal;
-        QTest::newRow("height, second point") << "pole_form_height" << "2.5.1" << "" << "2.51" << decimal;
-        QTest::newRow("quantity, point last") << "pole_form_quantity" << "3." << "" << "3" << digits;
-        QTest::newRow("wattage, unit last") << "pole_form_wattage" << "150W" << "" << "150" << decimal;
-        QTest::newRow("wattage, pasted with a comma") << "pole_form_wattage" << "" << "12,5" << "" << decimal;
-        QTest::newRow("wattage, pasted with a blank") << "pole_form_wattage" << "4" << "00 W" << "4" << decimal;
-        QTest::newRow("quantity, more than it keeps") << "pole_form_quantity" << "21474836470" << "" << "2147483647"
-                                                      << QStringLiteral("Too many digits to keep");
-        QTest::newRow("height, sixteen digits") << "pole_form_height" << "" << "1234567890123456" << ""
-                                                << QStringLiteral("Too many digits to keep");
+        QTest::newRow("height, letter last") << "pole_form_height"
+                                             << "25a"
+                                             << ""
+                                             << "25" << decimal;
+        QTest::newRow("height, comma last") << "pole_form_height"
+                                            << "25,"
+                                            << ""
+                                            << "25" << decimal;
+        QTest::newRow("height, second point") << "pole_form_height"
+                                              << "2.5.1"
+                                              << ""
+                                              << "2.51" << decimal;
+        QTest::newRow("quantity, point last") << "pole_form_quantity"
+                                              << "3."
+                                              << ""
+                                              << "3" << digits;
+        QTest::newRow("wattage, unit last") << "pole_form_wattage"
+                                            << "150W"
+                                            << ""
+                                            << "150" << decimal;
+        QTest::newRow("wattage, pasted with a comma") << "pole_form_wattage"
+                                                      << ""
+                                                      << "12,5"
+                                                      << "" << decimal;
+        QTest::newRow("wattage, pasted with a blank") << "pole_form_wattage"
+                                                      << "4"
+                                                      << "00 W"
+                                                      << "4" << decimal;
+        QTest::newRow("quantity, more than it keeps")
+            << "pole_form_quantity"
+            << "21474836470"
+            << ""
+            << "2147483647" << QStringLiteral("Too many digits to keep");
+        QTest::newRow("height, sixteen digits") << "pole_form_height"
+                                                << ""
+                                                << "1234567890123456"
+                                                << "" << QStringLiteral("Too many digits to keep");
     }
     void aNumberFieldRefusesWhatItCannotStore()
     {
@@ -374,7 +419,8 @@ private Q_SLOTS:
         QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
         QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_form_save")), Qt::LeftButton);
         QVERIFY(screen->controller()->isSaving());
-        m_h->leave(byEscape, screen->findChild<AppBar*>(QStringLiteral("pole_form_app_bar"))->findChild<QToolButton*>());
+        m_h->leave(byEscape,
+            screen->findChild<AppBar*>(QStringLiteral("pole_form_app_bar"))->findChild<QToolButton*>());
         QTRY_VERIFY(m_result->isDone());
         QCOMPARE(m_result->value(), QVariant(true));
         QCOMPARE(m_h->fx->database.polesOfArea(m_h->fx->exteriorId).size(), before + 1);
@@ -385,7 +431,8 @@ private Q_SLOTS:
     {
         makeHarness({200, 180});
         m_h->engine->runTime = std::chrono::milliseconds(60);
-        m_h->navigator->pushPage(AppRoutes::fixtureLocation(QStringLiteral("audit-1"), m_h->fx->exteriorId, QStringLiteral("f1"), false));
+        m_h->navigator->pushPage(AppRoutes::fixtureLocation(
+            QStringLiteral("audit-1"), m_h->fx->exteriorId, QStringLiteral("f1"), false));
         QTRY_VERIFY(!m_h->navigator->isAnimating());
         PoleEditorScreen* screen = open(std::nullopt, true);
         QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
@@ -418,11 +465,14 @@ private Q_SLOTS:
         QVERIFY(!find<PlainLabel>(screen, QStringLiteral("pole_form_space_error")));
         QTest::keyClick(quantity, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(find<PlainLabel>(screen, QStringLiteral("pole_form_space_error")));
-        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_form_space_error"))->fullText(), QStringLiteral("Required"));
-        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_form_quantity_error"))->fullText(), QStringLiteral("Min 1"));
+        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_form_space_error"))->fullText(),
+            QStringLiteral("Required"));
+        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_form_quantity_error"))->fullText(),
+            QStringLiteral("Min 1"));
         QVERIFY(!m_result->isDone());
         QCOMPARE(m_h->fx->database.polesOfArea(m_h->fx->exteriorId).size(), before);
-        QVERIFY(save(QStringLiteral("pole_editor_required.png"), screen->findChild<QWidget*>(QStringLiteral("pole_section_location"))));
+        QVERIFY(save(QStringLiteral("pole_editor_required.png"),
+            screen->findChild<QWidget*>(QStringLiteral("pole_section_location"))));
         clear(space);
         QTest::keyClicks(space, QStringLiteral("Yard"));
         clear(quantity);
@@ -439,8 +489,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("spaceToo");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("why");
-        QTest::newRow("quantity only") << false << "pole_form_quantity" << "Not saved: Pole Quantity: Min 1";
-        QTest::newRow("space and quantity") << true << "pole_form_space" << "Not saved: Area / Space: Required";
+        QTest::newRow("quantity only") << false << "pole_form_quantity"
+                                       << "Not saved: Pole Quantity: Min 1";
+        QTest::newRow("space and quantity") << true << "pole_form_space"
+                                            << "Not saved: Area / Space: Required";
     }
     void aRefusedSaveShowsTheFirstInvalidField()
     {
@@ -463,10 +515,12 @@ private Q_SLOTS:
         auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("pole_form_scroll"));
         scroll->ensureWidgetVisible(notes);
         QLineEdit* invalid = find<QLineEdit>(screen, first);
-        QVERIFY(!scroll->viewport()->rect().contains(QRect(invalid->mapTo(scroll->viewport(), QPoint()), invalid->size())));
+        QVERIFY(!scroll->viewport()->rect().contains(
+            QRect(invalid->mapTo(scroll->viewport(), QPoint()), invalid->size())));
         QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_form_save")), Qt::LeftButton);
         QTRY_VERIFY(invalid->hasFocus());
-        QVERIFY(scroll->viewport()->rect().contains(QRect(invalid->mapTo(scroll->viewport(), QPoint()), invalid->size())));
+        QVERIFY(scroll->viewport()->rect().contains(
+            QRect(invalid->mapTo(scroll->viewport(), QPoint()), invalid->size())));
         QTRY_COMPARE(SnackBarHost::of(m_h->window.get())->currentText(), why);
         QVERIFY(save(QStringLiteral("pole_editor_refused_save.png"), m_h->window.get()));
         QVERIFY(!m_result->isDone());
@@ -486,7 +540,8 @@ private Q_SLOTS:
         QAbstractItemView* list = space->completer()->popup();
         QTRY_VERIFY(list->isVisible());
         QVERIFY(save(QStringLiteral("pole_editor_space_suggestions.png"), m_h->window.get()));
-        const QString panelFault = ScreenHarness::suggestionPanelFault(list, QStringLiteral("pole_space_suggestions.png"));
+        const QString panelFault
+            = ScreenHarness::suggestionPanelFault(list, QStringLiteral("pole_space_suggestions.png"));
         QVERIFY2(panelFault.isEmpty(), qPrintable(panelFault));
         const QPoint aimed = quantity->mapToGlobal(QPoint(quantity->width() - 8, quantity->height() / 2));
         QTest::mouseClick(list, Qt::LeftButton, {}, list->mapFromGlobal(aimed));
@@ -505,8 +560,9 @@ private Q_SLOTS:
         PoleEditorScreen* screen = open(std::nullopt);
         PoleEditorController* c = screen->controller();
         const QString label = picture(QStringLiteral("LABEL"), QColor(0x33, 0x66, 0x99));
-        const QStringList picks {picture(QStringLiteral("ONE"), QColor(0x99, 0x33, 0x33)),
-            picture(QStringLiteral("TWO"), QColor(0x33, 0x99, 0x33)), picture(QStringLiteral("THREE"), QColor(0x66, 0x33, 0x99))};
+        const QStringList picks{picture(QStringLiteral("ONE"), QColor(0x99, 0x33, 0x33)),
+            picture(QStringLiteral("TWO"), QColor(0x33, 0x99, 0x33)),
+            picture(QStringLiteral("THREE"), QColor(0x66, 0x33, 0x99))};
         PhotoSources labelSources;
         labelSources.capture = [label](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return label; };
         labelSources.pick = [](QWidget*) { return QStringList(); };
@@ -529,7 +585,8 @@ private Q_SLOTS:
             return QVariant();
         });
         QVERIFY(!find<QWidget>(screen, QStringLiteral("pole_part_number")));
-        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_photo_count"))->fullText(), QStringLiteral("0"));
+        QCOMPARE(
+            find<PlainLabel>(screen, QStringLiteral("pole_photo_count"))->fullText(), QStringLiteral("0"));
 
         press(find<QWidget>(screen, QStringLiteral("pole_label_add")));
         QTRY_VERIFY(c->isAnalyzingLabel());
@@ -537,8 +594,9 @@ private Q_SLOTS:
         QVERIFY(find<QWidget>(screen, QStringLiteral("pole_label_photo")));
         const QString stored = *c->form().polePhotoUrl;
         QVERIFY(stored.startsWith(QDir(m_h->documentsFolder()).absolutePath() + QStringLiteral("/pole_")));
-        QCOMPARE(m_h->analysis->asked, QStringList {stored});
-        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_part_number_text"))->fullText(), QStringLiteral("Analyzing image..."));
+        QCOMPARE(m_h->analysis->asked, QStringList{stored});
+        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_part_number_text"))->fullText(),
+            QStringLiteral("Analyzing image..."));
         // While the reading runs the strip does not open the dialog.
         press(find<QWidget>(screen, QStringLiteral("pole_part_number")));
         QVERIFY(!modals.contains(QStringLiteral("pole_part_number_dialog")));
@@ -548,12 +606,14 @@ private Q_SLOTS:
         m_h->analysis->answers.insert(stored, read);
         m_h->analysis->release(stored);
         QTRY_VERIFY(!c->isAnalyzingLabel());
-        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_part_number_text"))->fullText(), QStringLiteral("P/N: LX-400 | Acme"));
+        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_part_number_text"))->fullText(),
+            QStringLiteral("P/N: LX-400 | Acme"));
         QVERIFY(find<QPushButton>(screen, QStringLiteral("pole_part_number_clear")));
 
         press(find<QWidget>(screen, QStringLiteral("pole_add_photo")));
         QTRY_COMPARE(c->form().photoUrls.size(), 3);
-        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_photo_count"))->fullText(), QStringLiteral("3"));
+        QCOMPARE(
+            find<PlainLabel>(screen, QStringLiteral("pole_photo_count"))->fullText(), QStringLiteral("3"));
         for (int i = 0; i < 3; ++i) {
             QVERIFY(find<QWidget>(screen, QStringLiteral("pole_photo_%1").arg(i)));
         }
@@ -563,27 +623,34 @@ private Q_SLOTS:
         QVERIFY(save(QStringLiteral("pole_editor_photos.png"), m_h->window.get()));
 
         // Enter on a photo opens the preview; its badge removes it, the others keep their order.
-        press(find<QWidget>(screen, QStringLiteral("pole_photo_1"))->findChild<QWidget*>(QStringLiteral("photo_face")));
+        press(find<QWidget>(screen, QStringLiteral("pole_photo_1"))
+                  ->findChild<QWidget*>(QStringLiteral("photo_face")));
         QTRY_VERIFY(modals.contains(QStringLiteral("photo_preview")));
         const QStringList three = c->form().photoUrls;
-        press(find<QWidget>(screen, QStringLiteral("pole_photo_1"))->findChild<QWidget*>(QStringLiteral("photo_remove")));
-        QCOMPARE(c->form().photoUrls, (QStringList {three[0], three[2]}));
-        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_photo_count"))->fullText(), QStringLiteral("2"));
-        QVERIFY(QApplication::focusWidget() && find<QWidget>(screen, QStringLiteral("pole_photo_1"))->isAncestorOf(QApplication::focusWidget()));
+        press(find<QWidget>(screen, QStringLiteral("pole_photo_1"))
+                  ->findChild<QWidget*>(QStringLiteral("photo_remove")));
+        QCOMPARE(c->form().photoUrls, (QStringList{three[0], three[2]}));
+        QCOMPARE(
+            find<PlainLabel>(screen, QStringLiteral("pole_photo_count"))->fullText(), QStringLiteral("2"));
+        QVERIFY(QApplication::focusWidget()
+            && find<QWidget>(screen, QStringLiteral("pole_photo_1"))
+                   ->isAncestorOf(QApplication::focusWidget()));
 
         // The part number: typed text is kept as typed, the clear button removes it.
         press(find<QWidget>(screen, QStringLiteral("pole_part_number")));
         QTRY_COMPARE(c->form().polePartNumber, QStringLiteral("typed "));
         press(find<QPushButton>(screen, QStringLiteral("pole_part_number_clear")));
         QVERIFY(!c->form().polePartNumber);
-        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_part_number_text"))->fullText(), QStringLiteral("Tap to add part number"));
+        QCOMPARE(find<PlainLabel>(screen, QStringLiteral("pole_part_number_text"))->fullText(),
+            QStringLiteral("Tap to add part number"));
 
         QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(m_result->isDone());
         const QList<Pole> poles = m_h->fx->database.polesOfArea(m_h->fx->exteriorId);
-        const auto saved = std::find_if(poles.begin(), poles.end(), [&](const Pole& p) { return p.polePhotoUrl == stored; });
+        const auto saved = std::find_if(
+            poles.begin(), poles.end(), [&](const Pole& p) { return p.polePhotoUrl == stored; });
         QVERIFY(saved != poles.end());
-        QCOMPARE(saved->photoUrls, (QStringList {three[0], three[2]}));
+        QCOMPARE(saved->photoUrls, (QStringList{three[0], three[2]}));
         QCOMPARE(m_h->photos->pendingCount(), 3);
     }
 
@@ -595,7 +662,7 @@ private Q_SLOTS:
         PoleEditorController* c = screen->controller();
         const QString label = picture(QStringLiteral("BLANK"), Qt::darkGray);
         PhotoSources sources;
-        sources.pick = [label](QWidget*) { return QStringList {label}; };
+        sources.pick = [label](QWidget*) { return QStringList{label}; };
         screen->photos()->setPhotoSources(sources, {});
         setModalResponder([](QWidget* content) -> std::optional<QVariant> {
             if (content->objectName() == u"pole_label_photo_sources") {
@@ -611,8 +678,10 @@ private Q_SLOTS:
             QStringLiteral("Tap to add part number"));
         QVERIFY(!find<QWidget>(screen, QStringLiteral("pole_label_retry")));
         QCOMPARE(m_h->analysis->asked.size(), 1);
-        QVERIFY(save(QStringLiteral("pole_editor_label_nothing.png"), screen->findChild<QWidget*>(QStringLiteral("pole_label_card"))));
-        press(find<QWidget>(screen, QStringLiteral("pole_label_photo"))->findChild<QWidget*>(QStringLiteral("photo_remove")));
+        QVERIFY(save(QStringLiteral("pole_editor_label_nothing.png"),
+            screen->findChild<QWidget*>(QStringLiteral("pole_label_card"))));
+        press(find<QWidget>(screen, QStringLiteral("pole_label_photo"))
+                  ->findChild<QWidget*>(QStringLiteral("photo_remove")));
         QVERIFY(!c->form().polePhotoUrl);
         QVERIFY(find<QWidget>(screen, QStringLiteral("pole_label_add")));
         QVERIFY(!find<QWidget>(screen, QStringLiteral("pole_part_number")));
@@ -627,26 +696,30 @@ private Q_SLOTS:
         expandEverything(screen);
         QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
         const QStringList texts = visibleTexts(screen);
-        for (const char* expected : {"Edit Pole", "Width", "Flood 1", "Flood 2", "Metal Halide • 277V • 4000K",
-                 "LED • Other • 4000K", "Custom Voltage", "Gate light", "Sign", "Wall Pack", "Sensors (1)", "Individual", "Circuit",
-                 "Other Damage"}) {
+        for (const char* expected : {"Edit Pole", "Width", "Flood 1", "Flood 2",
+                 "Metal Halide • 277V • 4000K", "LED • Other • 4000K", "Custom Voltage", "Gate light", "Sign",
+                 "Wall Pack", "Sensors (1)", "Individual", "Circuit", "Other Damage"}) {
             QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
         }
         QVERIFY(!texts.contains(QStringLiteral("Circumference")));
-        QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_custom_mounting"))->text(), QStringLiteral("Davit arm"));
-        QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_bottom_circumference"))->text(), QStringLiteral("24\""));
+        QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_custom_mounting"))->text(),
+            QStringLiteral("Davit arm"));
+        QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_bottom_circumference"))->text(),
+            QStringLiteral("24\""));
         QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_height"))->text(), QStringLiteral("25.0"));
         QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_width"))->text(), QStringLiteral("6.0"));
         QCOMPARE(find<QPlainTextEdit>(screen, QStringLiteral("pole_form_notes"))->toPlainText(), *p.notes);
-        auto* mounting = screen->findChild<MultiSelectChipGroup*>(QStringLiteral("pole_form_mounting_options"));
+        auto* mounting
+            = screen->findChild<MultiSelectChipGroup*>(QStringLiteral("pole_form_mounting_options"));
         QVERIFY(mounting->chip(PoleMountingOption::tenon)->isSelected());
         QVERIFY(!mounting->chip(PoleMountingOption::yoke)->isSelected());
         QVERIFY(save(QStringLiteral("pole_editor_existing.png"), m_h->window.get()));
-        QVERIFY(save(QStringLiteral("pole_editor_existing_full.png"), screen->findChild<QWidget*>(QStringLiteral("pole_form_body"))));
+        QVERIFY(save(QStringLiteral("pole_editor_existing_full.png"),
+            screen->findChild<QWidget*>(QStringLiteral("pole_form_body"))));
     }
 
-    // From a phone-wide window to a desktop one every section fits the width: nothing is cut at the right, nothing scrolls
-    // sideways.
+    // From a phone-wide window to a desktop one every section fits the width: nothing is cut at the right,
+    // nothing scrolls sideways.
     void aNarrowWindowFitsEverySection_data()
     {
         QTest::addColumn<int>("width");
@@ -741,7 +814,8 @@ private Q_SLOTS:
         QCOMPARE(next->focusedPart(), PoleFloodRow::Part::header);
         removeByKeyboard(floods[1].id);
         QVERIFY(screen->controller()->floods().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), find<QPushButton>(screen, QStringLiteral("pole_form_add_flood")));
+        QCOMPARE(
+            QApplication::focusWidget(), find<QPushButton>(screen, QStringLiteral("pole_form_add_flood")));
     }
 
     // Tab goes through the form as it reads: a row left to right, then down; the flood rows (made after the
@@ -753,7 +827,8 @@ private Q_SLOTS:
         auto* body = screen->findChild<QWidget*>(QStringLiteral("pole_form_body"));
         QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
         screen->findChildren<PoleFloodRow*>().constLast()->setExpanded(true);
-        const auto stops = tabFrom(find<QLineEdit>(screen, QStringLiteral("pole_form_space")), QStringLiteral("pole_form_notes"), body);
+        const auto stops = tabFrom(find<QLineEdit>(screen, QStringLiteral("pole_form_space")),
+            QStringLiteral("pole_form_notes"), body);
         QStringList names;
         for (const auto& [name, place] : stops) {
             names.append(name);
@@ -763,23 +838,28 @@ private Q_SLOTS:
             const QRect a = stops[i - 1].second;
             const QRect b = stops[i].second;
             const bool below = b.top() >= a.bottom() - 2;
-            const bool rightOnTheLine = b.top() < a.bottom() && a.top() < b.bottom() && b.left() >= a.right() - 2;
+            const bool rightOnTheLine
+                = b.top() < a.bottom() && a.top() < b.bottom() && b.left() >= a.right() - 2;
             QVERIFY2(a == b || a.contains(b) || below || rightOnTheLine,
                 qPrintable(QStringLiteral("%1 then %2").arg(stops[i - 1].first, stops[i].first)));
         }
-        const QStringList inOrder {QStringLiteral("pole_form_fixture_type"), QStringLiteral("pole_form_technology"),
-            QStringLiteral("pole_form_voltage"), QStringLiteral("pole_form_wattage"), QStringLiteral("pole_form_lamp_type"),
+        const QStringList inOrder{QStringLiteral("pole_form_fixture_type"),
+            QStringLiteral("pole_form_technology"), QStringLiteral("pole_form_voltage"),
+            QStringLiteral("pole_form_wattage"), QStringLiteral("pole_form_lamp_type"),
             QStringLiteral("pole_form_lamp_base"), QStringLiteral("pole_form_fixture_part_number"),
-            QStringLiteral("pole_flood_technology"), QStringLiteral("pole_flood_color_temp"), QStringLiteral("pole_form_add_flood"),
-            QStringLiteral("pole_form_photocell_circuit"), QStringLiteral("pole_form_assign"), QStringLiteral("pole_form_notes")};
+            QStringLiteral("pole_flood_technology"), QStringLiteral("pole_flood_color_temp"),
+            QStringLiteral("pole_form_add_flood"), QStringLiteral("pole_form_photocell_circuit"),
+            QStringLiteral("pole_form_assign"), QStringLiteral("pole_form_notes")};
         qsizetype at = -1;
         for (const QString& name : inOrder) {
             const qsizetype next = names.indexOf(name, at + 1);
-            QVERIFY2(next > at, qPrintable(name + QStringLiteral(" out of order in ") + names.join(QLatin1Char(' '))));
+            QVERIFY2(next > at,
+                qPrintable(name + QStringLiteral(" out of order in ") + names.join(QLatin1Char(' '))));
             at = next;
         }
         const qsizetype assign = names.indexOf(QStringLiteral("pole_form_assign"));
-        QCOMPARE(names.mid(assign - 4, 4).filter(QStringLiteral("assigned_fixture_")).size(), 4); // two cards, two stops each
+        QCOMPARE(names.mid(assign - 4, 4).filter(QStringLiteral("assigned_fixture_")).size(),
+            4); // two cards, two stops each
         QCOMPARE(names.count(QStringLiteral("pole_flood_row")), 6); // two rows: header, duplicate, remove
     }
 
@@ -793,7 +873,8 @@ private Q_SLOTS:
         m_h->window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_h->window.get()));
         find<QLineEdit>(screen, QStringLiteral("pole_form_space"))->setFocus(Qt::TabFocusReason);
-        const QStringList hidden = stopsOutOfView(m_h->window.get(), screen->findChild<QScrollArea*>(QStringLiteral("pole_form_scroll")),
+        const QStringList hidden = stopsOutOfView(m_h->window.get(),
+            screen->findChild<QScrollArea*>(QStringLiteral("pole_form_scroll")),
             screen->findChild<QWidget*>(QStringLiteral("pole_form_save_fade")), Qt::Key_Tab, 60);
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));
         find<QLineEdit>(screen, QStringLiteral("pole_form_space"))->setFocus(Qt::TabFocusReason);
@@ -801,7 +882,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!find<QPushButton>(screen, QStringLiteral("pole_form_save"))->graphicsEffect());
         const TabWalk walk = walkTabStops(m_h->window.get(), 150);
         for (const char* name : {"pole_form_add_flood", "pole_form_assign", "pole_form_save"})
-            QVERIFY2(walk.stops.contains(QString::fromLatin1(name)), qPrintable(QString::fromLatin1(name) + u' ' + walk.stops.join(u' ')));
+            QVERIFY2(walk.stops.contains(QString::fromLatin1(name)),
+                qPrintable(QString::fromLatin1(name) + u' ' + walk.stops.join(u' ')));
         // The form itself is no stop: the focus would vanish into it.
         QVERIFY2(!walk.stops.contains(QStringLiteral("pole_form_scroll")), qPrintable(walk.stops.join(u' ')));
         QVERIFY2(walk.unseen.isEmpty(), qPrintable(walk.unseen.join(u' ')));
@@ -822,7 +904,8 @@ private Q_SLOTS:
         QCOMPARE(screen->controller()->form().material, PoleMaterial::other);
         QTRY_VERIFY(find<QLineEdit>(screen, QStringLiteral("pole_form_custom_material")));
         QTest::keyClick(material, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), find<QLineEdit>(screen, QStringLiteral("pole_form_custom_material")));
+        QCOMPARE(QApplication::focusWidget(),
+            find<QLineEdit>(screen, QStringLiteral("pole_form_custom_material")));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Basalt"));
         QCOMPARE(screen->controller()->text(Text::customMaterial), QStringLiteral("Basalt"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -844,7 +927,7 @@ private Q_SLOTS:
         PoleEditorScreen* screen = open(p.id);
         PoleEditorController* c = screen->controller();
         QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
-        auto cards = [screen] { 
+        auto cards = [screen] {
             QList<AssignedFixtureCard*> shown;
             for (AssignedFixtureCard* card : screen->findChildren<AssignedFixtureCard*>()) {
                 if (card->isVisibleTo(screen)) {
@@ -857,11 +940,13 @@ private Q_SLOTS:
         QCOMPARE(cards().size(), 2);
         const QString first = c->assignedFixtures()[0].id;
         QCOMPARE(cards()[0]->fixtureId(), first);
-        QVERIFY(save(QStringLiteral("pole_editor_assigned.png"), screen->findChild<QWidget*>(QStringLiteral("pole_section_assigned"))));
+        QVERIFY(save(QStringLiteral("pole_editor_assigned.png"),
+            screen->findChild<QWidget*>(QStringLiteral("pole_section_assigned"))));
 
         QTest::mouseClick(cards()[0], Qt::LeftButton, {}, QPoint(40, cards()[0]->height() / 2));
         QTRY_COMPARE(m_h->navigator->currentPage()->objectName(),
-            QStringLiteral("editor:") + AppRoutes::fixtureLocation(QStringLiteral("audit-1"), m_h->fx->exteriorId, first, false));
+            QStringLiteral("editor:")
+                + AppRoutes::fixtureLocation(QStringLiteral("audit-1"), m_h->fx->exteriorId, first, false));
         m_h->navigator->pop();
         QTRY_COMPARE(m_h->navigator->currentPage(), screen);
 
@@ -913,7 +998,8 @@ private Q_SLOTS:
             }
             return QStringList();
         };
-        QTRY_COMPARE(shown(), (QStringList {QStringLiteral("Gate light north"), QStringLiteral("Flood Light")}));
+        QTRY_COMPARE(
+            shown(), (QStringList{QStringLiteral("Gate light north"), QStringLiteral("Flood Light")}));
     }
 
     // The assignment changed here is the auditor's until the pole is saved: opening an assigned fixture
@@ -927,8 +1013,12 @@ private Q_SLOTS:
         QCOMPARE(c->assignedFixtures().size(), 2);
         const QString kept = c->assignedFixtures()[0].id;
         c->unassignFixture(c->assignedFixtures()[1].id);
-        Fixture freeOne {.areaId = m_h->fx->exteriorId, .roomName = QStringLiteral("Bollard"), .fixtureType = FixtureType::bollard,
-            .quantity = 1, .lampTechnology = LampTechnology::led, .lampsPerFixture = 1};
+        Fixture freeOne{.areaId = m_h->fx->exteriorId,
+            .roomName = QStringLiteral("Bollard"),
+            .fixtureType = FixtureType::bollard,
+            .quantity = 1,
+            .lampTechnology = LampTechnology::led,
+            .lampsPerFixture = 1};
         m_h->fx->fixtures.insertFixture(freeOne);
         c->loadAreaFixtures();
         QList<Fixture> assigned = c->assignedFixtures();
@@ -959,7 +1049,7 @@ private Q_SLOTS:
         for (const Fixture& f : c->assignedFixtures()) {
             ids << f.id;
         }
-        QCOMPARE(ids, (QStringList {kept, freeOne.id}));
+        QCOMPARE(ids, (QStringList{kept, freeOne.id}));
         QVERIFY(c->hasUnsavedInput());
         QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(m_result->isDone());
@@ -989,7 +1079,8 @@ private Q_SLOTS:
             QVERIFY(row->partRect(PoleFloodRow::Part::remove).isNull());
             QVERIFY(row->partRect(PoleFloodRow::Part::duplicate).isNull());
         }
-        QVERIFY(!screen->findChild<MultiSelectChipGroup*>(QStringLiteral("pole_form_mounting_options"))->isEnabled());
+        QVERIFY(!screen->findChild<MultiSelectChipGroup*>(QStringLiteral("pole_form_mounting_options"))
+                     ->isEnabled());
         // Nothing can be typed into a form that cannot be saved, and there is no Save that only refuses:
         // the form says why instead.
         QVERIFY(!find<QComboBox>(screen, QStringLiteral("pole_form_material"))->isEnabled());
@@ -997,7 +1088,8 @@ private Q_SLOTS:
             QVERIFY2(field->isReadOnly() || !field->isEnabled(), qPrintable(field->objectName()));
         QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("pole_form_save"))->isVisibleTo(screen));
         QCOMPARE(note->fullText(),
-            QStringLiteral("Collaboration must be active to save changes. Ask Demo Member 1 to start a live session."));
+            QStringLiteral(
+                "Collaboration must be active to save changes. Ask Demo Member 1 to start a live session."));
         QVERIFY(!m_result->isDone());
         QVERIFY(save(QStringLiteral("pole_editor_read_only.png"), m_h->window.get()));
     }
@@ -1024,7 +1116,8 @@ private Q_SLOTS:
             QVERIFY(!space->isReadOnly());
             QVERIFY(find<QComboBox>(screen, QStringLiteral("pole_form_material"))->isEnabled());
             QVERIFY(find<QPushButton>(screen, QStringLiteral("pole_form_add_flood"))->isEnabled());
-            QVERIFY(screen->findChild<MultiSelectChipGroup*>(QStringLiteral("pole_form_mounting_options"))->isEnabled());
+            QVERIFY(screen->findChild<MultiSelectChipGroup*>(QStringLiteral("pole_form_mounting_options"))
+                        ->isEnabled());
             for (PoleFloodRow* row : screen->findChildren<PoleFloodRow*>())
                 QVERIFY(!row->partRect(PoleFloodRow::Part::remove).isNull());
         };
@@ -1073,7 +1166,8 @@ private Q_SLOTS:
         m_h->fx->poles.updatePole(pole);
         PoleEditorScreen* screen = open(pole.id);
         QVERIFY(screen);
-        QCOMPARE(find<QLineEdit>(screen, QStringLiteral("pole_form_space"))->text(), QStringLiteral("Bob evil"));
+        QCOMPARE(
+            find<QLineEdit>(screen, QStringLiteral("pole_form_space"))->text(), QStringLiteral("Bob evil"));
         QCOMPARE(find<QPlainTextEdit>(screen, QStringLiteral("pole_form_notes"))->toPlainText(),
             QStringLiteral("Lean north\nsecond line"));
         QVERIFY(!screen->controller()->hasUnsavedInput());
@@ -1094,8 +1188,8 @@ private Q_SLOTS:
         const QString before = material->currentText();
         const auto turn = [material] {
             const QPoint at = material->rect().center();
-            QWheelEvent wheel(at, material->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, material->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(material, &wheel);
         };
         turn();
@@ -1110,7 +1204,8 @@ private Q_SLOTS:
     {
         PoleEditorScreen* screen = open(QStringLiteral("missing pole/?&"));
         QVERIFY(screen);
-        QVERIFY(visibleTexts(screen).contains(QStringLiteral("This pole was not found. It may have been deleted on another device.")));
+        QVERIFY(visibleTexts(screen).contains(
+            QStringLiteral("This pole was not found. It may have been deleted on another device.")));
         QVERIFY(save(QStringLiteral("pole_editor_not_found.png"), m_h->window.get()));
         QTest::mouseClick(find<QPushButton>(screen, QStringLiteral("pole_missing_back")), Qt::LeftButton);
         QTRY_VERIFY(m_result->isDone());
@@ -1137,7 +1232,10 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->controller()->assignedFixtures().size(), 1);
         QCOMPARE(sheets.size(), 1);
         const QString kept = screen->controller()->assignedFixtures().first().id;
-        QTRY_COMPARE(screen->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^assigned_fixture_(?!remove)"))).size(), 1);
+        QTRY_COMPARE(
+            screen->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^assigned_fixture_(?!remove)")))
+                .size(),
+            1);
         QVERIFY(screen->findChild<QWidget*>(QStringLiteral("assigned_fixture_") + kept));
     }
 
@@ -1168,7 +1266,8 @@ private Q_SLOTS:
         auto* row = sheet->findChild<QWidget*>(QStringLiteral("assign_row_") + id);
         const auto leave = [&] {
             if (byEscape)
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet.data(), Qt::Key_Escape);
+                QTest::keyClick(
+                    QApplication::focusWidget() ? QApplication::focusWidget() : sheet.data(), Qt::Key_Escape);
             else
                 QTest::mouseClick(row, Qt::BackButton);
         };
@@ -1194,12 +1293,13 @@ private Q_SLOTS:
     {
         const Pole p = seedPole();
         PoleEditorScreen* screen = open(p.id);
-        auto* sheet = new AssignFixturesSheet(screen->controller()->assignmentCandidates(), {}, m_h->window.get());
+        auto* sheet
+            = new AssignFixturesSheet(screen->controller()->assignmentCandidates(), {}, m_h->window.get());
         sheet->toggle(screen->controller()->assignmentCandidates().first().id);
         sheet->setGeometry(0, 0, 720, 900);
         sheet->show();
         QVERIFY(save(QStringLiteral("pole_assign_fixtures.png"), sheet));
-        QCOMPARE(sheet->chosenIds(), QStringList {screen->controller()->assignmentCandidates().first().id});
+        QCOMPARE(sheet->chosenIds(), QStringList{screen->controller()->assignmentCandidates().first().id});
         delete sheet;
         auto* empty = new AssignFixturesSheet({}, {}, m_h->window.get());
         QStringList labels;

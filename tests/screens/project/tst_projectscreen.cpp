@@ -1,59 +1,58 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QImage>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <QImage>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "core/repositories/PhotoUploadQueue.h"
-#include "ui/theme/AppFonts.h"
-#include "ui/router/AppRoutes.h"
-#include "ui/theme/AppTheme.h"
+#include "cloud/lookup/LookupProviders.h"
+#include "core/controllers/AreaFormController.h"
+#include "core/controllers/ProjectDetailController.h"
+#include "core/controllers/ProjectFormController.h"
 #include "core/database/Database.h"
 #include "core/database/Statement.h"
-#include "core/services/CoreProviders.h"
-#include "core/controllers/ProjectDetailController.h"
-#include "core/services/ServiceProviders.h"
-#include "ui/widgets/DeleteConfirmationDialog.h"
-#include "ui/widgets/FadeInOnMount.h"
-#include "ui/widgets/KeyedList.h"
-#include "ui/widgets/PhosphorIcon.h"
-#include "ui/widgets/PlainLabel.h"
-#include "ui/widgets/TintedBox.h"
-#include "cloud/lookup/LookupProviders.h"
-#include "ui/overlays/Overlays.h"
-#include "ui/overlays/SnackBarHost.h"
 #include "core/providers/ProviderContainer.h"
-#include "ui/router/Navigator.h"
-#include "ui/collaboration/CollaborationBanner.h"
-#include "ui/collaboration/CollaborationDialogs.h"
-#include "ui/collaboration/LiveBadge.h"
-#include "ui/collaboration/LiveSessionSheet.h"
-#include "ui/overlays/ModalRoute.h"
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/ServiceProviders.h"
 #include "screens/project/AreaCard.h"
-#include "core/controllers/AreaFormController.h"
-#include "core/controllers/ProjectFormController.h"
-#include "ui/projectform/ProjectFormSheet.h"
 #include "screens/project/ProjectNotesView.h"
 #include "screens/project/ProjectScreen.h"
-#include "ui/areaform/AreaFormSheet.h"
 #include "support/AuditFixture.h"
 #include "support/FocusWalk.h"
 #include "support/VisibleTexts.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"
+#include "ui/areaform/AreaFormSheet.h"
+#include "ui/collaboration/CollaborationBanner.h"
+#include "ui/collaboration/CollaborationDialogs.h"
+#include "ui/collaboration/LiveBadge.h"
+#include "ui/collaboration/LiveSessionSheet.h"
+#include "ui/overlays/ModalRoute.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/overlays/SnackBarHost.h"
+#include "ui/projectform/ProjectFormSheet.h"
+#include "ui/router/AppRoutes.h"
+#include "ui/router/Navigator.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/KeyedList.h"
+#include "ui/widgets/PhosphorIcon.h"
+#include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/TintedBox.h"
 
 namespace {
 
@@ -433,7 +432,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("asked");
-        QTest::newRow("Add Area") << QStringLiteral("project_add_area") << QStringLiteral("New Interior Area");
+        QTest::newRow("Add Area") << QStringLiteral("project_add_area")
+                                  << QStringLiteral("New Interior Area");
         QTest::newRow("Complete") << QStringLiteral("project_complete") << QStringLiteral("Complete Audit?");
     }
     void enterPressesTheFocusedButton()
@@ -448,7 +448,8 @@ private Q_SLOTS:
         pressed->setFocus(Qt::TabFocusReason);
         QTest::keyClick(pressed, Qt::Key_Return);
         QTRY_COMPARE(m_answered.size(), 1);
-        QVERIFY2(visibleTexts(m_answered.first()).contains(asked), qPrintable(visibleTexts(m_answered.first()).join(u'|')));
+        QVERIFY2(visibleTexts(m_answered.first()).contains(asked),
+            qPrintable(visibleTexts(m_answered.first()).join(u'|')));
     }
 
     void enterConfirmsTheCompletion()
@@ -662,8 +663,10 @@ private Q_SLOTS:
         auto task = screen->deleteArea(area);
         // Once the dialog has faded in, with the focus on its first button.
         QTRY_VERIFY(!ModalRoute::openRoutes(m_window.get()).isEmpty()
-            && ModalRoute::openRoutes(m_window.get()).first()->content()->isAncestorOf(
-                QApplication::focusWidget()));
+            && ModalRoute::openRoutes(m_window.get())
+                   .first()
+                   ->content()
+                   ->isAncestorOf(QApplication::focusWidget()));
         for (int i = 0; i < tabs; ++i)
             QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
         QTest::keyClick(m_window->windowHandle(), then);
@@ -690,7 +693,8 @@ private Q_SLOTS:
             auto* form = qobject_cast<AreaFormSheet*>(content);
             if (!form)
                 return QVariant();
-            QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("area_form_name")), QStringLiteral("Warehouse Floor"));
+            QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("area_form_name")),
+                QStringLiteral("Warehouse Floor"));
             QTimer::singleShot(0, form, [form] {
                 QTest::mouseClick(
                     form->findChild<QPushButton*>(QStringLiteral("area_form_save")), Qt::LeftButton);
@@ -725,14 +729,16 @@ private Q_SLOTS:
         m_fx->seedAudit();
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
         m_fx->database.database().exec(
-            QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(refused));
+            QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                .arg(refused));
         QPointer<QWidget> sheet;
         answerWith([&sheet](QWidget* content) -> std::optional<QVariant> {
             sheet = content;
             return std::nullopt;
         });
         bool finished = false;
-        QCoro::connect(addsArea ? screen->addArea() : screen->editProject(), screen, [&finished] { finished = true; });
+        QCoro::connect(
+            addsArea ? screen->addArea() : screen->editProject(), screen, [&finished] { finished = true; });
         QTRY_VERIFY(sheet);
         const QString form = addsArea ? QStringLiteral("area_form") : QStringLiteral("project_form");
         auto* name = sheet->findChild<QLineEdit*>(form + QStringLiteral("_name"));
@@ -979,7 +985,9 @@ private Q_SLOTS:
         m_fx->seedAudit();
         QString last;
         for (int i = 0; i < 197; ++i)
-            last = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("Area %1").arg(i), AreaType::exterior).id;
+            last = m_fx->addArea(
+                           QStringLiteral("audit-1"), QStringLiteral("Area %1").arg(i), AreaType::exterior)
+                       .id;
         QElapsedTimer opening;
         opening.start();
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
@@ -987,7 +995,8 @@ private Q_SLOTS:
         qInfo("200 areas shown after %lld ms", opening.elapsed());
         auto* list = screen->findChild<KeyedList*>();
         QCOMPARE(list->keys().size(), 200);
-        QVERIFY2(list->madeCount() > 0 && list->madeCount() < 40, qPrintable(QString::number(list->madeCount())));
+        QVERIFY2(
+            list->madeCount() > 0 && list->madeCount() < 40, qPrintable(QString::number(list->madeCount())));
         QVERIFY(!list->row(last));
         auto* bar = shown<QScrollArea>(screen, QStringLiteral("project_area_list"))->verticalScrollBar();
         bar->setValue(bar->maximum());
@@ -1041,7 +1050,8 @@ private Q_SLOTS:
         Project p = m_fx->seedAudit();
         QStringList lines;
         for (int i = 1; i <= 25; ++i)
-            lines << QStringLiteral("Line %1 of the walk-through: ballasts humming in the east corridor").arg(i);
+            lines << QStringLiteral("Line %1 of the walk-through: ballasts humming in the east corridor")
+                         .arg(i);
         p.summaryNotes = lines.join(u'\n');
         m_fx->projects->updateProject(p);
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
@@ -1112,8 +1122,9 @@ private Q_SLOTS:
             below = card->geometry().bottom() + 1;
             names << card->area().name;
         }
-        QCOMPARE(names, QStringList({QStringLiteral("Lobby and Offices"), QStringLiteral("North Parking Lot"),
-                            QStringLiteral("Main Electrical Room")}));
+        QCOMPARE(names,
+            QStringList({QStringLiteral("Lobby and Offices"), QStringLiteral("North Parking Lot"),
+                QStringLiteral("Main Electrical Room")}));
         QVERIFY(scroll->verticalScrollBar()->maximum() + scroll->viewport()->height() >= below);
         QVERIFY(savePicture(QStringLiteral("project_screen_360.png")));
         m_window->resize(1100, 820);
@@ -1396,8 +1407,8 @@ private Q_SLOTS:
         if (!ended) {
             QCOMPARE(m_fx->syncEntries(), QStringList());
             QVERIFY(shown<CollaborationBanner>(screen));
-            const QString why
-                = QStringLiteral("The team's changes could not be pulled, so the live session stays open: Host unreachable");
+            const QString why = QStringLiteral(
+                "The team's changes could not be pulled, so the live session stays open: Host unreachable");
             QCOMPARE(SnackBarHost::of(screen)->currentText(), pullFails ? why : QString());
             // The audit goes on working, and says why its session is still open.
             QCOMPARE(visibleTexts(screen).contains(why), pullFails);
@@ -1485,13 +1496,15 @@ private Q_SLOTS:
         QVERIFY2(walk.enterDoesNotPress.isEmpty(), qPrintable(walk.enterDoesNotPress.join(u' ')));
         QVERIFY2(walk.spaceDoesNotPress.isEmpty(), qPrintable(walk.spaceDoesNotPress.join(u' ')));
         for (int press = 0; press < 40 && QApplication::focusWidget() != badge; ++press)
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Tab);
+            QTest::keyClick(
+                QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), badge);
         QVERIFY(savePicture(QStringLiteral("project_live_badge_focused.png")));
         // Another viewer joins: the badge is drawn anew and keeps the keyboard.
         m_presence->publish({{QStringLiteral("Ann"), QStringLiteral("dv2"), QStringLiteral("audit-1")},
             {QStringLiteral("Bo"), QStringLiteral("dv3"), QStringLiteral("audit-1")}});
-        QTRY_COMPARE(shown<LiveBadge>(screen)->shownTexts(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        QTRY_COMPARE(
+            shown<LiveBadge>(screen)->shownTexts(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
         badge = shown<LiveBadge>(screen);
         QTRY_COMPARE(QApplication::focusWidget(), badge);
         answerWith([](QWidget*) -> std::optional<QVariant> { return QVariant(); });

@@ -5,8 +5,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "core/settings/SettingsStore.h"
 #include "core/controllers/SettingsScreenController.h"
+#include "core/settings/SettingsStore.h"
 #include "screens/settings/DisconnectDialog.h"
 #include "screens/settings/ReplaceAuditsDialog.h"
 #include "screens/settings/SettingsScreen.h"
@@ -52,8 +52,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         QTest::addColumn<QStringList>("texts");
         const QStringList signedOut{"Login to sync with cloud", "Not Connected", "Required", "Login"};
-        const QStringList refused{"Your account is pending confirmation. Please check your email.", "Resend confirmation email"};
-        const QStringList signedIn{"Connected", "Limited", "2 projects accessible", "Ann Example", "SYNC STATUS"};
+        const QStringList refused{
+            "Your account is pending confirmation. Please check your email.", "Resend confirmation email"};
+        const QStringList signedIn{
+            "Connected", "Limited", "2 projects accessible", "Ann Example", "SYNC STATUS"};
         const QStringList demo{"Connected", "Admin", "Full", "Demo Company", "Riley Reviewer"};
         const QStringList invalid{"Company No Longer Available", "Disconnect"};
         for (int width : {1280, 360}) {
@@ -82,11 +84,13 @@ private Q_SLOTS:
         QVERIFY(screen);
         if (state == QLatin1String("refused")) {
             f.rig.auth->answer = AuthResult::failed(AuthErrorType::accountPendingConfirmation, {});
-            fillForm(screen, QStringLiteral("ann@acme.test"), QStringLiteral("ACME"), QStringLiteral("dummy-pass"));
+            fillForm(screen, QStringLiteral("ann@acme.test"), QStringLiteral("ACME"),
+                QStringLiteral("dummy-pass"));
             QCoro::waitFor(screen->login());
         } else if (state == QLatin1String("signed_in")) {
             f.setAnnsAccess(QStringLiteral("limited"), {QStringLiteral("p-1"), QStringLiteral("p-2")});
-            fillForm(screen, QStringLiteral("ann@acme.test"), QStringLiteral("ACME"), QStringLiteral("dummy-pass"));
+            fillForm(screen, QStringLiteral("ann@acme.test"), QStringLiteral("ACME"),
+                QStringLiteral("dummy-pass"));
             QCoro::waitFor(screen->login());
         } else if (state == QLatin1String("demo")) {
             fillForm(screen, reviewAccount().email, reviewAccount().companyCode, reviewAccount().password);
@@ -98,7 +102,8 @@ private Q_SLOTS:
         QTest::qWait(50); // the layout settles and the cursor blinks in
         const QStringList shownTexts = visibleTexts(screen);
         for (const QString& text : texts) {
-            QVERIFY2(shownTexts.contains(text), qPrintable(text + QStringLiteral(" not in ") + shownTexts.join(u'|')));
+            QVERIFY2(shownTexts.contains(text),
+                qPrintable(text + QStringLiteral(" not in ") + shownTexts.join(u'|')));
         }
         QWidget* page = screen->findChild<QScrollArea*>(QStringLiteral("settings_page"))->widget();
         QVERIFY2(page->width() <= width, "the page scrolls sideways");
@@ -120,7 +125,8 @@ private Q_SLOTS:
         const QString name = QStringLiteral("settings_%1_%2").arg(state).arg(width);
         QVERIFY(f.savePicture(name + QStringLiteral(".png")));
         QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
-        QVERIFY(page->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name + QStringLiteral("_page.png")));
+        QVERIFY(page->grab().save(
+            QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name + QStringLiteral("_page.png")));
     }
 
     // The screen's questions as they stand over the page: every text whole or ending in an ellipsis,
@@ -142,9 +148,9 @@ private Q_SLOTS:
         SettingsFixture f(QSize(width, 800));
         SettingsScreen* screen = f.open();
         QVERIFY(screen);
-        QWidget* content = dialog == QLatin1String("disconnect")
-            ? static_cast<QWidget*>(new DisconnectDialog(QStringLiteral("Acme Lighting Northwest Regional Services")))
-            : new ReplaceAuditsDialog(3, 1);
+        QWidget* content = dialog == QLatin1String("disconnect") ? static_cast<QWidget*>(new DisconnectDialog(
+                               QStringLiteral("Acme Lighting Northwest Regional Services")))
+                                                                 : new ReplaceAuditsDialog(3, 1);
         DialogOptions options;
         options.transitionMs = 0;
         ModalRoute* route = openDialog(screen->window(), content, options);

@@ -8,10 +8,10 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "core/settings/SettingsStore.h"
 #include "core/controllers/AccountConnection.h"
 #include "core/controllers/SettingsScreenController.h"
 #include "core/services/CompanyValidationController.h"
+#include "core/settings/SettingsStore.h"
 #include "screens/settings/DisconnectDialog.h"
 #include "screens/settings/LoginErrorCard.h"
 #include "screens/settings/ReplaceAuditsDialog.h"
@@ -107,8 +107,8 @@ private Q_SLOTS:
         SettingsScreen* screen = f->open();
         QVERIFY(screen);
         const QStringList texts = visibleTexts(screen);
-        for (const char* text : {"USER INFORMATION", "CLOUD SYNC", "DEVICE INFORMATION", "Login to sync with cloud",
-                 "Required", "Not Connected", "Don't Have A Code?"}) {
+        for (const char* text : {"USER INFORMATION", "CLOUD SYNC", "DEVICE INFORMATION",
+                 "Login to sync with cloud", "Required", "Not Connected", "Don't Have A Code?"}) {
             QVERIFY2(texts.contains(QString::fromLatin1(text)), text);
         }
         QVERIFY(!texts.contains(QStringLiteral("SYNC STATUS")));
@@ -178,12 +178,14 @@ private Q_SLOTS:
         };
         row("pending confirmation", AuthErrorType::accountPendingConfirmation, {}, AppColors::warning,
             "Resend confirmation email", "http://127.0.0.1:9/portal/resend-confirmation");
-        row("password not set", AuthErrorType::passwordNotSet, QStringLiteral("No password set for this user"),
-            AppColors::warning, "Set password on web portal", "http://127.0.0.1:9/portal/set-password");
+        row("password not set", AuthErrorType::passwordNotSet,
+            QStringLiteral("No password set for this user"), AppColors::warning, "Set password on web portal",
+            "http://127.0.0.1:9/portal/set-password");
         row("deactivated", AuthErrorType::accountDeactivated, {}, AppColors::error, "", "");
-        row("network", AuthErrorType::networkError, loginFailureText(AuthErrorType::networkError), AppColors::warning,
-            "", "");
-        row("invalid", AuthErrorType::invalidCredentials, QStringLiteral("<b>Invalid</b> login"), AppColors::error, "", "");
+        row("network", AuthErrorType::networkError, loginFailureText(AuthErrorType::networkError),
+            AppColors::warning, "", "");
+        row("invalid", AuthErrorType::invalidCredentials, QStringLiteral("<b>Invalid</b> login"),
+            AppColors::error, "", "");
         row("unknown", AuthErrorType::unknown, QStringLiteral("An unexpected error occurred: FormatError"),
             AppColors::error, "", "");
     }
@@ -210,7 +212,8 @@ private Q_SLOTS:
         auto* password = screen->findChild<QLineEdit*>("settings_password");
         QCOMPARE(QApplication::focusWidget(), password);
         QCOMPARE(password->selectedText(), QStringLiteral("dummy-pass"));
-        QVERIFY(f->savePicture(QStringLiteral("settings_error_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'))));
+        QVERIFY(f->savePicture(QStringLiteral("settings_error_%1.png")
+                                   .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'))));
         auto* link = shown<QPushButton>(card, "settings_login_error_action");
         QCOMPARE(link ? link->text() : QString(), action);
         if (link) {
@@ -251,12 +254,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("https") << "https://portal.example.com" << "https://portal.example.com/join";
-        QTest::newRow("trailing slash and path") << "https://example.com/app/" << "https://example.com/app/join";
-        QTest::newRow("loopback http") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080/join";
-        QTest::newRow("plain http elsewhere") << "http://portal.example.com" << "";
-        QTest::newRow("none") << "" << "";
-        QTest::newRow("not a web address") << "file:///etc" << "";
+        QTest::newRow("https") << "https://portal.example.com"
+                               << "https://portal.example.com/join";
+        QTest::newRow("trailing slash and path") << "https://example.com/app/"
+                                                 << "https://example.com/app/join";
+        QTest::newRow("loopback http") << "http://127.0.0.1:8080"
+                                       << "http://127.0.0.1:8080/join";
+        QTest::newRow("plain http elsewhere") << "http://portal.example.com"
+                                              << "";
+        QTest::newRow("none") << ""
+                              << "";
+        QTest::newRow("not a web address") << "file:///etc"
+                                           << "";
     }
 
     void portalPagesNeedASafePortal()
@@ -274,10 +283,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("projects");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("count");
-        QTest::newRow("full") << "full" << QStringList{} << "Full" << "";
-        QTest::newRow("limited, two") << "limited" << QStringList{"p-1", "p-2"} << "Limited" << "2 projects accessible";
-        QTest::newRow("limited, one") << "limited" << QStringList{"p-1"} << "Limited" << "1 project accessible";
-        QTest::newRow("limited, none") << "limited" << QStringList{} << "Limited" << "0 projects accessible";
+        QTest::newRow("full") << "full" << QStringList{} << "Full"
+                              << "";
+        QTest::newRow("limited, two") << "limited" << QStringList{"p-1", "p-2"} << "Limited"
+                                      << "2 projects accessible";
+        QTest::newRow("limited, one") << "limited" << QStringList{"p-1"} << "Limited"
+                                      << "1 project accessible";
+        QTest::newRow("limited, none") << "limited" << QStringList{} << "Limited"
+                                       << "0 projects accessible";
     }
 
     void connectedAccess()
@@ -296,7 +309,8 @@ private Q_SLOTS:
 
         QCOMPARE(textOf(screen, "settings_connection_status"), QStringLiteral("Connected"));
         QCOMPARE(textOf(screen, "settings_access_type"), value);
-        QCOMPARE(shown(screen, "settings_access_count") ? textOf(screen, "settings_access_count") : QString(), count);
+        QCOMPARE(shown(screen, "settings_access_count") ? textOf(screen, "settings_access_count") : QString(),
+            count);
         QVERIFY(!shown(screen, "settings_admin_badge"));
         // The company's name as the portal wrote it, markup and all.
         QCOMPARE(textOf(screen, "settings_company_name"), session.companyName);
@@ -318,8 +332,8 @@ private Q_SLOTS:
         QTest::newRow("same user") << "cu-1" << true << "" << true << "ann.new@acme.test";
         QTest::newRow("another user") << "cu-2" << true << refused << false << "";
         QTest::newRow("nobody") << "" << true << refused << false << "";
-        QTest::newRow("unreachable") << "cu-1" << false << "Failed to validate email. Please try again." << true
-                                     << "ann@acme.test";
+        QTest::newRow("unreachable") << "cu-1" << false << "Failed to validate email. Please try again."
+                                     << true << "ann@acme.test";
     }
 
     void connectedEmailEditIsCheckedWithTheCompany()
@@ -330,11 +344,12 @@ private Q_SLOTS:
         QFETCH(bool, connected);
         QFETCH(QString, stored);
         f->signInAsAnn();
-        f->rig.fx.cloud->tables["companies"] = {QJsonObject{{"id", "c-1"}, {"name", "Acme Lighting"},
-            {"access_code", "ACME"}, {"database_schema", "acme"}, {"is_active", true},
-            {"created_at", "2026-01-05T09:00:00Z"}}};
+        f->rig.fx.cloud->tables["companies"]
+            = {QJsonObject{{"id", "c-1"}, {"name", "Acme Lighting"}, {"access_code", "ACME"},
+                {"database_schema", "acme"}, {"is_active", true}, {"created_at", "2026-01-05T09:00:00Z"}}};
         if (!owner.isEmpty())
-            f->rig.fx.cloud->tables["company_users"].append(companyUserRow(owner, "ann.new@acme.test", true, "full"));
+            f->rig.fx.cloud->tables["company_users"].append(
+                companyUserRow(owner, "ann.new@acme.test", true, "full"));
         if (!reachable)
             f->rig.fx.cloud->failures.push_back(CloudError{503, {}, "down", {}, true});
         SettingsScreen* screen = f->open();
@@ -651,7 +666,8 @@ private Q_SLOTS:
         QVERIFY(syncNow);
         QTest::mouseClick(syncNow, Qt::LeftButton);
         QTRY_VERIFY(shown(screen, "settings_sync_error"));
-        QCOMPARE(screen->findChild<LoginErrorCard*>("settings_sync_error")->message(), QStringLiteral("No internet connection"));
+        QCOMPARE(screen->findChild<LoginErrorCard*>("settings_sync_error")->message(),
+            QStringLiteral("No internet connection"));
         QCOMPARE(f->rig.engine->runs, 0);
         // The network back, the card goes.
         f->rig.connectivity->setOnline(true);
@@ -673,7 +689,8 @@ private Q_SLOTS:
         QWidget* eye = QApplication::focusWidget();
         QVERIFY(eye);
         QCOMPARE(eye->objectName(), QStringLiteral("settings_password_reveal_button"));
-        const QRect around = QRect(eye->mapTo(screen->window(), QPoint(0, 0)), eye->size()).adjusted(-8, -8, 8, 8);
+        const QRect around
+            = QRect(eye->mapTo(screen->window(), QPoint(0, 0)), eye->size()).adjusted(-8, -8, 8, 8);
         QVERIFY(visiblyChanged(before.copy(around), screen->window()->grab().toImage().copy(around))
             >= eye->width() + eye->height());
         QTest::keyClick(eye, Qt::Key_Return);

@@ -62,7 +62,8 @@ QStringList buttonsOf(TemplateCard* card)
 {
     QStringList names;
     for (const char* name : {"template_make_global", "template_make_local", "template_delete"})
-        if (auto* button = card->findChild<QWidget*>(QString::fromLatin1(name)); button && button->isVisibleTo(card))
+        if (auto* button = card->findChild<QWidget*>(QString::fromLatin1(name));
+            button && button->isVisibleTo(card))
             names << QString::fromLatin1(name).mid(9);
     return names;
 }
@@ -93,7 +94,8 @@ private:
         QSignalSpy states(screen, &TemplateLibraryScreen::stateShown);
         // The device's templates come first; the company's follow when the cloud answers.
         const auto loaded = [screen] {
-            return screen->isShowingLibrary() && !screen->state().isLoading && !screen->state().isLoadingCloud;
+            return screen->isShowingLibrary() && !screen->state().isLoading
+                && !screen->state().isLoadingCloud;
         };
         while (!loaded() && states.wait(30000)) { }
         return screen;
@@ -127,12 +129,13 @@ private:
         f->addLocalPole(QStringLiteral("Parking lot pole"), pole(25.9, 2));
         QTest::qWait(5); // distinct creation times keep the order newest first
         f->addLocalPole(QStringLiteral("Entrance pole"), pole(18));
-        f->addGlobalPole(QStringLiteral("g1"), QStringLiteral("Company standard 30 ft"), pole(30, 1), f->ann.companyUserId,
-            QStringLiteral("2026-12-03T08:00:00Z"));
-        f->addGlobalPole(QStringLiteral("g2"), QStringLiteral("Ben's twin head"), pole(22, 2), f->ben.companyUserId,
-            QStringLiteral("2026-12-02T08:00:00Z"));
+        f->addGlobalPole(QStringLiteral("g1"), QStringLiteral("Company standard 30 ft"), pole(30, 1),
+            f->ann.companyUserId, QStringLiteral("2026-12-03T08:00:00Z"));
+        f->addGlobalPole(QStringLiteral("g2"), QStringLiteral("Ben's twin head"), pole(22, 2),
+            f->ben.companyUserId, QStringLiteral("2026-12-02T08:00:00Z"));
         f->addGlobalPole(QStringLiteral("g3"),
-            QStringLiteral("<b>Mât d'éclairage</b> 北側駐車場 — a very long name that has to be cut on the card after two lines of text"),
+            QStringLiteral("<b>Mât d'éclairage</b> 北側駐車場 — a very long name that has to be cut on the "
+                           "card after two lines of text"),
             pole(40, 4), std::nullopt, QStringLiteral("2026-12-01T08:00:00Z"));
         f->addLocalFixture(QStringLiteral("Office troffer"), samples::minimalFixture());
     }
@@ -189,8 +192,9 @@ private Q_SLOTS:
         for (int tab : {TemplateLibraryScreen::fixturesTab, TemplateLibraryScreen::polesTab}) {
             screen->selectTab(tab);
             const QStringList texts = visibleTexts(screen);
-            QVERIFY2(texts.contains(tab == TemplateLibraryScreen::polesTab ? QStringLiteral("No Pole Templates")
-                                                                             : QStringLiteral("No Fixture Templates")),
+            QVERIFY2(texts.contains(tab == TemplateLibraryScreen::polesTab
+                             ? QStringLiteral("No Pole Templates")
+                             : QStringLiteral("No Fixture Templates")),
                 qPrintable(texts.join(u'|')));
         }
         for (auto* tab : screen->findChildren<TemplateTabButton*>())
@@ -217,7 +221,8 @@ private Q_SLOTS:
         QVERIFY(poles->isSelected());
         QTest::qWait(300);
         const QStringList texts = visibleTexts(screen);
-        QVERIFY2(texts.indexOf(QStringLiteral("Local (2)")) >= 0 && texts.contains(QStringLiteral("Global (3)")),
+        QVERIFY2(
+            texts.indexOf(QStringLiteral("Local (2)")) >= 0 && texts.contains(QStringLiteral("Global (3)")),
             qPrintable(texts.join(u'|')));
         QVERIFY(texts.contains(QStringLiteral("by Teammate")));
         QVERIFY(texts.contains(QStringLiteral("25ft")));
@@ -231,7 +236,8 @@ private Q_SLOTS:
             order << card->model().name;
             buttons.insert(card->model().name, buttonsOf(card));
         }
-        QCOMPARE(order.mid(0, 3), (QStringList{"Entrance pole", "Parking lot pole", "Company standard 30 ft"}));
+        QCOMPARE(
+            order.mid(0, 3), (QStringList{"Entrance pole", "Parking lot pole", "Company standard 30 ft"}));
         QCOMPARE(buttons.value(QStringLiteral("Entrance pole")), (QStringList{"make_global", "delete"}));
         // A member sees Make Local on their own global template only, and Delete on none.
         QCOMPARE(buttons.value(QStringLiteral("Ben's twin head")), QStringList{"make_local"});
@@ -283,7 +289,8 @@ private Q_SLOTS:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
         for (QScrollArea* scroll : screen->findChildren<QScrollArea*>(QStringLiteral("templates_scroll"))) {
             if (scroll->isVisibleTo(screen))
-                QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(), "the list runs past the window");
+                QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
+                    "the list runs past the window");
         }
         for (TemplateCard* card : shownCards(screen)) {
             const QRect onScreen(card->mapTo(screen, QPoint(0, 0)), card->size());
@@ -377,13 +384,15 @@ private Q_SLOTS:
         if (toGlobal)
             f->addLocalFixture(QStringLiteral("Office troffer"), samples::minimalFixture());
         else
-            f->addGlobalPole(QStringLiteral("g2"), QStringLiteral("Ben's twin head"), pole(22, 2), f->ben.companyUserId);
+            f->addGlobalPole(
+                QStringLiteral("g2"), QStringLiteral("Ben's twin head"), pole(22, 2), f->ben.companyUserId);
         TemplateLibraryScreen* screen = open(User::ben);
         QVERIFY(screen);
         screen->selectTab(toGlobal ? TemplateLibraryScreen::fixturesTab : TemplateLibraryScreen::polesTab);
         TemplateCard* card = shownCards(screen).value(0);
         QVERIFY(card);
-        auto* button = card->findChild<QWidget*>(toGlobal ? QStringLiteral("template_make_global") : QStringLiteral("template_make_local"));
+        auto* button = card->findChild<QWidget*>(
+            toGlobal ? QStringLiteral("template_make_global") : QStringLiteral("template_make_local"));
         QVERIFY(button);
         QTRY_VERIFY(button->height() > 0);
         QSignalSpy finished(screen, &TemplateLibraryScreen::actionFinished);
@@ -426,7 +435,8 @@ private Q_SLOTS:
         QVERIFY(card);
         QCOMPARE(buttonsOf(card).contains(QStringLiteral("make_global")), demo);
         if (demo) {
-            // A card made in place of its spacer is placed by the next layout pass, as a person sees it drawn.
+            // A card made in place of its spacer is placed by the next layout pass, as a person sees it
+            // drawn.
             auto* makeGlobal = card->findChild<QWidget*>(QStringLiteral("template_make_global"));
             QTRY_VERIFY(makeGlobal->height() > 0);
             QTest::mouseClick(makeGlobal, Qt::LeftButton);
@@ -578,8 +588,8 @@ private Q_SLOTS:
         TemplateCard* first = shownCards(screen).value(0);
         auto* button = first->findChild<QWidget*>(QStringLiteral("template_make_global"));
         button->setFocus();
-        f->addGlobalPole(QStringLiteral("g9"), QStringLiteral("Fresh from a teammate"), pole(12), f->ann.companyUserId,
-            QStringLiteral("2026-12-10T08:00:00Z"));
+        f->addGlobalPole(QStringLiteral("g9"), QStringLiteral("Fresh from a teammate"), pole(12),
+            f->ann.companyUserId, QStringLiteral("2026-12-10T08:00:00Z"));
         QSignalSpy states(screen, &TemplateLibraryScreen::stateShown);
         f->channel->change();
         QTRY_VERIFY_WITH_TIMEOUT(screen->tab(TemplateLibraryScreen::polesTab).global.size() == 4, 10000);

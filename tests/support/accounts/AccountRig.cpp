@@ -4,12 +4,12 @@
 
 #include <stdexcept>
 
+#include "core/controllers/AccountConnection.h"
 #include "core/database/Database.h"
 #include "core/database/Statement.h"
-#include "core/settings/AppSettings.h"
-#include "core/controllers/AccountConnection.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/ServiceProviders.h"
+#include "core/settings/AppSettings.h"
 
 QCoro::Task<AuthResult> ScriptedAuth::login(QString code, QString email, QString password)
 {
@@ -100,7 +100,8 @@ QUrl rigPortalUrl()
 AccountRig::AccountRig()
 {
     setDemoCompanyPrefix(QStringLiteral("demo-"));
-    auto deployment = std::make_shared<const AccountDeployment>(AccountDeployment{rigPortalUrl(), {}, "demo-", reviewAccount()});
+    auto deployment = std::make_shared<const AccountDeployment>(
+        AccountDeployment{rigPortalUrl(), {}, "demo-", reviewAccount()});
     providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         settingsStoreProvider.overrideWithValue(&fx.settings),
         localDbProvider.overrideWithValue(&fx.database),
@@ -109,7 +110,8 @@ AccountRig::AccountRig()
         accountDeploymentProvider.overrideWithValue(deployment),
         authServiceProvider.overrideWithValue(std::shared_ptr<AuthService>(auth)),
         deviceSessionServiceProvider.overrideWithValue(std::shared_ptr<DeviceSessionService>(devices)),
-        companyValidationControllerProvider.overrideWithValue(std::shared_ptr<CompanyValidationController>(validation)),
+        companyValidationControllerProvider.overrideWithValue(
+            std::shared_ptr<CompanyValidationController>(validation)),
         presenceServiceProvider.overrideWithValue(std::shared_ptr<PresenceService>(presence)),
         liveSyncProvider.overrideWithValue(std::shared_ptr<LiveSyncService>(live)),
         syncEngineProvider.overrideWithValue(std::shared_ptr<SyncEngine>(engine)),
@@ -117,8 +119,9 @@ AccountRig::AccountRig()
     });
     auth->answer = AuthResult::succeeded(annSession());
     fx.cloud->tables["company_users"] = {companyUserRow("cu-1", "ann@acme.test", false, "limited")};
-    fx.cloud->tables["user_project_access"] = {QJsonObject{{"company_user_id", "cu-1"}, {"project_id", "p-1"}},
-        QJsonObject{{"company_user_id", "cu-1"}, {"project_id", "p-2"}}};
+    fx.cloud->tables["user_project_access"]
+        = {QJsonObject{{"company_user_id", "cu-1"}, {"project_id", "p-1"}},
+            QJsonObject{{"company_user_id", "cu-1"}, {"project_id", "p-2"}}};
 }
 
 AccountRig::~AccountRig()

@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "core/providers/ProviderContainer.h"
-#include "core/settings/AccountDeployment.h"
-#include "core/settings/CurrentCompany.h"
 #include "core/services/AuthService.h"
 #include "core/services/CompanyValidationController.h"
 #include "core/services/DeviceSessionService.h"
+#include "core/settings/AccountDeployment.h"
+#include "core/settings/CurrentCompany.h"
 #include "support/AuditFixture.h"
 #include "support/services/FakeConnectivityMonitor.h"
 #include "support/services/FakeLiveSyncService.h"

@@ -14,12 +14,13 @@ const QString promptEnd
 QString instructionWith(const QString& firstLine)
 {
     return firstLine
-        + QStringLiteral("\n- Part number (P/N, Part#, Part Number)\n- Serial number (S/N, Serial#, Serial Number)\n"
-                         "- Model number (Model#, Model)\n- Manufacturer name\n\n"
-                         "Look for labels, stickers, engravings, or any text that identifies the product.\n\n"
-                         "Respond ONLY with a JSON object in this exact format (use null for missing values):\n"
-                         "{\"partNumber\": \"value or null\", \"serialNumber\": \"value or null\", "
-                         "\"modelNumber\": \"value or null\", \"manufacturer\": \"value or null\"}");
+        + QStringLiteral(
+            "\n- Part number (P/N, Part#, Part Number)\n- Serial number (S/N, Serial#, Serial Number)\n"
+            "- Model number (Model#, Model)\n- Manufacturer name\n\n"
+            "Look for labels, stickers, engravings, or any text that identifies the product.\n\n"
+            "Respond ONLY with a JSON object in this exact format (use null for missing values):\n"
+            "{\"partNumber\": \"value or null\", \"serialNumber\": \"value or null\", "
+            "\"modelNumber\": \"value or null\", \"manufacturer\": \"value or null\"}");
 }
 
 QStringList sortedKeys(const QJsonObject& object)
@@ -41,13 +42,14 @@ bool inOrder(const QByteArray& raw, const char* first, const char* second)
 
 QString ChatStandIn::fixtureInstruction()
 {
-    return instructionWith(QStringLiteral("Analyze this lighting fixture or lamp image. Extract any visible:"));
+    return instructionWith(
+        QStringLiteral("Analyze this lighting fixture or lamp image. Extract any visible:"));
 }
 
 QString ChatStandIn::poleInstruction()
 {
-    return instructionWith(
-        QStringLiteral("Analyze this outdoor lighting pole or pole-mounted lamp image. Extract any visible:"));
+    return instructionWith(QStringLiteral(
+        "Analyze this outdoor lighting pole or pole-mounted lamp image. Extract any visible:"));
 }
 
 ChatStandIn::ChatStandIn(QObject* parent)
@@ -127,7 +129,8 @@ LoopbackHttpServer::Answer ChatStandIn::handle(const LoopbackHttpServer::Request
     return {200, answerBody(m_contents.value(location, QStringLiteral("[]")))};
 }
 
-LoopbackHttpServer::Answer ChatStandIn::handleVision(const LoopbackHttpServer::Request& request, const QJsonObject& body)
+LoopbackHttpServer::Answer ChatStandIn::handleVision(
+    const LoopbackHttpServer::Request& request, const QJsonObject& body)
 {
     const QByteArray& raw = request.body;
     if (sortedKeys(body) != QStringList{QStringLiteral("messages"), QStringLiteral("model")}
@@ -135,7 +138,8 @@ LoopbackHttpServer::Answer ChatStandIn::handleVision(const LoopbackHttpServer::R
         return refuse(QStringLiteral("vision body must hold model, then messages, and nothing else"));
     const QJsonArray messages = body.value(QLatin1String("messages")).toArray();
     const QJsonObject message = messages.first().toObject();
-    if (messages.size() != 1 || sortedKeys(message) != QStringList{QStringLiteral("content"), QStringLiteral("role")}
+    if (messages.size() != 1
+        || sortedKeys(message) != QStringList{QStringLiteral("content"), QStringLiteral("role")}
         || message.value(QLatin1String("role")) != QJsonValue(QStringLiteral("user"))
         || !inOrder(raw, "\"role\"", "\"content\""))
         return refuse(QStringLiteral("vision messages must be one user message, role then content"));

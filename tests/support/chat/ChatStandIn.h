@@ -48,7 +48,10 @@ public:
     void setVisionDefault(const LoopbackHttpServer::Answer& answer) { m_visionDefault = answer; }
     const QList<VisionRequest>& visionRequests() const { return m_visionRequests; }
     // Served at GET /files/<path>; any other file is 404.
-    void serveFile(const QString& path, const LoopbackHttpServer::Answer& answer) { m_files.insert(path, answer); }
+    void serveFile(const QString& path, const LoopbackHttpServer::Answer& answer)
+    {
+        m_files.insert(path, answer);
+    }
 
     const QList<LoopbackHttpServer::Request>& requests() const { return m_server.requests(); }
     // The location texts asked for, in order.
@@ -59,7 +62,8 @@ public:
 private:
     LoopbackHttpServer::Answer handle(const LoopbackHttpServer::Request& request);
     LoopbackHttpServer::Answer refuse(const QString& why);
-    LoopbackHttpServer::Answer handleVision(const LoopbackHttpServer::Request& request, const QJsonObject& body);
+    LoopbackHttpServer::Answer handleVision(
+        const LoopbackHttpServer::Request& request, const QJsonObject& body);
 
     LoopbackHttpServer m_server;
     QHash<QString, QString> m_contents;

@@ -4,15 +4,15 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include "ui/theme/AppFonts.h"
-#include "shell/AppRouteTable.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/repositories/SyncQueue.h"
 #include "core/services/AuditListProviders.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/ServiceProviders.h"
-#include "ui/overlays/Overlays.h"
 #include "screens/home/HomeScreen.h"
+#include "shell/AppRouteTable.h"
+#include "ui/overlays/Overlays.h"
+#include "ui/theme/AppFonts.h"
 
 HomeFixture::HomeFixture()
 {

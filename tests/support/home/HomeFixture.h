@@ -6,16 +6,16 @@
 #include <memory>
 
 #include "core/database/DatabaseService.h"
-#include "core/settings/SettingsStore.h"
+#include "core/providers/ProviderContainer.h"
 #include "core/services/LastOpenedAuditStore.h"
+#include "core/settings/SettingsStore.h"
 #include "model/CloudAudit.h"
 #include "model/Project.h"
-#include "core/providers/ProviderContainer.h"
-#include "ui/router/Navigator.h"
 #include "support/AuditFixture.h"
 #include "support/FakeAuditCloudClient.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
+#include "ui/router/Navigator.h"
 
 class ConnectivityMonitor;
 class HomeScreen;

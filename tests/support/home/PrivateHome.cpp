@@ -61,7 +61,8 @@ void PrivateHome::pointAtBackend(quint16 port) const
     QFile config(QDir(folder).filePath(QStringLiteral("app_config.json")));
     if (!config.open(QIODevice::WriteOnly))
         return;
-    config.write(QStringLiteral("{\"supabaseUrl\":\"http://127.0.0.1:%1\",\"supabaseAnonKey\":\"local-stand-in-anon-key\"}")
+    config.write(QStringLiteral(
+        "{\"supabaseUrl\":\"http://127.0.0.1:%1\",\"supabaseAnonKey\":\"local-stand-in-anon-key\"}")
                      .arg(port)
                      .toUtf8());
 }

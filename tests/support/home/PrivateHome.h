@@ -26,4 +26,5 @@ struct PrivateHome
 
 // Seconds from the start of `program` to its "first-frame" line (the frame that draws a widget named
 // `probeWidget` when given), or a negative value without one within 15 s.
-double secondsToFirstFrame(const QString& program, const QProcessEnvironment& env, const QString& probeWidget = {});
+double secondsToFirstFrame(
+    const QString& program, const QProcessEnvironment& env, const QString& probeWidget = {});

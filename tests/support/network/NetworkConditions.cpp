@@ -76,7 +76,8 @@ void NetworkConditions::relay(QTcpSocket* client)
         if (upstream->state() == QAbstractSocket::ConnectedState)
             upstream->write(client->readAll());
     });
-    connect(upstream, &QTcpSocket::connected, upstream, [client, upstream] { upstream->write(client->readAll()); });
+    connect(upstream, &QTcpSocket::connected, upstream,
+        [client, upstream] { upstream->write(client->readAll()); });
     connect(upstream, &QTcpSocket::readyRead, client, [upstream, to, slow, delay] {
         const QByteArray answer = upstream->readAll();
         if (!slow) {

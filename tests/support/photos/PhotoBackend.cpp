@@ -35,7 +35,8 @@ bool PhotoBackend::upload(const QString& storagePath, const QByteArray& bytes)
 {
     SupabaseClient& client = BackendClient::client();
     if (!client.auth().currentSession()
-        && !QCoro::waitFor(client.auth().signInWithPassword(QStringLiteral("ann@acme.test"), QStringLiteral("pw")))
+        && !QCoro::waitFor(
+            client.auth().signInWithPassword(QStringLiteral("ann@acme.test"), QStringLiteral("pw")))
                 .ok())
         return false;
     return QCoro::waitFor(client.storage().upload(QStringLiteral("audit-photos"), storagePath, bytes)).ok();

@@ -11,14 +11,14 @@
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/ServiceProviders.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakeSyncEngine.h"
+#include "support/services/GatedImageAnalysis.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppColors.h"
 #include "ui/widgets/FadeInOnMount.h"
-#include "support/services/FakeLiveSyncService.h"
-#include "support/services/FakeSyncEngine.h"
-#include "support/services/GatedImageAnalysis.h"
 
 ScreenHarness::ScreenHarness(Options options)
     : fx(std::make_unique<AuditFixture>())
@@ -55,8 +55,8 @@ ScreenHarness::ScreenHarness(Options options)
     navigator = showNavigator(*window, providers.get(), options.routes, options.transitions);
 }
 
-Navigator* ScreenHarness::showNavigator(
-    QWidget& window, ProviderContainer* providers, const QList<RouteDefinition>& routes, NavigatorOptions transitions)
+Navigator* ScreenHarness::showNavigator(QWidget& window, ProviderContainer* providers,
+    const QList<RouteDefinition>& routes, NavigatorOptions transitions)
 {
     QList<RouteDefinition> all{
         {AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }}};

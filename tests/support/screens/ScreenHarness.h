@@ -11,9 +11,9 @@
 
 #include "core/providers/ProviderContainer.h"
 #include "core/settings/CurrentCompany.h"
+#include "support/AuditFixture.h"
 #include "ui/router/Navigator.h"
 #include "ui/router/RouteDefinition.h"
-#include "support/AuditFixture.h"
 
 class FakeLiveSyncService;
 class FakeSyncEngine;
@@ -46,8 +46,8 @@ public:
     static RouteDefinition stubRoute(const QString& pattern);
     // Fills the window with a navigator that starts at a blank home page and knows the routes given, and
     // shows the window.
-    static Navigator* showNavigator(QWidget& window, ProviderContainer* providers, const QList<RouteDefinition>& routes,
-        NavigatorOptions transitions = {0, 0});
+    static Navigator* showNavigator(QWidget& window, ProviderContainer* providers,
+        const QList<RouteDefinition>& routes, NavigatorOptions transitions = {0, 0});
 
     // Saves a picture of the window under the test output folder once its fade-in is over.
     bool savePicture(const QString& name) const;

@@ -75,8 +75,8 @@ void SettingsFixture::signInAsAnn(bool admin)
     const UserSession s = annSession();
     saveUserName(rig.fx.settings, s.fullName);
     saveCompanyConnection(rig.fx.settings,
-        CompanyConnection{AccessType::full, s.companyCode, s.companyId, s.companyName, s.databaseSchema, s.userId,
-            admin, s.email, {}});
+        CompanyConnection{AccessType::full, s.companyCode, s.companyId, s.companyName, s.databaseSchema,
+            s.userId, admin, s.email, {}});
 }
 
 bool SettingsFixture::savePicture(const QString& name)

@@ -26,8 +26,8 @@ QCoro::Task<QList<ConnectivityResult>> SwitchedConnectivity::checkConnectivity()
 void SwitchedConnectivity::setOnline(bool isOnline)
 {
     online = isOnline;
-    Q_EMIT connectivityChanged(
-        online ? QList<ConnectivityResult>{ConnectivityResult::wifi} : QList<ConnectivityResult>{ConnectivityResult::none});
+    Q_EMIT connectivityChanged(online ? QList<ConnectivityResult>{ConnectivityResult::wifi}
+                                      : QList<ConnectivityResult>{ConnectivityResult::none});
 }
 
 namespace {
@@ -165,7 +165,8 @@ QHash<QString, QJsonObject> SyncWorld::expectedRows(const QString& table)
         QJsonObject row;
         if (table == QLatin1String("projects")) {
             const Project p = *db.projectById(id);
-            row = p.toCloudRow(p.deviceId.value_or(QString()), p.creatorName.value_or(QString()), p.creatorUserId);
+            row = p.toCloudRow(
+                p.deviceId.value_or(QString()), p.creatorName.value_or(QString()), p.creatorUserId);
         } else if (table == QLatin1String("areas")) {
             row = uploaded.applied(*db.areaById(id)).toCloudRow(tag);
         } else if (table == QLatin1String("fixtures")) {

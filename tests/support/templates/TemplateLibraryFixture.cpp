@@ -33,7 +33,8 @@ TemplateLibraryFixture::TemplateLibraryFixture()
     , settings(std::make_unique<QSettings>(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat))
 {
     m_started = standIn.start();
-    companyId = standIn.addCompany(QStringLiteral("acme"), QStringLiteral("ACME"), QStringLiteral("Acme Lighting"));
+    companyId
+        = standIn.addCompany(QStringLiteral("acme"), QStringLiteral("ACME"), QStringLiteral("Acme Lighting"));
     ann = standIn.addUser(QStringLiteral("ann@acme.test"), kPassword, companyId, true);
     ben = standIn.addUser(QStringLiteral("ben@acme.test"), kPassword, companyId, false);
     client = makeStandInClient(standIn);
@@ -95,9 +96,10 @@ void TemplateLibraryFixture::addGlobalPole(const QString& id, const QString& nam
     const std::optional<QString>& createdById, const QString& createdAt)
 {
     QJsonObject row{{QStringLiteral("id"), id}, {QStringLiteral("name"), name},
-        {QStringLiteral("pole_data"), templateDataOf(pole)}, {QStringLiteral("created_by_name"), QStringLiteral("Teammate")},
-        {QStringLiteral("created_by_device"), QStringLiteral("Teammate_dev9")}, {QStringLiteral("created_at"), createdAt},
-        {QStringLiteral("synced_at"), createdAt}};
+        {QStringLiteral("pole_data"), templateDataOf(pole)},
+        {QStringLiteral("created_by_name"), QStringLiteral("Teammate")},
+        {QStringLiteral("created_by_device"), QStringLiteral("Teammate_dev9")},
+        {QStringLiteral("created_at"), createdAt}, {QStringLiteral("synced_at"), createdAt}};
     if (createdById)
         row.insert(QStringLiteral("created_by_id"), *createdById);
     standIn.tables().insertRow(QStringLiteral("acme_pole_templates"), row);

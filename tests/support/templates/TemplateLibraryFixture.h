@@ -8,11 +8,11 @@
 
 #include "cloud/backend/SupabaseClient.h"
 #include "cloud/sync/SupabaseAuditCloudClient.h"
+#include "core/controllers/TemplateLibraryController.h"
 #include "core/database/DatabaseService.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
-#include "core/controllers/TemplateLibraryController.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "support/BackendStandIn.h"
@@ -31,14 +31,15 @@ public:
 
     // Signs the client in and configures the settings for the user; nobody leaves the device unconfigured.
     bool signIn(User user);
-    std::shared_ptr<TemplateLibraryController> makeController(
-        TemplateLibraryController::Options options = {}, std::shared_ptr<TemplateLibraryChannel> channel = {});
+    std::shared_ptr<TemplateLibraryController> makeController(TemplateLibraryController::Options options = {},
+        std::shared_ptr<TemplateLibraryChannel> channel = {});
 
     QString addLocalPole(const QString& name, const Pole& pole);
     QString addLocalFixture(const QString& name, const Fixture& fixture);
     // A global row as a teammate's upload leaves it; createdAt orders the list.
     void addGlobalPole(const QString& id, const QString& name, const Pole& pole,
-        const std::optional<QString>& createdById, const QString& createdAt = QStringLiteral("2026-12-01T08:00:00Z"));
+        const std::optional<QString>& createdById,
+        const QString& createdAt = QStringLiteral("2026-12-01T08:00:00Z"));
     QJsonArray globalPoles() const { return standIn.rows(QStringLiteral("acme_pole_templates")); }
     QJsonArray globalFixtures() const { return standIn.rows(QStringLiteral("acme_fixture_templates")); }
 

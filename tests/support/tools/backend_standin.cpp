@@ -37,15 +37,15 @@ int main(int argc, char* argv[])
         QStringLiteral("Access token lifetime in seconds."), QStringLiteral("seconds"),
         QStringLiteral("3600"));
     const QCommandLineOption reuseOption(QStringLiteral("refresh-reuse-interval"),
-        QStringLiteral("How long a spent refresh token still refreshes, in seconds."), QStringLiteral("seconds"),
-        QStringLiteral("10"));
+        QStringLiteral("How long a spent refresh token still refreshes, in seconds."),
+        QStringLiteral("seconds"), QStringLiteral("10"));
     const QCommandLineOption portalOption(QStringLiteral("portal-port"),
         QStringLiteral("Also serve the web portal's login on this port (0 picks a free one)."),
         QStringLiteral("port"));
     const QCommandLineOption dataOption(QStringLiteral("data"),
         QStringLiteral("Keep everything in this file across restarts."), QStringLiteral("file"));
-    parser.addOptions(
-        {portOption, keyOption, companyOption, userOption, lifetimeOption, reuseOption, portalOption, dataOption});
+    parser.addOptions({portOption, keyOption, companyOption, userOption, lifetimeOption, reuseOption,
+        portalOption, dataOption});
     parser.process(app);
 
     BackendStandIn::Options options;
@@ -66,8 +66,8 @@ int main(int argc, char* argv[])
         if (argument == QLatin1String("--company")) {
             const QStringList parts = value.split(QLatin1Char(':'));
             const QString schema = parts.value(0);
-            companyId = standIn.addCompany(schema, parts.value(1, schema.toUpper()),
-                parts.value(2, QStringLiteral("Company")));
+            companyId = standIn.addCompany(
+                schema, parts.value(1, schema.toUpper()), parts.value(2, QStringLiteral("Company")));
         } else if (argument == QLatin1String("--user")) {
             // A full name may hold a colon; only the first three separate fields.
             const QStringList parts = value.split(QLatin1Char(':'));

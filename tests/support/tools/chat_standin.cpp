@@ -17,13 +17,15 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Local stand-in of the chat-completions service on 127.0.0.1"));
+    parser.setApplicationDescription(
+        QStringLiteral("Local stand-in of the chat-completions service on 127.0.0.1"));
     parser.addHelpOption();
-    const QCommandLineOption answerOption(QStringLiteral("answer"), QStringLiteral("The model's message for every photo."),
-        QStringLiteral("text"),
-        QStringLiteral(R"({"partNumber": "LX-400-4K", "serialNumber": "SN-20931", "manufacturer": "Acme Lighting"})"));
-    const QCommandLineOption delayOption(
-        QStringLiteral("delay"), QStringLiteral("Milliseconds before each answer."), QStringLiteral("ms"), QStringLiteral("800"));
+    const QCommandLineOption answerOption(QStringLiteral("answer"),
+        QStringLiteral("The model's message for every photo."), QStringLiteral("text"),
+        QStringLiteral(
+            R"({"partNumber": "LX-400-4K", "serialNumber": "SN-20931", "manufacturer": "Acme Lighting"})"));
+    const QCommandLineOption delayOption(QStringLiteral("delay"),
+        QStringLiteral("Milliseconds before each answer."), QStringLiteral("ms"), QStringLiteral("800"));
     parser.addOptions({answerOption, delayOption});
     parser.process(app);
 

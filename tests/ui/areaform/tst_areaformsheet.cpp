@@ -14,10 +14,11 @@
 
 #include "core/database/DatabaseService.h"
 #include "core/photos/PhotoFiles.h"
-#include "core/services/CoreProviders.h"
 #include "core/providers/ProviderContainer.h"
-#include "ui/areaform/AreaFormSheet.h"
+#include "core/services/CoreProviders.h"
 #include "support/FocusWalk.h"
+#include "support/VisibleTexts.h"
+#include "ui/areaform/AreaFormSheet.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
 #include "ui/theme/AppColors.h"
@@ -26,7 +27,6 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
-#include "support/VisibleTexts.h"
 
 // The area form as a person meets it: what each kind shows, the name's error, the keyboard path to a
 // new area, and panel photos added from the gallery.
@@ -59,8 +59,8 @@ class TestAreaFormSheet : public QObject
         });
         auto task = [](QWidget* from, AreaFormSheet::Services services, std::optional<Area> edited,
                         std::shared_ptr<std::optional<Area>> out) -> QCoro::Task<> {
-            QCoro::Task<std::optional<Area>> showing = showAreaFormSheet(
-                from, std::move(services), QStringLiteral("audit-1"), QStringLiteral("Main Street Plaza"), edited);
+            QCoro::Task<std::optional<Area>> showing = showAreaFormSheet(from, std::move(services),
+                QStringLiteral("audit-1"), QStringLiteral("Main Street Plaza"), edited);
             *out = co_await showing;
         }(m_window.get(), std::move(s), std::move(area), result);
         QTest::qWait(0);
@@ -88,12 +88,12 @@ private Q_SLOTS:
 
     void init()
     {
-        m_database = std::make_unique<DatabaseService>(
-            DatabaseService::Options{m_dir.filePath(QStringLiteral("db")), m_dir.filePath(QStringLiteral("old"))});
+        m_database = std::make_unique<DatabaseService>(DatabaseService::Options{
+            m_dir.filePath(QStringLiteral("db")), m_dir.filePath(QStringLiteral("old"))});
         m_providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
             localDbProvider.overrideWithValue(m_database.get()),
-            photoFilesProvider.overrideWithValue(
-                std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = m_dir.filePath("Documents")})),
+            photoFilesProvider.overrideWithValue(std::make_shared<PhotoFiles>(
+                PhotoFiles::Options{.documentsFolder = m_dir.filePath("Documents")})),
         });
         m_window = std::make_unique<QWidget>();
         m_window->resize(900, 900);
@@ -130,8 +130,14 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QTest::qWait(300);
         const QRect placed(sheet->mapTo(m_window.get(), QPoint(0, 0)), sheet->size());
-        QVERIFY2(m_window->rect().contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
-            .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height()).arg(window.width()).arg(window.height())));
+        QVERIFY2(m_window->rect().contains(placed),
+            qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                           .arg(placed.x())
+                           .arg(placed.y())
+                           .arg(placed.width())
+                           .arg(placed.height())
+                           .arg(window.width())
+                           .arg(window.height())));
     }
 
     // The sheet is as tall as the fields of the type chosen, within the window's bounds: a panel chosen
@@ -156,12 +162,14 @@ private Q_SLOTS:
         QTest::qWait(300);
         const int interior = sheet->height();
         QCOMPARE(interior, qBound(lowest, sheet->preferredHeight(), highest));
-        QTest::mouseClick(sheet->findChild<TintedBox*>(QStringLiteral("area_form_type_panel")), Qt::LeftButton);
+        QTest::mouseClick(
+            sheet->findChild<TintedBox*>(QStringLiteral("area_form_type_panel")), Qt::LeftButton);
         QTRY_COMPARE(sheet->height(), qBound(lowest, sheet->preferredHeight(), highest));
         QVERIFY2(sheet->height() > window.height() * 9 / 16, qPrintable(QString::number(sheet->height())));
         QVERIFY(savePicture(sheet, QStringLiteral("area_form_panel_%1.png").arg(window.width())));
         QCOMPARE(sheet->mapTo(m_window.get(), QPoint(0, sheet->height())).y(), window.height());
-        QTest::mouseClick(sheet->findChild<TintedBox*>(QStringLiteral("area_form_type_interior")), Qt::LeftButton);
+        QTest::mouseClick(
+            sheet->findChild<TintedBox*>(QStringLiteral("area_form_type_interior")), Qt::LeftButton);
         QTRY_COMPARE(sheet->height(), interior);
     }
 
@@ -187,7 +195,10 @@ private Q_SLOTS:
         // Tab to the floor, then Enter there creates the area.
         QTest::keyClick(name, Qt::Key_Tab);
         auto* floor = sheet->findChild<QLineEdit*>(QStringLiteral("area_form_floor"));
-        QTRY_VERIFY2(floor->hasFocus(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() + QLatin1Char(' ') + QApplication::focusWidget()->metaObject()->className() : QStringLiteral("none")));
+        QTRY_VERIFY2(floor->hasFocus(),
+            qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                        + QLatin1Char(' ') + QApplication::focusWidget()->metaObject()->className()
+                                                   : QStringLiteral("none")));
         QTest::keyClicks(floor, QStringLiteral(" Basement "));
         QTest::keyClick(floor, Qt::Key_Return);
         QTRY_VERIFY(result->has_value());
@@ -200,13 +211,15 @@ private Q_SLOTS:
     {
         const QString missing = m_dir.filePath(QStringLiteral("gone.jpg"));
         auto [sheet, result] = openSheet(services({m_photo, m_photo, missing, m_photo}));
-        QTest::mouseClick(sheet->findChild<TintedBox*>(QStringLiteral("area_form_type_panel")), Qt::LeftButton);
+        QTest::mouseClick(
+            sheet->findChild<TintedBox*>(QStringLiteral("area_form_type_panel")), Qt::LeftButton);
         QStringList texts = visibleTexts(sheet);
         QVERIFY(texts.contains(QStringLiteral("New Electrical Panel")));
         QVERIFY(texts.contains(QStringLiteral("Add an electrical panel")));
         QVERIFY(texts.contains(QStringLiteral("PANEL NAME")));
         QVERIFY(texts.contains(QStringLiteral("Tap + Add to capture panel photos")));
-        QVERIFY(!sheet->findChild<QLineEdit*>(QStringLiteral("area_form_custom_voltage"))->isVisibleTo(sheet));
+        QVERIFY(
+            !sheet->findChild<QLineEdit*>(QStringLiteral("area_form_custom_voltage"))->isVisibleTo(sheet));
         auto* voltage = sheet->findChild<QComboBox*>(QStringLiteral("area_form_voltage"));
         QCOMPARE(voltage->count(), 9);
         QCOMPARE(voltage->itemText(8), QStringLiteral("Other"));
@@ -218,7 +231,9 @@ private Q_SLOTS:
         QCOMPARE(sheet->controller()->panelPhotoPaths().size(), 2);
         QVERIFY(!sheet->controller()->isBusy());
         QVERIFY(!SnackBarHost::of(m_window.get())->currentText().isEmpty());
-        auto* notice = SnackBarHost::of(m_window.get())->current()->findChild<QLabel*>(QStringLiteral("snack_bar_text"));
+        auto* notice = SnackBarHost::of(m_window.get())
+                           ->current()
+                           ->findChild<QLabel*>(QStringLiteral("snack_bar_text"));
         QCOMPARE(notice->palette().color(QPalette::WindowText), QColor(AppColors::error));
         int thumbnails = 0;
         for (QWidget* photo : sheet->findChildren<QWidget*>(QStringLiteral("area_form_photo")))
@@ -227,10 +242,12 @@ private Q_SLOTS:
         QVERIFY(!sheet->findChild<PlainLabel*>(QStringLiteral("area_form_photo_hint"))->isVisibleTo(sheet));
         QVERIFY(savePicture(sheet, QStringLiteral("area_form_panel.png")));
 
-        QTest::mouseClick(sheet->findChild<TintedBox*>(QStringLiteral("area_form_remove_photo_0")), Qt::LeftButton);
+        QTest::mouseClick(
+            sheet->findChild<TintedBox*>(QStringLiteral("area_form_remove_photo_0")), Qt::LeftButton);
         QCOMPARE(sheet->controller()->panelPhotoPaths().size(), 1);
         sheet->findChild<QLineEdit*>(QStringLiteral("area_form_name"))->setFocus();
-        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("area_form_name")), QStringLiteral("Main"));
+        QTest::keyClicks(
+            sheet->findChild<QLineEdit*>(QStringLiteral("area_form_name")), QStringLiteral("Main"));
         QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("area_form_save")), Qt::LeftButton);
         QTRY_VERIFY(result->has_value());
         QCOMPARE((*result)->areaType, AreaType::electricalPanel);
@@ -254,12 +271,14 @@ private Q_SLOTS:
         const TabWalk walk = walkTabStops(m_window.get(), 80);
         const QString stops = walk.stops.join(u' ');
         const auto at = [&walk](const char* name) { return walk.stops.indexOf(QString::fromLatin1(name)); };
-        for (const char* name : {"area_form_add_photo", "area_form_remove_photo_0", "area_form_remove_photo_1",
-                 "area_form_cancel", "area_form_save"})
-            QVERIFY2(at(name) >= 0, qPrintable(QString::fromLatin1(name) + QStringLiteral(" not in: ") + stops));
+        for (const char* name : {"area_form_add_photo", "area_form_remove_photo_0",
+                 "area_form_remove_photo_1", "area_form_cancel", "area_form_save"})
+            QVERIFY2(
+                at(name) >= 0, qPrintable(QString::fromLatin1(name) + QStringLiteral(" not in: ") + stops));
         QVERIFY2(at("area_form_add_photo") < at("area_form_remove_photo_0")
                 && at("area_form_remove_photo_0") < at("area_form_remove_photo_1")
-                && at("area_form_remove_photo_1") < at("area_form_cancel") && at("area_form_cancel") < at("area_form_save"),
+                && at("area_form_remove_photo_1") < at("area_form_cancel")
+                && at("area_form_cancel") < at("area_form_save"),
             qPrintable(stops));
         QVERIFY2(walk.enterDoesNotPress.isEmpty(), qPrintable(walk.enterDoesNotPress.join(u' ')));
         QVERIFY2(walk.spaceDoesNotPress.isEmpty(), qPrintable(walk.spaceDoesNotPress.join(u' ')));
@@ -287,7 +306,8 @@ private Q_SLOTS:
     // The breakers show two whole lines and the notes three, without a scroll bar.
     void panelTextsShowTheirLines()
     {
-        Area panel{.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Main"),
+        Area panel{.projectId = QStringLiteral("audit-1"),
+            .name = QStringLiteral("Main"),
             .areaType = AreaType::electricalPanel};
         panel.breakers = QStringLiteral("20A x 10\n30A x 4");
         panel.panelNotes = QStringLiteral("Rust on the door\nLabel faded\nCover loose");
@@ -304,7 +324,9 @@ private Q_SLOTS:
 
     void editingAnAreaSaysSoAndCancelReturnsNothing()
     {
-        Area lot{.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Lot"), .areaType = AreaType::exterior,
+        Area lot{.projectId = QStringLiteral("audit-1"),
+            .name = QStringLiteral("Lot"),
+            .areaType = AreaType::exterior,
             .description = QStringLiteral("North")};
         auto [sheet, result] = openSheet(services(), lot);
         const QStringList texts = visibleTexts(sheet);

@@ -1,10 +1,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
-#include <QLineEdit>
-#include <QStringListModel>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTest>
 
 #include "model/Fixture.h"
@@ -20,8 +21,6 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/PressScaleButton.h"
-
-#include <QPushButton>
 
 namespace {
 
@@ -63,7 +62,8 @@ class TestEditorControls : public QObject
     }
 
     // A room field with two names offered, emptied so that the list of every name stands open under it.
-    static QAbstractItemView* openSuggestions(QLineEdit* space, const std::function<void(const QString&)>& onPick)
+    static QAbstractItemView* openSuggestions(
+        QLineEdit* space, const std::function<void(const QString&)>& onPick)
     {
         QStringListModel* names = addNameSuggestions(space, onPick);
         names->setStringList({QStringLiteral("North"), QStringLiteral("Yard A")});
@@ -96,11 +96,11 @@ private Q_SLOTS:
         QTest::addColumn<Options>("expected");
         const auto all = enumValues<PoleMountingOption>();
         const PoleMountingOption a = all[0], b = all[1], c = all[2];
-        QTest::newRow("first of two leaves the second") << Options {a, b} << a << Options {b};
-        QTest::newRow("an unchosen third goes last") << Options {b, a} << c << Options {b, a, c};
-        QTest::newRow("first chosen on an empty list") << Options {} << c << Options {c};
-        QTest::newRow("middle one removed") << Options {c, a, b} << a << Options {c, b};
-        QTest::newRow("only the first of a duplicate") << Options {a, b, a} << a << Options {b, a};
+        QTest::newRow("first of two leaves the second") << Options{a, b} << a << Options{b};
+        QTest::newRow("an unchosen third goes last") << Options{b, a} << c << Options{b, a, c};
+        QTest::newRow("first chosen on an empty list") << Options{} << c << Options{c};
+        QTest::newRow("middle one removed") << Options{c, a, b} << a << Options{c, b};
+        QTest::newRow("only the first of a duplicate") << Options{a, b, a} << a << Options{b, a};
     }
     void aTapReportsTheNewChoice()
     {
@@ -111,7 +111,8 @@ private Q_SLOTS:
         QSignalSpy spy(group, &MultiSelectChipGroup::changed);
         QTest::mouseClick(group->chip(tapped), Qt::LeftButton);
         QCOMPARE(spy.size(), 1);
-        QCOMPARE(MultiSelectChipGroup::valuesAs<PoleMountingOption>(spy.at(0).at(0).value<QList<int>>()), expected);
+        QCOMPARE(MultiSelectChipGroup::valuesAs<PoleMountingOption>(spy.at(0).at(0).value<QList<int>>()),
+            expected);
         // The owner decides: until it answers, the chips show the old choice.
         QCOMPARE(group->chip(tapped)->isSelected(), selected.contains(tapped));
         QCOMPARE(MultiSelectChipGroup::valuesAs<PoleMountingOption>(group->selected()), selected);
@@ -133,7 +134,8 @@ private Q_SLOTS:
         }
         chips[3]->setFocus(Qt::TabFocusReason);
         QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
-        m_window->grab().save(QDir(QStringLiteral(VORDA_TEST_OUTPUT_DIR)).filePath(QStringLiteral("editor_chip_group.png")));
+        m_window->grab().save(
+            QDir(QStringLiteral(VORDA_TEST_OUTPUT_DIR)).filePath(QStringLiteral("editor_chip_group.png")));
     }
 
     void aDisabledGroupIgnoresTapsAndKeys()
@@ -193,17 +195,21 @@ private Q_SLOTS:
         const QImage image = chip->grab().toImage();
         QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
         image.save(QDir(QStringLiteral(VORDA_TEST_OUTPUT_DIR))
-                       .filePath(QStringLiteral("editor_chip_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'))));
+                       .filePath(QStringLiteral("editor_chip_%1.png")
+                                     .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'))));
         QCOMPARE(pixelsNear(image, AppColors::gold) > 20, gold);
         QCOMPARE(pixelsNear(image, AppColors::textSecondary) > 20, grey);
         // Dimmed: the hint grey outweighs the light grey (antialiased edges give a little of each).
-        QCOMPARE(pixelsNear(image, AppColors::textHint) > 20 + pixelsNear(image, AppColors::textSecondary), !enabled);
-        QCOMPARE(chip->sizeHint().height(), 10 + std::max(16, QFontMetrics(AppFonts::sansFont(14)).height()) + 10);
+        QCOMPARE(pixelsNear(image, AppColors::textHint) > 20 + pixelsNear(image, AppColors::textSecondary),
+            !enabled);
+        QCOMPARE(
+            chip->sizeHint().height(), 10 + std::max(16, QFontMetrics(AppFonts::sansFont(14)).height()) + 10);
     }
 
     void aLampTechnologyTapReportsItsValue()
     {
-        const QList<LampTechnology> options {LampTechnology::led, LampTechnology::hps, LampTechnology::metalHalide};
+        const QList<LampTechnology> options{
+            LampTechnology::led, LampTechnology::hps, LampTechnology::metalHalide};
         auto* dropdown = new LampTechnologyDropdown(options, LampTechnology::hps, m_window.get());
         dropdown->setGeometry(10, 10, 460, 100);
         dropdown->show();
@@ -220,7 +226,7 @@ private Q_SLOTS:
 
     void aLampTechnologyNotOfferedHasNoChip()
     {
-        const QList<LampTechnology> options {LampTechnology::led, LampTechnology::cfl};
+        const QList<LampTechnology> options{LampTechnology::led, LampTechnology::cfl};
         auto* dropdown = new LampTechnologyDropdown(options, LampTechnology::hid, m_window.get());
         QCOMPARE(dropdown->findChildren<SelectableChip*>().size(), 2);
         QCOMPARE(dropdown->chip(LampTechnology::hid), nullptr);
@@ -281,7 +287,8 @@ private Q_SLOTS:
         QTRY_VERIFY(list->isVisible());
 
         // Where the window system sends it while the list is open: to the list, outside its rectangle.
-        const QPoint aimed = onField ? quantity->mapToGlobal(QPoint(100, 18)) : m_window->mapToGlobal(QPoint(400, 380));
+        const QPoint aimed
+            = onField ? quantity->mapToGlobal(QPoint(100, 18)) : m_window->mapToGlobal(QPoint(400, 380));
         QTest::mouseClick(list, Qt::LeftButton, {}, list->mapFromGlobal(aimed));
         QTRY_VERIFY(!list->isVisible());
         QVERIFY(picked.isEmpty());
@@ -311,8 +318,9 @@ private Q_SLOTS:
         int pressed = 0;
         QWidget* target = nullptr;
         if (tile) {
-            target = makePressScaledAddPhotoTile(88, QStringLiteral("Add photos"), QStringLiteral("add"),
-                [&pressed] { ++pressed; }, m_window.get());
+            target = makePressScaledAddPhotoTile(
+                88, QStringLiteral("Add photos"), QStringLiteral("add"), [&pressed] { ++pressed; },
+                m_window.get());
         } else {
             auto* button = new QPushButton(QStringLiteral("Save"), m_window.get());
             connect(button, &QPushButton::clicked, this, [&pressed] { ++pressed; });
@@ -350,9 +358,9 @@ private Q_SLOTS:
         page.setColor(QPalette::Window, QColor(AppColors::background));
         m_window->setPalette(page);
         m_window->setAutoFillBackground(true);
-        QWidget* add = pressable
-            ? static_cast<QWidget*>(makePressScaledAddPhotoTile(88, QStringLiteral("Add photos"), QStringLiteral("add"), [] {}, m_window.get()))
-            : new AddPhotoTile(88, QStringLiteral("Add photos"), m_window.get());
+        QWidget* add = pressable ? static_cast<QWidget*>(makePressScaledAddPhotoTile(
+                           88, QStringLiteral("Add photos"), QStringLiteral("add"), [] {}, m_window.get()))
+                                 : new AddPhotoTile(88, QStringLiteral("Add photos"), m_window.get());
         add->move(10, 10);
         add->show();
         m_window->show();
@@ -360,10 +368,11 @@ private Q_SLOTS:
         QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
         const auto look = [&](const char* state) {
             const QImage image = add->grab().toImage();
-            image.save(QDir(QStringLiteral(VORDA_TEST_OUTPUT_DIR))
-                           .filePath(QStringLiteral("add_tile_%1_%2.png")
-                                         .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'),
-                                             QLatin1String(state))));
+            image.save(
+                QDir(QStringLiteral(VORDA_TEST_OUTPUT_DIR))
+                    .filePath(QStringLiteral("add_tile_%1_%2.png")
+                                  .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'),
+                                      QLatin1String(state))));
             return image;
         };
         const QImage enabled = look("enabled");
@@ -401,7 +410,8 @@ private Q_SLOTS:
         combo->setCurrentIndex(5);
         combo->showPopup();
         QVERIFY(!chosen.data(Qt::ForegroundRole).isValid());
-        QCOMPARE(combo->model()->index(5, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(AppColors::gold));
+        QCOMPARE(
+            combo->model()->index(5, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(AppColors::gold));
         combo->hidePopup();
     }
 };

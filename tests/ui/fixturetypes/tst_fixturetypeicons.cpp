@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QGraphicsDropShadowEffect>
-#include <QPainterPath>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTest>
 
 #include "model/Fixture.h"
@@ -97,10 +97,7 @@ class TestFixtureTypeIcons : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(AppFonts::registerFonts());
-    }
+    void initTestCase() { QVERIFY(AppFonts::registerFonts()); }
 
     void everyTypeDrawsItsPicture_data()
     {
@@ -142,11 +139,14 @@ private Q_SLOTS:
         sheet.setPalette(palette);
         sheet.resize(7 * 160 + 20, 3 * 160 + 100);
         const auto& entries = EnumTable<FixtureType>::entries;
-        const ColorTemperature temperatures[] = {ColorTemperature::amber, ColorTemperature::k3000, ColorTemperature::k5000};
+        const ColorTemperature temperatures[]
+            = {ColorTemperature::amber, ColorTemperature::k3000, ColorTemperature::k5000};
         for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-            auto* tile = new FixtureIconTile(fixtureOf(entries[i].value, 1 + i % 4, temperatures[i % 3]), 120, &sheet);
+            auto* tile = new FixtureIconTile(
+                fixtureOf(entries[i].value, 1 + i % 4, temperatures[i % 3]), 120, &sheet);
             tile->move(30 + (i % 7) * 160, 30 + (i / 7) * 160);
-            auto* small = new FixtureIconTile(fixtureOf(entries[i].value, 1 + i % 4, temperatures[i % 3]), 48, &sheet);
+            auto* small = new FixtureIconTile(
+                fixtureOf(entries[i].value, 1 + i % 4, temperatures[i % 3]), 48, &sheet);
             small->move(20 + i * 52, 3 * 160 + 30);
         }
         sheet.show();
@@ -188,7 +188,8 @@ private Q_SLOTS:
                 auto* shadow = new QGraphicsDropShadowEffect(tile);
                 shadow->setOffset(0, 0);
                 shadow->setBlurRadius(22);
-                shadow->setColor(AppColors::withAlpha(FixtureTypeIconPainter::tintFor(temperature).rgba(), 0.2));
+                shadow->setColor(
+                    AppColors::withAlpha(FixtureTypeIconPainter::tintFor(temperature).rgba(), 0.2));
                 tile->setGraphicsEffect(shadow);
             } else {
                 tile = new FixtureIconTile(fixtureOf(FixtureType::pendant, 1, temperature), side, &page);
@@ -356,8 +357,10 @@ private Q_SLOTS:
     {
         QWidget host;
         host.resize(300, 300);
-        auto* single = new FixtureIconTile(fixtureOf(FixtureType::recessedCan, 1, ColorTemperature::k4000), 120, &host);
-        auto* twin = new FixtureIconTile(fixtureOf(FixtureType::recessedCan, 2, ColorTemperature::k4000), 120, &host);
+        auto* single = new FixtureIconTile(
+            fixtureOf(FixtureType::recessedCan, 1, ColorTemperature::k4000), 120, &host);
+        auto* twin = new FixtureIconTile(
+            fixtureOf(FixtureType::recessedCan, 2, ColorTemperature::k4000), 120, &host);
         twin->move(150, 0);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
@@ -367,9 +370,7 @@ private Q_SLOTS:
         const QImage a = single->grab().toImage();
         const QImage b = twin->grab().toImage();
         const QColor gold(AppColors::gold);
-        const auto goldAt = [&](const QImage& image) {
-            return image.pixelColor(120 - 6, 6) == gold;
-        };
+        const auto goldAt = [&](const QImage& image) { return image.pixelColor(120 - 6, 6) == gold; };
         QVERIFY(!goldAt(a));
         QVERIFY(goldAt(b));
     }

@@ -167,9 +167,11 @@ private Q_SLOTS:
         QTest::newRow("back button") << "back" << true << -1 << QVariant() << true;
         QTest::newRow("barrier of a fixed dialog") << "barrier" << false << -1 << QVariant() << false;
         QTest::newRow("escape on a fixed dialog") << "escape" << false << -1 << QVariant() << false;
-        QTest::newRow("escape on a dialog only Escape closes") << "escape" << false << 1 << QVariant() << true;
+        QTest::newRow("escape on a dialog only Escape closes")
+            << "escape" << false << 1 << QVariant() << true;
         QTest::newRow("back on a dialog only Escape closes") << "back" << false << 1 << QVariant() << true;
-        QTest::newRow("barrier of a dialog only Escape closes") << "barrier" << false << 1 << QVariant() << false;
+        QTest::newRow("barrier of a dialog only Escape closes")
+            << "barrier" << false << 1 << QVariant() << false;
     }
     void dialogAnswersWithWhatItsContentCloses()
     {
@@ -252,7 +254,8 @@ private Q_SLOTS:
         QWidget* wide = content();
         wide->setFixedWidth(700);
         ModalRoute* sheet = openBottomSheet(m_window.get(), wide, options);
-        QCOMPARE(sheet->content()->geometry(), QRect(50, sheet->content()->y(), 700, sheet->content()->height()));
+        QCOMPARE(
+            sheet->content()->geometry(), QRect(50, sheet->content()->y(), 700, sheet->content()->height()));
     }
 
     void draggingASheetDownFarEnoughClosesIt()
@@ -302,9 +305,11 @@ private Q_SLOTS:
                                    << QStringList{"ok", "cancel", "name", "ok", "cancel", "name", "ok"};
         // A focusable scroll area comes before its fields in the chain; Tab must still leave each field.
         QTest::newRow("Tab through a scrolled list")
-            << true << Qt::Key_Tab << QStringList{"list", "row0", "row1", "row2", "row3", "done", "title", "list"};
+            << true << Qt::Key_Tab
+            << QStringList{"list", "row0", "row1", "row2", "row3", "done", "title", "list"};
         QTest::newRow("Shift+Tab through a scrolled list")
-            << true << Qt::Key_Backtab << QStringList{"done", "row3", "row2", "row1", "row0", "list", "title", "done"};
+            << true << Qt::Key_Backtab
+            << QStringList{"done", "row3", "row2", "row1", "row0", "list", "title", "done"};
     }
     void tabCyclesWithinTheTopmostRoute()
     {
@@ -334,7 +339,8 @@ private Q_SLOTS:
             QWidget* focused = QApplication::focusWidget();
             if (scroll && focused && scroll->widget()->isAncestorOf(focused)) {
                 const QRect at(focused->mapTo(scroll->viewport(), QPoint(0, 0)), focused->size());
-                QVERIFY2(scroll->viewport()->rect().contains(at), qPrintable(expected + " is scrolled out of sight"));
+                QVERIFY2(scroll->viewport()->rect().contains(at),
+                    qPrintable(expected + " is scrolled out of sight"));
             }
         }
         QCOMPARE(seen, visited);
@@ -423,11 +429,13 @@ private Q_SLOTS:
         DialogOptions options;
         options.transitionMs = 0;
         record(showDialog(m_window.get(), form({"cancel", "ok"}), options), &results);
-        QTRY_VERIFY(ModalRoute::openRoutes(m_window.get()).value(0)->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY(
+            ModalRoute::openRoutes(m_window.get()).value(0)->isAncestorOf(QApplication::focusWidget()));
         if (byKey) {
             press(Qt::Key_Escape);
         } else {
-            QTest::mouseClick(ModalRoute::openRoutes(m_window.get()).value(0), Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(
+                ModalRoute::openRoutes(m_window.get()).value(0), Qt::LeftButton, {}, QPoint(5, 5));
         }
         QTRY_COMPARE(results.size(), 1);
         QCOMPARE(QApplication::focusWidget(), behind);
@@ -443,7 +451,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("transitionMs");
         QTest::addColumn<QString>("focused");
         QTest::newRow("a field after a button") << QStringList{"help", "edit:name", "ok"} << 0 << "name";
-        QTest::newRow("the first of two fields") << QStringList{"edit:name", "edit:notes", "ok"} << 0 << "name";
+        QTest::newRow("the first of two fields")
+            << QStringList{"edit:name", "edit:notes", "ok"} << 0 << "name";
         QTest::newRow("after the transition") << QStringList{"help", "edit:name"} << 40 << "name";
         QTest::newRow("no field: the first button") << QStringList{"cancel", "delete"} << 0 << "cancel";
     }
@@ -512,7 +521,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!host->current());
     }
 
-    // A floating Save or a sheet's buttons stay pressable while a snack bar shows; a hidden one holds no room.
+    // A floating Save or a sheet's buttons stay pressable while a snack bar shows; a hidden one holds no
+    // room.
     void snackBarsFloatAboveTheControlsThatMustStayPressable_data()
     {
         QTest::addColumn<bool>("shown");

@@ -57,12 +57,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<QByteArray>>("readable");
         QTest::addColumn<QString>("filter");
-        QTest::newRow("all of them") << QList<QByteArray>{"bmp", "gif", "heic", "heif", "jpeg", "jpg", "png", "webp"}
+        QTest::newRow("all of them") << QList<QByteArray>{"bmp", "gif", "heic", "heif", "jpeg", "jpg", "png",
+            "webp"}
                                      << "Images (*.jpg *.jpeg *.png *.heic *.heif *.webp "
                                         "*.JPG *.JPEG *.PNG *.HEIC *.HEIF *.WEBP)";
-        QTest::newRow("Windows, deployed") << QList<QByteArray>{"gif", "ico", "jpeg", "jpg", "png", "svg", "webp"}
-                                           << "Images (*.jpg *.jpeg *.png *.webp *.JPG *.JPEG *.PNG *.WEBP)";
-        QTest::newRow("Qt's built-in only") << QList<QByteArray>{"bmp", "png", "ppm"} << "Images (*.png *.PNG)";
+        QTest::newRow("Windows, deployed") << QList<QByteArray>{"gif", "ico", "jpeg", "jpg", "png", "svg",
+            "webp"} << "Images (*.jpg *.jpeg *.png *.webp *.JPG *.JPEG *.PNG *.WEBP)";
+        QTest::newRow("Qt's built-in only")
+            << QList<QByteArray>{"bmp", "png", "ppm"} << "Images (*.png *.PNG)";
     }
     void thePickerOffersWhatCanBeRead()
     {

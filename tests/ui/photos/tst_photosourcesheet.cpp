@@ -1,14 +1,13 @@
+#include <QCoroTask>
 #include <QtTest>
 
-#include <QCoroTask>
-
+#include "support/TestLog.h"
 #include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/photos/PhotoSourceSheet.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/TintedBox.h"
-#include "support/TestLog.h"
 
 // The shared photo source sheet: the entries it offers, what a choice gives back, and the taking itself.
 class TestPhotoSourceSheet : public QObject
@@ -51,7 +50,9 @@ class TestPhotoSourceSheet : public QObject
     static PhotoSources both()
     {
         PhotoSources s;
-        s.capture = [](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("/c/shot.jpg"); };
+        s.capture = [](QWidget*) -> QCoro::Task<std::optional<QString>> {
+            co_return QStringLiteral("/c/shot.jpg");
+        };
         s.pick = [](QWidget*) { return QStringList{QStringLiteral("/g/1.jpg"), QStringLiteral("/g/2.jpg")}; };
         return s;
     }
@@ -163,7 +164,8 @@ private Q_SLOTS:
         auto camera = takePhotos(m_window.get(), both(), PhotoSource::camera);
         QCOMPARE(QCoro::waitFor(camera), QStringList{QStringLiteral("/c/shot.jpg")});
         auto gallery = takePhotos(m_window.get(), both(), PhotoSource::gallery);
-        QCOMPARE(QCoro::waitFor(gallery), (QStringList{QStringLiteral("/g/1.jpg"), QStringLiteral("/g/2.jpg")}));
+        QCOMPARE(
+            QCoro::waitFor(gallery), (QStringList{QStringLiteral("/g/1.jpg"), QStringLiteral("/g/2.jpg")}));
 
         PhotoSources broken = both();
         broken.pick = [](QWidget*) -> QStringList { throw std::runtime_error("dialog gone"); };

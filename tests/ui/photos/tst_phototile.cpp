@@ -54,7 +54,8 @@ bool near(QColor a, QColor b)
     return qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 && qAbs(a.blue() - b.blue()) < 24;
 }
 
-const QString kStoragePath = QStringLiteral("acme/audit-1/area-1/panel/area-1/Site_Area_Panel_PANEL_001_1765877415250.jpg");
+const QString kStoragePath
+    = QStringLiteral("acme/audit-1/area-1/panel/area-1/Site_Area_Panel_PANEL_001_1765877415250.jpg");
 
 } // namespace
 
@@ -111,14 +112,15 @@ private Q_SLOTS:
         m_backend = std::make_unique<PhotoBackend>();
         QVERIFY(m_backend->start());
         m_dir = std::make_unique<QTemporaryDir>();
-        m_database = std::make_shared<DatabaseService>(
-            DatabaseService::Options{m_dir->filePath(QStringLiteral("db")), m_dir->filePath(QStringLiteral("old"))});
+        m_database = std::make_shared<DatabaseService>(DatabaseService::Options{
+            m_dir->filePath(QStringLiteral("db")), m_dir->filePath(QStringLiteral("old"))});
         m_queue = std::make_shared<PhotoUploadQueue>(*m_database);
         m_connectivity = std::make_shared<FakeConnectivityMonitor>();
-        m_files = std::make_shared<PhotoFiles>(PhotoFiles::Options{m_dir->filePath(QStringLiteral("Documents"))});
+        m_files
+            = std::make_shared<PhotoFiles>(PhotoFiles::Options{m_dir->filePath(QStringLiteral("Documents"))});
         // Each case starts from empty caches, as a new run would.
-        m_services = PhotoTile::Services{
-            std::make_shared<PhotoUrlResolver>(std::make_shared<PhotoUrlCache>(), m_queue, m_connectivity, m_files),
+        m_services = PhotoTile::Services{std::make_shared<PhotoUrlResolver>(std::make_shared<PhotoUrlCache>(),
+                                             m_queue, m_connectivity, m_files),
             std::make_shared<PhotoImageCache>()};
         m_window = std::make_unique<QWidget>();
         m_window->setAutoFillBackground(true);
@@ -140,8 +142,8 @@ private Q_SLOTS:
     void aLocalFileIsShownAtOnceOffline()
     {
         m_connectivity->setOnline(false);
-        const QString path = areaPhoto(QStringLiteral("Site_Area_Panel_PANEL_001_1765877415250.jpg"),
-            pictureBytes(Qt::red, "JPG"));
+        const QString path = areaPhoto(
+            QStringLiteral("Site_Area_Panel_PANEL_001_1765877415250.jpg"), pictureBytes(Qt::red, "JPG"));
         PhotoTile* made = tile(path);
         QVERIFY(made->localFileExists());
         QVERIFY(!made->isLoading());
@@ -154,8 +156,8 @@ private Q_SLOTS:
 
     void aLocalFileTurnsIntoItsUploadedCopy()
     {
-        const QString path = areaPhoto(QStringLiteral("Site_Area_Panel_PANEL_001_1765877415250.jpg"),
-            pictureBytes(Qt::red, "JPG"));
+        const QString path = areaPhoto(
+            QStringLiteral("Site_Area_Panel_PANEL_001_1765877415250.jpg"), pictureBytes(Qt::red, "JPG"));
         m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("area-1"), QStringLiteral("panel"), path,
             QStringLiteral("audit-1"));
         PhotoTile* before = tile(path);
@@ -180,8 +182,8 @@ private Q_SLOTS:
         QVERIFY(!offline->localFileExists());
 
         m_connectivity->setOnline(true);
-        m_services.resolver = std::make_shared<PhotoUrlResolver>(std::make_shared<PhotoUrlCache>(), m_queue,
-            m_connectivity, m_files); // a fresh online answer
+        m_services.resolver = std::make_shared<PhotoUrlResolver>(
+            std::make_shared<PhotoUrlCache>(), m_queue, m_connectivity, m_files); // a fresh online answer
         PhotoTile* online = tile(kStoragePath);
         QVERIFY(settles(online, PhotoTile::Shows::networkImage));
         QVERIFY(near(centreOf(online), Qt::green));
@@ -190,14 +192,17 @@ private Q_SLOTS:
     void tilesOfOnePhotoShareOneDownloadAndOneDecode()
     {
         upload(kStoragePath, pictureBytes(Qt::green, "PNG"));
-        const QString local = areaPhoto(QStringLiteral("Site_Area_Panel_PANEL_003_1765877415250.jpg"),
-            pictureBytes(Qt::red, "JPG"));
+        const QString local = areaPhoto(
+            QStringLiteral("Site_Area_Panel_PANEL_003_1765877415250.jpg"), pictureBytes(Qt::red, "JPG"));
         QList<PhotoTile*> tiles;
         for (int i = 0; i < 3; ++i)
             tiles << tile(kStoragePath) << tile(local);
         for (PhotoTile* made : tiles)
-            QVERIFY(settles(made, made->path() == local ? PhotoTile::Shows::localImage : PhotoTile::Shows::networkImage));
-        QCOMPARE(m_backend->standIn().requestCount(QStringLiteral("/storage/v1/object/public/audit-photos/") + kStoragePath), 1);
+            QVERIFY(settles(
+                made, made->path() == local ? PhotoTile::Shows::localImage : PhotoTile::Shows::networkImage));
+        QCOMPARE(m_backend->standIn().requestCount(
+                     QStringLiteral("/storage/v1/object/public/audit-photos/") + kStoragePath),
+            1);
     }
 
     void aFailingImageRetriesThreeTimesThenShowsTheIcon()
@@ -214,14 +219,16 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(made->retryCount(), 3);
         // The retries find the failed address paused: it is asked once, not in a loop.
-        QCOMPARE(m_backend->standIn().requestCount(QStringLiteral("/storage/v1/object/public/audit-photos/") + missing), 1);
+        QCOMPARE(m_backend->standIn().requestCount(
+                     QStringLiteral("/storage/v1/object/public/audit-photos/") + missing),
+            1);
         QCOMPARE(seen, (QList<PhotoTile::Shows>{PhotoTile::Shows::skeleton, PhotoTile::Shows::brokenImage}));
     }
 
     void aFailingImageOverALocalFileKeepsTheLocalFile()
     {
-        const QString path = areaPhoto(QStringLiteral("Site_Area_Panel_PANEL_001_1765877415250.jpg"),
-            pictureBytes(Qt::red, "JPG"));
+        const QString path = areaPhoto(
+            QStringLiteral("Site_Area_Panel_PANEL_001_1765877415250.jpg"), pictureBytes(Qt::red, "JPG"));
         m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("area-1"), QStringLiteral("panel"), path,
             QStringLiteral("audit-1"));
         m_queue->setCloudUrl(m_queue->pending().first().id, QStringLiteral("acme/not/uploaded.jpg"));
@@ -241,8 +248,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << "area" << QByteArray() << PhotoTile::Shows::brokenImage;
         QTest::newRow("missing") << "nowhere" << QByteArray() << PhotoTile::Shows::brokenImage;
         // A record may name any path; only the photo folders are read.
-        QTest::newRow("outside the photo folders") << "outside" << pictureBytes(Qt::red, "JPG")
-                                                   << PhotoTile::Shows::brokenImage;
+        QTest::newRow("outside the photo folders")
+            << "outside" << pictureBytes(Qt::red, "JPG") << PhotoTile::Shows::brokenImage;
     }
     void filesThatCannotBeShown()
     {
@@ -330,7 +337,8 @@ private Q_SLOTS:
         });
         QTcpServer redirecting;
         QVERIFY(redirecting.listen(QHostAddress::LocalHost));
-        const QByteArray target = QStringLiteral("http://127.0.0.1:%1/x.jpg").arg(canary.serverPort()).toUtf8();
+        const QByteArray target
+            = QStringLiteral("http://127.0.0.1:%1/x.jpg").arg(canary.serverPort()).toUtf8();
         connect(&redirecting, &QTcpServer::newConnection, this, [&redirecting, target] {
             QTcpSocket* socket = redirecting.nextPendingConnection();
             connect(socket, &QTcpSocket::readyRead, socket, [socket, target] {
@@ -374,7 +382,8 @@ private Q_SLOTS:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         local.save(&buffer, "JPG");
-        const QString localPath = areaPhoto(QStringLiteral("Site_Area_Panel_PANEL_002_1765877415250.jpg"), bytes);
+        const QString localPath
+            = areaPhoto(QStringLiteral("Site_Area_Panel_PANEL_002_1765877415250.jpg"), bytes);
 
         PhotoTile* localTile = tile(localPath);
         PhotoTile* network = tile(kStoragePath);

@@ -4,8 +4,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "ui/projectform/AddressSearchField.h"
 #include "support/places/PlacesStandIn.h"
+#include "ui/projectform/AddressSearchField.h"
 
 class TestAddressSearchField : public QObject
 {
@@ -66,8 +66,8 @@ private Q_SLOTS:
         // Once the service has confirmed the coordinates the pick is reported again.
         QVERIFY(confirmed.wait(3000));
         QCOMPARE(picked.size(), 1);
-        QCOMPARE(
-            confirmed.at(0).at(0).value<PlaceSuggestion>().placeId, std::optional<QString>(QStringLiteral("b")));
+        QCOMPARE(confirmed.at(0).at(0).value<PlaceSuggestion>().placeId,
+            std::optional<QString>(QStringLiteral("b")));
     }
 
     // By keyboard: Down from the field reaches the first row, Up the last, and Enter picks it.
@@ -77,15 +77,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("picked");
         QTest::newRow("down") << QList<int>{Qt::Key_Down} << "1 A St, Town, IL";
         QTest::newRow("up") << QList<int>{Qt::Key_Up} << "3 C St, Town, IL";
-        QTest::newRow("down past the last") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}
-                                            << "1 A St, Town, IL";
+        QTest::newRow("down past the last")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << "1 A St, Town, IL";
     }
     void keyboardPicksTheRowInView()
     {
         QFETCH(QList<int>, keys);
         QFETCH(QString, picked);
-        m_server->setSuggestions({{QStringLiteral("1 A St, Town, IL"), QString()},
-            {QStringLiteral("2 B St, Town, IL"), QString()}, {QStringLiteral("3 C St, Town, IL"), QString()}});
+        m_server->setSuggestions(
+            {{QStringLiteral("1 A St, Town, IL"), QString()}, {QStringLiteral("2 B St, Town, IL"), QString()},
+                {QStringLiteral("3 C St, Town, IL"), QString()}});
         type(QStringLiteral("St"));
         QSignalSpy reported(m_field, &AddressSearchField::placeSelected);
         for (int key : std::as_const(keys))

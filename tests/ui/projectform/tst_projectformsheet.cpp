@@ -10,10 +10,10 @@
 
 #include "cloud/lookup/UtilityLookup.h"
 #include "core/controllers/ProjectFormController.h"
-#include "support/chat/ChatStandIn.h"
-#include "support/places/PlacesStandIn.h"
 #include "support/AuditFixture.h"
 #include "support/FocusWalk.h"
+#include "support/chat/ChatStandIn.h"
+#include "support/places/PlacesStandIn.h"
 #include "ui/editor/NumberInput.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/projectform/ProjectFormSheet.h"
@@ -191,11 +191,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("a letter typed") << "12a500" << "" << "12,500" << "Whole numbers only: digits 0-9";
-        QTest::newRow("digits only") << "12500" << "" << "12,500" << "";
-        QTest::newRow("a point pasted") << "" << "1.5" << "" << "Whole numbers only: digits 0-9";
-        QTest::newRow("twenty digits pasted") << "1" << "99999999999999999999" << "1"
-                                               << "Too many digits to keep";
+        QTest::newRow("a letter typed") << "12a500"
+                                        << ""
+                                        << "12,500"
+                                        << "Whole numbers only: digits 0-9";
+        QTest::newRow("digits only") << "12500"
+                                     << ""
+                                     << "12,500"
+                                     << "";
+        QTest::newRow("a point pasted") << ""
+                                        << "1.5"
+                                        << ""
+                                        << "Whole numbers only: digits 0-9";
+        QTest::newRow("twenty digits pasted") << "1"
+                                              << "99999999999999999999"
+                                              << "1"
+                                              << "Too many digits to keep";
     }
     void typedSizeIsGrouped()
     {
@@ -262,20 +273,24 @@ private Q_SLOTS:
         QSignalSpy saved(sheet, &ProjectFormSheet::saved);
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("project_form_name")), QStringLiteral("Depot"));
-        QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("project_form_details_toggle")), Qt::LeftButton);
+        QTest::keyClicks(
+            sheet->findChild<QLineEdit*>(QStringLiteral("project_form_name")), QStringLiteral("Depot"));
+        QTest::mouseClick(
+            sheet->findChild<QWidget*>(QStringLiteral("project_form_details_toggle")), Qt::LeftButton);
         auto* notes = sheet->findChild<QPlainTextEdit*>(QStringLiteral("project_form_notes"));
         notes->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(notes, QStringLiteral("LED"));
         auto* team = sheet->findChild<QWidget*>(QStringLiteral("project_form_team_switch"));
         QVERIFY(team->isVisible());
-        const QRect around = QRect(team->mapTo(m_window.get(), QPoint(0, 0)), team->size()).adjusted(-8, -8, 8, 8);
+        const QRect around
+            = QRect(team->mapTo(m_window.get(), QPoint(0, 0)), team->size()).adjusted(-8, -8, 8, 8);
         const QImage before = m_window->grab().toImage().copy(around);
         QTest::keyClick(notes, Qt::Key_Tab);
         QCOMPARE(notes->toPlainText(), QStringLiteral("LED"));
         QCOMPARE(QApplication::focusWidget(), team);
         const QImage after = m_window->grab().toImage().copy(around);
-        QVERIFY(m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/project_form_team_switch_focus.png")));
+        QVERIFY(m_window->grab().save(
+            QStringLiteral(VORDA_TEST_OUTPUT_DIR "/project_form_team_switch_focus.png")));
         QVERIFY2(visiblyChanged(before, after) >= team->width() + team->height(),
             qPrintable(QString::number(visiblyChanged(before, after))));
         QTest::keyClick(team, Qt::Key_Tab);
@@ -283,7 +298,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), save);
         QTest::keyClick(save, Qt::Key_Return);
         QTRY_COMPARE(saved.size(), 1);
-        QCOMPARE(saved.first().first().value<Project>().summaryNotes, std::optional<QString>(QStringLiteral("LED")));
+        QCOMPARE(saved.first().first().value<Project>().summaryNotes,
+            std::optional<QString>(QStringLiteral("LED")));
     }
 
     void detailsToggleOpensClientAndNotes()
@@ -316,19 +332,26 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QTest::qWait(400);
         const QRect placed(sheet->mapTo(m_window.get(), QPoint()), sheet->size());
-        QVERIFY2(m_window->rect().contains(placed), qPrintable(QStringLiteral("%1..%2").arg(placed.left()).arg(placed.right())));
-        QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("project_form_details_toggle")), Qt::LeftButton);
+        QVERIFY2(m_window->rect().contains(placed),
+            qPrintable(QStringLiteral("%1..%2").arg(placed.left()).arg(placed.right())));
+        QTest::mouseClick(
+            sheet->findChild<QWidget*>(QStringLiteral("project_form_details_toggle")), Qt::LeftButton);
         QTest::qWait(50);
         QVERIFY(m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/project_form_360.png")));
         QStringList outside;
         for (QWidget* part : sheet->findChildren<QWidget*>()) {
             const bool control = qobject_cast<QLineEdit*>(part) || qobject_cast<QPlainTextEdit*>(part)
-                || qobject_cast<QPushButton*>(part) || part->objectName().startsWith(QStringLiteral("project_form_"));
-            if (!control || !part->isVisibleTo(sheet) || part->objectName().endsWith(QStringLiteral("_suggestions")))
+                || qobject_cast<QPushButton*>(part)
+                || part->objectName().startsWith(QStringLiteral("project_form_"));
+            if (!control || !part->isVisibleTo(sheet)
+                || part->objectName().endsWith(QStringLiteral("_suggestions")))
                 continue;
             const QRect onSheet(part->mapTo(sheet, QPoint()), part->size());
             if (onSheet.left() < 0 || onSheet.right() >= sheet->width())
-                outside << QStringLiteral("%1 %2..%3").arg(part->objectName()).arg(onSheet.left()).arg(onSheet.right());
+                outside << QStringLiteral("%1 %2..%3")
+                               .arg(part->objectName())
+                               .arg(onSheet.left())
+                               .arg(onSheet.right());
         }
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral(", "))));
         dismissRoute(sheet);
@@ -435,7 +458,8 @@ private Q_SLOTS:
         QTest::keyClick(utility, Qt::Key_Down);
         QVERIFY(looked.wait(3000));
         QCOMPARE(sheet->controller()->utilityOptions().first(), QStringLiteral("South Grid"));
-        QVERIFY(m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/project_form_utility_list.png")));
+        QVERIFY(
+            m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/project_form_utility_list.png")));
         QTest::keyClick(utility, Qt::Key_Return);
         QCOMPARE(utility->text(), QStringLiteral("North Power Co"));
         QCOMPARE(sheet->controller()->text(ProjectFormController::Field::UtilityCompany),

@@ -278,7 +278,8 @@ private Q_SLOTS:
             } else if (way == 1) {
                 QTest::mouseClick(content, Qt::BackButton);
             } else {
-                QTest::mouseClick(ModalRoute::openRoutes(m_window.get()).value(0), Qt::LeftButton, {}, QPoint(10, 10));
+                QTest::mouseClick(
+                    ModalRoute::openRoutes(m_window.get()).value(0), Qt::LeftButton, {}, QPoint(10, 10));
             }
         };
         dismiss();
@@ -407,10 +408,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QStringList>("stays");
         QTest::newRow("back clicked twice") << "double back" << QStringList({"/", "/settings"});
-        QTest::newRow("dismiss from a page that has left") << "dismiss left" << QStringList({"/", "/settings"});
+        QTest::newRow("dismiss from a page that has left")
+            << "dismiss left" << QStringList({"/", "/settings"});
         QTest::newRow("screen pops after it has left") << "screen left" << QStringList({"/", "/settings"});
-        QTest::newRow("screen pops while covered") << "screen covered"
-                                                  << QStringList({"/", "/settings", "/screen", "/audit"});
+        QTest::newRow("screen pops while covered")
+            << "screen covered" << QStringList({"/", "/settings", "/screen", "/audit"});
     }
     void aPageClosesOnlyItself()
     {
@@ -422,7 +424,9 @@ private Q_SLOTS:
         const bool covered = how == QLatin1String("screen covered");
         const bool screen = how.startsWith(QLatin1String("screen"));
         const bool bar = how == QLatin1String("double back");
-        m_navigator->pushPage(screen ? QStringLiteral("/screen") : bar ? QStringLiteral("/bar") : QStringLiteral("/audit"));
+        m_navigator->pushPage(screen ? QStringLiteral("/screen")
+                : bar                ? QStringLiteral("/bar")
+                                     : QStringLiteral("/audit"));
         QPointer<QWidget> page = m_navigator->currentPage();
         if (covered)
             m_navigator->pushPage(QStringLiteral("/audit"));

@@ -24,7 +24,8 @@ namespace {
 
 const QString kUuid = QStringLiteral("3f2a9c1e-7b4d-4e21-9a0f-5c8d2e6b1a47");
 
-SyncError entryError(const QString& table, const QString& recordId, const QString& detail = QStringLiteral("x"))
+SyncError entryError(
+    const QString& table, const QString& recordId, const QString& detail = QStringLiteral("x"))
 {
     return SyncError{QStringLiteral("Failed to sync upsert"), detail, table, recordId,
         QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))};
@@ -86,8 +87,8 @@ class TestSyncStatusSection : public QObject
         column->addWidget(makePlainLabel(QStringLiteral("SYNC STATUS"), AppFonts::sansFont(12, 600),
             AppColors::textSecondary, m_window.get()));
         m_state = new SyncStatusSectionController(
-            SyncStatusSectionController::Deps{std::make_shared<SyncController>(queue, m_engine), m_engine, m_connectivity,
-                &m_fixture->settings, m_photos},
+            SyncStatusSectionController::Deps{std::make_shared<SyncController>(queue, m_engine), m_engine,
+                m_connectivity, &m_fixture->settings, m_photos},
             options, m_window.get());
         m_section = new SyncStatusSection(m_state, m_window.get());
         column->addWidget(m_section);
@@ -173,22 +174,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("more");
         const QString fixtureSource = QStringLiteral("fixtures / fixture-...");
         QTest::newRow("none") << SyncStatus::error << QList<SyncError>() << "" << QStringList() << "";
-        QTest::newRow("one, a UUID record") << SyncStatus::error
-                                            << QList<SyncError>{entryError("poles", kUuid)} << "Sync Error (1)"
-                                            << QStringList{"poles / 3f2a9c1e..."} << "";
+        QTest::newRow("one, a UUID record")
+            << SyncStatus::error << QList<SyncError>{entryError("poles", kUuid)} << "Sync Error (1)"
+            << QStringList{"poles / 3f2a9c1e..."} << "";
         QTest::newRow("four") << SyncStatus::error << entryErrors(4) << "Sync Errors (4)"
-                              << QStringList{fixtureSource, fixtureSource, fixtureSource} << "... and 1 more error";
+                              << QStringList{fixtureSource, fixtureSource, fixtureSource}
+                              << "... and 1 more error";
         QTest::newRow("ten") << SyncStatus::error << entryErrors(10) << "Sync Errors (10)"
-                             << QStringList{fixtureSource, fixtureSource, fixtureSource} << "... and 7 more errors";
-        QTest::newRow("photo pass")
-            << SyncStatus::error
-            << QList<SyncError>{SyncError{"Failed to sync photos", "no schema", QString("photo_upload_queue"), {}, {}}}
-            << "Sync Error (1)" << QStringList{"photo_upload_queue"} << "";
+                             << QStringList{fixtureSource, fixtureSource, fixtureSource}
+                             << "... and 7 more errors";
+        QTest::newRow("photo pass") << SyncStatus::error
+                                    << QList<SyncError>{SyncError{"Failed to sync photos", "no schema",
+                                           QString("photo_upload_queue"), {}, {}}}
+                                    << "Sync Error (1)" << QStringList{"photo_upload_queue"} << "";
         QTest::newRow("whole run") << SyncStatus::error
                                    << QList<SyncError>{SyncError{"Sync failed", "disk I/O error", {}, {}, {}}}
                                    << "Sync Error (1)" << QStringList() << "";
         // The photo pass failed in a run that otherwise succeeded: the status decides.
-        QTest::newRow("errors, status success") << SyncStatus::success << entryErrors(1) << "" << QStringList() << "";
+        QTest::newRow("errors, status success")
+            << SyncStatus::success << entryErrors(1) << "" << QStringList() << "";
     }
 
     void errorCard()
@@ -218,8 +222,9 @@ private Q_SLOTS:
     void backendTextsArePlain()
     {
         m_engine->current = SyncStatus::error;
-        m_engine->failures = {SyncError{"<b>Failed</b> to sync upsert", "<html><h1>502 Bad Gateway</h1></html>",
-            QString("poles"), kUuid, QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))}};
+        m_engine->failures
+            = {SyncError{"<b>Failed</b> to sync upsert", "<html><h1>502 Bad Gateway</h1></html>",
+                QString("poles"), kUuid, QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))}};
         showSection();
         for (PlainLabel* label : m_section->findChildren<PlainLabel*>())
             QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -235,7 +240,8 @@ private Q_SLOTS:
     void detailsSheetByKeyboard()
     {
         m_engine->current = SyncStatus::error;
-        m_engine->failures = {entryError("poles", kUuid, "new row violates row-level security policy (42501)")};
+        m_engine->failures
+            = {entryError("poles", kUuid, "new row violates row-level security policy (42501)")};
         showSection({1280, 800});
         auto* link = qobject_cast<TintedBox*>(child("sync_error_details"));
         link->setFocus(Qt::TabFocusReason);

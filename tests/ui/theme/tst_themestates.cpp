@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "support/FocusWalk.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
-#include "support/FocusWalk.h"
 
 namespace {
 
@@ -99,11 +99,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         // How much of the control must change: its text, or its outline (a width and a height at least).
         QTest::addColumn<QString>("changes");
-        for (const char* kind : {"filled button", "outlined button", "text button", "line edit", "text area", "dropdown"})
+        for (const char* kind :
+            {"filled button", "outlined button", "text button", "line edit", "text area", "dropdown"})
             QTest::newRow(qPrintable(QStringLiteral("%1 disabled").arg(QString::fromLatin1(kind))))
-                << QString::fromLatin1(kind) << "disabled" << "text";
-        QTest::newRow("line edit invalid") << "line edit" << "invalid" << "outline";
-        QTest::newRow("text area invalid") << "text area" << "invalid" << "outline";
+                << QString::fromLatin1(kind) << "disabled"
+                << "text";
+        QTest::newRow("line edit invalid") << "line edit"
+                                           << "invalid"
+                                           << "outline";
+        QTest::newRow("text area invalid") << "text area"
+                                           << "invalid"
+                                           << "outline";
     }
     void statesLookDifferent()
     {
@@ -138,7 +144,8 @@ private Q_SLOTS:
         const int seen = changes == QLatin1String("outline") ? visiblyChanged(normal, changed)
                                                              : clearlyRecoloured(normal, changed);
         const int needed = changes == QLatin1String("outline") ? control->width() + control->height() : 20;
-        QVERIFY2(seen >= needed, qPrintable(QStringLiteral("%1 pixels changed, %2 needed").arg(seen).arg(needed)));
+        QVERIFY2(
+            seen >= needed, qPrintable(QStringLiteral("%1 pixels changed, %2 needed").arg(seen).arg(needed)));
     }
 };
 

@@ -61,12 +61,12 @@ class TestKeyedList : public QObject
         m_scroll->setWidgetResizable(true);
         m_scroll->resize(300, 400);
         m_list = new KeyedList({.make =
-                                    [](const QString& key, QWidget* parent) {
-                                        auto* button = new QPushButton(key, parent);
-                                        button->setObjectName(key);
-                                        button->setFixedHeight(50);
-                                        return button;
-                                    },
+                                       [](const QString& key, QWidget* parent) {
+                                           auto* button = new QPushButton(key, parent);
+                                           button->setObjectName(key);
+                                           button->setFixedHeight(50);
+                                           return button;
+                                       },
                                    .update = [this](QWidget*, const QString& key) { m_updates << key; },
                                    .spacing = 0},
             m_scroll.get());
@@ -103,7 +103,8 @@ private Q_SLOTS:
         QCOMPARE(m_list->row(QStringLiteral("b")), b.data());
         QCOMPARE(m_updates, (QStringList{QStringLiteral("c"), QStringLiteral("b")}));
         QCOMPARE(rowOrder(), (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("d")}));
-        QTRY_VERIFY(m_list->row(QStringLiteral("c"))->mapTo(m_list, QPoint()).y() < b->mapTo(m_list, QPoint()).y());
+        QTRY_VERIFY(
+            m_list->row(QStringLiteral("c"))->mapTo(m_list, QPoint()).y() < b->mapTo(m_list, QPoint()).y());
         QVERIFY(!m_list->row(QStringLiteral("a")));
         QCOMPARE(m_list->madeCount(), 3);
     }

@@ -38,18 +38,22 @@ private Q_SLOTS:
     {
         PlainLabel label(QStringLiteral("Additional fixtures mounted partway up the pole"));
         QLabel reference(label.text());
-        const QList<std::pair<const char*, std::function<void(QLabel&)>>> changes {
+        const QList<std::pair<const char*, std::function<void(QLabel&)>>> changes{
             {"wrapped", [](QLabel& l) { l.setWordWrap(true); }},
             {"text", [](QLabel& l) { l.setText(QStringLiteral("None")); }},
-            {"text again", [](QLabel& l) { l.setText(QStringLiteral("No floods added to this pole yet, tap Add Flood to add one")); }},
+            {"text again",
+                [](QLabel& l) {
+                    l.setText(QStringLiteral("No floods added to this pole yet, tap Add Flood to add one"));
+                }},
             {"margin", [](QLabel& l) { l.setMargin(9); }},
             {"indent", [](QLabel& l) { l.setIndent(40); }},
             {"contents margins", [](QLabel& l) { l.setContentsMargins(0, 16, 0, 16); }},
-            {"font", [](QLabel& l) {
-                 QFont f = l.font();
-                 f.setPixelSize(30);
-                 l.setFont(f);
-             }},
+            {"font",
+                [](QLabel& l) {
+                    QFont f = l.font();
+                    f.setPixelSize(30);
+                    l.setFont(f);
+                }},
             {"not wrapped", [](QLabel& l) { l.setWordWrap(false); }},
         };
         for (const auto& [name, change] : changes) {
@@ -97,7 +101,8 @@ private Q_SLOTS:
         QVERIFY2(lines.size() >= 2 && lines.size() <= maxLines, qPrintable(lines.join(u'|')));
         for (const QString& line : lines)
             QVERIFY2(QFontMetrics(label.font()).horizontalAdvance(line) <= width, qPrintable(line));
-        QCOMPARE(label.heightForWidth(width), QFontMetrics(label.font()).lineSpacing() * static_cast<int>(lines.size()));
+        QCOMPARE(label.heightForWidth(width),
+            QFontMetrics(label.font()).lineSpacing() * static_cast<int>(lines.size()));
     }
 
     // Names typed on other devices carry line feeds; a clamped label never draws more lines than
@@ -109,11 +114,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("two lines in two") << QStringLiteral("Depot\nNorth") << 2
                                           << QStringList{QStringLiteral("Depot"), QStringLiteral("North")};
-        QTest::newRow("three lines in two") << QStringLiteral("Depot\nNorth\nYard") << 2
-                                            << QStringList{QStringLiteral("Depot"), QStringLiteral("North Yard")};
-        QTest::newRow("carriage returns") << QStringLiteral("Depot\r\nNorth\rYard") << 2
-                                          << QStringList{QStringLiteral("Depot"), QStringLiteral("North Yard")};
-        QTest::newRow("one line") << QStringLiteral("Depot\nNorth") << 1 << QStringList{QStringLiteral("Depot North")};
+        QTest::newRow("three lines in two") << QStringLiteral(
+            "Depot\nNorth\nYard") << 2 << QStringList{QStringLiteral("Depot"), QStringLiteral("North Yard")};
+        QTest::newRow("carriage returns")
+            << QStringLiteral("Depot\r\nNorth\rYard") << 2
+            << QStringList{QStringLiteral("Depot"), QStringLiteral("North Yard")};
+        QTest::newRow("one line") << QStringLiteral("Depot\nNorth") << 1
+                                  << QStringList{QStringLiteral("Depot North")};
     }
     void lineFeedsStayWithinTheLines()
     {

@@ -7,7 +7,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "support/FocusWalk.h"
 #include "ui/editor/SelectableChip.h"
+#include "ui/overlays/Overlays.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
@@ -24,8 +26,6 @@
 #include "ui/widgets/PressScaleButton.h"
 #include "ui/widgets/ThousandsSeparatorInputFormatter.h"
 #include "ui/widgets/TintedBox.h"
-#include "ui/overlays/Overlays.h"
-#include "support/FocusWalk.h"
 
 namespace {
 
@@ -44,23 +44,27 @@ QWidget* makeButton(const QString& kind, QWidget* parent)
     }
     if (kind == QLatin1String("dark box")) {
         return makeBoxButton(QStringLiteral("Dismiss"), AppIcons::none,
-            {QColor(0x2A, 0x2A, 0x2A), AppColors::border, AppColors::textPrimary, 10, 14, 600, 16, 12}, parent);
+            {QColor(0x2A, 0x2A, 0x2A), AppColors::border, AppColors::textPrimary, 10, 14, 600, 16, 12},
+            parent);
     }
     if (kind == QLatin1String("selected gold chip")) {
         auto* chip = new TintedBox(AppColors::withAlpha(AppColors::gold, 0.15), AppColors::gold, 8, parent);
         chip->setTappable(true);
         auto* row = new QHBoxLayout(chip);
         row->setContentsMargins(12, 8, 12, 8);
-        row->addWidget(makePlainLabel(QStringLiteral("Interior"), AppFonts::sansFont(13), AppColors::gold, chip));
+        row->addWidget(
+            makePlainLabel(QStringLiteral("Interior"), AppFonts::sansFont(13), AppColors::gold, chip));
         return chip;
     }
     if (kind == QLatin1String("editor chip") || kind == QLatin1String("chosen editor chip")) {
         return new SelectableChip(QStringLiteral("Wall Mount"), kind.startsWith(u'c'), parent);
     }
     if (kind == QLatin1String("press scale tile")) {
-        auto* child = makePlainLabel(QStringLiteral("Add"), AppFonts::sansFont(14), AppColors::textPrimary, nullptr);
+        auto* child
+            = makePlainLabel(QStringLiteral("Add"), AppFonts::sansFont(14), AppColors::textPrimary, nullptr);
         child->setFixedSize(80, 56);
-        return new PressScaleButton(child, [] { }, parent);
+        return new PressScaleButton(
+            child, [] {}, parent);
     }
     if (kind == QLatin1String("gold push button")) {
         return new QPushButton(QStringLiteral("Add Area"), parent);
@@ -115,9 +119,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         for (const char* kind :
-            {"gold box", "dark box", "selected gold chip", "editor chip", "chosen editor chip", "press scale tile",
-                "gold push button",
-                "text push button", "dialog"}) {
+            {"gold box", "dark box", "selected gold chip", "editor chip", "chosen editor chip",
+                "press scale tile", "gold push button", "text push button", "dialog"}) {
             QTest::newRow(kind) << QString::fromLatin1(kind);
         }
     }
@@ -150,7 +153,9 @@ private Q_SLOTS:
                               .filePath(QStringLiteral("focus_ring_%1.png").arg(kind).replace(u' ', u'_')));
         // At least a line around the button, not a tint only the eye of its maker finds.
         QVERIFY2(visiblyChanged(before, after) >= where.width() + where.height(),
-            qPrintable(QStringLiteral("%1 of %2 pixels").arg(visiblyChanged(before, after)).arg(where.width() + where.height())));
+            qPrintable(QStringLiteral("%1 of %2 pixels")
+                           .arg(visiblyChanged(before, after))
+                           .arg(where.width() + where.height())));
     }
 
     // One rule for the whole application: Enter and Return press the focused button as Space does, once
@@ -161,14 +166,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("clicks");
-        for (const char* kind : {"gold push button", "text push button", "dialog", "editor chip", "tool button", "check box"}) {
+        for (const char* kind :
+            {"gold push button", "text push button", "dialog", "editor chip", "tool button", "check box"}) {
             const QString name = QString::fromLatin1(kind);
-            QTest::newRow(qPrintable(name + QStringLiteral(", Return"))) << name << int(Qt::Key_Return) << 0 << 1;
+            QTest::newRow(qPrintable(name + QStringLiteral(", Return")))
+                << name << int(Qt::Key_Return) << 0 << 1;
             QTest::newRow(qPrintable(name + QStringLiteral(", keypad Enter")))
                 << name << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
-            QTest::newRow(qPrintable(name + QStringLiteral(", Space"))) << name << int(Qt::Key_Space) << 0 << 1;
+            QTest::newRow(qPrintable(name + QStringLiteral(", Space")))
+                << name << int(Qt::Key_Space) << 0 << 1;
         }
-        QTest::newRow("Ctrl+Return is not a press") << "gold push button" << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+        QTest::newRow("Ctrl+Return is not a press")
+            << "gold push button" << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
     }
     void enterPressesTheFocusedButtonAsSpaceDoes()
     {
