@@ -113,8 +113,11 @@ ProjectFormSheet::ProjectFormSheet(
     close->setToolTip(QStringLiteral("Close"));
     close->setStyleSheet(
         QStringLiteral("QToolButton { color: %1; border: none; padding: 8px; border-radius: 8px; }"
-                       "QToolButton:hover { background: %2; }")
-            .arg(QColor(AppColors::textSecondary).name(), QColor(AppColors::border).name()));
+                       "QToolButton:hover { background: %2; }"
+                       // A keyboard user must see when Tab reaches it, as on every other stop.
+                       "QToolButton:focus { border: 2px solid %3; padding: 6px; }")
+            .arg(QColor(AppColors::textSecondary).name(), QColor(AppColors::border).name(),
+                QColor(AppColors::gold).name()));
     connect(close, &QToolButton::clicked, this, &ProjectFormSheet::closeWithoutResult);
     headerRow->addWidget(close);
     root->addWidget(header);
@@ -127,6 +130,8 @@ ProjectFormSheet::ProjectFormSheet(
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("project_form_scroll"));
+    // The fields take the focus; the scroll area itself is no stop for Tab.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -312,6 +312,32 @@ private Q_SLOTS:
         QVERIFY(visibleTexts(sheet).contains(QStringLiteral("CLIENT")));
     }
 
+    // Through the route the home opens, every stop that Tab reaches in the sheet shows its focus, and each
+    // button among them takes Enter as it takes Space.
+    void everyStopOfTheOpenedFormShowsItsFocus()
+    {
+        ProjectFormSheet* sheet = nullptr;
+        setModalResponder([&sheet](QWidget* content) -> std::optional<QVariant> {
+            sheet = qobject_cast<ProjectFormSheet*>(content);
+            return std::nullopt;
+        });
+        QCoro::Task<std::optional<Project>> showing = showProjectFormSheet(
+            m_window.get(), {m_placesClient.get(), m_utilities.get(), &m_fx->settings}, std::nullopt, {});
+        QTest::qWait(0);
+        setModalResponder({});
+        QVERIFY(sheet);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::qWait(400);
+        const TabWalk walk = walkTabStops(m_window.get());
+        QVERIFY2(walk.unseen.isEmpty(),
+            qPrintable(walk.stops.join(u' ') + QStringLiteral(" | ") + walk.unseen.join(u' ')));
+        QVERIFY2(walk.enterDoesNotPress.isEmpty(), qPrintable(walk.enterDoesNotPress.join(u' ')));
+        QVERIFY2(walk.spaceDoesNotPress.isEmpty(), qPrintable(walk.spaceDoesNotPress.join(u' ')));
+        dismissRoute(sheet);
+        QCoro::waitFor(showing);
+    }
+
     // On a phone-wide window every field, chip and button lies inside the sheet: the form ran past its
     // right edge at 360 px.
     void everyFieldFitsAPhoneWideSheet()
