@@ -170,6 +170,9 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::configure(std::opti
     if (cloudEnabled && schema && !schema->isEmpty() && !isDemoDevice()) {
         QCoro::Task<> subscribing = subscribeTemplateChanges(*schema);
         co_await subscribing;
+        // Left while the channel joined: the device this would read may be gone with the screen.
+        if (m_disposed)
+            co_return m_state;
     }
     QCoro::Task<TemplateLibraryState> refreshing = refresh();
     co_return co_await refreshing;

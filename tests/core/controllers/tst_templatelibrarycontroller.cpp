@@ -410,6 +410,22 @@ private Q_SLOTS:
         QCOMPARE(f->channel->unsubscribed, 1);
     }
 
+    // A library left while its channel was still joining reads nothing once the join ends: the device it
+    // would read may be gone with the screen.
+    void aLibraryLeftDuringItsJoinReadsNothingAfterIt()
+    {
+        QVERIFY(f->signIn(User::ann));
+        auto controller = f->makeController();
+        f->channel->holdSubscribe = true;
+        QCoro::Task<TemplateLibraryState> loading = controller->loadLibrary();
+        QTRY_COMPARE(f->channel->subscribed, QStringList{"acme"});
+        QSignalSpy states(controller.get(), &TemplateLibraryController::stateChanged);
+        controller->dispose();
+        f->channel->holdSubscribe = false;
+        QCoro::waitFor(loading);
+        QCOMPARE(states.size(), 0);
+    }
+
     // After a read that worked, a failed one keeps the lists it showed; a first one that fails has none
     // to show, and empty lists would say the audit has no templates, so it stays loading.
     // A company read that fails takes nothing off the screen: the templates last read stay, in this

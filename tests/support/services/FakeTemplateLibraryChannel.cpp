@@ -1,9 +1,16 @@
 #include "support/services/FakeTemplateLibraryChannel.h"
 
+#include <QCoroTimer>
+
+#include <chrono>
+
 QCoro::Task<> FakeTemplateLibraryChannel::subscribe(QString schema)
 {
     subscribed.append(schema);
-    co_return;
+    while (holdSubscribe) {
+        auto waiting = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await waiting;
+    }
 }
 
 QCoro::Task<> FakeTemplateLibraryChannel::unsubscribe()

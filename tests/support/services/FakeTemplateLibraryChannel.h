@@ -10,6 +10,8 @@ class FakeTemplateLibraryChannel : public TemplateLibraryChannel
 public:
     QStringList subscribed;
     int unsubscribed = 0;
+    // While set, a subscribe waits, as one on a slow network does.
+    bool holdSubscribe = false;
 
     QCoro::Task<> subscribe(QString schema) override;
     QCoro::Task<> unsubscribe() override;
