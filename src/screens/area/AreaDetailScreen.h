@@ -105,9 +105,8 @@ private:
     bool isCompact() const;
 
     void render();
-    QWidget* buildBackBar(QWidget* page);
-    QWidget* buildLoadingPage();
-    QWidget* buildMessagePage(const QString& text, bool withRetry = false);
+    // The way back of the pages without the area's own bar.
+    std::function<void()> leave();
     QWidget* buildListsPage();
     QWidget* buildPanelPage();
     void updateListsPage();

@@ -106,10 +106,8 @@ private:
     QWidget* buildEmptyAreas();
     QWidget* buildFloatingActions();
     QWidget* buildCompleteDialog(bool changes);
-    QWidget* buildMessagePage(const QString& text, bool withBackButton, bool withRetry = false);
-    QWidget* buildLoadingPage();
-    // The bar with the way back, for the pages without the audit's own bar.
-    QWidget* buildBackBar(QWidget* page);
+    // The way back of the pages without the audit's own bar.
+    std::function<void()> leave();
     // The line under the app bar that says the cloud is not answering, or why a session stays open;
     // empty when there is nothing to say.
     QString noticeText() const;
