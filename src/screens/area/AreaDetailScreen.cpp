@@ -42,6 +42,7 @@
 #include "ui/widgets/FocusInView.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/KeyedList.h"
+#include "ui/widgets/NoticeSlot.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PulsingLogo.h"
@@ -356,11 +357,7 @@ QWidget* AreaDetailScreen::buildListsPage()
     column->setSpacing(0);
     column->addWidget(buildAppBar(page));
     // The notice that the cloud is not answering, when it is not, goes here.
-    m_noticeSlot = new QWidget(page);
-    auto* slot = new QVBoxLayout(m_noticeSlot);
-    slot->setContentsMargins(0, 8, 0, 0);
-    m_noticeSlot->hide();
-    m_noticeShown.clear();
+    m_noticeSlot = new NoticeSlot(QStringLiteral("area"), 8, page);
     column->addWidget(m_noticeSlot);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 8, 16, 0);
@@ -586,22 +583,8 @@ void AreaDetailScreen::updateNotice()
 {
     // The area shown is the device's; while the cloud does not answer it may be behind the team's.
     const QString text = state().cloudRead == CloudRead::answered ? QString() : cloudNoticeText(m_isCloud);
-    if (!m_noticeSlot || text == m_noticeShown)
-        return;
-    m_noticeShown = text;
-    QLayout* slot = m_noticeSlot->layout();
-    while (QLayoutItem* item = slot->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
-    if (!text.isEmpty())
-        slot->addWidget(makeCloudNotice(
-            text, QStringLiteral("area"), [this] { start(refresh(), "[AreaScreen] Retry failed:"); },
-            m_noticeSlot));
-    m_noticeSlot->setVisible(!text.isEmpty());
+    if (m_noticeSlot)
+        m_noticeSlot->setNotice(text, [this] { start(refresh(), "[AreaScreen] Retry failed:"); });
 }
 
 void AreaDetailScreen::updateListsPage()

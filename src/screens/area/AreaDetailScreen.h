@@ -16,6 +16,7 @@
 
 class AreaDetailController;
 class KeyedList;
+class NoticeSlot;
 class PlainLabel;
 class QPushButton;
 class QScrollArea;
@@ -143,8 +144,7 @@ private:
     QPointer<QPushButton> m_fixturesTab;
     QPointer<QPushButton> m_polesTab;
     QPointer<PlainLabel> m_caption;
-    QPointer<QWidget> m_noticeSlot;
-    QString m_noticeShown;
+    QPointer<NoticeSlot> m_noticeSlot;
     QPointer<QStackedWidget> m_pages;
     struct ListParts
     {

@@ -48,6 +48,7 @@
 #include "ui/widgets/FocusInView.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/KeyedList.h"
+#include "ui/widgets/NoticeSlot.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PulsingLogo.h"
@@ -442,10 +443,11 @@ QWidget* ProjectScreen::buildAuditPage()
     m_areaStack->addWidget(buildEmptyAreas());
     m_areaStack->addWidget(buildAreaList());
     m_body->addWidget(m_areaStack, 1);
+    // Under the app bar, which comes first.
+    m_notice = new NoticeSlot(QStringLiteral("project"), 0, page);
+    m_pageColumn->addWidget(m_notice);
     m_pageColumn->addWidget(body, 1);
     m_appBar = nullptr;
-    m_notice = nullptr;
-    m_noticeShown.clear();
     m_banner = nullptr;
     m_card = nullptr;
     m_appBarShown.clear();
@@ -470,12 +472,11 @@ void ProjectScreen::updateAuditPage()
         m_appBarShown = appBar;
     }
 
-    const QString notice = noticeText();
-    if (notice != m_noticeShown || (!notice.isEmpty() && !m_notice)) {
-        m_notice = replaceKeepingFocus(
-            m_pageColumn, 1, m_notice, notice.isEmpty() ? nullptr : buildNotice(notice));
-        m_noticeShown = notice;
-    }
+    // A session that stays open is ended again from the banner; a cloud read is tried again here.
+    std::function<void()> retry;
+    if (!shown.sessionStillOpen)
+        retry = [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); };
+    m_notice->setNotice(noticeText(), retry);
 
     const QString banner = showCollaborationBanner()
         ? QStringList{QString::number(project.isCollaborationActive),
@@ -528,15 +529,6 @@ QString ProjectScreen::noticeText() const
     if (shown.cloudRead == ProjectDetailState::CloudRead::answered)
         return {};
     return cloudNoticeText(m_isCloud);
-}
-
-QWidget* ProjectScreen::buildNotice(const QString& text)
-{
-    // A session that stays open is ended again from the banner; a cloud read is tried again here.
-    std::function<void()> retry;
-    if (!state().sessionStillOpen)
-        retry = [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); };
-    return makeCloudNotice(text, QStringLiteral("project"), retry, this);
 }
 
 QWidget* ProjectScreen::buildAppBar()

@@ -13,6 +13,7 @@
 #include "ui/router/Screen.h"
 
 class KeyedList;
+class NoticeSlot;
 class PlainLabel;
 class ProjectDetailController;
 class QScrollArea;
@@ -111,7 +112,6 @@ private:
     // The line under the app bar that says the cloud is not answering, or why a session stays open;
     // empty when there is nothing to say.
     QString noticeText() const;
-    QWidget* buildNotice(const QString& text);
     void placeFloatingActions();
 
     QString m_projectId;
@@ -134,8 +134,7 @@ private:
     QVBoxLayout* m_body = nullptr;
     QPointer<QWidget> m_appBar;
     QPointer<QWidget> m_banner;
-    QPointer<QWidget> m_notice;
-    QString m_noticeShown;
+    QPointer<NoticeSlot> m_notice;
     QPointer<QWidget> m_card;
     QString m_appBarShown;
     QString m_bannerShown;
