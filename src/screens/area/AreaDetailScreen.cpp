@@ -292,11 +292,7 @@ void AreaDetailScreen::render()
         kind = PageKind::panel;
     }
     if (kind != m_pageKind || message != m_message) {
-        if (m_page) {
-            m_root->removeWidget(m_page);
-            m_page->hide();
-            m_page->deleteLater();
-        }
+        DetailPage::removePage(m_root, m_page);
         QWidget* page = nullptr;
         if (kind == PageKind::message)
             page = DetailPage::messagePage(QStringLiteral("area"), message, leave(), true,
@@ -310,9 +306,7 @@ void AreaDetailScreen::render()
             page = buildPanelPage();
         else
             page = buildListsPage();
-        m_root->addWidget(page);
-        page->show();
-        m_page = page;
+        DetailPage::showPage(m_root, m_page, page);
         m_pageKind = kind;
         m_message = message;
     }
@@ -390,18 +384,8 @@ QWidget* AreaDetailScreen::buildListsPage()
 QWidget* AreaDetailScreen::buildAppBar(QWidget* parent)
 {
     auto* bar = new QWidget(parent);
-    bar->setObjectName(QStringLiteral("area_app_bar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 8, 12, 8);
-    row->setSpacing(4);
-    auto* back = barBackButton(QStringLiteral("area_back"), bar);
-    connect(back, &QToolButton::clicked, this,
-        [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
-    row->addWidget(back);
-    m_title = new PlainLabel(QString(), AppTextStyles::sectionTitle(), bar);
-    m_title->setObjectName(QStringLiteral("area_title"));
-    m_title->setMaxLines(1);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QHBoxLayout* row = DetailPage::appBar(bar, QStringLiteral("area"), leave());
+    m_title = DetailPage::appBarTitle(QStringLiteral("area"), QString(), bar);
     row->addWidget(m_title, 1);
     auto* chip = new TintedBox(QColor(AppColors::card), QColor(AppColors::border), 6, bar);
     chip->setObjectName(QStringLiteral("area_floor_chip"));

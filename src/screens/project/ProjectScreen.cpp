@@ -352,11 +352,7 @@ void ProjectScreen::render()
         message = QStringLiteral("Project not found");
     }
     if (kind != m_pageKind || message != m_message) {
-        if (m_page) {
-            m_root->removeWidget(m_page);
-            m_page->hide();
-            m_page->deleteLater();
-        }
+        DetailPage::removePage(m_root, m_page);
         QWidget* page = nullptr;
         if (kind == PageKind::message)
             page = DetailPage::messagePage(QStringLiteral("project"), message, leave(), false,
@@ -371,9 +367,7 @@ void ProjectScreen::render()
             page = buildAuditPage();
         if (page->objectName().isEmpty())
             page->setObjectName(QStringLiteral("project_page"));
-        m_root->addWidget(page);
-        page->show();
-        m_page = page;
+        DetailPage::showPage(m_root, m_page, page);
         m_pageKind = kind;
         m_message = message;
     }
@@ -535,14 +529,7 @@ QWidget* ProjectScreen::buildAppBar()
 {
     const Project& project = *state().project;
     auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("project_app_bar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 8, 12, 8);
-    row->setSpacing(4);
-    auto* back = barBackButton(QStringLiteral("project_back"), bar);
-    connect(back, &QToolButton::clicked, this,
-        [this] { start(onBack(), "[ProjectScreen] Leaving the audit failed:"); });
-    row->addWidget(back);
+    QHBoxLayout* row = DetailPage::appBar(bar, QStringLiteral("project"), leave());
     if (m_isCloud) {
         auto* cloud = new PhosphorIcon(
             AppIcons::cloud, 18, project.isCollaborationActive ? AppColors::live : AppColors::teamBlue, bar);
@@ -550,11 +537,7 @@ QWidget* ProjectScreen::buildAppBar()
         row->addWidget(cloud);
         row->addSpacing(8);
     }
-    auto* title = new PlainLabel(project.name, AppTextStyles::sectionTitle(), bar);
-    title->setObjectName(QStringLiteral("project_title"));
-    title->setMaxLines(1);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(title, 1);
+    row->addWidget(DetailPage::appBarTitle(QStringLiteral("project"), project.name, bar), 1);
     if (showLiveBadge())
         row->addWidget(buildLiveBadge());
     auto* edit = barTextButton(AppIcons::edit, QStringLiteral("Edit Audit"), bar);

@@ -38,6 +38,44 @@ QVBoxLayout* pageColumn(QWidget* page, const QString& name)
 
 } // namespace
 
+void removePage(QBoxLayout* column, QPointer<QWidget>& current)
+{
+    if (!current)
+        return;
+    column->removeWidget(current);
+    current->hide();
+    current->deleteLater();
+    current = nullptr;
+}
+
+void showPage(QBoxLayout* column, QPointer<QWidget>& current, QWidget* fresh)
+{
+    column->addWidget(fresh);
+    fresh->show();
+    current = fresh;
+}
+
+QHBoxLayout* appBar(QWidget* bar, const QString& prefix, const std::function<void()>& back)
+{
+    bar->setObjectName(prefix + QStringLiteral("_app_bar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 8, 12, 8);
+    row->setSpacing(4);
+    auto* arrow = barBackButton(prefix + QStringLiteral("_back"), bar);
+    QObject::connect(arrow, &QToolButton::clicked, bar, back);
+    row->addWidget(arrow);
+    return row;
+}
+
+PlainLabel* appBarTitle(const QString& prefix, const QString& text, QWidget* bar)
+{
+    auto* title = new PlainLabel(text, AppTextStyles::sectionTitle(), bar);
+    title->setObjectName(prefix + QStringLiteral("_title"));
+    title->setMaxLines(1);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return title;
+}
+
 QWidget* backBar(const QString& prefix, const std::function<void()>& back, bool focusBack, QWidget* parent)
 {
     auto* bar = new QWidget(parent);

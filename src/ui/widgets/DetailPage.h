@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QPointer>
 #include <QRgb>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
+class PlainLabel;
+class QBoxLayout;
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -13,6 +17,19 @@ class QWidget;
 // the pages that stand in while the record loads or cannot be shown, and the floating buttons in the
 // window's lower right corner. Object names start with the screen's prefix ("area", "project").
 namespace DetailPage {
+
+// Takes the page `current` out of `column` before its successor is made: it is hidden at once, which
+// lets the keyboard focus go, and deleted later, since it may be handling the event that replaced it.
+void removePage(QBoxLayout* column, QPointer<QWidget>& current);
+// Shows `fresh` in `column` as the page `current`.
+void showPage(QBoxLayout* column, QPointer<QWidget>& current, QWidget* fresh);
+
+// Makes `bar` a page's top bar (`prefix` + "_app_bar") with the back arrow (`prefix` + "_back") first; the
+// caller adds the rest to the row returned.
+QHBoxLayout* appBar(QWidget* bar, const QString& prefix, const std::function<void()>& back);
+
+// The bar's title (`prefix` + "_title"): one line, the first to give up room on a narrow window.
+PlainLabel* appBarTitle(const QString& prefix, const QString& text, QWidget* bar);
 
 // A bar with the back arrow `prefix` + "_back" alone, which calls `back`; the arrow takes the focus when
 // `focusBack` is set, so the keyboard has a way out of a page with nothing else on it.
