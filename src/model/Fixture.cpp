@@ -5,8 +5,21 @@
 #include "model/CloudRow.h"
 #include "model/EnumLists.h"
 #include "model/LocalRow.h"
+#include "model/PhotoRecord.h"
 #include "model/PhotoReferences.h"
 #include "model/RowValues.h"
+
+namespace {
+
+const PhotoRecord::Columns<Fixture>& ownColumns()
+{
+    static const PhotoRecord::Columns<Fixture> columns{&Fixture::fixturePhotoUrl, &Fixture::fixturePartNumber,
+        QStringLiteral("fixturePhotoUrl"), QStringLiteral("fixturePartNumber"),
+        QStringLiteral("fixture_photo_url"), QStringLiteral("fixture_part_number")};
+    return columns;
+}
+
+} // namespace
 
 const QStringList& Fixture::localColumns()
 {
@@ -77,20 +90,13 @@ Fixture Fixture::fromRow(const LocalRow& row)
     r.conduitType = row.enumValue<ConduitType>(QStringLiteral("conduitType"));
     r.trofferSubtypes = row.enumList<TrofferSubtype>(QStringLiteral("trofferSubtypes"));
     r.customTrofferSubtype = row.optText(QStringLiteral("customTrofferSubtype"));
-    r.notes = row.optText(QStringLiteral("notes"));
-    r.fixturePhotoUrl = row.optText(QStringLiteral("fixturePhotoUrl"));
-    r.lampPhotoUrl = row.optText(QStringLiteral("lampPhotoUrl"));
-    r.fixturePartNumber = row.optText(QStringLiteral("fixturePartNumber"));
-    r.lampPartNumber = row.optText(QStringLiteral("lampPartNumber"));
-    r.photoUrls = row.photoList(QStringLiteral("photoUrls"), photoListSeparator);
-    r.createdAt = row.time(QStringLiteral("createdAt"));
-    r.updatedAt = row.time(QStringLiteral("updatedAt"));
+    PhotoRecord::readLocal(r, row, ownColumns());
     return r;
 }
 
 QVariantMap Fixture::toMap() const
 {
-    return {
+    QVariantMap map{
         {QStringLiteral("id"), id},
         {QStringLiteral("areaId"), areaId},
         {QStringLiteral("poleId"), localValue(poleId)},
@@ -128,15 +134,9 @@ QVariantMap Fixture::toMap() const
         {QStringLiteral("conduitType"), enumIndex(conduitType)},
         {QStringLiteral("trofferSubtypes"), joinIndexes(trofferSubtypes)},
         {QStringLiteral("customTrofferSubtype"), localValue(customTrofferSubtype)},
-        {QStringLiteral("notes"), localValue(notes)},
-        {QStringLiteral("fixturePhotoUrl"), localValue(fixturePhotoUrl)},
-        {QStringLiteral("lampPhotoUrl"), localValue(lampPhotoUrl)},
-        {QStringLiteral("fixturePartNumber"), localValue(fixturePartNumber)},
-        {QStringLiteral("lampPartNumber"), localValue(lampPartNumber)},
-        {QStringLiteral("photoUrls"), encodeLocalPhotoList(photoUrls)},
-        {QStringLiteral("createdAt"), localTime(createdAt)},
-        {QStringLiteral("updatedAt"), localTime(updatedAt)},
     };
+    PhotoRecord::writeLocal(map, *this, ownColumns());
+    return map;
 }
 
 Fixture Fixture::fromJson(const QJsonObject& json)
@@ -181,14 +181,7 @@ Fixture Fixture::fromJson(const QJsonObject& json)
     r.conduitType = row.enumOr(QStringLiteral("conduit_type"), ConduitType::other);
     r.trofferSubtypes = parseCloudTrofferSubtypes(row.optText(QStringLiteral("troffer_subtypes")));
     r.customTrofferSubtype = row.optText(QStringLiteral("custom_troffer_subtype"));
-    r.notes = row.optText(QStringLiteral("notes"));
-    r.fixturePhotoUrl = row.photo(QStringLiteral("fixture_photo_url"));
-    r.lampPhotoUrl = row.photo(QStringLiteral("lamp_photo_url"));
-    r.fixturePartNumber = row.optText(QStringLiteral("fixture_part_number"));
-    r.lampPartNumber = row.optText(QStringLiteral("lamp_part_number"));
-    r.photoUrls = row.photoList(QStringLiteral("photo_urls"));
-    r.createdAt = row.time(QStringLiteral("created_at"));
-    r.updatedAt = row.time(QStringLiteral("updated_at"));
+    PhotoRecord::readCloud(r, row, ownColumns());
     return r;
 }
 
@@ -232,17 +225,8 @@ QJsonObject Fixture::toCloudRow(const QString& deviceTag, const QDateTime& synce
         {QStringLiteral("conduit_type"), enumIndex(conduitType)},
         {QStringLiteral("troffer_subtypes"), joinIndexes(trofferSubtypes)},
         {QStringLiteral("custom_troffer_subtype"), cloudValue(customTrofferSubtype)},
-        {QStringLiteral("notes"), cloudValue(notes)},
-        {QStringLiteral("fixture_photo_url"), cloudValue(sanitizePhotoReference(fixturePhotoUrl))},
-        {QStringLiteral("lamp_photo_url"), cloudValue(sanitizePhotoReference(lampPhotoUrl))},
-        {QStringLiteral("fixture_part_number"), cloudValue(fixturePartNumber)},
-        {QStringLiteral("lamp_part_number"), cloudValue(lampPartNumber)},
-        {QStringLiteral("photo_urls"), sanitizePhotoReferences(photoUrls).join(photoListSeparator)},
-        {QStringLiteral("created_at"), cloudTime(createdAt)},
-        {QStringLiteral("updated_at"), cloudTime(updatedAt)},
     };
-    row.insert(QStringLiteral("device_id"), deviceTag);
-    row.insert(QStringLiteral("synced_at"), cloudTime(syncedAt));
+    PhotoRecord::writeCloud(row, *this, ownColumns(), deviceTag, syncedAt);
     return row;
 }
 
@@ -260,16 +244,8 @@ Fixture Fixture::copyWith(const std::optional<QDateTime>& newUpdatedAt,
 
 Fixture Fixture::copyAsNew(const std::optional<QString>& newAreaId) const
 {
-    Fixture f = *this;
-    renewIdentity(f);
-    if (newAreaId)
-        f.areaId = *newAreaId;
+    Fixture f = PhotoRecord::copyAsNew(*this, newAreaId, ownColumns());
     f.poleId.reset();
-    f.photoUrls.clear();
-    f.fixturePhotoUrl.reset();
-    f.lampPhotoUrl.reset();
-    f.fixturePartNumber.reset();
-    f.lampPartNumber.reset();
     // Detach the lists so the copy never shares storage with the original.
     f.sensors.detach();
     f.trofferSubtypes.detach();

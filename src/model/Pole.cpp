@@ -6,8 +6,21 @@
 #include "model/CloudRow.h"
 #include "model/EnumLists.h"
 #include "model/LocalRow.h"
+#include "model/PhotoRecord.h"
 #include "model/PhotoReferences.h"
 #include "model/RowValues.h"
+
+namespace {
+
+const PhotoRecord::Columns<Pole>& ownColumns()
+{
+    static const PhotoRecord::Columns<Pole> columns{&Pole::polePhotoUrl, &Pole::polePartNumber,
+        QStringLiteral("polePhotoUrl"), QStringLiteral("polePartNumber"), QStringLiteral("pole_photo_url"),
+        QStringLiteral("pole_part_number")};
+    return columns;
+}
+
+} // namespace
 
 const QStringList& Pole::localColumns()
 {
@@ -113,20 +126,13 @@ Pole Pole::fromRow(const LocalRow& row)
     r.hasPhotocell = row.flag(QStringLiteral("hasPhotocell"));
     r.photocellIndividual = row.flag(QStringLiteral("photocellIndividual"));
     r.quantity = row.count(QStringLiteral("quantity"));
-    r.notes = row.optText(QStringLiteral("notes"));
-    r.polePhotoUrl = row.optText(QStringLiteral("polePhotoUrl"));
-    r.lampPhotoUrl = row.optText(QStringLiteral("lampPhotoUrl"));
-    r.polePartNumber = row.optText(QStringLiteral("polePartNumber"));
-    r.lampPartNumber = row.optText(QStringLiteral("lampPartNumber"));
-    r.photoUrls = row.photoList(QStringLiteral("photoUrls"), photoListSeparator);
-    r.createdAt = row.time(QStringLiteral("createdAt"));
-    r.updatedAt = row.time(QStringLiteral("updatedAt"));
+    PhotoRecord::readLocal(r, row, ownColumns());
     return r;
 }
 
 QVariantMap Pole::toMap() const
 {
-    return {
+    QVariantMap map{
         {QStringLiteral("id"), id},
         {QStringLiteral("areaId"), areaId},
         {QStringLiteral("spaceName"), spaceName},
@@ -189,15 +195,9 @@ QVariantMap Pole::toMap() const
         {QStringLiteral("hasPhotocell"), localFlag(hasPhotocell)},
         {QStringLiteral("photocellIndividual"), localFlag(photocellIndividual)},
         {QStringLiteral("quantity"), quantity},
-        {QStringLiteral("notes"), localValue(notes)},
-        {QStringLiteral("polePhotoUrl"), localValue(polePhotoUrl)},
-        {QStringLiteral("lampPhotoUrl"), localValue(lampPhotoUrl)},
-        {QStringLiteral("polePartNumber"), localValue(polePartNumber)},
-        {QStringLiteral("lampPartNumber"), localValue(lampPartNumber)},
-        {QStringLiteral("photoUrls"), encodeLocalPhotoList(photoUrls)},
-        {QStringLiteral("createdAt"), localTime(createdAt)},
-        {QStringLiteral("updatedAt"), localTime(updatedAt)},
     };
+    PhotoRecord::writeLocal(map, *this, ownColumns());
+    return map;
 }
 
 Pole Pole::fromJson(const QJsonObject& json)
@@ -267,14 +267,7 @@ Pole Pole::fromJson(const QJsonObject& json)
     r.hasPhotocell = row.flag(QStringLiteral("has_photocell"));
     r.photocellIndividual = row.flag(QStringLiteral("photocell_individual"));
     r.quantity = row.countOr(QStringLiteral("quantity"), 1);
-    r.notes = row.optText(QStringLiteral("notes"));
-    r.polePhotoUrl = row.photo(QStringLiteral("pole_photo_url"));
-    r.lampPhotoUrl = row.photo(QStringLiteral("lamp_photo_url"));
-    r.polePartNumber = row.optText(QStringLiteral("pole_part_number"));
-    r.lampPartNumber = row.optText(QStringLiteral("lamp_part_number"));
-    r.photoUrls = row.photoList(QStringLiteral("photo_urls"));
-    r.createdAt = row.time(QStringLiteral("created_at"));
-    r.updatedAt = row.time(QStringLiteral("updated_at"));
+    PhotoRecord::readCloud(r, row, ownColumns());
     return r;
 }
 
@@ -343,17 +336,8 @@ QJsonObject Pole::toCloudRow(const QString& deviceTag, const QDateTime& syncedAt
         {QStringLiteral("has_photocell"), hasPhotocell},
         {QStringLiteral("photocell_individual"), photocellIndividual},
         {QStringLiteral("quantity"), quantity},
-        {QStringLiteral("notes"), cloudValue(notes)},
-        {QStringLiteral("pole_photo_url"), cloudValue(sanitizePhotoReference(polePhotoUrl))},
-        {QStringLiteral("lamp_photo_url"), cloudValue(sanitizePhotoReference(lampPhotoUrl))},
-        {QStringLiteral("pole_part_number"), cloudValue(polePartNumber)},
-        {QStringLiteral("lamp_part_number"), cloudValue(lampPartNumber)},
-        {QStringLiteral("photo_urls"), sanitizePhotoReferences(photoUrls).join(photoListSeparator)},
-        {QStringLiteral("created_at"), cloudTime(createdAt)},
-        {QStringLiteral("updated_at"), cloudTime(updatedAt)},
     };
-    row.insert(QStringLiteral("device_id"), deviceTag);
-    row.insert(QStringLiteral("synced_at"), cloudTime(syncedAt));
+    PhotoRecord::writeCloud(row, *this, ownColumns(), deviceTag, syncedAt);
     return row;
 }
 
@@ -366,15 +350,7 @@ Pole Pole::copyWith(const std::optional<QDateTime>& newUpdatedAt) const
 
 Pole Pole::copyAsNew(const std::optional<QString>& newAreaId) const
 {
-    Pole p = *this;
-    renewIdentity(p);
-    if (newAreaId)
-        p.areaId = *newAreaId;
-    p.photoUrls.clear();
-    p.polePhotoUrl.reset();
-    p.lampPhotoUrl.reset();
-    p.polePartNumber.reset();
-    p.lampPartNumber.reset();
+    Pole p = PhotoRecord::copyAsNew(*this, newAreaId, ownColumns());
     p.headFixturePhotoUrl.reset();
     p.headFixturePartNumber.reset();
     // Detach the lists so the copy never shares storage with the original.

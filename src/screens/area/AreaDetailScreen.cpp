@@ -36,11 +36,13 @@
 #include "ui/widgets/BoxButton.h"
 #include "ui/widgets/CloudNotice.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/DetailPage.h"
 #include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/FocusInView.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/KeyedList.h"
+#include "ui/widgets/NoticeSlot.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PulsingLogo.h"
@@ -290,23 +292,21 @@ void AreaDetailScreen::render()
         kind = PageKind::panel;
     }
     if (kind != m_pageKind || message != m_message) {
-        if (m_page) {
-            m_root->removeWidget(m_page);
-            m_page->hide();
-            m_page->deleteLater();
-        }
+        DetailPage::removePage(m_root, m_page);
         QWidget* page = nullptr;
         if (kind == PageKind::message)
-            page = buildMessagePage(message, retry);
+            page = DetailPage::messagePage(QStringLiteral("area"), message, leave(), true,
+                retry ? [this] { start(refresh(), "[AreaScreen] Retry failed:"); } : std::function<void()>(),
+                this);
         else if (kind == PageKind::loading)
-            page = m_isCloud ? buildLoadingPage() : loadingLogoView(this);
+            // A team area read from the cloud may take a while: the way back stays while it loads.
+            page = m_isCloud ? DetailPage::loadingPage(QStringLiteral("area"), leave(), true, this)
+                             : loadingLogoView(this);
         else if (kind == PageKind::panel)
             page = buildPanelPage();
         else
             page = buildListsPage();
-        m_root->addWidget(page);
-        page->show();
-        m_page = page;
+        DetailPage::showPage(m_root, m_page, page);
         m_pageKind = kind;
         m_message = message;
     }
@@ -336,54 +336,9 @@ QWidget* AreaDetailScreen::buildPanelPage()
     return panel;
 }
 
-QWidget* AreaDetailScreen::buildBackBar(QWidget* page)
+std::function<void()> AreaDetailScreen::leave()
 {
-    auto* bar = new QWidget(page);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 8, 8, 8);
-    auto* back = barBackButton(QStringLiteral("area_back"), bar);
-    connect(back, &QToolButton::clicked, this,
-        [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
-    row->addWidget(back);
-    row->addStretch(1);
-    back->setFocus(Qt::OtherFocusReason);
-    return bar;
-}
-
-QWidget* AreaDetailScreen::buildLoadingPage()
-{
-    // A team area read from the cloud may take a while: the way back stays while it loads.
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("area_loading_page"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(buildBackBar(page));
-    column->addWidget(loadingLogoView(page), 1);
-    return page;
-}
-
-QWidget* AreaDetailScreen::buildMessagePage(const QString& text, bool withRetry)
-{
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("area_message_page"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(buildBackBar(page));
-    column->addStretch(1);
-    auto* label = new PlainLabel(text, AppTextStyles::bodySecondary().withSize(16), page);
-    label->setObjectName(QStringLiteral("area_message"));
-    label->setAlignment(Qt::AlignCenter);
-    column->addWidget(label);
-    if (withRetry) {
-        TintedBox* retry = makeBoxButton(
-            QStringLiteral("Retry"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), page);
-        retry->setObjectName(QStringLiteral("area_retry"));
-        connect(retry, &TintedBox::tapped, this, [this] { start(refresh(), "[AreaScreen] Retry failed:"); });
-        column->addSpacing(16);
-        column->addWidget(retry, 0, Qt::AlignHCenter);
-    }
-    column->addStretch(1);
-    return page;
+    return [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); };
 }
 
 QWidget* AreaDetailScreen::buildListsPage()
@@ -396,11 +351,7 @@ QWidget* AreaDetailScreen::buildListsPage()
     column->setSpacing(0);
     column->addWidget(buildAppBar(page));
     // The notice that the cloud is not answering, when it is not, goes here.
-    m_noticeSlot = new QWidget(page);
-    auto* slot = new QVBoxLayout(m_noticeSlot);
-    slot->setContentsMargins(0, 8, 0, 0);
-    m_noticeSlot->hide();
-    m_noticeShown.clear();
+    m_noticeSlot = new NoticeSlot(QStringLiteral("area"), 8, page);
     column->addWidget(m_noticeSlot);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 8, 16, 0);
@@ -433,18 +384,8 @@ QWidget* AreaDetailScreen::buildListsPage()
 QWidget* AreaDetailScreen::buildAppBar(QWidget* parent)
 {
     auto* bar = new QWidget(parent);
-    bar->setObjectName(QStringLiteral("area_app_bar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 8, 12, 8);
-    row->setSpacing(4);
-    auto* back = barBackButton(QStringLiteral("area_back"), bar);
-    connect(back, &QToolButton::clicked, this,
-        [this] { start(onBack(), "[AreaScreen] Leaving the area failed:"); });
-    row->addWidget(back);
-    m_title = new PlainLabel(QString(), AppTextStyles::sectionTitle(), bar);
-    m_title->setObjectName(QStringLiteral("area_title"));
-    m_title->setMaxLines(1);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QHBoxLayout* row = DetailPage::appBar(bar, QStringLiteral("area"), leave());
+    m_title = DetailPage::appBarTitle(QStringLiteral("area"), QString(), bar);
     row->addWidget(m_title, 1);
     auto* chip = new TintedBox(QColor(AppColors::card), QColor(AppColors::border), 6, bar);
     chip->setObjectName(QStringLiteral("area_floor_chip"));
@@ -626,22 +567,8 @@ void AreaDetailScreen::updateNotice()
 {
     // The area shown is the device's; while the cloud does not answer it may be behind the team's.
     const QString text = state().cloudRead == CloudRead::answered ? QString() : cloudNoticeText(m_isCloud);
-    if (!m_noticeSlot || text == m_noticeShown)
-        return;
-    m_noticeShown = text;
-    QLayout* slot = m_noticeSlot->layout();
-    while (QLayoutItem* item = slot->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
-    if (!text.isEmpty())
-        slot->addWidget(makeCloudNotice(
-            text, QStringLiteral("area"), [this] { start(refresh(), "[AreaScreen] Retry failed:"); },
-            m_noticeSlot));
-    m_noticeSlot->setVisible(!text.isEmpty());
+    if (m_noticeSlot)
+        m_noticeSlot->setNotice(text, [this] { start(refresh(), "[AreaScreen] Retry failed:"); });
 }
 
 void AreaDetailScreen::updateListsPage()
@@ -774,27 +701,17 @@ void AreaDetailScreen::updateAddMenu()
     column->setSpacing(12);
     for (int i = 0; i < 2; ++i) {
         const bool add = i == 1;
-        auto* button = new QPushButton(labels.at(i), box);
-        button->setObjectName(add ? QStringLiteral("area_add") : QStringLiteral("area_add_from_template"));
-        button->setCursor(Qt::PointingHandCursor);
-        button->setMinimumHeight(add ? 52 : 46);
-        const QRgb fg = add ? AppColors::background : AppColors::textPrimary;
-        button->setIcon(phosphorGlyphIcon(add ? AppIcons::plus : AppIcons::templates, 18, 17, fg, 2));
-        button->setIconSize(QSize(18, 18));
-        QFont font(AppFonts::sans);
-        font.setPixelSize(15);
-        font.setWeight(QFont::DemiBold);
-        button->setFont(font);
         const QRgb fill = add ? AppColors::gold : AppColors::card;
-        button->setStyleSheet(
-            QStringLiteral(
-                "QPushButton { background: %1; color: %2; border: 1px solid %4; border-radius: 16px;"
-                " padding: 0 22px; }"
-                "QPushButton:hover { background: %3; }"
-                "QPushButton:focus { outline: none; }")
-                .arg(QColor(fill).name(), QColor(fg).name(), QColor(fill).lighter(115).name(),
-                    add ? QColor(fill).name() : QColor(AppColors::border).name()));
-        new KeyboardFocusRing(button, QColor(fill), add ? QColor(fill) : QColor(AppColors::border), 16);
+        QPushButton* button
+            = DetailPage::floatingButton(labels.at(i), add ? AppIcons::plus : AppIcons::templates,
+                {.fill = fill,
+                    .text = add ? AppColors::background : AppColors::textPrimary,
+                    .border = add ? fill : AppColors::border,
+                    .minimumHeight = add ? 52 : 46,
+                    .hoverPercent = 115,
+                    .themeFab = false},
+                box);
+        button->setObjectName(add ? QStringLiteral("area_add") : QStringLiteral("area_add_from_template"));
         if (add)
             connect(button, &QPushButton::clicked, this,
                 [this] { start(openNewItem(), "[AreaScreen] Opening the editor failed:"); });
@@ -828,19 +745,13 @@ void AreaDetailScreen::placeAddMenu()
 {
     if (!m_addMenu)
         return;
-    const QList<QPushButton*> buttons = m_addMenu->findChildren<QPushButton*>();
-    int width = 0;
-    for (QPushButton* button : buttons)
-        width = qMax(width, button->sizeHint().width());
-    for (QPushButton* button : buttons)
-        button->setFixedWidth(width);
-    m_addMenu->adjustSize();
-    m_addMenu->move(this->width() - m_addMenu->width() - 20, height() - m_addMenu->height() - 20);
+    DetailPage::placeInCorner(m_addMenu);
     m_addMenu->raise();
     // The last card scrolls clear of the buttons.
     for (const ListParts& parts : m_lists) {
         if (parts.list)
-            parts.list->setBottomMargin(std::max(kListBottomMargin, m_addMenu->height() + 20 + 12));
+            parts.list->setBottomMargin(
+                std::max(kListBottomMargin, DetailPage::cornerClearance(m_addMenu->height())));
     }
 }
 

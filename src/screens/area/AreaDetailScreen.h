@@ -16,6 +16,7 @@
 
 class AreaDetailController;
 class KeyedList;
+class NoticeSlot;
 class PlainLabel;
 class QPushButton;
 class QScrollArea;
@@ -105,9 +106,8 @@ private:
     bool isCompact() const;
 
     void render();
-    QWidget* buildBackBar(QWidget* page);
-    QWidget* buildLoadingPage();
-    QWidget* buildMessagePage(const QString& text, bool withRetry = false);
+    // The way back of the pages without the area's own bar.
+    std::function<void()> leave();
     QWidget* buildListsPage();
     QWidget* buildPanelPage();
     void updateListsPage();
@@ -144,8 +144,7 @@ private:
     QPointer<QPushButton> m_fixturesTab;
     QPointer<QPushButton> m_polesTab;
     QPointer<PlainLabel> m_caption;
-    QPointer<QWidget> m_noticeSlot;
-    QString m_noticeShown;
+    QPointer<NoticeSlot> m_noticeSlot;
     QPointer<QStackedWidget> m_pages;
     struct ListParts
     {

@@ -41,12 +41,14 @@
 #include "ui/widgets/BoxButton.h"
 #include "ui/widgets/CloudNotice.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
+#include "ui/widgets/DetailPage.h"
 #include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/FocusInView.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/KeyedList.h"
+#include "ui/widgets/NoticeSlot.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PulsingLogo.h"
@@ -350,23 +352,22 @@ void ProjectScreen::render()
         message = QStringLiteral("Project not found");
     }
     if (kind != m_pageKind || message != m_message) {
-        if (m_page) {
-            m_root->removeWidget(m_page);
-            m_page->hide();
-            m_page->deleteLater();
-        }
+        DetailPage::removePage(m_root, m_page);
         QWidget* page = nullptr;
         if (kind == PageKind::message)
-            page = buildMessagePage(message, true, retry);
+            page = DetailPage::messagePage(QStringLiteral("project"), message, leave(), false,
+                retry ? [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); }
+                      : std::function<void()>(),
+                this);
         else if (kind == PageKind::loading)
-            page = m_isCloud ? buildLoadingPage() : loadingLogoView(this);
+            // A team audit read from the cloud may take a while: the way back stays while it loads.
+            page = m_isCloud ? DetailPage::loadingPage(QStringLiteral("project"), leave(), false, this)
+                             : loadingLogoView(this);
         else
             page = buildAuditPage();
         if (page->objectName().isEmpty())
             page->setObjectName(QStringLiteral("project_page"));
-        m_root->addWidget(page);
-        page->show();
-        m_page = page;
+        DetailPage::showPage(m_root, m_page, page);
         m_pageKind = kind;
         m_message = message;
     }
@@ -436,10 +437,11 @@ QWidget* ProjectScreen::buildAuditPage()
     m_areaStack->addWidget(buildEmptyAreas());
     m_areaStack->addWidget(buildAreaList());
     m_body->addWidget(m_areaStack, 1);
+    // Under the app bar, which comes first.
+    m_notice = new NoticeSlot(QStringLiteral("project"), 0, page);
+    m_pageColumn->addWidget(m_notice);
     m_pageColumn->addWidget(body, 1);
     m_appBar = nullptr;
-    m_notice = nullptr;
-    m_noticeShown.clear();
     m_banner = nullptr;
     m_card = nullptr;
     m_appBarShown.clear();
@@ -464,12 +466,11 @@ void ProjectScreen::updateAuditPage()
         m_appBarShown = appBar;
     }
 
-    const QString notice = noticeText();
-    if (notice != m_noticeShown || (!notice.isEmpty() && !m_notice)) {
-        m_notice = replaceKeepingFocus(
-            m_pageColumn, 1, m_notice, notice.isEmpty() ? nullptr : buildNotice(notice));
-        m_noticeShown = notice;
-    }
+    // A session that stays open is ended again from the banner; a cloud read is tried again here.
+    std::function<void()> retry;
+    if (!shown.sessionStillOpen)
+        retry = [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); };
+    m_notice->setNotice(noticeText(), retry);
 
     const QString banner = showCollaborationBanner()
         ? QStringList{QString::number(project.isCollaborationActive),
@@ -509,29 +510,9 @@ void ProjectScreen::updateAreaList()
     m_areaList->setKeys(ids);
 }
 
-QWidget* ProjectScreen::buildBackBar(QWidget* page)
+std::function<void()> ProjectScreen::leave()
 {
-    auto* bar = new QWidget(page);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 8, 8, 8);
-    auto* back = barBackButton(QStringLiteral("project_back"), bar);
-    connect(back, &QToolButton::clicked, this,
-        [this] { start(onBack(), "[ProjectScreen] Leaving the audit failed:"); });
-    row->addWidget(back);
-    row->addStretch(1);
-    return bar;
-}
-
-QWidget* ProjectScreen::buildLoadingPage()
-{
-    // A team audit read from the cloud may take a while: the way back stays while it loads.
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("project_loading_page"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(buildBackBar(page));
-    column->addWidget(loadingLogoView(page), 1);
-    return page;
+    return [this] { start(onBack(), "[ProjectScreen] Leaving the audit failed:"); };
 }
 
 QString ProjectScreen::noticeText() const
@@ -544,53 +525,11 @@ QString ProjectScreen::noticeText() const
     return cloudNoticeText(m_isCloud);
 }
 
-QWidget* ProjectScreen::buildNotice(const QString& text)
-{
-    // A session that stays open is ended again from the banner; a cloud read is tried again here.
-    std::function<void()> retry;
-    if (!state().sessionStillOpen)
-        retry = [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); };
-    return makeCloudNotice(text, QStringLiteral("project"), retry, this);
-}
-
-QWidget* ProjectScreen::buildMessagePage(const QString& text, bool withBackButton, bool withRetry)
-{
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("project_message_page"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    if (withBackButton)
-        column->addWidget(buildBackBar(page));
-    column->addStretch(1);
-    auto* label = new PlainLabel(text, AppTextStyles::bodySecondary().withSize(16), page);
-    label->setObjectName(QStringLiteral("project_message"));
-    label->setAlignment(Qt::AlignCenter);
-    column->addWidget(label);
-    if (withRetry) {
-        TintedBox* retry = makeBoxButton(
-            QStringLiteral("Retry"), AppIcons::none, DialogButtonStyles::solid(AppColors::gold), page);
-        retry->setObjectName(QStringLiteral("project_retry"));
-        connect(retry, &TintedBox::tapped, this,
-            [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); });
-        column->addSpacing(16);
-        column->addWidget(retry, 0, Qt::AlignHCenter);
-    }
-    column->addStretch(1);
-    return page;
-}
-
 QWidget* ProjectScreen::buildAppBar()
 {
     const Project& project = *state().project;
     auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("project_app_bar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 8, 12, 8);
-    row->setSpacing(4);
-    auto* back = barBackButton(QStringLiteral("project_back"), bar);
-    connect(back, &QToolButton::clicked, this,
-        [this] { start(onBack(), "[ProjectScreen] Leaving the audit failed:"); });
-    row->addWidget(back);
+    QHBoxLayout* row = DetailPage::appBar(bar, QStringLiteral("project"), leave());
     if (m_isCloud) {
         auto* cloud = new PhosphorIcon(
             AppIcons::cloud, 18, project.isCollaborationActive ? AppColors::live : AppColors::teamBlue, bar);
@@ -598,11 +537,7 @@ QWidget* ProjectScreen::buildAppBar()
         row->addWidget(cloud);
         row->addSpacing(8);
     }
-    auto* title = new PlainLabel(project.name, AppTextStyles::sectionTitle(), bar);
-    title->setObjectName(QStringLiteral("project_title"));
-    title->setMaxLines(1);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(title, 1);
+    row->addWidget(DetailPage::appBarTitle(QStringLiteral("project"), project.name, bar), 1);
     if (showLiveBadge())
         row->addWidget(buildLiveBadge());
     auto* edit = barTextButton(AppIcons::edit, QStringLiteral("Edit Audit"), bar);
@@ -860,27 +795,15 @@ QWidget* ProjectScreen::buildFloatingActions()
     const QStringList labels = floatingActionLabels();
     for (const QString& label : labels) {
         const bool add = label == QStringLiteral("Add Area");
-        auto* button = new QPushButton(label, box);
+        QPushButton* button = DetailPage::floatingButton(label, add ? AppIcons::plus : AppIcons::check,
+            {.fill = add ? AppColors::gold : AppColors::statusCompleted,
+                .text = AppColors::background,
+                .border = std::nullopt,
+                .minimumHeight = 52,
+                .hoverPercent = 110,
+                .themeFab = true},
+            box);
         button->setObjectName(add ? QStringLiteral("project_add_area") : QStringLiteral("project_complete"));
-        button->setProperty("variant", "fab");
-        button->setCursor(Qt::PointingHandCursor);
-        button->setMinimumHeight(52);
-        button->setIcon(
-            phosphorGlyphIcon(add ? AppIcons::plus : AppIcons::check, 18, 17, AppColors::background, 2));
-        button->setIconSize(QSize(18, 18));
-        QFont font(AppFonts::sans);
-        font.setPixelSize(15);
-        font.setWeight(QFont::DemiBold);
-        button->setFont(font);
-        const QRgb fill = add ? AppColors::gold : AppColors::statusCompleted;
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
-                           " padding: 0 22px; }"
-                           "QPushButton:hover { background: %3; }"
-                           "QPushButton:focus { outline: none; }")
-                .arg(QColor(fill).name(), QColor(AppColors::background).name(),
-                    QColor(fill).lighter(110).name()));
-        new KeyboardFocusRing(button, QColor(fill), Qt::transparent, 16);
         if (add)
             connect(button, &QPushButton::clicked, this,
                 [this] { start(addArea(), "[ProjectScreen] Adding the area failed:"); });
@@ -896,17 +819,11 @@ void ProjectScreen::placeFloatingActions()
 {
     if (!m_floating)
         return;
-    m_floating->adjustSize();
-    int width = 0;
-    for (auto* button : m_floating->findChildren<QPushButton*>())
-        width = qMax(width, button->sizeHint().width());
-    for (auto* button : m_floating->findChildren<QPushButton*>())
-        button->setFixedWidth(width);
-    m_floating->adjustSize();
-    m_floating->move(this->width() - m_floating->width() - 20, height() - m_floating->height() - 20);
+    DetailPage::placeInCorner(m_floating);
     // The last card scrolls clear of the buttons, two of them stacked too.
     if (m_areaList)
-        m_areaList->setBottomMargin(std::max(kListBottomMargin, m_floating->height() + 20 + 12));
+        m_areaList->setBottomMargin(
+            std::max(kListBottomMargin, DetailPage::cornerClearance(m_floating->height())));
 }
 
 // ----- actions -----

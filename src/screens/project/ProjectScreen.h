@@ -13,6 +13,7 @@
 #include "ui/router/Screen.h"
 
 class KeyedList;
+class NoticeSlot;
 class PlainLabel;
 class ProjectDetailController;
 class QScrollArea;
@@ -106,14 +107,11 @@ private:
     QWidget* buildEmptyAreas();
     QWidget* buildFloatingActions();
     QWidget* buildCompleteDialog(bool changes);
-    QWidget* buildMessagePage(const QString& text, bool withBackButton, bool withRetry = false);
-    QWidget* buildLoadingPage();
-    // The bar with the way back, for the pages without the audit's own bar.
-    QWidget* buildBackBar(QWidget* page);
+    // The way back of the pages without the audit's own bar.
+    std::function<void()> leave();
     // The line under the app bar that says the cloud is not answering, or why a session stays open;
     // empty when there is nothing to say.
     QString noticeText() const;
-    QWidget* buildNotice(const QString& text);
     void placeFloatingActions();
 
     QString m_projectId;
@@ -136,8 +134,7 @@ private:
     QVBoxLayout* m_body = nullptr;
     QPointer<QWidget> m_appBar;
     QPointer<QWidget> m_banner;
-    QPointer<QWidget> m_notice;
-    QString m_noticeShown;
+    QPointer<NoticeSlot> m_notice;
     QPointer<QWidget> m_card;
     QString m_appBarShown;
     QString m_bannerShown;

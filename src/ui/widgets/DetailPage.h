@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QPointer>
+#include <QRgb>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class PlainLabel;
+class QBoxLayout;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+// The frame that the audit and area screens share around their own content: the bar with the way back,
+// the pages that stand in while the record loads or cannot be shown, and the floating buttons in the
+// window's lower right corner. Object names start with the screen's prefix ("area", "project").
+namespace DetailPage {
+
+// Takes the page `current` out of `column` before its successor is made: it is hidden at once, which
+// lets the keyboard focus go, and deleted later, since it may be handling the event that replaced it.
+void removePage(QBoxLayout* column, QPointer<QWidget>& current);
+// Shows `fresh` in `column` as the page `current`.
+void showPage(QBoxLayout* column, QPointer<QWidget>& current, QWidget* fresh);
+
+// Makes `bar` a page's top bar (`prefix` + "_app_bar") with the back arrow (`prefix` + "_back") first; the
+// caller adds the rest to the row returned.
+QHBoxLayout* appBar(QWidget* bar, const QString& prefix, const std::function<void()>& back);
+
+// The bar's title (`prefix` + "_title"): one line, the first to give up room on a narrow window.
+PlainLabel* appBarTitle(const QString& prefix, const QString& text, QWidget* bar);
+
+// A bar with the back arrow `prefix` + "_back" alone, which calls `back`; the arrow takes the focus when
+// `focusBack` is set, so the keyboard has a way out of a page with nothing else on it.
+QWidget* backBar(const QString& prefix, const std::function<void()>& back, bool focusBack, QWidget* parent);
+
+// The back bar over the pulsing logo, while a record read from the cloud may take a while
+// (`prefix` + "_loading_page").
+QWidget* loadingPage(
+    const QString& prefix, const std::function<void()>& back, bool focusBack, QWidget* parent);
+
+// A centred message (`prefix` + "_message") under the back bar when `back` is given, with a Retry button
+// (`prefix` + "_retry") when `retry` is given (`prefix` + "_message_page").
+QWidget* messagePage(const QString& prefix, const QString& text, const std::function<void()>& back,
+    bool focusBack, const std::function<void()>& retry, QWidget* parent);
+
+// One floating button: a filled, rounded 15 px label with its icon, a 1 px `border` when given, and a
+// lighter fill (by `hoverPercent`) under the mouse. `themeFab` gives it the theme's "fab" variant too.
+struct FloatingButtonStyle
+{
+    QRgb fill = 0;
+    QRgb text = 0;
+    std::optional<QRgb> border;
+    int minimumHeight = 52;
+    int hoverPercent = 110;
+    bool themeFab = false;
+};
+QPushButton* floatingButton(
+    const QString& label, char32_t icon, const FloatingButtonStyle& style, QWidget* parent);
+
+// Gives the floating buttons in `corner` one width, the widest one's, and moves it 20 px in from its
+// parent's lower right corner.
+void placeInCorner(QWidget* corner);
+
+// The room below a list's last card that lets it scroll clear of a corner of this height.
+int cornerClearance(int cornerHeight);
+
+} // namespace DetailPage
