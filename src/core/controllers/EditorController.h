@@ -50,7 +50,7 @@ public:
     bool hasTemplate() const { return m_hasTemplate; }
 
     // The screen is gone: late results are dropped.
-    void dispose() { m_disposed = true; }
+    virtual void dispose() { m_disposed = true; }
 
 Q_SIGNALS:
     void changed();

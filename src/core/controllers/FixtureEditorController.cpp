@@ -63,6 +63,15 @@ FixtureEditorController::FixtureEditorController(QString projectId, QString area
     m_texts[static_cast<size_t>(Text::quantity)] = QStringLiteral("1");
     m_texts[static_cast<size_t>(Text::lamps)] = QStringLiteral("1");
     m_form.areaId = EditorController::areaId();
+    for (const LabelCard card : {LabelCard::fixture, LabelCard::lamp}) {
+        auto* labelReader
+            = new LabelReadingController(m_deps.analysis, &ImageAnalysisService::analyzeWithRetries, this);
+        m_readers.at(static_cast<size_t>(card)) = labelReader;
+        connect(labelReader, &LabelReadingController::partNumberRead, this,
+            [this, card](
+                const QString&, const std::optional<QString>& number) { partNumberOf(card) = number; });
+        connect(labelReader, &LabelReadingController::changed, this, &FixtureEditorController::changed);
+    }
     m_form.fixtureType = FixtureType::troffer2x4;
     m_form.stripLightLength = StripLightLength::ft4;
     m_form.lampTechnology = LampTechnology::led;
@@ -74,6 +83,14 @@ FixtureEditorController::FixtureEditorController(QString projectId, QString area
     m_form.controlType = ControlType::wallSwitch;
     m_form.voltage = Voltage::v120;
     m_form.conduitType = ConduitType::other;
+}
+
+void FixtureEditorController::dispose()
+{
+    EditorController::dispose();
+    for (LabelReadingController* labelReader : m_readers) {
+        labelReader->close();
+    }
 }
 
 void FixtureEditorController::load()
@@ -504,20 +521,22 @@ std::optional<QString> FixtureEditorController::partNumber(LabelCard card) const
     return card == LabelCard::fixture ? m_form.fixturePartNumber : m_form.lampPartNumber;
 }
 
-bool FixtureEditorController::isAnalyzing(LabelCard card) const
-{
-    return m_labels.at(static_cast<size_t>(card)).analyzing;
-}
-
 bool FixtureEditorController::analysisFailed(LabelCard card) const
 {
-    return m_labels.at(static_cast<size_t>(card)).failed;
+    const LabelReadingController::State state = reader(card).state();
+    return state == LabelReadingController::State::failed
+        || state == LabelReadingController::State::foundNothing;
+}
+
+std::optional<QString>& FixtureEditorController::partNumberOf(LabelCard card)
+{
+    return card == LabelCard::fixture ? m_form.fixturePartNumber : m_form.lampPartNumber;
 }
 
 QCoro::Task<> FixtureEditorController::setLabelPhoto(LabelCard card, QString path)
 {
     (card == LabelCard::fixture ? m_form.fixturePhotoUrl : m_form.lampPhotoUrl) = path;
-    auto run = analyse(card, path);
+    auto run = reader(card).read(path);
     co_await run;
 }
 
@@ -527,60 +546,8 @@ QCoro::Task<> FixtureEditorController::retryLabelAnalysis(LabelCard card)
     if (!path) {
         co_return;
     }
-    auto run = analyse(card, *path);
+    auto run = reader(card).read(*path);
     co_await run;
-}
-
-bool FixtureEditorController::canReadLabels() const
-{
-    return m_deps.analysis && m_deps.analysis->isConfigured();
-}
-
-QCoro::Task<> FixtureEditorController::analyse(LabelCard card, QString path)
-{
-    LabelState& state = labelState(card);
-    const int generation = ++state.generation;
-    if (!canReadLabels()) {
-        // Ten attempts at a service nobody set up would only end in "try a different photo".
-        state.analyzing = false;
-        state.failed = false;
-        Q_EMIT changed();
-        co_return;
-    }
-    state.analyzing = true;
-    state.failed = false;
-    Q_EMIT changed();
-    PartNumberResult result;
-    if (m_deps.analysis) {
-        QPointer<FixtureEditorController> self(this);
-        std::shared_ptr<ImageAnalysisService> analysis = m_deps.analysis;
-        try {
-            auto reading = analysis->analyzeWithRetries(path);
-            result = co_await reading;
-        } catch (const std::exception& error) {
-            if (self) {
-                qCWarning(lcFixtureEditor) << "[FixtureEditor] Label analysis failed:" << error.what();
-            }
-        }
-        if (!self) {
-            co_return;
-        }
-    }
-    // A closed editor, or a card that has since taken another photo (or none), keeps what it has.
-    if (isDisposed() || labelState(card).generation != generation || labelPhoto(card) != path) {
-        co_return;
-    }
-    labelState(card).analyzing = false;
-    std::optional<QString>& number
-        = card == LabelCard::fixture ? m_form.fixturePartNumber : m_form.lampPartNumber;
-    if (result.hasData()) {
-        number = result.displayText();
-        labelState(card).failed = false;
-    } else {
-        number = std::nullopt;
-        labelState(card).failed = true;
-    }
-    Q_EMIT changed();
 }
 
 std::optional<QString> FixtureEditorController::storePhoto(const QString& sourceFile, int number)
@@ -628,24 +595,15 @@ void FixtureEditorController::takePhotos(const QStringList& sourceFiles)
 
 void FixtureEditorController::removeLabelPhoto(LabelCard card)
 {
-    if (card == LabelCard::fixture) {
-        m_form.fixturePhotoUrl.reset();
-        m_form.fixturePartNumber.reset();
-    } else {
-        m_form.lampPhotoUrl.reset();
-        m_form.lampPartNumber.reset();
-    }
-    LabelState& state = labelState(card);
-    state = LabelState{.analyzing = false, .failed = false, .generation = state.generation + 1};
-    Q_EMIT changed();
+    (card == LabelCard::fixture ? m_form.fixturePhotoUrl : m_form.lampPhotoUrl).reset();
+    partNumberOf(card).reset();
+    reader(card).clear();
 }
 
 void FixtureEditorController::setPartNumber(LabelCard card, const QString& value)
 {
-    (card == LabelCard::fixture ? m_form.fixturePartNumber : m_form.lampPartNumber)
-        = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
-    labelState(card).failed = false;
-    Q_EMIT changed();
+    partNumberOf(card) = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    reader(card).typed();
 }
 
 void FixtureEditorController::addPhotos(const QStringList& paths)

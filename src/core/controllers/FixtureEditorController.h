@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "core/controllers/EditorController.h"
+#include "core/controllers/LabelReadingController.h"
 #include "model/Area.h"
 #include "model/Fixture.h"
 #include "model/Project.h"
@@ -93,6 +94,7 @@ public:
         Dependencies dependencies, QObject* parent = nullptr);
 
     void load();
+    void dispose() override;
     // The auditor changed something since the fixture was read (or the new one opened) that no save has
     // stored yet: leaving by a single key must ask first.
     bool hasUnsavedInput() const;
@@ -166,31 +168,24 @@ public:
     void setPartNumber(LabelCard card, const QString& text);
     std::optional<QString> labelPhoto(LabelCard card) const;
     std::optional<QString> partNumber(LabelCard card) const;
-    bool isAnalyzing(LabelCard card) const;
+    bool isAnalyzing(LabelCard card) const { return reader(card).isReading(); }
+    // The card offers a retry: the reading found no part number or failed.
     bool analysisFailed(LabelCard card) const;
     // Whether a label-reading service is set up; without one a label photo is only kept.
-    bool canReadLabels() const;
+    bool canReadLabels() const { return reader(LabelCard::fixture).isSetUp(); }
 
     void addPhotos(const QStringList& paths);
     void removePhoto(int index);
 
 private:
-    struct LabelState
-    {
-        bool analyzing = false;
-        bool failed = false;
-        // Bumped by every new, retried or removed photo: an answer for an earlier one is dropped.
-        int generation = 0;
-    };
-
     void applySmartDefaults();
     void fillFromStored(const Fixture& fixture);
     bool validate();
     void writeAll(const Fixture& fixture);
     // The copy in the photo folder, or none when nothing may be stored or the file was refused.
     std::optional<QString> storePhoto(const QString& sourceFile, int number);
-    QCoro::Task<> analyse(LabelCard card, QString path);
-    LabelState& labelState(LabelCard card) { return m_labels.at(static_cast<size_t>(card)); }
+    LabelReadingController& reader(LabelCard card) const { return *m_readers.at(static_cast<size_t>(card)); }
+    std::optional<QString>& partNumberOf(LabelCard card);
     void setText(Text field, const QString& text, bool edited);
     QDateTime now() const { return m_deps.clock(); }
 
@@ -207,7 +202,8 @@ private:
 
     std::array<QString, textCount> m_texts{};
     Fixture m_form;
-    std::array<LabelState, 2> m_labels{};
+    // Each label card's photo, read with up to ten attempts.
+    std::array<LabelReadingController*, 2> m_readers{};
     // What the form held once it was read: what the auditor entered differs from it.
     std::array<QString, textCount> m_textsAsRead{};
     Fixture m_formAsRead;

@@ -48,9 +48,20 @@ PoleEditorController::PoleEditorController(QString projectId, QString areaId, st
     m_texts[static_cast<size_t>(Text::headsPerPole)] = QStringLiteral("1");
     m_texts[static_cast<size_t>(Text::lamps)] = QStringLiteral("1");
     m_form.areaId = EditorController::areaId();
+    m_labelReader
+        = new LabelReadingController(m_deps.analysis, &ImageAnalysisService::analyzePoleImage, this);
+    connect(m_labelReader, &LabelReadingController::partNumberRead, this,
+        [this](const QString&, const std::optional<QString>& number) { m_form.polePartNumber = number; });
+    connect(m_labelReader, &LabelReadingController::changed, this, &PoleEditorController::changed);
     if (m_requestedPoleId) {
         m_loadState = LoadState::loading;
     }
+}
+
+void PoleEditorController::dispose()
+{
+    EditorController::dispose();
+    m_labelReader->close();
 }
 
 std::optional<QString> PoleEditorController::poleId() const
@@ -323,58 +334,24 @@ QCoro::Task<> PoleEditorController::takePoleLabelPhoto(QString sourceFile)
     co_await reading;
 }
 
-bool PoleEditorController::canReadLabels() const
-{
-    return m_deps.analysis && m_deps.analysis->isConfigured();
-}
-
 QCoro::Task<> PoleEditorController::onPoleLabelPhoto(QString path)
 {
     m_form.polePhotoUrl = path;
-    const int generation = ++m_labelGeneration;
-    if (!canReadLabels()) {
-        m_labelReading = LabelReading::idle;
-        Q_EMIT changed();
-        co_return;
-    }
-    m_labelReading = LabelReading::analyzing;
-    Q_EMIT changed();
-    QPointer<PoleEditorController> self(this);
-    std::shared_ptr<ImageAnalysisService> analysis = m_deps.analysis;
-    auto reading = analysis->analyzePoleImage(path);
-    const PartNumberResult result = co_await reading;
-    // A closed editor, or a card that now holds another photo or none, keeps what it has.
-    if (!self || isDisposed() || generation != m_labelGeneration || m_form.polePhotoUrl != path) {
-        co_return;
-    }
-    if (result.hasData()) {
-        m_form.polePartNumber = result.displayText();
-        m_labelReading = LabelReading::idle;
-    } else {
-        m_form.polePartNumber.reset();
-        m_labelReading = result.isError ? LabelReading::failed : LabelReading::foundNothing;
-        qCInfo(lcPoleEditor) << "[PoleEditor] No part number on the label photo:"
-                             << result.message.value_or(QString());
-    }
-    Q_EMIT changed();
+    auto reading = m_labelReader->read(path);
+    co_await reading;
 }
 
 void PoleEditorController::removePoleLabelPhoto()
 {
     m_form.polePhotoUrl.reset();
     m_form.polePartNumber.reset();
-    m_labelReading = LabelReading::idle;
-    ++m_labelGeneration;
-    Q_EMIT changed();
+    m_labelReader->clear();
 }
 
 void PoleEditorController::setPolePartNumber(const QString& text)
 {
     m_form.polePartNumber = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-    if (m_labelReading != LabelReading::analyzing) {
-        m_labelReading = LabelReading::idle;
-    }
-    Q_EMIT changed();
+    m_labelReader->typed();
 }
 
 std::optional<QString> PoleEditorController::storePhoto(const QString& sourceFile)

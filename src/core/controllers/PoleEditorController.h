@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "core/controllers/EditorController.h"
+#include "core/controllers/LabelReadingController.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
@@ -81,9 +82,7 @@ public:
     static constexpr int textCount = 32;
 
     enum class LoadState { loading, ready, notFound, failed };
-    // What reading the label photo gave: nothing yet, running, or no part number (the model found none,
-    // or the photo or the service could not be read).
-    enum class LabelReading { idle, analyzing, foundNothing, failed };
+    using LabelReading = LabelReadingController::State;
 
     struct Dependencies
     {
@@ -116,6 +115,8 @@ public:
     // The auditor changed something since the pole was read (or the new pole opened) that no save has
     // stored yet: leaving by a single key must ask first.
     bool hasUnsavedInput() const;
+
+    void dispose() override;
 
     LoadState loadState() const { return m_loadState; }
     QString loadError() const { return m_loadError; }
@@ -156,10 +157,10 @@ public:
     // The label photo is this file of the photo folder: it is read once for its part number, and the answer
     // is applied only while the card still holds this photo and the editor is open.
     QCoro::Task<> onPoleLabelPhoto(QString path);
-    LabelReading labelReading() const { return m_labelReading; }
-    bool isAnalyzingLabel() const { return m_labelReading == LabelReading::analyzing; }
+    LabelReading labelReading() const { return m_labelReader->state(); }
+    bool isAnalyzingLabel() const { return m_labelReader->isReading(); }
     // Whether a label-reading service is set up; without one a label photo is only kept.
-    bool canReadLabels() const;
+    bool canReadLabels() const { return m_labelReader->isSetUp(); }
     // Clears the photo and its part number; the file stays on disk.
     void removePoleLabelPhoto();
     // An empty text removes the part number; anything else is kept exactly as typed.
@@ -222,7 +223,6 @@ private:
     // What the form held once it was read: what the auditor entered differs from it.
     Entered m_asRead;
 
-    LabelReading m_labelReading = LabelReading::idle;
-    // Bumped by every new or removed label photo: an answer for an earlier one is dropped.
-    int m_labelGeneration = 0;
+    // The "Pole ID#" photo, read once with the pole instruction.
+    LabelReadingController* m_labelReader = nullptr;
 };

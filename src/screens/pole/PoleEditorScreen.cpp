@@ -25,9 +25,17 @@
 #include "screens/pole/AssignFixturesSheet.h"
 #include "screens/pole/AssignedFixtureCard.h"
 #include "screens/pole/CaptionedBox.h"
+#include "screens/pole/PoleBaseSection.h"
+#include "screens/pole/PoleConditionSection.h"
 #include "screens/pole/PoleFloodRow.h"
 #include "screens/pole/PoleFormFields.h"
+#include "screens/pole/PoleHeadsSection.h"
+#include "screens/pole/PoleLocationSection.h"
+#include "screens/pole/PoleMountingSection.h"
+#include "screens/pole/PoleNotesSection.h"
+#include "screens/pole/PolePhotocellsSection.h"
 #include "screens/pole/PolePhotosSection.h"
+#include "screens/pole/PoleSpecsSection.h"
 #include "ui/editor/EditorDependencies.h"
 #include "ui/editor/EditorToggleTile.h"
 #include "ui/editor/InvalidFieldReveal.h"
@@ -56,24 +64,8 @@ Q_LOGGING_CATEGORY(lcPoleScreen, "vorda.screens.pole")
 
 namespace {
 
-using Filter = PoleFormFields::Filter;
-
 using PoleFormFields::editorDialog;
 using PoleFormFields::labelsOf;
-
-QString poleVoltageLabel(PoleVoltage v)
-{
-    return voltageLabel(v);
-}
-
-QHBoxLayout* halves(QWidget* left, QWidget* right, Qt::Alignment align = Qt::AlignTop)
-{
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    row->addWidget(left, 1, align);
-    row->addWidget(right, 1, align);
-    return row;
-}
 
 PlainLabel* italicNote(const QString& text, QWidget* parent)
 {
@@ -178,145 +170,14 @@ QVBoxLayout* PoleEditorScreen::addSection(QVBoxLayout* column, const QString& ti
     return section->column();
 }
 
-void PoleEditorScreen::showWhen(QWidget* widget, const std::function<bool()>& condition)
+void PoleEditorScreen::addFormSection(QVBoxLayout* column, PoleFormSection* section)
 {
-    m_renderers.push_back([widget, condition] { widget->setVisible(condition()); });
-}
-
-PoleEditorScreen::TextField PoleEditorScreen::addText(QVBoxLayout* into, Text field, const QString& name,
-    const QString& label, const QString& hint, const QString& unit, int filter,
-    const std::function<bool()>& shownWhen)
-{
-    CaptionedBox* box = PoleFormFields::fieldBox(label, unit, into->parentWidget());
-    into->addWidget(box);
-    const auto make = [this, box, field, name, hint, filter] {
-        QLineEdit* edit = PoleFormFields::lineEditIn(box, name, hint, static_cast<Filter>(filter));
-        // The field's text: what a number field refused never reaches it.
-        connect(edit, &QLineEdit::textEdited, this,
-            [this, field, edit] { m_controller->setText(field, edit->text()); });
-        return edit;
-    };
-    // A field that starts hidden (an "Other" detail, a shape's measure: half the form's fields) is made
-    // when it is first shown, a line edit being as dear to make and style as the rest of its field.
-    auto edit = std::make_shared<QLineEdit*>(shownWhen ? nullptr : make());
-    m_renderers.push_back([this, edit, box, name, field, make, shownWhen] {
-        if (shownWhen) {
-            const bool shown = shownWhen();
-            box->setVisible(shown);
-            if (shown && !*edit) {
-                *edit = make();
-                placeInTabOrder(*edit);
-            }
-        }
-        const QString message = m_controller->error(field);
-        PoleFormFields::setFieldError(box, name, message);
-        QLineEdit* e = *edit;
-        if (!e) {
-            return;
-        }
-        if (e->property("error").toBool() != !message.isEmpty()) {
-            e->setProperty("error", !message.isEmpty());
-            e->style()->unpolish(e);
-            e->style()->polish(e);
-        }
-        // The controller may change a text itself (a late space name): show it, cursor at the end.
-        if (e->text() != m_controller->text(field)) {
-            e->setText(m_controller->text(field));
-            e->setCursorPosition(e->text().size());
-        }
-    });
-    return {box, *edit};
-}
-
-void PoleEditorScreen::placeInTabOrder(QWidget* made)
-{
-    // Made after the form, it would come last on Tab: it goes after the nearest stop before its place.
-    QWidget* before = made->parentWidget()->previousInFocusChain();
-    while (before != made && !(before->focusPolicy() & Qt::TabFocus)) {
-        before = before->previousInFocusChain();
-    }
-    if (before != made) {
-        QWidget::setTabOrder(before, made);
-    }
-}
-
-QPlainTextEdit* PoleEditorScreen::addLongText(
-    QVBoxLayout* into, Text field, const QString& name, const QString& hint, int lines)
-{
-    auto* edit = new QPlainTextEdit(into->parentWidget());
-    edit->setObjectName(name);
-    edit->setPlaceholderText(hint);
-    edit->setAccessibleName(hint);
-    edit->setTabChangesFocus(true);
-    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 32);
-    into->addWidget(edit);
-    m_longEdits.insert(static_cast<int>(field), edit);
-    connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, field] {
-        if (!m_rendering) {
-            m_controller->setText(field, edit->toPlainText());
-        }
-    });
-    m_renderers.push_back([this, edit, field] {
-        if (edit->toPlainText() != m_controller->text(field)) {
-            edit->setPlainText(m_controller->text(field));
-        }
-    });
-    return edit;
-}
-
-template <typename E>
-QWidget* PoleEditorScreen::addDropdown(
-    QWidget* parent, const QString& name, const QString& label, E Pole::*member, QString (*labelOf)(E))
-{
-    QWidget* box = nullptr;
-    QComboBox* combo = PoleFormFields::dropdown(name, label, labelsOf<E>(labelOf), parent, &box);
-    connect(combo, &QComboBox::activated, this, [this, member](int index) {
-        m_controller->updateForm([member, index](Pole& p) { p.*member = static_cast<E>(index); });
-    });
-    m_renderers.push_back([this, combo, member] {
-        const int index = static_cast<int>(m_controller->form().*member);
-        if (combo->currentIndex() != index) {
-            combo->setCurrentIndex(index);
-        }
-    });
-    return box;
-}
-
-QWidget* PoleEditorScreen::addSwitch(
-    QVBoxLayout* into, const QString& name, const QString& label, bool Pole::*member)
-{
-    auto* row = new CaptionedBox(label,
-        AppTextStyles::bodySecondary().withSize(15).withColor(AppColors::textPrimary), 8,
-        into->parentWidget(), CaptionedBox::Placement::beside);
-    row->column()->setContentsMargins(0, 4, 0, 4);
-    auto* toggle = new ToggleSwitch(AppColors::gold, row);
-    toggle->setObjectName(name);
-    toggle->setAccessibleName(label);
-    toggle->setFocusPolicy(Qt::StrongFocus);
-    row->column()->addWidget(toggle, 0, Qt::AlignRight);
-    into->addWidget(row);
-    connect(toggle, &ToggleSwitch::clicked, this,
-        [this, member](bool on) { m_controller->updateForm([member, on](Pole& p) { p.*member = on; }); });
-    m_renderers.push_back([this, toggle, member] {
-        const QSignalBlocker blocker(toggle);
-        toggle->setChecked(m_controller->form().*member);
-    });
-    return row;
-}
-
-QWidget* PoleEditorScreen::addToggleTile(QWidget* parent, const QString& name, const QString& title,
-    char32_t onIcon, char32_t offIcon, QRgb color, const std::function<bool()>& isOn,
-    const std::function<QString()>& text, const std::function<void()>& onTap)
-{
-    auto* tile = new EditorToggleTile(title, onIcon, offIcon, color, parent);
-    tile->setObjectName(name);
-    connect(tile, &EditorToggleTile::tapped, this, [this, onTap] {
-        if (!m_controller->isReadOnly()) {
-            onTap();
-        }
-    });
-    m_renderers.push_back([tile, isOn, text] { tile->setState(isOn(), text()); });
-    return tile;
+    column->addWidget(section);
+    connect(section, &PoleFormSection::textEdited, this,
+        [this](Text field, const QString& text) { m_controller->setText(field, text); });
+    connect(section, &PoleFormSection::changeRequested, this,
+        [this](const PoleForm::Change& change) { m_controller->updateForm(change); });
+    m_sections.push_back(section);
 }
 
 QWidget* PoleEditorScreen::buildForm()
@@ -357,7 +218,6 @@ QWidget* PoleEditorScreen::buildForm()
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 100);
     column->setSpacing(24);
-    auto f = [this]() -> const Pole& { return m_controller->form(); };
 
     // 1. Photos.
     QVBoxLayout* photos
@@ -365,199 +225,16 @@ QWidget* PoleEditorScreen::buildForm()
     m_photos = new PolePhotosSection(
         m_controller.get(), {.tiles = photoTileServices(providers())}, photos->parentWidget());
     photos->addWidget(m_photos);
-    m_renderers.push_back([this] { m_photos->render(); });
 
-    // 2. Location.
-    QVBoxLayout* location
-        = addSection(column, QStringLiteral("Location"), QStringLiteral("pole_section_location"));
-    QLineEdit* space = addText(location, Text::spaceName, QStringLiteral("pole_form_space"),
-        QStringLiteral("Area / Space *"), QStringLiteral("e.g., North Parking, Top of Garage"))
-                           .edit;
-    QStringListModel* names = addNameSuggestions(
-        space, [this](const QString& name) { m_controller->setText(Text::spaceName, name); });
-    m_renderers.push_back([this, names] {
-        if (names->stringList() != m_controller->spaceNames()) {
-            names->setStringList(m_controller->spaceNames());
-        }
-    });
-    addText(location, Text::quantity, QStringLiteral("pole_form_quantity"), QStringLiteral("Pole Quantity *"),
-        QString(), QString(), static_cast<int>(Filter::digits));
-
-    // 3. Pole Specs.
-    QVBoxLayout* specs
-        = addSection(column, QStringLiteral("Pole Specs"), QStringLiteral("pole_section_specs"));
-    specs->addWidget(addDropdown(specs->parentWidget(), QStringLiteral("pole_form_material"),
-        QStringLiteral("Pole Material"), &Pole::material, &Pole::materialLabel));
-    addText(specs, Text::customMaterial, QStringLiteral("pole_form_custom_material"),
-        QStringLiteral("Specify Material"), QStringLiteral("Enter custom material type..."), {}, 0,
-        [f] { return f().material == PoleMaterial::other; });
-    specs->addWidget(addDropdown(specs->parentWidget(), QStringLiteral("pole_form_color"),
-        QStringLiteral("Pole Color"), &Pole::color, &Pole::colorLabel));
-    addText(specs, Text::customColor, QStringLiteral("pole_form_custom_color"),
-        QStringLiteral("Specify Color"), QStringLiteral("Enter custom color..."), {}, 0,
-        [f] { return f().color == PoleColor::other; });
-    {
-        QWidget* shape = addDropdown(specs->parentWidget(), QStringLiteral("pole_form_shape"),
-            QStringLiteral("Pole Shape"), &Pole::shape, &Pole::shapeLabel);
-        auto* measure = new QWidget(specs->parentWidget());
-        auto* measureColumn = new QVBoxLayout(measure);
-        measureColumn->setContentsMargins(0, 0, 0, 0);
-        CaptionedBox* circumference
-            = addText(measureColumn, Text::circumference, QStringLiteral("pole_form_circumference"),
-                QStringLiteral("Circumference"), QStringLiteral("e.g. 15.7\""), {}, 0, [f] {
-                    return f().shape == PoleShape::round;
-                }).box;
-        m_renderers.push_back([circumference, f] { circumference->setEnabled(!f().isTapered); });
-        addText(measureColumn, Text::width, QStringLiteral("pole_form_width"), QStringLiteral("Width"),
-            QStringLiteral("e.g. 4 or 5"), QStringLiteral("in"), static_cast<int>(Filter::decimal),
-            [f] { return f().shape == PoleShape::square; });
-        addText(measureColumn, Text::dimensions, QStringLiteral("pole_form_dimensions"),
-            QStringLiteral("Dimensions"), QStringLiteral("Size details..."), {}, 0,
-            [f] { return f().shape == PoleShape::other; });
-        specs->addLayout(halves(shape, measure));
-    }
-    addText(specs, Text::customShape, QStringLiteral("pole_form_custom_shape"),
-        QStringLiteral("Describe Shape"), QStringLiteral("e.g. Octagonal, Hexagonal..."), {}, 0,
-        [f] { return f().shape == PoleShape::other; });
-    addText(specs, Text::height, QStringLiteral("pole_form_height"), QStringLiteral("Pole Height"), QString(),
-        QStringLiteral("ft"), static_cast<int>(Filter::decimal));
-    addText(specs, Text::mountingHeight, QStringLiteral("pole_form_mounting_height"),
-        QStringLiteral("Fixture Mounting Height"), QString(), QStringLiteral("ft"),
-        static_cast<int>(Filter::decimal));
-    addSwitch(specs, QStringLiteral("pole_form_tapered"), QStringLiteral("Tapered Pole"), &Pole::isTapered);
-    {
-        auto* tapered = new QWidget(specs->parentWidget());
-        auto* row = new QHBoxLayout(tapered);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
-        auto* left = new QVBoxLayout;
-        auto* right = new QVBoxLayout;
-        const auto isTapered = [f] { return f().isTapered; };
-        addText(left, Text::bottomCircumference, QStringLiteral("pole_form_bottom_circumference"),
-            QStringLiteral("Bottom Circumference"), QString(), {}, 0, isTapered);
-        addText(right, Text::topCircumference, QStringLiteral("pole_form_top_circumference"),
-            QStringLiteral("Top Circumference"), QString(), {}, 0, isTapered);
-        row->addLayout(left, 1);
-        row->addLayout(right, 1);
-        specs->addWidget(tapered);
-        showWhen(tapered, [f] { return f().isTapered; });
-    }
-    addText(specs, Text::boltCircle, QStringLiteral("pole_form_bolt_circle"), QStringLiteral("Bolt Circle"),
-        QStringLiteral("Bolt to bolt measurements"));
-
-    // 4. Pole Mounting.
-    QVBoxLayout* mounting
-        = addSection(column, QStringLiteral("Pole Mounting"), QStringLiteral("pole_section_mounting"));
-    auto* options = new CaptionedBox(
-        QStringLiteral("Mounting Options"), AppTextStyles::smallLabel(), 12, mounting->parentWidget());
-    mounting->addWidget(options);
-    m_mounting = new MultiSelectChipGroup(8, 8, options);
-    m_mounting->setObjectName(QStringLiteral("pole_form_mounting_options"));
-    m_mounting->setOptions(enumValues<PoleMountingOption>(), &Pole::mountingOptionLabel);
-    connect(m_mounting, &MultiSelectChipGroup::changed, this, [this](const QList<int>& values) {
-        const auto chosen = MultiSelectChipGroup::valuesAs<PoleMountingOption>(values);
-        m_controller->updateForm([chosen](Pole& p) { p.poleMountingOptions = chosen; });
-    });
-    m_renderers.push_back([this] {
-        m_mounting->setSelected(m_controller->form().poleMountingOptions);
-        m_mounting->setEnabled(!m_controller->isReadOnly());
-    });
-    options->column()->addWidget(m_mounting);
-    addText(mounting, Text::customMountingOption, QStringLiteral("pole_form_custom_mounting"),
-        QStringLiteral("Specify Other Mounting Option"), QStringLiteral("Enter mounting type..."), {}, 0,
-        [f] { return f().poleMountingOptions.contains(PoleMountingOption::other); });
-
-    // 5. Pole Heads.
-    QVBoxLayout* heads
-        = addSection(column, QStringLiteral("Pole Heads"), QStringLiteral("pole_section_heads"));
-    addText(heads, Text::headsPerPole, QStringLiteral("pole_form_heads"), QStringLiteral("Heads per Pole"),
-        QString(), {}, static_cast<int>(Filter::digits));
-    // Each row's fields are made left to right, one statement each: the Tab order is the order they are
-    // made in, and two made as arguments of one call come in whatever order the compiler picks.
-    {
-        QWidget* type = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_fixture_type"),
-            QStringLiteral("Fixture Type"), &Pole::headFixtureType, &Fixture::fixtureTypeLabel);
-        QWidget* technology = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_technology"),
-            QStringLiteral("Technology"), &Pole::headTechnology, &Pole::technologyLabel);
-        heads->addLayout(halves(type, technology));
-    }
-    addText(heads, Text::customFixtureType, QStringLiteral("pole_form_custom_fixture_type"),
-        QStringLiteral("Specify Fixture Type"), QStringLiteral("Enter fixture type..."), {}, 0,
-        [f] { return f().headFixtureType == FixtureType::other; });
-    {
-        QWidget* voltage = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_voltage"),
-            QStringLiteral("Voltage"), &Pole::headVoltage, &poleVoltageLabel);
-        auto* wattage = new QWidget(heads->parentWidget());
-        auto* wattageColumn = new QVBoxLayout(wattage);
-        wattageColumn->setContentsMargins(0, 0, 0, 0);
-        addText(wattageColumn, Text::wattage, QStringLiteral("pole_form_wattage"), QStringLiteral("Wattage"),
-            QString(), QStringLiteral("W"), static_cast<int>(Filter::decimal));
-        heads->addLayout(halves(voltage, wattage, Qt::AlignBottom));
-    }
-    addText(heads, Text::customVoltage, QStringLiteral("pole_form_custom_voltage"),
-        QStringLiteral("Specify Voltage"), QStringLiteral("Enter voltage..."), {}, 0,
-        [f] { return f().headVoltage == PoleVoltage::other; });
-    heads->addWidget(addDropdown(heads->parentWidget(), QStringLiteral("pole_form_color_temp"),
-        QStringLiteral("Color Temperature"), &Pole::headColorTemp, &Fixture::colorTemperatureLabel));
-    addText(heads, Text::customColorTemp, QStringLiteral("pole_form_custom_color_temp"),
-        QStringLiteral("Specify Color Temperature"), QStringLiteral("e.g. 3800K"), {}, 0,
-        [f] { return f().headColorTemp == ColorTemperature::other; });
-    {
-        QWidget* lampType = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_lamp_type"),
-            QStringLiteral("Lamp Type"), &Pole::headLampType, &Fixture::lampTypeLabel);
-        QWidget* lampBase = addDropdown(heads->parentWidget(), QStringLiteral("pole_form_lamp_base"),
-            QStringLiteral("Lamp Base"), &Pole::headLampBase, &Fixture::lampBaseLabel);
-        heads->addLayout(halves(lampType, lampBase));
-    }
-    addText(heads, Text::customLampType, QStringLiteral("pole_form_custom_lamp_type"),
-        QStringLiteral("Specify Lamp Type"), QStringLiteral("Enter lamp type..."), {}, 0,
-        [f] { return f().headLampType == LampType::other; });
-    addText(heads, Text::customLampBase, QStringLiteral("pole_form_custom_lamp_base"),
-        QStringLiteral("Specify Lamp Base"), QStringLiteral("Enter lamp base..."), {}, 0,
-        [f] { return f().headLampBase == LampBaseType::other; });
-    {
-        auto* lamps = new QWidget(heads->parentWidget());
-        auto* lampsColumn = new QVBoxLayout(lamps);
-        lampsColumn->setContentsMargins(0, 0, 0, 0);
-        addText(lampsColumn, Text::lamps, QStringLiteral("pole_form_lamps"),
-            QStringLiteral("Lamps per Fixture"), QString(), {}, static_cast<int>(Filter::digits));
-        heads->addLayout(halves(lamps,
-            addDropdown(heads->parentWidget(), QStringLiteral("pole_form_control_type"),
-                QStringLiteral("Control Type"), &Pole::headControlType, &Fixture::controlTypeLabel),
-            Qt::AlignBottom));
-    }
-    addText(heads, Text::customControlType, QStringLiteral("pole_form_custom_control_type"),
-        QStringLiteral("Specify Control Type"), QStringLiteral("Enter control type..."), {}, 0,
-        [f] { return f().headControlType == ControlType::other; });
-    heads->addWidget(addDropdown(heads->parentWidget(), QStringLiteral("pole_form_conduit_type"),
-        QStringLiteral("Conduit Type"), &Pole::headConduitType, &Fixture::conduitTypeLabel));
-    addText(heads, Text::customConduitType, QStringLiteral("pole_form_custom_conduit_type"),
-        QStringLiteral("Specify Conduit Type"), QStringLiteral("Enter conduit type..."), {}, 0,
-        [f] { return f().headConduitType == ConduitType::other; });
-    {
-        QWidget* emergency = addToggleTile(
-            heads->parentWidget(), QStringLiteral("pole_form_emergency"), QStringLiteral("Emergency"),
-            AppIcons::checkCircle, AppIcons::warning, AppColors::error, [f] { return f().headHasEmergency; },
-            [] { return QStringLiteral("Emergency"); },
-            [this] { m_controller->updateForm([](Pole& p) { p.headHasEmergency = !p.headHasEmergency; }); });
-        QWidget* sensors = addToggleTile(
-            heads->parentWidget(), QStringLiteral("pole_form_sensors"), QStringLiteral("Sensors"),
-            AppIcons::checkCircle, AppIcons::eye, AppColors::goldDeep,
-            [f] { return !f().headSensors.isEmpty(); },
-            [f] {
-                const auto n = f().headSensors.size();
-                return n == 0 ? QStringLiteral("Sensors") : QStringLiteral("Sensors (%1)").arg(n);
-            },
-            [this] { runDetached(openSensors(), lcPoleScreen, "[PoleEditor] Sensors sheet failed:"); });
-        heads->addSpacing(8);
-        heads->addLayout(halves(emergency, sensors));
-    }
-    addText(heads, Text::fixtureFootprint, QStringLiteral("pole_form_footprint"),
-        QStringLiteral("Fixture Dimensions"), QStringLiteral("e.g., 2x4, 1x4"));
-    m_focusBeforeFloods
-        = addText(heads, Text::fixturePartNumber, QStringLiteral("pole_form_fixture_part_number"),
-            QStringLiteral("Fixture Part Number"), QStringLiteral("Model/part number..."))
-              .edit;
+    const PoleEditorController& c = *m_controller;
+    addFormSection(column, new PoleLocationSection(c, body));
+    addFormSection(column, new PoleSpecsSection(c, body));
+    addFormSection(column, new PoleMountingSection(c, body));
+    auto* heads = new PoleHeadsSection(c, body);
+    addFormSection(column, heads);
+    connect(heads, &PoleHeadsSection::sensorsRequested, this,
+        [this] { runDetached(openSensors(), lcPoleScreen, "[PoleEditor] Sensors sheet failed:"); });
+    m_focusBeforeFloods = heads->lastField();
 
     // 6. Pole Floods.
     QVBoxLayout* floods
@@ -587,70 +264,11 @@ QWidget* PoleEditorScreen::buildForm()
     connect(m_addFlood, &QPushButton::clicked, this, [this] { m_controller->addFlood(); });
     floods->addWidget(m_addFlood, 0, Qt::AlignHCenter);
 
-    // 7. Base.
-    QVBoxLayout* base = addSection(column, QStringLiteral("Base"), QStringLiteral("pole_section_base"));
-    base->addWidget(addDropdown(base->parentWidget(), QStringLiteral("pole_form_base_type"),
-        QStringLiteral("Base Type"), &Pole::baseType, &Pole::baseTypeLabel));
-    addText(base, Text::customBaseType, QStringLiteral("pole_form_custom_base_type"),
-        QStringLiteral("Specify Base Type"), QStringLiteral("Enter base type..."), {}, 0,
-        [f] { return f().baseType == PoleBaseType::other; });
-    addText(base, Text::baseHeight, QStringLiteral("pole_form_base_height"), QStringLiteral("Base Height"),
-        QString(), QStringLiteral("in"), static_cast<int>(Filter::decimal));
-
-    // 8. Condition.
-    QVBoxLayout* condition
-        = addSection(column, QStringLiteral("Condition"), QStringLiteral("pole_section_condition"));
-    addSwitch(condition, QStringLiteral("pole_form_corrosion"), QStringLiteral("Noticeable Corrosion"),
-        &Pole::hasCorrosion);
-    addSwitch(condition, QStringLiteral("pole_form_handhole"), QStringLiteral("Missing Handhole Cover"),
-        &Pole::missingHandholeCover);
-    addSwitch(condition, QStringLiteral("pole_form_base_cover"), QStringLiteral("Missing Base Cover"),
-        &Pole::missingBaseCover);
-    // Under the switches its hint alone would not say what the box is for once it holds text.
-    auto* otherDamage
-        = PoleFormFields::fieldBox(QStringLiteral("Other Damage"), QString(), condition->parentWidget());
-    otherDamage->setObjectName(QStringLiteral("pole_form_other_damage_box"));
-    condition->addWidget(otherDamage);
-    addLongText(otherDamage->column(), Text::otherDamage, QStringLiteral("pole_form_other_damage"),
-        QStringLiteral("Describe any other damage observed..."), 2);
-
-    // 9. Photocells.
-    QVBoxLayout* photocells
-        = addSection(column, QStringLiteral("Photocells"), QStringLiteral("pole_section_photocells"));
-    addSwitch(photocells, QStringLiteral("pole_form_photocell"), QStringLiteral("Has Photocell"),
-        &Pole::hasPhotocell);
-    {
-        auto* selector = new QWidget(photocells->parentWidget());
-        auto* row = new QHBoxLayout(selector);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        for (bool individual : {true, false}) {
-            const QString label = individual ? QStringLiteral("Individual") : QStringLiteral("Circuit");
-            auto* part = makeBoxButton(label, AppIcons::none,
-                {QColor(AppColors::surface), QColor(AppColors::border), QColor(AppColors::textSecondary), 8,
-                    14, 600, 16, 12},
-                selector);
-            part->setObjectName(individual ? QStringLiteral("pole_form_photocell_individual")
-                                           : QStringLiteral("pole_form_photocell_circuit"));
-            connect(part, &TintedBox::tapped, this, [this, individual] {
-                m_controller->updateForm([individual](Pole& p) { p.photocellIndividual = individual; });
-            });
-            auto* text = part->findChild<QLabel*>(QStringLiteral("label"));
-            m_renderers.push_back([this, part, text, individual] {
-                const bool on = m_controller->form().photocellIndividual == individual;
-                part->setColors(on ? AppColors::withAlpha(AppColors::gold, 0.15) : QColor(AppColors::surface),
-                    on ? QColor(AppColors::gold) : QColor(AppColors::border));
-                QPalette palette = text->palette();
-                palette.setColor(
-                    QPalette::WindowText, on ? QColor(AppColors::gold) : QColor(AppColors::textSecondary));
-                text->setPalette(palette);
-            });
-            row->addWidget(part, 1);
-            m_focusBeforeAssigned = part;
-        }
-        photocells->addWidget(selector);
-        showWhen(selector, [f] { return f().hasPhotocell; });
-    }
+    addFormSection(column, new PoleBaseSection(c, body));
+    addFormSection(column, new PoleConditionSection(c, body));
+    auto* photocells = new PolePhotocellsSection(c, body);
+    addFormSection(column, photocells);
+    m_focusBeforeAssigned = photocells->lastStop();
 
     // 10. Assigned Fixtures.
     QVBoxLayout* assigned
@@ -667,10 +285,7 @@ QWidget* PoleEditorScreen::buildForm()
         [this] { runDetached(assignFixtures(), lcPoleScreen, "[PoleEditor] Assign fixtures failed:"); });
     assigned->addWidget(m_assign, 0, Qt::AlignHCenter);
 
-    // 11. Notes.
-    QVBoxLayout* notes = addSection(column, QStringLiteral("Notes"), QStringLiteral("pole_section_notes"));
-    addLongText(notes, Text::notes, QStringLiteral("pole_form_notes"),
-        QStringLiteral("Any additional observations..."), 3);
+    addFormSection(column, new PoleNotesSection(c, body));
 
     pageColumn->addWidget(m_scroll, 1);
     // The form ends above the button, so no field, switch or flood control ever lies under it where a
@@ -733,7 +348,6 @@ void PoleEditorScreen::render()
         break;
     }
     m_pages->setCurrentWidget(m_formPage);
-    m_rendering = true;
     m_appBar->setTitle(c.isNew() ? QStringLiteral("Add Pole") : QStringLiteral("Edit Pole"));
     const bool saved = c.savedAsTemplate();
     m_templateAction->setText(saved ? QStringLiteral("Saved as Template")
@@ -742,8 +356,9 @@ void PoleEditorScreen::render()
     m_templateAction->setIcon(phosphorGlyphIcon(saved ? AppIcons::checkCircle : AppIcons::templates, 18, 16,
         saved ? AppColors::live : AppColors::gold, devicePixelRatioF()));
     m_templateAction->setStyleSheet(saved ? QStringLiteral("color: #4CAF50;") : QString());
-    for (const auto& renderer : m_renderers) {
-        renderer();
+    m_photos->render();
+    for (PoleFormSection* section : m_sections) {
+        section->render();
     }
     renderFloods();
     renderAssigned();
@@ -764,7 +379,6 @@ void PoleEditorScreen::render()
     setProperty(Navigator::kBackResult, c.isCommitted() ? QVariant(true) : QVariant());
     m_saveFade->adjustSize();
     placeSaveButton();
-    m_rendering = false;
 }
 
 void PoleEditorScreen::renderFloods()

@@ -14,9 +14,9 @@
 class AppBar;
 class CaptionedBox;
 class FadeInOnMount;
-class MultiSelectChipGroup;
 class PlainLabel;
 class PoleFloodRow;
+class PoleFormSection;
 class PolePhotosSection;
 class QLineEdit;
 class QPlainTextEdit;
@@ -54,25 +54,8 @@ private:
     QWidget* buildForm();
     UnavailablePage* buildMissingPage();
     QVBoxLayout* addSection(QVBoxLayout* column, const QString& title, const QString& name);
-    struct TextField
-    {
-        CaptionedBox* box;
-        QLineEdit* edit; // none yet for a field made hidden
-    };
-    TextField addText(QVBoxLayout* into, Text field, const QString& name, const QString& label,
-        const QString& hint, const QString& unit = {}, int filter = 0,
-        const std::function<bool()>& shownWhen = {});
-    void placeInTabOrder(QWidget* made);
-    QPlainTextEdit* addLongText(
-        QVBoxLayout* into, Text field, const QString& name, const QString& hint, int lines);
-    template <typename E>
-    QWidget* addDropdown(
-        QWidget* parent, const QString& name, const QString& label, E Pole::*member, QString (*labelOf)(E));
-    QWidget* addSwitch(QVBoxLayout* into, const QString& name, const QString& label, bool Pole::*member);
-    QWidget* addToggleTile(QWidget* parent, const QString& name, const QString& title, char32_t onIcon,
-        char32_t offIcon, QRgb color, const std::function<bool()>& isOn, const std::function<QString()>& text,
-        const std::function<void()>& onTap);
-    void showWhen(QWidget* widget, const std::function<bool()>& condition);
+    // Places a section of fields and hands what it says to the controller.
+    void addFormSection(QVBoxLayout* column, PoleFormSection* section);
 
     void render();
     void showFirstInvalid();
@@ -97,7 +80,6 @@ private:
     QWidget* m_saveBand = nullptr; // the strip under the form that the floating Save stands in
     QPushButton* m_save = nullptr;
     PlainLabel* m_readOnlyNote = nullptr;
-    MultiSelectChipGroup* m_mounting = nullptr;
     QVBoxLayout* m_floodColumn = nullptr;
     QWidget* m_noFloods = nullptr;
     QHash<QString, PoleFloodRow*> m_floodRows;
@@ -108,7 +90,5 @@ private:
     QPushButton* m_assign = nullptr;
     QWidget* m_focusBeforeAssigned = nullptr;
     PolePhotosSection* m_photos = nullptr;
-    QHash<int, QPlainTextEdit*> m_longEdits;
-    std::vector<std::function<void()>> m_renderers;
-    bool m_rendering = false;
+    std::vector<PoleFormSection*> m_sections;
 };

@@ -1,6 +1,7 @@
 #include "screens/pole/PoleFormFields.h"
 
 #include <QAbstractItemView>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,15 @@ private:
 };
 
 } // namespace
+
+QHBoxLayout* halves(QWidget* left, QWidget* right, Qt::Alignment align)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(left, 1, align);
+    row->addWidget(right, 1, align);
+    return row;
+}
 
 DialogOptions editorDialog()
 {

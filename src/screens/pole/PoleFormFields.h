@@ -12,6 +12,7 @@
 #include "ui/overlays/Overlays.h"
 
 class CaptionedBox;
+class QHBoxLayout;
 class QLineEdit;
 class QWidget;
 class QVBoxLayout;
@@ -45,6 +46,9 @@ QLineEdit* textField(const QString& objectName, const QString& label, const QStr
 // A labelled dropdown over enum values shown by their labels; the current value is set by index.
 QComboBox* dropdown(const QString& objectName, const QString& label, const QStringList& labels,
     QWidget* parent, QWidget** box);
+
+// Two fields side by side, sharing the width.
+QHBoxLayout* halves(QWidget* left, QWidget* right, Qt::Alignment align = Qt::AlignTop);
 
 // The editor's dialogs: a darker barrier, a scale-and-fade entrance, a card at most 420 px wide.
 DialogOptions editorDialog();

@@ -775,15 +775,15 @@ private Q_SLOTS:
             << 200
             << QStringLiteral(
                    R"({"partNumber": null, "serialNumber": null, "modelNumber": "null", "manufacturer": "M"})")
-            << std::optional<QString>(QStringLiteral("M")) << R::idle;
+            << std::optional<QString>(QStringLiteral("M")) << R::read;
         QTest::newRow("part and serial")
             << 200
             << QStringLiteral(
                    R"({"partNumber": "ABC-12", "serialNumber": "7", "modelNumber": null, "manufacturer": null})")
-            << std::optional<QString>(QStringLiteral("P/N: ABC-12 | S/N: 7")) << R::idle;
+            << std::optional<QString>(QStringLiteral("P/N: ABC-12 | S/N: 7")) << R::read;
         QTest::newRow("prose around the object")
             << 200 << QStringLiteral("Here it is:\n{\"partNumber\": \"X-9\"}\nHope that helps.")
-            << std::optional<QString>(QStringLiteral("P/N: X-9")) << R::idle;
+            << std::optional<QString>(QStringLiteral("P/N: X-9")) << R::read;
         QTest::newRow("not JSON") << 200 << QStringLiteral("I cannot read this label.") << none
                                   << R::foundNothing;
         QTest::newRow("two objects") << 200 << QStringLiteral(R"({"partNumber": "A"} {"partNumber": "B"})")
