@@ -200,7 +200,7 @@ private Q_SLOTS:
         ProviderContainer container;
         auto context = std::make_unique<QObject>();
         int calls = 0;
-        auto sub = container.listen(counterProvider, context.get(), [](const int&) {});
+        auto sub = container.hold(counterProvider, context.get());
         QObject::connect(
             &container.notifier(counterProvider), &NotifierBase::changed, context.get(), [&] { ++calls; });
         container.notifier(counterProvider).set(1);
@@ -228,7 +228,7 @@ private Q_SLOTS:
         ProviderContainer container;
         QList<int> seen;
         QList<int> sums;
-        auto held = container.listen(counterProvider, nullptr, [](const int&) {});
+        auto held = container.hold(counterProvider, nullptr);
         CounterNotifier& counter = container.notifier(counterProvider);
         QObject::connect(&counter, &NotifierBase::changed, this, [&] { seen << counter.state(); });
         auto derived = container.listen(sumProvider, nullptr, [&](const int& v) { sums << v; });
@@ -252,7 +252,7 @@ private Q_SLOTS:
     void aNotifierBuiltAgainSaysItChanged()
     {
         ProviderContainer container;
-        auto held = container.listen(tenfoldProvider, nullptr, [](const int&) {});
+        auto held = container.hold(tenfoldProvider, nullptr);
         TenfoldNotifier& tenfold = container.notifier(tenfoldProvider);
         QList<int> seen;
         QObject::connect(&tenfold, &NotifierBase::changed, this, [&] { seen << tenfold.state(); });
