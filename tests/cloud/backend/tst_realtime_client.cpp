@@ -191,6 +191,31 @@ private Q_SLOTS:
         QCOMPARE(received.changes.at(1).oldRecord, (QJsonObject{{"id", "p1"}}));
     }
 
+    // Two holders share a channel: the one that lets go hears nothing more, the other goes on hearing.
+    void releasingOneHolderKeepsTheOtherListening()
+    {
+        Received kept, released;
+        RealtimeChannel* channel = subscribedChannel(
+            *m_bob, QStringLiteral("acme_projects_realtime"), {on(QStringLiteral("acme_projects"))}, &kept);
+        QVERIFY(channel);
+        auto leaving = std::make_unique<QObject>();
+        connect(channel->listenToPostgresChanges(on(QStringLiteral("acme_projects")), leaving.get()),
+            &PostgresChangesListener::changed, leaving.get(),
+            [&released](const RealtimeChange& c) { released(c); });
+        QVERIFY(waitForStatus(channel, RealtimeChannel::Status::Subscribed));
+        QVERIFY(annWritesAProject(QStringLiteral("p1")));
+        QTRY_COMPARE(released.changes.size(), 1);
+        QTRY_COMPARE(kept.changes.size(), 1);
+
+        QVERIFY(channel->removePostgresChanges(leaving.get()));
+        QVERIFY(annWritesAProject(QStringLiteral("p2")));
+        QTRY_COMPARE(kept.changes.size(), 2);
+        QCOMPARE(released.changes.size(), 1);
+        // The holder's going is no fault either.
+        leaving.reset();
+        QVERIFY(!channel->removePostgresChanges(this));
+    }
+
     void sameNameSharesOneJoinedTopic()
     {
         Received liveSync, presence;
