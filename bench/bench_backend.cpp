@@ -250,10 +250,11 @@ void realtimeWriteToOtherClient(benchmark::State& state)
     std::vector<qint64> latencies;
     bool arrived = false;
     QObject context;
-    channel->onPostgresChanges(filter, &context, [&](const RealtimeChange&) {
-        latencies.push_back(clock.nsecsElapsed());
-        arrived = true;
-    });
+    QObject::connect(
+        channel->listenToPostgresChanges(filter, &context), &PostgresChangesListener::changed, &context, [&] {
+            latencies.push_back(clock.nsecsElapsed());
+            arrived = true;
+        });
     channel->subscribe();
     while (channel->state() != RealtimeChannel::State::Joined)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -193,7 +193,7 @@ class TestAppBootstrap : public QObject
     {
         auto c = container();
         std::optional<bool> ready;
-        auto state = c->listen(appBootstrapStateProvider, nullptr, [](const AppBootstrapState&) {});
+        auto state = c->hold(appBootstrapStateProvider, nullptr);
         auto sub = c->listen(
             appReadyProvider, nullptr,
             [&](const AsyncValue<bool>& v) {

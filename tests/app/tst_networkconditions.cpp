@@ -363,7 +363,7 @@ private Q_SLOTS:
         prompts.typed = world.annsAudit(QStringLiteral("Riverside Mall"));
         HomeScreenController home(providers, prompts);
         // The home screen's list, held as the screen holds it.
-        auto listHeld = providers.listen(projectsProvider, &home, [](const ProjectsState&) {});
+        auto listHeld = providers.hold(projectsProvider, &home);
         ProjectsNotifier& projects = providers.notifier(projectsProvider);
         QCoro::waitFor(projects.reload());
         QCOMPARE(providers.read(projectsProvider).projects.size(), 2);

@@ -51,20 +51,28 @@ RealtimeChannel::RealtimeChannel(
     });
 }
 
-void RealtimeChannel::onPostgresChanges(
-    const PostgresChangesFilter& filter, QObject* context, ChangeCallback callback)
+PostgresChangesListener* RealtimeChannel::listenToPostgresChanges(
+    const PostgresChangesFilter& filter, QObject* context)
 {
-    m_bindings.append(Binding{filter, context, std::move(callback), std::nullopt});
+    auto* listener = new PostgresChangesListener(context);
+    m_bindings.append(Binding{filter, listener, std::nullopt});
     // A join already on its way names the listeners without this one, and its answer would not match
     // them: the server is asked again, as for a joined channel.
     if (m_state == State::Joined || (m_state == State::Joining && m_joinTimer.isActive()))
         sendJoin();
+    return listener;
 }
 
 bool RealtimeChannel::removePostgresChanges(const QObject* context)
 {
-    m_bindings.removeIf(
-        [context](const Binding& binding) { return !binding.context || binding.context == context; });
+    m_bindings.removeIf([context](const Binding& binding) {
+        if (binding.listener && binding.listener->parent() != context)
+            return false;
+        // Later: this may run while the listener is saying a change.
+        if (binding.listener)
+            binding.listener->deleteLater();
+        return true;
+    });
     return !m_bindings.isEmpty();
 }
 
@@ -274,8 +282,8 @@ void RealtimeChannel::handleChange(const QJsonObject& payload)
     for (const Binding& binding : bindings) {
         const bool addressed
             = binding.serverId ? ids.contains(*binding.serverId) : binding.filter.matches(*change);
-        if (addressed && binding.filter.matches(*change) && binding.context && binding.callback)
-            binding.callback(*change);
+        if (addressed && binding.filter.matches(*change) && binding.listener)
+            Q_EMIT binding.listener->changed(*change);
     }
 }
 

@@ -34,6 +34,18 @@ struct RealtimeChannelOptions
     QString presenceKey;
 };
 
+// One listener's database changes on a channel; it lives as long as the context it was made for.
+class PostgresChangesListener : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    void changed(const RealtimeChange& change);
+};
+
 // One channel ("realtime:" + name) on the client's socket: database-change listeners and presence.
 class RealtimeChannel : public QObject
 {
@@ -45,16 +57,14 @@ public:
     enum class Status { Subscribed, TimedOut, Closed, ChannelError };
     Q_ENUM(Status)
 
-    using ChangeCallback = std::function<void(const RealtimeChange&)>;
-
     const QString& name() const { return m_name; }
     QString topic() const { return QStringLiteral("realtime:") + m_name; }
     State state() const { return m_state; }
 
-    // Listens to changes of one table; the callback runs while `context` lives. Added to a joined
-    // channel, or to one whose join is under way, the channel joins again so that the server knows
-    // the new listener.
-    void onPostgresChanges(const PostgresChangesFilter& filter, QObject* context, ChangeCallback callback);
+    // Listens to changes of one table: the listener (a child of `context`) says `changed` for each.
+    // Added to a joined channel, or to one whose join is under way, the channel joins again so that
+    // the server knows the new listener.
+    PostgresChangesListener* listenToPostgresChanges(const PostgresChangesFilter& filter, QObject* context);
     // Drops the listeners of `context` (and of contexts that are gone); true while others still listen.
     bool removePostgresChanges(const QObject* context);
     RealtimeClient* client() const { return m_client; }
@@ -79,8 +89,7 @@ private:
     struct Binding
     {
         PostgresChangesFilter filter;
-        QPointer<QObject> context;
-        ChangeCallback callback;
+        QPointer<PostgresChangesListener> listener;
         std::optional<qint64> serverId;
     };
 

@@ -123,10 +123,12 @@ void CloudPresenceService::subscribeProjectChanges()
     RealtimeChannel* channel = m_heldClient->realtime().channel(LiveChannels::projectsChannelName(scope));
     PostgresChangesFilter projects;
     projects.table = scope.tableName(CloudTable::projects);
-    channel->onPostgresChanges(projects, m_projectsListener.get(), [this](const RealtimeChange& change) {
-        if (const auto event = LiveChannels::auditEventFromChange(change))
-            recordEvent(*event);
-    });
+    QObject* holder = m_projectsListener.get();
+    connect(channel->listenToPostgresChanges(projects, holder), &PostgresChangesListener::changed, holder,
+        [this](const RealtimeChange& change) {
+            if (const auto event = LiveChannels::auditEventFromChange(change))
+                recordEvent(*event);
+        });
     channel->subscribe();
     m_projectsChannel = channel;
 }
@@ -345,9 +347,12 @@ QCoro::Task<void> CloudPresenceService::subscribeAccessChanges(QString companyUs
     PostgresChangesFilter access;
     access.table = QStringLiteral("user_project_access");
     access.filter = PostgresChangesFilter::equals(QStringLiteral("company_user_id"), companyUserId);
-    channel->onPostgresChanges(access, m_accessListener.get(), [this, companyUserId](const RealtimeChange&) {
-        runDetached(fetchAccessibleProjectIds(companyUserId), lcPresence, "[Presence] Access read failed:");
-    });
+    QObject* holder = m_accessListener.get();
+    connect(channel->listenToPostgresChanges(access, holder), &PostgresChangesListener::changed, holder,
+        [this, companyUserId] {
+            runDetached(
+                fetchAccessibleProjectIds(companyUserId), lcPresence, "[Presence] Access read failed:");
+        });
     // A grant changed before the channel listened (since the login's read, or while it was lost) is
     // never delivered: read the grants again at every join.
     connect(channel, &RealtimeChannel::statusChanged, m_accessListener.get(),

@@ -146,8 +146,11 @@ QCoro::Task<> LiveChannels::subscribeProjectData(CloudScope scope, QString proje
     for (const auto& subscription : subscriptions) {
         const QString table = subscription.table;
         const CollaborationEventType type = subscription.type;
-        channel->onPostgresChanges(changesOf(scope.tableName(table), subscription.filter),
-            m_dataListener.get(), [this, scope, projectId, type, table](const RealtimeChange& change) {
+        QObject* holder = m_dataListener.get();
+        connect(
+            channel->listenToPostgresChanges(changesOf(scope.tableName(table), subscription.filter), holder),
+            &PostgresChangesListener::changed, holder,
+            [this, scope, projectId, type, table](const RealtimeChange& change) {
                 if (const auto event = dataEventFromChange(scope, projectId, type, table, change))
                     emitEvent(*event);
                 else
@@ -196,8 +199,9 @@ QCoro::Task<> LiveChannels::subscribeProjectChanges(CloudScope scope)
     m_heldClient = client;
     m_projectsListener = std::make_unique<QObject>();
     RealtimeChannel* channel = client->realtime().channel(name);
-    channel->onPostgresChanges(changesOf(scope.tableName(CloudTable::projects)), m_projectsListener.get(),
-        [this, scope](const RealtimeChange& change) {
+    QObject* holder = m_projectsListener.get();
+    connect(channel->listenToPostgresChanges(changesOf(scope.tableName(CloudTable::projects)), holder),
+        &PostgresChangesListener::changed, holder, [this, scope](const RealtimeChange& change) {
             if (change.table != scope.tableName(CloudTable::projects))
                 return;
             if (const auto event = auditEventFromChange(change))

@@ -38,8 +38,8 @@ QCoro::Task<> RealtimeTemplateLibraryChannel::subscribe(QString schema)
     for (const QString& table : {CloudTable::fixtureTemplates, CloudTable::poleTemplates}) {
         PostgresChangesFilter filter;
         filter.table = scope.tableName(table);
-        channel->onPostgresChanges(
-            filter, this, [this](const RealtimeChange&) { Q_EMIT templatesChanged(); });
+        connect(channel->listenToPostgresChanges(filter, this), &PostgresChangesListener::changed, this,
+            [this] { Q_EMIT templatesChanged(); });
     }
     channel->subscribe();
     m_client = std::move(client);

@@ -74,8 +74,10 @@ HomeScreenController::HomeScreenController(
     , m_providers(providers)
     , m_prompts(prompts)
 {
-    m_settingsSubscription = m_providers.listen(
-        settingsProvider, this, [this](const SettingsState& state) { onSettings(state); });
+    m_settingsSubscription = m_providers.hold(settingsProvider, this);
+    auto& settingsNotifier = m_providers.notifier(settingsProvider);
+    connect(&settingsNotifier, &NotifierBase::changed, this,
+        [this, &settingsNotifier] { onSettings(settingsNotifier.state()); });
     if (const SettingsState settings = m_providers.read(settingsProvider); !settings.isLoading) {
         m_listOwner = liveOwnerOf(settings);
     }

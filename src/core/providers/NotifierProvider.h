@@ -1,7 +1,7 @@
 #pragma once
 
 // A notifier provider: one notifier object whose build() gives the first state; afterwards the
-// notifier replaces its state whole with setState() and every listener is told once.
+// notifier replaces its state whole with setState() and says `changed` once when it differs.
 //
 //   class ProjectsNotifier : public Notifier<ProjectsState> {
 //   public:
@@ -12,14 +12,17 @@
 //   const NotifierProvider<ProjectsNotifier> projectsProvider("projectsProvider",
 //   ProviderLifetime::AutoDispose);
 //
-//   providers.listen(projectsProvider, this, [this](const ProjectsState& s) { ... });
-//   providers.notifier(projectsProvider).reload();
+//   m_held = providers.hold(projectsProvider, this);
+//   auto& projects = providers.notifier(projectsProvider);
+//   connect(&projects, &NotifierBase::changed, this, [this, &projects] { render(projects.state()); });
+//   projects.reload();
 
+#include "core/providers/NotifierBase.h"
 #include "core/providers/ProviderContainer.h"
 
 template <typename S> class NotifierElementBase;
 
-template <typename S> class Notifier
+template <typename S> class Notifier : public NotifierBase
 {
 public:
     using State = S;
@@ -40,7 +43,7 @@ private:
     template <typename> friend class NotifierElementBase;
     Ref* m_ref = nullptr;
     const S* m_state = nullptr;
-    std::function<void(S)> m_setter;
+    std::function<bool(S)> m_setter;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
@@ -54,24 +57,46 @@ protected:
     {
         n.m_ref = &this->ref();
         n.m_setter = [this](S state) {
+            const bool changed = differs(state);
             this->setValue(std::move(state));
             m_notifier->m_state = &this->value();
+            return changed;
         };
         m_notifier = &n;
     }
+    // Also runs again when a provider the notifier watched changed: a new state is a change then.
     void buildWith(Notifier<S>& n)
     {
-        this->setValue(n.build());
+        S state = n.build();
+        const bool changed = differs(state);
+        this->setValue(std::move(state));
         n.m_state = &this->value();
+        if (changed) {
+            Q_EMIT n.changed();
+        }
     }
 
 private:
+    // As the element decides whether to tell its watchers: the first state is no change.
+    bool differs(const S& state) const
+    {
+        if (m_notifier->m_state == nullptr) {
+            return false;
+        }
+        if constexpr (std::equality_comparable<S>) {
+            return !(this->value() == state);
+        }
+        return true;
+    }
+
     Notifier<S>* m_notifier = nullptr;
 };
 
 template <typename S> void Notifier<S>::setState(S state)
 {
-    m_setter(std::move(state));
+    if (m_setter(std::move(state))) {
+        Q_EMIT changed();
+    }
 }
 
 template <typename N> class NotifierElement : public NotifierElementBase<typename N::State>

@@ -9,8 +9,9 @@
 //       std::make_shared<SyncQueue>(ref.watch(localDbProvider)); });
 //
 //   // Use from a screen (the subscription is a member; it ends with the screen):
-//   m_settingsSub = providers.listen(settingsProvider, this, [this](const SettingsState& s) { render(s); },
-//       ListenMode::FireImmediately);
+//   m_settingsHeld = providers.hold(settingsProvider, this);
+//   auto& settings = providers.notifier(settingsProvider);
+//   connect(&settings, &NotifierBase::changed, this, [this, &settings] { render(settings.state()); });
 //   auto repo = providers.read(projectRepositoryProvider);     // read once
 //   providers.notifier(projectsProvider).reload();              // call a notifier
 //
@@ -151,9 +152,11 @@ public:
     }
 
     // The listener is called on every change; with a context, it ends when the context is destroyed.
+    // A notifier says its changes itself (its `changed` signal): hold it and connect to it instead.
     template <typename P>
-    ProviderSubscription listen(const P& provider, QObject* context,
-        std::function<void(const typename P::Value&)> callback, ListenMode mode = ListenMode::ChangesOnly)
+    requires(!requires { typename P::NotifierType; }) ProviderSubscription
+        listen(const P& provider, QObject* context, std::function<void(const typename P::Value&)> callback,
+            ListenMode mode = ListenMode::ChangesOnly)
     {
         auto& el = element(provider);
         const quint64 id = el.addListener(callback);
@@ -161,6 +164,16 @@ public:
         if (mode == ListenMode::FireImmediately) {
             callback(el.value());
         }
+        return ProviderSubscription(this, &provider, id);
+    }
+
+    // Keeps the provider's value (a notifier, a controller) alive while the subscription and the
+    // context live, as a listener would, without listening.
+    template <typename P> ProviderSubscription hold(const P& provider, QObject* context)
+    {
+        auto& el = element(provider);
+        const quint64 id = el.addListener([](const typename P::Value&) {});
+        watchContext(&provider, id, context);
         return ProviderSubscription(this, &provider, id);
     }
 

@@ -15,6 +15,7 @@
 
 #include <QWidget>
 
+#include "core/providers/NotifierBase.h"
 #include "core/providers/ProviderContainer.h"
 #include "ui/router/Navigator.h"
 
@@ -30,12 +31,21 @@ public:
     ProviderContainer& providers() const { return *m_context.providers; }
     Navigator& navigator() const { return *m_context.navigator; }
 
-    // Calls onChange with the current value now and with every later one while the screen lives.
+    // Calls onChange with the current value now and with every later one while the screen lives; a
+    // notifier's through its `changed` signal.
     template <typename P, typename F> void watch(const P& provider, F&& onChange)
     {
-        m_subscriptions.push_back(providers().listen(provider, this,
-            std::function<void(const typename P::Value&)>(std::forward<F>(onChange)),
-            ListenMode::FireImmediately));
+        if constexpr (requires { typename P::NotifierType; }) {
+            m_subscriptions.push_back(providers().hold(provider, this));
+            auto& notifier = providers().notifier(provider);
+            onChange(notifier.state());
+            connect(&notifier, &NotifierBase::changed, this,
+                [&notifier, onChange = std::forward<F>(onChange)]() mutable { onChange(notifier.state()); });
+        } else {
+            m_subscriptions.push_back(providers().listen(provider, this,
+                std::function<void(const typename P::Value&)>(std::forward<F>(onChange)),
+                ListenMode::FireImmediately));
+        }
     }
 
     QCoro::Task<QVariant> push(const QString& location) { return navigator().push(location); }

@@ -76,8 +76,8 @@ private:
     {
         RealtimeChannel* channel = client.realtime().channel(name, options);
         for (const auto& filter : filters)
-            channel->onPostgresChanges(
-                filter, this, [received](const RealtimeChange& change) { (*received)(change); });
+            connect(channel->listenToPostgresChanges(filter, this), &PostgresChangesListener::changed, this,
+                [received](const RealtimeChange& change) { (*received)(change); });
         QSignalSpy status(channel, &RealtimeChannel::statusChanged);
         channel->subscribe();
         if (!status.wait(3000)
@@ -191,6 +191,31 @@ private Q_SLOTS:
         QCOMPARE(received.changes.at(1).oldRecord, (QJsonObject{{"id", "p1"}}));
     }
 
+    // Two holders share a channel: the one that lets go hears nothing more, the other goes on hearing.
+    void releasingOneHolderKeepsTheOtherListening()
+    {
+        Received kept, released;
+        RealtimeChannel* channel = subscribedChannel(
+            *m_bob, QStringLiteral("acme_projects_realtime"), {on(QStringLiteral("acme_projects"))}, &kept);
+        QVERIFY(channel);
+        auto leaving = std::make_unique<QObject>();
+        connect(channel->listenToPostgresChanges(on(QStringLiteral("acme_projects")), leaving.get()),
+            &PostgresChangesListener::changed, leaving.get(),
+            [&released](const RealtimeChange& c) { released(c); });
+        QVERIFY(waitForStatus(channel, RealtimeChannel::Status::Subscribed));
+        QVERIFY(annWritesAProject(QStringLiteral("p1")));
+        QTRY_COMPARE(released.changes.size(), 1);
+        QTRY_COMPARE(kept.changes.size(), 1);
+
+        QVERIFY(channel->removePostgresChanges(leaving.get()));
+        QVERIFY(annWritesAProject(QStringLiteral("p2")));
+        QTRY_COMPARE(kept.changes.size(), 2);
+        QCOMPARE(released.changes.size(), 1);
+        // The holder's going is no fault either.
+        leaving.reset();
+        QVERIFY(!channel->removePostgresChanges(this));
+    }
+
     void sameNameSharesOneJoinedTopic()
     {
         Received liveSync, presence;
@@ -199,8 +224,8 @@ private Q_SLOTS:
         QVERIFY(first);
         RealtimeChannel* second = m_bob->realtime().channel(QStringLiteral("acme_projects_realtime"));
         QCOMPARE(second, first);
-        second->onPostgresChanges(
-            on(QStringLiteral("acme_projects")), this, [&presence](const RealtimeChange& c) { presence(c); });
+        connect(second->listenToPostgresChanges(on(QStringLiteral("acme_projects")), this),
+            &PostgresChangesListener::changed, this, [&presence](const RealtimeChange& c) { presence(c); });
         QVERIFY(waitForStatus(second, RealtimeChannel::Status::Subscribed));
         QVERIFY(QCoro::waitFor(
             m_ann->table(QStringLiteral("acme_projects")).upsert(QJsonObject{{"id", "p1"}, {"name", "A"}}))
@@ -220,8 +245,8 @@ private Q_SLOTS:
         auto removing = m_bob->realtime().removeChannel(leaving);
         RealtimeChannel* next = m_bob->realtime().channel(QStringLiteral("acme_projects_realtime"));
         QVERIFY(next != leaving);
-        next->onPostgresChanges(
-            on(QStringLiteral("acme_projects")), this, [&again](const RealtimeChange& c) { again(c); });
+        connect(next->listenToPostgresChanges(on(QStringLiteral("acme_projects")), this),
+            &PostgresChangesListener::changed, this, [&again](const RealtimeChange& c) { again(c); });
         next->subscribe();
         QCoro::waitFor(std::move(removing));
         QTRY_COMPARE(m_bob->realtime().channels(), QList<RealtimeChannel*>{next});
@@ -249,14 +274,14 @@ private Q_SLOTS:
         }
         Received liveSync, presence;
         RealtimeChannel* channel = m_bob->realtime().channel(QStringLiteral("acme_projects_realtime"));
-        channel->onPostgresChanges(
-            on(QStringLiteral("acme_projects")), this, [&liveSync](const RealtimeChange& c) { liveSync(c); });
+        connect(channel->listenToPostgresChanges(on(QStringLiteral("acme_projects")), this),
+            &PostgresChangesListener::changed, this, [&liveSync](const RealtimeChange& c) { liveSync(c); });
         channel->subscribe();
         QCOMPARE(channel->state(), RealtimeChannel::State::Joining);
         RealtimeChannel* second = m_bob->realtime().channel(QStringLiteral("acme_projects_realtime"));
         QCOMPARE(second, channel);
-        second->onPostgresChanges(
-            on(QStringLiteral("acme_projects")), this, [&presence](const RealtimeChange& c) { presence(c); });
+        connect(second->listenToPostgresChanges(on(QStringLiteral("acme_projects")), this),
+            &PostgresChangesListener::changed, this, [&presence](const RealtimeChange& c) { presence(c); });
         second->subscribe();
         m_standIn->releaseJoins();
 
@@ -354,8 +379,9 @@ private Q_SLOTS:
     {
         Received received;
         RealtimeChannel* channel = m_bob->realtime().channel(QStringLiteral("acme_data_p1"));
-        channel->onPostgresChanges(on(QStringLiteral("acme_areas"), QStringLiteral("project_id=like.p%")),
-            this, [&received](const RealtimeChange& c) { received(c); });
+        connect(channel->listenToPostgresChanges(
+                    on(QStringLiteral("acme_areas"), QStringLiteral("project_id=like.p%")), this),
+            &PostgresChangesListener::changed, this, [&received](const RealtimeChange& c) { received(c); });
         QSignalSpy status(channel, &RealtimeChannel::statusChanged);
         channel->subscribe();
         QTRY_COMPARE(status.count(), 2);

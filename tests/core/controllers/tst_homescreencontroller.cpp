@@ -367,8 +367,7 @@ private Q_SLOTS:
             QStringLiteral("UPDATE projects SET name = 'ÄRZTEHAUS 1' WHERE id = 'seed-3';"
                            "UPDATE projects SET clientName = 'DEPOT Partners' WHERE id = 'seed-4'"));
         ProviderContainer& providers = loadedProviders(fixture);
-        const ProviderSubscription listening
-            = providers.listen(projectsProvider, this, [](const ProjectsState&) {});
+        const ProviderSubscription listening = providers.hold(projectsProvider, this);
         ScriptedPrompts prompts;
         HomeScreenController state(providers, prompts);
         const auto reload = [&] { QCoro::waitFor(providers.notifier(projectsProvider).reload()); };
@@ -413,8 +412,7 @@ private Q_SLOTS:
         seeds.count = int(ProjectsNotifier::kFirstRead + ProjectsNotifier::kRun + 7);
         seeds.writeTo(*fixture.database);
         ProviderContainer& providers = loadedProviders(fixture);
-        const ProviderSubscription listening
-            = providers.listen(projectsProvider, this, [](const ProjectsState&) {});
+        const ProviderSubscription listening = providers.hold(projectsProvider, this);
         ScriptedPrompts prompts;
         QCoro::waitFor(providers.notifier(projectsProvider).reload());
         QCOMPARE(providers.read(projectsProvider).projects.size(), ProjectsNotifier::kFirstRead);

@@ -61,7 +61,7 @@ private Q_SLOTS:
         m_container = std::make_unique<ProviderContainer>(
             std::vector<ProviderOverride>{localDbProvider.overrideWithValue(m_service.get())});
         // As the home screen does: without a listener the list would go between two reads.
-        m_listening = m_container->listen(projectsProvider, this, [](const ProjectsState&) {});
+        m_listening = m_container->hold(projectsProvider, this);
     }
 
     void cleanup()

@@ -26,6 +26,15 @@ public:
 
 const NotifierProvider<CounterNotifier> counterProvider("counterProvider", ProviderLifetime::AutoDispose);
 
+// Its state follows the counter's: built again whenever the counter changes.
+class TenfoldNotifier : public Notifier<int>
+{
+public:
+    int build() override { return ref().watch(counterProvider) * 10; }
+};
+
+const NotifierProvider<TenfoldNotifier> tenfoldProvider("tenfoldProvider", ProviderLifetime::AutoDispose);
+
 int g_doubledBuilds = 0;
 const Provider<int> doubledProvider("doubledProvider", ProviderLifetime::AutoDispose, [](Ref& ref) {
     ++g_doubledBuilds;
@@ -191,7 +200,9 @@ private Q_SLOTS:
         ProviderContainer container;
         auto context = std::make_unique<QObject>();
         int calls = 0;
-        auto sub = container.listen(counterProvider, context.get(), [&](const int&) { ++calls; });
+        auto sub = container.hold(counterProvider, context.get());
+        QObject::connect(
+            &container.notifier(counterProvider), &NotifierBase::changed, context.get(), [&] { ++calls; });
         container.notifier(counterProvider).set(1);
         context.reset();
         container.disposeUnused();
@@ -217,7 +228,9 @@ private Q_SLOTS:
         ProviderContainer container;
         QList<int> seen;
         QList<int> sums;
-        auto direct = container.listen(counterProvider, nullptr, [&](const int& v) { seen << v; });
+        auto held = container.hold(counterProvider, nullptr);
+        CounterNotifier& counter = container.notifier(counterProvider);
+        QObject::connect(&counter, &NotifierBase::changed, this, [&] { seen << counter.state(); });
         auto derived = container.listen(sumProvider, nullptr, [&](const int& v) { sums << v; });
         QCOMPARE(container.read(sumProvider), 1);
         QCOMPARE(g_sumBuilds, 1);
@@ -234,6 +247,19 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 1);
         QCOMPARE(g_sumBuilds, 2);
         QCOMPARE(g_counterBuilds, 1);
+    }
+
+    void aNotifierBuiltAgainSaysItChanged()
+    {
+        ProviderContainer container;
+        auto held = container.hold(tenfoldProvider, nullptr);
+        TenfoldNotifier& tenfold = container.notifier(tenfoldProvider);
+        QList<int> seen;
+        QObject::connect(&tenfold, &NotifierBase::changed, this, [&] { seen << tenfold.state(); });
+        container.notifier(counterProvider).set(2);
+        container.notifier(counterProvider).set(2);
+        container.notifier(counterProvider).set(3);
+        QCOMPARE(seen, QList<int>({20, 30}));
     }
 
     void fireImmediatelyGivesTheCurrentValue()
