@@ -112,7 +112,26 @@ void HomeScreenController::setSearchQuery(const QString& typed)
     m_searchQuery = query;
     // Before the lists are filtered: a list still being read would say "No results" for audits it holds.
     m_providers.notifier(projectsProvider).setSearchQuery(query);
+    if (m_lists) {
+        m_lists->setQuery(query);
+    }
     Q_EMIT listStateChanged();
+}
+
+HomeAuditLists& HomeScreenController::lists()
+{
+    if (!m_lists) {
+        m_lists = std::make_unique<HomeAuditLists>();
+        m_lists->setQuery(m_searchQuery);
+        m_visibleOwnSubscription = m_providers.listen(
+            visibleProjectsProvider, this,
+            [this](const QList<Project>& visible) { m_lists->setOwn(visible); }, ListenMode::FireImmediately);
+        m_visibleTeamSubscription = m_providers.listen(
+            visibleCloudAuditsProvider, this,
+            [this](const QList<CloudAudit>& visible) { m_lists->setTeam(visible); },
+            ListenMode::FireImmediately);
+    }
+    return *m_lists;
 }
 
 bool HomeScreenController::isCollapsed(StatusGroup group) const

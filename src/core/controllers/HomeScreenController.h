@@ -7,9 +7,11 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "core/models/HomeAuditLists.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/records/LastOpenedAudit.h"
 #include "core/services/LivePause.h"
@@ -37,6 +39,9 @@ public:
     const std::optional<LastOpenedAudit>& lastOpenedAudit() const { return m_lastOpened; }
     bool continueCardDismissed() const;
     static bool isBlocked(const SettingsState& settings);
+
+    // The home's lists; they follow the visible audits and the search from the first call on.
+    HomeAuditLists& lists();
 
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& typed);
@@ -83,6 +88,9 @@ private:
     ProviderContainer& m_providers;
     HomePrompts& m_prompts;
     ProviderSubscription m_settingsSubscription;
+    std::unique_ptr<HomeAuditLists> m_lists;
+    ProviderSubscription m_visibleOwnSubscription;
+    ProviderSubscription m_visibleTeamSubscription;
     QMetaObject::Connection m_teamAuditsSubscription;
     std::vector<QMetaObject::Connection> m_keptSubscriptions;
     std::optional<LastOpenedAudit> m_lastOpened;

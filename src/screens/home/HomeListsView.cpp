@@ -1,11 +1,12 @@
 #include "screens/home/HomeListsView.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/records/SearchMatch.h"
 #include "screens/home/CardCache.h"
 #include "screens/home/CreatorGroups.h"
 #include "screens/home/FocusHandover.h"
@@ -55,6 +56,14 @@ HomeListsView::HomeListsView(Input input, QWidget* parent)
 void HomeListsView::setInput(Input input)
 {
     m_input = std::move(input);
+    if (!m_input.lists) {
+        if (!m_ownLists) {
+            m_ownLists = std::make_unique<HomeAuditLists>();
+        }
+        m_ownLists->setOwn(m_input.ownAudits);
+        m_ownLists->setTeam(m_input.teamAudits);
+        m_ownLists->setQuery(m_input.searchQuery);
+    }
     m_plan.clear();
     if (!m_input.searchQuery.isEmpty()) {
         planSearchResults();
@@ -70,6 +79,64 @@ void HomeListsView::setInput(Input input)
     }
     ++m_generation;
     Q_EMIT cardsMade();
+}
+
+void HomeListsView::keyPressEvent(QKeyEvent* event)
+{
+    const bool down = event->key() == Qt::Key_Down;
+    if ((down || event->key() == Qt::Key_Up) && event->modifiers() == Qt::NoModifier
+        && focusNeighbourCard(down)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool HomeListsView::focusNeighbourCard(bool down)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* card = focus;
+    while (card && !qobject_cast<LazyCardList*>(card->parentWidget())) {
+        card = card->parentWidget();
+    }
+    if (!card) {
+        return false;
+    }
+    LazyCardList* list = static_cast<LazyCardList*>(card->parentWidget());
+    qsizetype at = m_lists.indexOf(list);
+    if (at < 0) {
+        return false;
+    }
+    int row = list->rowOf(card) + (down ? 1 : -1);
+    // Past a list's end, on into the next list shown.
+    while (row < 0 || row >= list->count()) {
+        at += down ? 1 : -1;
+        if (at < 0 || at >= m_lists.size()) {
+            return false;
+        }
+        list = m_lists.at(at);
+        row = down ? 0 : list->count() - 1;
+    }
+    QWidget* next = list->cardAt(row);
+    if (!next) {
+        return false;
+    }
+    QWidget* target = next;
+    if (focus != card) {
+        if (auto* same = next->findChild<QWidget*>(focus->objectName()); same && same->isVisible()) {
+            target = same;
+        }
+    }
+    if (!target->isEnabled() || !(target->focusPolicy() & Qt::TabFocus)) {
+        return false;
+    }
+    target->setFocus(down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+const HomeAuditLists& HomeListsView::lists() const
+{
+    return m_input.lists ? *m_input.lists : *m_ownLists;
 }
 
 void HomeListsView::widgetRow(
@@ -193,17 +260,6 @@ void HomeListsView::apply()
     }
 }
 
-bool HomeListsView::matchesProject(const Project& project, const QString& q)
-{
-    return SearchMatch::projectMatches(project, q);
-}
-
-bool HomeListsView::matchesTeamAudit(const CloudAudit& audit, const QString& q)
-{
-    return SearchMatch::anyFieldContains(
-        q, {audit.name, audit.creatorName, audit.clientName, audit.locationText()});
-}
-
 void HomeListsView::fillTo(int top, int bottom)
 {
     for (LazyCardList* list : std::as_const(m_lists)) {
@@ -215,13 +271,8 @@ void HomeListsView::fillTo(int top, int bottom)
 void HomeListsView::planLists()
 {
     const QList<Project>& own = m_input.ownAudits;
-    // Positions in the list: copying every audit per status cost a large list a good part of a reload.
-    QList<qsizetype> inProgress;
-    QList<qsizetype> completed;
-    inProgress.reserve(own.size());
-    for (qsizetype i = 0; i < own.size(); ++i) {
-        (own.at(i).status == AuditStatus::completed ? completed : inProgress).append(i);
-    }
+    const QList<Project>& inProgress = lists().inProgress().rows();
+    const QList<Project>& completed = lists().completed().rows();
     const AuditVisibility::StatusCounts counts = m_input.ownCounts.value_or(AuditVisibility::StatusCounts{
         static_cast<int>(inProgress.size()), static_cast<int>(completed.size())});
     if (m_input.isConfigured) {
@@ -300,19 +351,8 @@ void HomeListsView::planLists()
 
 void HomeListsView::planSearchResults()
 {
-    const QString q = m_input.searchQuery.toLower();
-    QList<qsizetype> own;
-    for (qsizetype i = 0; i < m_input.ownAudits.size(); ++i) {
-        if (matchesProject(m_input.ownAudits.at(i), q)) {
-            own.append(i);
-        }
-    }
-    QList<CloudAudit> team;
-    for (const CloudAudit& audit : m_input.teamAudits) {
-        if (matchesTeamAudit(audit, q)) {
-            team.append(audit);
-        }
-    }
+    const QList<Project>& own = lists().ownMatches().rows();
+    const QList<CloudAudit>& team = lists().teamMatches().rows();
     if (own.isEmpty() && team.isEmpty()) {
         const QString query = m_input.searchQuery;
         widgetRow(QStringLiteral("search_empty"), query, [this, query] {
@@ -553,18 +593,17 @@ MyAuditCard::Input HomeListsView::ownInput(const Project& project) const
         project.isCollaborationActive, m_input.isConfigured};
 }
 
-void HomeListsView::ownCards(const QString& key, const QList<qsizetype>& rows)
+void HomeListsView::ownCards(const QString& key, const QList<Project>& audits)
 {
     // The cards outlive this input until the next one, so they hold the list (shared, not copied).
-    const QList<Project> audits = m_input.ownAudits;
     QStringList keys;
-    keys.reserve(rows.size());
-    for (const qsizetype row : rows) {
-        keys << audits.at(row).id;
+    keys.reserve(audits.size());
+    for (const Project& audit : audits) {
+        keys << audit.id;
     }
     const bool blocked = m_input.isBlocked;
-    auto make = [this, audits, rows, blocked](int i, QWidget* parent) -> QWidget* {
-        const Project& project = audits.at(rows.at(i));
+    auto make = [this, audits, blocked](int i, QWidget* parent) -> QWidget* {
+        const Project& project = audits.at(i);
         const MyAuditCard::Input input = ownInput(project);
         MyAuditCard* card = m_input.cards ? m_input.cards->takeOwn(input, blocked, parent) : nullptr;
         if (!card) {
@@ -593,9 +632,9 @@ void HomeListsView::ownCards(const QString& key, const QList<qsizetype>& rows)
             [this, project] { Q_EMIT endCollaborationRequested(project); });
         return card;
     };
-    auto fits = [this, audits, rows, blocked](int i, QWidget* made) {
+    auto fits = [this, audits, blocked](int i, QWidget* made) {
         const auto* card = qobject_cast<MyAuditCard*>(made);
-        return card && card->input() == ownInput(audits.at(rows.at(i)))
+        return card && card->input() == ownInput(audits.at(i))
             && (card->graphicsEffect() != nullptr) == blocked;
     };
     cardRows(key, keys, make, fits);

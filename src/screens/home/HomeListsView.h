@@ -8,10 +8,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/controllers/HomeScreenController.h"
+#include "core/models/HomeAuditLists.h"
 #include "core/services/AuditListProviders.h"
 #include "model/CloudAudit.h"
 #include "model/Project.h"
@@ -50,6 +52,9 @@ public:
         // the headers show; none: the list is whole and counted.
         std::optional<AuditVisibility::StatusCounts> ownCounts;
         CardCache* cards = nullptr; // cards kept from earlier lists; none: every card is made new
+        // The lists the rows show, by status and the search's matches; none: the view lists the
+        // audits above itself.
+        const HomeAuditLists* lists = nullptr;
     };
 
     using StatusGroup = HomeScreenController::StatusGroup;
@@ -59,11 +64,6 @@ public:
     void setInput(Input input);
     // Counts the inputs applied, so that a caller can tell that a new one has been shown.
     int generation() const { return m_generation; }
-
-    // Own audits that match a lower-cased query: name, client, address or city.
-    static bool matchesProject(const Project& project, const QString& loweredQuery);
-    // Team audits: name, creator, client or location.
-    static bool matchesTeamAudit(const CloudAudit& audit, const QString& loweredQuery);
 
     // The visible part is `top` to `bottom` in this widget: the cards within reach of it are made, and
     // those far from it released.
@@ -83,7 +83,13 @@ Q_SIGNALS:
     // Cards were made or replaced: the focus chain has them where they were made, not where they show.
     void cardsMade();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // Up and Down: the focus goes to the card above or below, on the stop of the same name.
+    bool focusNeighbourCard(bool down);
+
     // One planned row of the column: a keyed widget (made again only when its signature changes), a
     // keyed list of cards, or a gap.
     struct Row
@@ -99,6 +105,7 @@ private:
         LazyCardList::Fits fits;
     };
 
+    const HomeAuditLists& lists() const;
     void planLists();
     void planSearchResults();
     void planEmptyState();
@@ -119,11 +126,11 @@ private:
     QWidget* creatorGroupHeader(const QString& creator, int count, bool collapsed);
     QWidget* smallHeader(const QString& title, int count, const QColor& colour);
     MyAuditCard::Input ownInput(const Project& project) const;
-    // `rows` are positions in the input's own audits.
-    void ownCards(const QString& key, const QList<qsizetype>& rows);
+    void ownCards(const QString& key, const QList<Project>& audits);
     void teamCards(const QString& key, const QList<CloudAudit>& audits, bool showCreator);
 
     Input m_input;
+    std::unique_ptr<HomeAuditLists> m_ownLists;
     QVBoxLayout* m_column;
     std::vector<Row> m_plan;
     QHash<QString, QPointer<QWidget>> m_rows;

@@ -636,6 +636,7 @@ void HomeScreen::rebuildLists()
         input.ownCounts = AuditVisibility::ownStatusCounts(m_projects, m_visibleProjects, m_settings);
     }
     input.cards = m_cards;
+    input.lists = &m_state->lists();
 
     if (m_lists) {
         m_lists->setInput(std::move(input));

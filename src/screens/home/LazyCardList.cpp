@@ -362,3 +362,18 @@ QSize LazyCardList::minimumSizeHint() const
 {
     return {m_minimumWidth, m_tops.empty() ? 0 : m_tops.back()};
 }
+
+QWidget* LazyCardList::cardAt(int row) const
+{
+    return row >= 0 && row < count() ? m_cards[static_cast<std::size_t>(row)].data() : nullptr;
+}
+
+int LazyCardList::rowOf(const QWidget* card) const
+{
+    for (std::size_t i = 0; i < m_cards.size(); ++i) {
+        if (card && m_cards[i] == card) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}

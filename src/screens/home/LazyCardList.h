@@ -29,6 +29,10 @@ public:
 
     int count() const { return static_cast<int>(m_keys.size()); }
     int madeCount() const { return m_madeCount; }
+    // The made card of `row`; null while it is not made.
+    QWidget* cardAt(int row) const;
+    // The row of a made card; -1 when it is not one of this list's.
+    int rowOf(const QWidget* card) const;
 
     void setRows(QStringList keys, Factory factory, Fits fits);
 

@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QtTest>
@@ -424,6 +425,62 @@ private Q_SLOTS:
         QCOMPARE(providers.read(projectsProvider).projects.size(), ProjectsNotifier::kFirstRead);
         QTRY_VERIFY(providers.read(projectsProvider).isWhole());
         QCOMPARE(providers.read(projectsProvider).projects.size(), seeds.count);
+    }
+
+    // The home's lists are the visible audits by status and the search's matches; an audit added or
+    // deleted reaches them as rows inserted or removed, never as a reset that would lose a view's place.
+    void theListsFollowTheAuditsAndTheSearch()
+    {
+        HomeFixture fixture;
+        const AppSettings settings = fixture.signedIn();
+        fixture.saveSettings(settings);
+        AuditSeeds seeds;
+        seeds.count = 9;
+        seeds.deviceTag = settings.deviceTag();
+        seeds.creatorName = settings.userName;
+        seeds.creatorUserId = settings.companyUserId;
+        seeds.writeTo(*fixture.database);
+        ProviderContainer& providers = loadedProviders(fixture);
+        ScriptedPrompts prompts;
+        HomeScreenController state(providers, prompts);
+        HomeAuditLists& lists = state.lists();
+        const auto mode = QAbstractItemModelTester::FailureReportingMode::QtTest;
+        QAbstractItemModelTester inProgressTester(&lists.inProgress(), mode);
+        QAbstractItemModelTester completedTester(&lists.completed(), mode);
+        QAbstractItemModelTester matchesTester(&lists.ownMatches(), mode);
+        QCoro::waitFor(providers.notifier(projectsProvider).reload());
+        const auto ids = [](const AuditListModel& model) {
+            QStringList listed;
+            for (const Project& project : model.rows()) {
+                listed << project.id;
+            }
+            return listed;
+        };
+        QStringList inProgress;
+        QStringList completed;
+        for (const Project& project : providers.read(visibleProjectsProvider)) {
+            (project.status == AuditStatus::completed ? completed : inProgress) << project.id;
+        }
+        QVERIFY(!inProgress.isEmpty() && !completed.isEmpty());
+        QCOMPARE(ids(lists.inProgress()), inProgress);
+        QCOMPARE(ids(lists.completed()), completed);
+        QVERIFY(lists.ownMatches().rows().isEmpty());
+
+        QSignalSpy reset(&lists.inProgress(), &QAbstractItemModel::modelReset);
+        const QPersistentModelIndex kept(lists.inProgress().index(1));
+        const Project added = owned(settings, "Zed Yard");
+        QCoro::waitFor(providers.notifier(projectsProvider).createProject(added));
+        QTRY_VERIFY(ids(lists.inProgress()).contains(added.id));
+        QCOMPARE(kept.data(KeyedListModelBase::KeyRole).toString(), inProgress.at(1));
+
+        state.setSearchQuery(" zed ");
+        QCOMPARE(ids(lists.ownMatches()), QStringList{added.id});
+        QCoro::waitFor(providers.notifier(projectsProvider).deleteProject(added.id));
+        QTRY_VERIFY(!ids(lists.inProgress()).contains(added.id));
+        QVERIFY(lists.ownMatches().rows().isEmpty());
+        QCOMPARE(ids(lists.inProgress()), inProgress);
+        QVERIFY(kept.isValid());
+        QCOMPARE(reset.count(), 0);
     }
 
     void theRememberedAuditFollowsOpeningAndDismissing()

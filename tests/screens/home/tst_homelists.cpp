@@ -549,6 +549,48 @@ private Q_SLOTS:
         QCOMPARE(deleted.size(), 1);
     }
 
+    // Up and Down walk the cards as they show, on into the next status group and on the stop of the same
+    // name; at either end the focus stays.
+    void arrowKeysMoveBetweenCards()
+    {
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        input.completedCollapsed = false;
+        input.ownAudits = {own("Depot", AuditStatus::inProgress), own("Mall", AuditStatus::draft),
+            own("School", AuditStatus::completed)};
+        Shown shown(input);
+        shown.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown.view.get()));
+        const auto card = [&shown](const QString& name) {
+            for (MyAuditCard* made : shown.view->findChildren<MyAuditCard*>()) {
+                if (made->accessibleName() == name) {
+                    return made;
+                }
+            }
+            return static_cast<MyAuditCard*>(nullptr);
+        };
+        const auto edit
+            = [&card](const QString& name) { return card(name)->findChild<QWidget*>("audit_edit"); };
+        const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+
+        edit("Depot")->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), edit("Mall"));
+        press(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), edit("School"));
+        press(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), edit("School"));
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), edit("Depot"));
+        press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), edit("Depot"));
+
+        card("Mall")->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), card("Depot"));
+    }
+
     void longListsMakeOnlyWhatIsNearTheView()
     {
         HomeListsView::Input input;
