@@ -113,6 +113,8 @@ QCoro::Task<> ProjectsNotifier::load(QString removedId)
         // keeps its length and the view its place.
         // While a search is shown, the list held is the one read, not the search's.
         const ProjectsState& before = m_partial ? *m_partial : state();
+        // Grown once: moving thousands of records at each growth cost more than copying them.
+        loaded.projects.reserve(loaded.projects.size() + before.projects.size());
         for (const Project& held : before.projects) {
             if (!newest.contains(held.id) && held.id != removedId) {
                 loaded.projects.append(held);
@@ -131,6 +133,8 @@ QCoro::Task<> ProjectsNotifier::load(QString removedId)
                 // Left out of the list as well, where it is counted.
             }
         }
+        // Its last holder may be this list: it is let go once the rest is read, not before the paint.
+        m_before = before.projects;
         publishPartial(std::move(loaded), newestCount, newestEnd);
         runDetached(readRest(generation), lcProjectsState, "The rest of the audits could not be read:");
     } catch (const std::exception& error) {
@@ -144,6 +148,9 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
     const auto current
         = [&alive, this, generation] { return !alive.expired() && m_generation == generation; };
     DatabaseService* database = ref().read(localDbProvider);
+    // The runs that match the list held are not kept a second time: when all of them do, that list is
+    // published whole, and its listeners see at once that it is the same instead of comparing every audit.
+    const QList<Project> held = m_partial ? m_partial->projects : QList<Project>();
     try {
         ProjectsState whole;
         whole.isLoading = false;
@@ -156,6 +163,8 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
             }
         }
         bool read = false;
+        // How many of the held audits the runs read so far repeat, while they all do.
+        std::optional<qsizetype> matched;
         if (database->projectsAheadPending()) {
             whole.projects = database->allProjects(&whole.unreadableCount, &whole.leftOut);
             read = true;
@@ -169,6 +178,7 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
             whole.projects.reserve(total);
             whole.unreadableCount = 0;
             whole.leftOut.clear();
+            matched = 0;
             read = true;
             std::optional<DatabaseService::ProjectListKey> after;
             for (qsizetype offset = 0; offset < total; offset += kRun) {
@@ -182,8 +192,18 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
                     read = false;
                     break;
                 }
-                whole.projects.append(
-                    database->projectsAfter(after, kRun, &whole.unreadableCount, &after, &whole.leftOut));
+                QList<Project> run
+                    = database->projectsAfter(after, kRun, &whole.unreadableCount, &after, &whole.leftOut);
+                if (matched && *matched + run.size() <= held.size()
+                    && std::equal(run.cbegin(), run.cend(), held.cbegin() + *matched)) {
+                    *matched += run.size();
+                } else {
+                    if (matched) {
+                        whole.projects.append(held.cbegin(), held.cbegin() + *matched);
+                        matched.reset();
+                    }
+                    whole.projects.append(std::move(run));
+                }
                 if (!after) {
                     break;
                 }
@@ -191,6 +211,8 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
         }
         if (!read) {
             whole = wholeList(database);
+        } else if (matched) {
+            whole.projects = *matched == held.size() ? held : held.first(*matched);
         }
         publishWhole(std::move(whole));
     } catch (const std::exception& error) {
@@ -211,6 +233,7 @@ ProjectsState ProjectsNotifier::wholeList(DatabaseService* database)
 void ProjectsNotifier::publishWhole(ProjectsState whole)
 {
     m_partial.reset();
+    m_before.clear();
     setState(std::move(whole));
 }
 
@@ -260,6 +283,7 @@ void ProjectsNotifier::setSearchQuery(const QString& query)
 void ProjectsNotifier::publishFailure(const std::exception& error)
 {
     m_partial.reset();
+    m_before.clear();
     qCWarning(lcProjectsState) << "Audits could not be read:" << error.what();
     const auto* databaseError = dynamic_cast<const DatabaseError*>(&error);
     ProjectsState failed;

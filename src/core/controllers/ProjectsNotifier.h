@@ -57,4 +57,6 @@ private:
     std::optional<ProjectsState> m_partial;
     qsizetype m_newestCount = 0;
     std::optional<DatabaseService::ProjectListKey> m_newestEnd;
+    // The list shown before the reload still running.
+    QList<Project> m_before;
 };

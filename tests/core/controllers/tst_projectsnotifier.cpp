@@ -8,6 +8,7 @@
 #include "core/controllers/ProjectsNotifier.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseService.h"
+#include "core/database/Statement.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/repositories/RepositoryFixture.h"
 #include "core/services/AuditListProviders.h"
@@ -268,6 +269,46 @@ private Q_SLOTS:
         const std::optional<ProjectsState> read = whole();
         QVERIFY(read);
         QCOMPARE(idsOf(read->projects), storedIds());
+    }
+
+    // A reload of a whole list after a change the list did not make itself (a sync's): the rest read
+    // ends as the file is, whether the held audits still match it to their end or part way.
+    void reloadEndsAsTheFileIs_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing changed") << "nothing";
+        QTest::newRow("the oldest audit removed") << "oldest";
+        QTest::newRow("an audit in the middle removed") << "middle";
+        QTest::newRow("an audit added at the end") << "added";
+    }
+
+    void reloadEndsAsTheFileIs()
+    {
+        QFETCH(QString, change);
+        AuditSeeds seeds;
+        seeds.count = int(ProjectsNotifier::kRun + ProjectsNotifier::kFirstRead * 2);
+        seeds.writeTo(*m_service);
+        load();
+        const std::optional<ProjectsState> before = whole();
+        QVERIFY(before);
+        const QStringList held = idsOf(before->projects);
+        Database& db = m_service->database();
+        if (change == u"oldest" || change == u"middle") {
+            Statement remove = db.prepare(QStringLiteral("DELETE FROM projects WHERE id = ?"));
+            remove.bind(1, change == u"oldest" ? held.last() : held.at(ProjectsNotifier::kRun + 5));
+            remove.run();
+        } else if (change == u"added") {
+            Project added = RepositoryFixture::project(QStringLiteral("added"));
+            added.updatedAt = QDateTime::fromString(QStringLiteral("2001-01-01T08:00:00"), Qt::ISODate);
+            DatabaseService::insertRow(db, QStringLiteral("projects"), added.toMap());
+        }
+        const ProjectsState reloaded = load();
+        QVERIFY(!reloaded.isWhole());
+        QCOMPARE(idsOf(reloaded.projects), held);
+        const std::optional<ProjectsState> read = whole();
+        QVERIFY(read);
+        QCOMPARE(idsOf(read->projects), storedIds());
+        QCOMPARE(read->projects, m_service->allProjects());
     }
 
     void lockedFileSaysSoAndARetryReadsIt()
