@@ -98,8 +98,12 @@ protected:
     void setState(State state)
     {
         m_state = std::move(state);
+        stateReplaced();
         Q_EMIT changed();
     }
+
+    // Where the lists a controller owns follow the new state, before anyone hears of it.
+    virtual void stateReplaced() { }
 
     const std::optional<Project>& shownProject() const override { return m_state.project; }
 

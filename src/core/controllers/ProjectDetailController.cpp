@@ -71,6 +71,11 @@ ProjectDetailController::ProjectDetailController(QString projectId, bool isCloud
 
 ProjectDetailController::~ProjectDetailController() = default;
 
+void ProjectDetailController::stateReplaced()
+{
+    m_areaRows.setRows(areaRowsOf(state()));
+}
+
 QCoro::Task<ProjectDetailState> ProjectDetailController::build()
 {
     ProjectDetailState state = loadFromDatabase(freshState());

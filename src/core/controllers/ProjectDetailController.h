@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/controllers/LiveDetailController.h"
+#include "core/models/KeyedRowsModel.h"
 #include "core/providers/ProviderFamily.h"
 #include "core/records/ProjectDetailState.h"
 #include "core/services/LivePause.h"
@@ -76,12 +77,17 @@ public:
     // `sessionStillOpen` until the session ends).
     QCoro::Task<std::optional<QString>> endLiveSession();
 
+    // The audit's areas as the screen lists them, following the state.
+    KeyedRowsModel* areaRows() { return &m_areaRows; }
+    const AreaRow* areaRow(const QString& areaId) const { return m_areaRows.find(areaId); }
+
     // Held while a sheet or dialog is open: live sync publishes nothing to the screens meanwhile.
     LivePause pauseLive() const { return LivePause(m_deps.liveSync); }
 
 private:
     QCoro::Task<ProjectDetailState> build() override;
     void afterFirstShown() override;
+    void stateReplaced() override;
     void showStored() override;
     ProjectDetailState storedState(ProjectDetailState state) const;
     bool liveHoldsThisAudit() const;
@@ -101,6 +107,7 @@ private:
     void setViewedProject(std::optional<QString> projectId);
 
     Dependencies m_deps;
+    KeyedRecordModel<AreaRow> m_areaRows{[](const AreaRow& row) { return row.area.id; }};
     QTimer m_cloudWait;
     bool m_cloudReading = false;
     // Live sync took this audit: later reads pull again instead of entering again.

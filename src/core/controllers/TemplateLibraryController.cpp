@@ -113,6 +113,10 @@ void TemplateLibraryController::dispose()
 void TemplateLibraryController::updateState(TemplateLibraryState state)
 {
     m_state = std::move(state);
+    for (const TemplateKind kind : {TemplateKind::fixture, TemplateKind::pole}) {
+        m_tabs[index(kind)] = templateTab(m_state, kind);
+        m_rows[index(kind)].setRows(templateRows(m_tabs[index(kind)]));
+    }
     Q_EMIT stateChanged(m_state);
 }
 

@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 
+#include "core/models/KeyedRowsModel.h"
 #include "core/providers/ProviderFamily.h"
+#include "core/records/TemplateLibraryCards.h"
 #include "core/records/TemplateLibraryState.h"
 #include "core/services/AuditCloudClient.h"
 #include "core/settings/CloudScope.h"
@@ -67,6 +69,13 @@ public:
     const QString& projectId() const { return m_projectId; }
     const TemplateLibraryState& state() const { return m_state; }
     bool isRefreshPending() const { return m_refreshTimer.isActive(); }
+    // The cards of a kind's tab, and the same as the rows of its list, following the state.
+    const TemplateTab& tab(TemplateKind kind) const { return m_tabs[index(kind)]; }
+    KeyedRowsModel* rows(TemplateKind kind) { return &m_rows[index(kind)]; }
+    const TemplateRow* row(TemplateKind kind, const QString& key) const
+    {
+        return m_rows[index(kind)].find(key);
+    }
 
     // The screen's start: the settings, the process-wide company of a configured device, then configure.
     QCoro::Task<TemplateLibraryState> loadLibrary();
@@ -127,6 +136,7 @@ Q_SIGNALS:
 
 private:
     void updateState(TemplateLibraryState state);
+    static int index(TemplateKind kind) { return kind == TemplateKind::pole ? 1 : 0; }
     std::optional<CloudScope> cloudScope() const;
     bool isDemoDevice() const;
     QCoro::Task<TemplateActionResult> finish(TemplateActionResult result);
@@ -135,6 +145,10 @@ private:
     Dependencies m_deps;
     Options m_options;
     TemplateLibraryState m_state;
+    TemplateTab m_tabs[2];
+    KeyedRecordModel<TemplateRow> m_rows[2]{
+        KeyedRecordModel<TemplateRow>{[](const TemplateRow& row) { return row.key; }},
+        KeyedRecordModel<TemplateRow>{[](const TemplateRow& row) { return row.key; }}};
     QTimer m_refreshTimer;
     bool m_disposed = false;
     bool m_hasLoaded = false;

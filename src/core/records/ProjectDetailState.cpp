@@ -50,3 +50,14 @@ bool projectCanEdit(const Project& project, const std::optional<QString>& device
         return false;
     return project.isCollaborationActive;
 }
+
+QList<AreaRow> areaRowsOf(const ProjectDetailState& state)
+{
+    QList<AreaRow> rows;
+    rows.reserve(state.areas.size());
+    const bool readOnly = state.isReadOnly();
+    for (const Area& area : state.areas)
+        rows.append(AreaRow{
+            area, state.fixtureCounts.value(area.id, 0), state.poleCounts.value(area.id, 0), readOnly});
+    return rows;
+}

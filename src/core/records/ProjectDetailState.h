@@ -49,6 +49,20 @@ struct ProjectDetailState
     bool changedAfterCompletion() const;
 };
 
+// One row of the audit's area list: what its card shows.
+struct AreaRow
+{
+    Area area;
+    qint64 fixtures = 0;
+    qint64 poles = 0;
+    bool readOnly = false;
+
+    bool operator==(const AreaRow&) const = default;
+};
+
+// The rows of the area list, in the state's order.
+QList<AreaRow> areaRowsOf(const ProjectDetailState& state);
+
 // Whether the holder of a device tag may edit an audit read from the cloud: the owner always (the
 // company user id decides when both sides have one; an audit without a device id has no owner by
 // device), anyone else only while the owner lets the team edit and a live session is active. Without a

@@ -132,3 +132,26 @@ TemplateTab templateTab(const TemplateLibraryState& state, TemplateKind kind)
     }
     return tab;
 }
+
+QList<TemplateRow> templateRows(const TemplateTab& tab)
+{
+    using Part = TemplateRow::Part;
+    QList<TemplateRow> rows;
+    rows.reserve(tab.count() + 3);
+    const auto section = [&rows](const QList<TemplateCardModel>& cards, bool global) {
+        rows.append({global ? Part::globalHeader : Part::localHeader,
+            global ? QStringLiteral("global-header") : QStringLiteral("local-header"), int(cards.size()),
+            {}});
+        const QString prefix = global ? QStringLiteral("global:") : QStringLiteral("local:");
+        for (const TemplateCardModel& card : cards)
+            rows.append({Part::card, prefix + card.id, 0, card});
+    };
+    if (!tab.local.isEmpty())
+        section(tab.local, false);
+    if (!tab.global.isEmpty()) {
+        if (!tab.local.isEmpty())
+            rows.append({Part::gap, QStringLiteral("gap"), 0, {}});
+        section(tab.global, true);
+    }
+    return rows;
+}

@@ -34,6 +34,8 @@ struct TemplateCardModel
     // The row as the store gave it, for the card's actions.
     QVariantMap localRow;
     QJsonObject cloudRow;
+
+    bool operator==(const TemplateCardModel&) const = default;
 };
 
 // The cards of one tab, local ones then global ones, each in list order. A row that cannot be read
@@ -49,6 +51,21 @@ struct TemplateTab
 };
 
 TemplateTab templateTab(const TemplateLibraryState& state, TemplateKind kind);
+
+// One row of a tab's list: the local section's header and cards, a gap, then the global section's.
+struct TemplateRow
+{
+    enum class Part { localHeader, globalHeader, gap, card };
+    Part part = Part::card;
+    QString key;
+    // A header's count of cards.
+    int count = 0;
+    TemplateCardModel card;
+
+    bool operator==(const TemplateRow&) const = default;
+};
+
+QList<TemplateRow> templateRows(const TemplateTab& tab);
 
 // A cloud row made by this company user: "created_by_id" is set and equals the id.
 bool isOwnTemplate(const QJsonObject& cloudRow, const std::optional<QString>& companyUserId);

@@ -500,14 +500,8 @@ void ProjectScreen::updateAuditPage()
 
 void ProjectScreen::updateAreaList()
 {
-    const ProjectDetailState& shown = state();
-    QStringList ids;
-    ids.reserve(shown.areas.size());
-    for (const Area& area : shown.areas)
-        ids.append(area.id);
-    // The list first comes into view, so that it can make the rows in view at once.
-    m_areaStack->setCurrentIndex(ids.isEmpty() ? 0 : 1);
-    m_areaList->setKeys(ids);
+    // The rows follow the controller's model; coming into view, the list makes the rows in view at once.
+    m_areaStack->setCurrentIndex(state().areas.isEmpty() ? 0 : 1);
 }
 
 std::function<void()> ProjectScreen::leave()
@@ -720,14 +714,9 @@ QWidget* ProjectScreen::buildAreaList()
         {.make = [this](const QString& id, QWidget* parent) { return makeAreaCard(id, parent); },
             .update =
                 [this](QWidget* row, const QString& id) {
-                    const ProjectDetailState& shown = state();
-                    for (const Area& area : shown.areas) {
-                        if (area.id == id) {
-                            static_cast<AreaCard*>(row)->setValues(area, shown.fixtureCounts.value(id, 0),
-                                shown.poleCounts.value(id, 0), isReadOnly());
-                            return;
-                        }
-                    }
+                    if (const AreaRow* shown = m_controller->areaRow(id))
+                        static_cast<AreaCard*>(row)->setValues(
+                            shown->area, shown->fixtures, shown->poles, shown->readOnly);
                 },
             .spacing = 8,
             .bottomMargin = kListBottomMargin},
@@ -738,21 +727,16 @@ QWidget* ProjectScreen::buildAreaList()
     list->setAutoFillBackground(false);
     m_areaScroll = scroll;
     m_areaList = list;
+    if (m_controller)
+        list->setModel(m_controller->areaRows());
     return scroll;
 }
 
 QWidget* ProjectScreen::makeAreaCard(const QString& areaId, QWidget* parent)
 {
-    const ProjectDetailState& shown = state();
-    Area area;
-    for (const Area& candidate : shown.areas) {
-        if (candidate.id == areaId) {
-            area = candidate;
-            break;
-        }
-    }
-    auto* card = new AreaCard(
-        area, shown.fixtureCounts.value(areaId, 0), shown.poleCounts.value(areaId, 0), isReadOnly(), parent);
+    const AreaRow* shown = m_controller->areaRow(areaId);
+    const AreaRow row = shown ? *shown : AreaRow{};
+    auto* card = new AreaCard(row.area, row.fixtures, row.poles, row.readOnly, parent);
     // The card's current area at the time of the click: a live change may have renamed it since.
     connect(card, &AreaCard::openRequested, this,
         [this, card] { start(openArea(card->area()), "[ProjectScreen] Opening the area failed:"); });

@@ -31,9 +31,6 @@ Q_LOGGING_CATEGORY(lcTemplateScreen, "vorda.templatescreen")
 
 namespace {
 
-const QString kLocalHeader = QStringLiteral("local-header");
-const QString kGlobalHeader = QStringLiteral("global-header");
-const QString kGap = QStringLiteral("gap");
 const QString kLocalPrefix = QStringLiteral("local:");
 const QString kGlobalPrefix = QStringLiteral("global:");
 
@@ -207,29 +204,10 @@ void TemplateLibraryScreen::render()
     }
     for (int index = 0; index < 2; ++index) {
         const size_t i = static_cast<size_t>(index);
-        m_tabs[i] = templateTab(m_state, kindOfTab(index));
+        // The rows follow the controller's models.
+        m_tabs[i] = m_controller->tab(kindOfTab(index));
         const TemplateTab& tab = m_tabs[i];
         m_tabButtons[i]->setCount(tab.count());
-        QHash<QString, TemplateCardModel> cards;
-        QStringList keys;
-        if (!tab.local.isEmpty()) {
-            keys << kLocalHeader;
-            for (const TemplateCardModel& card : tab.local) {
-                keys << kLocalPrefix + card.id;
-                cards.insert(keys.last(), card);
-            }
-        }
-        if (!tab.global.isEmpty()) {
-            if (!tab.local.isEmpty())
-                keys << kGap;
-            keys << kGlobalHeader;
-            for (const TemplateCardModel& card : tab.global) {
-                keys << kGlobalPrefix + card.id;
-                cards.insert(keys.last(), card);
-            }
-        }
-        m_cards[i] = std::move(cards);
-        m_lists[i]->setKeys(keys);
         m_pageStates[i]->setCurrentIndex(tab.isEmpty() ? 0 : 1);
     }
     if (m_cloudFailedLine)
@@ -310,6 +288,7 @@ QWidget* TemplateLibraryScreen::buildTabPage(int index)
             .bottomMargin = 24},
         scroll);
     scroll->setWidget(list);
+    list->setModel(m_controller->rows(kindOfTab(index)));
     m_lists[i] = list;
     page->addWidget(scroll);
     m_pageStates[i] = page;
@@ -318,17 +297,16 @@ QWidget* TemplateLibraryScreen::buildTabPage(int index)
 
 QWidget* TemplateLibraryScreen::makeRow(int index, const QString& key, QWidget* parent)
 {
-    const size_t i = static_cast<size_t>(index);
-    if (key == kGap) {
+    const TemplateRow* found = m_controller->row(kindOfTab(index), key);
+    const TemplateRow row = found ? *found : TemplateRow{};
+    if (row.part == TemplateRow::Part::gap) {
         auto* gap = new QWidget(parent);
         gap->setFixedHeight(8);
         return gap;
     }
-    if (key == kLocalHeader)
-        return sectionHeader(false, static_cast<int>(m_tabs[i].local.size()), parent);
-    if (key == kGlobalHeader)
-        return sectionHeader(true, static_cast<int>(m_tabs[i].global.size()), parent);
-    auto* card = new TemplateCard(m_cards[i].value(key), parent);
+    if (row.part != TemplateRow::Part::card)
+        return sectionHeader(row.part == TemplateRow::Part::globalHeader, row.count, parent);
+    auto* card = new TemplateCard(row.card, parent);
     // The card's row is looked up again at the click: the rows may have changed since it was made.
     connect(card, &TemplateCard::deleteRequested, this, [this, card] {
         start(deleteTemplate(card->model()), "[TemplateLibrary] Deleting a template failed:");
@@ -344,16 +322,16 @@ QWidget* TemplateLibraryScreen::makeRow(int index, const QString& key, QWidget* 
 
 void TemplateLibraryScreen::updateRow(int index, QWidget* row, const QString& key)
 {
-    const size_t i = static_cast<size_t>(index);
-    if (key == kLocalHeader || key == kGlobalHeader) {
-        const bool global = key == kGlobalHeader;
+    const TemplateRow* shown = m_controller->row(kindOfTab(index), key);
+    if (!shown)
+        return;
+    if (shown->part == TemplateRow::Part::localHeader || shown->part == TemplateRow::Part::globalHeader) {
         if (auto* title = row->findChild<PlainLabel*>(QStringLiteral("template_section_title")))
-            title->setText(sectionTitle(
-                global, static_cast<int>(global ? m_tabs[i].global.size() : m_tabs[i].local.size())));
+            title->setText(sectionTitle(shown->part == TemplateRow::Part::globalHeader, shown->count));
         return;
     }
-    if (auto* card = qobject_cast<TemplateCard*>(row); card && m_cards[i].contains(key))
-        card->setModel(m_cards[i].value(key));
+    if (auto* card = qobject_cast<TemplateCard*>(row))
+        card->setModel(shown->card);
 }
 
 void TemplateLibraryScreen::selectTab(int tab)

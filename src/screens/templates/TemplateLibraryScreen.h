@@ -91,7 +91,6 @@ private:
     std::shared_ptr<TemplateLibraryController> m_controller;
     TemplateLibraryState m_state;
     std::array<TemplateTab, 2> m_tabs;
-    std::array<QHash<QString, TemplateCardModel>, 2> m_cards;
     int m_selectedTab = fixturesTab;
     bool m_loadFailed = false;
     QSet<QString> m_acting;

@@ -4,11 +4,14 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "core/models/KeyedRowsModel.h"
 
 namespace {
 
@@ -33,6 +36,12 @@ KeyedList::KeyedList(Options options, QWidget* parent)
     m_layout->setSpacing(m_options.spacing);
     m_layout->addStretch(1);
     m_stretch = m_layout->itemAt(0);
+    // Shortcuts, so that a row's button, which takes the arrows for its Tab chain, does not see them.
+    for (const auto& [key, step] : {std::pair{Qt::Key_Up, -1}, std::pair{Qt::Key_Down, 1}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { focusNeighbour(step); });
+    }
 }
 
 KeyedList::~KeyedList() = default;
@@ -45,6 +54,52 @@ void KeyedList::setBottomMargin(int margin)
 
 void KeyedList::setKeys(const QStringList& keys)
 {
+    applyKeys(keys, true);
+}
+
+void KeyedList::setModel(QAbstractItemModel* model)
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (model) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, signal, this, &KeyedList::followModel);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &KeyedList::followModel);
+        connect(model, &QAbstractItemModel::modelReset, this, &KeyedList::followModel);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &KeyedList::followModel);
+        connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                updateRows(topLeft.row(), bottomRight.row());
+            });
+    }
+    followModel();
+}
+
+void KeyedList::followModel()
+{
+    QStringList keys;
+    const int rows = m_model ? m_model->rowCount() : 0;
+    keys.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        keys.append(m_model->index(row, 0).data(KeyedRowsModel::KeyRole).toString());
+    // A row that stays is only brought up to date by its own dataChanged.
+    applyKeys(keys, false);
+}
+
+void KeyedList::updateRows(int first, int last)
+{
+    if (!m_options.update)
+        return;
+    for (int row = std::max(first, 0); row <= last && row < m_keys.size(); ++row) {
+        const QString& key = m_keys.at(row);
+        if (QWidget* made = m_slots.value(key).row)
+            m_options.update(made, key);
+    }
+}
+
+void KeyedList::applyKeys(const QStringList& keys, bool updateKept)
+{
     QStringList order = keys;
     order.removeDuplicates();
     QHash<QString, Slot> kept;
@@ -54,7 +109,7 @@ void KeyedList::setKeys(const QStringList& keys)
             const Slot slot = *found;
             m_slots.erase(found);
             kept.insert(key, slot);
-            if (slot.row && m_options.update)
+            if (updateKept && slot.row && m_options.update)
                 m_options.update(slot.row, key);
         } else {
             kept.insert(key, Slot{placeholder(), {}});
@@ -240,4 +295,45 @@ bool KeyedList::eventFilter(QObject* watched, QEvent* event)
     if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
         scheduleFill();
     return QWidget::eventFilter(watched, event);
+}
+
+bool KeyedList::focusNeighbour(int step)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        return false;
+    int from = -1;
+    for (int i = 0; i < m_keys.size() && from < 0; ++i) {
+        const QWidget* made = m_slots.value(m_keys.at(i)).row;
+        if (made && (made == focused || made->isAncestorOf(focused)))
+            from = i;
+    }
+    const int to = from + step;
+    if (from < 0 || to < 0 || to >= m_keys.size())
+        return false;
+    Slot& slot = m_slots[m_keys.at(to)];
+    if (!slot.row)
+        makeRow(m_layout->indexOf(slot.spacer), m_keys.at(to), slot);
+    QWidget* row = slot.row;
+    QWidget* target = nullptr;
+    if (!focused->objectName().isEmpty()) {
+        for (QWidget* candidate : row->findChildren<QWidget*>(focused->objectName())) {
+            if (candidate->focusPolicy() & Qt::TabFocus && candidate->isVisibleTo(row)) {
+                target = candidate;
+                break;
+            }
+        }
+    }
+    // Else the row's first stop of the Tab chain.
+    for (QWidget* next = row; !target && next && (next == row || row->isAncestorOf(next));
+         next = next->nextInFocusChain()) {
+        if (next->focusPolicy() & Qt::TabFocus && next->isVisibleTo(row) && next->isEnabled())
+            target = next;
+        if (next->nextInFocusChain() == row)
+            break;
+    }
+    if (!target)
+        return false;
+    target->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    return true;
 }

@@ -9,6 +9,9 @@
 //                               .update = [](QWidget* row, const QString& id) { ... }}, scroll);
 //   scroll->setWidget(list);
 //   list->setKeys(ids);
+// Or driven by a model whose rows say their key in KeyedRowsModel::KeyRole: rows inserted, removed or
+// moved reorder the list, and a dataChanged hands only the changed rows to `update`.
+//   list->setModel(controller->areaRows());
 
 #include <QHash>
 #include <QPointer>
@@ -17,6 +20,7 @@
 
 #include <functional>
 
+class QAbstractItemModel;
 class QLayoutItem;
 class QScrollArea;
 class QSpacerItem;
@@ -43,6 +47,8 @@ public:
     ~KeyedList() override;
 
     void setKeys(const QStringList& keys);
+    // Follows `model` from now on, in place of setKeys.
+    void setModel(QAbstractItemModel* model);
     // The space kept below the last row, as what floats over the list's end grows or shrinks.
     void setBottomMargin(int margin);
     const QStringList& keys() const { return m_keys; }
@@ -63,6 +69,12 @@ private:
         QPointer<QWidget> row;
     };
 
+    void applyKeys(const QStringList& keys, bool updateKept);
+    void followModel();
+    void updateRows(int first, int last);
+    // Up and Down move the focus to the row above or below, onto its control of the same name when it
+    // has one; at either end it stays.
+    bool focusNeighbour(int step);
     void watchScrollArea();
     void scheduleFill();
     void makeRowsInView(double lookAhead);
@@ -72,6 +84,7 @@ private:
     QSpacerItem* placeholder() const;
 
     Options m_options;
+    QPointer<QAbstractItemModel> m_model;
     QVBoxLayout* m_layout;
     QStringList m_keys;
     QHash<QString, Slot> m_slots;

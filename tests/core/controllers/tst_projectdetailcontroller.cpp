@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -13,6 +14,7 @@
 #include "core/services/ServiceProviders.h"
 #include "core/settings/SettingsStore.h"
 #include "support/AuditFixture.h"
+#include "support/RowKeys.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -273,6 +275,50 @@ private Q_SLOTS:
         QCOMPARE(c->state().fixtureCounts.value(QStringLiteral("c1")), 3);
         QCOMPARE(c->state().poleCounts.value(QStringLiteral("c1")), 4);
         QCOMPARE(changed.size(), 4);
+    }
+
+    // The area list's model follows each new state row by row: a renamed area and a new total are
+    // changes of their own rows, a gone area a removed row, never a reset.
+    void theAreaRowsFollowTheState()
+    {
+        m_fx->seedAudit();
+        clearQueue();
+        auto c = loaded(false);
+        QAbstractItemModel* rows = c->areaRows();
+        QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto ids = [](const QList<Area>& areas) {
+            QStringList out;
+            for (const Area& area : areas)
+                out << area.id;
+            return out;
+        };
+        QCOMPARE(rowKeys(rows), ids(c->state().areas));
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+
+        QList<Area> cloud = c->state().areas;
+        cloud[0].name = QStringLiteral("Renamed by the team");
+        cloud.removeAt(1);
+        Q_EMIT m_live->areas.areasStream(cloud);
+        QCOMPARE(rowKeys(rows), ids(cloud));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+        QCOMPARE(c->areaRow(cloud.at(0).id)->area.name, QStringLiteral("Renamed by the team"));
+        QCOMPARE(removed.size(), 1);
+
+        // The totals again, one of them higher.
+        QHash<QString, int> counts;
+        for (const Area& area : std::as_const(cloud))
+            counts.insert(area.id, int(c->areaRow(area.id)->fixtures));
+        const int raised = counts.value(cloud.at(1).id) + 7;
+        counts.insert(cloud.at(1).id, raised);
+        Q_EMIT m_live->areas.fixtureCountsStream(counts);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed.at(1).at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.at(1).at(1).toModelIndex().row(), 1);
+        QCOMPARE(c->areaRow(cloud.at(1).id)->fixtures, raised);
+        QVERIFY(reset.isEmpty());
     }
 
     // Under a live session the audit and its areas come from the cloud, which holds only what this device

@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -10,6 +11,7 @@
 #include "core/database/FaultInjector.h"
 #include "core/records/TemplateLibraryCards.h"
 #include "model/TemplateData.h"
+#include "support/RowKeys.h"
 #include "support/model/ModelSamples.h"
 #include "support/templates/TemplateLibraryFixture.h"
 
@@ -197,6 +199,35 @@ private Q_SLOTS:
         QCOMPARE(tab.global.size(), 1);
         QVERIFY(tab.global.first().isOwn);
         QCOMPARE(tab.global.first().creatorName, std::optional<QString>(QStringLiteral("Ben")));
+    }
+
+    // A tab's list is a header, the cards of each section and a gap between the sections; a template
+    // made global moves between them as removed and inserted rows, and the global header's new count
+    // is a change of its row.
+    void theTabRowsFollowTheState()
+    {
+        addLotPoleAndTwoGlobals();
+        auto controller = loaded(User::ben);
+        QAbstractItemModel* rows = controller->rows(TemplateKind::pole);
+        QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QString local = QStringLiteral("local:") + controller->tab(TemplateKind::pole).local.first().id;
+        QCOMPARE(rowKeys(rows),
+            (QStringList{"local-header", local, "gap", "global-header", "global:g-new", "global:g-old"}));
+        QCOMPARE(controller->row(TemplateKind::pole, QStringLiteral("global-header"))->count, 2);
+        QCOMPARE(controller->row(TemplateKind::pole, local)->card.name, QStringLiteral("Lot pole"));
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+
+        const TemplateActionResult result
+            = QCoro::waitFor(controller->uploadPoleTemplate(controller->state().localPoleTemplates.first()));
+        QCOMPARE(result.outcome, Outcome::done);
+        QCOMPARE(rowKeys(rows).size(), 4);
+        QCOMPARE(rowKeys(rows).first(), QStringLiteral("global-header"));
+        QCOMPARE(controller->row(TemplateKind::pole, QStringLiteral("global-header"))->count, 3);
+        QVERIFY(!controller->row(TemplateKind::pole, local));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+        QVERIFY(reset.isEmpty());
     }
 
     void makeGlobalIntoATableWithoutTheUploaderColumn()

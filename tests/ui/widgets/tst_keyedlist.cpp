@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "core/models/KeyedRowsModel.h"
 #include "ui/widgets/KeyedList.h"
 
 namespace {
@@ -120,6 +121,49 @@ private Q_SLOTS:
         // k1 goes: the row now in its place takes the focus.
         m_list->setKeys({QStringLiteral("k3"), QStringLiteral("k0")});
         QCOMPARE(QApplication::focusWidget(), m_list->row(QStringLiteral("k0")));
+    }
+
+    // Driven by a model: a changed value updates only its own row, a row that stays is never made again
+    // and keeps the focus, a new row is made where it is inserted.
+    void followsAModel()
+    {
+        using Entry = std::pair<QString, int>;
+        KeyedRecordModel<Entry> model([](const Entry& entry) { return entry.first; });
+        const auto entry = [](const char* key, int value) { return Entry{QString::fromLatin1(key), value}; };
+        model.setRows({entry("a", 0), entry("b", 0), entry("c", 0)});
+        m_list->setModel(&model);
+        QCOMPARE(rowOrder(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        QPointer<QWidget> b = m_list->row(QStringLiteral("b"));
+        b->setFocus();
+        m_updates.clear();
+
+        model.setRows({entry("c", 0), entry("b", 1), entry("d", 0)});
+        QCOMPARE(m_updates, QStringList{QStringLiteral("b")});
+        QCOMPARE(rowOrder(), (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("d")}));
+        QCOMPARE(m_list->row(QStringLiteral("b")), b.data());
+        QCOMPARE(QApplication::focusWidget(), b.data());
+        QTRY_VERIFY(
+            m_list->row(QStringLiteral("c"))->mapTo(m_list, QPoint()).y() < b->mapTo(m_list, QPoint()).y());
+
+        model.setRows({});
+        QVERIFY(m_list->keys().isEmpty());
+    }
+
+    // Up and Down walk the rows, also onto rows not made yet; at either end the focus stays.
+    void arrowKeysMoveBetweenRows()
+    {
+        m_list->setKeys(keys(40));
+        m_list->row(QStringLiteral("k0"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("k0"));
+        for (int i = 0; i < 30; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("k30"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("k29"));
+        for (int i = 0; i < 11; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("k39"));
     }
 
     // A list shown with its keys: its first frame waits only for the rows in view (eight of 50 px in
