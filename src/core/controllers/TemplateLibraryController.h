@@ -68,7 +68,7 @@ public:
     const TemplateLibraryState& state() const { return m_state; }
     bool isRefreshPending() const { return m_refreshTimer.isActive(); }
 
-    // The screen's start: the settings, the process-wide company of a configured device, then configure.
+    // The screen's start: the settings, then configure.
     QCoro::Task<TemplateLibraryState> loadLibrary();
     QCoro::Task<TemplateLibraryState> configure(std::optional<QString> schema,
         std::optional<QString> companyUserId, std::optional<QString> deviceTag, bool isCompanyAdmin,
