@@ -158,8 +158,9 @@ struct QueuedDevice
         std::shared_ptr<SupabaseClient> held = client;
         auto cloud = std::make_shared<SupabaseAuditCloudClient>(
             SupabaseAuditCloudClient::SilentRefresh{}, [held] { return held; });
-        engine = std::make_unique<CloudSyncEngine>(
-            std::shared_ptr<SyncQueue>(&local.queue, [](SyncQueue*) {}), &local.settings, cloud, nullptr);
+        engine
+            = std::make_unique<CloudSyncEngine>(std::shared_ptr<SyncQueue>(&local.queue, [](SyncQueue*) {}),
+                &local.settings, &local.company, cloud, nullptr);
     }
 
     // Runs until no more than `left` entries wait.

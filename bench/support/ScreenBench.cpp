@@ -46,7 +46,7 @@ ScreenBench::ScreenBench(Options options)
         liveSyncProvider.overrideWithValue(live),
         syncEngineProvider.overrideWithValue(engine),
         photoUploadQueueProvider.overrideWithValue(photos),
-        currentCompanyProvider.overrideWithValue(&company),
+        currentCompanyProvider.overrideWithValue(&audit.company),
     };
     for (ProviderOverride& extra : options.moreProviders)
         overrides.push_back(std::move(extra));

@@ -57,7 +57,6 @@ public:
     bool waitForPaint();
 
     AuditFixture audit;
-    CurrentCompany company;
     std::shared_ptr<FakeLiveSyncService> live;
     std::shared_ptr<FakeSyncEngine> engine;
     std::shared_ptr<PhotoUploadQueue> photos;

@@ -60,12 +60,8 @@ QCoro::Task<void> AppBootstrapController::run()
     SettingsStore* store = m_container.read(settingsStoreProvider);
     const AppSettings settings = store->load();
 
-    if (settings.isConfigured() && settings.companySchema && !settings.isDemoCompany()) {
-        CurrentCompany* company = m_container.read(currentCompanyProvider);
-        company->setSchema(settings.companySchema);
-        if (settings.companyId) {
-            company->setCompanyId(settings.companyId);
-        }
+    // The company follows the saved settings: a schema only for a signed-in company outside demo mode.
+    if (m_container.read(currentCompanyProvider)->schema()) {
         // These steps talk to the backend, which may refuse, hang or answer late: the first screen and
         // the device's writes never wait for them.
         runDetached(runCompanySteps(*store, settings), lcBootstrap, "[Bootstrap] Company start-up failed:");

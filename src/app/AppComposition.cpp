@@ -100,6 +100,8 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
     };
     auto deployment = std::make_shared<const AccountDeployment>(AccountDeployment::load());
     setDemoCompanyPrefix(deployment->demoCompanyPrefix);
+    // After the prefix: whether the saved company is the demo one depends on it.
+    company->follow(*store);
     return {
         settingsStoreProvider.overrideWith([store](Ref&) { return store.get(); }),
         localDbProvider.overrideWith([database](Ref&) { return database.get(); }),
@@ -163,16 +165,17 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
         }),
         photoPassProvider.overrideWith([](Ref& ref) -> std::shared_ptr<PhotoPass> {
             return std::make_shared<PhotoSync>(ref.read(photoUploadQueueProvider),
-                ref.read(settingsStoreProvider), ref.read(connectivityMonitorProvider),
-                SupabaseAuditCloudClient::processClient());
+                ref.read(settingsStoreProvider), ref.read(currentCompanyProvider),
+                ref.read(connectivityMonitorProvider), SupabaseAuditCloudClient::processClient());
         }),
         syncEngineProvider.overrideWith([](Ref& ref) -> std::shared_ptr<SyncEngine> {
             std::shared_ptr<PhotoPass> photos = ref.read(photoPassProvider);
             CloudSyncEngine::Options options;
             options.photoPass = [photos] { return photos->processQueue(); };
             return std::make_shared<CloudSyncEngine>(ref.read(syncQueueProvider),
-                ref.read(settingsStoreProvider), ref.read(auditCloudClientProvider),
-                ref.read(connectivityMonitorProvider), std::move(options));
+                ref.read(settingsStoreProvider), ref.read(currentCompanyProvider),
+                ref.read(auditCloudClientProvider), ref.read(connectivityMonitorProvider),
+                std::move(options));
         }),
     };
 }

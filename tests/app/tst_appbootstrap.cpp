@@ -228,6 +228,7 @@ private Q_SLOTS:
         m_configLocations = {m_dir->filePath(QStringLiteral("app_config.json"))};
         writeConfig("{\"supabaseUrl\":\"http://127.0.0.1:1\",\"supabaseAnonKey\":\"anon\"}");
         m_company = std::make_unique<CurrentCompany>();
+        m_company->follow(*m_store);
         setDemoCompanyPrefix(QStringLiteral("demo-"));
     }
     void cleanup() { setDemoCompanyPrefix(std::nullopt); }

@@ -11,7 +11,9 @@ AuditFixture::AuditFixture()
     , fixtures(queue)
     , poles(queue)
     , settings(std::make_unique<QSettings>(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat))
-{ }
+{
+    company.follow(settings);
+}
 
 void AuditFixture::signIn()
 {

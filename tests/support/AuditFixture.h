@@ -11,6 +11,7 @@
 #include "core/repositories/PoleRepository.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/repositories/SyncQueue.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "model/Area.h"
 #include "model/Project.h"
@@ -44,6 +45,8 @@ public:
     FixtureRepository fixtures;
     PoleRepository poles;
     SettingsStore settings;
+    // Follows the settings, as the application's one holder does.
+    CurrentCompany company;
 
     QString interiorId;
     QString exteriorId;

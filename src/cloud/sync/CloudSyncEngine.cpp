@@ -17,6 +17,7 @@
 #include "core/services/AuditCloudClient.h"
 #include "core/services/OwnerGuard.h"
 #include "core/settings/CloudScope.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
 #include "core/tasks/NextEmission.h"
@@ -52,15 +53,18 @@ std::optional<QString> failureOf(const CloudReply& reply)
 } // namespace
 
 CloudSyncEngine::CloudSyncEngine(std::shared_ptr<SyncQueue> queue, SettingsStore* settings,
-    std::shared_ptr<AuditCloudClient> cloud, std::shared_ptr<ConnectivityMonitor> connectivity)
-    : CloudSyncEngine(std::move(queue), settings, std::move(cloud), std::move(connectivity), Options{})
+    CurrentCompany* company, std::shared_ptr<AuditCloudClient> cloud,
+    std::shared_ptr<ConnectivityMonitor> connectivity)
+    : CloudSyncEngine(
+        std::move(queue), settings, company, std::move(cloud), std::move(connectivity), Options{})
 { }
 
 CloudSyncEngine::CloudSyncEngine(std::shared_ptr<SyncQueue> queue, SettingsStore* settings,
-    std::shared_ptr<AuditCloudClient> cloud, std::shared_ptr<ConnectivityMonitor> connectivity,
-    Options options)
+    CurrentCompany* company, std::shared_ptr<AuditCloudClient> cloud,
+    std::shared_ptr<ConnectivityMonitor> connectivity, Options options)
     : m_queue(std::move(queue))
     , m_settings(settings)
+    , m_company(company)
     , m_cloud(std::move(cloud))
     , m_connectivity(std::move(connectivity))
     , m_options(std::move(options))
@@ -225,7 +229,7 @@ QCoro::Task<bool> CloudSyncEngine::syncNow()
 QCoro::Task<bool> CloudSyncEngine::runOnce()
 {
     QPointer<CloudSyncEngine> self(this);
-    if (!m_settings || !m_queue || !m_cloud)
+    if (!m_settings || !m_company || !m_queue || !m_cloud)
         co_return false;
     AppSettings settings;
     try {
@@ -234,9 +238,9 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
         qCWarning(lcSync).noquote() << "[SyncEngine] Settings unreadable:" << error.what();
         co_return false;
     }
-    if (!settings.isConfigured())
+    if (!m_company->isConfigured())
         co_return false;
-    if (isDemoCompany(settings.companyId))
+    if (m_company->isDemo())
         co_return true;
     QCoro::Task<bool> online = isOnline();
     const bool isOnlineNow = co_await online;
@@ -264,10 +268,10 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
             setStatus(SyncStatus::idle);
             co_return true;
         }
-        if (!settings.companyId || settings.companyId->isEmpty() || !settings.companySchema
-            || settings.companySchema->isEmpty())
+        const std::optional<CloudScope> company = m_company ? m_company->scope() : std::nullopt;
+        if (!company || company->companyId.isEmpty() || company->schema.isEmpty())
             throw std::runtime_error("the settings name no company id or schema");
-        const CloudScope scope{*settings.companyId, *settings.companySchema};
+        const CloudScope scope = *company;
         const QString deviceTag = settings.deviceTag();
         const bool limited = !settings.isCompanyAdmin && settings.accessType != AccessType::full;
         const QSet<QString> allowed = settings.allowedProjectIds;

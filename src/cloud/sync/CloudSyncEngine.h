@@ -17,6 +17,7 @@
 
 class AuditCloudClient;
 struct AppSettings;
+class CurrentCompany;
 class SettingsStore;
 class SyncQueue;
 struct CloudScope;
@@ -44,9 +45,10 @@ public:
         std::function<QCoro::Task<int>()> photoPass;
     };
 
-    CloudSyncEngine(std::shared_ptr<SyncQueue> queue, SettingsStore* settings,
+    // The company pushed to is the one the holder names when a run begins; the settings give the rest.
+    CloudSyncEngine(std::shared_ptr<SyncQueue> queue, SettingsStore* settings, CurrentCompany* company,
         std::shared_ptr<AuditCloudClient> cloud, std::shared_ptr<ConnectivityMonitor> connectivity);
-    CloudSyncEngine(std::shared_ptr<SyncQueue> queue, SettingsStore* settings,
+    CloudSyncEngine(std::shared_ptr<SyncQueue> queue, SettingsStore* settings, CurrentCompany* company,
         std::shared_ptr<AuditCloudClient> cloud, std::shared_ptr<ConnectivityMonitor> connectivity,
         Options options);
     ~CloudSyncEngine() override;
@@ -104,6 +106,7 @@ private:
 
     std::shared_ptr<SyncQueue> m_queue;
     QPointer<SettingsStore> m_settings;
+    QPointer<CurrentCompany> m_company;
     std::shared_ptr<AuditCloudClient> m_cloud;
     std::shared_ptr<ConnectivityMonitor> m_connectivity;
     Options m_options;

@@ -15,6 +15,7 @@
 #include "core/photos/PhotoSourceCheck.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/services/ConnectivityMonitor.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "core/tasks/NextEmission.h"
 #include "model/PhotoReferences.h"
@@ -75,9 +76,11 @@ QString contentTypeOf(const QString& path, const QByteArray& data)
 } // namespace
 
 PhotoSync::PhotoSync(std::shared_ptr<PhotoUploadQueue> queue, SettingsStore* settings,
-    std::shared_ptr<ConnectivityMonitor> connectivity, ClientSource client, Clock clock)
+    CurrentCompany* company, std::shared_ptr<ConnectivityMonitor> connectivity, ClientSource client,
+    Clock clock)
     : m_queue(std::move(queue))
     , m_settings(settings)
+    , m_company(company)
     , m_connectivity(std::move(connectivity))
     , m_client(std::move(client))
     , m_clock(std::move(clock))
@@ -141,20 +144,21 @@ QCoro::Task<int> PhotoSync::runPass()
             co_return 0;
         }
     }
-    if (!m_settings || !m_queue)
+    if (!m_settings || !m_company || !m_queue)
         co_return 0;
     const AppSettings settings = m_settings->load();
-    if (!settings.isConfigured()) {
+    if (!m_company->isConfigured()) {
         qCInfo(lcPhotoSync).noquote() << "[PhotoSync] Not configured, skipping uploads";
         co_return 0;
     }
-    if (isDemoCompany(settings.companyId)) {
+    if (m_company->isDemo()) {
         qCInfo(lcPhotoSync).noquote() << "[PhotoSync] Demo mode, skipping uploads";
         co_return 0;
     }
-    if (!settings.companySchema || settings.companySchema->isEmpty())
+    const std::optional<QString> companySchema = m_company->schema();
+    if (!companySchema || companySchema->isEmpty())
         throw std::runtime_error("the settings name no company schema");
-    const QString schema = *settings.companySchema;
+    const QString schema = *companySchema;
     qCInfo(lcPhotoSync).noquote() << "[PhotoSync] Schema set to:" << schema;
     const std::shared_ptr<PhotoUploadQueue> queue = m_queue;
     const QList<PhotoUploadEntry> entries = queue->pending();

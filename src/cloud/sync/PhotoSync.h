@@ -13,6 +13,7 @@
 #include "core/services/PhotoPass.h"
 
 class ConnectivityMonitor;
+class CurrentCompany;
 class PhotoUploadQueue;
 class SettingsStore;
 class SupabaseClient;
@@ -30,7 +31,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     PhotoSync(
-        std::shared_ptr<PhotoUploadQueue> queue, SettingsStore* settings,
+        std::shared_ptr<PhotoUploadQueue> queue, SettingsStore* settings, CurrentCompany* company,
         std::shared_ptr<ConnectivityMonitor> connectivity, ClientSource client,
         Clock clock = [] { return QDateTime::currentDateTime(); });
 
@@ -54,6 +55,7 @@ private:
 
     std::shared_ptr<PhotoUploadQueue> m_queue;
     QPointer<SettingsStore> m_settings;
+    QPointer<CurrentCompany> m_company;
     std::shared_ptr<ConnectivityMonitor> m_connectivity;
     ClientSource m_client;
     Clock m_clock;

@@ -155,10 +155,6 @@ QCoro::Task<AccountConnection::LoginOutcome> AccountConnection::connect(
         saveUserName(store, session.fullName);
     }
 
-    CurrentCompany* company = c.read(currentCompanyProvider);
-    company->setSchema(session.databaseSchema);
-    company->setCompanyId(session.companyId);
-
     CompanyDirectory directory(c.read(auditCloudClientProvider).get());
     auto accessTask = directory.fetchCompanyUserAccess(session.userId);
     const std::optional<CompanyDirectory::Access> access = co_await accessTask;

@@ -122,42 +122,22 @@ void TemplateLibraryController::updateState(TemplateLibraryState state)
 
 std::optional<CloudScope> TemplateLibraryController::cloudScope() const
 {
-    if (!m_deps.settings)
-        return std::nullopt;
-    try {
-        return loadCloudScope(*m_deps.settings);
-    } catch (const std::exception& error) {
-        qCWarning(lcTemplateLibrary).noquote()
-            << "[TemplateLibrary] The settings cannot be read:" << error.what();
-        return std::nullopt;
-    }
+    return m_deps.company ? m_deps.company->scope() : std::nullopt;
 }
 
 bool TemplateLibraryController::isDemoDevice() const
 {
-    // The demo company has no cloud tables: demo mode opens no channel, as it sends nothing. Settings
-    // that cannot be read say nothing either way, so nothing is opened then too.
-    try {
-        return m_deps.settings && m_deps.settings->load().isDemoCompany();
-    } catch (const std::exception& error) {
-        qCWarning(lcTemplateLibrary).noquote()
-            << "[TemplateLibrary] The settings cannot be read:" << error.what();
-        return true;
-    }
+    // The demo company has no cloud tables: demo mode opens no channel, as it sends nothing.
+    return m_deps.company && m_deps.company->isDemo();
 }
 
 QCoro::Task<TemplateLibraryState> TemplateLibraryController::loadLibrary()
 {
     const AppSettings settings = m_deps.settings ? m_deps.settings->load() : AppSettings{};
-    // The demo company has no cloud tables: its schema set for the whole process would send the other
-    // screens' template reads to a backend that has nothing of it.
-    if (m_deps.company && settings.isConfigured() && settings.companySchema && !settings.isDemoCompany()) {
-        m_deps.company->setSchema(settings.companySchema);
-        if (settings.companyId)
-            m_deps.company->setCompanyId(settings.companyId);
-    }
-    QCoro::Task<TemplateLibraryState> configuring = configure(settings.companySchema, settings.companyUserId,
-        settings.deviceTag(), settings.isCompanyAdmin, settings.isConfigured(), settings.userName);
+    const std::optional<QString> schema = m_deps.company ? m_deps.company->schema() : std::nullopt;
+    const bool configured = m_deps.company && m_deps.company->isConfigured();
+    QCoro::Task<TemplateLibraryState> configuring = configure(schema, settings.companyUserId,
+        settings.deviceTag(), settings.isCompanyAdmin, configured, settings.userName);
     co_return co_await configuring;
 }
 

@@ -77,7 +77,7 @@ public:
         return m_rows[index(kind)].find(key);
     }
 
-    // The screen's start: the settings, the process-wide company of a configured device, then configure.
+    // The screen's start: the settings, then configure.
     QCoro::Task<TemplateLibraryState> loadLibrary();
     QCoro::Task<TemplateLibraryState> configure(std::optional<QString> schema,
         std::optional<QString> companyUserId, std::optional<QString> deviceTag, bool isCompanyAdmin,

@@ -2,11 +2,11 @@
 
 // A future provider: an asynchronous value, seen as AsyncValue<T> (loading, data or error).
 //
-//   const FutureProvider<std::optional<CloudScope>> companyScopeProvider("companyScopeProvider",
+//   const FutureProvider<bool> currentOnlineStatusProvider("currentOnlineStatusProvider",
 //       ProviderLifetime::AutoDispose,
-//       [](Ref& ref) -> QCoro::Task<std::optional<CloudScope>> {
-//           auto loading = loadCloudScope(...);
-//           co_return co_await loading;
+//       [](Ref& ref) -> QCoro::Task<bool> {
+//           auto checking = ref.read(connectivityMonitorProvider)->checkConnectivity();
+//           co_return isOnline(co_await checking);
 //       });
 //
 // A thrown exception becomes the error state with its what() text.

@@ -35,8 +35,11 @@ const Provider<DatabaseService*> localDbProvider("localDbProvider", AD,
     [](Ref&) -> DatabaseService* { throw std::logic_error("no database: the composition supplies it"); });
 
 const Provider<CurrentCompany*> currentCompanyProvider(
-    "currentCompanyProvider", AD, [](Ref&) -> CurrentCompany* {
-        throw std::logic_error("no current company: the composition supplies it");
+    "currentCompanyProvider", ProviderLifetime::Kept, [](Ref& ref) -> CurrentCompany* {
+        auto* company = new CurrentCompany();
+        ref.onDispose([company] { delete company; });
+        company->follow(*ref.read(settingsStoreProvider));
+        return company;
     });
 
 const Provider<std::shared_ptr<SyncQueue>> syncQueueProvider("syncQueueProvider", AD,
@@ -89,12 +92,6 @@ const Provider<std::shared_ptr<TemplateRepository>> templateRepositoryProvider(
         auto* repository = new TemplateRepository(*ref.read(localDbProvider), cloud.get(),
             *ref.watch(currentCompanyProvider), ref.read(lastCompanyTemplatesProvider));
         return std::shared_ptr<TemplateRepository>(repository, [cloud](TemplateRepository* r) { delete r; });
-    });
-
-const FutureProvider<std::optional<CloudScope>> companyScopeProvider(
-    "companyScopeProvider", AD, [](Ref& ref) -> QCoro::Task<std::optional<CloudScope>> {
-        SettingsStore* store = ref.watch(settingsStoreProvider);
-        co_return loadCloudScope(*store);
     });
 
 const Provider<std::shared_ptr<ConnectivityMonitor>> connectivityMonitorProvider(

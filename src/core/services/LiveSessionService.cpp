@@ -7,6 +7,7 @@
 #include "core/records/AuditOwnership.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/services/CoreProviders.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "model/Project.h"
 
@@ -99,7 +100,9 @@ QCoro::Task<LiveSessionService::EndResult> LiveSessionService::end(QString proje
 const Provider<std::shared_ptr<LiveSessionService>> liveSessionServiceProvider(
     "liveSessionServiceProvider", ProviderLifetime::AutoDispose, [](Ref& ref) {
         SettingsStore* store = ref.watch(settingsStoreProvider);
-        return std::make_shared<LiveSessionService>([store] { return loadCloudScope(*store); },
+        QPointer<CurrentCompany> company = ref.watch(currentCompanyProvider);
+        return std::make_shared<LiveSessionService>(
+            [company] { return company ? company->scope() : std::nullopt; },
             ref.watch(projectRepositoryProvider), *ref.watch(localDbProvider),
             LiveSessionService::ownerCheckOf(*store));
     });

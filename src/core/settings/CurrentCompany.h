@@ -1,13 +1,20 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
 
 #include <optional>
 
-// The schema and company id of the signed-in company: one object per application, made by the
-// container and handed to whatever reads it. The bootstrap and the login paths set it, disconnect clears
-// it; the cloud table prefix, presence, the owner checks and the photo paths read it.
+#include "core/settings/CloudScope.h"
+
+struct AppSettings;
+class SettingsStore;
+
+// The signed-in company: one object per application, made by the container and handed to whatever
+// reads it. It follows the saved settings, so a sign-in, a switch to another company, demo mode and a
+// sign-out reach every reader from here; nothing keeps a copy of its own. The cloud table prefix, the
+// sync engine, presence, the owner checks and the photo paths read it.
 class CurrentCompany : public QObject
 {
     Q_OBJECT
@@ -15,8 +22,21 @@ class CurrentCompany : public QObject
 public:
     explicit CurrentCompany(QObject* parent = nullptr);
 
+    // Takes the company of the store's settings now and again after every save.
+    void follow(SettingsStore& store);
+    void apply(const AppSettings& settings);
+
+    // Schema and id name a cloud company only: both are empty in demo mode and before a sign-in.
     std::optional<QString> schema() const { return m_schema; }
     std::optional<QString> companyId() const { return m_companyId; }
+    std::optional<QString> code() const { return m_code; }
+    std::optional<QString> name() const { return m_name; }
+    // Code, schema and e-mail saved: the cloud features run at all.
+    bool isConfigured() const { return m_configured; }
+    bool isDemo() const { return m_demo; }
+    // The company's cloud tables when id and schema are both known; none otherwise.
+    std::optional<CloudScope> scope() const;
+
     void setSchema(const std::optional<QString>& schema);
     void setCompanyId(const std::optional<QString>& companyId);
     void clear();
@@ -30,4 +50,9 @@ Q_SIGNALS:
 private:
     std::optional<QString> m_schema;
     std::optional<QString> m_companyId;
+    std::optional<QString> m_code;
+    std::optional<QString> m_name;
+    bool m_configured = false;
+    bool m_demo = false;
+    QMetaObject::Connection m_following;
 };

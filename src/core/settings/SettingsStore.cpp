@@ -122,12 +122,3 @@ void SettingsStore::write(const QString& key, const QString& value)
     if (m_preferences->status() != QSettings::NoError)
         throw std::runtime_error("cannot write the preferences key " + key.toStdString());
 }
-
-std::optional<CloudScope> loadCloudScope(SettingsStore& store)
-{
-    const AppSettings settings = store.load();
-    if (!settings.isConfigured() || !settings.companyId || !settings.companySchema
-        || settings.isDemoCompany())
-        return std::nullopt;
-    return CloudScope{*settings.companyId, *settings.companySchema};
-}

@@ -54,7 +54,3 @@ private:
     std::unique_ptr<QSettings> m_preferences;
     std::optional<AppSettings> m_cache;
 };
-
-// The company scope of the stored settings when they are configured and name both company id and
-// schema; none otherwise.
-std::optional<CloudScope> loadCloudScope(SettingsStore& store);

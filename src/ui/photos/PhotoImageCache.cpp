@@ -13,7 +13,7 @@
 
 #include "cloud/photos/PhotoUrls.h"
 #include "core/services/CoreProviders.h"
-#include "core/settings/SettingsStore.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/tasks/Detached.h"
 #include "model/PhotoOrigin.h"
 
@@ -249,14 +249,14 @@ void PhotoImageCache::evictLocal(const QString& path)
 const Provider<std::shared_ptr<PhotoImageCache>> photoImageCacheProvider(
     QStringLiteral("photoImageCacheProvider"), ProviderLifetime::Kept, [](Ref& ref) {
         // A container without a settings store (a screen shown on its own) fetches no address at all.
-        SettingsStore* settings = nullptr;
+        QPointer<CurrentCompany> company;
         try {
-            settings = ref.read(settingsStoreProvider);
+            company = ref.read(currentCompanyProvider);
         } catch (const std::exception&) {
-            settings = nullptr;
+            company = nullptr;
         }
-        return std::make_shared<PhotoImageCache>([settings](const QUrl& url) {
-            const std::optional<CloudScope> scope = settings ? loadCloudScope(*settings) : std::nullopt;
+        return std::make_shared<PhotoImageCache>([company](const QUrl& url) {
+            const std::optional<CloudScope> scope = company ? company->scope() : std::nullopt;
             const std::optional<PhotoOrigin> origin = processPhotoOrigin(scope ? scope->schema : QString());
             return origin && origin->allowsUrl(url);
         });

@@ -300,7 +300,8 @@ private Q_SLOTS:
         live->leaveArea();
         live->leaveProject();
         std::shared_ptr<SupabaseClient> client(&m_bob->client(), [](SupabaseClient*) {});
-        PhotoSync pass(photos, &m_bob->settings(), nullptr, [client] { return client; });
+        PhotoSync pass(photos, &m_bob->settings(), m_bob->providers().read(currentCompanyProvider), nullptr,
+            [client] { return client; });
         QCOMPARE(QCoro::waitFor(pass.processQueue()), 2);
 
         Pole edited = *m_bob->database().poleById(pole.id);

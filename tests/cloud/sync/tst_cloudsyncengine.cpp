@@ -9,6 +9,7 @@
 #include "core/database/Database.h"
 #include "core/database/FaultInjector.h"
 #include "core/settings/AppSettings.h"
+#include "core/settings/ConnectionSaves.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
@@ -18,6 +19,19 @@
 namespace {
 
 // An audit of Dana's with one exterior area and nothing else; the area's id.
+// Dana signed in to the company of this id and schema, as a login saves it.
+CompanyConnection connectionTo(const QString& companyId, const QString& schema)
+{
+    CompanyConnection connection;
+    connection.companyCode = schema.toUpper();
+    connection.companyId = companyId;
+    connection.companyName = schema;
+    connection.companySchema = schema;
+    connection.companyUserId = QStringLiteral("cu-9");
+    connection.userEmail = QStringLiteral("dana@example.com");
+    return connection;
+}
+
 QString bareArea(SyncWorld& world)
 {
     Project project;
@@ -376,6 +390,58 @@ private Q_SLOTS:
         QVERIFY(finished.wait(20000));
         QCOMPARE(world.engine->status(), SyncStatus::error);
         QCOMPARE(world.engine->errors().size(), 2);
+    }
+
+    // The engine pushes to the company the one holder names when a run begins: after a sign-in to
+    // another company, demo mode or a sign-out, nothing more goes to the company of before.
+    void pushesOnlyToTheCompanyOfNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("pushedTo"); // the table prefix of the new pushes; empty: none
+        QTest::newRow("sign-in to another company") << "another company"
+                                                    << "beta_";
+        QTest::newRow("demo mode") << "demo"
+                                   << "";
+        QTest::newRow("sign-out") << "sign-out"
+                                  << "";
+    }
+    void pushesOnlyToTheCompanyOfNow()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, pushedTo);
+        SyncWorld world;
+        bareArea(world);
+        QVERIFY(world.sync());
+        QVERIFY(world.standIn.requestCount(QStringLiteral("/rest/v1/acme_")) > 0);
+
+        setDemoCompanyPrefix(QStringLiteral("demo-"));
+        if (change == "another company") {
+            const QString beta = world.standIn.addCompany(QStringLiteral("beta"), QStringLiteral("BETA"));
+            saveCompanyConnection(world.local.settings, connectionTo(beta, QStringLiteral("beta")));
+        } else if (change == "demo") {
+            saveCompanyConnection(
+                world.local.settings, connectionTo(QStringLiteral("demo-1"), QStringLiteral("demo")));
+        } else {
+            saveDisconnected(world.local.settings, QStringLiteral("Dana"));
+        }
+        world.local.addArea(QStringLiteral("audit-x"), QStringLiteral("Second lot"), AreaType::exterior);
+        const int queued = world.local.queue.pendingCount();
+        const qsizetype before = world.standIn.requests().size();
+        world.sync();
+
+        QStringList tables;
+        for (qsizetype i = before; i < world.standIn.requests().size(); ++i) {
+            const QString& path = world.standIn.requests().at(i).path;
+            if (path.startsWith(QStringLiteral("/rest/v1/")))
+                tables << path.mid(9);
+        }
+        QVERIFY2(!tables.join(u' ').contains(QStringLiteral("acme_")), qPrintable(tables.join(u' ')));
+        if (pushedTo.isEmpty()) {
+            QVERIFY2(tables.isEmpty(), qPrintable(tables.join(u' ')));
+            QCOMPARE(world.local.queue.pendingCount(), queued);
+        } else {
+            QVERIFY2(tables.contains(pushedTo + QStringLiteral("areas")), qPrintable(tables.join(u' ')));
+        }
     }
 
     // lastSyncAt lands on the settings as they are when the run ends, not on the copy it started with.

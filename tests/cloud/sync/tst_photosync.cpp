@@ -41,8 +41,8 @@ private:
             : queue(std::make_shared<PhotoUploadQueue>(world.local.database))
         {
             std::shared_ptr<SupabaseClient> client = world.client;
-            photos = std::make_unique<PhotoSync>(
-                queue, &world.local.settings, world.network, [client] { return client; });
+            photos = std::make_unique<PhotoSync>(queue, &world.local.settings, &world.local.company,
+                world.network, [client] { return client; });
             world.local.seedAudit();
             areaId = world.local.exteriorId;
             pole = world.local.database.polesOfArea(areaId).first();
@@ -163,8 +163,8 @@ private Q_SLOTS:
         QVERIFY(closed->start());
         std::shared_ptr<SupabaseClient> unreachable = makeStandInClient(*closed);
         closed.reset();
-        PhotoSync cutOff(pass.queue, &pass.world.local.settings, pass.world.network,
-            [unreachable] { return unreachable; });
+        PhotoSync cutOff(pass.queue, &pass.world.local.settings, &pass.world.local.company,
+            pass.world.network, [unreachable] { return unreachable; });
         for (int i = 0; i < 4; ++i)
             QCoro::waitFor(cutOff.processQueue());
         QCOMPARE(pass.queue->pendingCount(), 1);

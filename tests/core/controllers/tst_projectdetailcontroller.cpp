@@ -60,9 +60,8 @@ class TestProjectDetailController : public QObject
         deps.presence = m_presence;
         deps.syncEngine = m_engine;
         deps.photos = m_photos;
-        deps.sessions
-            = std::make_shared<LiveSessionService>([this] { return loadCloudScope(m_fx->settings); },
-                m_fx->projects, m_fx->database, LiveSessionService::ownerCheckOf(m_fx->settings));
+        deps.sessions = std::make_shared<LiveSessionService>([this] { return m_fx->company.scope(); },
+            m_fx->projects, m_fx->database, LiveSessionService::ownerCheckOf(m_fx->settings));
         deps.cloudWait = std::chrono::milliseconds(100);
         return std::make_unique<ProjectDetailController>(id, isCloud, deps);
     }

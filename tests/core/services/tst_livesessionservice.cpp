@@ -25,8 +25,9 @@ class TestLiveSessionService : public QObject
     std::unique_ptr<LiveSessionService> service()
     {
         SettingsStore* store = &m_fx->settings;
-        return std::make_unique<LiveSessionService>([store] { return loadCloudScope(*store); },
-            m_fx->projects, m_fx->database, LiveSessionService::ownerCheckOf(*store));
+        CurrentCompany* company = &m_fx->company;
+        return std::make_unique<LiveSessionService>([company] { return company->scope(); }, m_fx->projects,
+            m_fx->database, LiveSessionService::ownerCheckOf(*store));
     }
 
     // The audit as the team sees it in the cloud, with nothing left to push.

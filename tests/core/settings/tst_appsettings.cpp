@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/settings/AppSettings.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsState.h"
 #include "core/settings/SettingsStore.h"
 #include "model/RowError.h"
@@ -237,10 +238,12 @@ private Q_SLOTS:
         QCOMPARE(SettingsState{demo}.cloudScope(), std::nullopt);
         QTemporaryDir dir;
         SettingsStore store(std::make_unique<QSettings>(dir.filePath("prefs.ini"), QSettings::IniFormat));
+        CurrentCompany company;
+        company.follow(store);
         store.save(demo);
-        QCOMPARE(loadCloudScope(store), std::nullopt);
+        QCOMPARE(company.scope(), std::nullopt);
         store.save(connected());
-        QVERIFY(loadCloudScope(store));
+        QVERIFY(company.scope());
     }
 };
 

@@ -1,8 +1,11 @@
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/settings/ConnectionSaves.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "model/RowError.h"
 
@@ -107,16 +110,45 @@ private Q_SLOTS:
         QVERIFY(!store.load().isConnected);
     }
 
+    // Readers rebuild on changed: it comes once for another company and never for a save that leaves
+    // the company as it was.
+    void companyHolderFollowsTheSavedCompany()
+    {
+        SettingsStore store(prefs());
+        CurrentCompany company;
+        company.follow(store);
+        QSignalSpy changes(&company, &CurrentCompany::changed);
+        store.save(store.load().copyWith({.companyCode = QStringLiteral("ACME"),
+            .companyId = QStringLiteral("c-1"),
+            .companySchema = QStringLiteral("acme"),
+            .companyName = QStringLiteral("Acme Lighting"),
+            .userEmail = QStringLiteral("ann@acme.test")}));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(company.code(), QStringLiteral("ACME"));
+        QCOMPARE(company.name(), QStringLiteral("Acme Lighting"));
+        QCOMPARE(company.cloudTablePrefix(), QStringLiteral("acme_"));
+        saveUserName(store, QStringLiteral("Ann"));
+        QCOMPARE(changes.size(), 1);
+
+        saveDisconnected(store, QStringLiteral("Ann"));
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(company.scope(), std::nullopt);
+        QCOMPARE(company.code(), std::nullopt);
+        QVERIFY(!company.isConfigured());
+    }
+
     void cloudScopeOfConfiguredSettingsOnly()
     {
         SettingsStore store(prefs());
-        QCOMPARE(loadCloudScope(store), std::nullopt);
+        CurrentCompany company;
+        company.follow(store);
+        QCOMPARE(company.scope(), std::nullopt);
         store.save(store.load().copyWith({.companyCode = QStringLiteral("ACME"),
             .companyId = QStringLiteral("c-1"),
             .companySchema = QStringLiteral("acme")}));
-        QCOMPARE(loadCloudScope(store), std::nullopt); // no e-mail yet
+        QCOMPARE(company.scope(), std::nullopt); // no e-mail yet
         store.save(store.load().copyWith({.userEmail = QStringLiteral("ann@acme.test")}));
-        QCOMPARE(loadCloudScope(store), (CloudScope{QStringLiteral("c-1"), QStringLiteral("acme")}));
+        QCOMPARE(company.scope(), (CloudScope{QStringLiteral("c-1"), QStringLiteral("acme")}));
     }
 };
 

@@ -88,6 +88,6 @@ public:
     std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
     std::shared_ptr<FakeSyncEngine> engine = std::make_shared<FakeSyncEngine>();
     std::shared_ptr<FakeConnectivityMonitor> connectivity = std::make_shared<FakeConnectivityMonitor>();
-    CurrentCompany company;
+    CurrentCompany& company = fx.company;
     std::unique_ptr<ProviderContainer> providers;
 };

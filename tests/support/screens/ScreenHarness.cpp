@@ -28,13 +28,12 @@ ScreenHarness::ScreenHarness(Options options)
 {
     fx->signIn();
     fx->seedAudit();
-    company.setSchema(QStringLiteral("acme"));
     photos = std::make_shared<PhotoUploadQueue>(fx->database);
     files = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = documentsFolder()});
     std::vector<ProviderOverride> overrides{
         localDbProvider.overrideWithValue(&fx->database),
         settingsStoreProvider.overrideWithValue(&fx->settings),
-        currentCompanyProvider.overrideWithValue(&company),
+        currentCompanyProvider.overrideWithValue(&fx->company),
         auditCloudClientProvider.overrideWithValue(std::shared_ptr<AuditCloudClient>(fx->cloud)),
         areaRepositoryProvider.overrideWithValue(fx->areas),
         projectRepositoryProvider.overrideWithValue(fx->projects),

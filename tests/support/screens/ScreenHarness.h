@@ -64,7 +64,6 @@ public:
     void leave(bool byEscape, QWidget* closeButton) const;
 
     std::unique_ptr<AuditFixture> fx;
-    CurrentCompany company;
     std::shared_ptr<FakeLiveSyncService> live;
     std::shared_ptr<FakeSyncEngine> engine;
     std::shared_ptr<PhotoUploadQueue> photos;

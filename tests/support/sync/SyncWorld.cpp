@@ -73,7 +73,7 @@ SyncWorld::SyncWorld(CloudSyncEngine::Options options, std::chrono::milliseconds
     local.signIn();
     // The fixture owns its queue; the engine only borrows it.
     engine = std::make_unique<CloudSyncEngine>(std::shared_ptr<SyncQueue>(&local.queue, [](SyncQueue*) {}),
-        &local.settings, cloud, network, std::move(options));
+        &local.settings, &local.company, cloud, network, std::move(options));
 }
 
 SyncWorld::~SyncWorld()

@@ -32,6 +32,7 @@ TemplateLibraryFixture::TemplateLibraryFixture()
     : database({dir.filePath(QStringLiteral("databases")), dir.filePath(QStringLiteral("legacy"))})
     , settings(std::make_unique<QSettings>(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat))
 {
+    company.follow(settings);
     m_started = standIn.start();
     companyId
         = standIn.addCompany(QStringLiteral("acme"), QStringLiteral("ACME"), QStringLiteral("Acme Lighting"));

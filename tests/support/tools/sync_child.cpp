@@ -23,6 +23,7 @@
 #include "core/database/DatabaseService.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/SyncQueue.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "support/BackendTestClient.h"
 
@@ -82,10 +83,12 @@ int main(int argc, char* argv[])
     const auto source = [client] { return client; };
     auto cloud
         = std::make_shared<SupabaseAuditCloudClient>(SupabaseAuditCloudClient::SilentRefresh{}, source);
-    auto photoPass = std::make_shared<PhotoSync>(photos, &settings, nullptr, source);
+    CurrentCompany company;
+    company.follow(settings);
+    auto photoPass = std::make_shared<PhotoSync>(photos, &settings, &company, nullptr, source);
     CloudSyncEngine::Options options;
     options.photoPass = [photoPass] { return photoPass->processQueue(); };
-    CloudSyncEngine engine(queue, &settings, cloud, nullptr, std::move(options));
+    CloudSyncEngine engine(queue, &settings, &company, cloud, nullptr, std::move(options));
 
     const int outcome = QCoro::waitFor(drain(engine, *queue));
     if (outcome == 0)
