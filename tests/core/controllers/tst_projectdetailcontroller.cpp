@@ -36,16 +36,11 @@ QStringList areaNames(const ProjectDetailState& state)
 
 } // namespace
 
-class TestProjectDetailController : public QObject
+class TestProjectDetailController : public QObject, AuditServiceMembers
 {
     Q_OBJECT
 
     std::unique_ptr<AuditServices> m_services;
-    // The services' parts under the names the tests use.
-    AuditFixture* m_fx = nullptr;
-    FakeLiveSyncService* m_live = nullptr;
-    FakePresenceService* m_presence = nullptr;
-    FakeSyncEngine* m_engine = nullptr;
     QStringList m_log;
 
     std::unique_ptr<ProjectDetailController> controller(
@@ -102,32 +97,12 @@ class TestProjectDetailController : public QObject
         m_live->onSyncAll = m_live->onEnter;
     }
 
-    // The audit's cloud row as the cloud holds it, and no local change waiting to be pushed.
-    void putAuditInTheCloud(const std::function<void(Project&)>& change = {})
-    {
-        Project cloud = *m_fx->database.projectById(QStringLiteral("audit-1"));
-        if (change)
-            change(cloud);
-        m_fx->cloud->tables[QStringLiteral("acme_projects")] = {cloud.toCloudRow(
-            cloud.deviceId.value_or(QString()), cloud.creatorName.value_or(QString()), cloud.creatorUserId)};
-        clearQueue();
-    }
-
-    void clearQueue()
-    {
-        for (const SyncQueueEntry& entry : m_fx->queue.pending())
-            m_fx->queue.remove(entry.id);
-    }
-
 private Q_SLOTS:
     void init()
     {
         m_log.clear();
         m_services = std::make_unique<AuditServices>(false, &m_log);
-        m_fx = m_services->fx.get();
-        m_live = m_services->live.get();
-        m_presence = m_services->presence.get();
-        m_engine = m_services->engine.get();
+        pointAt(*m_services);
     }
 
     void cleanup() { m_services.reset(); }

@@ -72,17 +72,11 @@ template <typename T> T* shown(QWidget* root, const QString& name = QString())
 
 } // namespace
 
-class TestProjectScreen : public QObject
+class TestProjectScreen : public QObject, AuditServiceMembers
 {
     Q_OBJECT
 
     std::unique_ptr<ScreenHarness> m_h;
-    // The harness's parts under the names the tests use.
-    AuditFixture* m_fx = nullptr;
-    FakeLiveSyncService* m_live = nullptr;
-    FakePresenceService* m_presence = nullptr;
-    FakeSyncEngine* m_engine = nullptr;
-    PhotoUploadQueue* m_photos = nullptr;
     QStringList m_log;
     ProviderContainer* m_providers = nullptr;
     QPointer<QWidget> m_window;
@@ -160,18 +154,6 @@ class TestProjectScreen : public QObject
         shareAudit(true, allowTeamEditing, live, creatorName);
     }
 
-    // The audit's cloud row as the cloud holds it, and no local change waiting to be pushed.
-    void putAuditInTheCloud(const std::function<void(Project&)>& change = {})
-    {
-        Project cloud = *m_fx->database.projectById(QStringLiteral("audit-1"));
-        if (change)
-            change(cloud);
-        m_fx->cloud->tables[QStringLiteral("acme_projects")] = {cloud.toCloudRow(
-            cloud.deviceId.value_or(QString()), cloud.creatorName.value_or(QString()), cloud.creatorUserId)};
-        for (const SyncQueueEntry& entry : m_fx->queue.pending())
-            m_fx->queue.remove(entry.id);
-    }
-
     QJsonObject cloudAuditRow() const
     {
         return m_fx->cloud->tables.value(QStringLiteral("acme_projects")).value(0);
@@ -211,11 +193,7 @@ private Q_SLOTS:
                 return std::vector<ProviderOverride>{
                     outsideServicesProvider.overrideWithValue(std::make_shared<OutsideServices>(offline))};
             }});
-        m_fx = m_h->fx.get();
-        m_live = m_h->live.get();
-        m_presence = m_h->presence.get();
-        m_engine = m_h->engine.get();
-        m_photos = m_h->photos.get();
+        pointAt(*m_h);
         m_providers = m_h->providers.get();
         m_window = m_h->window.get();
         m_navigator = m_h->navigator;

@@ -33,3 +33,12 @@ QString AuditServices::documentsFolder() const
 {
     return fx->dir.filePath(QStringLiteral("Documents"));
 }
+
+void AuditServiceMembers::pointAt(const AuditServices& services)
+{
+    m_fx = services.fx.get();
+    m_live = services.live.get();
+    m_presence = services.presence.get();
+    m_engine = services.engine.get();
+    m_photos = services.photos.get();
+}

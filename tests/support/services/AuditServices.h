@@ -32,3 +32,21 @@ struct AuditServices
 
     QString documentsFolder() const;
 };
+
+// For a test class whose tests name the services' parts as members of their own (m_fx, m_live, ...):
+// pointAt() aims those names at the services of the test now running.
+struct AuditServiceMembers
+{
+    AuditFixture* m_fx = nullptr;
+    FakeLiveSyncService* m_live = nullptr;
+    FakePresenceService* m_presence = nullptr;
+    FakeSyncEngine* m_engine = nullptr;
+    PhotoUploadQueue* m_photos = nullptr;
+
+    void pointAt(const AuditServices& services);
+    void putAuditInTheCloud(const std::function<void(Project&)>& change = {}) const
+    {
+        m_fx->putAuditInTheCloud(change);
+    }
+    void clearQueue() const { m_fx->clearQueue(); }
+};
