@@ -126,3 +126,19 @@ QStringList AuditFixture::syncEntries()
         list.append(entry.tableName + QLatin1Char(':') + entry.operation + QLatin1Char(':') + entry.recordId);
     return list;
 }
+
+void AuditFixture::putAuditInTheCloud(const std::function<void(Project&)>& change)
+{
+    Project row = *database.projectById(QStringLiteral("audit-1"));
+    if (change)
+        change(row);
+    cloud->tables[QStringLiteral("acme_projects")] = {row.toCloudRow(
+        row.deviceId.value_or(QString()), row.creatorName.value_or(QString()), row.creatorUserId)};
+    clearQueue();
+}
+
+void AuditFixture::clearQueue()
+{
+    for (const SyncQueueEntry& entry : queue.pending())
+        queue.remove(entry.id);
+}

@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include "core/database/DatabaseService.h"
@@ -34,6 +35,10 @@ public:
     void addPoles(const QString& areaId, int quantity);
     // The sync entries as "table:operation:record", oldest first.
     QStringList syncEntries();
+    // The seeded audit's cloud row as the cloud holds it (changed first, if asked), and no local change
+    // waiting to be pushed.
+    void putAuditInTheCloud(const std::function<void(Project&)>& change = {});
+    void clearQueue();
 
     QTemporaryDir dir;
     DatabaseService database;

@@ -27,6 +27,7 @@
 #include "model/Pole.h"
 #include "support/BackendStandIn.h"
 #include "support/photos/PhotoBackend.h"
+#include "support/services/AuditServices.h"
 #include "support/services/FakeConnectivityMonitor.h"
 
 namespace {
@@ -56,9 +57,11 @@ class TestPhotoUrls : public QObject
     Q_OBJECT
 
     std::unique_ptr<PhotoBackend> m_backend;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<DatabaseService> m_database;
-    std::shared_ptr<PhotoUploadQueue> m_queue;
+    std::unique_ptr<AuditServices> m_services;
+    // The services' folder, database and photo queue under the names the tests use.
+    QTemporaryDir* m_dir = nullptr;
+    DatabaseService* m_database = nullptr;
+    PhotoUploadQueue* m_queue = nullptr;
     std::shared_ptr<PhotoUrlCache> m_cache;
     std::shared_ptr<FakeConnectivityMonitor> m_connectivity;
     std::shared_ptr<PhotoUrlResolver> m_resolver;
@@ -71,26 +74,24 @@ private Q_SLOTS:
     {
         m_backend = std::make_unique<PhotoBackend>();
         QVERIFY(m_backend->start());
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_database = std::make_shared<DatabaseService>(DatabaseService::Options{
-            m_dir->filePath(QStringLiteral("db")), m_dir->filePath(QStringLiteral("old"))});
-        m_queue = std::make_shared<PhotoUploadQueue>(*m_database);
+        m_services = std::make_unique<AuditServices>(false);
+        m_dir = &m_services->fx->dir;
+        m_database = &m_services->fx->database;
+        m_queue = m_services->photos.get();
         m_now = QDateTime(QDate(2026, 12, 16), QTime(10, 0), Qt::UTC);
         m_cache = std::make_shared<PhotoUrlCache>(PhotoUrlCache::Options{[this] { return m_now; }});
         m_connectivity = std::make_shared<FakeConnectivityMonitor>();
         m_connectivity->delay = std::chrono::milliseconds(20);
         PhotoUrlResolver::Options options;
         options.clock = [this] { return m_now; };
-        m_resolver = std::make_shared<PhotoUrlResolver>(m_cache, m_queue, m_connectivity,
-            std::make_shared<PhotoFiles>(PhotoFiles::Options{m_dir->filePath(QStringLiteral("Documents"))}),
-            options);
+        m_resolver = std::make_shared<PhotoUrlResolver>(
+            m_cache, m_services->photos, m_connectivity, m_services->files, options);
     }
 
     void cleanup()
     {
         m_resolver.reset();
-        m_queue.reset();
-        m_database.reset();
+        m_services.reset();
         m_backend.reset();
     }
 

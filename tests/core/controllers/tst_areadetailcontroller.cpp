@@ -17,6 +17,7 @@
 #include "model/RowError.h"
 #include "support/AuditFixture.h"
 #include "support/model/ModelSamples.h"
+#include "support/services/AuditServices.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
 
@@ -72,17 +73,13 @@ QDateTime at(int minute)
 
 // The area screen's controller over a real database: loading local and team areas, the row actions
 // with their queue entries and pushes, templates, the area's own edits and live changes.
-class TestAreaDetailController : public QObject
+class TestAreaDetailController : public QObject, AuditServiceMembers
 {
     Q_OBJECT
 
-    std::unique_ptr<AuditFixture> m_fx;
-    std::shared_ptr<FakeLiveSyncService> m_live;
-    std::shared_ptr<FakeSyncEngine> m_engine;
-    std::shared_ptr<PhotoUploadQueue> m_photos;
+    std::unique_ptr<AuditServices> m_services;
     CurrentCompany m_company;
     std::shared_ptr<TemplateRepository> m_templates;
-    std::shared_ptr<PhotoFiles> m_files;
     std::shared_ptr<PoleFloodRepository> m_floods;
     std::chrono::milliseconds m_cloudWait{10000};
 
@@ -95,10 +92,10 @@ class TestAreaDetailController : public QObject
         deps.fixtures = std::shared_ptr<FixtureRepository>(&m_fx->fixtures, [](FixtureRepository*) {});
         deps.templates = m_templates;
         deps.settings = &m_fx->settings;
-        deps.liveSync = m_live;
-        deps.syncEngine = m_engine;
-        deps.photos = m_photos;
-        deps.files = m_files;
+        deps.liveSync = m_services->live;
+        deps.syncEngine = m_services->engine;
+        deps.photos = m_services->photos;
+        deps.files = m_services->files;
         deps.floods = m_floods;
         deps.cloudWait = m_cloudWait;
         return std::make_unique<AreaDetailController>(QStringLiteral("audit-1"), areaId, isCloud, deps);
@@ -132,12 +129,6 @@ class TestAreaDetailController : public QObject
         image.fill(Qt::gray);
         [&] { QVERIFY(image.save(source, "JPG")); }();
         return source;
-    }
-
-    void clearQueue()
-    {
-        for (const SyncQueueEntry& entry : m_fx->queue.pending())
-            m_fx->queue.remove(entry.id);
     }
 
     // More than a first read and a run of the rest: poles three to a creation time, so that the list's
@@ -189,25 +180,18 @@ class TestAreaDetailController : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_fx = std::make_unique<AuditFixture>();
-        m_fx->signIn();
-        m_fx->seedAudit();
-        m_live = std::make_shared<FakeLiveSyncService>();
-        m_engine = std::make_shared<FakeSyncEngine>();
-        m_photos = std::make_shared<PhotoUploadQueue>(m_fx->database);
+        m_services = std::make_unique<AuditServices>();
+        pointAt(*m_services);
         m_floods = std::make_shared<PoleFloodRepository>(m_fx->queue);
         m_company.setSchema(QStringLiteral("acme"));
         m_templates = std::make_shared<TemplateRepository>(m_fx->database, m_fx->cloud.get(), m_company);
-        m_files = std::make_shared<PhotoFiles>(
-            PhotoFiles::Options{.documentsFolder = m_fx->dir.filePath("Documents")});
     }
 
     void cleanup()
     {
         m_templates.reset();
         m_floods.reset();
-        m_photos.reset();
-        m_fx.reset();
+        m_services.reset();
     }
 
     void localAuditWithoutSessionReadsOnlyTheDatabase()

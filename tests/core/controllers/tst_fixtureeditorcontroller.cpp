@@ -20,6 +20,7 @@
 #include "core/services/ImageAnalysisService.h"
 #include "core/settings/CurrentCompany.h"
 #include "support/AuditFixture.h"
+#include "support/editors/EditorServices.h"
 #include "support/model/ModelSamples.h"
 #include "support/photos/PhotoSamples.h"
 #include "support/services/FakeLiveSyncService.h"
@@ -79,48 +80,15 @@ PartNumberResult serialOnly(const QString& serial)
     return r;
 }
 
-struct EditorFixture
+struct EditorFixture : EditorServices<ScriptedAnalysis>
 {
-    AuditFixture audit;
-    CurrentCompany company;
-    std::shared_ptr<FixtureRepository> fixtures = std::make_shared<FixtureRepository>(audit.queue);
-    std::shared_ptr<TemplateRepository> templates
-        = std::make_shared<TemplateRepository>(audit.database, audit.cloud.get(), company);
-    std::shared_ptr<PhotoUploadQueue> photos = std::make_shared<PhotoUploadQueue>(audit.database);
-    std::shared_ptr<FakeSyncEngine> sync = std::make_shared<FakeSyncEngine>();
-    std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
-    std::shared_ptr<ScriptedAnalysis> analysis = std::make_shared<ScriptedAnalysis>();
-    QTemporaryDir documents;
-    QTemporaryDir picks;
-    std::shared_ptr<PhotoFiles> files
-        = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = documents.path()});
-    Project project;
-    SettingsStore* settings = &audit.settings;
-    std::unique_ptr<SettingsStore> brokenSettings;
-
-    EditorFixture()
-    {
-        audit.signIn();
-        project = audit.seedAudit();
-    }
+    EditorFixture() { analysis = std::make_shared<ScriptedAnalysis>(); }
 
     std::unique_ptr<FixtureEditorController> open(
         const QString& areaId, const std::optional<QString>& fixtureId = std::nullopt, bool cloud = false)
     {
-        FixtureEditorController::Dependencies deps{.database = &audit.database,
-            .settings = settings,
-            .projects = audit.projects,
-            .areas = audit.areas,
-            .fixtures = fixtures,
-            .templates = templates,
-            .photos = photos,
-            .files = files,
-            .syncEngine = sync,
-            .liveSync = live,
-            .analysis = analysis,
-            .clock = [] { return kNow; }};
         auto editor = std::make_unique<FixtureEditorController>(
-            project.id, areaId, fixtureId, cloud, std::move(deps));
+            project.id, areaId, fixtureId, cloud, fixtureDependencies());
         editor->load();
         return editor;
     }
@@ -988,19 +956,7 @@ private Q_SLOTS:
             .projectId = team.id, .name = QStringLiteral("Back Hall"), .areaType = AreaType::interior};
         f.live->project.value = team;
         f.live->areaDetail.value = area;
-        FixtureEditorController::Dependencies deps{.database = &f.audit.database,
-            .settings = &f.audit.settings,
-            .projects = f.audit.projects,
-            .areas = f.audit.areas,
-            .fixtures = f.fixtures,
-            .templates = f.templates,
-            .photos = f.photos,
-            .files = f.files,
-            .syncEngine = f.sync,
-            .liveSync = f.live,
-            .analysis = f.analysis,
-            .clock = [] { return kNow; }};
-        FixtureEditorController editor(team.id, area.id, std::nullopt, true, deps);
+        FixtureEditorController editor(team.id, area.id, std::nullopt, true, f.fixtureDependencies());
         editor.load();
         QVERIFY(!editor.isReadOnly());
         editor.setText(Text::wattage, QStringLiteral("10"));

@@ -21,6 +21,7 @@
 #include "model/TemplateData.h"
 #include "support/AuditFixture.h"
 #include "support/chat/ChatStandIn.h"
+#include "support/editors/EditorServices.h"
 #include "support/model/ModelSamples.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -54,56 +55,14 @@ QString writeJpeg(const QString& folder, const QString& name)
     return path;
 }
 
-// The audit fixture with everything the editor writes through, and an editor over it.
-struct EditorFixture
+// The editor's services over the seeded audit, and an editor over them.
+struct EditorFixture : EditorServices<>
 {
-    AuditFixture audit;
-    CurrentCompany company;
-    std::shared_ptr<PoleRepository> poles = std::make_shared<PoleRepository>(audit.queue);
-    std::shared_ptr<PoleFloodRepository> floods = std::make_shared<PoleFloodRepository>(audit.queue);
-    std::shared_ptr<FixtureRepository> fixtures = std::make_shared<FixtureRepository>(audit.queue);
-    std::shared_ptr<TemplateRepository> templates
-        = std::make_shared<TemplateRepository>(audit.database, audit.cloud.get(), company);
-    std::shared_ptr<PhotoUploadQueue> photos = std::make_shared<PhotoUploadQueue>(audit.database);
-    std::shared_ptr<FakeSyncEngine> sync = std::make_shared<FakeSyncEngine>();
-    std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
-    // The Documents folder of the photo copies, and where picked files come from.
-    QTemporaryDir documents;
-    QTemporaryDir picks;
-    std::shared_ptr<PhotoFiles> files
-        = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = documents.path()});
-    std::shared_ptr<ImageAnalysisService> analysis{};
-    // The editors' clock; a test moves it on to tell records apart by their times.
-    QDateTime now = kNow;
-    Project project;
-    SettingsStore* settings = &audit.settings;
-    std::unique_ptr<SettingsStore> brokenSettings;
-
-    EditorFixture()
-    {
-        audit.signIn();
-        project = audit.seedAudit();
-    }
-
     std::unique_ptr<PoleEditorController> open(const std::optional<QString>& poleId = std::nullopt,
         bool cloud = false, std::optional<QString> areaId = std::nullopt)
     {
-        PoleEditorController::Dependencies deps{.database = &audit.database,
-            .settings = settings,
-            .projects = audit.projects,
-            .areas = audit.areas,
-            .poles = poles,
-            .floods = floods,
-            .fixtures = fixtures,
-            .templates = templates,
-            .photos = photos,
-            .files = files,
-            .analysis = analysis,
-            .syncEngine = sync,
-            .liveSync = live,
-            .clock = [this] { return now; }};
         auto editor = std::make_unique<PoleEditorController>(
-            project.id, areaId.value_or(audit.exteriorId), poleId, cloud, std::move(deps));
+            project.id, areaId.value_or(audit.exteriorId), poleId, cloud, poleDependencies());
         editor->load();
         return editor;
     }
@@ -1042,17 +1001,10 @@ private Q_SLOTS:
         Area area{.projectId = team.id, .name = QStringLiteral("Back Lot"), .areaType = AreaType::exterior};
         f.live->project.value = team;
         f.live->areaDetail.value = area;
-        PoleEditorController::Dependencies deps{.database = &f.audit.database,
-            .settings = &f.audit.settings,
-            .projects = f.audit.projects,
-            .areas = f.audit.areas,
-            .poles = f.poles,
-            .floods = f.floods,
-            .fixtures = f.fixtures,
-            .photos = f.photos,
-            .syncEngine = f.sync,
-            .liveSync = f.live,
-            .clock = [] { return kNow; }};
+        // Without the template library and the photo files: the save needs neither.
+        PoleEditorController::Dependencies deps = f.poleDependencies();
+        deps.templates = {};
+        deps.files = {};
         PoleEditorController editor(team.id, area.id, std::nullopt, true, deps);
         editor.load();
         QVERIFY(!editor.isReadOnly());

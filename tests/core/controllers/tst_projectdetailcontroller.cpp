@@ -15,6 +15,7 @@
 #include "core/settings/SettingsStore.h"
 #include "support/AuditFixture.h"
 #include "support/RowKeys.h"
+#include "support/services/AuditServices.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -37,15 +38,11 @@ QStringList areaNames(const ProjectDetailState& state)
 
 } // namespace
 
-class TestProjectDetailController : public QObject
+class TestProjectDetailController : public QObject, AuditServiceMembers
 {
     Q_OBJECT
 
-    std::unique_ptr<AuditFixture> m_fx;
-    std::shared_ptr<FakeLiveSyncService> m_live;
-    std::shared_ptr<FakePresenceService> m_presence;
-    std::shared_ptr<FakeSyncEngine> m_engine;
-    std::shared_ptr<PhotoUploadQueue> m_photos;
+    std::unique_ptr<AuditServices> m_services;
     QStringList m_log;
 
     std::unique_ptr<ProjectDetailController> controller(
@@ -56,10 +53,10 @@ class TestProjectDetailController : public QObject
         deps.areas = m_fx->areas;
         deps.projects = m_fx->projects;
         deps.settings = &m_fx->settings;
-        deps.liveSync = m_live;
-        deps.presence = m_presence;
-        deps.syncEngine = m_engine;
-        deps.photos = m_photos;
+        deps.liveSync = m_services->live;
+        deps.presence = m_services->presence;
+        deps.syncEngine = m_services->engine;
+        deps.photos = m_services->photos;
         deps.sessions = std::make_shared<LiveSessionService>([this] { return m_fx->company.scope(); },
             m_fx->projects, m_fx->database, LiveSessionService::ownerCheckOf(m_fx->settings));
         deps.cloudWait = std::chrono::milliseconds(100);
@@ -101,42 +98,15 @@ class TestProjectDetailController : public QObject
         m_live->onSyncAll = m_live->onEnter;
     }
 
-    // The audit's cloud row as the cloud holds it, and no local change waiting to be pushed.
-    void putAuditInTheCloud(const std::function<void(Project&)>& change = {})
-    {
-        Project cloud = *m_fx->database.projectById(QStringLiteral("audit-1"));
-        if (change)
-            change(cloud);
-        m_fx->cloud->tables[QStringLiteral("acme_projects")] = {cloud.toCloudRow(
-            cloud.deviceId.value_or(QString()), cloud.creatorName.value_or(QString()), cloud.creatorUserId)};
-        clearQueue();
-    }
-
-    void clearQueue()
-    {
-        for (const SyncQueueEntry& entry : m_fx->queue.pending())
-            m_fx->queue.remove(entry.id);
-    }
-
 private Q_SLOTS:
     void init()
     {
-        m_fx = std::make_unique<AuditFixture>();
-        m_fx->signIn();
-        m_live = std::make_shared<FakeLiveSyncService>();
-        m_presence = std::make_shared<FakePresenceService>();
-        m_engine = std::make_shared<FakeSyncEngine>();
-        m_photos = std::make_shared<PhotoUploadQueue>(m_fx->database);
         m_log.clear();
-        m_live->log = &m_log;
-        m_engine->log = &m_log;
+        m_services = std::make_unique<AuditServices>(false, &m_log);
+        pointAt(*m_services);
     }
 
-    void cleanup()
-    {
-        m_photos.reset();
-        m_fx.reset();
-    }
+    void cleanup() { m_services.reset(); }
 
     void localAuditComesFromTheDatabase()
     {
@@ -704,8 +674,9 @@ private Q_SLOTS:
     {
         ProviderContainer container({localDbProvider.overrideWithValue(&m_fx->database),
             settingsStoreProvider.overrideWithValue(&m_fx->settings),
-            liveSyncProvider.overrideWithValue(m_live), presenceServiceProvider.overrideWithValue(m_presence),
-            photoUploadQueueProvider.overrideWithValue(m_photos)});
+            liveSyncProvider.overrideWithValue(m_services->live),
+            presenceServiceProvider.overrideWithValue(m_services->presence),
+            photoUploadQueueProvider.overrideWithValue(m_services->photos)});
         std::shared_ptr<ProjectDetailController> first;
         auto sub = container.listen(projectDetailControllerProvider({false, QStringLiteral("audit-1")}),
             nullptr, [](const std::shared_ptr<ProjectDetailController>&) {});

@@ -33,13 +33,7 @@ class TestLiveSessionService : public QObject
     // The audit as the team sees it in the cloud, with nothing left to push.
     void putAuditInTheCloud(const std::function<void(Project&)>& change = {})
     {
-        Project cloud = *m_fx->database.projectById(kAudit);
-        if (change)
-            change(cloud);
-        m_fx->cloud->tables[kTable] = {cloud.toCloudRow(
-            cloud.deviceId.value_or(QString()), cloud.creatorName.value_or(QString()), cloud.creatorUserId)};
-        for (const SyncQueueEntry& entry : m_fx->queue.pending())
-            m_fx->queue.remove(entry.id);
+        m_fx->putAuditInTheCloud(change);
     }
     QJsonObject cloudRow() const { return m_fx->cloud->tables.value(kTable).value(0); }
     Project stored() const { return *m_fx->database.projectById(kAudit); }

@@ -1,9 +1,7 @@
-#include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QVBoxLayout>
 #include <QtTest>
 
 #include "cloud/backend/RealtimeChannel.h"
@@ -27,11 +25,11 @@
 #include "support/DatabaseWrites.h"
 #include "support/LiveDevice.h"
 #include "support/VisibleTexts.h"
+#include "support/screens/ScreenHarness.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
-#include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/PlainLabel.h"
 
 namespace {
@@ -44,15 +42,8 @@ public:
         : m_window(std::make_unique<QWidget>())
     {
         m_window->resize(1000, 760);
-        m_navigator = new Navigator(&device.providers(),
-            {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
-                {AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}},
-            NavigatorOptions{0, 0}, m_window.get());
-        auto* layout = new QVBoxLayout(m_window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_navigator);
-        m_navigator->push(AppRoutes::home);
-        m_window->show();
+        m_navigator = ScreenHarness::showNavigator(*m_window, &device.providers(),
+            {{AppRoutes::area, RouteTransition::Fade, &AreaDetailScreen::build}});
     }
 
     AreaDetailScreen* open(const QString& projectId, const QString& areaId, bool isCloud)
@@ -67,15 +58,7 @@ public:
         return screen;
     }
 
-    bool savePicture(const QString& name)
-    {
-        if (auto* fade = m_window->findChild<FadeInOnMount*>(); fade && !fade->isRevealed()) {
-            QSignalSpy faded(fade, &FadeInOnMount::fadeFinished);
-            faded.wait(5000);
-        }
-        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
-        return m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
-    }
+    bool savePicture(const QString& name) { return ScreenHarness::savePicture(*m_window, name); }
 
 private:
     std::unique_ptr<QWidget> m_window;

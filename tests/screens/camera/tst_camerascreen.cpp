@@ -22,6 +22,7 @@
 #include "screens/camera/CameraController.h"
 #include "screens/camera/CameraScreen.h"
 #include "screens/camera/ShutterButton.h"
+#include "support/screens/ScreenHarness.h"
 #include "ui/areaform/AreaFormSheet.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/photos/CameraBackend.h"
@@ -163,18 +164,12 @@ class TestCameraScreen : public QObject
         m_providers = std::make_unique<ProviderContainer>(std::move(overrides));
         m_window = std::make_unique<QWidget>();
         m_window->resize(900, 700);
-        m_navigator = new Navigator(m_providers.get(),
-            {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
-                {AppRoutes::camera, RouteTransition::FadeSlide,
-                    [](const ScreenContext& c) -> QWidget* { return new CameraScreen(c); }},
+        m_navigator = ScreenHarness::showNavigator(*m_window, m_providers.get(),
+            {{AppRoutes::camera, RouteTransition::FadeSlide,
+                 [](const ScreenContext& c) -> QWidget* { return new CameraScreen(c); }},
                 {QStringLiteral("/editor"), RouteTransition::Fade,
                     [](const ScreenContext&) { return new QWidget; }}},
-            transitions, m_window.get());
-        auto* layout = new QVBoxLayout(m_window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_navigator);
-        m_navigator->push(AppRoutes::home);
-        m_window->show();
+            transitions);
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }

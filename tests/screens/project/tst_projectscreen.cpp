@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,6 +32,7 @@
 #include "support/AuditFixture.h"
 #include "support/FocusWalk.h"
 #include "support/VisibleTexts.h"
+#include "support/screens/ScreenHarness.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -70,18 +72,14 @@ template <typename T> T* shown(QWidget* root, const QString& name = QString())
 
 } // namespace
 
-class TestProjectScreen : public QObject
+class TestProjectScreen : public QObject, AuditServiceMembers
 {
     Q_OBJECT
 
-    std::unique_ptr<AuditFixture> m_fx;
-    std::shared_ptr<FakeLiveSyncService> m_live;
-    std::shared_ptr<FakePresenceService> m_presence;
-    std::shared_ptr<FakeSyncEngine> m_engine;
-    std::shared_ptr<PhotoUploadQueue> m_photos;
+    std::unique_ptr<ScreenHarness> m_h;
     QStringList m_log;
-    std::unique_ptr<ProviderContainer> m_providers;
-    std::unique_ptr<QWidget> m_window;
+    ProviderContainer* m_providers = nullptr;
+    QPointer<QWidget> m_window;
     Navigator* m_navigator = nullptr;
     QList<QWidget*> m_answered;
 
@@ -156,18 +154,6 @@ class TestProjectScreen : public QObject
         shareAudit(true, allowTeamEditing, live, creatorName);
     }
 
-    // The audit's cloud row as the cloud holds it, and no local change waiting to be pushed.
-    void putAuditInTheCloud(const std::function<void(Project&)>& change = {})
-    {
-        Project cloud = *m_fx->database.projectById(QStringLiteral("audit-1"));
-        if (change)
-            change(cloud);
-        m_fx->cloud->tables[QStringLiteral("acme_projects")] = {cloud.toCloudRow(
-            cloud.deviceId.value_or(QString()), cloud.creatorName.value_or(QString()), cloud.creatorUserId)};
-        for (const SyncQueueEntry& entry : m_fx->queue.pending())
-            m_fx->queue.remove(entry.id);
-    }
-
     QJsonObject cloudAuditRow() const
     {
         return m_fx->cloud->tables.value(QStringLiteral("acme_projects")).value(0);
@@ -192,54 +178,29 @@ private Q_SLOTS:
 
     void init()
     {
-        m_fx = std::make_unique<AuditFixture>();
-        m_fx->signIn();
-        m_live = std::make_shared<FakeLiveSyncService>();
-        m_presence = std::make_shared<FakePresenceService>();
-        m_engine = std::make_shared<FakeSyncEngine>();
         m_log.clear();
-        m_live->log = &m_log;
-        m_engine->log = &m_log;
-        m_photos = std::make_shared<PhotoUploadQueue>(m_fx->database);
         OutsideServiceSettings offline;
         offline.places.apiKey.clear();
         offline.chatCompletions.apiKey.clear();
-        m_providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            localDbProvider.overrideWithValue(&m_fx->database),
-            settingsStoreProvider.overrideWithValue(&m_fx->settings),
-            areaRepositoryProvider.overrideWithValue(m_fx->areas),
-            projectRepositoryProvider.overrideWithValue(m_fx->projects),
-            liveSyncProvider.overrideWithValue(m_live),
-            presenceServiceProvider.overrideWithValue(m_presence),
-            syncEngineProvider.overrideWithValue(m_engine),
-            photoUploadQueueProvider.overrideWithValue(m_photos),
-            outsideServicesProvider.overrideWithValue(std::make_shared<OutsideServices>(offline)),
-        });
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(1100, 820);
-        m_navigator = new Navigator(m_providers.get(),
-            {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
-                {AppRoutes::project, RouteTransition::Fade, &ProjectScreen::build},
+        m_h = std::make_unique<ScreenHarness>(ScreenHarness::Options{.window = {1100, 820},
+            .seedAudit = false,
+            .log = &m_log,
+            .routes = {{AppRoutes::project, RouteTransition::Fade, &ProjectScreen::build},
                 {AppRoutes::templates, RouteTransition::Fade,
                     [](const ScreenContext&) { return new QWidget; }},
                 {AppRoutes::area, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }}},
-            NavigatorOptions{0, 0}, m_window.get());
-        auto* layout = new QVBoxLayout(m_window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_navigator);
-        m_navigator->push(AppRoutes::home);
-        m_window->show();
+            .moreProviders = [offline](const ScreenHarness&) {
+                return std::vector<ProviderOverride>{
+                    outsideServicesProvider.overrideWithValue(std::make_shared<OutsideServices>(offline))};
+            }});
+        pointAt(*m_h);
+        m_providers = m_h->providers.get();
+        m_window = m_h->window.get();
+        m_navigator = m_h->navigator;
         m_answered.clear();
     }
 
-    void cleanup()
-    {
-        setModalResponder({});
-        m_window.reset();
-        m_providers.reset();
-        m_photos.reset();
-        m_fx.reset();
-    }
+    void cleanup() { m_h.reset(); }
 
     void rendersTheAuditWithItsAreas()
     {

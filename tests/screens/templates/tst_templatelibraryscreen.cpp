@@ -19,6 +19,7 @@
 #include "support/FocusWalk.h"
 #include "support/VisibleTexts.h"
 #include "support/model/ModelSamples.h"
+#include "support/screens/ScreenHarness.h"
 #include "support/templates/TemplateLibraryFixture.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
@@ -163,15 +164,8 @@ private Q_SLOTS:
         });
         m_window = std::make_unique<QWidget>();
         m_window->resize(900, 1000);
-        m_navigator = new Navigator(m_providers.get(),
-            {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
-                {AppRoutes::templates, RouteTransition::Fade, &TemplateLibraryScreen::build}},
-            NavigatorOptions{0, 0}, m_window.get());
-        auto* layout = new QVBoxLayout(m_window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_navigator);
-        m_navigator->push(AppRoutes::home);
-        m_window->show();
+        m_navigator = ScreenHarness::showNavigator(*m_window, m_providers.get(),
+            {{AppRoutes::templates, RouteTransition::Fade, &TemplateLibraryScreen::build}});
         m_answered.clear();
     }
 

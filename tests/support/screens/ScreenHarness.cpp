@@ -12,6 +12,7 @@
 #include "core/services/CoreProviders.h"
 #include "core/services/ServiceProviders.h"
 #include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"
 #include "support/services/GatedImageAnalysis.h"
 #include "ui/overlays/Overlays.h"
@@ -21,15 +22,9 @@
 #include "ui/widgets/FadeInOnMount.h"
 
 ScreenHarness::ScreenHarness(Options options)
-    : fx(std::make_unique<AuditFixture>())
-    , live(std::make_shared<FakeLiveSyncService>())
-    , engine(std::make_shared<FakeSyncEngine>())
+    : AuditServices(options.seedAudit, options.log)
     , analysis(std::make_shared<GatedImageAnalysis>())
 {
-    fx->signIn();
-    fx->seedAudit();
-    photos = std::make_shared<PhotoUploadQueue>(fx->database);
-    files = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = documentsFolder()});
     std::vector<ProviderOverride> overrides{
         localDbProvider.overrideWithValue(&fx->database),
         settingsStoreProvider.overrideWithValue(&fx->settings),
@@ -38,6 +33,7 @@ ScreenHarness::ScreenHarness(Options options)
         areaRepositoryProvider.overrideWithValue(fx->areas),
         projectRepositoryProvider.overrideWithValue(fx->projects),
         liveSyncProvider.overrideWithValue(live),
+        presenceServiceProvider.overrideWithValue(std::static_pointer_cast<PresenceService>(presence)),
         syncEngineProvider.overrideWithValue(engine),
         photoUploadQueueProvider.overrideWithValue(photos),
         photoFilesProvider.overrideWithValue(files),
@@ -86,11 +82,6 @@ RouteDefinition ScreenHarness::stubRoute(const QString& pattern)
             }};
 }
 
-QString ScreenHarness::documentsFolder() const
-{
-    return fx->dir.filePath(QStringLiteral("Documents"));
-}
-
 void ScreenHarness::addLeaveRows()
 {
     QTest::addColumn<bool>("byEscape");
@@ -110,12 +101,17 @@ void ScreenHarness::leave(bool byEscape, QWidget* closeButton) const
 
 bool ScreenHarness::savePicture(const QString& name) const
 {
-    if (auto* fade = window->findChild<FadeInOnMount*>(); fade && !fade->isRevealed()) {
+    return savePicture(*window, name);
+}
+
+bool ScreenHarness::savePicture(QWidget& window, const QString& name)
+{
+    if (auto* fade = window.findChild<FadeInOnMount*>(); fade && !fade->isRevealed()) {
         QSignalSpy faded(fade, &FadeInOnMount::fadeFinished);
         faded.wait(5000);
     }
     QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
-    return window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
+    return window.grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
 }
 
 QString ScreenHarness::suggestionPanelFault(QWidget* list, const QString& pictureName)

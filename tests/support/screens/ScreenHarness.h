@@ -11,27 +11,25 @@
 
 #include "core/providers/ProviderContainer.h"
 #include "core/settings/CurrentCompany.h"
-#include "support/AuditFixture.h"
+#include "support/services/AuditServices.h"
 #include "ui/router/Navigator.h"
 #include "ui/router/RouteDefinition.h"
 
-class FakeLiveSyncService;
-class FakeSyncEngine;
 class GatedImageAnalysis;
-class PhotoFiles;
-class PhotoUploadQueue;
 class QWidget;
 
-// A screen test's world: the seeded audit of AuditFixture (signed in as Dana), its real database and
-// repositories behind the providers, a fake live sync and sync engine, the photo upload queue, the photo
-// folders under a Documents folder of the audit's temporary folder, image analysis that answers when told
-// to, and a window whose navigator starts at a blank home page and knows the routes given.
-class ScreenHarness
+// A screen test's world: the audit's services (AuditServices) behind the providers, image analysis that
+// answers when told to, and a window whose navigator starts at a blank home page and knows the routes given.
+class ScreenHarness : public AuditServices
 {
 public:
     struct Options
     {
         QSize window{1100, 900};
+        // Whether the audit is seeded before the screen opens; a test that seeds its own says no.
+        bool seedAudit = true;
+        // Where live sync and the sync engine write down what they were asked, in order.
+        QStringList* log = nullptr;
         QList<RouteDefinition> routes{};
         // Page transitions take no time unless a test needs what happens during one.
         NavigatorOptions transitions{0, 0};
@@ -51,23 +49,18 @@ public:
 
     // Saves a picture of the window under the test output folder once its fade-in is over.
     bool savePicture(const QString& name) const;
+    static bool savePicture(QWidget& window, const QString& name);
     // Whether an open list of name suggestions is the editors' dark panel with rounded corners, at most 400
     // by 200 px; saves its picture under the name given. Says what differs when it is not.
     static QString suggestionPanelFault(QWidget* list, const QString& pictureName);
     // A JPEG the auditor could pick: a plain colour with the name written on it.
     QString pickablePhoto(const QString& name, QColor color) const;
-    QString documentsFolder() const;
     // The rows "Escape" and "close button" of a bool column "byEscape": the ways to leave a page unsaved.
     static void addLeaveRows();
     // Leaves the top page by Escape, sent where a person's key goes (the focused widget, else the
     // window), or by a click on its close button.
     void leave(bool byEscape, QWidget* closeButton) const;
 
-    std::unique_ptr<AuditFixture> fx;
-    std::shared_ptr<FakeLiveSyncService> live;
-    std::shared_ptr<FakeSyncEngine> engine;
-    std::shared_ptr<PhotoUploadQueue> photos;
-    std::shared_ptr<PhotoFiles> files;
     std::shared_ptr<GatedImageAnalysis> analysis;
     std::unique_ptr<ProviderContainer> providers;
     std::unique_ptr<QWidget> window;

@@ -7,6 +7,7 @@
 
 #include "core/settings/ConnectionSaves.h"
 #include "screens/settings/SettingsScreen.h"
+#include "support/screens/ScreenHarness.h"
 #include "ui/overlays/SnackBarHost.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
@@ -15,15 +16,8 @@ SettingsFixture::SettingsFixture(QSize windowSize)
 {
     window = std::make_unique<QWidget>();
     window->resize(windowSize);
-    navigator = new Navigator(rig.providers.get(),
-        {{AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }},
-            {AppRoutes::settings, RouteTransition::FadeSlide, &SettingsScreen::build}},
-        NavigatorOptions{0, 0}, window.get());
-    auto* layout = new QVBoxLayout(window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(navigator);
-    navigator->push(AppRoutes::home);
-    window->show();
+    navigator = ScreenHarness::showNavigator(*window, rig.providers.get(),
+        {{AppRoutes::settings, RouteTransition::FadeSlide, &SettingsScreen::build}});
     for (const char* scheme : {"http", "https"}) {
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "openUrl");
     }

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "core/controllers/FixtureEditorController.h"
+#include "core/controllers/PoleEditorController.h"
+#include "core/photos/PhotoFiles.h"
+#include "core/repositories/FixtureRepository.h"
+#include "core/repositories/PhotoUploadQueue.h"
+#include "core/repositories/PoleFloodRepository.h"
+#include "core/repositories/PoleRepository.h"
+#include "core/repositories/TemplateRepository.h"
+#include "core/services/ImageAnalysisService.h"
+#include "core/settings/CurrentCompany.h"
+#include "support/AuditFixture.h"
+#include "support/services/FakeLiveSyncService.h"
+#include "support/services/FakeSyncEngine.h"
+
+// Everything the pole and fixture editors write through, over the seeded audit of AuditFixture (signed in
+// as Dana): the repositories, the photo queue and a Documents folder of their own, a fake sync engine and
+// live sync, and the image analysis of the test's kind (none until the test gives one).
+template <typename Analysis = ImageAnalysisService> struct EditorServices
+{
+    AuditFixture audit;
+    CurrentCompany company;
+    std::shared_ptr<PoleRepository> poles = std::make_shared<PoleRepository>(audit.queue);
+    std::shared_ptr<PoleFloodRepository> floods = std::make_shared<PoleFloodRepository>(audit.queue);
+    std::shared_ptr<FixtureRepository> fixtures = std::make_shared<FixtureRepository>(audit.queue);
+    std::shared_ptr<TemplateRepository> templates
+        = std::make_shared<TemplateRepository>(audit.database, audit.cloud.get(), company);
+    std::shared_ptr<PhotoUploadQueue> photos = std::make_shared<PhotoUploadQueue>(audit.database);
+    std::shared_ptr<FakeSyncEngine> sync = std::make_shared<FakeSyncEngine>();
+    std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
+    // The Documents folder of the photo copies, and where picked files come from.
+    QTemporaryDir documents;
+    QTemporaryDir picks;
+    std::shared_ptr<PhotoFiles> files
+        = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = documents.path()});
+    std::shared_ptr<Analysis> analysis{};
+    // The editors' clock; a test moves it on to tell records apart by their times.
+    QDateTime now{QDate(2026, 12, 16), QTime(10, 0)};
+    Project project;
+    // The settings the editors read; a test points it at a store that fails.
+    SettingsStore* settings = &audit.settings;
+    std::unique_ptr<SettingsStore> brokenSettings;
+
+    EditorServices()
+    {
+        audit.signIn();
+        project = audit.seedAudit();
+    }
+
+    PoleEditorController::Dependencies poleDependencies()
+    {
+        auto deps = dependencies<PoleEditorController::Dependencies>();
+        deps.poles = poles;
+        deps.floods = floods;
+        return deps;
+    }
+
+    FixtureEditorController::Dependencies fixtureDependencies()
+    {
+        return dependencies<FixtureEditorController::Dependencies>();
+    }
+
+private:
+    // What both editors take.
+    template <typename Dependencies> Dependencies dependencies()
+    {
+        Dependencies deps;
+        deps.database = &audit.database;
+        deps.settings = settings;
+        deps.projects = audit.projects;
+        deps.areas = audit.areas;
+        deps.fixtures = fixtures;
+        deps.templates = templates;
+        deps.photos = photos;
+        deps.files = files;
+        deps.analysis = analysis;
+        deps.syncEngine = sync;
+        deps.liveSync = live;
+        deps.clock = [this] { return now; };
+        return deps;
+    }
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+
+#include "support/AuditFixture.h"
+
+class FakeLiveSyncService;
+class FakePresenceService;
+class FakeSyncEngine;
+class PhotoFiles;
+class PhotoUploadQueue;
+
+// The services an audit's controllers and screens stand on, without a window: AuditFixture's database
+// and repositories signed in as Dana (its audit seeded unless asked not to), fakes of live sync, presence
+// and the sync engine (writing down what they were asked in the log given, if any), the photo upload
+// queue, and the photo files under a Documents folder of the fixture's temporary folder.
+struct AuditServices
+{
+    explicit AuditServices(bool seedAudit = true, QStringList* log = nullptr);
+    ~AuditServices();
+    AuditServices(const AuditServices&) = delete;
+    AuditServices& operator=(const AuditServices&) = delete;
+
+    std::unique_ptr<AuditFixture> fx;
+    std::shared_ptr<FakeLiveSyncService> live;
+    std::shared_ptr<FakePresenceService> presence;
+    std::shared_ptr<FakeSyncEngine> engine;
+    std::shared_ptr<PhotoUploadQueue> photos;
+    std::shared_ptr<PhotoFiles> files;
+
+    QString documentsFolder() const;
+};
+
+// For a test class whose tests name the services' parts as members of their own (m_fx, m_live, ...):
+// pointAt() aims those names at the services of the test now running.
+struct AuditServiceMembers
+{
+    AuditFixture* m_fx = nullptr;
+    FakeLiveSyncService* m_live = nullptr;
+    FakePresenceService* m_presence = nullptr;
+    FakeSyncEngine* m_engine = nullptr;
+    PhotoUploadQueue* m_photos = nullptr;
+
+    void pointAt(const AuditServices& services);
+    void putAuditInTheCloud(const std::function<void(Project&)>& change = {}) const
+    {
+        m_fx->putAuditInTheCloud(change);
+    }
+    void clearQueue() const { m_fx->clearQueue(); }
+};
