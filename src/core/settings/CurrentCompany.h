@@ -13,8 +13,8 @@ class SettingsStore;
 
 // The signed-in company: one object per application, made by the container and handed to whatever
 // reads it. It follows the saved settings, so a sign-in, a switch to another company, demo mode and a
-// sign-out reach every reader from here; nothing keeps a copy of its own. The cloud table prefix, the
-// sync engine, presence, the owner checks and the photo paths read it.
+// sign-out reach every reader from here; nothing keeps a copy of its own. The template tables, the
+// sync engine and the photo pass, live sessions and the photo tiles read it.
 class CurrentCompany : public QObject
 {
     Q_OBJECT
