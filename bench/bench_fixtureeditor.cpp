@@ -49,7 +49,7 @@ public:
         for (int i = 0; i < 60; ++i) {
             audit.fixtures.insertFixture(recessedCan(audit.interiorId, QStringLiteral("Suite %1").arg(i)));
         }
-        TemplateRepository templates(audit.database, audit.cloud.get(), company);
+        TemplateRepository templates(audit.database, audit.cloud.get(), audit.company);
         for (int i = 0; i < 10; ++i) {
             const Fixture t = recessedCan(audit.interiorId, QStringLiteral("Template %1").arg(i));
             templates.insertLocalFixtureTemplate(QStringLiteral("audit-1"),
