@@ -26,6 +26,7 @@
 #include "screens/pole/AssignedFixtureCard.h"
 #include "screens/pole/CaptionedBox.h"
 #include "screens/pole/PoleBaseSection.h"
+#include "screens/pole/PoleBuildSection.h"
 #include "screens/pole/PoleConditionSection.h"
 #include "screens/pole/PoleFloodRow.h"
 #include "screens/pole/PoleFormFields.h"
@@ -35,7 +36,6 @@
 #include "screens/pole/PoleNotesSection.h"
 #include "screens/pole/PolePhotocellsSection.h"
 #include "screens/pole/PolePhotosSection.h"
-#include "screens/pole/PoleSpecsSection.h"
 #include "ui/editor/EditorDependencies.h"
 #include "ui/editor/EditorToggleTile.h"
 #include "ui/editor/InvalidFieldReveal.h"
@@ -228,7 +228,7 @@ QWidget* PoleEditorScreen::buildForm()
 
     const PoleEditorController& c = *m_controller;
     addFormSection(column, new PoleLocationSection(c, body));
-    addFormSection(column, new PoleSpecsSection(c, body));
+    addFormSection(column, new PoleBuildSection(c, body));
     addFormSection(column, new PoleMountingSection(c, body));
     auto* heads = new PoleHeadsSection(c, body);
     addFormSection(column, heads);

@@ -3,10 +3,10 @@
 #include "screens/pole/PoleFormSection.h"
 
 // "Pole Specs": material, colour, shape and its measures, heights, taper and bolt circle.
-class PoleSpecsSection : public PoleFormSection
+class PoleBuildSection : public PoleFormSection
 {
     Q_OBJECT
 
 public:
-    PoleSpecsSection(const PoleEditorController& controller, QWidget* parent);
+    PoleBuildSection(const PoleEditorController& controller, QWidget* parent);
 };

@@ -1,10 +1,10 @@
-#include "screens/pole/PoleSpecsSection.h"
+#include "screens/pole/PoleBuildSection.h"
 
 #include <QHBoxLayout>
 
 using Filter = PoleFormFields::Filter;
 
-PoleSpecsSection::PoleSpecsSection(const PoleEditorController& controller, QWidget* parent)
+PoleBuildSection::PoleBuildSection(const PoleEditorController& controller, QWidget* parent)
     : PoleFormSection(controller, QStringLiteral("Pole Specs"), QStringLiteral("pole_section_specs"), parent)
 {
     const auto f = [this]() -> const Pole& { return form(); };
