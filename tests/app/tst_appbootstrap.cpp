@@ -1,7 +1,6 @@
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -17,6 +16,7 @@
 #include "core/services/SyncEngine.h"
 #include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
+#include "support/services/AuditServices.h"
 #include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"
 
@@ -129,62 +129,41 @@ public:
 
 const QDateTime kNow = QDateTime(QDate(2026, 12, 16), QTime(3, 0), Qt::UTC);
 
-AppSettings companySettings(const QString& deviceId)
-{
-    AppSettings s;
-    s.companyCode = QStringLiteral("ACME");
-    s.companyId = QStringLiteral("c-1");
-    s.companySchema = QStringLiteral("acme");
-    s.companyName = QStringLiteral("Acme Lighting");
-    s.userName = QStringLiteral("Dana");
-    s.userEmail = QStringLiteral("dana@acme.test");
-    s.deviceId = deviceId;
-    s.isConnected = true;
-    s.companyUserId = QStringLiteral("u-1");
-    return s;
-}
-
 } // namespace
 
-class TestAppBootstrap : public QObject
+class TestAppBootstrap : public QObject, AuditServiceMembers
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<SettingsStore> m_store;
-    std::unique_ptr<CurrentCompany> m_company;
+    std::unique_ptr<AuditServices> m_services;
     Journal m_journal;
     std::shared_ptr<FakeGateway> m_gateway;
     std::shared_ptr<FakeAuth> m_auth;
     std::shared_ptr<FakeDevices> m_devices;
-    std::shared_ptr<FakePresenceService> m_presence;
     std::shared_ptr<FakeValidation> m_validation;
-    std::shared_ptr<FakeSyncEngine> m_engine;
     QStringList m_configLocations;
 
     void writeConfig(const QByteArray& text)
     {
-        QFile file(m_dir->filePath(QStringLiteral("app_config.json")));
+        QFile file(m_fx->dir.filePath(QStringLiteral("app_config.json")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
 
     std::unique_ptr<ProviderContainer> container()
     {
-        std::vector<ProviderOverride> overrides{
-            settingsStoreProvider.overrideWithValue(m_store.get()),
-            currentCompanyProvider.overrideWithValue(m_company.get()),
-            appConfigLocationsProvider.overrideWithValue(m_configLocations),
-            backendGatewayProvider.overrideWithValue(m_gateway),
-            authServiceProvider.overrideWithValue(m_auth),
-            deviceSessionServiceProvider.overrideWithValue(m_devices),
-            presenceServiceProvider.overrideWithValue(m_presence),
-            companyValidationControllerProvider.overrideWithValue(m_validation),
-            syncEngineProvider.overrideWithValue(m_engine),
-            appBootstrapControllerProvider.overrideWith([](Ref& ref) {
-                return std::make_shared<AppBootstrapController>(ref.container(), [] { return kNow; });
-            }),
-        };
+        std::vector<ProviderOverride> overrides = m_services->providerOverrides();
+        overrides.insert(overrides.end(),
+            {
+                appConfigLocationsProvider.overrideWithValue(m_configLocations),
+                backendGatewayProvider.overrideWithValue(m_gateway),
+                authServiceProvider.overrideWithValue(m_auth),
+                deviceSessionServiceProvider.overrideWithValue(m_devices),
+                companyValidationControllerProvider.overrideWithValue(m_validation),
+                appBootstrapControllerProvider.overrideWith([](Ref& ref) {
+                    return std::make_shared<AppBootstrapController>(ref.container(), [] { return kNow; });
+                }),
+            });
         return std::make_unique<ProviderContainer>(std::move(overrides));
     }
 
@@ -208,27 +187,23 @@ class TestAppBootstrap : public QObject
         return {ready, c->read(appBootstrapStateProvider)};
     }
 
-    void connectCompany() { m_store->save(companySettings(m_store->deviceId())); }
+    // Signed in as Dana (company-1, cu-1) on this device.
+    void connectCompany() { m_fx->signIn(); }
 
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_store = std::make_unique<SettingsStore>(
-            std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat));
+        m_services = std::make_unique<AuditServices>(AuditServices::Start::signedOut);
+        pointAt(*m_services);
         m_journal = std::make_shared<QStringList>();
         m_gateway = std::make_shared<FakeGateway>(m_journal);
         m_auth = std::make_shared<FakeAuth>(m_journal);
         m_devices = std::make_shared<FakeDevices>(m_journal);
-        m_presence = std::make_shared<FakePresenceService>();
         m_presence->onStart = [journal = m_journal] { *journal << QStringLiteral("presence"); };
         m_validation = std::make_shared<FakeValidation>(m_journal);
-        m_engine = std::make_shared<FakeSyncEngine>();
         m_engine->onStart = [journal = m_journal] { *journal << QStringLiteral("syncStart"); };
-        m_configLocations = {m_dir->filePath(QStringLiteral("app_config.json"))};
+        m_configLocations = {m_fx->dir.filePath(QStringLiteral("app_config.json"))};
         writeConfig("{\"supabaseUrl\":\"http://127.0.0.1:1\",\"supabaseAnonKey\":\"anon\"}");
-        m_company = std::make_unique<CurrentCompany>();
-        m_company->follow(*m_store);
         setDemoCompanyPrefix(QStringLiteral("demo-"));
     }
     void cleanup() { setDemoCompanyPrefix(std::nullopt); }
@@ -239,14 +214,15 @@ private Q_SLOTS:
         QCOMPARE(ready, std::optional<bool>(true));
         QCOMPARE(state, AppBootstrapState::ready);
         QCOMPARE(*m_journal, QStringList({"init http://127.0.0.1:1", "syncStart"}));
-        QCOMPARE(m_company->schema(), std::nullopt);
+        QCOMPARE(m_fx->company.schema(), std::nullopt);
     }
 
     void theDemoCompanyIsTreatedAsNoCompany()
     {
-        AppSettings demo = companySettings(m_store->deviceId());
+        connectCompany();
+        AppSettings demo = m_fx->settings.load();
         demo.companyId = QStringLiteral("demo-42");
-        m_store->save(demo);
+        m_fx->settings.save(demo);
         const auto [ready, state] = runBootstrap();
         QCOMPARE(ready, std::optional<bool>(true));
         QCOMPARE(*m_journal, QStringList({"init http://127.0.0.1:1", "syncStart"}));
@@ -258,13 +234,13 @@ private Q_SLOTS:
         m_gateway->session = BackendSessionInfo{kNow.addSecs(40)};
         const auto [ready, state] = runBootstrap();
         QCOMPARE(ready, std::optional<bool>(true));
-        const QString device = m_store->deviceId();
+        const QString device = m_fx->settings.deviceId();
         QCOMPARE(*m_journal,
             QStringList({"init http://127.0.0.1:1",
-                "register u-1 " + device + " " + DeviceSessionService::platformName(), "countOtherDevices",
+                "register cu-1 " + device + " " + DeviceSessionService::platformName(), "countOtherDevices",
                 "readStoredSession", "presence", "validation", "syncStart"}));
-        QCOMPARE(m_company->schema(), std::optional<QString>(QStringLiteral("acme")));
-        QCOMPARE(m_company->companyId(), std::optional<QString>(QStringLiteral("c-1")));
+        QCOMPARE(m_fx->company.schema(), std::optional<QString>(QStringLiteral("acme")));
+        QCOMPARE(m_fx->company.companyId(), std::optional<QString>(QStringLiteral("company-1")));
     }
 
     void backendSession_data()
@@ -338,7 +314,7 @@ private Q_SLOTS:
         session.fullName = fullName;
         m_auth->stored = session;
         runBootstrap();
-        QCOMPARE(m_store->load().userName, std::optional<QString>(userName));
+        QCOMPARE(m_fx->settings.load().userName, std::optional<QString>(userName));
     }
 
     void aFailedCompanyStepStillStartsTheSyncEngine_data()
@@ -387,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(m_journal->contains(QStringLiteral("syncStart")));
         QVERIFY(!m_journal->contains(QStringLiteral("presence")));
         // The schema is the device's own setting: set before any answer.
-        QCOMPARE(m_company->schema(), std::optional<QString>(QStringLiteral("acme")));
+        QCOMPARE(m_fx->company.schema(), std::optional<QString>(QStringLiteral("acme")));
     }
 
     void withoutConfigurationOrClientNothingStarts_data()

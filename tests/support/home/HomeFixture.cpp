@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QStandardPaths>
-#include <QVBoxLayout>
 
 #include "core/repositories/ProjectRepository.h"
 #include "core/repositories/SyncQueue.h"
@@ -11,10 +10,12 @@
 #include "core/services/ServiceProviders.h"
 #include "screens/home/HomeScreen.h"
 #include "shell/AppRouteTable.h"
+#include "support/screens/ScreenHarness.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/theme/AppFonts.h"
 
 HomeFixture::HomeFixture()
+    : AuditServices(Start::signedOut)
 {
     QStandardPaths::setTestModeEnabled(true);
     lastOpened = std::make_shared<LastOpenedAuditStore>(
@@ -78,15 +79,14 @@ CloudAudit HomeFixture::teamAudit(
 
 ProviderContainer& HomeFixture::makeProviders()
 {
-    std::vector<ProviderOverride> overrides{
-        settingsStoreProvider.overrideWithValue(store),
-        localDbProvider.overrideWithValue(database),
-        auditCloudClientProvider.overrideWithValue(
-            cloudClient ? cloudClient : std::shared_ptr<AuditCloudClient>(cloud)),
-        liveSyncProvider.overrideWithValue(live),
-        presenceServiceProvider.overrideWithValue(presence),
-        lastOpenedAuditStoreProvider.overrideWithValue(lastOpened),
-    };
+    std::vector<ProviderOverride> overrides = providerOverrides();
+    overrides.push_back(lastOpenedAuditStoreProvider.overrideWithValue(lastOpened));
+    if (cloudClient) {
+        overrides.push_back(auditCloudClientProvider.overrideWithValue(cloudClient));
+        // The team's audits are read through the audit repository: it reaches the same client.
+        overrides.push_back(projectRepositoryProvider.overrideWithValue(
+            std::make_shared<ProjectRepository>(local.queue, cloudClient.get())));
+    }
     if (syncEngine)
         overrides.push_back(syncEngineProvider.overrideWithValue(syncEngine));
     if (connectivity)
@@ -100,24 +100,14 @@ HomeScreen* HomeFixture::open(QSize size)
     AppFonts::registerFonts();
     makeProviders();
     window = std::make_unique<QWidget>();
-    auto* layout = new QVBoxLayout(window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
+    window->resize(size);
     QList<RouteDefinition> routes = AppRoutes::appRouteTable();
     // Pages other than home are plain pages here, so that tests see where the screen went.
     for (RouteDefinition& route : routes) {
-        if (route.pattern != AppRoutes::home) {
-            route.build = [](const ScreenContext& c) -> QWidget* {
-                auto* page = new QWidget;
-                page->setObjectName("page " + c.route.location);
-                return page;
-            };
-        }
+        if (route.pattern != AppRoutes::home)
+            route.build = ScreenHarness::stubRoute(route.pattern, QStringLiteral("page ")).build;
     }
-    navigator = new Navigator(providers.get(), routes, NavigatorOptions{0, 0}, window.get());
-    layout->addWidget(navigator);
-    window->resize(size);
-    navigator->pushPage(AppRoutes::home);
-    window->show();
+    navigator = ScreenHarness::showNavigator(*window, providers.get(), routes);
     settle();
     home = qobject_cast<HomeScreen*>(navigator->currentPage());
     return home;

@@ -13,6 +13,7 @@
 #include "model/Project.h"
 #include "support/AuditFixture.h"
 #include "support/FakeAuditCloudClient.h"
+#include "support/services/AuditServices.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
 #include "ui/router/Navigator.h"
@@ -21,9 +22,10 @@ class ConnectivityMonitor;
 class HomeScreen;
 class SyncEngine;
 
-// The home screen on a temporary folder: a real database, settings store and preferences, real
-// repositories, and fakes of live sync, presence and the cloud tables.
-class HomeFixture
+// The home screen on the audit's services (AuditServices, signed out until a test saves its settings):
+// a real database, settings store and preferences on a temporary folder, real repositories, and fakes of
+// live sync, presence, the sync engine and the cloud tables.
+class HomeFixture : public AuditServices
 {
 public:
     HomeFixture();
@@ -49,17 +51,15 @@ public:
     QString preferencesFile() const { return m_dir.filePath(QStringLiteral("prefs.ini")); }
 
     // The one local store of the tests: the temporary folder, database, preferences and repositories.
-    AuditFixture local;
+    AuditFixture& local = *fx;
     QTemporaryDir& m_dir = local.dir;
     DatabaseService* database = &local.database;
     SettingsStore* store = &local.settings;
-    std::shared_ptr<FakeLiveSyncService> live = std::make_shared<FakeLiveSyncService>();
-    std::shared_ptr<FakePresenceService> presence = std::make_shared<FakePresenceService>();
     std::shared_ptr<FakeAuditCloudClient> cloud = local.cloud;
     // When set before open(), the screen reaches the cloud tables through this client instead of the fake.
     std::shared_ptr<AuditCloudClient> cloudClient;
     std::shared_ptr<LastOpenedAuditStore> lastOpened;
-    // When set before open(), in place of the unconfigured ones.
+    // When set before open(), in place of the fake sync engine and the unconfigured connectivity.
     std::shared_ptr<SyncEngine> syncEngine;
     std::shared_ptr<ConnectivityMonitor> connectivity;
     std::unique_ptr<ProviderContainer> providers;

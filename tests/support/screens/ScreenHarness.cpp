@@ -7,13 +7,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "core/photos/PhotoFiles.h"
-#include "core/repositories/PhotoUploadQueue.h"
-#include "core/services/CoreProviders.h"
-#include "core/services/ServiceProviders.h"
-#include "support/services/FakeLiveSyncService.h"
-#include "support/services/FakePresenceService.h"
-#include "support/services/FakeSyncEngine.h"
+#include <algorithm>
+
+#include "core/services/ImageAnalysisService.h"
 #include "support/services/GatedImageAnalysis.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/router/AppRoutes.h"
@@ -25,20 +21,9 @@ ScreenHarness::ScreenHarness(Options options)
     : AuditServices(options.seedAudit, options.log)
     , analysis(std::make_shared<GatedImageAnalysis>())
 {
-    std::vector<ProviderOverride> overrides{
-        localDbProvider.overrideWithValue(&fx->database),
-        settingsStoreProvider.overrideWithValue(&fx->settings),
-        currentCompanyProvider.overrideWithValue(&fx->company),
-        auditCloudClientProvider.overrideWithValue(std::shared_ptr<AuditCloudClient>(fx->cloud)),
-        areaRepositoryProvider.overrideWithValue(fx->areas),
-        projectRepositoryProvider.overrideWithValue(fx->projects),
-        liveSyncProvider.overrideWithValue(live),
-        presenceServiceProvider.overrideWithValue(std::static_pointer_cast<PresenceService>(presence)),
-        syncEngineProvider.overrideWithValue(engine),
-        photoUploadQueueProvider.overrideWithValue(photos),
-        photoFilesProvider.overrideWithValue(files),
-        imageAnalysisProvider.overrideWithValue(std::static_pointer_cast<ImageAnalysisService>(analysis)),
-    };
+    std::vector<ProviderOverride> overrides = providerOverrides();
+    overrides.push_back(
+        imageAnalysisProvider.overrideWithValue(std::static_pointer_cast<ImageAnalysisService>(analysis)));
     if (options.moreProviders) {
         for (ProviderOverride& extra : options.moreProviders(*this)) {
             overrides.push_back(std::move(extra));
@@ -53,9 +38,12 @@ ScreenHarness::ScreenHarness(Options options)
 Navigator* ScreenHarness::showNavigator(QWidget& window, ProviderContainer* providers,
     const QList<RouteDefinition>& routes, NavigatorOptions transitions)
 {
-    QList<RouteDefinition> all{
-        {AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }}};
-    all.append(routes);
+    QList<RouteDefinition> all = routes;
+    const bool ownHome = std::any_of(routes.cbegin(), routes.cend(),
+        [](const RouteDefinition& r) { return r.pattern == AppRoutes::home; });
+    if (!ownHome)
+        all.prepend(
+            {AppRoutes::home, RouteTransition::Fade, [](const ScreenContext&) { return new QWidget; }});
     auto* navigator = new Navigator(providers, all, transitions, &window);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -73,11 +61,11 @@ ScreenHarness::~ScreenHarness()
     providers.reset();
 }
 
-RouteDefinition ScreenHarness::stubRoute(const QString& pattern)
+RouteDefinition ScreenHarness::stubRoute(const QString& pattern, const QString& namePrefix)
 {
-    return {pattern, RouteTransition::Fade, [](const ScreenContext& c) {
+    return {pattern, RouteTransition::Fade, [namePrefix](const ScreenContext& c) {
                 auto* page = new QWidget;
-                page->setObjectName(QStringLiteral("editor:") + c.route.location);
+                page->setObjectName(namePrefix + c.route.location);
                 return page;
             }};
 }

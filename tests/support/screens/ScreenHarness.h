@@ -40,10 +40,11 @@ public:
     explicit ScreenHarness(Options options);
     ~ScreenHarness();
 
-    // A page that only says which location it stands for (object name "editor:" and the location).
-    static RouteDefinition stubRoute(const QString& pattern);
-    // Fills the window with a navigator that starts at a blank home page and knows the routes given, and
-    // shows the window.
+    // A page that only says which location it stands for (object name: the prefix and the location).
+    static RouteDefinition stubRoute(
+        const QString& pattern, const QString& namePrefix = QStringLiteral("editor:"));
+    // Fills the window with a navigator that starts at the home page, blank unless the routes given have
+    // one, and knows those routes, and shows the window.
     static Navigator* showNavigator(QWidget& window, ProviderContainer* providers,
         const QList<RouteDefinition>& routes, NavigatorOptions transitions = {0, 0});
 

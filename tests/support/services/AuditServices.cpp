@@ -2,18 +2,21 @@
 
 #include "core/photos/PhotoFiles.h"
 #include "core/repositories/PhotoUploadQueue.h"
+#include "core/services/CoreProviders.h"
+#include "core/services/ServiceProviders.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
 #include "support/services/FakeSyncEngine.h"
 
-AuditServices::AuditServices(bool seedAudit, QStringList* log)
+AuditServices::AuditServices(Start start, QStringList* log)
     : fx(std::make_unique<AuditFixture>())
     , live(std::make_shared<FakeLiveSyncService>())
     , presence(std::make_shared<FakePresenceService>())
     , engine(std::make_shared<FakeSyncEngine>())
 {
-    fx->signIn();
-    if (seedAudit)
+    if (start != Start::signedOut)
+        fx->signIn();
+    if (start == Start::seededAudit)
         fx->seedAudit();
     photos = std::make_shared<PhotoUploadQueue>(fx->database);
     files = std::make_shared<PhotoFiles>(PhotoFiles::Options{.documentsFolder = documentsFolder()});
@@ -32,6 +35,23 @@ AuditServices::~AuditServices()
 QString AuditServices::documentsFolder() const
 {
     return fx->dir.filePath(QStringLiteral("Documents"));
+}
+
+std::vector<ProviderOverride> AuditServices::providerOverrides() const
+{
+    return {
+        localDbProvider.overrideWithValue(&fx->database),
+        settingsStoreProvider.overrideWithValue(&fx->settings),
+        currentCompanyProvider.overrideWithValue(&fx->company),
+        auditCloudClientProvider.overrideWithValue(std::shared_ptr<AuditCloudClient>(fx->cloud)),
+        areaRepositoryProvider.overrideWithValue(fx->areas),
+        projectRepositoryProvider.overrideWithValue(fx->projects),
+        liveSyncProvider.overrideWithValue(live),
+        presenceServiceProvider.overrideWithValue(std::static_pointer_cast<PresenceService>(presence)),
+        syncEngineProvider.overrideWithValue(engine),
+        photoUploadQueueProvider.overrideWithValue(photos),
+        photoFilesProvider.overrideWithValue(files),
+    };
 }
 
 void AuditServiceMembers::pointAt(const AuditServices& services)

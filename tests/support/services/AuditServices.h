@@ -3,7 +3,9 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
+#include "core/providers/ProviderContainer.h"
 #include "support/AuditFixture.h"
 
 class FakeLiveSyncService;
@@ -18,7 +20,14 @@ class PhotoUploadQueue;
 // queue, and the photo files under a Documents folder of the fixture's temporary folder.
 struct AuditServices
 {
-    explicit AuditServices(bool seedAudit = true, QStringList* log = nullptr);
+    // Signed in with the audit seeded, signed in with nothing stored, or signed out: a test that signs in
+    // with settings of its own, or starts the application without a company.
+    enum class Start { seededAudit, signedIn, signedOut };
+
+    explicit AuditServices(Start start, QStringList* log = nullptr);
+    explicit AuditServices(bool seedAudit = true, QStringList* log = nullptr)
+        : AuditServices(seedAudit ? Start::seededAudit : Start::signedIn, log)
+    { }
     ~AuditServices();
     AuditServices(const AuditServices&) = delete;
     AuditServices& operator=(const AuditServices&) = delete;
@@ -31,6 +40,10 @@ struct AuditServices
     std::shared_ptr<PhotoFiles> files;
 
     QString documentsFolder() const;
+    // These services behind the providers: the database, settings, current company, cloud tables,
+    // repositories, live sync, presence, sync engine, photo queue and photo files. A test adds its own
+    // after them; the last one given for a provider is the one used.
+    std::vector<ProviderOverride> providerOverrides() const;
 };
 
 // For a test class whose tests name the services' parts as members of their own (m_fx, m_live, ...):
