@@ -23,12 +23,12 @@
 #include "core/tasks/Detached.h"
 #include "model/Labels.h"
 #include "screens/pole/AssignFixturesSheet.h"
-#include "screens/pole/AssignedFixtureCard.h"
 #include "screens/pole/CaptionedBox.h"
+#include "screens/pole/PoleAssignedFixturesSection.h"
 #include "screens/pole/PoleBaseSection.h"
 #include "screens/pole/PoleBuildSection.h"
 #include "screens/pole/PoleConditionSection.h"
-#include "screens/pole/PoleFloodRow.h"
+#include "screens/pole/PoleFloodsSection.h"
 #include "screens/pole/PoleFormFields.h"
 #include "screens/pole/PoleHeadsSection.h"
 #include "screens/pole/PoleLocationSection.h"
@@ -62,23 +62,7 @@
 
 Q_LOGGING_CATEGORY(lcPoleScreen, "vorda.screens.pole")
 
-namespace {
-
 using PoleFormFields::editorDialog;
-using PoleFormFields::labelsOf;
-
-PlainLabel* italicNote(const QString& text, QWidget* parent)
-{
-    auto* label = new PlainLabel(
-        text, AppTextStyles::bodySecondary().withSize(13).withColor(AppColors::textSecondary), parent);
-    QFont f = label->font();
-    f.setItalic(true);
-    label->setFont(f);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
 
 PoleEditorScreen::PoleEditorScreen(
     const ScreenContext& context, const AppRoutes::PoleArgs& args, QWidget* parent)
@@ -234,56 +218,29 @@ QWidget* PoleEditorScreen::buildForm()
     addFormSection(column, heads);
     connect(heads, &PoleHeadsSection::sensorsRequested, this,
         [this] { runDetached(openSensors(), lcPoleScreen, "[PoleEditor] Sensors sheet failed:"); });
-    m_focusBeforeFloods = heads->lastField();
-
-    // 6. Pole Floods.
-    QVBoxLayout* floods
-        = addSection(column, QStringLiteral("Pole Floods"), QStringLiteral("pole_section_floods"));
-    floods->addWidget(
-        italicNote(QStringLiteral("Additional fixtures mounted partway up the pole (not at the top)"),
-            floods->parentWidget()));
-    m_floodColumn = new QVBoxLayout;
-    m_floodColumn->setSpacing(12);
-    floods->addLayout(m_floodColumn);
-    m_noFloods = new TintedBox(Qt::transparent, QColor(AppColors::border), 12, floods->parentWidget());
-    m_noFloods->setObjectName(QStringLiteral("pole_no_floods"));
-    {
-        auto* inner = new QVBoxLayout(m_noFloods);
-        inner->setContentsMargins(16, 20, 16, 20);
-        auto* none = italicNote(QStringLiteral("No floods added"), m_noFloods);
-        none->setAlignment(Qt::AlignCenter);
-        inner->addWidget(none);
-    }
-    floods->addWidget(m_noFloods);
-    m_addFlood = new QPushButton(QStringLiteral("Add Flood"), floods->parentWidget());
-    m_addFlood->setObjectName(QStringLiteral("pole_form_add_flood"));
-    m_addFlood->setProperty("variant", "outlined");
-    m_addFlood->setMaximumWidth(320);
-    m_addFlood->setIcon(
-        phosphorGlyphIcon(AppIcons::plus, 18, 16, AppColors::textPrimary, devicePixelRatioF()));
-    connect(m_addFlood, &QPushButton::clicked, this, [this] { m_controller->addFlood(); });
-    floods->addWidget(m_addFlood, 0, Qt::AlignHCenter);
+    auto* floods = new PoleFloodsSection(c, heads->lastField(), body);
+    addFormSection(column, floods);
+    connect(floods, &PoleFloodsSection::addRequested, this, [this] { m_controller->addFlood(); });
+    connect(floods, &PoleFloodsSection::floodChanged, this,
+        [this](const PoleFlood& f) { m_controller->changeFlood(f); });
+    connect(floods, &PoleFloodsSection::duplicateRequested, this,
+        [this](const QString& id) { m_controller->duplicateFlood(id); });
+    connect(floods, &PoleFloodsSection::removeRequested, this,
+        [this](const QString& id) { m_controller->removeFlood(id); });
 
     addFormSection(column, new PoleBaseSection(c, body));
     addFormSection(column, new PoleConditionSection(c, body));
     auto* photocells = new PolePhotocellsSection(c, body);
     addFormSection(column, photocells);
-    m_focusBeforeAssigned = photocells->lastStop();
-
-    // 10. Assigned Fixtures.
-    QVBoxLayout* assigned
-        = addSection(column, QStringLiteral("Assigned Fixtures"), QStringLiteral("pole_section_assigned"));
-    m_assignedColumn = new QVBoxLayout;
-    m_assignedColumn->setSpacing(8);
-    assigned->addLayout(m_assignedColumn);
-    m_assign = new QPushButton(QStringLiteral("Assign"), assigned->parentWidget());
-    m_assign->setObjectName(QStringLiteral("pole_form_assign"));
-    m_assign->setProperty("variant", "outlined");
-    m_assign->setMaximumWidth(320);
-    m_assign->setIcon(phosphorGlyphIcon(AppIcons::plus, 18, 16, AppColors::textPrimary, devicePixelRatioF()));
-    connect(m_assign, &QPushButton::clicked, this,
+    auto* assigned = new PoleAssignedFixturesSection(c, photocells->lastStop(), body);
+    addFormSection(column, assigned);
+    connect(assigned, &PoleAssignedFixturesSection::assignRequested, this,
         [this] { runDetached(assignFixtures(), lcPoleScreen, "[PoleEditor] Assign fixtures failed:"); });
-    assigned->addWidget(m_assign, 0, Qt::AlignHCenter);
+    connect(assigned, &PoleAssignedFixturesSection::openRequested, this, [this](const QString& id) {
+        runDetached(openFixture(id), lcPoleScreen, "[PoleEditor] Fixture editor failed:");
+    });
+    connect(assigned, &PoleAssignedFixturesSection::unassignRequested, this,
+        [this](const QString& id) { m_controller->unassignFixture(id); });
 
     addFormSection(column, new PoleNotesSection(c, body));
 
@@ -360,10 +317,6 @@ void PoleEditorScreen::render()
     for (PoleFormSection* section : m_sections) {
         section->render();
     }
-    renderFloods();
-    renderAssigned();
-    m_addFlood->setEnabled(!c.isReadOnly());
-    m_assign->setEnabled(!c.isReadOnly());
     m_save->setText(c.isSaving() ? QStringLiteral("Saving...") : QStringLiteral("Save Pole"));
     m_save->setEnabled(!c.isSaving());
     // A view-only audit opens read-only: nothing to change, and no Save that could only refuse.
@@ -379,145 +332,6 @@ void PoleEditorScreen::render()
     setProperty(Navigator::kBackResult, c.isCommitted() ? QVariant(true) : QVariant());
     m_saveFade->adjustSize();
     placeSaveButton();
-}
-
-void PoleEditorScreen::renderFloods()
-{
-    const QList<PoleFlood>& floods = m_controller->floods();
-    // A row removed from the keyboard takes the focus with it: hand it to the row that takes its place.
-    int focusedAt = -1;
-    bool focusRing = false;
-    for (int i = 0; i < m_floodColumn->count(); ++i) {
-        if (auto* row = qobject_cast<PoleFloodRow*>(m_floodColumn->itemAt(i)->widget());
-            row && row->hasFocus()) {
-            const bool kept = std::any_of(
-                floods.cbegin(), floods.cend(), [row](const PoleFlood& f) { return f.id == row->floodId(); });
-            focusedAt = kept ? -1 : i;
-            focusRing = row->showsFocusRing();
-        }
-    }
-    QSet<QString> ids;
-    bool moved = false;
-    for (int i = 0; i < floods.size(); ++i) {
-        const PoleFlood& flood = floods[i];
-        ids.insert(flood.id);
-        PoleFloodRow* row = m_floodRows.value(flood.id);
-        if (!row) {
-            row = new PoleFloodRow(flood, i, m_controller->isReadOnly(), m_floodColumn->parentWidget());
-            connect(row, &PoleFloodRow::changed, this,
-                [this](const PoleFlood& f) { m_controller->changeFlood(f); });
-            connect(row, &PoleFloodRow::duplicateRequested, this,
-                [this](const QString& id) { m_controller->duplicateFlood(id); });
-            connect(row, &PoleFloodRow::removeRequested, this,
-                [this](const QString& id) { m_controller->removeFlood(id); });
-            m_floodRows.insert(flood.id, row);
-            moved = true;
-        }
-        row->setIndex(i);
-        row->setReadOnly(m_controller->isReadOnly());
-        if (m_floodColumn->indexOf(row) != i) {
-            m_floodColumn->removeWidget(row);
-            m_floodColumn->insertWidget(i, row);
-            moved = true;
-        }
-    }
-    for (auto it = m_floodRows.begin(); it != m_floodRows.end();) {
-        if (!ids.contains(it.key())) {
-            PoleFloodRow* row = it.value();
-            row->hide();
-            row->deleteLater();
-            m_floodColumn->removeWidget(row);
-            it = m_floodRows.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    m_noFloods->setVisible(floods.isEmpty());
-    if (moved) {
-        chainFloodFocus();
-    }
-    if (focusedAt >= 0) {
-        QWidget* next = focusedAt < floods.size()
-            ? static_cast<QWidget*>(m_floodRows.value(floods[focusedAt].id))
-            : static_cast<QWidget*>(m_addFlood);
-        next->setFocus(focusRing ? Qt::TabFocusReason : Qt::OtherFocusReason);
-    }
-}
-
-void PoleEditorScreen::chainFloodFocus()
-{
-    // Rows are made after the form and move when floods are duplicated or removed: put their stops
-    // back between the heads and "Add Flood", in list order.
-    QWidget* previous = m_focusBeforeFloods;
-    for (const PoleFlood& flood : m_controller->floods()) {
-        if (PoleFloodRow* row = m_floodRows.value(flood.id)) {
-            for (QWidget* stop : row->focusStops()) {
-                QWidget::setTabOrder(previous, stop);
-                previous = stop;
-            }
-        }
-    }
-    QWidget::setTabOrder(previous, m_addFlood);
-}
-
-void PoleEditorScreen::renderAssigned()
-{
-    // A fixture saved in its own editor comes back with the same id: what its card shows counts too.
-    QStringList shown;
-    for (const Fixture& f : m_controller->assignedFixtures()) {
-        shown.append(f.id + QLatin1Char('\n') + f.roomName + QLatin1Char('\n')
-            + Fixture::fixtureTypeLabel(f.fixtureType));
-    }
-    if (shown == m_assignedShown) {
-        return;
-    }
-    m_assignedShown = shown;
-    // A card unassigned from the keyboard takes the focus with it: hand it to the card that takes its place.
-    int focusedAt = -1;
-    bool focusRing = false;
-    for (int i = 0; i < m_assignedColumn->count(); ++i) {
-        if (auto* card = qobject_cast<AssignedFixtureCard*>(m_assignedColumn->itemAt(i)->widget());
-            card && card->hasFocus()) {
-            focusedAt = i;
-            focusRing = card->showsFocusRing();
-        }
-    }
-    while (QLayoutItem* item = m_assignedColumn->takeAt(0)) {
-        if (item->widget()) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
-    QWidget* parent = m_assignedColumn->parentWidget();
-    QList<AssignedFixtureCard*> cards;
-    if (shown.isEmpty()) {
-        auto* none = italicNote(QStringLiteral("No fixtures assigned to this pole"), parent);
-        none->setObjectName(QStringLiteral("pole_no_assigned"));
-        none->setContentsMargins(0, 16, 0, 16);
-        none->setAlignment(Qt::AlignCenter);
-        m_assignedColumn->addWidget(none);
-    }
-    QWidget* previous = m_focusBeforeAssigned;
-    for (const Fixture& fixture : m_controller->assignedFixtures()) {
-        auto* card = new AssignedFixtureCard(fixture, parent);
-        connect(card, &AssignedFixtureCard::removed, this,
-            [this](const QString& id) { m_controller->unassignFixture(id); });
-        connect(card, &AssignedFixtureCard::opened, this, [this](const QString& id) {
-            runDetached(openFixture(id), lcPoleScreen, "[PoleEditor] Fixture editor failed:");
-        });
-        m_assignedColumn->addWidget(card);
-        // Made after the form: without this the cards would come last on Tab, after the notes.
-        QWidget::setTabOrder(previous, card);
-        previous = card;
-        cards.append(card);
-    }
-    QWidget::setTabOrder(previous, m_assign);
-    if (focusedAt >= 0) {
-        QWidget* next = cards.isEmpty() ? static_cast<QWidget*>(m_assign)
-                                        : cards[std::min<int>(focusedAt, cards.size() - 1)];
-        next->setFocus(focusRing ? Qt::TabFocusReason : Qt::OtherFocusReason);
-    }
 }
 
 QCoro::Task<> PoleEditorScreen::openSensors()

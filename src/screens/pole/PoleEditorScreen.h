@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -15,7 +14,6 @@ class AppBar;
 class CaptionedBox;
 class FadeInOnMount;
 class PlainLabel;
-class PoleFloodRow;
 class PoleFormSection;
 class PolePhotosSection;
 class QLineEdit;
@@ -59,9 +57,6 @@ private:
 
     void render();
     void showFirstInvalid();
-    void renderFloods();
-    void chainFloodFocus();
-    void renderAssigned();
     void placeSaveButton();
 
     QCoro::Task<> openSensors();
@@ -80,15 +75,6 @@ private:
     QWidget* m_saveBand = nullptr; // the strip under the form that the floating Save stands in
     QPushButton* m_save = nullptr;
     PlainLabel* m_readOnlyNote = nullptr;
-    QVBoxLayout* m_floodColumn = nullptr;
-    QWidget* m_noFloods = nullptr;
-    QHash<QString, PoleFloodRow*> m_floodRows;
-    QPushButton* m_addFlood = nullptr;
-    QWidget* m_focusBeforeFloods = nullptr;
-    QVBoxLayout* m_assignedColumn = nullptr;
-    QStringList m_assignedShown{QStringLiteral("-")};
-    QPushButton* m_assign = nullptr;
-    QWidget* m_focusBeforeAssigned = nullptr;
     PolePhotosSection* m_photos = nullptr;
     std::vector<PoleFormSection*> m_sections;
 };

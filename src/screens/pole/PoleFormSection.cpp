@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyle>
 
 #include <memory>
@@ -9,7 +10,10 @@
 #include "ui/editor/EditorToggleTile.h"
 #include "ui/projectform/ToggleSwitch.h"
 #include "ui/theme/AppColors.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/PhosphorIcon.h"
+#include "ui/widgets/PlainLabel.h"
 
 PoleFormSection::PoleFormSection(
     const PoleEditorController& controller, const QString& title, const QString& name, QWidget* parent)
@@ -31,6 +35,28 @@ void PoleFormSection::render()
 void PoleFormSection::showWhen(QWidget* widget, const std::function<bool()>& condition)
 {
     m_renderers.push_back([widget, condition] { widget->setVisible(condition()); });
+}
+
+PlainLabel* PoleFormSection::italicNote(const QString& text, QWidget* parent)
+{
+    auto* label = new PlainLabel(
+        text, AppTextStyles::bodySecondary().withSize(13).withColor(AppColors::textSecondary), parent);
+    QFont f = label->font();
+    f.setItalic(true);
+    label->setFont(f);
+    label->setWordWrap(true);
+    return label;
+}
+
+QPushButton* PoleFormSection::addListButton(const QString& text, const QString& name)
+{
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(name);
+    button->setProperty("variant", "outlined");
+    button->setMaximumWidth(320);
+    button->setIcon(phosphorGlyphIcon(AppIcons::plus, 18, 16, AppColors::textPrimary, devicePixelRatioF()));
+    column()->addWidget(button, 0, Qt::AlignHCenter);
+    return button;
 }
 
 PoleFormSection::TextField PoleFormSection::addText(QVBoxLayout* into, Text field, const QString& name,

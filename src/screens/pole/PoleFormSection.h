@@ -14,8 +14,10 @@
 #include "screens/pole/CaptionedBox.h"
 #include "screens/pole/PoleFormFields.h"
 
+class PlainLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace PoleForm {
 // One change of the form's choices, switches or lists.
@@ -75,6 +77,10 @@ protected:
         QRgb color, const std::function<bool()>& isOn, const std::function<QString()>& text,
         const std::function<void()>& onTap);
     void showWhen(QWidget* widget, const std::function<bool()>& condition);
+    // A note in small grey italics, wrapped: what a section says of itself, or that it holds nothing yet.
+    static PlainLabel* italicNote(const QString& text, QWidget* parent);
+    // An outlined button with a plus, centred at the foot of the section: what adds to its list.
+    QPushButton* addListButton(const QString& text, const QString& name);
     // Something this section shows besides its fields, brought up to date on each render.
     void onRender(std::function<void()> renderer) { m_renderers.push_back(std::move(renderer)); }
     const Pole& form() const { return m_controller.form(); }
