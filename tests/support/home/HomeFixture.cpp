@@ -10,23 +10,33 @@
 #include "core/services/ServiceProviders.h"
 #include "screens/home/HomeScreen.h"
 #include "shell/AppRouteTable.h"
-#include "support/screens/ScreenHarness.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/theme/AppFonts.h"
 
+namespace {
+
+QList<RouteDefinition> homeRoutes()
+{
+    QList<RouteDefinition> routes = AppRoutes::appRouteTable();
+    // Pages other than home are plain pages here, so that tests see where the screen went.
+    for (RouteDefinition& route : routes) {
+        if (route.pattern != AppRoutes::home)
+            route.build = ScreenHarness::stubRoute(route.pattern, QStringLiteral("page ")).build;
+    }
+    return routes;
+}
+
+} // namespace
+
 HomeFixture::HomeFixture()
-    : AuditServices(Start::signedOut)
+    : ScreenHarness({.routes = homeRoutes(),
+        .moreProviders = [this](const ScreenHarness&) { return homeProviders(); },
+        .signedOut = true,
+        .openNow = false})
 {
     QStandardPaths::setTestModeEnabled(true);
     lastOpened = std::make_shared<LastOpenedAuditStore>(
         std::make_unique<QSettings>(preferencesFile(), QSettings::IniFormat));
-}
-
-HomeFixture::~HomeFixture()
-{
-    setModalResponder({});
-    window.reset();
-    providers.reset();
 }
 
 AppSettings HomeFixture::signedIn(const AppSettingsChanges& changes) const
@@ -77,10 +87,9 @@ CloudAudit HomeFixture::teamAudit(
     return audit;
 }
 
-ProviderContainer& HomeFixture::makeProviders()
+std::vector<ProviderOverride> HomeFixture::homeProviders() const
 {
-    std::vector<ProviderOverride> overrides = providerOverrides();
-    overrides.push_back(lastOpenedAuditStoreProvider.overrideWithValue(lastOpened));
+    std::vector<ProviderOverride> overrides{lastOpenedAuditStoreProvider.overrideWithValue(lastOpened)};
     if (cloudClient) {
         overrides.push_back(auditCloudClientProvider.overrideWithValue(cloudClient));
         // The team's audits are read through the audit repository: it reaches the same client.
@@ -91,23 +100,14 @@ ProviderContainer& HomeFixture::makeProviders()
         overrides.push_back(syncEngineProvider.overrideWithValue(syncEngine));
     if (connectivity)
         overrides.push_back(connectivityMonitorProvider.overrideWithValue(connectivity));
-    providers = std::make_unique<ProviderContainer>(std::move(overrides));
-    return *providers;
+    return overrides;
 }
 
 HomeScreen* HomeFixture::open(QSize size)
 {
     AppFonts::registerFonts();
-    makeProviders();
-    window = std::make_unique<QWidget>();
-    window->resize(size);
-    QList<RouteDefinition> routes = AppRoutes::appRouteTable();
-    // Pages other than home are plain pages here, so that tests see where the screen went.
-    for (RouteDefinition& route : routes) {
-        if (route.pattern != AppRoutes::home)
-            route.build = ScreenHarness::stubRoute(route.pattern, QStringLiteral("page ")).build;
-    }
-    navigator = ScreenHarness::showNavigator(*window, providers.get(), routes);
+    m_options.window = size;
+    ScreenHarness::open();
     settle();
     home = qobject_cast<HomeScreen*>(navigator->currentPage());
     return home;
@@ -115,8 +115,7 @@ HomeScreen* HomeFixture::open(QSize size)
 
 void HomeFixture::restartRun()
 {
-    window.reset();
-    providers.reset();
+    close();
     home = nullptr;
     lastOpened = std::make_shared<LastOpenedAuditStore>(
         std::make_unique<QSettings>(preferencesFile(), QSettings::IniFormat));

@@ -13,7 +13,7 @@
 #include "model/Project.h"
 #include "support/AuditFixture.h"
 #include "support/FakeAuditCloudClient.h"
-#include "support/services/AuditServices.h"
+#include "support/screens/ScreenHarness.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
 #include "ui/router/Navigator.h"
@@ -22,14 +22,14 @@ class ConnectivityMonitor;
 class HomeScreen;
 class SyncEngine;
 
-// The home screen on the audit's services (AuditServices, signed out until a test saves its settings):
-// a real database, settings store and preferences on a temporary folder, real repositories, and fakes of
-// live sync, presence, the sync engine and the cloud tables.
-class HomeFixture : public AuditServices
+// The home screen in the screen harness, signed out until a test saves its settings: a real database,
+// settings store and preferences on a temporary folder, real repositories, and fakes of live sync,
+// presence, the sync engine and the cloud tables. Every page but home is a plain page named "page " and
+// its location.
+class HomeFixture : public ScreenHarness
 {
 public:
     HomeFixture();
-    ~HomeFixture();
 
     // A signed-in auditor of the company "Acme Lighting"; changes apply on top.
     AppSettings signedIn(const AppSettingsChanges& changes = {}) const;
@@ -40,8 +40,6 @@ public:
     static CloudAudit teamAudit(const QString& id, const QString& name, const QString& creator,
         AuditStatus status = AuditStatus::inProgress);
 
-    // The application's providers over this fixture's database, settings and fakes, without a screen.
-    ProviderContainer& makeProviders();
     // Opens the navigator on "/" and runs the event loop until the home screen has loaded.
     HomeScreen* open(QSize size = {900, 1400});
     // A new run of the program: the preferences stay, the run's flags do not.
@@ -62,8 +60,9 @@ public:
     // When set before open(), in place of the fake sync engine and the unconfigured connectivity.
     std::shared_ptr<SyncEngine> syncEngine;
     std::shared_ptr<ConnectivityMonitor> connectivity;
-    std::unique_ptr<ProviderContainer> providers;
-    std::unique_ptr<QWidget> window;
-    Navigator* navigator = nullptr;
     HomeScreen* home = nullptr;
+
+private:
+    // What this fixture puts in place of the harness's services, made when the providers are.
+    std::vector<ProviderOverride> homeProviders() const;
 };

@@ -18,21 +18,44 @@
 #include "ui/widgets/FadeInOnMount.h"
 
 ScreenHarness::ScreenHarness(Options options)
-    : AuditServices(options.seedAudit, options.log)
+    : AuditServices(
+        options.signedOut ? Start::signedOut : (options.seedAudit ? Start::seededAudit : Start::signedIn),
+        options.log)
     , analysis(std::make_shared<GatedImageAnalysis>())
+    , m_options(std::move(options))
+{
+    if (m_options.openNow)
+        open();
+}
+
+ProviderContainer& ScreenHarness::makeProviders()
 {
     std::vector<ProviderOverride> overrides = providerOverrides();
     overrides.push_back(
         imageAnalysisProvider.overrideWithValue(std::static_pointer_cast<ImageAnalysisService>(analysis)));
-    if (options.moreProviders) {
-        for (ProviderOverride& extra : options.moreProviders(*this)) {
+    if (m_options.moreProviders) {
+        for (ProviderOverride& extra : m_options.moreProviders(*this)) {
             overrides.push_back(std::move(extra));
         }
     }
     providers = std::make_unique<ProviderContainer>(std::move(overrides));
+    return *providers;
+}
+
+void ScreenHarness::open()
+{
+    makeProviders();
     window = std::make_unique<QWidget>();
-    window->resize(options.window);
-    navigator = showNavigator(*window, providers.get(), options.routes, options.transitions);
+    window->resize(m_options.window);
+    navigator = showNavigator(*window, providers.get(), m_options.routes, m_options.transitions);
+}
+
+void ScreenHarness::close()
+{
+    setModalResponder({});
+    window.reset();
+    navigator = nullptr;
+    providers.reset();
 }
 
 Navigator* ScreenHarness::showNavigator(QWidget& window, ProviderContainer* providers,
@@ -55,10 +78,7 @@ Navigator* ScreenHarness::showNavigator(QWidget& window, ProviderContainer* prov
 
 ScreenHarness::~ScreenHarness()
 {
-    setModalResponder({});
-    // The screens go before the services they hold.
-    window.reset();
-    providers.reset();
+    close();
 }
 
 RouteDefinition ScreenHarness::stubRoute(const QString& pattern, const QString& namePrefix)

@@ -19,7 +19,8 @@ class GatedImageAnalysis;
 class QWidget;
 
 // A screen test's world: the audit's services (AuditServices) behind the providers, image analysis that
-// answers when told to, and a window whose navigator starts at a blank home page and knows the routes given.
+// answers when told to, and a window whose navigator starts at the home page (blank unless the routes
+// given have one) and knows the routes given.
 class ScreenHarness : public AuditServices
 {
 public:
@@ -35,10 +36,22 @@ public:
         NavigatorOptions transitions{0, 0};
         // Providers of this test alone, on top of the ones above, made from the harness's services.
         std::function<std::vector<ProviderOverride>(const ScreenHarness&)> moreProviders{};
+        // Signed out, with nothing stored: a test that signs in with settings of its own.
+        bool signedOut = false;
+        // Whether the window opens at once; a test that first chooses some of its services opens it later.
+        bool openNow = true;
     };
 
     explicit ScreenHarness(Options options);
     ~ScreenHarness();
+
+    // Makes the providers: the harness's services, then the test's own (moreProviders), made again on each
+    // call.
+    ProviderContainer& makeProviders();
+    // Makes the providers and shows the window with its navigator.
+    void open();
+    // Closes the window, then lets the providers go: the screens go before the services they hold.
+    void close();
 
     // A page that only says which location it stands for (object name: the prefix and the location).
     static RouteDefinition stubRoute(
@@ -66,6 +79,9 @@ public:
     std::unique_ptr<ProviderContainer> providers;
     std::unique_ptr<QWidget> window;
     Navigator* navigator = nullptr;
+
+protected:
+    Options m_options;
 
 private:
     QTemporaryDir m_picks;
