@@ -28,10 +28,10 @@
 #include "model/TimeText.h"
 #include "screens/home/HomeListsView.h"
 #include "screens/home/HomeScreen.h"
-#include "screens/home/LazyCardList.h"
 #include "support/home/AuditSeeds.h"
 #include "support/home/HomeFixture.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/KeyedList.h"
 
 namespace {
 
@@ -39,11 +39,7 @@ constexpr int kTeamAudits = 200;
 
 int madeCards(const HomeListsView* lists)
 {
-    int made = 0;
-    for (const LazyCardList* column : lists->findChildren<LazyCardList*>()) {
-        made += column->madeCount();
-    }
-    return made;
+    return lists->list()->madeCount();
 }
 
 // Sees the window paint the list view with an input newer than the one marked as seen, and with cards:
