@@ -61,7 +61,8 @@ public:
     ~HomeListsView() override;
 
     void setInput(Input input);
-    // Counts the inputs applied, so that a caller can tell that a new one has been shown.
+    // Counts the inputs applied and the changes of the rows, so that a caller can tell that a new one has
+    // been shown.
     int generation() const { return m_generation; }
     KeyedList* list() const { return m_list; }
 
