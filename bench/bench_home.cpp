@@ -235,8 +235,8 @@ void reloadToPaintedList(benchmark::State& state, int audits)
         clock.start();
         auto reload = home.fixture.providers->notifier(projectsProvider).reload();
         QCoro::waitFor(reload);
-        // Some reloads leave the home's list as it was (the saved audit not moved to the top): counted,
-        // not timed, since no paint shows them.
+        // A saved audit that is completed moves inside its folded group: nothing on screen changes, so
+        // no paint shows it. Counted, not timed.
         if (!home.waitForPaintedLists(2000)) {
             ++unchanged;
             state.SetIterationTime(0);
