@@ -1,18 +1,13 @@
 #include "screens/home/HomeListsView.h"
 
-#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "screens/home/CardCache.h"
 #include "screens/home/CreatorGroups.h"
-#include "screens/home/FocusHandover.h"
 #include "screens/home/HomeTexts.h"
 #include "screens/home/InitialAvatar.h"
-#include "screens/home/LazyCardList.h"
 #include "screens/home/MyAuditCard.h"
 #include "screens/home/TeamAuditCard.h"
 #include "ui/theme/AppColors.h"
@@ -22,6 +17,7 @@
 #include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/EmptyMessage.h"
 #include "ui/widgets/InlineSpinner.h"
+#include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TintedBox.h"
 
@@ -41,16 +37,79 @@ QWidget* caret(bool collapsed, const QColor& collapsedColour, QWidget* parent)
     return makeGlyphLabel(collapsed ? AppIcons::caretDown : AppIcons::caretUp, 16,
         collapsed ? collapsedColour : AppColors::textSecondary, parent);
 }
+
+// The parts of the list whose rows are cards, and the prefix of their cards' keys.
+const QString kInProgress = QStringLiteral("cards_in_progress");
+const QString kCompleted = QStringLiteral("cards_completed");
+const QString kSearchOwn = QStringLiteral("search_own");
+const QString kSearchTeam = QStringLiteral("search_team");
+const QString kCreatorCards = QStringLiteral("cards_creator:");
+const QString kCreatorHeader = QStringLiteral("creator:");
+
+bool isOwnCards(const QString& part)
+{
+    return part == kInProgress || part == kCompleted || part == kSearchOwn;
+}
+
+bool isTeamCards(const QString& part)
+{
+    return part == kSearchTeam || part.startsWith(kCreatorCards);
+}
+
+// The space between the groups of My Audits and Team Audits, and between the two halves of a result,
+// beyond the rows' spacing.
+int spaceAbove(const QString& key)
+{
+    if (key == QLatin1String("team_audits_header")) {
+        return 14;
+    }
+    return key == QLatin1String("search_team_header") ? 8 : 0;
+}
+
+constexpr int kRowSpacing = 10;
+const char* const kSignature = "home_signature";
 } // namespace
 
 HomeListsView::HomeListsView(Input input, QWidget* parent)
     : QWidget(parent)
-    , m_column(new QVBoxLayout(this))
+    , m_list(new KeyedList(
+          {.spacing = kRowSpacing,
+              .makeAt = [this](const QModelIndex& index, QWidget* p) { return makeRow(index, p); },
+              .fits = [this](QWidget* row, const QModelIndex& index) { return fits(row, index); },
+              .arrowStop =
+                  [](const QString& key) {
+                      const QString part = key.section(u'/', 0, 0);
+                      return key.contains(u'/') && (isOwnCards(part) || isTeamCards(part));
+                  },
+              .spaceAbove = spaceAbove,
+              .releaseFar = true},
+          this))
 {
     setObjectName(QStringLiteral("home_lists"));
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(10);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_list);
+    m_list->setModel(&m_rows);
+    connect(m_list, &KeyedList::rowsMade, this, &HomeListsView::cardsMade);
+    // A live change reaches the rows through the models, before or without a new input.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(&m_rows, signal, this, [this] { ++m_generation; });
+    }
+    connect(&m_rows, &QAbstractItemModel::rowsMoved, this, [this] { ++m_generation; });
+    connect(&m_rows, &QAbstractItemModel::dataChanged, this, [this] { ++m_generation; });
     setInput(std::move(input));
+}
+
+HomeListsView::~HomeListsView()
+{
+    // The list lets go of its rows before the models they show.
+    m_list->setModel(nullptr);
+}
+
+HomeAuditLists& HomeListsView::lists()
+{
+    return m_input.lists ? *m_input.lists : *m_ownLists;
 }
 
 void HomeListsView::setInput(Input input)
@@ -64,334 +123,249 @@ void HomeListsView::setInput(Input input)
         m_ownLists->setTeam(m_input.teamAudits);
         m_ownLists->setQuery(m_input.searchQuery);
     }
-    m_plan.clear();
-    if (!m_input.searchQuery.isEmpty()) {
-        planSearchResults();
-    } else {
-        planLists();
+    const bool searching = !m_input.searchQuery.isEmpty();
+    const QList<JoinedRowsModel::Part> parts = searching ? searchParts() : groupedParts();
+    // Not signed in and nothing to list: the panel fills the height that is left, outside the list.
+    const bool login = !searching && !m_input.isConfigured && parts.isEmpty();
+    if (login && !m_loginPanel) {
+        m_loginPanel = emptyState();
+        static_cast<QVBoxLayout*>(layout())->addWidget(m_loginPanel, 1);
+    } else if (!login && m_loginPanel) {
+        m_loginPanel->hide();
+        m_loginPanel->setParent(nullptr);
+        m_loginPanel->deleteLater();
     }
-    // One repaint for the whole change rather than one for every row that moves.
-    setUpdatesEnabled(false);
-    apply();
-    setUpdatesEnabled(true);
-    if (m_input.cards) {
-        m_input.cards->dropUnshown(m_input.ownAudits, m_input.teamAudits);
-    }
+    m_list->setVisible(!login);
+    m_rows.setParts(parts);
+    // The creators whose group went.
+    std::erase_if(m_creatorLists, [&parts](const auto& creator) {
+        return std::none_of(parts.begin(), parts.end(),
+            [&creator](const JoinedRowsModel::Part& part) { return part.rows == creator.second.get(); });
+    });
+    // What a card shows beside its audit (viewers, blocked) is checked on the cards made.
+    m_list->refit();
     ++m_generation;
-    Q_EMIT cardsMade();
 }
 
-void HomeListsView::keyPressEvent(QKeyEvent* event)
+TeamAuditListModel* HomeListsView::creatorList(const QString& creator)
 {
-    const bool down = event->key() == Qt::Key_Down;
-    if ((down || event->key() == Qt::Key_Up) && event->modifiers() == Qt::NoModifier
-        && focusNeighbourCard(down)) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-bool HomeListsView::focusNeighbourCard(bool down)
-{
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* card = focus;
-    while (card && !qobject_cast<LazyCardList*>(card->parentWidget())) {
-        card = card->parentWidget();
-    }
-    if (!card) {
-        return false;
-    }
-    LazyCardList* list = static_cast<LazyCardList*>(card->parentWidget());
-    qsizetype at = m_lists.indexOf(list);
-    if (at < 0) {
-        return false;
-    }
-    int row = list->rowOf(card) + (down ? 1 : -1);
-    // Past a list's end, on into the next list shown.
-    while (row < 0 || row >= list->count()) {
-        at += down ? 1 : -1;
-        if (at < 0 || at >= m_lists.size()) {
-            return false;
-        }
-        list = m_lists.at(at);
-        row = down ? 0 : list->count() - 1;
-    }
-    QWidget* next = list->cardAt(row);
-    if (!next) {
-        return false;
-    }
-    QWidget* target = next;
-    if (focus != card) {
-        if (auto* same = next->findChild<QWidget*>(focus->objectName()); same && same->isVisible()) {
-            target = same;
+    for (auto& [name, list] : m_creatorLists) {
+        if (name == creator) {
+            return list.get();
         }
     }
-    if (!target->isEnabled() || !(target->focusPolicy() & Qt::TabFocus)) {
-        return false;
-    }
-    target->setFocus(down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    m_creatorLists.emplace_back(creator, std::make_unique<TeamAuditListModel>());
+    return m_creatorLists.back().second.get();
 }
 
-const HomeAuditLists& HomeListsView::lists() const
+QList<JoinedRowsModel::Part> HomeListsView::groupedParts()
 {
-    return m_input.lists ? *m_input.lists : *m_ownLists;
-}
-
-void HomeListsView::widgetRow(
-    const QString& key, const QString& signature, std::function<QWidget*()> make, int stretch)
-{
-    Row row;
-    row.kind = Row::Kind::widget;
-    row.key = key;
-    row.signature = signature;
-    row.make = std::move(make);
-    row.stretch = stretch;
-    m_plan.push_back(std::move(row));
-}
-
-void HomeListsView::cardRows(
-    const QString& key, QStringList keys, LazyCardList::Factory factory, LazyCardList::Fits fits)
-{
-    Row row;
-    row.kind = Row::Kind::cards;
-    row.key = key;
-    row.cardKeys = std::move(keys);
-    row.factory = std::move(factory);
-    row.fits = std::move(fits);
-    m_plan.push_back(std::move(row));
-}
-
-void HomeListsView::spacingRow(int pixels)
-{
-    Row row;
-    row.kind = Row::Kind::spacing;
-    row.stretch = pixels;
-    m_plan.push_back(std::move(row));
-}
-
-void HomeListsView::stretchRow()
-{
-    Row row;
-    row.kind = Row::Kind::stretch;
-    m_plan.push_back(std::move(row));
-}
-
-void HomeListsView::apply()
-{
-    QSet<QString> planned;
-    for (const Row& row : m_plan) {
-        if (!row.key.isEmpty()) {
-            planned.insert(row.key);
-        }
-    }
-    // Rows that go first: their cards are then free for the lists that take them up.
-    for (auto it = m_rows.begin(); it != m_rows.end();) {
-        if (planned.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        if (auto* list = qobject_cast<LazyCardList*>(it->data())) {
-            list->setRows({}, {}, {});
-        }
-        retireRow(*it);
-        m_signatures.remove(it.key());
-        it = m_rows.erase(it);
-    }
-    m_lists.clear();
-    std::vector<std::pair<QWidget*, int>> placed;
-    std::vector<QWidget*> replaced;
-    for (Row& row : m_plan) {
-        if (row.kind == Row::Kind::spacing || row.kind == Row::Kind::stretch) {
-            placed.emplace_back(nullptr, row.kind == Row::Kind::spacing ? row.stretch : -1);
-            continue;
-        }
-        QWidget* old = m_rows.value(row.key);
-        QWidget* widget = old;
-        if (row.kind == Row::Kind::cards) {
-            auto* list = qobject_cast<LazyCardList*>(old);
-            if (list) {
-                list->setRows(row.cardKeys, row.factory, row.fits);
-            } else {
-                list = new LazyCardList(
-                    row.cardKeys, row.factory, row.fits,
-                    [this](QWidget* card, bool listed) {
-                        if (!m_input.cards) {
-                            retireRow(card);
-                        } else if (listed) {
-                            // Scrolled far out of view: kept, every card seen would stay in memory.
-                            m_input.cards->forget(card);
-                        } else {
-                            m_input.cards->release(this, card);
-                        }
-                    },
-                    this);
-                connect(list, &LazyCardList::cardsMade, this, &HomeListsView::cardsMade);
-            }
-            m_lists.append(list);
-            widget = list;
-        } else if (!old || m_signatures.value(row.key) != row.signature) {
-            widget = row.make();
-            handOverFocus(old, widget);
-            if (old) {
-                replaced.push_back(old);
-            }
-        }
-        m_rows[row.key] = widget;
-        m_signatures[row.key] = row.signature;
-        placed.emplace_back(widget, row.stretch);
-    }
-    // The column holds the rows in the planned order; a kept row keeps its place until the next pass.
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        delete item;
-    }
-    for (const auto& [widget, value] : placed) {
-        if (widget) {
-            m_column->addWidget(widget, value);
-        } else if (value < 0) {
-            m_column->addStretch();
-        } else {
-            m_column->addSpacing(value);
-        }
-    }
-    for (QWidget* old : replaced) {
-        retireRow(old);
-    }
-}
-
-void HomeListsView::fillTo(int top, int bottom)
-{
-    for (LazyCardList* list : std::as_const(m_lists)) {
-        const int y = list->mapTo(this, QPoint(0, 0)).y();
-        list->fillTo(top - y, bottom - y);
-    }
-}
-
-void HomeListsView::planLists()
-{
-    const QList<Project>& own = m_input.ownAudits;
-    const QList<Project>& inProgress = lists().inProgress().rows();
-    const QList<Project>& completed = lists().completed().rows();
-    const AuditVisibility::StatusCounts counts = m_input.ownCounts.value_or(AuditVisibility::StatusCounts{
-        static_cast<int>(inProgress.size()), static_cast<int>(completed.size())});
+    QList<JoinedRowsModel::Part> parts;
+    const auto row = [&parts](const QString& key, const QString& signature) {
+        parts.append({key, nullptr, signature});
+    };
+    AuditListModel& inProgress = lists().inProgress();
+    AuditListModel& completed = lists().completed();
+    m_counts = m_input.ownCounts.value_or(
+        AuditVisibility::StatusCounts{inProgress.rowCount(), completed.rowCount()});
+    const int total = m_counts.inProgress + m_counts.completed;
     if (m_input.isConfigured) {
-        const int count = counts.inProgress + counts.completed;
-        widgetRow(QStringLiteral("my_audits_header"), QString::number(count),
-            [this, count] { return myAuditsHeader(count); });
+        row(QStringLiteral("my_audits_header"), QString::number(total));
         if (m_input.unreadableCount > 0) {
-            const int unreadable = m_input.unreadableCount;
-            widgetRow(
-                QStringLiteral("unreadable_audits_note"), QString::number(unreadable), [this, unreadable] {
-                    QLabel* note = makePlainLabel(HomeTexts::unreadableAudits(unreadable),
-                        AppFonts::sansFont(13), AppColors::warning, this);
-                    note->setObjectName(QStringLiteral("unreadable_audits_note"));
-                    note->setWordWrap(true);
-                    return note;
-                });
+            row(QStringLiteral("unreadable_audits_note"), QString::number(m_input.unreadableCount));
         }
     }
     if (m_input.isConfigured && m_input.loadError) {
         // Not an empty device: the audits are there and could not be read.
-        widgetRow(
-            QStringLiteral("load_failure_panel"), *m_input.loadError, [this] { return loadFailurePanel(); });
-    } else if (counts.inProgress + counts.completed == 0) {
-        planEmptyState();
+        row(QStringLiteral("load_failure_panel"), *m_input.loadError);
+    } else if (total == 0) {
+        if (m_input.isConfigured) {
+            row(QStringLiteral("home_empty"), QString());
+        }
     } else {
-        if (counts.inProgress > 0) {
-            const int count = counts.inProgress;
-            const bool collapsed = m_input.inProgressCollapsed;
-            widgetRow(QStringLiteral("group_in_progress"), QStringLiteral("%1 %2").arg(count).arg(collapsed),
-                [this, count, collapsed] {
-                    return statusGroupHeader(QStringLiteral("In Progress"), AppColors::statusInProgress,
-                        AppIcons::clipboard, count, collapsed, StatusGroup::inProgress);
-                });
-            if (!collapsed) {
-                ownCards(QStringLiteral("cards_in_progress"), inProgress);
+        const auto group = [&](const QString& header, int count, bool collapsed, const QString& cards,
+                               AuditListModel& model) {
+            if (count > 0) {
+                row(header, QStringLiteral("%1 %2").arg(count).arg(collapsed));
+                if (!collapsed) {
+                    parts.append({cards, &model, QString()});
+                }
             }
-        }
-        if (counts.completed > 0) {
-            const int count = counts.completed;
-            const bool collapsed = m_input.completedCollapsed;
-            widgetRow(QStringLiteral("group_completed"), QStringLiteral("%1 %2").arg(count).arg(collapsed),
-                [this, count, collapsed] {
-                    return statusGroupHeader(QStringLiteral("Completed"), AppColors::live,
-                        AppIcons::checkCircle, count, collapsed, StatusGroup::completed);
-                });
-            if (!collapsed) {
-                ownCards(QStringLiteral("cards_completed"), completed);
-            }
-        }
+        };
+        group(QStringLiteral("group_in_progress"), m_counts.inProgress, m_input.inProgressCollapsed,
+            kInProgress, inProgress);
+        group(QStringLiteral("group_completed"), m_counts.completed, m_input.completedCollapsed, kCompleted,
+            completed);
     }
     if (m_input.isConfigured && !m_input.teamAudits.isEmpty()) {
-        spacingRow(14);
-        widgetRow(QStringLiteral("team_audits_header"),
+        row(QStringLiteral("team_audits_header"),
             QStringLiteral("%1 %2 %3")
                 .arg(m_input.teamAudits.size())
                 .arg(m_input.liveAuditCount)
-                .arg(m_input.teamLoading),
-            [this] { return teamAuditsHeader(); });
+                .arg(m_input.teamLoading));
         const auto groups
             = groupByCreator(m_input.teamAudits, [](const CloudAudit& a) { return a.creatorName; });
-        for (const auto& group : groups) {
-            const bool collapsed = m_input.collapsedCreators.contains(group.creatorName);
-            const int count = static_cast<int>(group.audits.size());
-            const QString creator = group.creatorName;
-            widgetRow(QStringLiteral("creator:") + creator, QStringLiteral("%1 %2").arg(count).arg(collapsed),
-                [this, creator, count, collapsed] { return creatorGroupHeader(creator, count, collapsed); });
+        for (const auto& creatorGroup : groups) {
+            const bool collapsed = m_input.collapsedCreators.contains(creatorGroup.creatorName);
+            row(kCreatorHeader + creatorGroup.creatorName,
+                QStringLiteral("%1 %2").arg(creatorGroup.audits.size()).arg(collapsed));
             if (!collapsed) {
-                teamCards(QStringLiteral("cards_creator:") + creator, group.audits, false);
+                TeamAuditListModel* model = creatorList(creatorGroup.creatorName);
+                model->setRows(creatorGroup.audits);
+                parts.append({kCreatorCards + creatorGroup.creatorName, model, QString()});
             }
         }
     }
-    if (!own.isEmpty() || m_input.isConfigured) {
-        stretchRow();
-    }
+    return parts;
 }
 
-void HomeListsView::planSearchResults()
+QList<JoinedRowsModel::Part> HomeListsView::searchParts()
 {
-    const QList<Project>& own = lists().ownMatches().rows();
-    const QList<CloudAudit>& team = lists().teamMatches().rows();
-    if (own.isEmpty() && team.isEmpty()) {
-        const QString query = m_input.searchQuery;
-        widgetRow(QStringLiteral("search_empty"), query, [this, query] {
-            auto* empty = new QWidget(this);
-            empty->setObjectName(QStringLiteral("search_empty"));
-            auto* inner = new QVBoxLayout(empty);
-            inner->setContentsMargins(24, 48, 24, 24);
-            inner->setSpacing(8);
-            addEmptyMessage(inner, AppIcons::search, 40, HomeTexts::noResultsFor(query), 16,
-                QStringLiteral("Try a different search term"), 14, empty)
-                ->setObjectName(QStringLiteral("search_no_results"));
-            return empty;
-        });
-        stretchRow();
-        return;
+    AuditListModel& own = lists().ownMatches();
+    TeamAuditListModel& team = lists().teamMatches();
+    QList<JoinedRowsModel::Part> parts;
+    if (own.rowCount() == 0 && team.rowCount() == 0) {
+        parts.append({QStringLiteral("search_empty"), nullptr, m_input.searchQuery});
+        return parts;
     }
-    if (!own.isEmpty()) {
-        const int count = static_cast<int>(own.size());
-        widgetRow(QStringLiteral("search_own_header"), QString::number(count),
-            [this, count] { return smallHeader(QStringLiteral("My Audits"), count, AppColors::gold); });
-        ownCards(QStringLiteral("search_own"), own);
+    if (own.rowCount() > 0) {
+        parts.append({QStringLiteral("search_own_header"), nullptr, QString::number(own.rowCount())});
+        parts.append({kSearchOwn, &own, QString()});
     }
-    if (!team.isEmpty()) {
-        spacingRow(8);
-        const int count = static_cast<int>(team.size());
-        widgetRow(QStringLiteral("search_team_header"), QString::number(count),
-            [this, count] { return smallHeader(QStringLiteral("Team Audits"), count, AppColors::teamBlue); });
-        teamCards(QStringLiteral("search_team"), team, true);
+    if (team.rowCount() > 0) {
+        parts.append({QStringLiteral("search_team_header"), nullptr, QString::number(team.rowCount())});
+        parts.append({kSearchTeam, &team, QString()});
     }
-    stretchRow();
+    return parts;
 }
 
-void HomeListsView::planEmptyState()
+QWidget* HomeListsView::makeRow(const QModelIndex& index, QWidget* parent)
 {
-    const bool configured = m_input.isConfigured;
-    // Not signed in, the panel fills the height that is left and sits in its middle.
-    widgetRow(
-        QStringLiteral("home_empty"), QString::number(configured), [this] { return emptyState(); },
-        configured ? 0 : 1);
+    const QString part = index.data(JoinedRowsModel::PartRole).toString();
+    if (isOwnCards(part)) {
+        return ownCard(index.data(KeyedListModelBase::RecordRole).value<Project>(), parent);
+    }
+    if (isTeamCards(part)) {
+        return teamCard(
+            index.data(KeyedListModelBase::RecordRole).value<CloudAudit>(), part == kSearchTeam, parent);
+    }
+    QWidget* header = makeHeader(part);
+    header->setParent(parent);
+    header->setProperty(kSignature, index.data(JoinedRowsModel::SignatureRole));
+    return header;
+}
+
+bool HomeListsView::fits(QWidget* row, const QModelIndex& index) const
+{
+    const QString part = index.data(JoinedRowsModel::PartRole).toString();
+    if (isOwnCards(part)) {
+        const auto* card = qobject_cast<MyAuditCard*>(row);
+        return card && card->input() == ownInput(index.data(KeyedListModelBase::RecordRole).value<Project>())
+            && card->isEnabled() == !m_input.isBlocked;
+    }
+    if (isTeamCards(part)) {
+        const auto* card = qobject_cast<TeamAuditCard*>(row);
+        const auto audit = index.data(KeyedListModelBase::RecordRole).value<CloudAudit>();
+        return card
+            && card->input()
+            == TeamAuditCard::Input{audit, m_input.viewersByAudit.value(audit.id), part == kSearchTeam};
+    }
+    return row->property(kSignature) == index.data(JoinedRowsModel::SignatureRole);
+}
+
+QWidget* HomeListsView::makeHeader(const QString& part)
+{
+    if (part == QLatin1String("my_audits_header")) {
+        return myAuditsHeader(m_counts.inProgress + m_counts.completed);
+    }
+    if (part == QLatin1String("unreadable_audits_note")) {
+        QLabel* note = makePlainLabel(HomeTexts::unreadableAudits(m_input.unreadableCount),
+            AppFonts::sansFont(13), AppColors::warning, this);
+        note->setObjectName(QStringLiteral("unreadable_audits_note"));
+        note->setWordWrap(true);
+        return note;
+    }
+    if (part == QLatin1String("load_failure_panel")) {
+        return loadFailurePanel();
+    }
+    if (part == QLatin1String("home_empty")) {
+        return emptyState();
+    }
+    if (part == QLatin1String("group_in_progress")) {
+        return statusGroupHeader(QStringLiteral("In Progress"), AppColors::statusInProgress,
+            AppIcons::clipboard, m_counts.inProgress, m_input.inProgressCollapsed, StatusGroup::inProgress);
+    }
+    if (part == QLatin1String("group_completed")) {
+        return statusGroupHeader(QStringLiteral("Completed"), AppColors::live, AppIcons::checkCircle,
+            m_counts.completed, m_input.completedCollapsed, StatusGroup::completed);
+    }
+    if (part == QLatin1String("team_audits_header")) {
+        return teamAuditsHeader();
+    }
+    if (part.startsWith(kCreatorHeader)) {
+        const QString creator = part.mid(kCreatorHeader.size());
+        int count = 0;
+        for (const CloudAudit& audit : std::as_const(m_input.teamAudits)) {
+            count += audit.creatorName == creator ? 1 : 0;
+        }
+        return creatorGroupHeader(creator, count, m_input.collapsedCreators.contains(creator));
+    }
+    if (part == QLatin1String("search_own_header")) {
+        return smallHeader(QStringLiteral("My Audits"), lists().ownMatches().rowCount(), AppColors::gold);
+    }
+    if (part == QLatin1String("search_team_header")) {
+        return smallHeader(
+            QStringLiteral("Team Audits"), lists().teamMatches().rowCount(), AppColors::teamBlue);
+    }
+    return searchEmpty();
+}
+
+QWidget* HomeListsView::ownCard(const Project& project, QWidget* parent)
+{
+    auto* card = new MyAuditCard(ownInput(project), parent);
+    if (m_input.isBlocked) {
+        // Blocked: visible for orientation, but nothing on it reacts.
+        auto* fade = new QGraphicsOpacityEffect(card);
+        fade->setOpacity(0.5);
+        card->setGraphicsEffect(fade);
+        card->setEnabled(false);
+        return card;
+    }
+    connect(card, &MyAuditCard::openRequested, this,
+        [this, project] { Q_EMIT openAuditRequested(project.id, false, project.name); });
+    connect(
+        card, &MyAuditCard::deleteRequested, this, [this, project] { Q_EMIT deleteAuditRequested(project); });
+    connect(card, &MyAuditCard::startCollaborationRequested, this,
+        [this, project] { Q_EMIT startCollaborationRequested(project); });
+    connect(card, &MyAuditCard::endCollaborationRequested, this,
+        [this, project] { Q_EMIT endCollaborationRequested(project); });
+    return card;
+}
+
+QWidget* HomeListsView::teamCard(const CloudAudit& audit, bool showCreator, QWidget* parent)
+{
+    auto* card = new TeamAuditCard({audit, m_input.viewersByAudit.value(audit.id), showCreator}, parent);
+    connect(card, &TintedBox::tapped, this, [this, audit] { Q_EMIT teamAuditDetailsRequested(audit); });
+    return card;
+}
+
+MyAuditCard::Input HomeListsView::ownInput(const Project& project) const
+{
+    return {project, m_input.viewersByAudit.value(project.id), project.allowTeamEditing,
+        project.isCollaborationActive, m_input.isConfigured};
+}
+
+QWidget* HomeListsView::searchEmpty()
+{
+    auto* empty = new QWidget(this);
+    empty->setObjectName(QStringLiteral("search_empty"));
+    auto* inner = new QVBoxLayout(empty);
+    inner->setContentsMargins(24, 48, 24, 24);
+    inner->setSpacing(8);
+    addEmptyMessage(inner, AppIcons::search, 40, HomeTexts::noResultsFor(m_input.searchQuery), 16,
+        QStringLiteral("Try a different search term"), 14, empty)
+        ->setObjectName(QStringLiteral("search_no_results"));
+    return empty;
 }
 
 QWidget* HomeListsView::emptyState()
@@ -585,85 +559,4 @@ QWidget* HomeListsView::smallHeader(const QString& title, int count, const QColo
     row->addWidget(makePlainLabel(QString::number(count), AppFonts::monoFont(12, 600), colour, header));
     row->addStretch();
     return header;
-}
-
-MyAuditCard::Input HomeListsView::ownInput(const Project& project) const
-{
-    return {project, m_input.viewersByAudit.value(project.id), project.allowTeamEditing,
-        project.isCollaborationActive, m_input.isConfigured};
-}
-
-void HomeListsView::ownCards(const QString& key, const QList<Project>& audits)
-{
-    // The cards outlive this input until the next one, so they hold the list (shared, not copied).
-    QStringList keys;
-    keys.reserve(audits.size());
-    for (const Project& audit : audits) {
-        keys << audit.id;
-    }
-    const bool blocked = m_input.isBlocked;
-    auto make = [this, audits, blocked](int i, QWidget* parent) -> QWidget* {
-        const Project& project = audits.at(i);
-        const MyAuditCard::Input input = ownInput(project);
-        MyAuditCard* card = m_input.cards ? m_input.cards->takeOwn(input, blocked, parent) : nullptr;
-        if (!card) {
-            card = new MyAuditCard(input, parent);
-            if (blocked) {
-                // Blocked: visible for orientation, but nothing on it reacts.
-                auto* fade = new QGraphicsOpacityEffect(card);
-                fade->setOpacity(0.5);
-                card->setGraphicsEffect(fade);
-                card->setEnabled(false);
-            }
-            if (m_input.cards) {
-                m_input.cards->keepOwn(input, blocked, card);
-            }
-        }
-        if (blocked) {
-            return card;
-        }
-        connect(card, &MyAuditCard::openRequested, this,
-            [this, project] { Q_EMIT openAuditRequested(project.id, false, project.name); });
-        connect(card, &MyAuditCard::deleteRequested, this,
-            [this, project] { Q_EMIT deleteAuditRequested(project); });
-        connect(card, &MyAuditCard::startCollaborationRequested, this,
-            [this, project] { Q_EMIT startCollaborationRequested(project); });
-        connect(card, &MyAuditCard::endCollaborationRequested, this,
-            [this, project] { Q_EMIT endCollaborationRequested(project); });
-        return card;
-    };
-    auto fits = [this, audits, blocked](int i, QWidget* made) {
-        const auto* card = qobject_cast<MyAuditCard*>(made);
-        return card && card->input() == ownInput(audits.at(i))
-            && (card->graphicsEffect() != nullptr) == blocked;
-    };
-    cardRows(key, keys, make, fits);
-}
-
-void HomeListsView::teamCards(const QString& key, const QList<CloudAudit>& audits, bool showCreator)
-{
-    QStringList keys;
-    for (const CloudAudit& audit : audits) {
-        keys << audit.id;
-    }
-    auto input = [this, showCreator](const CloudAudit& audit) {
-        return TeamAuditCard::Input{audit, m_input.viewersByAudit.value(audit.id), showCreator};
-    };
-    auto make = [this, audits, input](int i, QWidget* parent) -> QWidget* {
-        const CloudAudit& audit = audits.at(i);
-        TeamAuditCard* card = m_input.cards ? m_input.cards->takeTeam(input(audit), parent) : nullptr;
-        if (!card) {
-            card = new TeamAuditCard(input(audit), parent);
-            if (m_input.cards) {
-                m_input.cards->keepTeam(input(audit), card);
-            }
-        }
-        connect(card, &TintedBox::tapped, this, [this, audit] { Q_EMIT teamAuditDetailsRequested(audit); });
-        return card;
-    };
-    auto fits = [audits, input](int i, QWidget* made) {
-        const auto* card = qobject_cast<TeamAuditCard*>(made);
-        return card && card->input() == input(audits.at(i));
-    };
-    cardRows(key, keys, make, fits);
 }

@@ -7,26 +7,25 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/controllers/HomeScreenController.h"
 #include "core/models/HomeAuditLists.h"
+#include "core/models/JoinedRowsModel.h"
 #include "core/services/AuditListProviders.h"
 #include "model/CloudAudit.h"
 #include "model/Project.h"
-#include "screens/home/LazyCardList.h"
 #include "screens/home/MyAuditCard.h"
 
-class CardCache;
-class QVBoxLayout;
+class KeyedList;
+class QModelIndex;
 
 // The body of the home screen below the search field and the continue card: My Audits by status,
-// Team Audits by creator, the empty states, or the search results. One view for the life of the
-// screen: a new input keeps every row and card that still shows the same thing and replaces only
-// the others in place, so a live change does not move the page or the keyboard focus.
+// Team Audits by creator, the empty states, or the search results. One keyed list for the life of the
+// screen follows the lists' models with the headers between them: a row that comes, goes, moves or
+// changes is the only one touched, so a live change moves neither the page nor the keyboard focus.
 class HomeListsView : public QWidget
 {
     Q_OBJECT
@@ -51,24 +50,21 @@ public:
         // While the own audits are not all read: the counts of the visible ones by status group, which
         // the headers show; none: the list is whole and counted.
         std::optional<AuditVisibility::StatusCounts> ownCounts;
-        CardCache* cards = nullptr; // cards kept from earlier lists; none: every card is made new
         // The lists the rows show, by status and the search's matches; none: the view lists the
         // audits above itself.
-        const HomeAuditLists* lists = nullptr;
+        HomeAuditLists* lists = nullptr;
     };
 
     using StatusGroup = HomeScreenController::StatusGroup;
 
     HomeListsView(Input input, QWidget* parent);
+    ~HomeListsView() override;
 
     void setInput(Input input);
-    // Counts the inputs applied, so that a caller can tell that a new one has been shown.
+    // Counts the inputs applied and the changes of the rows, so that a caller can tell that a new one has
+    // been shown.
     int generation() const { return m_generation; }
-
-    // The visible part is `top` to `bottom` in this widget: the cards within reach of it are made, and
-    // those far from it released.
-    void fillTo(int top, int bottom);
-    void fillTo(int bottom) { fillTo(0, bottom); }
+    KeyedList* list() const { return m_list; }
 
 Q_SIGNALS:
     void openAuditRequested(const QString& id, bool isCloud, const QString& name);
@@ -80,44 +76,25 @@ Q_SIGNALS:
     void creatorGroupToggled(const QString& creatorName);
     void goToSettingsRequested();
     void retryLoadRequested();
-    // Cards were made or replaced: the focus chain has them where they were made, not where they show.
+    // Cards were made: the focus chain has them where they were made, not where they show.
     void cardsMade();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    // Up and Down: the focus goes to the card above or below, on the stop of the same name.
-    bool focusNeighbourCard(bool down);
+    HomeAuditLists& lists();
+    QList<JoinedRowsModel::Part> groupedParts();
+    QList<JoinedRowsModel::Part> searchParts();
+    TeamAuditListModel* creatorList(const QString& creator);
 
-    // One planned row of the column: a keyed widget (made again only when its signature changes), a
-    // keyed list of cards, or a gap.
-    struct Row
-    {
-        enum class Kind { widget, cards, spacing, stretch };
-        Kind kind = Kind::widget;
-        QString key;
-        QString signature;
-        std::function<QWidget*()> make;
-        int stretch = 0; // the stretch of a widget, the height of a spacing
-        QStringList cardKeys;
-        LazyCardList::Factory factory;
-        LazyCardList::Fits fits;
-    };
-
-    const HomeAuditLists& lists() const;
-    void planLists();
-    void planSearchResults();
-    void planEmptyState();
-    void widgetRow(
-        const QString& key, const QString& signature, std::function<QWidget*()> make, int stretch = 0);
-    void cardRows(
-        const QString& key, QStringList keys, LazyCardList::Factory factory, LazyCardList::Fits fits);
-    void spacingRow(int pixels);
-    void stretchRow();
-    void apply();
+    QWidget* makeRow(const QModelIndex& index, QWidget* parent);
+    bool fits(QWidget* row, const QModelIndex& index) const;
+    QWidget* makeHeader(const QString& part);
+    QWidget* ownCard(const Project& project, QWidget* parent);
+    QWidget* teamCard(const CloudAudit& audit, bool showCreator, QWidget* parent);
+    MyAuditCard::Input ownInput(const Project& project) const;
 
     QWidget* emptyState();
+    QWidget* searchEmpty();
+    QWidget* loginPanel();
     QWidget* loadFailurePanel();
     QWidget* myAuditsHeader(int count);
     QWidget* statusGroupHeader(const QString& title, const QColor& colour, char32_t glyph, int count,
@@ -125,16 +102,14 @@ private:
     QWidget* teamAuditsHeader();
     QWidget* creatorGroupHeader(const QString& creator, int count, bool collapsed);
     QWidget* smallHeader(const QString& title, int count, const QColor& colour);
-    MyAuditCard::Input ownInput(const Project& project) const;
-    void ownCards(const QString& key, const QList<Project>& audits);
-    void teamCards(const QString& key, const QList<CloudAudit>& audits, bool showCreator);
 
     Input m_input;
     std::unique_ptr<HomeAuditLists> m_ownLists;
-    QVBoxLayout* m_column;
-    std::vector<Row> m_plan;
-    QHash<QString, QPointer<QWidget>> m_rows;
-    QHash<QString, QString> m_signatures;
-    QList<LazyCardList*> m_lists;
+    JoinedRowsModel m_rows;
+    // The team's audits of each creator, as the grouped list shows them.
+    std::vector<std::pair<QString, std::unique_ptr<TeamAuditListModel>>> m_creatorLists;
+    AuditVisibility::StatusCounts m_counts;
+    KeyedList* m_list;
+    QPointer<QWidget> m_loginPanel;
     int m_generation = 0;
 };

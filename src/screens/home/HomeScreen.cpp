@@ -27,9 +27,7 @@
 #include "core/services/SyncController.h"
 #include "core/tasks/Detached.h"
 #include "model/CompanyBillingInfo.h"
-#include "screens/home/CardCache.h"
 #include "screens/home/CompanyAccessBanner.h"
-#include "screens/home/FocusHandover.h"
 #include "screens/home/HomeHeader.h"
 #include "screens/home/HomeListsView.h"
 #include "screens/home/LimitedAccessSheet.h"
@@ -47,6 +45,7 @@
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PulsingLogo.h"
 #include "ui/widgets/TintedBox.h"
@@ -54,9 +53,18 @@
 Q_LOGGING_CATEGORY(lcHome, "vorda.home")
 
 namespace {
-// Rebuilds can start inside a tap on the widget being replaced, so old widgets go at the next turn.
-void retire(QPointer<QWidget> widget)
+// Rebuilds can start inside a tap on the widget being replaced, so old widgets go at the next turn. The
+// header and the continue card are made again as what they show changes: the keyboard focus in the old
+// one goes to the widget of the same name in its replacement.
+void retire(QPointer<QWidget> widget, QWidget* replacement = nullptr)
 {
+    QWidget* focused = widget && replacement ? widget->window()->focusWidget() : nullptr;
+    if (focused && (focused == widget || widget->isAncestorOf(focused))) {
+        QWidget* named = focused == widget || focused->objectName().isEmpty()
+            ? nullptr
+            : replacement->findChild<QWidget*>(focused->objectName());
+        (named ? named : replacement)->setFocus(Qt::OtherFocusReason);
+    }
     if (widget) {
         widget->hide();
         widget->setParent(nullptr);
@@ -69,7 +77,6 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     : Screen(context, parent)
     , m_state(new HomeScreenController(providers(), *this, this))
     , m_syncSpin(new QVariantAnimation(this))
-    , m_cards(new CardCache(this))
 {
     setObjectName(QStringLiteral("home_screen"));
     setAutoFillBackground(true);
@@ -112,8 +119,6 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     pageColumn->addWidget(m_scroll, 1);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &HomeScreen::fillVisibleCards);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &HomeScreen::fillVisibleCards);
 
     // The search field stays while the lists below it are rebuilt, so typing is never interrupted. Its box
     // holds its place from the start; the field is made the first time it is shown (see makeSearchField).
@@ -425,8 +430,7 @@ void HomeScreen::rebuild()
         });
         static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(0, header);
         header->show();
-        handOverFocus(m_header, header);
-        retire(m_header);
+        retire(m_header, header);
         m_tabOrderStale = true;
         m_header = header;
         m_headerInput = headerInput;
@@ -485,7 +489,7 @@ QList<QWidget*> HomeScreen::pageTabStops() const
         HomeListsView* lists = m_lists;
         const auto rowTop = [lists](QWidget* w) {
             while (w->parentWidget() && w->parentWidget() != lists
-                && !qobject_cast<LazyCardList*>(w->parentWidget())) {
+                && !qobject_cast<KeyedList*>(w->parentWidget())) {
                 w = w->parentWidget();
             }
             return w->mapTo(lists, QPoint()).y();
@@ -548,10 +552,9 @@ void HomeScreen::rebuildContinueCard()
     if (card) {
         m_content->insertWidget(1, card);
         card->show();
-        handOverFocus(m_continueCard, card);
         m_tabOrderStale = true;
     }
-    retire(m_continueCard);
+    retire(m_continueCard, card);
     m_continueCard = card;
     m_continueShown = shown;
 }
@@ -635,14 +638,12 @@ void HomeScreen::rebuildLists()
     if (m_projects.groupCounts || !m_projects.leftOut.isEmpty()) {
         input.ownCounts = AuditVisibility::ownStatusCounts(m_projects, m_visibleProjects, m_settings);
     }
-    input.cards = m_cards;
     input.lists = &m_state->lists();
 
     if (m_lists) {
         m_lists->setInput(std::move(input));
         // Not signed in, the login panel fills what is left of the height.
         m_content->setStretchFactor(m_lists, m_settings.isConfigured() ? 0 : 1);
-        QTimer::singleShot(0, this, &HomeScreen::fillVisibleCards);
         return;
     }
     auto* lists = new HomeListsView(std::move(input), m_scroll->widget());
@@ -683,16 +684,6 @@ void HomeScreen::rebuildLists()
     // Not signed in, the login panel fills what is left of the height.
     m_content->insertWidget(index, lists, m_settings.isConfigured() ? 0 : 1);
     m_lists = lists;
-    QTimer::singleShot(0, this, &HomeScreen::fillVisibleCards);
-}
-
-void HomeScreen::fillVisibleCards()
-{
-    if (!m_lists) {
-        return;
-    }
-    const int top = m_scroll->verticalScrollBar()->value() - m_lists->y();
-    m_lists->fillTo(top, top + m_scroll->viewport()->height());
 }
 
 // Made while its box is hidden, so that the box's show shows it at once. Not signed in, the box stays
@@ -760,5 +751,4 @@ void HomeScreen::resizeEvent(QResizeEvent* event)
 {
     Screen::resizeEvent(event);
     placeNewAuditButton();
-    fillVisibleCards();
 }

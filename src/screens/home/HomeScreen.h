@@ -17,7 +17,6 @@
 #include "screens/home/HomeHeader.h"
 #include "ui/router/Screen.h"
 
-class CardCache;
 class HomeScreenController;
 class HomeListsView;
 class QLineEdit;
@@ -68,7 +67,6 @@ private:
     void rebuild();
     void rebuildLists();
     void rebuildContinueCard();
-    void fillVisibleCards();
     void makeSearchField();
     void placeNewAuditButton();
     // The page's Tab stops from the top: header, banner, search, continue card, lists, New Audit.
@@ -114,6 +112,5 @@ private:
     // Set when a part of the page was made again, which puts its keys at the end of the Tab order.
     bool m_tabOrderStale = true;
     bool m_tabOrderQueued = false;
-    CardCache* m_cards;
     QWidget* m_newAudit = nullptr;
 };

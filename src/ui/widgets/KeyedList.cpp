@@ -1,13 +1,12 @@
 #include "ui/widgets/KeyedList.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QSpacerItem>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -18,24 +17,13 @@ namespace {
 // Before the first row has been measured, a guess that keeps the scroll bar near its final length.
 constexpr int kFirstGuess = 120;
 
-// A made row's height as the layout gives it: its hint within its least and greatest heights (a row of
-// fixed height may hint less, and counted by its hint the rows below would seem higher up than they are).
-int laidOutHeight(const QWidget* row)
-{
-    return std::clamp(row->sizeHint().height(), row->minimumHeight(), row->maximumHeight());
-}
-
 } // namespace
 
 KeyedList::KeyedList(Options options, QWidget* parent)
     : QWidget(parent)
     , m_options(std::move(options))
-    , m_layout(new QVBoxLayout(this))
 {
-    m_layout->setContentsMargins(0, 0, 0, m_options.bottomMargin);
-    m_layout->setSpacing(m_options.spacing);
-    m_layout->addStretch(1);
-    m_stretch = m_layout->itemAt(0);
+    m_tops.assign(1, 0);
     // Shortcuts, so that a row's button, which takes the arrows for its Tab chain, does not see them.
     for (const auto& [key, step] : {std::pair{Qt::Key_Up, -1}, std::pair{Qt::Key_Down, 1}}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
@@ -49,7 +37,7 @@ KeyedList::~KeyedList() = default;
 void KeyedList::setBottomMargin(int margin)
 {
     m_options.bottomMargin = margin;
-    m_layout->setContentsMargins(0, 0, 0, margin);
+    updateGeometry();
 }
 
 void KeyedList::setKeys(const QStringList& keys)
@@ -63,9 +51,14 @@ void KeyedList::setModel(QAbstractItemModel* model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     if (model) {
-        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-            connect(model, signal, this, &KeyedList::followModel);
-        connect(model, &QAbstractItemModel::rowsMoved, this, &KeyedList::followModel);
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { insertRows(first, last); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { removeRows(first, last); });
+        connect(model, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int start, int end, const QModelIndex&, int destination) {
+                moveRows(start, end, destination);
+            });
         connect(model, &QAbstractItemModel::modelReset, this, &KeyedList::followModel);
         connect(model, &QAbstractItemModel::layoutChanged, this, &KeyedList::followModel);
         connect(model, &QAbstractItemModel::dataChanged, this,
@@ -87,130 +80,309 @@ void KeyedList::followModel()
     applyKeys(keys, false);
 }
 
-void KeyedList::updateRows(int first, int last)
-{
-    if (!m_options.update)
-        return;
-    for (int row = std::max(first, 0); row <= last && row < m_keys.size(); ++row) {
-        const QString& key = m_keys.at(row);
-        if (QWidget* made = m_slots.value(key).row)
-            m_options.update(made, key);
-    }
-}
-
 void KeyedList::applyKeys(const QStringList& keys, bool updateKept)
 {
     QStringList order = keys;
     order.removeDuplicates();
     QHash<QString, Slot> kept;
-    kept.reserve(order.size());
-    for (const QString& key : std::as_const(order)) {
-        if (auto found = m_slots.find(key); found != m_slots.end()) {
-            const Slot slot = *found;
-            m_slots.erase(found);
-            kept.insert(key, slot);
-            if (updateKept && slot.row && m_options.update)
-                m_options.update(slot.row, key);
-        } else {
-            kept.insert(key, Slot{placeholder(), {}});
-        }
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].row)
+            kept.insert(m_keys.at(qsizetype(i)), m_slots[i]);
     }
-    // A key that comes or goes changes the order, so the layout is only taken apart then.
-    const bool reorder = order != m_keys;
-    if (reorder) {
-        // Taken out and put back in order: a widget that stays in its parent keeps its focus. The spacers
-        // belong to their slots while they are out.
-        // From the end: taking the first item moves every item after it, for each of thousands of rows.
-        for (int at = m_layout->count() - 1; at >= 0; --at) {
-            QLayoutItem* item = m_layout->takeAt(at);
-            if (item->widget() || item == m_stretch)
-                delete item;
-        }
-        m_stretch = nullptr;
+    std::vector<Slot> slots;
+    slots.reserve(size_t(order.size()));
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        slots.push_back(newSlot(order.at(i)));
+        const auto found = kept.find(order.at(i));
+        if (found == kept.end())
+            continue;
+        slots[size_t(i)] = *found;
+        kept.erase(found);
+        if (updateKept && m_options.update)
+            m_options.update(slots[size_t(i)].row, order.at(i));
     }
     // The rows of keys that are gone; when the focus was in one, it goes to the row now in its place.
-    QWidget* focused = QApplication::focusWidget();
     int focusIndex = -1;
-    for (auto it = m_slots.cbegin(); it != m_slots.cend(); ++it) {
-        if (it->row) {
-            if (focused && it->row->isAncestorOf(focused))
-                focusIndex = int(m_keys.indexOf(it.key()));
-            --m_madeCount;
-            it->row->hide();
-            it->row->deleteLater();
-        }
-        delete it->spacer;
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        if (focusIndex < 0 && holdsFocus(it->row))
+            focusIndex = int(m_keys.indexOf(it.key()));
+        m_made.remove(it.key());
+        dropRow(it->row);
     }
-    m_slots = std::move(kept);
-
-    if (reorder) {
-        for (const QString& key : std::as_const(order)) {
-            const Slot& slot = m_slots[key];
-            if (slot.row)
-                m_layout->addWidget(slot.row);
-            else
-                m_layout->addItem(slot.spacer);
-        }
-        m_layout->addStretch(1);
-        m_stretch = m_layout->itemAt(m_layout->count() - 1);
-        m_keys = order;
-    }
-    if (focusIndex >= 0 && !m_keys.isEmpty()) {
-        const Slot next = m_slots.value(m_keys.at(qMin(focusIndex, int(m_keys.size()) - 1)));
-        if (next.row)
-            next.row->setFocus(Qt::OtherFocusReason);
-    }
+    m_keys = order;
+    m_slots = std::move(slots);
+    relayout();
+    if (focusIndex >= 0)
+        focusRowAt(std::min(focusIndex, int(m_keys.size()) - 1));
     // The rows in view at once, so that what changed is on screen when this returns; those ahead of
     // the view after the next layout pass.
     makeRowsInView(0.0);
     scheduleFill();
 }
 
+void KeyedList::insertRows(int first, int last)
+{
+    QStringList added;
+    added.reserve(last - first + 1);
+    for (int row = first; row <= last; ++row)
+        added.append(m_model->index(row, 0).data(KeyedRowsModel::KeyRole).toString());
+    if (first >= m_keys.size())
+        m_keys.append(added);
+    else
+        m_keys = m_keys.first(first) + added + m_keys.sliced(first);
+    std::vector<Slot> slots;
+    slots.reserve(size_t(added.size()));
+    for (const QString& key : std::as_const(added))
+        slots.push_back(newSlot(key));
+    m_slots.insert(m_slots.begin() + first, slots.begin(), slots.end());
+    relayout();
+    makeRowsInView(0.0);
+    scheduleFill();
+}
+
+void KeyedList::removeRows(int first, int last)
+{
+    last = std::min(last, int(m_keys.size()) - 1);
+    if (first > last)
+        return;
+    bool focused = false;
+    for (int i = first; i <= last; ++i) {
+        Slot& slot = m_slots[size_t(i)];
+        if (!slot.row)
+            continue;
+        focused = focused || holdsFocus(slot.row);
+        m_made.remove(m_keys.at(i));
+        dropRow(slot.row);
+    }
+    m_keys.remove(first, last - first + 1);
+    m_slots.erase(m_slots.begin() + first, m_slots.begin() + last + 1);
+    relayout();
+    if (focused)
+        focusRowAt(std::min(first, int(m_keys.size()) - 1));
+    makeRowsInView(0.0);
+    scheduleFill();
+}
+
+void KeyedList::moveRows(int start, int end, int destination)
+{
+    const int count = end - start + 1;
+    // The destination counts the rows before the move.
+    const int to = destination > end ? destination - count : destination;
+    if (count <= 0 || to == start)
+        return;
+    const QStringList keys = m_keys.sliced(start, count);
+    const std::vector<Slot> slots(m_slots.begin() + start, m_slots.begin() + end + 1);
+    m_keys.remove(start, count);
+    m_slots.erase(m_slots.begin() + start, m_slots.begin() + end + 1);
+    m_keys = m_keys.first(to) + keys + m_keys.sliced(to);
+    m_slots.insert(m_slots.begin() + to, slots.begin(), slots.end());
+    relayout();
+    makeRowsInView(0.0);
+    scheduleFill();
+}
+
+void KeyedList::updateRows(int first, int last)
+{
+    for (int row = std::max(first, 0); row <= last && row < m_keys.size(); ++row) {
+        QWidget* made = m_slots[size_t(row)].row;
+        if (!made)
+            continue;
+        if (m_options.fits) {
+            if (!m_options.fits(made, m_model->index(row, 0)))
+                remakeRow(row);
+        } else if (m_options.update) {
+            m_options.update(made, m_keys.at(row));
+        }
+    }
+}
+
+void KeyedList::refit()
+{
+    if (!m_options.fits || !m_model)
+        return;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].row && !m_options.fits(m_slots[i].row, m_model->index(int(i), 0)))
+            remakeRow(int(i));
+    }
+}
+
+KeyedList::Slot KeyedList::newSlot(const QString& key) const
+{
+    return {{}, 0, m_options.spaceAbove ? m_options.spaceAbove(key) : 0};
+}
+
 QWidget* KeyedList::row(const QString& key) const
 {
-    return m_slots.value(key).row;
+    return m_made.value(key);
 }
 
-int KeyedList::estimatedRowHeight() const
+bool KeyedList::holdsFocus(const QWidget* row) const
 {
-    return m_rowHeight > 0 ? m_rowHeight : kFirstGuess;
+    const QWidget* focused = QApplication::focusWidget();
+    return row && focused && (row == focused || row->isAncestorOf(focused));
 }
 
-int KeyedList::placeholderHeight() const
+void KeyedList::dropRow(QWidget* row)
 {
-    // A layout puts no spacing beside a spacer, so each one holds its row's spacing too.
-    return estimatedRowHeight() + m_layout->spacing();
+    if (!row)
+        return;
+    --m_madeCount;
+    // It can go while a tap on it is still being delivered, so it is deleted at the next turn.
+    row->hide();
+    row->setParent(nullptr);
+    row->deleteLater();
 }
 
-QSpacerItem* KeyedList::placeholder() const
+void KeyedList::focusRowAt(int index)
 {
-    return new QSpacerItem(0, placeholderHeight(), QSizePolicy::Minimum, QSizePolicy::Fixed);
-}
-
-void KeyedList::makeRow(int index, const QString& key, Slot& slot)
-{
-    QWidget* made = m_options.make(key, this);
-    if (m_layout->itemAt(index) != slot.spacer)
-        index = m_layout->indexOf(slot.spacer);
-    delete m_layout->takeAt(index);
-    slot.spacer = nullptr;
-    m_layout->insertWidget(index, made);
-    // Shown at the list's width, not a new widget's default 100 px: a label that elides its text at its
-    // first size would keep the cut text once the layout widens it.
-    made->resize(
-        width(), made->hasHeightForWidth() ? made->heightForWidth(width()) : made->sizeHint().height());
-    made->show();
-    slot.row = made;
-    ++m_madeCount;
-    if (m_rowHeight == 0) {
-        const int width = this->width();
-        m_rowHeight = made->hasHeightForWidth() ? made->heightForWidth(width) : laidOutHeight(made);
-        for (Slot& other : m_slots) {
-            if (other.spacer)
-                other.spacer->changeSize(0, placeholderHeight(), QSizePolicy::Minimum, QSizePolicy::Fixed);
-        }
-        m_layout->invalidate();
+    if (index < 0 || index >= m_keys.size())
+        return;
+    if (!m_slots[size_t(index)].row) {
+        makeRow(index);
+        relayout();
     }
+    m_slots[size_t(index)].row->setFocus(Qt::OtherFocusReason);
+}
+
+int KeyedList::contentWidth() const
+{
+    const QMargins margins = contentsMargins();
+    // Before its parent has placed it, the list will take the parent's width.
+    const int width
+        = !testAttribute(Qt::WA_Resized) && parentWidget() ? parentWidget()->width() : this->width();
+    return std::max(0, width - margins.left() - margins.right());
+}
+
+int KeyedList::measure(const QWidget* row) const
+{
+    const int width = std::min(contentWidth(), row->maximumWidth());
+    int height = row->hasHeightForWidth() ? row->heightForWidth(width) : -1;
+    if (height < 0)
+        height = row->sizeHint().height();
+    // As a column would give it: within its least and greatest heights.
+    return std::max(
+        1, std::clamp(height, row->minimumHeight(), std::max(row->minimumHeight(), row->maximumHeight())));
+}
+
+void KeyedList::remeasure()
+{
+    const int width = contentWidth();
+    const bool widthChanged = width != m_measuredWidth;
+    m_measuredWidth = width;
+    for (Slot& slot : m_slots) {
+        if (slot.row)
+            slot.height = measure(slot.row);
+        else if (widthChanged)
+            slot.height = 0;
+    }
+}
+
+void KeyedList::makeRow(int index)
+{
+    const QString& key = m_keys.at(index);
+    QWidget* made = m_options.makeAt && m_model ? m_options.makeAt(m_model->index(index, 0), this)
+                                                : m_options.make(key, this);
+    Slot& slot = m_slots[size_t(index)];
+    slot.row = made;
+    m_made.insert(key, made);
+    ++m_madeCount;
+    if (m_measuredWidth < 0)
+        m_measuredWidth = contentWidth();
+    slot.height = measure(made);
+}
+
+void KeyedList::remakeRow(int index)
+{
+    QWidget* old = m_slots[size_t(index)].row;
+    QWidget* focused = holdsFocus(old) ? QApplication::focusWidget() : nullptr;
+    const QString focusedName = focused && focused != old ? focused->objectName() : QString();
+    makeRow(index);
+    relayout();
+    QWidget* made = m_slots[size_t(index)].row;
+    if (focused) {
+        QWidget* target = focusedName.isEmpty() ? nullptr : made->findChild<QWidget*>(focusedName);
+        (target && target->isVisibleTo(made) ? target : made)->setFocus(Qt::OtherFocusReason);
+    }
+    dropRow(old);
+}
+
+int KeyedList::heightOf(int index) const
+{
+    const int known = m_slots[size_t(index)].height;
+    return known > 0 ? known : m_average;
+}
+
+void KeyedList::relayout()
+{
+    qint64 sum = 0;
+    int measured = 0;
+    for (const Slot& slot : m_slots) {
+        if (slot.height > 0) {
+            sum += slot.height;
+            ++measured;
+        }
+    }
+    m_average = measured > 0 ? int(sum / measured) : kFirstGuess;
+    const int before = m_tops.back();
+    const int n = int(m_slots.size());
+    m_tops.resize(size_t(n) + 1);
+    int y = 0;
+    for (int i = 0; i < n; ++i) {
+        y += m_slots[size_t(i)].above;
+        m_tops[size_t(i)] = y;
+        y += heightOf(i) + (i + 1 < n ? m_options.spacing : 0);
+    }
+    m_tops[size_t(n)] = y;
+    place();
+    if (y != before)
+        updateGeometry();
+}
+
+void KeyedList::place()
+{
+    const QMargins margins = contentsMargins();
+    const int width = contentWidth();
+    int hintWidth = 0;
+    int minimumWidth = 0;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        QWidget* made = m_slots[i].row;
+        if (!made)
+            continue;
+        hintWidth = std::max(hintWidth, made->sizeHint().width());
+        minimumWidth = std::max(minimumWidth, made->minimumSizeHint().width());
+        const QRect box(margins.left(), margins.top() + m_tops[i], std::min(width, made->maximumWidth()),
+            heightOf(int(i)));
+        if (made->geometry() != box)
+            made->setGeometry(box);
+        if (made->isHidden())
+            made->show();
+    }
+    if (hintWidth != m_hintWidth || minimumWidth != m_minimumWidth) {
+        m_hintWidth = hintWidth;
+        m_minimumWidth = minimumWidth;
+        updateGeometry();
+    }
+}
+
+int KeyedList::rowAt(int y) const
+{
+    // The last row whose top is at or above y.
+    const int n = int(m_keys.size());
+    const auto after = std::upper_bound(m_tops.begin(), m_tops.begin() + n, y);
+    return std::clamp(int(after - m_tops.begin()) - 1, 0, std::max(n - 1, 0));
+}
+
+QSize KeyedList::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return {m_hintWidth + margins.left() + margins.right(),
+        margins.top() + m_tops.back() + m_options.bottomMargin + margins.bottom()};
+}
+
+QSize KeyedList::minimumSizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return {m_minimumWidth + margins.left() + margins.right(), sizeHint().height()};
 }
 
 void KeyedList::watchScrollArea()
@@ -242,8 +414,9 @@ void KeyedList::scheduleFill()
 void KeyedList::makeRowsInView(double lookAhead)
 {
     watchScrollArea();
-    if (!isVisible())
+    if (!isVisible() || m_filling || m_keys.isEmpty())
         return;
+    m_filling = true;
     QRect visible = rect();
     if (m_scroll) {
         const QWidget* viewport = m_scroll->viewport();
@@ -251,41 +424,97 @@ void KeyedList::makeRowsInView(double lookAhead)
         const int height = std::max(viewport->height(), viewport->window()->height());
         visible = QRect(mapFrom(viewport, QPoint(0, 0)), QSize(viewport->width(), height));
     }
+    visible.translate(0, -contentsMargins().top());
     const int ahead = int(visible.height() * lookAhead);
-    const int top = visible.top() - ahead;
-    const int bottom = visible.bottom() + ahead;
-    // Places are counted from the rows' own heights: before a layout pass the boxes' geometry is stale.
+    // The row at the top of the view keeps its place on screen while rows above it are measured.
+    const bool anchored = m_scroll && visible.top() > 0;
+    const int anchor = rowAt(visible.top());
+    const int anchorTop = m_tops[size_t(anchor)];
     bool madeAny = false;
-    int y = 0;
-    for (int i = 0; i < m_keys.size(); ++i) {
-        Slot& slot = m_slots[m_keys.at(i)];
-        if (y > bottom)
+    int shift = 0;
+    // Places are counted from the rows' own heights as they are made: counted by the guess, a list of
+    // rows shorter than it would make rows far below the view.
+    const int n = int(m_keys.size());
+    int y = m_tops[size_t(rowAt(visible.top() - ahead))];
+    for (int i = rowAt(visible.top() - ahead); i < n; ++i) {
+        if (i == anchor && anchored)
+            shift = y - anchorTop;
+        if (y > visible.bottom() + shift + ahead)
             break;
-        int height = slot.row ? laidOutHeight(slot.row) : estimatedRowHeight();
-        if (y + height >= top && !slot.row) {
-            makeRow(i, m_keys.at(i), slot);
-            height = laidOutHeight(slot.row);
+        if (!m_slots[size_t(i)].row) {
+            makeRow(i);
             madeAny = true;
         }
-        y += height + m_layout->spacing();
+        y += heightOf(i) + m_options.spacing + (i + 1 < n ? m_slots[size_t(i) + 1].above : 0);
     }
-    // Made rows may be shorter than the guess, which brings further boxes into view.
     if (madeAny)
+        relayout();
+    shift = anchored ? m_tops[size_t(anchor)] - anchorTop : 0;
+    if (m_options.releaseFar) {
+        const int keep = std::max(ahead, visible.height()) * 2;
+        const int keepTop = visible.top() + shift - keep;
+        const int keepBottom = visible.bottom() + shift + keep;
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            QWidget* made = m_slots[i].row;
+            // Let go, the focused row would pass the focus on, and the scroll area would follow it.
+            if (made && (m_tops[i + 1] < keepTop || m_tops[i] > keepBottom) && !holdsFocus(made)) {
+                m_made.remove(m_keys.at(qsizetype(i)));
+                dropRow(made);
+                m_slots[i].row = nullptr;
+            }
+        }
+    }
+    m_filling = false;
+    if (shift != 0)
+        keepScrollThrough(shift);
+    // Made rows may be shorter than the guess, which brings further rows into view.
+    if (madeAny) {
         scheduleFill();
+        Q_EMIT rowsMade();
+    }
+}
+
+void KeyedList::keepScrollThrough(int shift)
+{
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int wanted = bar->value() + shift;
+    if (wanted >= bar->minimum() && wanted <= bar->maximum()) {
+        bar->setValue(wanted);
+        return;
+    }
+    // The page has not grown yet: once it has, the view follows.
+    connect(
+        bar, &QScrollBar::rangeChanged, this, [bar, wanted] { bar->setValue(wanted); },
+        Qt::SingleShotConnection);
 }
 
 bool KeyedList::event(QEvent* event)
 {
     const bool result = QWidget::event(event);
-    // Shown: the rows in view before the first frame is drawn.
-    if (event->type() == QEvent::Show)
+    switch (event->type()) {
+    case QEvent::Show:
+        // Shown: the rows in view before the first frame is drawn.
         makeRowsInView(0.0);
-    if (event->type() == QEvent::Show || event->type() == QEvent::Resize
-        || event->type() == QEvent::ParentChange)
         scheduleFill();
-    if (event->type() == QEvent::Paint && !m_painted) {
-        m_painted = true;
+        break;
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+        // A new width, or a row whose size changed: the made rows are measured again.
+        remeasure();
+        relayout();
         scheduleFill();
+        break;
+    case QEvent::ParentChange:
+        scheduleFill();
+        break;
+    case QEvent::Paint:
+        if (!m_painted) {
+            m_painted = true;
+            scheduleFill();
+        }
+        break;
+    default:
+        break;
     }
     return result;
 }
@@ -303,18 +532,22 @@ bool KeyedList::focusNeighbour(int step)
     if (!focused || !isAncestorOf(focused))
         return false;
     int from = -1;
-    for (int i = 0; i < m_keys.size() && from < 0; ++i) {
-        const QWidget* made = m_slots.value(m_keys.at(i)).row;
-        if (made && (made == focused || made->isAncestorOf(focused)))
-            from = i;
+    for (size_t i = 0; i < m_slots.size() && from < 0; ++i) {
+        if (holdsFocus(m_slots[i].row))
+            from = int(i);
     }
-    const int to = from + step;
-    if (from < 0 || to < 0 || to >= m_keys.size())
+    if (from < 0)
         return false;
-    Slot& slot = m_slots[m_keys.at(to)];
-    if (!slot.row)
-        makeRow(m_layout->indexOf(slot.spacer), m_keys.at(to), slot);
-    QWidget* row = slot.row;
+    int to = from + step;
+    while (to >= 0 && to < m_keys.size() && m_options.arrowStop && !m_options.arrowStop(m_keys.at(to)))
+        to += step;
+    if (to < 0 || to >= m_keys.size())
+        return false;
+    if (!m_slots[size_t(to)].row) {
+        makeRow(to);
+        relayout();
+    }
+    QWidget* row = m_slots[size_t(to)].row;
     QWidget* target = nullptr;
     if (!focused->objectName().isEmpty()) {
         for (QWidget* candidate : row->findChildren<QWidget*>(focused->objectName())) {

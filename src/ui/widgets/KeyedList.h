@@ -10,7 +10,10 @@
 //   scroll->setWidget(list);
 //   list->setKeys(ids);
 // Or driven by a model whose rows say their key in KeyedRowsModel::KeyRole: rows inserted, removed or
-// moved reorder the list, and a dataChanged hands only the changed rows to `update`.
+// moved come in at their place, and a dataChanged hands only the changed rows to `update` (or, with
+// `fits`, makes again the made rows that no longer show their model row). A model of tens of
+// thousands of rows costs what its changed rows cost: the rows are placed by the list itself, not by a
+// layout item for each.
 //   list->setModel(controller->areaRows());
 
 #include <QHash>
@@ -19,12 +22,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QAbstractItemModel;
-class QLayoutItem;
+class QModelIndex;
 class QScrollArea;
-class QSpacerItem;
-class QVBoxLayout;
 
 class KeyedList : public QWidget
 {
@@ -33,14 +35,26 @@ class KeyedList : public QWidget
 public:
     struct Options
     {
-        std::function<QWidget*(const QString& key, QWidget* parent)> make;
+        std::function<QWidget*(const QString& key, QWidget* parent)> make = {};
         // Brings a made row up to date with its key's current value; it decides itself what changed.
-        std::function<void(QWidget* row, const QString& key)> update;
+        std::function<void(QWidget* row, const QString& key)> update = {};
         int spacing = 8;
         // Space kept below the last row.
         int bottomMargin = 0;
         // How far beyond the visible part rows are made ahead, in viewport heights.
         double lookAhead = 1.0;
+        // Driven by a model, a row made from its model row, in place of `make`.
+        std::function<QWidget*(const QModelIndex& index, QWidget* parent)> makeAt = {};
+        // Whether a made row still shows its model row; one that does not is made again in its place,
+        // the keyboard focus going to its control of the same name.
+        std::function<bool(QWidget* row, const QModelIndex& index)> fits = {};
+        // The rows Up and Down land on; none given: every row.
+        std::function<bool(const QString& key)> arrowStop = {};
+        // Space above a row beyond the spacing, as between one group of rows and the next.
+        std::function<int(const QString& key)> spaceAbove = {};
+        // Rows far out of view are let go (all but the focused one), so that scrolling through a long
+        // list keeps as few made as a short one.
+        bool releaseFar = false;
     };
 
     explicit KeyedList(Options options, QWidget* parent = nullptr);
@@ -49,6 +63,8 @@ public:
     void setKeys(const QStringList& keys);
     // Follows `model` from now on, in place of setKeys.
     void setModel(QAbstractItemModel* model);
+    // The made rows that no longer fit their model row (see Options::fits) are made again.
+    void refit();
     // The space kept below the last row, as what floats over the list's end grows or shrinks.
     void setBottomMargin(int margin);
     const QStringList& keys() const { return m_keys; }
@@ -56,21 +72,33 @@ public:
     QWidget* row(const QString& key) const;
     int madeCount() const { return m_madeCount; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+Q_SIGNALS:
+    // Rows were made: they come last in the focus chain, which follows when widgets were made.
+    void rowsMade();
+
 private:
-    // A row not made yet holds its place with a spacer of the estimated height: a widget per row would
-    // be polished and laid out for every key of a long list before the first frame.
     struct Slot
     {
-        QSpacerItem* spacer = nullptr;
         QPointer<QWidget> row;
+        // At the width last measured; 0: not measured, the average of those measured is taken.
+        int height = 0;
+        int above = 0;
     };
+
+    Slot newSlot(const QString& key) const;
 
     void applyKeys(const QStringList& keys, bool updateKept);
     void followModel();
+    void insertRows(int first, int last);
+    void removeRows(int first, int last);
+    void moveRows(int start, int end, int destination);
     void updateRows(int first, int last);
     // Up and Down move the focus to the row above or below, onto its control of the same name when it
     // has one; at either end it stays.
@@ -78,22 +106,36 @@ private:
     void watchScrollArea();
     void scheduleFill();
     void makeRowsInView(double lookAhead);
-    void makeRow(int index, const QString& key, Slot& slot);
-    int estimatedRowHeight() const;
-    int placeholderHeight() const;
-    QSpacerItem* placeholder() const;
+    void makeRow(int index);
+    void remakeRow(int index);
+    void dropRow(QWidget* row);
+    // A removed row held the focus: it goes to the row now at `index`.
+    void focusRowAt(int index);
+    bool holdsFocus(const QWidget* row) const;
+    int measure(const QWidget* row) const;
+    void remeasure();
+    void relayout();
+    void place();
+    int heightOf(int index) const;
+    int rowAt(int y) const;
+    int contentWidth() const;
+    void keepScrollThrough(int shift);
 
     Options m_options;
     QPointer<QAbstractItemModel> m_model;
-    QVBoxLayout* m_layout;
     QStringList m_keys;
-    QHash<QString, Slot> m_slots;
-    // The space below the rows, so that a short list stays at the top.
-    QLayoutItem* m_stretch = nullptr;
+    std::vector<Slot> m_slots;
+    QHash<QString, QWidget*> m_made;
+    // Top of each row inside the margins, and the rows' height at the end.
+    std::vector<int> m_tops;
+    int m_average = 0;
+    int m_hintWidth = 0;
+    int m_minimumWidth = 0;
+    int m_measuredWidth = -1;
     QPointer<QScrollArea> m_scroll;
     int m_madeCount = 0;
-    int m_rowHeight = 0;
     bool m_fillScheduled = false;
+    bool m_filling = false;
     // Until the list's first frame only the rows in view are made: the rows ahead, made before it,
     // delayed it by as many rows again.
     bool m_painted = false;

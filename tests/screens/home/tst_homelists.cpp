@@ -6,15 +6,14 @@
 #include <QtTest>
 
 #include "core/records/SearchMatch.h"
-#include "screens/home/CardCache.h"
 #include "screens/home/CardItems.h"
 #include "screens/home/HomeListsView.h"
-#include "screens/home/LazyCardList.h"
 #include "screens/home/MyAuditCard.h"
 #include "screens/home/TeamAuditCard.h"
 #include "screens/home/ViewerAvatarStack.h"
 #include "support/VisibleTexts.h"
 #include "ui/collaboration/LiveBadge.h"
+#include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PlainLabel.h"
 
 namespace {
@@ -97,9 +96,20 @@ struct Shown
     {
         view->resize(600, 4000);
         view->show();
-        view->fillTo(4000);
-        QCoreApplication::processEvents();
+        settle();
         view->adjustSize();
+    }
+    // A new input, with the rows it makes placed.
+    void apply(const HomeListsView::Input& input)
+    {
+        view->setInput(input);
+        settle();
+    }
+    static void settle()
+    {
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::processEvents();
+        }
     }
 };
 } // namespace
@@ -172,9 +182,7 @@ private Q_SLOTS:
 
         input.viewersByAudit
             = {{depot.id, {QStringLiteral("Carla Diaz")}}, {mall.id, {QStringLiteral("Dan Wu")}}};
-        shown.view->setInput(input);
-        shown.view->fillTo(4000);
-        QCoreApplication::processEvents();
+        shown.apply(input);
         QVERIFY(shown.view->findChild<QWidget*>(QStringLiteral("audit_viewers")));
         QCOMPARE(place(depot.id, aimedAt), aimed);
         QCOMPARE(place(depot.id, "audit_delete"), depotDelete);
@@ -337,149 +345,71 @@ private Q_SLOTS:
         QCOMPARE(SearchMatch::lowerContains(field, query), field.toLower().contains(query));
     }
 
-    // The screen keeps made cards across rebuilds; what a person sees and where taps go must be
-    // as if every list were new.
-    void cardsKeptAcrossRebuildsShowAndReportTheCurrentAudit()
+    // One view follows every change of its input: a card whose audit stays as it was is kept with the
+    // focus in it, a changed audit gets a card that shows and reports the change, and the groups count
+    // what is left.
+    void oneViewFollowsItsInput()
     {
-        QObject owner;
-        auto* cards = new CardCache(&owner);
         Project depot = own("North Depot", AuditStatus::inProgress, "ACME");
         const Project mall = own("Mall", AuditStatus::inProgress);
         const Project yard = own("Depot Yard", AuditStatus::completed);
         HomeListsView::Input input;
         input.isConfigured = true;
         input.completedCollapsed = false;
-        input.cards = cards;
         input.ownAudits = {depot, mall, yard};
-        auto first = std::make_unique<Shown>(input);
-        auto* depotCard = first->view->findChild<MyAuditCard*>();
-        QCOMPARE(depotCard->projectId(), depot.id);
-        QSignalSpy firstOpened(first->view.get(), &HomeListsView::openAuditRequested);
-
-        const auto rebuild = [&](std::unique_ptr<Shown>& shown, const HomeListsView::Input& next) {
-            cards->park(shown->view.get(), next.ownAudits, next.teamAudits);
-            auto replacement = std::make_unique<Shown>(next);
-            std::swap(shown, replacement);
-            return replacement; // the old lists, still alive as after a deferred delete
+        Shown shown(input);
+        shown.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown.view.get()));
+        const auto cardOf = [&shown](const QString& id) -> MyAuditCard* {
+            for (MyAuditCard* card : shown.view->findChildren<MyAuditCard*>()) {
+                if (card->isVisible() && card->projectId() == id) {
+                    return card;
+                }
+            }
+            return nullptr;
         };
+        const QPointer<MyAuditCard> depotCard = cardOf(depot.id);
+        const QPointer<MyAuditCard> mallCard = cardOf(mall.id);
+        QVERIFY(depotCard && mallCard);
+        mallCard->findChild<QWidget*>("audit_delete")->setFocus(Qt::TabFocusReason);
 
-        input.searchQuery = "depot";
-        auto old = rebuild(first, input);
-        QCOMPARE(cardNames(*first->view, "my_audit_card"), (QStringList{"North Depot", "Depot Yard"}));
-        QCOMPARE(first->view->findChild<MyAuditCard*>(), depotCard);
-        QVERIFY(cardNames(*old->view, "my_audit_card").isEmpty());
-        QVERIFY(depotCard->isVisible());
-        QSignalSpy opened(first->view.get(), &HomeListsView::openAuditRequested);
-        clickName(depotCard);
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened.at(0).at(2).toString(), "North Depot");
-        QCOMPARE(firstOpened.size(), 0);
-
-        // Renamed while searching: a new card with the new name, and taps report the new name.
         depot.name = "North Depot B";
         input.ownAudits = {depot, mall, yard};
-        old = rebuild(first, input);
-        QCOMPARE(cardNames(*first->view, "my_audit_card"), (QStringList{"North Depot B", "Depot Yard"}));
-        QVERIFY(first->view->findChild<MyAuditCard*>() != depotCard);
-        QSignalSpy renamedOpened(first->view.get(), &HomeListsView::openAuditRequested);
-        clickName(first->view->findChild<MyAuditCard*>());
-        QCOMPARE(renamedOpened.at(0).at(2).toString(), "North Depot B");
+        shown.apply(input);
+        QCOMPARE(cardOf(mall.id), mallCard.data());
+        QCOMPARE(QApplication::focusWidget(), mallCard->findChild<QWidget*>("audit_delete"));
+        QVERIFY(cardOf(depot.id) && cardOf(depot.id) != depotCard.data());
+        QSignalSpy opened(shown.view.get(), &HomeListsView::openAuditRequested);
+        clickName(cardOf(depot.id));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.at(0).at(2).toString(), "North Depot B");
+
+        input.searchQuery = "depot";
+        shown.apply(input);
+        QCOMPARE(cardNames(*shown.view, "my_audit_card"), (QStringList{"North Depot B", "Depot Yard"}));
 
         // Search cleared and the mall deleted: the groups count what is left.
         input.searchQuery.clear();
         input.ownAudits = {depot, yard};
-        old = rebuild(first, input);
-        QCOMPARE(groupHeaders(*first->view), (QStringList{"In Progress: 1 audit", "Completed: 1 audit"}));
-        QCOMPARE(cardNames(*first->view, "my_audit_card"), (QStringList{"North Depot B", "Depot Yard"}));
-        QCOMPARE(cards->keptCount(), 2);
+        shown.apply(input);
+        QCOMPARE(groupHeaders(*shown.view), (QStringList{"In Progress: 1 audit", "Completed: 1 audit"}));
+        QCOMPARE(cardNames(*shown.view, "my_audit_card"), (QStringList{"North Depot B", "Depot Yard"}));
     }
 
-    void keptTeamCardsFollowTheCreatorColumn()
+    // Search results name the creator on the card; the grouped list does not.
+    void teamCardsNameTheirCreatorOnlyInResults()
     {
-        QObject owner;
-        auto* cards = new CardCache(&owner);
         HomeListsView::Input input;
         input.isConfigured = true;
-        input.cards = cards;
         input.teamAudits = {team("Harbor", "Carla"), team("Pier", "Dan")};
-        auto shown = std::make_unique<Shown>(input);
-        QVERIFY(shown->view->findChildren<QWidget*>("creator_chip").isEmpty());
+        Shown shown(input);
+        QVERIFY(shown.view->findChildren<QWidget*>("creator_chip").isEmpty());
         for (const QString& query : {QStringLiteral("harbor"), QString()}) {
             input.searchQuery = query;
-            cards->park(shown->view.get(), input.ownAudits, input.teamAudits);
-            shown = std::make_unique<Shown>(input);
-            // Search results name the creator on the card; the grouped list does not.
-            QCOMPARE(shown->view->findChildren<QWidget*>("creator_chip").size(), query.isEmpty() ? 0 : 1);
-            QCOMPARE(cardNames(*shown->view, "team_audit_card").size(), query.isEmpty() ? 2 : 1);
+            shown.apply(input);
+            QCOMPARE(shown.view->findChildren<QWidget*>("creator_chip").size(), query.isEmpty() ? 0 : 1);
+            QCOMPARE(cardNames(*shown.view, "team_audit_card").size(), query.isEmpty() ? 2 : 1);
         }
-    }
-
-    // A search typed back and forth shows its cards again, also those the wider result had far below
-    // the view: no card is made twice.
-    void searchBackAndForthReusesItsCards()
-    {
-        QObject owner;
-        auto* cards = new CardCache(&owner);
-        HomeListsView::Input input;
-        input.isConfigured = true;
-        input.cards = cards;
-        for (int i = 0; i < 60; ++i) {
-            input.ownAudits.append(own(QStringLiteral("Depot %1").arg(i), AuditStatus::inProgress));
-        }
-        HomeListsView view(input, nullptr);
-        view.resize(600, 2000);
-        view.show();
-        const auto search = [&](const QString& query) {
-            input.searchQuery = query;
-            view.setInput(input);
-            view.fillTo(0, 2000);
-            QCoreApplication::processEvents();
-            QList<MyAuditCard*> shown = view.findChildren<MyAuditCard*>();
-            shown.removeIf([](const MyAuditCard* card) { return !card->isVisible(); });
-            std::sort(shown.begin(), shown.end());
-            return shown;
-        };
-        // "Depot 5" and "Depot 50" to "Depot 59": the last ten are far down the list of all sixty.
-        const QList<MyAuditCard*> narrow = search("depot 5");
-        QCOMPARE(narrow.size(), 11);
-        QHash<QString, MyAuditCard*> wide;
-        for (MyAuditCard* card : search("depot")) {
-            wide.insert(card->projectId(), card);
-        }
-        QVERIFY(wide.size() > 11);
-        QCOMPARE(search("depot 5"), narrow);
-        // Back to the wide result: each audit shown both times keeps its card.
-        for (MyAuditCard* card : search("depot")) {
-            QCOMPARE(wide.value(card->projectId(), card), card);
-        }
-    }
-
-    // A keystroke's result makes the cards in view before it is painted, and those near the view only
-    // in the next turn.
-    void aNewResultMakesTheCardsInViewFirst()
-    {
-        HomeListsView::Input input;
-        input.isConfigured = true;
-        for (int i = 0; i < 60; ++i) {
-            input.ownAudits.append(own(QStringLiteral("Depot %1").arg(i), AuditStatus::inProgress));
-        }
-        input.searchQuery = QStringLiteral("depot");
-        HomeListsView view(input, nullptr);
-        view.resize(600, 4000);
-        view.show();
-        constexpr int kViewBottom = 600;
-        view.fillTo(0, kViewBottom);
-        QCoreApplication::processEvents();
-        auto* list = view.findChild<LazyCardList*>();
-        input.searchQuery = QStringLiteral("depot 1");
-        view.setInput(input);
-        const int inView = list->madeCount();
-        QVERIFY(inView > 0);
-        for (const MyAuditCard* card : list->findChildren<MyAuditCard*>(Qt::FindDirectChildrenOnly)) {
-            QVERIFY2(card->mapTo(&view, QPoint(0, 0)).y() < kViewBottom, qPrintable(card->accessibleName()));
-        }
-        QCoreApplication::processEvents();
-        QVERIFY(list->madeCount() > inView);
     }
 
     // Names and clients typed with line feeds (here or on a teammate's device) stay inside the lines
@@ -591,151 +521,34 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), card("Depot"));
     }
 
-    void longListsMakeOnlyWhatIsNearTheView()
+    // A keystroke's result in a scroll area makes the cards in view before it returns, and those near
+    // the view only later: never the whole result.
+    void aNewResultMakesOnlyTheCardsNearTheView()
     {
         HomeListsView::Input input;
         input.isConfigured = true;
-        for (int i = 0; i < 500; ++i) {
-            input.ownAudits.append(own(QStringLiteral("Audit %1").arg(i), AuditStatus::inProgress));
+        for (int i = 0; i < 200; ++i) {
+            input.ownAudits.append(own(QStringLiteral("Depot %1").arg(i), AuditStatus::inProgress));
         }
-        HomeListsView view(input, nullptr);
-        view.resize(600, 800);
-        view.fillTo(800);
-        auto* list = view.findChild<LazyCardList*>();
-        QVERIFY(list->madeCount() < 100);
-        view.fillTo(20000);
-        QVERIFY(list->madeCount() > 100);
-
-        // On screen, cards made since the last layout pass are neither shown nor placed yet; they
-        // still count towards the height already made.
-        HomeListsView shown(input, nullptr);
-        shown.resize(600, 800);
-        shown.show();
-        for (int pass = 0; pass < 3; ++pass) {
-            shown.fillTo(800);
-            QCoreApplication::processEvents();
-        }
-        QVERIFY(shown.findChild<LazyCardList*>()->madeCount() < 20);
-    }
-
-    // Rows of three heights in a scroll area, scrolled as a person would: down the whole list, then a
-    // jump to the middle and back up. Cards exist only near the view, every row in view has its card in
-    // its own place, and rows measured above the view do not move what is on screen.
-    void scrollingKeepsOnlyTheCardsNearTheView()
-    {
-        constexpr int kRows = 3000;
         QScrollArea area;
         area.setWidgetResizable(true);
-        area.resize(400, 600);
-        auto* content = new QWidget;
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        int made = 0;
-        QList<bool> releasedListed;
-        auto* list = new LazyCardList(
-            [] {
-                QStringList keys;
-                for (int i = 0; i < kRows; ++i)
-                    keys << QString::number(i);
-                return keys;
-            }(),
-            [&made](int i, QWidget* parent) -> QWidget* {
-                ++made;
-                auto* card = new QLabel(QString::number(i), parent);
-                card->setObjectName(QStringLiteral("row"));
-                card->setFocusPolicy(Qt::StrongFocus);
-                card->setFixedHeight(60 + (i % 3) * 40);
-                return card;
-            },
-            {},
-            [&releasedListed](QWidget* card, bool listed) {
-                releasedListed << listed;
-                delete card;
-            },
-            content);
-        column->addWidget(list);
-        column->addStretch();
-        area.setWidget(content);
-        QScrollBar* bar = area.verticalScrollBar();
-        const auto fill = [&] {
-            list->fillTo(bar->value(), bar->value() + area.viewport()->height());
-            QCoreApplication::processEvents();
-        };
+        area.resize(600, 600);
+        auto* view = new HomeListsView(input, nullptr);
+        area.setWidget(view);
         area.show();
-        fill();
-        fill();
-
-        // What the view shows, top to bottom: every label whose box meets the viewport.
-        const auto shown = [&] {
-            QList<QLabel*> rows;
-            for (QLabel* row : list->findChildren<QLabel*>(QStringLiteral("row"))) {
-                const QRect box(row->mapTo(area.viewport(), QPoint()), row->size());
-                if (box.intersects(area.viewport()->rect()))
-                    rows << row;
-            }
-            std::sort(rows.begin(), rows.end(), [](QLabel* a, QLabel* b) { return a->y() < b->y(); });
-            return rows;
-        };
-        const auto checkView = [&] {
-            const QList<QLabel*> rows = shown();
-            QVERIFY(!rows.isEmpty());
-            for (qsizetype i = 1; i < rows.size(); ++i) {
-                QCOMPARE(rows.at(i)->text().toInt(), rows.at(i - 1)->text().toInt() + 1);
-                QCOMPARE(rows.at(i)->y(), rows.at(i - 1)->geometry().bottom() + 1 + LazyCardList::kSpacing);
-            }
-            QVERIFY2(list->madeCount() < 40, qPrintable(QString::number(list->madeCount())));
-        };
-
-        int maxMade = 0;
-        while (bar->value() < bar->maximum()) {
-            bar->setValue(bar->value() + 500);
-            fill();
-            checkView();
-            maxMade = std::max(maxMade, list->madeCount());
-        }
-        QCOMPARE(shown().last()->text().toInt(), kRows - 1);
-        QVERIFY(made > kRows / 2);
-        QVERIFY(!releasedListed.isEmpty() && !releasedListed.contains(false));
-        // Memory stays flat: what is made at once does not grow with what has been scrolled past.
-        QVERIFY2(maxMade < 40, qPrintable(QString::number(maxMade)));
-
-        // Rows above a jump are measured only on the way back up; the top row of the view stays put.
-        list->setRows({}, {}, {});
-        QStringList keys;
-        for (int i = 0; i < kRows; ++i)
-            keys << QStringLiteral("again-%1").arg(i);
-        list->setRows(keys,
-            [](int i, QWidget* parent) -> QWidget* {
-                auto* card = new QLabel(QString::number(i), parent);
-                card->setObjectName(QStringLiteral("row"));
-                card->setFixedHeight(60 + (i % 3) * 40);
-                return card;
-            },
-            {});
-        bar->setValue(0);
-        fill();
-        bar->setValue(bar->maximum() / 2);
-        fill();
-        fill();
-        for (int step = 0; step < 20; ++step) {
-            QLabel* top = shown().first();
-            const int onScreen = top->mapTo(area.viewport(), QPoint()).y();
-            bar->setValue(bar->value() - 100);
-            fill();
-            QCOMPARE(top->mapTo(area.viewport(), QPoint()).y(), onScreen + 100);
-            checkView();
-        }
-
-        // The focused card stays made however far the view goes, so the focus is not passed on.
-        QLabel* focused = shown().first();
-        focused->setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
         QCoreApplication::processEvents();
-        const int focusedRow = focused->text().toInt();
-        bar->setValue(bar->maximum());
-        fill();
-        QVERIFY(list->findChildren<QLabel*>(QStringLiteral("row")).contains(focused));
-        QCOMPARE(focused->text().toInt(), focusedRow);
-        QVERIFY(focused->hasFocus() || !area.isActiveWindow());
+        input.searchQuery = QStringLiteral("depot 1");
+        view->setInput(input);
+        const int inView = view->list()->madeCount();
+        QVERIFY(inView > 0);
+        for (const MyAuditCard* card : view->findChildren<MyAuditCard*>()) {
+            QVERIFY2(card->mapTo(area.viewport(), QPoint(0, 0)).y() < area.viewport()->height(),
+                qPrintable(card->accessibleName()));
+        }
+        QTRY_VERIFY(view->list()->madeCount() > inView);
+        // "Depot 1", "Depot 10" to "Depot 19" and "Depot 100" to "Depot 199": 111 cards, a few made.
+        QVERIFY2(view->list()->madeCount() < 40, qPrintable(QString::number(view->list()->madeCount())));
     }
 };
 

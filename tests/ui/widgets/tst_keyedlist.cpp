@@ -180,6 +180,137 @@ private Q_SLOTS:
         QTRY_VERIFY(m_list->madeCount() >= 16);
     }
 
+    // Rows of three heights, let go far from the view, scrolled as a person would: down the whole list,
+    // then a jump to the middle and back up. Rows exist only near the view, every row in view is in its
+    // own place, rows measured above the view do not move what is on screen, and the focused row stays.
+    void longListKeepsOnlyTheRowsNearTheView()
+    {
+        constexpr int kRows = 3000;
+        constexpr int kSpacing = 10;
+        m_scroll = std::make_unique<QScrollArea>();
+        m_scroll->setWidgetResizable(true);
+        m_scroll->resize(400, 600);
+        int made = 0;
+        m_list = new KeyedList({.make =
+                                       [&made](const QString& key, QWidget* parent) {
+                                           ++made;
+                                           auto* row = new QPushButton(key, parent);
+                                           row->setObjectName(QStringLiteral("row"));
+                                           row->setFixedHeight(60 + (key.toInt() % 3) * 40);
+                                           return row;
+                                       },
+                                   .spacing = kSpacing,
+                                   .releaseFar = true},
+            m_scroll.get());
+        m_scroll->setWidget(m_list);
+        QStringList numbers;
+        for (int i = 0; i < kRows; ++i)
+            numbers << QString::number(i);
+        m_list->setKeys(numbers);
+        m_scroll->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_scroll.get()));
+        QWidget* viewport = m_scroll->viewport();
+        QScrollBar* bar = m_scroll->verticalScrollBar();
+        const auto settle = [] {
+            for (int turn = 0; turn < 4; ++turn)
+                QCoreApplication::processEvents();
+        };
+        settle();
+
+        // What the view shows, top to bottom: every row whose box meets the viewport.
+        const auto shown = [&] {
+            QList<QPushButton*> rows;
+            for (QPushButton* row : m_list->findChildren<QPushButton*>(QStringLiteral("row"))) {
+                const QRect box(row->mapTo(viewport, QPoint()), row->size());
+                if (row->isVisible() && box.intersects(viewport->rect()))
+                    rows << row;
+            }
+            std::sort(
+                rows.begin(), rows.end(), [](QPushButton* a, QPushButton* b) { return a->y() < b->y(); });
+            return rows;
+        };
+        const auto checkView = [&] {
+            const QList<QPushButton*> rows = shown();
+            QVERIFY(!rows.isEmpty());
+            for (qsizetype i = 1; i < rows.size(); ++i) {
+                QCOMPARE(rows.at(i)->text().toInt(), rows.at(i - 1)->text().toInt() + 1);
+                QCOMPARE(rows.at(i)->y(), rows.at(i - 1)->geometry().bottom() + 1 + kSpacing);
+            }
+            QVERIFY2(m_list->madeCount() < 60, qPrintable(QString::number(m_list->madeCount())));
+        };
+
+        int mostMade = 0;
+        while (bar->value() < bar->maximum()) {
+            bar->setValue(bar->value() + 500);
+            settle();
+            checkView();
+            mostMade = std::max(mostMade, m_list->madeCount());
+        }
+        QTRY_COMPARE(shown().last()->text().toInt(), kRows - 1);
+        QVERIFY(made > kRows / 2);
+        // Memory stays flat: what is made at once does not grow with what has been scrolled past.
+        QVERIFY2(mostMade < 60, qPrintable(QString::number(mostMade)));
+
+        // Rows above a jump are measured only on the way back up; the top row of the view stays put.
+        QStringList again;
+        for (int i = 0; i < kRows; ++i)
+            again << QString::number(i + 3 * kRows);
+        m_list->setKeys(again);
+        bar->setValue(0);
+        settle();
+        bar->setValue(bar->maximum() / 2);
+        settle();
+        for (int step = 0; step < 20; ++step) {
+            QPushButton* top = shown().first();
+            const int onScreen = top->mapTo(viewport, QPoint()).y();
+            bar->setValue(bar->value() - 100);
+            settle();
+            QCOMPARE(top->mapTo(viewport, QPoint()).y(), onScreen + 100);
+            checkView();
+        }
+
+        // The focused row stays made however far the view goes, so the focus is not passed on.
+        m_scroll->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_scroll.get()));
+        QPushButton* focused = shown().first();
+        focused->setFocus();
+        bar->setValue(bar->maximum());
+        settle();
+        QVERIFY(m_list->findChildren<QPushButton*>(QStringLiteral("row")).contains(focused));
+        QCOMPARE(QApplication::focusWidget(), focused);
+    }
+
+    // Driven by a model of 50,000 rows, a move and a change touch only what they change: the made rows
+    // stay, and nothing else is made.
+    void followsALongModelByItsChanges()
+    {
+        using Entry = std::pair<QString, int>;
+        KeyedRecordModel<Entry> model([](const Entry& entry) { return entry.first; });
+        QList<Entry> entries;
+        for (int i = 0; i < 50000; ++i)
+            entries.append({QStringLiteral("k%1").arg(i), 0});
+        model.setRows(entries);
+        m_list->setModel(&model);
+        QTRY_VERIFY(m_list->row(QStringLiteral("k7")));
+        const int made = m_list->madeCount();
+        QVERIFY2(made < 40, qPrintable(QString::number(made)));
+        QPointer<QWidget> k0 = m_list->row(QStringLiteral("k0"));
+        QPointer<QWidget> k3 = m_list->row(QStringLiteral("k3"));
+        m_updates.clear();
+
+        // The last row saved again: it comes first and shows its new value.
+        entries.move(entries.size() - 1, 0);
+        entries[0].second = 1;
+        model.setRows(entries);
+        QCOMPARE(m_updates, QStringList{QStringLiteral("k49999")});
+        QCOMPARE(m_list->keys().first(), QStringLiteral("k49999"));
+        QCOMPARE(m_list->keys().size(), 50000);
+        QCOMPARE(m_list->row(QStringLiteral("k0")), k0.data());
+        QCOMPARE(m_list->row(QStringLiteral("k3")), k3.data());
+        QTRY_VERIFY(m_list->row(QStringLiteral("k49999"))->y() < k0->y());
+        QVERIFY2(m_list->madeCount() <= made + 1, qPrintable(QString::number(m_list->madeCount())));
+    }
+
     void rowsAreMadeAsTheyComeNear()
     {
         m_list->setKeys(keys(100));
