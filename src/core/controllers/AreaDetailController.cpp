@@ -64,18 +64,17 @@ QVariantMap recordRow(const QString& data)
     return document.object().toVariantMap();
 }
 
-// Keeps the list newest first: a record not yet listed goes before the first older one. True when
-// the record was listed and has been replaced in its place.
-template <typename Record> bool placeInList(QList<Record>& list, const Record& record)
+// Keeps the list newest first: a listed record is replaced in its place, one not yet listed goes before
+// the first older one.
+template <typename Record> void placeInList(QList<Record>& list, const Record& record)
 {
     for (Record& listed : list) {
         if (listed.id == record.id) {
             listed = record;
-            return true;
+            return;
         }
     }
     insertInOrder(list, record, ListOrder::newestFirst);
-    return false;
 }
 
 template <typename Record> std::optional<Record> firstOf(const QList<Record>& list)
@@ -135,6 +134,12 @@ AreaDetailController::AreaDetailController(
 }
 
 AreaDetailController::~AreaDetailController() = default;
+
+void AreaDetailController::stateReplaced()
+{
+    m_poleRows.setRows(m_state.poles);
+    m_fixtureRows.setRows(m_state.fixtures);
+}
 
 QCoro::Task<AreaDetailState> AreaDetailController::build()
 {
@@ -368,13 +373,13 @@ void AreaDetailController::listenLiveSync(QObject* context)
         if (isDisposed())
             return;
         showLiveList(&AreaDetailState::fixtures,
-            isCloud() ? shownFixtures(list) : m_deps.database->fixturesOfArea(m_areaId), false);
+            isCloud() ? shownFixtures(list) : m_deps.database->fixturesOfArea(m_areaId));
     });
     connect(&live, &AreaDetailLiveSync::polesStream, context, [this](const QList<Pole>& list) {
         if (isDisposed())
             return;
-        showLiveList(&AreaDetailState::poles,
-            isCloud() ? shownPoles(list) : m_deps.database->polesOfArea(m_areaId), true);
+        showLiveList(
+            &AreaDetailState::poles, isCloud() ? shownPoles(list) : m_deps.database->polesOfArea(m_areaId));
     });
 }
 
@@ -414,7 +419,7 @@ std::optional<QString> AreaDetailController::refreshSaved(bool isPole, const std
                 removeLivePole(*id);
         } else {
             read = pole->id;
-            applyLiveRecord(&AreaDetailState::poles, *pole, true);
+            applyLiveRecord(&AreaDetailState::poles, *pole);
             // The save may have moved fixtures onto the pole or off it.
             QStringList wereOnIt;
             for (const Fixture& fixture : std::as_const(m_state.fixtures))
@@ -425,7 +430,7 @@ std::optional<QString> AreaDetailController::refreshSaved(bool isPole, const std
                 const auto shown = std::find_if(m_state.fixtures.cbegin(), m_state.fixtures.cend(),
                     [&fixture](const Fixture& listed) { return listed.id == fixture.id; });
                 if (shown == m_state.fixtures.cend() || !(*shown == fixture))
-                    applyLiveRecord(&AreaDetailState::fixtures, fixture, false);
+                    applyLiveRecord(&AreaDetailState::fixtures, fixture);
             }
         }
     } else {
@@ -437,7 +442,7 @@ std::optional<QString> AreaDetailController::refreshSaved(bool isPole, const std
                 removeLiveFixture(*id);
         } else {
             read = fixture->id;
-            applyLiveRecord(&AreaDetailState::fixtures, *fixture, false);
+            applyLiveRecord(&AreaDetailState::fixtures, *fixture);
         }
     }
     // Nothing more is read: the saved row is on screen from the device, its push goes through the queue,
@@ -693,17 +698,15 @@ void AreaDetailController::removePanelPhoto(int index)
 }
 
 template <typename Record>
-void AreaDetailController::applyLiveRecord(
-    QList<Record> AreaDetailState::*list, const Record& record, bool isPole)
+void AreaDetailController::applyLiveRecord(QList<Record> AreaDetailState::*list, const Record& record)
 {
     if (isDisposed())
         return;
     const bool completed = completeLists();
     // Taken out of the state rather than copied: a change to a shared list would copy every record.
     QList<Record> records = std::exchange(m_state.*list, {});
-    bool inPlace = false;
     if (record.areaId == m_areaId) {
-        inPlace = placeInList(records, record) && !completed;
+        placeInList(records, record);
     } else if (!removeFromList(records, record.id)) {
         m_state.*list = std::move(records);
         if (completed)
@@ -712,39 +715,16 @@ void AreaDetailController::applyLiveRecord(
     }
     AreaDetailState next = std::move(m_state);
     next.*list = std::move(records);
-    if (inPlace)
-        m_inPlace = InPlaceChange{isPole, record.id};
     setState(std::move(next));
-    m_inPlace.reset();
 }
 
 template <typename Record>
-void AreaDetailController::showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next, bool isPole)
+void AreaDetailController::showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next)
 {
-    // A teammate's change comes as the whole list again: when it holds the same rows in the same order,
-    // the changed ones are replaced in their places one by one, so the screen updates those rows alone.
-    constexpr qsizetype rowsInPlace = 16;
-    // Lists not yet whole were read whole just now: they are shown as they are, with this one in them.
-    if (completeLists()) {
-        AreaDetailState completed = m_state;
-        completed.*list = std::move(next);
-        setState(std::move(completed));
+    // A teammate's change comes as the whole list again; the list's model tells the screen of the rows
+    // that differ alone. Lists not yet whole are read whole first, so that this one joins whole lists.
+    if (!completeLists() && m_state.*list == next)
         return;
-    }
-    const QList<Record>& shown = m_state.*list;
-    QList<qsizetype> changedAt;
-    bool sameRows = shown.size() == next.size();
-    for (qsizetype i = 0; sameRows && i < next.size(); ++i) {
-        if (shown.at(i).id != next.at(i).id)
-            sameRows = false;
-        else if (!(shown.at(i) == next.at(i)) && changedAt.size() <= rowsInPlace)
-            changedAt.append(i);
-    }
-    if (sameRows && changedAt.size() <= rowsInPlace) {
-        for (const qsizetype at : changedAt)
-            applyLiveRecord(list, next.at(at), isPole);
-        return;
-    }
     AreaDetailState replaced = std::move(m_state);
     replaced.*list = std::move(next);
     setState(std::move(replaced));
@@ -752,12 +732,12 @@ void AreaDetailController::showLiveList(QList<Record> AreaDetailState::*list, QL
 
 void AreaDetailController::applyLivePole(const Pole& pole)
 {
-    applyLiveRecord(&AreaDetailState::poles, pole, true);
+    applyLiveRecord(&AreaDetailState::poles, pole);
 }
 
 void AreaDetailController::applyLiveFixture(const Fixture& fixture)
 {
-    applyLiveRecord(&AreaDetailState::fixtures, fixture, false);
+    applyLiveRecord(&AreaDetailState::fixtures, fixture);
 }
 
 void AreaDetailController::applyLiveArea(const Area& area)
