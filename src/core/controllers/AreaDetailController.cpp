@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "core/database/DatabaseService.h"
@@ -135,10 +136,31 @@ AreaDetailController::AreaDetailController(
 
 AreaDetailController::~AreaDetailController() = default;
 
+namespace {
+
+template <typename Record> void follow(KeyedListModel<Record>& rows, QList<Record>& list)
+{
+    rows.setRows(list);
+    // From now on the state holds the model's rows: a later state that keeps this list is then seen as
+    // the same list at once, and one record changed in place copies no other.
+    if (rows.rows().size() == list.size())
+        list = rows.rows();
+}
+
+} // namespace
+
 void AreaDetailController::stateReplaced()
 {
-    m_poleRows.setRows(m_state.poles);
-    m_fixtureRows.setRows(m_state.fixtures);
+    follow(m_poleRows, m_state.poles);
+    follow(m_fixtureRows, m_state.fixtures);
+}
+
+template <typename Record> KeyedListModel<Record>& AreaDetailController::rowsOf()
+{
+    if constexpr (std::is_same_v<Record, Pole>)
+        return m_poleRows;
+    else
+        return m_fixtureRows;
 }
 
 QCoro::Task<AreaDetailState> AreaDetailController::build()
@@ -703,6 +725,8 @@ void AreaDetailController::applyLiveRecord(QList<Record> AreaDetailState::*list,
     if (isDisposed())
         return;
     const bool completed = completeLists();
+    if (!completed && record.areaId == m_areaId && replaceListed(list, record))
+        return;
     // Taken out of the state rather than copied: a change to a shared list would copy every record.
     QList<Record> records = std::exchange(m_state.*list, {});
     if (record.areaId == m_areaId) {
@@ -719,12 +743,48 @@ void AreaDetailController::applyLiveRecord(QList<Record> AreaDetailState::*list,
 }
 
 template <typename Record>
+bool AreaDetailController::replaceListed(QList<Record> AreaDetailState::*list, const Record& record)
+{
+    KeyedListModel<Record>& rows = rowsOf<Record>();
+    if (!rows.rows().isSharedWith(m_state.*list) || !rows.find(record.id))
+        return false;
+    // The state lets go of its share of the rows, so that the model changes the one record in place.
+    m_state.*list = {};
+    rows.replaceRow(record);
+    AreaDetailState next = std::move(m_state);
+    next.*list = rows.rows();
+    setState(std::move(next));
+    return true;
+}
+
+template <typename Record>
 void AreaDetailController::showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next)
 {
-    // A teammate's change comes as the whole list again; the list's model tells the screen of the rows
-    // that differ alone. Lists not yet whole are read whole first, so that this one joins whole lists.
-    if (!completeLists() && m_state.*list == next)
+    // A teammate's change comes as the whole list again: when it holds the same rows in the same order,
+    // the changed ones are replaced in their places one by one, which costs what they are, not what the
+    // area holds.
+    constexpr qsizetype rowsInPlace = 16;
+    // Lists not yet whole were read whole just now: they are shown as they are, with this one in them.
+    if (completeLists()) {
+        AreaDetailState completed = m_state;
+        completed.*list = std::move(next);
+        setState(std::move(completed));
         return;
+    }
+    const QList<Record>& shown = m_state.*list;
+    QList<qsizetype> changedAt;
+    bool sameRows = shown.size() == next.size();
+    for (qsizetype i = 0; sameRows && i < next.size(); ++i) {
+        if (shown.at(i).id != next.at(i).id)
+            sameRows = false;
+        else if (!(shown.at(i) == next.at(i)) && changedAt.size() <= rowsInPlace)
+            changedAt.append(i);
+    }
+    if (sameRows && changedAt.size() <= rowsInPlace) {
+        for (const qsizetype at : changedAt)
+            applyLiveRecord(list, next.at(at));
+        return;
+    }
     AreaDetailState replaced = std::move(m_state);
     replaced.*list = std::move(next);
     setState(std::move(replaced));

@@ -159,6 +159,10 @@ public:
 private:
     template <typename Record>
     void applyLiveRecord(QList<Record> AreaDetailState::*list, const Record& record);
+    // A listed record replaced in its list's model and in the state without copying the other records;
+    // false, having changed nothing, when the record is not listed.
+    template <typename Record> bool replaceListed(QList<Record> AreaDetailState::*list, const Record& record);
+    template <typename Record> KeyedListModel<Record>& rowsOf();
     template <typename Record> void showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next);
     void stateReplaced() override;
     QCoro::Task<AreaDetailState> build() override;

@@ -65,6 +65,23 @@ public:
         return nullptr;
     }
 
+    // The row of `row.id` replaced in its place and told as its dataChanged; false when no row has that
+    // id. Whoever holds a copy of rows() lets it go first, or every row is copied.
+    bool replaceRow(const T& row)
+    {
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (m_rows.at(i).id != row.id) {
+                continue;
+            }
+            if (!(m_rows.at(i) == row)) {
+                m_rows[i] = row;
+                Q_EMIT dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+            }
+            return true;
+        }
+        return false;
+    }
+
     // A row whose id came before in `given` is left out.
     void setRows(const QList<T>& given)
     {
