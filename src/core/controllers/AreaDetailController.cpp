@@ -727,7 +727,8 @@ void AreaDetailController::applyLiveRecord(QList<Record> AreaDetailState::*list,
     const bool completed = completeLists();
     if (!completed && record.areaId == m_areaId && replaceListed(list, record))
         return;
-    // Taken out of the state rather than copied: a change to a shared list would copy every record.
+    // A record that comes or goes: taken out of the state rather than copied, though the rows the model
+    // shares are copied once here, as the list's rows are laid out again anyway.
     QList<Record> records = std::exchange(m_state.*list, {});
     if (record.areaId == m_areaId) {
         placeInList(records, record);

@@ -146,8 +146,8 @@ public:
     LivePause pauseLive() const { return LivePause(m_deps.liveSync); }
 
     // The area's poles and fixtures as the screen lists them, newest first. They follow each new state
-    // before `changed` is sent: a record that changed is a dataChanged of its row, one that came or went
-    // a row inserted or removed.
+    // before `changed` is sent (a view reads them, not the state, while they tell it): a record that
+    // changed is a dataChanged of its row, one that came or went a row inserted or removed.
     KeyedListModel<Pole>* poleRows() { return &m_poleRows; }
     KeyedListModel<Fixture>* fixtureRows() { return &m_fixtureRows; }
 

@@ -26,8 +26,8 @@ class QVBoxLayout;
 // The area screen: an interior area's fixtures, an exterior area's fixtures and poles on two tabs, with
 // quantity totals and the add menu; an electrical panel's own page. It shows what the area's
 // AreaDetailController publishes, asks for what a flow needs (a confirmation, a picker) and hands the
-// rest to the controller. The lists keep their rows: a change updates the rows it touches, so the
-// scroll position and the keyboard focus stay.
+// rest to the controller. Its lists follow the controller's pole and fixture models, and keep their
+// rows: a change updates the rows it touches, so the scroll position and the keyboard focus stay.
 class AreaDetailScreen : public Screen
 {
     Q_OBJECT
