@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "core/database/DatabaseService.h"
@@ -64,18 +65,17 @@ QVariantMap recordRow(const QString& data)
     return document.object().toVariantMap();
 }
 
-// Keeps the list newest first: a record not yet listed goes before the first older one. True when
-// the record was listed and has been replaced in its place.
-template <typename Record> bool placeInList(QList<Record>& list, const Record& record)
+// Keeps the list newest first: a listed record is replaced in its place, one not yet listed goes before
+// the first older one.
+template <typename Record> void placeInList(QList<Record>& list, const Record& record)
 {
     for (Record& listed : list) {
         if (listed.id == record.id) {
             listed = record;
-            return true;
+            return;
         }
     }
     insertInOrder(list, record, ListOrder::newestFirst);
-    return false;
 }
 
 template <typename Record> std::optional<Record> firstOf(const QList<Record>& list)
@@ -135,6 +135,33 @@ AreaDetailController::AreaDetailController(
 }
 
 AreaDetailController::~AreaDetailController() = default;
+
+namespace {
+
+template <typename Record> void follow(KeyedListModel<Record>& rows, QList<Record>& list)
+{
+    rows.setRows(list);
+    // From now on the state holds the model's rows: a later state that keeps this list is then seen as
+    // the same list at once, and one record changed in place copies no other.
+    if (rows.rows().size() == list.size())
+        list = rows.rows();
+}
+
+} // namespace
+
+void AreaDetailController::stateReplaced()
+{
+    follow(m_poleRows, m_state.poles);
+    follow(m_fixtureRows, m_state.fixtures);
+}
+
+template <typename Record> KeyedListModel<Record>& AreaDetailController::rowsOf()
+{
+    if constexpr (std::is_same_v<Record, Pole>)
+        return m_poleRows;
+    else
+        return m_fixtureRows;
+}
 
 QCoro::Task<AreaDetailState> AreaDetailController::build()
 {
@@ -368,13 +395,13 @@ void AreaDetailController::listenLiveSync(QObject* context)
         if (isDisposed())
             return;
         showLiveList(&AreaDetailState::fixtures,
-            isCloud() ? shownFixtures(list) : m_deps.database->fixturesOfArea(m_areaId), false);
+            isCloud() ? shownFixtures(list) : m_deps.database->fixturesOfArea(m_areaId));
     });
     connect(&live, &AreaDetailLiveSync::polesStream, context, [this](const QList<Pole>& list) {
         if (isDisposed())
             return;
-        showLiveList(&AreaDetailState::poles,
-            isCloud() ? shownPoles(list) : m_deps.database->polesOfArea(m_areaId), true);
+        showLiveList(
+            &AreaDetailState::poles, isCloud() ? shownPoles(list) : m_deps.database->polesOfArea(m_areaId));
     });
 }
 
@@ -414,7 +441,7 @@ std::optional<QString> AreaDetailController::refreshSaved(bool isPole, const std
                 removeLivePole(*id);
         } else {
             read = pole->id;
-            applyLiveRecord(&AreaDetailState::poles, *pole, true);
+            applyLiveRecord(&AreaDetailState::poles, *pole);
             // The save may have moved fixtures onto the pole or off it.
             QStringList wereOnIt;
             for (const Fixture& fixture : std::as_const(m_state.fixtures))
@@ -425,7 +452,7 @@ std::optional<QString> AreaDetailController::refreshSaved(bool isPole, const std
                 const auto shown = std::find_if(m_state.fixtures.cbegin(), m_state.fixtures.cend(),
                     [&fixture](const Fixture& listed) { return listed.id == fixture.id; });
                 if (shown == m_state.fixtures.cend() || !(*shown == fixture))
-                    applyLiveRecord(&AreaDetailState::fixtures, fixture, false);
+                    applyLiveRecord(&AreaDetailState::fixtures, fixture);
             }
         }
     } else {
@@ -437,7 +464,7 @@ std::optional<QString> AreaDetailController::refreshSaved(bool isPole, const std
                 removeLiveFixture(*id);
         } else {
             read = fixture->id;
-            applyLiveRecord(&AreaDetailState::fixtures, *fixture, false);
+            applyLiveRecord(&AreaDetailState::fixtures, *fixture);
         }
     }
     // Nothing more is read: the saved row is on screen from the device, its push goes through the queue,
@@ -693,17 +720,18 @@ void AreaDetailController::removePanelPhoto(int index)
 }
 
 template <typename Record>
-void AreaDetailController::applyLiveRecord(
-    QList<Record> AreaDetailState::*list, const Record& record, bool isPole)
+void AreaDetailController::applyLiveRecord(QList<Record> AreaDetailState::*list, const Record& record)
 {
     if (isDisposed())
         return;
     const bool completed = completeLists();
-    // Taken out of the state rather than copied: a change to a shared list would copy every record.
+    if (!completed && record.areaId == m_areaId && replaceListed(list, record))
+        return;
+    // A record that comes or goes: taken out of the state rather than copied, though the rows the model
+    // shares are copied once here, as the list's rows are laid out again anyway.
     QList<Record> records = std::exchange(m_state.*list, {});
-    bool inPlace = false;
     if (record.areaId == m_areaId) {
-        inPlace = placeInList(records, record) && !completed;
+        placeInList(records, record);
     } else if (!removeFromList(records, record.id)) {
         m_state.*list = std::move(records);
         if (completed)
@@ -712,17 +740,30 @@ void AreaDetailController::applyLiveRecord(
     }
     AreaDetailState next = std::move(m_state);
     next.*list = std::move(records);
-    if (inPlace)
-        m_inPlace = InPlaceChange{isPole, record.id};
     setState(std::move(next));
-    m_inPlace.reset();
 }
 
 template <typename Record>
-void AreaDetailController::showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next, bool isPole)
+bool AreaDetailController::replaceListed(QList<Record> AreaDetailState::*list, const Record& record)
+{
+    KeyedListModel<Record>& rows = rowsOf<Record>();
+    if (!rows.rows().isSharedWith(m_state.*list) || !rows.find(record.id))
+        return false;
+    // The state lets go of its share of the rows, so that the model changes the one record in place.
+    m_state.*list = {};
+    rows.replaceRow(record);
+    AreaDetailState next = std::move(m_state);
+    next.*list = rows.rows();
+    setState(std::move(next));
+    return true;
+}
+
+template <typename Record>
+void AreaDetailController::showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next)
 {
     // A teammate's change comes as the whole list again: when it holds the same rows in the same order,
-    // the changed ones are replaced in their places one by one, so the screen updates those rows alone.
+    // the changed ones are replaced in their places one by one, which costs what they are, not what the
+    // area holds.
     constexpr qsizetype rowsInPlace = 16;
     // Lists not yet whole were read whole just now: they are shown as they are, with this one in them.
     if (completeLists()) {
@@ -742,7 +783,7 @@ void AreaDetailController::showLiveList(QList<Record> AreaDetailState::*list, QL
     }
     if (sameRows && changedAt.size() <= rowsInPlace) {
         for (const qsizetype at : changedAt)
-            applyLiveRecord(list, next.at(at), isPole);
+            applyLiveRecord(list, next.at(at));
         return;
     }
     AreaDetailState replaced = std::move(m_state);
@@ -752,12 +793,12 @@ void AreaDetailController::showLiveList(QList<Record> AreaDetailState::*list, QL
 
 void AreaDetailController::applyLivePole(const Pole& pole)
 {
-    applyLiveRecord(&AreaDetailState::poles, pole, true);
+    applyLiveRecord(&AreaDetailState::poles, pole);
 }
 
 void AreaDetailController::applyLiveFixture(const Fixture& fixture)
 {
-    applyLiveRecord(&AreaDetailState::fixtures, fixture, false);
+    applyLiveRecord(&AreaDetailState::fixtures, fixture);
 }
 
 void AreaDetailController::applyLiveArea(const Area& area)

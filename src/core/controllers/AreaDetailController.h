@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/controllers/LiveDetailController.h"
+#include "core/models/KeyedListModel.h"
 #include "core/providers/ProviderFamily.h"
 #include "core/records/AreaDetailState.h"
 #include "core/services/LivePause.h"
@@ -144,15 +145,11 @@ public:
     // Held while a sheet or dialog is open: live sync publishes nothing to the screens meanwhile.
     LivePause pauseLive() const { return LivePause(m_deps.liveSync); }
 
-    // While `changed` is being sent for a live change that replaced one listed pole or fixture in its
-    // place and nothing else: that record, so that a screen updates its one row and the totals. Empty
-    // at any other time.
-    struct InPlaceChange
-    {
-        bool isPole = false;
-        QString id;
-    };
-    const std::optional<InPlaceChange>& inPlaceChange() const { return m_inPlace; }
+    // The area's poles and fixtures as the screen lists them, newest first. They follow each new state
+    // before `changed` is sent (a view reads them, not the state, while they tell it): a record that
+    // changed is a dataChanged of its row, one that came or went a row inserted or removed.
+    KeyedListModel<Pole>* poleRows() { return &m_poleRows; }
+    KeyedListModel<Fixture>* fixtureRows() { return &m_fixtureRows; }
 
     // A large area is first shown with this many of each list (more than a screenful of cards) and the
     // area's totals; the rest follows in runs of kRun, each read within a frame, between which input runs.
@@ -161,9 +158,13 @@ public:
 
 private:
     template <typename Record>
-    void applyLiveRecord(QList<Record> AreaDetailState::*list, const Record& record, bool isPole);
-    template <typename Record>
-    void showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next, bool isPole);
+    void applyLiveRecord(QList<Record> AreaDetailState::*list, const Record& record);
+    // A listed record replaced in its list's model and in the state without copying the other records;
+    // false, having changed nothing, when the record is not listed.
+    template <typename Record> bool replaceListed(QList<Record> AreaDetailState::*list, const Record& record);
+    template <typename Record> KeyedListModel<Record>& rowsOf();
+    template <typename Record> void showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next);
+    void stateReplaced() override;
     QCoro::Task<AreaDetailState> build() override;
     void afterFirstShown() override;
     void showStored() override;
@@ -189,7 +190,8 @@ private:
 
     QString m_areaId;
     Dependencies m_deps;
-    std::optional<InPlaceChange> m_inPlace;
+    KeyedListModel<Pole> m_poleRows;
+    KeyedListModel<Fixture> m_fixtureRows;
     // Live sync took this area: later reads pull again instead of entering again.
     bool m_enteredLive = false;
     QTimer m_cloudWait;

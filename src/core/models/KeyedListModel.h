@@ -39,7 +39,10 @@ public:
         const T& row = m_rows.at(index.row());
         switch (role) {
         case Qt::DisplayRole:
-            return row.name;
+            if constexpr (requires { row.name; })
+                return row.name;
+            else
+                return row.id;
         case KeyRole:
             return row.id;
         case RecordRole:
@@ -51,10 +54,41 @@ public:
 
     const QList<T>& rows() const { return m_rows; }
     const T& at(int row) const { return m_rows.at(row); }
+    // The row of an id; null when there is none.
+    const T* find(const QString& id) const
+    {
+        for (const T& row : m_rows) {
+            if (row.id == id) {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+
+    // The row of `row.id` replaced in its place and told as its dataChanged; false when no row has that
+    // id. Whoever holds a copy of rows() lets it go first, or every row is copied.
+    bool replaceRow(const T& row)
+    {
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (m_rows.at(i).id != row.id) {
+                continue;
+            }
+            if (!(m_rows.at(i) == row)) {
+                m_rows[i] = row;
+                Q_EMIT dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+            }
+            return true;
+        }
+        return false;
+    }
 
     // A row whose id came before in `given` is left out.
     void setRows(const QList<T>& given)
     {
+        // The very list shown: nothing can have changed.
+        if (given.isSharedWith(m_rows)) {
+            return;
+        }
         QSet<QString> next;
         next.reserve(given.size());
         for (const T& row : given) {

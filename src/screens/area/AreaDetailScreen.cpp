@@ -170,11 +170,8 @@ QCoro::Task<> AreaDetailScreen::load()
 
 void AreaDetailScreen::onControllerChanged()
 {
-    const std::optional<AreaDetailController::InPlaceChange>& change = m_controller->inPlaceChange();
-    if (change && m_pageKind == PageKind::lists && !m_loadError)
-        updateRecordRow(change->isPole ? Tab::poles : Tab::fixtures, change->id);
-    else
-        render();
+    // The rows have followed the lists' models already; what is left is the page around them.
+    render();
     Q_EMIT stateChanged();
 }
 
@@ -482,6 +479,9 @@ QWidget* AreaDetailScreen::buildList(Tab tab, QWidget* parent)
         scroll);
     list->setObjectName(poles ? QStringLiteral("area_pole_rows") : QStringLiteral("area_fixture_rows"));
     list->setContentsMargins(0, 8, 0, 0);
+    if (m_controller)
+        list->setModel(
+            poles ? static_cast<QAbstractItemModel*>(m_controller->poleRows()) : m_controller->fixtureRows());
     scroll->setWidget(list);
     scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
@@ -490,29 +490,32 @@ QWidget* AreaDetailScreen::buildList(Tab tab, QWidget* parent)
     return stack;
 }
 
+std::optional<RecordCard::Content> AreaDetailScreen::cardContent(Tab tab, const QString& id) const
+{
+    if (!m_controller)
+        return std::nullopt;
+    if (tab == Tab::poles) {
+        if (const Pole* pole = m_controller->poleRows()->find(id))
+            return RecordCard::of(*pole);
+    } else if (const Fixture* fixture = m_controller->fixtureRows()->find(id)) {
+        return RecordCard::of(*fixture);
+    }
+    return std::nullopt;
+}
+
 QWidget* AreaDetailScreen::makeCard(Tab tab, const QString& id, QWidget* parent)
 {
-    const AreaDetailState& shown = state();
-    RecordCard::Content content;
-    if (tab == Tab::poles) {
-        const qsizetype at = m_poleIndex.value(id, -1);
-        if (at >= 0)
-            content = RecordCard::of(shown.poles.at(at));
-    } else {
-        const qsizetype at = m_fixtureIndex.value(id, -1);
-        if (at >= 0)
-            content = RecordCard::of(shown.fixtures.at(at));
-    }
+    RecordCard::Content content = cardContent(tab, id).value_or(RecordCard::Content{});
     content.id = id;
     auto* card = new RecordCard(content, isReadOnly(), isCompact(), m_tiles, parent);
     // The record as it is at the time of the click: a live change may have replaced it since.
     const auto pole = [this, id]() -> std::optional<Pole> {
-        const qsizetype at = m_poleIndex.value(id, -1);
-        return at >= 0 ? std::optional<Pole>(state().poles.at(at)) : std::nullopt;
+        const Pole* listed = m_controller ? m_controller->poleRows()->find(id) : nullptr;
+        return listed ? std::optional(*listed) : std::nullopt;
     };
     const auto fixture = [this, id]() -> std::optional<Fixture> {
-        const qsizetype at = m_fixtureIndex.value(id, -1);
-        return at >= 0 ? std::optional<Fixture>(state().fixtures.at(at)) : std::nullopt;
+        const Fixture* listed = m_controller ? m_controller->fixtureRows()->find(id) : nullptr;
+        return listed ? std::optional(*listed) : std::nullopt;
     };
     if (tab == Tab::poles) {
         connect(card, &RecordCard::openRequested, this,
@@ -550,16 +553,20 @@ QWidget* AreaDetailScreen::makeCard(Tab tab, const QString& id, QWidget* parent)
 
 void AreaDetailScreen::updateCard(Tab tab, QWidget* row, const QString& id)
 {
-    auto* card = static_cast<RecordCard*>(row);
-    const AreaDetailState& shown = state();
-    if (tab == Tab::poles) {
-        const qsizetype at = m_poleIndex.value(id, -1);
-        if (at >= 0)
-            card->setValues(RecordCard::of(shown.poles.at(at)), isReadOnly(), isCompact());
-    } else {
-        const qsizetype at = m_fixtureIndex.value(id, -1);
-        if (at >= 0)
-            card->setValues(RecordCard::of(shown.fixtures.at(at)), isReadOnly(), isCompact());
+    if (const std::optional<RecordCard::Content> content = cardContent(tab, id))
+        static_cast<RecordCard*>(row)->setValues(*content, isReadOnly(), isCompact());
+}
+
+void AreaDetailScreen::updateMadeCards()
+{
+    for (int i = 0; i < 2; ++i) {
+        const ListParts& parts = m_lists[i];
+        if (!parts.list)
+            continue;
+        for (const QString& id : parts.list->keys()) {
+            if (QWidget* row = parts.list->row(id))
+                updateCard(Tab(i), row, id);
+        }
     }
 }
 
@@ -584,25 +591,6 @@ void AreaDetailScreen::updateListsPage()
     updateNotice();
 
     updateStats();
-
-    m_fixtureIndex.clear();
-    m_fixtureIndex.reserve(shown.fixtures.size());
-    QStringList fixtureIds;
-    fixtureIds.reserve(shown.fixtures.size());
-    for (qsizetype i = 0; i < shown.fixtures.size(); ++i) {
-        m_fixtureIndex.insert(shown.fixtures.at(i).id, i);
-        fixtureIds.append(shown.fixtures.at(i).id);
-    }
-    m_poleIndex.clear();
-    QStringList poleIds;
-    if (area.areaType == AreaType::exterior) {
-        m_poleIndex.reserve(shown.poles.size());
-        poleIds.reserve(shown.poles.size());
-        for (qsizetype i = 0; i < shown.poles.size(); ++i) {
-            m_poleIndex.insert(shown.poles.at(i).id, i);
-            poleIds.append(shown.poles.at(i).id);
-        }
-    }
 
     if (m_caption)
         m_caption->setText(AreaTexts::fixtureCaption(shown.fixtureCount()));
@@ -635,15 +623,14 @@ void AreaDetailScreen::updateListsPage()
         m_pages->setCurrentIndex(int(m_tab));
     }
 
-    m_compactShown = isCompact();
-    const QStringList* ids[2] = {&fixtureIds, &poleIds};
-    for (int i = 0; i < 2; ++i) {
-        ListParts& parts = m_lists[i];
-        if (!parts.list)
-            continue;
-        // The list first comes into view, so that it can make the rows in view at once.
-        parts.stack->setCurrentIndex(ids[i]->isEmpty() ? 0 : 1);
-        parts.list->setKeys(*ids[i]);
+    if (isCompact() != m_compactShown || isReadOnly() != m_readOnlyShown) {
+        m_compactShown = isCompact();
+        m_readOnlyShown = isReadOnly();
+        updateMadeCards();
+    }
+    for (const ListParts& parts : m_lists) {
+        if (parts.stack && parts.list)
+            parts.stack->setCurrentIndex(parts.list->keys().isEmpty() ? 0 : 1);
     }
 }
 
@@ -656,16 +643,6 @@ void AreaDetailScreen::updateStats()
             m_statValues.at(i)->setText(value);
         if (m_statLabels.at(i)->fullText() != stats.at(i).label)
             m_statLabels.at(i)->setText(stats.at(i).label);
-    }
-}
-
-void AreaDetailScreen::updateRecordRow(Tab tab, const QString& id)
-{
-    // Its place and the counts are as they were: the row and the totals are all that can differ.
-    updateStats();
-    if (const ListParts& parts = m_lists[int(tab)]; parts.list) {
-        if (QWidget* row = parts.list->row(id))
-            updateCard(tab, row, id);
     }
 }
 

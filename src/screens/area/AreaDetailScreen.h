@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -10,6 +9,7 @@
 
 #include "core/records/AreaDetailState.h"
 #include "screens/area/PanelView.h"
+#include "screens/area/RecordCard.h"
 #include "ui/photos/PhotoSourceSheet.h"
 #include "ui/photos/PhotoTile.h"
 #include "ui/router/Screen.h"
@@ -22,13 +22,12 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
-class RecordCard;
 
 // The area screen: an interior area's fixtures, an exterior area's fixtures and poles on two tabs, with
 // quantity totals and the add menu; an electrical panel's own page. It shows what the area's
 // AreaDetailController publishes, asks for what a flow needs (a confirmation, a picker) and hands the
-// rest to the controller. The lists keep their rows: a change updates the rows it touches, so the
-// scroll position and the keyboard focus stay.
+// rest to the controller. Its lists follow the controller's pole and fixture models, and keep their
+// rows: a change updates the rows it touches, so the scroll position and the keyboard focus stay.
 class AreaDetailScreen : public Screen
 {
     Q_OBJECT
@@ -113,14 +112,16 @@ private:
     void updateListsPage();
     void updateNotice();
     void updateStats();
-    // A live change that replaced one listed record in its place.
-    void updateRecordRow(Tab tab, const QString& id);
     QWidget* buildAppBar(QWidget* parent);
     QWidget* buildSummary(QWidget* parent);
     QWidget* buildTabBar(QWidget* parent);
     QWidget* buildList(Tab tab, QWidget* parent);
+    // The card of a listed record as its list's model holds it; empty when it is not listed.
+    std::optional<RecordCard::Content> cardContent(Tab tab, const QString& id) const;
     QWidget* makeCard(Tab tab, const QString& id, QWidget* parent);
     void updateCard(Tab tab, QWidget* row, const QString& id);
+    // Every made card again, after read-only or compact changed: its record did not.
+    void updateMadeCards();
     void updateAddMenu();
     void placeAddMenu();
 
@@ -153,14 +154,13 @@ private:
         QPointer<KeyedList> list;
     };
     ListParts m_lists[2];
-    QHash<QString, qsizetype> m_fixtureIndex;
-    QHash<QString, qsizetype> m_poleIndex;
     QPointer<PanelView> m_panel;
     PhotoSources m_photoSources = PhotoSources::system();
     PhotoTile::Services m_tiles;
     QPointer<QWidget> m_addMenu;
     QString m_addMenuShown;
     bool m_compactShown = false;
+    bool m_readOnlyShown = false;
     // A template picker is being read, shown or acted on.
     bool m_pickingTemplate = false;
 };

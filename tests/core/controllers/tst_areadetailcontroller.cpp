@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QImage>
@@ -16,6 +17,8 @@
 #include "core/settings/CurrentCompany.h"
 #include "model/RowError.h"
 #include "support/AuditFixture.h"
+#include "support/RowChanges.h"
+#include "support/RowKeys.h"
 #include "support/model/ModelSamples.h"
 #include "support/services/AuditServices.h"
 #include "support/services/FakeLiveSyncService.h"
@@ -490,11 +493,11 @@ private Q_SLOTS:
         const AreaDetailState stored = wholeStored();
         const Pole unlisted = stored.poles.last();
         const Pole listed = stored.poles.at(1);
-        // Only a change made to the whole lists may tell the screen to update a single row.
-        bool inPlaceWhilePartial = false;
+        // The screen's rows are the lists' models: they hold what the state holds at every change.
+        bool modelsBehind = false;
         connect(c.get(), &AreaDetailController::changed, this, [&] {
-            inPlaceWhilePartial = inPlaceWhilePartial
-                || (c->inPlaceChange() && c->state().poles.size() < stored.poles.size());
+            modelsBehind = modelsBehind || rowKeys(c->poleRows()) != idsOf(c->state().poles)
+                || rowKeys(c->fixtureRows()) != idsOf(c->state().fixtures);
         });
         QString made;
         if (change == QLatin1String("copy")) {
@@ -529,11 +532,150 @@ private Q_SLOTS:
         // Time for every run the rest read still had due.
         QTest::qWait(60);
         verifyShowsTheDatabase(*c);
-        QVERIFY(!inPlaceWhilePartial);
+        QVERIFY(!modelsBehind);
         if (!made.isEmpty())
             QVERIFY(idsOf(c->state().poles).contains(made));
         if (change == QLatin1String("saved") || change == QLatin1String("live in place"))
             QCOMPARE(c->state().poles.at(1).spaceName, QStringLiteral("Renamed"));
+    }
+
+    // The area's lists are item models that tell each change by its rows: a changed record is a
+    // dataChanged of its row alone, a new or gone one a row inserted or removed, never a reset; so the
+    // screen's other rows, its scroll position and its focus stay. Names stand for the seeded records'
+    // ids, "made" for the record the change makes.
+    void listsTellEachChangeByItsRows_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("poleRows");
+        QTest::addColumn<QStringList>("fixtureRows");
+        const QStringList none;
+        QTest::newRow("live change of a pole") << "live pole" << QStringList{"changed P1"} << none;
+        QTest::newRow("live change of a fixture") << "live fixture" << none << QStringList{"changed F0"};
+        QTest::newRow("live new pole") << "live new" << QStringList{"inserted made"} << none;
+        QTest::newRow("live removal") << "live removal" << QStringList{"removed P1"} << none;
+        QTest::newRow("live move to another area") << "live move" << QStringList{"removed P1"} << none;
+        QTest::newRow("live list with one row changed") << "live list" << QStringList{"changed P2"} << none;
+        QTest::newRow("live list as shown") << "live list again" << none << none;
+        QTest::newRow("pole saved with a fixture put on it")
+            << "saved" << QStringList{"changed P0"} << QStringList{"changed F1"};
+        QTest::newRow("copy") << "copy" << QStringList{"inserted made"} << none;
+        QTest::newRow("delete") << "delete" << none << QStringList{"removed F0"};
+    }
+
+    void listsTellEachChangeByItsRows()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, poleRows);
+        QFETCH(QStringList, fixtureRows);
+        const Area lot
+            = m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("South lot"), AreaType::exterior);
+        QHash<QString, QString> ids;
+        QList<Pole> poles;
+        for (int i = 0; i < 3; ++i) {
+            poles << pole(lot.id, QStringLiteral("P%1").arg(i), 1, 1, 0, at(3 - i));
+            m_fx->poles.insertPole(poles.last());
+            ids.insert(poles.last().spaceName, poles.last().id);
+        }
+        QList<Fixture> fixtures;
+        for (int i = 0; i < 2; ++i) {
+            fixtures << fixture(lot.id, 1, 10.0);
+            fixtures.last().createdAt = at(2 - i);
+            m_fx->fixtures.insertFixture(fixtures.last());
+            ids.insert(QStringLiteral("F%1").arg(i), fixtures.last().id);
+        }
+        clearQueue();
+        auto c = loaded(false, lot.id);
+        const auto mode = QAbstractItemModelTester::FailureReportingMode::QtTest;
+        QAbstractItemModelTester poleTester(c->poleRows(), mode);
+        QAbstractItemModelTester fixtureTester(c->fixtureRows(), mode);
+        QCOMPARE(rowKeys(c->poleRows()), idsOf(poles));
+        QCOMPARE(rowKeys(c->fixtureRows()), idsOf(fixtures));
+        RowChanges poleChanges(c->poleRows());
+        RowChanges fixtureChanges(c->fixtureRows());
+        QSignalSpy changed(c.get(), &AreaDetailController::changed);
+
+        Pole renamed = poles.at(1);
+        renamed.spaceName = QStringLiteral("Renamed");
+        QString made;
+        if (change == QLatin1String("live pole")) {
+            c->applyLivePole(renamed);
+        } else if (change == QLatin1String("live fixture")) {
+            Fixture more = fixtures.at(0);
+            more.quantity = 5;
+            c->applyLiveFixture(more);
+        } else if (change == QLatin1String("live new")) {
+            const Pole newest = pole(lot.id, QStringLiteral("New"), 1, 1, 0, at(9));
+            made = newest.id;
+            c->applyLivePole(newest);
+        } else if (change == QLatin1String("live removal")) {
+            c->removeLivePole(poles.at(1).id);
+        } else if (change == QLatin1String("live move")) {
+            renamed.areaId = m_fx->exteriorId;
+            c->applyLivePole(renamed);
+        } else if (change.startsWith(QLatin1String("live list"))) {
+            // A local area's live list is read from the device.
+            if (change == QLatin1String("live list")) {
+                Pole stored = poles.at(2).copyWith();
+                stored.spaceName = QStringLiteral("Renamed");
+                m_fx->poles.updatePole(stored);
+            }
+            Q_EMIT m_live->areaDetail.polesStream({});
+        } else if (change == QLatin1String("saved")) {
+            Pole saved = poles.at(0).copyWith();
+            saved.spaceName = QStringLiteral("Saved");
+            m_fx->poles.updatePole(saved);
+            m_fx->fixtures.updateFixture(fixtures.at(1).copyWith(std::nullopt, poles.at(0).id));
+            QCOMPARE(c->refreshSaved(true, poles.at(0).id), std::optional(poles.at(0).id));
+        } else if (change == QLatin1String("copy")) {
+            made = QCoro::waitFor(c->copyPole(poles.at(2)));
+        } else {
+            QCoro::waitFor(c->deleteFixture(fixtures.at(0).id));
+        }
+
+        ids.insert(QStringLiteral("made"), made);
+        const auto withIds = [&ids](QStringList expected) {
+            for (QString& entry : expected) {
+                const qsizetype space = entry.indexOf(u' ');
+                entry = entry.left(space + 1) + ids.value(entry.mid(space + 1));
+            }
+            return expected;
+        };
+        QCOMPARE(poleChanges.take(), withIds(poleRows));
+        QCOMPARE(fixtureChanges.take(), withIds(fixtureRows));
+        QCOMPARE(rowKeys(c->poleRows()), idsOf(c->state().poles));
+        QCOMPARE(rowKeys(c->fixtureRows()), idsOf(c->state().fixtures));
+        for (const Pole& shown : c->state().poles)
+            QCOMPARE(*c->poleRows()->find(shown.id), shown);
+        // Nothing changed, nothing said.
+        QCOMPARE(changed.isEmpty(), poleRows.isEmpty() && fixtureRows.isEmpty());
+    }
+
+    // The rest of a large area joins the models as one run of rows after the first ones.
+    void theRestOfALargeAreaJoinsTheModelsAsOneInsert()
+    {
+        seedLargeArea(AreaDetailController::kFirstRead + AreaDetailController::kRun + 3,
+            AreaDetailController::kFirstRead + 9);
+        auto c = loaded(false, m_fx->exteriorId);
+        QVERIFY(c->state().isPartial());
+        QCOMPARE(c->poleRows()->rowCount(), AreaDetailController::kFirstRead);
+        const auto mode = QAbstractItemModelTester::FailureReportingMode::QtTest;
+        QAbstractItemModelTester poleTester(c->poleRows(), mode);
+        QAbstractItemModelTester fixtureTester(c->fixtureRows(), mode);
+        QSignalSpy poleInserts(c->poleRows(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy fixtureInserts(c->fixtureRows(), &QAbstractItemModel::rowsInserted);
+        RowChanges poleChanges(c->poleRows());
+        const QStringList first = rowKeys(c->poleRows());
+
+        QTRY_VERIFY(!c->state().isPartial());
+        verifyShowsTheDatabase(*c);
+        QCOMPARE(rowKeys(c->poleRows()), idsOf(c->state().poles));
+        QCOMPARE(rowKeys(c->fixtureRows()), idsOf(c->state().fixtures));
+        QCOMPARE(rowKeys(c->poleRows()).mid(0, first.size()), first);
+        QCOMPARE(poleInserts.count(), 1);
+        QCOMPARE(fixtureInserts.count(), 1);
+        const QStringList told = poleChanges.take();
+        QCOMPARE(told.filter(QStringLiteral("inserted ")), told);
+        QCOMPARE(told.size(), c->state().poles.size() - first.size());
     }
 
     void rowActionsEnqueueAndPushOnlyWhenShared_data()

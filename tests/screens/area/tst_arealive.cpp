@@ -24,6 +24,7 @@
 #include "support/BackendStandIn.h"
 #include "support/DatabaseWrites.h"
 #include "support/LiveDevice.h"
+#include "support/RowChanges.h"
 #include "support/VisibleTexts.h"
 #include "support/screens/ScreenHarness.h"
 #include "ui/router/AppRoutes.h"
@@ -232,13 +233,9 @@ private Q_SLOTS:
     {
         AreaDetailScreen* screen = bobOpensTheLot();
         QVERIFY(screen);
-        QStringList announced;
-        QObject context;
         const std::shared_ptr<AreaDetailController> controller = screen->controller();
-        connect(controller.get(), &AreaDetailController::changed, &context, [&] {
-            const auto& change = controller->inPlaceChange();
-            announced << (change ? change->id : QStringLiteral("whole state"));
-        });
+        RowChanges poleRows(controller->poleRows());
+        RowChanges fixtureRows(controller->fixtureRows());
         DatabaseWrites writes(m_bob->database().database());
         const qsizetype requestsBefore = m_standIn->requests().size();
 
@@ -251,7 +248,8 @@ private Q_SLOTS:
 
         QCOMPARE(writes.rowsWritten(QStringLiteral("poles")), 1);
         QCOMPARE(writes.commits(), 1);
-        QCOMPARE(announced, QStringList{renamed.id});
+        QCOMPARE(poleRows.take(), QStringList{QStringLiteral("changed ") + renamed.id});
+        QCOMPARE(fixtureRows.take(), QStringList());
         // Bob reads the row the message names: neither the area's whole list nor its pole total again.
         for (qsizetype i = requestsBefore; i < m_standIn->requests().size(); ++i) {
             const BackendStandIn::RecordedRequest& request = m_standIn->requests().at(i);

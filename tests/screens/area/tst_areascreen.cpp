@@ -30,6 +30,7 @@
 #include "screens/area/PanelView.h"
 #include "screens/area/RecordCard.h"
 #include "support/FocusWalk.h"
+#include "support/RowChanges.h"
 #include "support/VisibleTexts.h"
 #include "support/screens/ScreenHarness.h"
 #include "support/services/FakeLiveSyncService.h"
@@ -822,13 +823,9 @@ private Q_SLOTS:
         unseenFixture.roomName = QStringLiteral("Unseen");
         m_h->fx->poles.updatePole(unseenPole);
         m_h->fx->fixtures.updateFixture(unseenFixture);
-        QStringList announced;
         const std::shared_ptr<AreaDetailController> controller = screen->controller();
-        QObject context;
-        connect(controller.get(), &AreaDetailController::changed, &context, [&] {
-            const auto& change = controller->inPlaceChange();
-            announced << (change ? change->id : QStringLiteral("whole state"));
-        });
+        RowChanges poleRows(controller->poleRows());
+        RowChanges fixtureRows(controller->fixtureRows());
 
         QCoro::Task<> opening = isPole
             ? screen->openPole(isNew ? std::nullopt : std::optional(pole.id))
@@ -840,30 +837,30 @@ private Q_SLOTS:
             const Pole made = lotPole(areaId, QStringLiteral("Saved"), 1);
             m_h->fx->poles.insertPole(made);
             savedId = made.id;
-            expected = {QStringLiteral("whole state")};
+            expected = {QStringLiteral("inserted ") + made.id};
         } else if (isPole) {
             Pole saved = pole.copyWith();
             saved.spaceName = QStringLiteral("Saved");
             m_h->fx->poles.updatePole(saved);
             m_h->fx->fixtures.updateFixture(fixture.copyWith(std::nullopt, pole.id));
             savedId = pole.id;
-            expected = {pole.id, fixture.id};
+            expected = {QStringLiteral("changed ") + pole.id, QStringLiteral("changed ") + fixture.id};
         } else if (isNew) {
             const Fixture made{.areaId = areaId, .roomName = QStringLiteral("Saved")};
             m_h->fx->fixtures.insertFixture(made);
             savedId = made.id;
-            expected = {QStringLiteral("whole state")};
+            expected = {QStringLiteral("inserted ") + made.id};
         } else {
             Fixture saved = fixture.copyWith();
             saved.roomName = QStringLiteral("Saved");
             m_h->fx->fixtures.updateFixture(saved);
             savedId = fixture.id;
-            expected = {fixture.id};
+            expected = {QStringLiteral("changed ") + fixture.id};
         }
         m_h->navigator->pop(true);
         QCoro::waitFor(std::move(opening));
 
-        QCOMPARE(announced, expected);
+        QCOMPARE(poleRows.take() + fixtureRows.take(), expected);
         QTRY_VERIFY(screen->card(savedId));
         QCOMPARE(screen->card(savedId)->content().title, QStringLiteral("Saved"));
         QCOMPARE(screen->card(otherId), otherCard);
