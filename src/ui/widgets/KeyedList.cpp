@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "core/models/KeyedRowsModel.h"
+#include "core/models/KeyedListModel.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ void KeyedList::followModel()
     const int rows = m_model ? m_model->rowCount() : 0;
     keys.reserve(rows);
     for (int row = 0; row < rows; ++row)
-        keys.append(m_model->index(row, 0).data(KeyedRowsModel::KeyRole).toString());
+        keys.append(m_model->index(row, 0).data(KeyedListModelBase::KeyRole).toString());
     // A row that stays is only brought up to date by its own dataChanged.
     applyKeys(keys, false);
 }

@@ -9,7 +9,7 @@
 //                               .update = [](QWidget* row, const QString& id) { ... }}, scroll);
 //   scroll->setWidget(list);
 //   list->setKeys(ids);
-// Or driven by a model whose rows say their key in KeyedRowsModel::KeyRole: rows inserted, removed or
+// Or driven by a model whose rows say their key in KeyedListModelBase::KeyRole: rows inserted, removed or
 // moved reorder the list, and a dataChanged hands only the changed rows to `update`.
 //   list->setModel(controller->areaRows());
 
