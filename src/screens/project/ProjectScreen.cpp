@@ -1,11 +1,9 @@
 #include "screens/project/ProjectScreen.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLoggingCategory>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -43,7 +41,6 @@
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/DetailPage.h"
 #include "ui/widgets/DialogPanel.h"
-#include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/FocusInView.h"
 #include "ui/widgets/KeyboardFocusRing.h"
@@ -330,40 +327,9 @@ void ProjectScreen::render()
     if (kind == PageKind::audit)
         updateAuditPage();
 
-    const QStringList actions = floatingActionLabels();
-    const QString form = actions.join(QLatin1Char('|'));
-    if (form != m_floatingForm || !m_floating) {
-        const bool first = m_floatingForm.isNull() && !actions.isEmpty();
-        QString focusName;
-        if (QWidget* focused = QApplication::focusWidget();
-            m_floating && focused && m_floating->isAncestorOf(focused))
-            focusName = focused->objectName();
-        if (m_floating)
-            m_floating->deleteLater();
-        m_floatingForm = form;
-        m_floating = buildFloatingActions();
-        if (first)
-            m_floating = new FadeInOnMount(m_floating, this);
-        else if (!actions.isEmpty()) {
-            auto* effect = new QGraphicsOpacityEffect(m_floating);
-            m_floating->setGraphicsEffect(effect);
-            auto* fade = new QPropertyAnimation(effect, "opacity", m_floating);
-            fade->setDuration(180);
-            fade->setEasingCurve(QEasingCurve::OutCubic);
-            fade->setStartValue(0.0);
-            fade->setEndValue(1.0);
-            fade->start(QAbstractAnimation::DeleteWhenStopped);
-        }
-        m_floating->setParent(this);
-        m_floating->show();
-        if (!focusName.isEmpty()) {
-            if (auto* target = m_floating->findChild<QWidget*>(focusName))
-                target->setFocus(Qt::OtherFocusReason);
-        }
-    }
+    DetailPage::setFloatingActions(
+        this, m_floating, QStringLiteral("project_floating_actions"), floatingActions());
     placeFloatingActions();
-    if (m_floating)
-        m_floating->raise();
 }
 
 // The frame of the audit page; its parts are filled in by updateAuditPage.
@@ -557,7 +523,7 @@ QWidget* ProjectScreen::buildAreaList()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab goes from card to card; the list follows the focus and is no stop of its own.
     scroll->setFocusPolicy(Qt::NoFocus);
-    keepFocusInView(scroll, [this] { return m_floating.data(); });
+    keepFocusInView(scroll, [this] { return m_floating.shown.data(); });
     auto* list = new KeyedList(
         {.make = [this](const QString& id, QWidget* parent) { return makeAreaCard(id, parent); },
             .update =
@@ -616,46 +582,34 @@ QWidget* ProjectScreen::buildEmptyAreas()
     return empty;
 }
 
-QWidget* ProjectScreen::buildFloatingActions()
+QList<DetailPage::FloatingAction> ProjectScreen::floatingActions()
 {
-    auto* box = new QWidget(this);
-    box->setObjectName(QStringLiteral("project_floating_actions"));
-    keepClearOfSnackBars(box);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    const QStringList labels = floatingActionLabels();
-    for (const QString& label : labels) {
+    QList<DetailPage::FloatingAction> actions;
+    for (const QString& label : floatingActionLabels()) {
         const bool add = label == QStringLiteral("Add Area");
-        QPushButton* button = DetailPage::floatingButton(label, add ? AppIcons::plus : AppIcons::check,
-            {.fill = add ? AppColors::gold : AppColors::statusCompleted,
+        actions.append({.name = add ? QStringLiteral("project_add_area") : QStringLiteral("project_complete"),
+            .label = label,
+            .icon = add ? AppIcons::plus : AppIcons::check,
+            .style = {.fill = add ? AppColors::gold : AppColors::statusCompleted,
                 .text = AppColors::background,
                 .border = std::nullopt,
                 .minimumHeight = 52,
                 .hoverPercent = 110,
                 .themeFab = true},
-            box);
-        button->setObjectName(add ? QStringLiteral("project_add_area") : QStringLiteral("project_complete"));
-        if (add)
-            connect(button, &QPushButton::clicked, this,
-                [this] { start(addArea(), "[ProjectScreen] Adding the area failed:"); });
-        else
-            connect(button, &QPushButton::clicked, this,
-                [this] { start(confirmComplete(), "[ProjectScreen] Completing the audit failed:"); });
-        column->addWidget(button);
+            .pressed = add
+                ? std::function<void()>(
+                    [this] { start(addArea(), "[ProjectScreen] Adding the area failed:"); })
+                : [this] { start(confirmComplete(), "[ProjectScreen] Completing the audit failed:"); }});
     }
-    return box;
+    return actions;
 }
 
 void ProjectScreen::placeFloatingActions()
 {
-    if (!m_floating)
-        return;
-    DetailPage::placeInCorner(m_floating);
     // The last card scrolls clear of the buttons, two of them stacked too.
+    const int clearance = DetailPage::placeFloating(m_floating, kListBottomMargin);
     if (m_areaList)
-        m_areaList->setBottomMargin(
-            std::max(kListBottomMargin, DetailPage::cornerClearance(m_floating->height())));
+        m_areaList->setBottomMargin(clearance);
 }
 
 // ----- actions -----

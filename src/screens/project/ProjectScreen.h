@@ -13,6 +13,7 @@
 #include "core/services/CollaborationState.h"
 #include "ui/collaboration/CollaborationBanner.h"
 #include "ui/router/Screen.h"
+#include "ui/widgets/DetailPage.h"
 
 class KeyedList;
 class LiveBadge;
@@ -113,7 +114,7 @@ private:
     QWidget* buildAreaList();
     QWidget* makeAreaCard(const QString& areaId, QWidget* parent);
     QWidget* buildEmptyAreas();
-    QWidget* buildFloatingActions();
+    QList<DetailPage::FloatingAction> floatingActions();
     QWidget* buildCompleteDialog(bool changes);
     // The way back of the pages without the audit's own bar.
     std::function<void()> leave();
@@ -151,6 +152,5 @@ private:
     QPointer<QStackedWidget> m_areaStack;
     QPointer<QScrollArea> m_areaScroll;
     QPointer<KeyedList> m_areaList;
-    QPointer<QWidget> m_floating;
-    QString m_floatingForm;
+    DetailPage::FloatingCorner m_floating;
 };

@@ -346,6 +346,39 @@ private Q_SLOTS:
         QTEST(screen->floatingActionLabels(), "labels");
     }
 
+    // A floating button that comes takes its place above the others, which stay the same widgets: the
+    // focused one keeps the keyboard, and they all keep one width.
+    void floatingButtonKeepsTheFocusWhenAnotherComes()
+    {
+        const QString tag = m_fx->settings.load().deviceTag();
+        m_fx->projects->createProject({.id = QStringLiteral("site"),
+            .name = QStringLiteral("Site"),
+            .deviceId = tag,
+            .creatorName = QStringLiteral("Dana")});
+        Project site = *m_fx->database.projectById(QStringLiteral("site"));
+        site.status = AuditStatus::inProgress;
+        m_fx->projects->updateProjectRow(site);
+        ProjectScreen* screen = open(site.id, false);
+        QVERIFY(waitForFloatingButtons(screen));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCOMPARE(screen->floatingActionLabels(), QStringList{QStringLiteral("Add Area")});
+        auto* add = screen->findChild<QPushButton*>(QStringLiteral("project_add_area"));
+        add->setFocus(Qt::TabFocusReason);
+
+        m_fx->addArea(site.id, QStringLiteral("Lobby"), AreaType::interior);
+        QCoro::waitFor(screen->refreshAreas());
+
+        QCOMPARE(screen->floatingActionLabels(),
+            (QStringList{QStringLiteral("Complete"), QStringLiteral("Add Area")}));
+        auto* complete = screen->findChild<QPushButton*>(QStringLiteral("project_complete"));
+        QVERIFY(complete && complete->isVisible());
+        QCOMPARE(screen->findChild<QPushButton*>(QStringLiteral("project_add_area")), add);
+        QCOMPARE(QApplication::focusWidget(), add);
+        QTRY_VERIFY(complete->mapTo(screen, QPoint()).y() < add->mapTo(screen, QPoint()).y());
+        QCOMPARE(complete->width(), add->width());
+    }
+
     // Every stop that Tab reaches shows where the keyboard is, the floating buttons too.
     void everyTabStopShowsItsFocus()
     {
