@@ -47,6 +47,7 @@
 #include "ui/projectform/ProjectFormSheet.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
+#include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
@@ -1417,6 +1418,12 @@ private Q_SLOTS:
         QCOMPARE(m_fx->syncEntries(), QStringList{QStringLiteral("projects:upsert:audit-1")});
         QCOMPARE(shown<QLabel>(screen, QStringLiteral("banner_title"))->text(),
             QStringLiteral("Live Collaboration Active"));
+        // The banner turned live where it stands: its colours and its button are the live ones.
+        QApplication::processEvents();
+        QCOMPARE(shown<QLabel>(screen, QStringLiteral("banner_title"))->palette().color(QPalette::WindowText),
+            QColor(AppColors::live));
+        QVERIFY(visibleTexts(shown<QWidget>(screen, QStringLiteral("banner_button")))
+                    .contains(QStringLiteral("End")));
     }
 
     void endCollaboration_data()
