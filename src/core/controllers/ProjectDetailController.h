@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/controllers/LiveDetailController.h"
-#include "core/models/KeyedRowsModel.h"
+#include "core/models/KeyedListModel.h"
 #include "core/providers/ProviderFamily.h"
 #include "core/records/ProjectDetailState.h"
 #include "core/services/LivePause.h"
@@ -78,7 +78,7 @@ public:
     QCoro::Task<std::optional<QString>> endLiveSession();
 
     // The audit's areas as the screen lists them, following the state.
-    KeyedRowsModel* areaRows() { return &m_areaRows; }
+    KeyedListModel<AreaRow>* areaRows() { return &m_areaRows; }
     const AreaRow* areaRow(const QString& areaId) const { return m_areaRows.find(areaId); }
 
     // Held while a sheet or dialog is open: live sync publishes nothing to the screens meanwhile.
@@ -107,7 +107,7 @@ private:
     void setViewedProject(std::optional<QString> projectId);
 
     Dependencies m_deps;
-    KeyedRecordModel<AreaRow> m_areaRows{[](const AreaRow& row) { return row.area.id; }};
+    KeyedListModel<AreaRow> m_areaRows{[](const AreaRow& row) { return row.area.id; }};
     QTimer m_cloudWait;
     bool m_cloudReading = false;
     // Live sync took this audit: later reads pull again instead of entering again.

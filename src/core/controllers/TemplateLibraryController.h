@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/models/KeyedRowsModel.h"
+#include "core/models/KeyedListModel.h"
 #include "core/providers/ProviderFamily.h"
 #include "core/records/TemplateLibraryCards.h"
 #include "core/records/TemplateLibraryState.h"
@@ -71,7 +71,7 @@ public:
     bool isRefreshPending() const { return m_refreshTimer.isActive(); }
     // The cards of a kind's tab, and the same as the rows of its list, following the state.
     const TemplateTab& tab(TemplateKind kind) const { return m_tabs[index(kind)]; }
-    KeyedRowsModel* rows(TemplateKind kind) { return &m_rows[index(kind)]; }
+    KeyedListModel<TemplateRow>* rows(TemplateKind kind) { return &m_rows[index(kind)]; }
     const TemplateRow* row(TemplateKind kind, const QString& key) const
     {
         return m_rows[index(kind)].find(key);
@@ -146,9 +146,9 @@ private:
     Options m_options;
     TemplateLibraryState m_state;
     TemplateTab m_tabs[2];
-    KeyedRecordModel<TemplateRow> m_rows[2]{
-        KeyedRecordModel<TemplateRow>{[](const TemplateRow& row) { return row.key; }},
-        KeyedRecordModel<TemplateRow>{[](const TemplateRow& row) { return row.key; }}};
+    KeyedListModel<TemplateRow> m_rows[2]{
+        KeyedListModel<TemplateRow>{[](const TemplateRow& row) { return row.key; }},
+        KeyedListModel<TemplateRow>{[](const TemplateRow& row) { return row.key; }}};
     QTimer m_refreshTimer;
     bool m_disposed = false;
     bool m_hasLoaded = false;

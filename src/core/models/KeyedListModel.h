@@ -1,14 +1,21 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 
-// Rows of records with an `id` each, for lists that change while they are looked at. setRows compares
-// the new rows with those shown by id: rows that went are removed, new ones inserted, rows that moved
+#include <functional>
+
+// Rows of records with a key each, for lists that change while they are looked at. setRows compares
+// the new rows with those shown by key: rows that went are removed, new ones inserted, rows that moved
 // are moved and rows whose record changed report dataChanged, never a reset; so a view keeps its
-// scroll position, its current row and the keyboard focus through a live change.
+// scroll position, its current row and the keyboard focus through a live change. The key is the
+// record's `id` unless the model is given another:
+//   KeyedListModel<AreaRow> rows([](const AreaRow& row) { return row.area.id; });
+//   rows.setRows(list);
+//   const AreaRow* row = rows.find(id);
 class KeyedListModelBase : public QAbstractListModel
 {
     Q_OBJECT
@@ -24,7 +31,14 @@ public:
 template <typename T> class KeyedListModel : public KeyedListModelBase
 {
 public:
+    using KeyOf = std::function<QString(const T&)>;
+
     using KeyedListModelBase::KeyedListModelBase;
+
+    explicit KeyedListModel(KeyOf keyOf, QObject* parent = nullptr)
+        : KeyedListModelBase(parent)
+        , m_keyOf(std::move(keyOf))
+    { }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
@@ -39,12 +53,13 @@ public:
         const T& row = m_rows.at(index.row());
         switch (role) {
         case Qt::DisplayRole:
-            if constexpr (requires { row.name; })
+            if constexpr (requires { row.name; }) {
                 return row.name;
-            else
-                return row.id;
+            } else {
+                return keyOf(row);
+            }
         case KeyRole:
-            return row.id;
+            return keyOf(row);
         case RecordRole:
             return QVariant::fromValue(row);
         default:
@@ -54,32 +69,33 @@ public:
 
     const QList<T>& rows() const { return m_rows; }
     const T& at(int row) const { return m_rows.at(row); }
-    // The row of an id; null when there is none.
-    const T* find(const QString& id) const
-    {
-        for (const T& row : m_rows) {
-            if (row.id == id) {
-                return &row;
-            }
-        }
-        return nullptr;
-    }
-
     // The row of `row.id` replaced in its place and told as its dataChanged; false when no row has that
     // id. Whoever holds a copy of rows() lets it go first, or every row is copied.
     bool replaceRow(const T& row)
     {
-        for (qsizetype i = 0; i < m_rows.size(); ++i) {
-            if (m_rows.at(i).id != row.id) {
-                continue;
-            }
-            if (!(m_rows.at(i) == row)) {
-                m_rows[i] = row;
-                Q_EMIT dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
-            }
-            return true;
+        const T* held = find(keyOf(row));
+        if (!held) {
+            return false;
         }
-        return false;
+        const qsizetype i = held - m_rows.constData();
+        if (!(*held == row)) {
+            m_rows[i] = row;
+            Q_EMIT dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+        }
+        return true;
+    }
+
+    // The record of a key; null when there is none. It stays valid until the next setRows.
+    const T* find(const QString& id) const
+    {
+        if (m_rowOfKey.isEmpty() && !m_rows.isEmpty()) {
+            m_rowOfKey.reserve(m_rows.size());
+            for (qsizetype i = 0; i < m_rows.size(); ++i) {
+                m_rowOfKey.insert(keyOf(m_rows.at(i)), i);
+            }
+        }
+        const auto found = m_rowOfKey.constFind(id);
+        return found == m_rowOfKey.cend() ? nullptr : &m_rows.at(*found);
     }
 
     // A row whose id came before in `given` is left out.
@@ -92,7 +108,7 @@ public:
         QSet<QString> next;
         next.reserve(given.size());
         for (const T& row : given) {
-            next.insert(row.id);
+            next.insert(keyOf(row));
         }
         const QList<T> rows = next.size() == given.size() ? given : withoutRepeatedIds(given);
         if (m_rows.isEmpty() || rows.isEmpty()) {
@@ -104,32 +120,35 @@ public:
         QSet<QString> shown;
         shown.reserve(m_rows.size());
         for (const T& row : std::as_const(m_rows)) {
-            shown.insert(row.id);
+            shown.insert(keyOf(row));
         }
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const T& wanted = rows.at(i);
-            if (!shown.contains(wanted.id)) {
+            const QString wantedKey = keyOf(wanted);
+            if (!shown.contains(wantedKey)) {
                 // A run of new rows goes in with one signal.
                 qsizetype end = i + 1;
-                while (end < rows.size() && !shown.contains(rows.at(end).id)) {
+                while (end < rows.size() && !shown.contains(keyOf(rows.at(end)))) {
                     ++end;
                 }
                 beginInsertRows({}, static_cast<int>(i), static_cast<int>(end - 1));
                 for (qsizetype j = i; j < end; ++j) {
                     m_rows.insert(j, rows.at(j));
-                    shown.insert(rows.at(j).id);
+                    shown.insert(keyOf(rows.at(j)));
                 }
+                m_rowOfKey.clear();
                 endInsertRows();
                 i = end - 1;
                 continue;
             }
-            if (m_rows.at(i).id != wanted.id) {
+            if (keyOf(m_rows.at(i)) != wantedKey) {
                 qsizetype from = i + 1;
-                while (from < m_rows.size() && m_rows.at(from).id != wanted.id) {
+                while (from < m_rows.size() && keyOf(m_rows.at(from)) != wantedKey) {
                     ++from;
                 }
                 beginMoveRows({}, static_cast<int>(from), static_cast<int>(from), {}, static_cast<int>(i));
                 m_rows.move(from, i);
+                m_rowOfKey.clear();
                 endMoveRows();
             }
             if (!(m_rows.at(i) == wanted)) {
@@ -140,13 +159,24 @@ public:
     }
 
 private:
-    static QList<T> withoutRepeatedIds(const QList<T>& rows)
+    QString keyOf(const T& row) const
+    {
+        if constexpr (requires { row.id; }) {
+            if (!m_keyOf) {
+                return row.id;
+            }
+        }
+        return m_keyOf(row);
+    }
+
+    QList<T> withoutRepeatedIds(const QList<T>& rows) const
     {
         QList<T> unique;
         QSet<QString> seen;
         for (const T& row : rows) {
-            if (!seen.contains(row.id)) {
-                seen.insert(row.id);
+            const QString key = keyOf(row);
+            if (!seen.contains(key)) {
+                seen.insert(key);
                 unique.append(row);
             }
         }
@@ -158,11 +188,13 @@ private:
         if (!m_rows.isEmpty()) {
             beginRemoveRows({}, 0, static_cast<int>(m_rows.size() - 1));
             m_rows.clear();
+            m_rowOfKey.clear();
             endRemoveRows();
         }
         if (!rows.isEmpty()) {
             beginInsertRows({}, 0, static_cast<int>(rows.size() - 1));
             m_rows = rows;
+            m_rowOfKey.clear();
             endInsertRows();
         }
     }
@@ -171,19 +203,23 @@ private:
     {
         // From the end, a run of gone rows at a time, so that the rows before keep their numbers.
         for (qsizetype last = m_rows.size() - 1; last >= 0; --last) {
-            if (next.contains(m_rows.at(last).id)) {
+            if (next.contains(keyOf(m_rows.at(last)))) {
                 continue;
             }
             qsizetype first = last;
-            while (first > 0 && !next.contains(m_rows.at(first - 1).id)) {
+            while (first > 0 && !next.contains(keyOf(m_rows.at(first - 1)))) {
                 --first;
             }
             beginRemoveRows({}, static_cast<int>(first), static_cast<int>(last));
             m_rows.remove(first, last - first + 1);
+            m_rowOfKey.clear();
             endRemoveRows();
             last = first;
         }
     }
 
+    KeyOf m_keyOf;
     QList<T> m_rows;
+    // Where each key's row is, made at the first find after the rows moved.
+    mutable QHash<QString, qsizetype> m_rowOfKey;
 };

@@ -1,7 +1,6 @@
 #include "screens/area/AreaDetailScreen.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLoggingCategory>
@@ -38,7 +37,6 @@
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/DetailPage.h"
 #include "ui/widgets/DialogPanel.h"
-#include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/FocusInView.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/KeyedList.h"
@@ -470,7 +468,7 @@ QWidget* AreaDetailScreen::buildList(Tab tab, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab goes from card to card; the list follows the focus and is no stop of its own.
     scroll->setFocusPolicy(Qt::NoFocus);
-    keepFocusInView(scroll, [this] { return m_addMenu.data(); });
+    keepFocusInView(scroll, [this] { return m_addMenu.shown.data(); });
     auto* list = new KeyedList(
         {.make = [this, tab](const QString& id, QWidget* p) { return makeCard(tab, id, p); },
             .update = [this, tab](QWidget* row, const QString& id) { updateCard(tab, row, id); },
@@ -652,83 +650,39 @@ void AreaDetailScreen::updateAddMenu()
     // "Tap + to add ..." only where there is a + to tap.
     for (auto* hint : findChildren<PlainLabel*>(QStringLiteral("area_empty_hint")))
         hint->setVisible(!labels.isEmpty());
-    const QString form = labels.join(QLatin1Char('|'));
-    if (form == m_addMenuShown && (m_addMenu || labels.isEmpty())) {
-        placeAddMenu();
-        return;
-    }
-    QString focusName;
-    if (QWidget* focused = QApplication::focusWidget();
-        m_addMenu && focused && m_addMenu->isAncestorOf(focused))
-        focusName = focused->objectName();
-    const bool first = m_addMenuShown.isNull();
-    if (m_addMenu) {
-        m_addMenu->hide();
-        m_addMenu->deleteLater();
-    }
-    m_addMenu = nullptr;
-    m_addMenuShown = form;
-    if (labels.isEmpty())
-        return;
-    auto* box = new QWidget(this);
-    box->setObjectName(QStringLiteral("area_add_menu"));
-    keepClearOfSnackBars(box);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    for (int i = 0; i < 2; ++i) {
+    QList<DetailPage::FloatingAction> actions;
+    for (int i = 0; i < labels.size(); ++i) {
         const bool add = i == 1;
         const QRgb fill = add ? AppColors::gold : AppColors::card;
-        QPushButton* button
-            = DetailPage::floatingButton(labels.at(i), add ? AppIcons::plus : AppIcons::templates,
-                {.fill = fill,
-                    .text = add ? AppColors::background : AppColors::textPrimary,
-                    .border = add ? fill : AppColors::border,
-                    .minimumHeight = add ? 52 : 46,
-                    .hoverPercent = 115,
-                    .themeFab = false},
-                box);
-        button->setObjectName(add ? QStringLiteral("area_add") : QStringLiteral("area_add_from_template"));
-        if (add)
-            connect(button, &QPushButton::clicked, this,
-                [this] { start(openNewItem(), "[AreaScreen] Opening the editor failed:"); });
-        else
-            connect(button, &QPushButton::clicked, this, [this] {
-                const bool poles
-                    = state().area && state().area->areaType == AreaType::exterior && m_tab == Tab::poles;
-                start(showTemplatePicker(poles), "[AreaScreen] Adding from a template failed:");
-            });
-        column->addWidget(button);
+        actions.append({.name = add ? QStringLiteral("area_add") : QStringLiteral("area_add_from_template"),
+            .label = labels.at(i),
+            .icon = add ? AppIcons::plus : AppIcons::templates,
+            .style = {.fill = fill,
+                .text = add ? AppColors::background : AppColors::textPrimary,
+                .border = add ? fill : AppColors::border,
+                .minimumHeight = add ? 52 : 46,
+                .hoverPercent = 115,
+                .themeFab = false},
+            .pressed = add ? std::function<void()>(
+                           [this] { start(openNewItem(), "[AreaScreen] Opening the editor failed:"); })
+                           : [this] {
+                                 const bool poles = state().area
+                                     && state().area->areaType == AreaType::exterior && m_tab == Tab::poles;
+                                 start(showTemplatePicker(poles),
+                                     "[AreaScreen] Adding from a template failed:");
+                             }});
     }
-    QWidget* menu = box;
-    if (first) {
-        menu = new FadeInOnMount(box, this);
-    } else {
-        auto* effect = new QGraphicsOpacityEffect(box);
-        box->setGraphicsEffect(effect);
-        effect->setOpacity(1.0);
-    }
-    menu->setParent(this);
-    m_addMenu = menu;
-    menu->show();
+    DetailPage::setFloatingActions(this, m_addMenu, QStringLiteral("area_add_menu"), actions);
     placeAddMenu();
-    if (!focusName.isEmpty()) {
-        if (auto* target = menu->findChild<QWidget*>(focusName))
-            target->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 void AreaDetailScreen::placeAddMenu()
 {
-    if (!m_addMenu)
-        return;
-    DetailPage::placeInCorner(m_addMenu);
-    m_addMenu->raise();
     // The last card scrolls clear of the buttons.
+    const int clearance = DetailPage::placeFloating(m_addMenu, kListBottomMargin);
     for (const ListParts& parts : m_lists) {
         if (parts.list)
-            parts.list->setBottomMargin(
-                std::max(kListBottomMargin, DetailPage::cornerClearance(m_addMenu->height())));
+            parts.list->setBottomMargin(clearance);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ui/photos/PhotoSourceSheet.h"
 #include "ui/photos/PhotoTile.h"
 #include "ui/router/Screen.h"
+#include "ui/widgets/DetailPage.h"
 
 class AreaDetailController;
 class KeyedList;
@@ -157,8 +158,7 @@ private:
     QPointer<PanelView> m_panel;
     PhotoSources m_photoSources = PhotoSources::system();
     PhotoTile::Services m_tiles;
-    QPointer<QWidget> m_addMenu;
-    QString m_addMenuShown;
+    DetailPage::FloatingCorner m_addMenu;
     bool m_compactShown = false;
     bool m_readOnlyShown = false;
     // A template picker is being read, shown or acted on.

@@ -58,11 +58,26 @@ QSize ProjectNotesView::minimumSizeHint() const
     return {0, heightForWidth(width() > 0 ? width() : sizeHint().width())};
 }
 
+void ProjectNotesView::setText(const QString& text)
+{
+    if (text == m_label->fullText())
+        return;
+    m_label->setText(text);
+    if (width() > 0)
+        fitToWidth();
+    updateGeometry();
+}
+
 void ProjectNotesView::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     if (event->oldSize().width() == event->size().width())
         return;
+    fitToWidth();
+}
+
+void ProjectNotesView::fitToWidth()
+{
     // Decided from the width alone: a bar left on from a narrower moment would wrap a short note onto a
     // second line and keep itself on.
     const bool scrolls = m_label->heightForWidth(std::max(1, width() - 2 * frameWidth())) > tallestViewport();

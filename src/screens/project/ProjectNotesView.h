@@ -19,6 +19,7 @@ public:
     ProjectNotesView(const QString& text, const TextStyle& style, int maxLines, QWidget* parent = nullptr);
 
     PlainLabel* label() const { return m_label; }
+    void setText(const QString& text);
     // The most the view shows before it scrolls: whole lines only.
     int tallestViewport() const;
 
@@ -31,6 +32,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Scrolls, and is a Tab stop, when the text at this width is taller than the lines shown.
+    void fitToWidth();
+
     PlainLabel* m_label;
     int m_maxLines;
 };

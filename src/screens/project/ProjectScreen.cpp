@@ -1,11 +1,9 @@
 #include "screens/project/ProjectScreen.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLoggingCategory>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -23,7 +21,7 @@
 #include "model/EnumTable.h"
 #include "model/Labels.h"
 #include "screens/project/AreaCard.h"
-#include "screens/project/ProjectNotesView.h"
+#include "screens/project/ProjectCard.h"
 #include "screens/project/ProjectTexts.h"
 #include "ui/areaform/AreaFormSheet.h"
 #include "ui/collaboration/CollaborationBanner.h"
@@ -43,7 +41,6 @@
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/DetailPage.h"
 #include "ui/widgets/DialogPanel.h"
-#include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/FocusInView.h"
 #include "ui/widgets/KeyboardFocusRing.h"
@@ -60,54 +57,10 @@ namespace {
 
 // Below the last card, at least: room for the floating buttons.
 constexpr int kListBottomMargin = 100;
-// The notes show this many lines and scroll beyond, so the area list keeps the page.
-constexpr int kNoteLines = 6;
-
 // A form's store answers through a task; the write itself is done by then.
 QCoro::Task<bool> answered(bool stored)
 {
     co_return stored;
-}
-
-QWidget* iconText(char32_t icon, const QString& text, const TextStyle& style, QRgb iconColor, QWidget* parent)
-{
-    auto* item = new QWidget(parent);
-    auto* row = new QHBoxLayout(item);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    row->addWidget(new PhosphorIcon(icon, 14, iconColor, item));
-    row->addWidget(new PlainLabel(text, style, item));
-    // The text follows the icon; the room left over stays at the end of the line.
-    row->addStretch(1);
-    return item;
-}
-
-// Puts `fresh` where `old` was in `layout` (or at `index` when there was none) and gives the focus
-// back to the widget of the same name when it was inside `old`, so a redrawn part keeps the keyboard.
-QWidget* replaceKeepingFocus(QBoxLayout* layout, int index, QWidget* old, QWidget* fresh)
-{
-    QString focusName;
-    if (QWidget* focused = QApplication::focusWidget();
-        old && focused && (old == focused || old->isAncestorOf(focused)))
-        focusName = focused->objectName();
-    if (old) {
-        if (fresh)
-            layout->replaceWidget(old, fresh);
-        else
-            layout->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    } else if (fresh) {
-        layout->insertWidget(index, fresh);
-    }
-    if (fresh)
-        fresh->show();
-    if (fresh && !focusName.isEmpty()) {
-        QWidget* target = fresh->objectName() == focusName ? fresh : fresh->findChild<QWidget*>(focusName);
-        if (target)
-            target->setFocus(Qt::OtherFocusReason);
-    }
-    return fresh;
 }
 
 const ProjectDetailState& emptyState()
@@ -374,40 +327,9 @@ void ProjectScreen::render()
     if (kind == PageKind::audit)
         updateAuditPage();
 
-    const QStringList actions = floatingActionLabels();
-    const QString form = actions.join(QLatin1Char('|'));
-    if (form != m_floatingForm || !m_floating) {
-        const bool first = m_floatingForm.isNull() && !actions.isEmpty();
-        QString focusName;
-        if (QWidget* focused = QApplication::focusWidget();
-            m_floating && focused && m_floating->isAncestorOf(focused))
-            focusName = focused->objectName();
-        if (m_floating)
-            m_floating->deleteLater();
-        m_floatingForm = form;
-        m_floating = buildFloatingActions();
-        if (first)
-            m_floating = new FadeInOnMount(m_floating, this);
-        else if (!actions.isEmpty()) {
-            auto* effect = new QGraphicsOpacityEffect(m_floating);
-            m_floating->setGraphicsEffect(effect);
-            auto* fade = new QPropertyAnimation(effect, "opacity", m_floating);
-            fade->setDuration(180);
-            fade->setEasingCurve(QEasingCurve::OutCubic);
-            fade->setStartValue(0.0);
-            fade->setEndValue(1.0);
-            fade->start(QAbstractAnimation::DeleteWhenStopped);
-        }
-        m_floating->setParent(this);
-        m_floating->show();
-        if (!focusName.isEmpty()) {
-            if (auto* target = m_floating->findChild<QWidget*>(focusName))
-                target->setFocus(Qt::OtherFocusReason);
-        }
-    }
+    DetailPage::setFloatingActions(
+        this, m_floating, QStringLiteral("project_floating_actions"), floatingActions());
     placeFloatingActions();
-    if (m_floating)
-        m_floating->raise();
 }
 
 // The frame of the audit page; its parts are filled in by updateAuditPage.
@@ -417,10 +339,18 @@ QWidget* ProjectScreen::buildAuditPage()
     m_pageColumn = new QVBoxLayout(page);
     m_pageColumn->setContentsMargins(0, 0, 0, 0);
     m_pageColumn->setSpacing(0);
+    m_pageColumn->addWidget(buildAppBar());
+    // Under the app bar.
+    m_notice = new NoticeSlot(QStringLiteral("project"), 0, page);
+    m_pageColumn->addWidget(m_notice);
     auto* body = new QWidget(page);
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(16, 8, 16, 0);
     m_body->setSpacing(12);
+    m_banner = buildCollaborationBanner();
+    m_body->addWidget(m_banner);
+    m_card = new ProjectCard(this);
+    m_body->addWidget(m_card);
     auto* header = new QHBoxLayout;
     header->addWidget(new PlainLabel(QStringLiteral("Areas"), AppTextStyles::sectionTitle(), body));
     header->addStretch(1);
@@ -437,16 +367,7 @@ QWidget* ProjectScreen::buildAuditPage()
     m_areaStack->addWidget(buildEmptyAreas());
     m_areaStack->addWidget(buildAreaList());
     m_body->addWidget(m_areaStack, 1);
-    // Under the app bar, which comes first.
-    m_notice = new NoticeSlot(QStringLiteral("project"), 0, page);
-    m_pageColumn->addWidget(m_notice);
     m_pageColumn->addWidget(body, 1);
-    m_appBar = nullptr;
-    m_banner = nullptr;
-    m_card = nullptr;
-    m_appBarShown.clear();
-    m_bannerShown.clear();
-    m_cardShown.reset();
     return page;
 }
 
@@ -455,16 +376,7 @@ void ProjectScreen::updateAuditPage()
     const ProjectDetailState& shown = state();
     const Project& project = *shown.project;
 
-    QStringList viewers;
-    for (const Collaborator& viewer : m_collaborators)
-        viewers << viewer.userName;
-    const QString appBar = QStringList{project.name, QString::number(project.isCollaborationActive),
-        QString::number(showLiveBadge()), viewers.join(u'\n')}
-                               .join(u'\t');
-    if (appBar != m_appBarShown || !m_appBar) {
-        m_appBar = replaceKeepingFocus(m_pageColumn, 0, m_appBar, buildAppBar());
-        m_appBarShown = appBar;
-    }
+    updateAppBar();
 
     // A session that stays open is ended again from the banner; a cloud read is tried again here.
     std::function<void()> retry;
@@ -472,25 +384,10 @@ void ProjectScreen::updateAuditPage()
         retry = [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); };
     m_notice->setNotice(noticeText(), retry);
 
-    const QString banner = showCollaborationBanner()
-        ? QStringList{QString::number(project.isCollaborationActive),
-            QString::number(project.allowTeamEditing), QString::number(shown.isOwner()),
-            project.creatorName.value_or(QString())}
-              .join(u'\t')
-        : QString();
-    if (banner != m_bannerShown || (!banner.isEmpty() && !m_banner)) {
-        m_banner = replaceKeepingFocus(
-            m_body, 0, m_banner, banner.isEmpty() ? nullptr : buildCollaborationBanner());
-        m_bannerShown = banner;
-    }
-
-    // The completion line reads relative to today, so a new day redraws it too.
-    const QDate today = m_options.clock().date();
-    if (!m_card || m_cardShown != project || m_cardDay != today) {
-        m_card = replaceKeepingFocus(m_body, m_banner ? 1 : 0, m_card, buildProjectCard());
-        m_cardShown = project;
-        m_cardDay = today;
-    }
+    if (showCollaborationBanner())
+        m_banner->setInput(bannerInput());
+    m_banner->setVisible(showCollaborationBanner());
+    m_card->setProject(project, m_options.clock());
 
     m_areaCount->setText(ProjectTexts::countOf(shown.areas.size(), QStringLiteral("area")));
     m_unreadableAreas->setText(ProjectTexts::unreadableAreas(shown.unreadableAreas));
@@ -521,19 +418,19 @@ QString ProjectScreen::noticeText() const
 
 QWidget* ProjectScreen::buildAppBar()
 {
-    const Project& project = *state().project;
     auto* bar = new QWidget(this);
     QHBoxLayout* row = DetailPage::appBar(bar, QStringLiteral("project"), leave());
     if (m_isCloud) {
-        auto* cloud = new PhosphorIcon(
-            AppIcons::cloud, 18, project.isCollaborationActive ? AppColors::live : AppColors::teamBlue, bar);
-        cloud->setObjectName(QStringLiteral("project_cloud_icon"));
-        row->addWidget(cloud);
+        // In its colour from the start: a colour set later is lost when the page is first put in place.
+        m_cloudIcon = new PhosphorIcon(AppIcons::cloud, 18, cloudColor(), bar);
+        m_cloudIcon->setObjectName(QStringLiteral("project_cloud_icon"));
+        row->addWidget(m_cloudIcon);
         row->addSpacing(8);
     }
-    row->addWidget(DetailPage::appBarTitle(QStringLiteral("project"), project.name, bar), 1);
-    if (showLiveBadge())
-        row->addWidget(buildLiveBadge());
+    m_title = DetailPage::appBarTitle(QStringLiteral("project"), QString(), bar);
+    row->addWidget(m_title, 1);
+    m_liveBadge = buildLiveBadge();
+    row->addWidget(m_liveBadge);
     auto* edit = barTextButton(AppIcons::edit, QStringLiteral("Edit Audit"), bar);
     edit->setObjectName(QStringLiteral("project_edit"));
     connect(edit, &QToolButton::clicked, this,
@@ -546,6 +443,30 @@ QWidget* ProjectScreen::buildAppBar()
     row->addWidget(templates);
     fitAppBarActions(bar);
     return bar;
+}
+
+void ProjectScreen::updateAppBar()
+{
+    const Project& project = *state().project;
+    if (m_cloudIcon)
+        m_cloudIcon->setColor(cloudColor());
+    m_title->setText(project.name);
+    if (showLiveBadge())
+        m_liveBadge->setViewerNames(viewerNames());
+    m_liveBadge->setVisible(showLiveBadge());
+}
+
+QRgb ProjectScreen::cloudColor() const
+{
+    return state().project->isCollaborationActive ? AppColors::live : AppColors::teamBlue;
+}
+
+QStringList ProjectScreen::viewerNames() const
+{
+    QStringList names;
+    for (const Collaborator& viewer : m_collaborators)
+        names << viewer.userName;
+    return names;
 }
 
 void ProjectScreen::fitAppBarActions(QWidget* bar) const
@@ -563,16 +484,20 @@ void ProjectScreen::fitAppBarActions(QWidget* bar) const
     }
 }
 
-QWidget* ProjectScreen::buildCollaborationBanner()
+CollaborationBanner::Input ProjectScreen::bannerInput() const
 {
     const Project& project = *state().project;
-    auto* banner = new CollaborationBanner({.isTeamAudit = m_isCloud,
-                                               .hasProject = true,
-                                               .sessionActive = project.isCollaborationActive,
-                                               .allowTeamEditing = project.allowTeamEditing,
-                                               .isOwner = state().isOwner(),
-                                               .creatorName = project.creatorName},
-        this);
+    return {.isTeamAudit = m_isCloud,
+        .hasProject = true,
+        .sessionActive = project.isCollaborationActive,
+        .allowTeamEditing = project.allowTeamEditing,
+        .isOwner = state().isOwner(),
+        .creatorName = project.creatorName};
+}
+
+CollaborationBanner* ProjectScreen::buildCollaborationBanner()
+{
+    auto* banner = new CollaborationBanner(bannerInput(), this);
     connect(banner, &CollaborationBanner::startRequested, this,
         [this] { start(startLiveSession(), "[ProjectScreen] Starting the live session failed:"); });
     connect(banner, &CollaborationBanner::endRequested, this,
@@ -580,124 +505,13 @@ QWidget* ProjectScreen::buildCollaborationBanner()
     return banner;
 }
 
-QWidget* ProjectScreen::buildLiveBadge()
+LiveBadge* ProjectScreen::buildLiveBadge()
 {
-    QStringList names;
-    for (const Collaborator& viewer : m_collaborators)
-        names << viewer.userName;
-    auto* badge = new LiveBadge(names, this);
+    auto* badge = new LiveBadge(viewerNames(), this);
     badge->setCursor(Qt::PointingHandCursor);
     connect(badge, &LiveBadge::tapped, this,
         [this] { start(showLiveSessionSheet(), "[ProjectScreen] Live session sheet failed:"); });
     return badge;
-}
-
-QWidget* ProjectScreen::buildProjectCard()
-{
-    const Project& project = *state().project;
-    auto* card = new TintedBox(QColor(AppColors::surface), QColor(AppColors::border), 12, this);
-    card->setObjectName(QStringLiteral("project_card"));
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 14, 16, 14);
-    column->setSpacing(10);
-
-    auto* chips = new QHBoxLayout;
-    chips->setSpacing(8);
-    const QRgb statusColor = auditStatusColor(project.status);
-    auto* status = new TintedBox(AppColors::withAlpha(statusColor, 0.12), Qt::transparent, 6, card);
-    status->setObjectName(QStringLiteral("project_status_chip"));
-    auto* statusRow = new QHBoxLayout(status);
-    statusRow->setContentsMargins(8, 4, 10, 4);
-    statusRow->setSpacing(5);
-    statusRow->addWidget(new PhosphorIcon(AppIcons::auditStatus(project.status), 12, statusColor, status));
-    auto* statusLabel = new PlainLabel(enumLabel(project.status),
-        AppTextStyles::meta().withSize(11).withWeight(600).withColor(statusColor), status);
-    statusLabel->setObjectName(QStringLiteral("project_status_label"));
-    statusRow->addWidget(statusLabel);
-    chips->addWidget(status);
-    auto* type = new TintedBox(AppColors::withAlpha(AppColors::gold, 0.10), Qt::transparent, 6, card);
-    type->setObjectName(QStringLiteral("project_building_chip"));
-    auto* typeRow = new QHBoxLayout(type);
-    typeRow->setContentsMargins(8, 4, 10, 4);
-    typeRow->setSpacing(5);
-    typeRow->addWidget(
-        new PhosphorIcon(AppIcons::buildingType(project.buildingType), 12, AppColors::gold, type));
-    typeRow->addWidget(new PlainLabel(enumLabel(project.buildingType),
-        AppTextStyles::meta().withSize(11).withWeight(600).withColor(AppColors::gold), type));
-    chips->addWidget(type);
-    chips->addStretch(1);
-    column->addLayout(chips);
-
-    if (project.address || project.city || project.state || project.postalCode) {
-        auto* location = new QGridLayout;
-        location->setHorizontalSpacing(8);
-        location->setVerticalSpacing(2);
-        location->addWidget(
-            new PhosphorIcon(AppIcons::mapPin, 15, AppColors::textSecondary, card), 0, 0, Qt::AlignTop);
-        int row = 0;
-        if (project.address) {
-            auto* address = new PlainLabel(
-                *project.address, AppTextStyles::bodySecondary().withColor(AppColors::textPrimary), card);
-            address->setObjectName(QStringLiteral("project_address"));
-            address->setWordWrap(true);
-            address->setMaxLines(2);
-            location->addWidget(address, row++, 1);
-        }
-        QStringList parts;
-        for (const auto& part : {project.city, project.state, project.postalCode}) {
-            if (part)
-                parts.append(*part);
-        }
-        if (!parts.isEmpty()) {
-            auto* line = new PlainLabel(
-                parts.join(QStringLiteral(", ")), AppTextStyles::optionLabel().withSize(13), card);
-            line->setObjectName(QStringLiteral("project_locality"));
-            line->setWordWrap(true);
-            line->setMaxLines(2);
-            location->addWidget(line, row, 1);
-        }
-        location->setColumnStretch(1, 1);
-        column->addLayout(location);
-    }
-
-    if (project.buildingSqFt || project.utilityCompany || project.clientName) {
-        auto* details = new QWidget(card);
-        details->setObjectName(QStringLiteral("project_details"));
-        auto* flow = new FlowLayout(16, 8, details);
-        const TextStyle style = AppTextStyles::optionLabel();
-        if (project.buildingSqFt)
-            flow->addWidget(iconText(AppIcons::ruler,
-                ProjectTexts::compactNumber(*project.buildingSqFt) + QStringLiteral(" sq ft"), style,
-                AppColors::textSecondary, details));
-        if (project.utilityCompany)
-            flow->addWidget(iconText(
-                AppIcons::lightning, *project.utilityCompany, style, AppColors::textSecondary, details));
-        if (project.clientName)
-            flow->addWidget(
-                iconText(AppIcons::person, *project.clientName, style, AppColors::textSecondary, details));
-        column->addWidget(details);
-    }
-
-    if (project.status == AuditStatus::completed && project.completedAt) {
-        auto* done = iconText(AppIcons::checkCircle,
-            QStringLiteral("Completed ")
-                + ProjectTexts::relativeDate(*project.completedAt, m_options.clock()),
-            AppTextStyles::optionLabel().withColor(AppColors::statusCompleted).withWeight(500),
-            AppColors::statusCompleted, card);
-        done->setObjectName(QStringLiteral("project_completed"));
-        column->addWidget(done);
-    }
-
-    if (project.summaryNotes) {
-        auto* notes = new TintedBox(QColor(AppColors::background), Qt::transparent, 8, card);
-        notes->setObjectName(QStringLiteral("project_notes"));
-        auto* notesLayout = new QVBoxLayout(notes);
-        notesLayout->setContentsMargins(10, 8, 10, 8); // and the notes' 2 px ring
-        notesLayout->addWidget(new ProjectNotesView(
-            *project.summaryNotes, AppTextStyles::meta().withSize(12), kNoteLines, notes));
-        column->addWidget(notes);
-    }
-    return card;
 }
 
 QWidget* ProjectScreen::buildAreaList()
@@ -709,7 +523,7 @@ QWidget* ProjectScreen::buildAreaList()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab goes from card to card; the list follows the focus and is no stop of its own.
     scroll->setFocusPolicy(Qt::NoFocus);
-    keepFocusInView(scroll, [this] { return m_floating.data(); });
+    keepFocusInView(scroll, [this] { return m_floating.shown.data(); });
     auto* list = new KeyedList(
         {.make = [this](const QString& id, QWidget* parent) { return makeAreaCard(id, parent); },
             .update =
@@ -768,46 +582,34 @@ QWidget* ProjectScreen::buildEmptyAreas()
     return empty;
 }
 
-QWidget* ProjectScreen::buildFloatingActions()
+QList<DetailPage::FloatingAction> ProjectScreen::floatingActions()
 {
-    auto* box = new QWidget(this);
-    box->setObjectName(QStringLiteral("project_floating_actions"));
-    keepClearOfSnackBars(box);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    const QStringList labels = floatingActionLabels();
-    for (const QString& label : labels) {
+    QList<DetailPage::FloatingAction> actions;
+    for (const QString& label : floatingActionLabels()) {
         const bool add = label == QStringLiteral("Add Area");
-        QPushButton* button = DetailPage::floatingButton(label, add ? AppIcons::plus : AppIcons::check,
-            {.fill = add ? AppColors::gold : AppColors::statusCompleted,
+        actions.append({.name = add ? QStringLiteral("project_add_area") : QStringLiteral("project_complete"),
+            .label = label,
+            .icon = add ? AppIcons::plus : AppIcons::check,
+            .style = {.fill = add ? AppColors::gold : AppColors::statusCompleted,
                 .text = AppColors::background,
                 .border = std::nullopt,
                 .minimumHeight = 52,
                 .hoverPercent = 110,
                 .themeFab = true},
-            box);
-        button->setObjectName(add ? QStringLiteral("project_add_area") : QStringLiteral("project_complete"));
-        if (add)
-            connect(button, &QPushButton::clicked, this,
-                [this] { start(addArea(), "[ProjectScreen] Adding the area failed:"); });
-        else
-            connect(button, &QPushButton::clicked, this,
-                [this] { start(confirmComplete(), "[ProjectScreen] Completing the audit failed:"); });
-        column->addWidget(button);
+            .pressed = add
+                ? std::function<void()>(
+                    [this] { start(addArea(), "[ProjectScreen] Adding the area failed:"); })
+                : [this] { start(confirmComplete(), "[ProjectScreen] Completing the audit failed:"); }});
     }
-    return box;
+    return actions;
 }
 
 void ProjectScreen::placeFloatingActions()
 {
-    if (!m_floating)
-        return;
-    DetailPage::placeInCorner(m_floating);
     // The last card scrolls clear of the buttons, two of them stacked too.
+    const int clearance = DetailPage::placeFloating(m_floating, kListBottomMargin);
     if (m_areaList)
-        m_areaList->setBottomMargin(
-            std::max(kListBottomMargin, DetailPage::cornerClearance(m_floating->height())));
+        m_areaList->setBottomMargin(clearance);
 }
 
 // ----- actions -----

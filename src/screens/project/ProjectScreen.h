@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QPointer>
+#include <QRgb>
 
 #include <functional>
 #include <memory>
@@ -10,11 +11,16 @@
 
 #include "core/records/ProjectDetailState.h"
 #include "core/services/CollaborationState.h"
+#include "ui/collaboration/CollaborationBanner.h"
 #include "ui/router/Screen.h"
+#include "ui/widgets/DetailPage.h"
 
 class KeyedList;
+class LiveBadge;
 class NoticeSlot;
+class PhosphorIcon;
 class PlainLabel;
+class ProjectCard;
 class ProjectDetailController;
 class QScrollArea;
 class QStackedWidget;
@@ -97,15 +103,18 @@ private:
     void updateAuditPage();
     void updateAreaList();
     QWidget* buildAppBar();
+    void updateAppBar();
     // Icon-only actions on a narrow window.
     void fitAppBarActions(QWidget* bar) const;
-    QWidget* buildCollaborationBanner();
-    QWidget* buildLiveBadge();
-    QWidget* buildProjectCard();
+    QRgb cloudColor() const;
+    QStringList viewerNames() const;
+    CollaborationBanner::Input bannerInput() const;
+    CollaborationBanner* buildCollaborationBanner();
+    LiveBadge* buildLiveBadge();
     QWidget* buildAreaList();
     QWidget* makeAreaCard(const QString& areaId, QWidget* parent);
     QWidget* buildEmptyAreas();
-    QWidget* buildFloatingActions();
+    QList<DetailPage::FloatingAction> floatingActions();
     QWidget* buildCompleteDialog(bool changes);
     // The way back of the pages without the audit's own bar.
     std::function<void()> leave();
@@ -129,22 +138,19 @@ private:
     QPointer<QWidget> m_page;
     PageKind m_pageKind = PageKind::none;
     QString m_message;
-    // The parts of the audit page, each replaced only when what it shows has changed.
+    // The parts of the audit page, made with the page and brought up to date in place.
     QVBoxLayout* m_pageColumn = nullptr;
     QVBoxLayout* m_body = nullptr;
-    QPointer<QWidget> m_appBar;
-    QPointer<QWidget> m_banner;
+    QPointer<PhosphorIcon> m_cloudIcon;
+    QPointer<PlainLabel> m_title;
+    QPointer<LiveBadge> m_liveBadge;
+    QPointer<CollaborationBanner> m_banner;
     QPointer<NoticeSlot> m_notice;
-    QPointer<QWidget> m_card;
-    QString m_appBarShown;
-    QString m_bannerShown;
-    std::optional<Project> m_cardShown;
-    QDate m_cardDay;
+    QPointer<ProjectCard> m_card;
     QPointer<PlainLabel> m_areaCount;
     QPointer<PlainLabel> m_unreadableAreas;
     QPointer<QStackedWidget> m_areaStack;
     QPointer<QScrollArea> m_areaScroll;
     QPointer<KeyedList> m_areaList;
-    QPointer<QWidget> m_floating;
-    QString m_floatingForm;
+    DetailPage::FloatingCorner m_floating;
 };

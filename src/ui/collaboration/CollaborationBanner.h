@@ -7,7 +7,10 @@
 
 #include "ui/widgets/TintedBox.h"
 
-// The banner of the audit screen that tells whether this user may edit the audit now.
+class PlainLabel;
+
+// The banner of the audit screen that tells whether this user may edit the audit now. setInput redraws it
+// in place, so its button keeps the keyboard focus through a live change.
 class CollaborationBanner : public TintedBox
 {
     Q_OBJECT
@@ -39,8 +42,22 @@ public:
 
     CollaborationBanner(const Input& input, QWidget* parent);
 
+    void setInput(const Input& input);
+
 Q_SIGNALS:
     // "Start" for the owner of an audit that allows team editing, "End" for the owner of a live one.
     void startRequested();
     void endRequested();
+
+private:
+    Kind m_kind = Kind::teamViewOnly;
+    // The view-only eye stands alone; the other kinds' glyphs sit in a tinted circle.
+    PlainLabel* m_glyph;
+    TintedBox* m_circle;
+    PlainLabel* m_circleGlyph;
+    PlainLabel* m_title;
+    PlainLabel* m_subtitle;
+    TintedBox* m_button;
+    PlainLabel* m_buttonGlyph = nullptr;
+    PlainLabel* m_buttonText;
 };

@@ -26,17 +26,23 @@ int drawnStackWidth(int viewers)
 
 LiveBadge::LiveBadge(const QStringList& viewerNames, QWidget* parent)
     : QWidget(parent)
-    , m_names(viewerNames)
 {
     setObjectName(QStringLiteral("live_badge"));
     setCursor(Qt::PointingHandCursor);
-    setToolTip(plainToolTip(viewerNames.join(QStringLiteral(", "))));
     setAccessibleName(QStringLiteral("Live session"));
-    setFixedSize(sizeHint());
+    setViewerNames(viewerNames);
     // The live-session sheet opens from here alone, so the keyboard reaches it too.
     setFocusPolicy(Qt::StrongFocus);
     new KeyboardFocusRing(
         this, AppColors::withAlpha(AppColors::live, 0.15), AppColors::withAlpha(AppColors::live, 0.4), 14);
+}
+
+void LiveBadge::setViewerNames(const QStringList& viewerNames)
+{
+    m_names = viewerNames;
+    setToolTip(plainToolTip(viewerNames.join(QStringLiteral(", "))));
+    setFixedSize(sizeHint());
+    update();
 }
 
 int LiveBadge::stackWidth() const

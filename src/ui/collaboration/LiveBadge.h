@@ -11,6 +11,8 @@ class LiveBadge : public QWidget
 public:
     LiveBadge(const QStringList& viewerNames, QWidget* parent);
 
+    void setViewerNames(const QStringList& viewerNames);
+
     // The avatar stack's width (see LiveViewerStack) and what it shows ("A", "B", "C", "+4").
     int stackWidth() const;
     QStringList shownTexts() const;

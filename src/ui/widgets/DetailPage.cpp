@@ -2,13 +2,17 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "ui/overlays/Overlays.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
@@ -16,6 +20,7 @@
 #include "ui/widgets/BarButtons.h"
 #include "ui/widgets/BoxButton.h"
 #include "ui/widgets/DialogPanel.h"
+#include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
@@ -34,6 +39,18 @@ QVBoxLayout* pageColumn(QWidget* page, const QString& name)
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     return column;
+}
+
+void fadeIn(QWidget* widget)
+{
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    widget->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", widget);
+    fade->setDuration(180);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 } // namespace
@@ -160,6 +177,9 @@ void placeInCorner(QWidget* corner)
         width = std::max(width, button->sizeHint().width());
     for (QPushButton* button : buttons)
         button->setFixedWidth(width);
+    // Kept buttons whose labels changed: the column's size, as the corner's layout holds it, is stale.
+    if (!buttons.isEmpty())
+        buttons.first()->parentWidget()->updateGeometry();
     corner->adjustSize();
     const QWidget* host = corner->parentWidget();
     corner->move(
@@ -170,6 +190,68 @@ int cornerClearance(int cornerHeight)
 {
     // The corner's inset and a gap of 12 px above it.
     return cornerHeight + kCornerInset + 12;
+}
+
+void setFloatingActions(
+    QWidget* host, FloatingCorner& corner, const QString& name, const QList<FloatingAction>& actions)
+{
+    if (actions.isEmpty()) {
+        if (corner.shown) {
+            corner.shown->hide();
+            corner.shown->deleteLater();
+        }
+        corner = {};
+        return;
+    }
+    const bool appearing = !corner.shown;
+    if (appearing) {
+        corner.column = new QWidget(host);
+        corner.column->setObjectName(name);
+        keepClearOfSnackBars(corner.column);
+        auto* column = new QVBoxLayout(corner.column);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+    }
+    auto* column = static_cast<QVBoxLayout*>(corner.column->layout());
+    QHash<QString, QPushButton*> before;
+    for (auto* button : corner.column->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        column->removeWidget(button);
+        before.insert(button->objectName(), button);
+    }
+    for (const FloatingAction& action : actions) {
+        QPushButton* button = before.take(action.name);
+        if (button) {
+            button->setText(action.label);
+            QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+        } else {
+            button = floatingButton(action.label, action.icon, action.style, corner.column);
+            button->setObjectName(action.name);
+            if (!appearing)
+                fadeIn(button);
+        }
+        QObject::connect(button, &QPushButton::clicked, host, action.pressed);
+        column->addWidget(button);
+        button->show();
+    }
+    for (QPushButton* gone : std::as_const(before)) {
+        // Out of the column at once, so that the widest-button rule no longer counts it.
+        gone->hide();
+        gone->setParent(nullptr);
+        gone->deleteLater();
+    }
+    if (appearing) {
+        corner.shown = new FadeInOnMount(corner.column, host);
+        corner.shown->show();
+    }
+}
+
+int placeFloating(const FloatingCorner& corner, int minimum)
+{
+    if (!corner.shown)
+        return minimum;
+    placeInCorner(corner.shown);
+    corner.shown->raise();
+    return std::max(minimum, cornerClearance(corner.shown->height()));
 }
 
 } // namespace DetailPage

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QRgb>
 #include <QString>
@@ -65,5 +66,35 @@ void placeInCorner(QWidget* corner);
 
 // The room below a list's last card that lets it scroll clear of a corner of this height.
 int cornerClearance(int cornerHeight);
+
+// One floating button as the screen wants it now. Its `name` (the object name) keeps the button, and the
+// keyboard focus on it, from one setFloatingActions to the next; the name stands for its icon and style.
+struct FloatingAction
+{
+    QString name;
+    QString label;
+    char32_t icon = 0;
+    FloatingButtonStyle style;
+    std::function<void()> pressed;
+};
+
+// A screen's floating buttons, one above the other in its lower right corner.
+struct FloatingCorner
+{
+    // What is shown in the corner; null while there are no buttons.
+    QPointer<QWidget> shown;
+    // The column of buttons inside it, named by the screen ("project_floating_actions").
+    QPointer<QWidget> column;
+};
+
+// Brings `corner` in `host` to `actions`, in their order: a button whose name stays is kept and takes
+// the new label, a new one is made in its place and fades in, a gone one goes. The corner fades in when
+// its first buttons come and is taken away while there are none. Place it with placeFloating after.
+void setFloatingActions(
+    QWidget* host, FloatingCorner& corner, const QString& name, const QList<FloatingAction>& actions);
+
+// Places the corner over the host's content and gives the room a list keeps below its last card, at
+// least `minimum`, so that the card scrolls clear of the buttons.
+int placeFloating(const FloatingCorner& corner, int minimum);
 
 } // namespace DetailPage

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "core/models/KeyedRowsModel.h"
+#include "core/models/KeyedListModel.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void KeyedList::followModel()
     const int rows = m_model ? m_model->rowCount() : 0;
     keys.reserve(rows);
     for (int row = 0; row < rows; ++row)
-        keys.append(m_model->index(row, 0).data(KeyedRowsModel::KeyRole).toString());
+        keys.append(m_model->index(row, 0).data(KeyedListModelBase::KeyRole).toString());
     // A row that stays is only brought up to date by its own dataChanged.
     applyKeys(keys, false);
 }
@@ -125,7 +125,7 @@ void KeyedList::insertRows(int first, int last)
     QStringList added;
     added.reserve(last - first + 1);
     for (int row = first; row <= last; ++row)
-        added.append(m_model->index(row, 0).data(KeyedRowsModel::KeyRole).toString());
+        added.append(m_model->index(row, 0).data(KeyedListModelBase::KeyRole).toString());
     if (first >= m_keys.size())
         m_keys.append(added);
     else

@@ -9,7 +9,7 @@
 //                               .update = [](QWidget* row, const QString& id) { ... }}, scroll);
 //   scroll->setWidget(list);
 //   list->setKeys(ids);
-// Or driven by a model whose rows say their key in KeyedRowsModel::KeyRole: rows inserted, removed or
+// Or driven by a model whose rows say their key in KeyedListModelBase::KeyRole: rows inserted, removed or
 // moved come in at their place, and a dataChanged hands only the changed rows to `update` (or, with
 // `fits`, makes again the made rows that no longer show their model row). A model of tens of
 // thousands of rows costs what its changed rows cost: the rows are placed by the list itself, not by a

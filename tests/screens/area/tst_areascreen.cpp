@@ -228,6 +228,23 @@ private Q_SLOTS:
             AppRoutes::poleLocation("audit-1", m_h->fx->exteriorId, std::nullopt));
     }
 
+    // The add buttons follow the tab in place: the focused one keeps the keyboard under its new label.
+    void addButtonsKeepTheFocusThroughATabSwitch()
+    {
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId);
+        QVERIFY(screen);
+        m_h->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_h->window.get()));
+        auto* add = screen->findChild<QPushButton*>(QStringLiteral("area_add"));
+        QVERIFY(add);
+        add->setFocus(Qt::TabFocusReason);
+        screen->selectTab(AreaDetailScreen::Tab::poles);
+        QCOMPARE(screen->findChild<QPushButton*>(QStringLiteral("area_add")), add);
+        QCOMPARE(QApplication::focusWidget(), add);
+        QCOMPARE(add->text(), QStringLiteral("Add Pole"));
+        QCOMPARE(texts(screen, "area_add_menu"), (QStringList{"Add From Pole Template", "Add Pole"}));
+    }
+
     // A large area is painted from its first rows: the tabs and the summary count every pole from that
     // first paint, and the list then holds every pole, newest first.
     void largeAreaCountsEveryRowFromItsFirstPaint()

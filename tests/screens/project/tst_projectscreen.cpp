@@ -47,6 +47,7 @@
 #include "ui/projectform/ProjectFormSheet.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
+#include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DeleteConfirmationDialog.h"
@@ -146,6 +147,19 @@ class TestProjectScreen : public QObject, AuditServiceMembers
             m_live->areas.poles = {{m_fx->exteriorId, 6}};
         };
         m_live->onSyncAll = m_live->onEnter;
+    }
+
+    // The seeded audit of this device in a live session, all of it sent (so that a teammate's change
+    // shows as the cloud has it), open in the active window; null when the window did not become active.
+    ProjectScreen* openLiveAuditAllSent()
+    {
+        shareAudit(false, true, true);
+        while (m_fx->queue.pendingCount() > 0)
+            for (const SyncQueueEntry& entry : m_fx->queue.pending())
+                m_fx->queue.remove(entry.id);
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        m_window->activateWindow();
+        return QTest::qWaitForWindowActive(m_window.get()) ? screen : nullptr;
     }
 
     void makeTeamAuditOfSam(
@@ -331,6 +345,39 @@ private Q_SLOTS:
         }
         ProjectScreen* screen = open(p.id, false);
         QTEST(screen->floatingActionLabels(), "labels");
+    }
+
+    // A floating button that comes takes its place above the others, which stay the same widgets: the
+    // focused one keeps the keyboard, and they all keep one width.
+    void floatingButtonKeepsTheFocusWhenAnotherComes()
+    {
+        const QString tag = m_fx->settings.load().deviceTag();
+        m_fx->projects->createProject({.id = QStringLiteral("site"),
+            .name = QStringLiteral("Site"),
+            .deviceId = tag,
+            .creatorName = QStringLiteral("Dana")});
+        Project site = *m_fx->database.projectById(QStringLiteral("site"));
+        site.status = AuditStatus::inProgress;
+        m_fx->projects->updateProjectRow(site);
+        ProjectScreen* screen = open(site.id, false);
+        QVERIFY(waitForFloatingButtons(screen));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCOMPARE(screen->floatingActionLabels(), QStringList{QStringLiteral("Add Area")});
+        auto* add = screen->findChild<QPushButton*>(QStringLiteral("project_add_area"));
+        add->setFocus(Qt::TabFocusReason);
+
+        m_fx->addArea(site.id, QStringLiteral("Lobby"), AreaType::interior);
+        QCoro::waitFor(screen->refreshAreas());
+
+        QCOMPARE(screen->floatingActionLabels(),
+            (QStringList{QStringLiteral("Complete"), QStringLiteral("Add Area")}));
+        auto* complete = screen->findChild<QPushButton*>(QStringLiteral("project_complete"));
+        QVERIFY(complete && complete->isVisible());
+        QCOMPARE(screen->findChild<QPushButton*>(QStringLiteral("project_add_area")), add);
+        QCOMPARE(QApplication::focusWidget(), add);
+        QTRY_VERIFY(complete->mapTo(screen, QPoint()).y() < add->mapTo(screen, QPoint()).y());
+        QCOMPARE(complete->width(), add->width());
     }
 
     // Every stop that Tab reaches shows where the keyboard is, the floating buttons too.
@@ -890,14 +937,8 @@ private Q_SLOTS:
         for (int i = 0; i < 40; ++i)
             m_fx->addArea(QStringLiteral("audit-1"), QStringLiteral("Area %1").arg(i, 2, 10, QChar(u'0')),
                 AreaType::interior);
-        shareAudit(false, true, true);
-        // All of it sent: a teammate's rename then shows as the cloud has it.
-        while (m_fx->queue.pendingCount() > 0)
-            for (const SyncQueueEntry& entry : m_fx->queue.pending())
-                m_fx->queue.remove(entry.id);
-        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        ProjectScreen* screen = openLiveAuditAllSent();
+        QVERIFY(screen);
         auto* scroll = shown<QScrollArea>(screen, QStringLiteral("project_area_list"));
         QVERIFY(scroll);
         QScrollBar* bar = scroll->verticalScrollBar();
@@ -938,6 +979,53 @@ private Q_SLOTS:
         if (event == QLatin1String("live"))
             QCOMPARE(card->findChild<PlainLabel*>(QStringLiteral("area_card_name"))->fullText(),
                 QStringLiteral("Renamed by a teammate"));
+    }
+
+    // A live change of the audit or its viewers redraws the app bar, the banner and the card where they
+    // stand: the control with the keyboard focus is the same widget after it, and keeps the focus.
+    void partsAboveTheListKeepTheFocus_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("edit, teammate's rename") << "project_edit"
+                                                 << "rename";
+        QTest::newRow("edit, viewer joining") << "project_edit"
+                                              << "viewer";
+        QTest::newRow("banner button, teammate's rename") << "banner_button"
+                                                          << "rename";
+    }
+    void partsAboveTheListKeepTheFocus()
+    {
+        QFETCH(QString, focused);
+        QFETCH(QString, event);
+        m_fx->seedAudit();
+        ProjectScreen* screen = openLiveAuditAllSent();
+        QVERIFY(screen);
+        QWidget* control = shown<QWidget>(screen, focused);
+        QVERIFY(control);
+        control->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control);
+        QWidget* card = shown<QWidget>(screen, QStringLiteral("project_card"));
+        QWidget* banner = shown<QWidget>(screen, QStringLiteral("collaboration_banner"));
+        QVERIFY(card && banner);
+
+        if (event == QLatin1String("rename")) {
+            Project renamed = *screen->state().project;
+            renamed.name = QStringLiteral("Renamed by a teammate");
+            renamed.summaryNotes = QStringLiteral("Ladder needed for the lobby");
+            Q_EMIT m_live->project.projectStream(renamed);
+            QTRY_COMPARE(shown<PlainLabel>(screen, QStringLiteral("project_title"))->fullText(),
+                QStringLiteral("Renamed by a teammate"));
+            QCOMPARE(shown<PlainLabel>(screen, QStringLiteral("project_notes_label"))->fullText(),
+                QStringLiteral("Ladder needed for the lobby"));
+        } else {
+            m_presence->publish(viewers(1));
+            QVERIFY(shown<LiveBadge>(screen));
+        }
+        QApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), control);
+        QCOMPARE(shown<QWidget>(screen, QStringLiteral("project_card")), card);
+        QCOMPARE(shown<QWidget>(screen, QStringLiteral("collaboration_banner")), banner);
     }
 
     // A large audit opens with the cards of its first screens only; the others are made on the way down.
@@ -1238,9 +1326,10 @@ private Q_SLOTS:
         QCOMPARE(screen->showCollaborationBanner(), !title.isEmpty());
         if (banner) {
             QCOMPARE(banner->findChild<QLabel*>(QStringLiteral("banner_title"))->text(), title);
-            auto* subtitle = banner->findChild<QLabel*>(QStringLiteral("banner_subtitle"));
+            auto* subtitle = shown<QLabel>(banner, QStringLiteral("banner_subtitle"));
             QTEST(subtitle ? subtitle->text() : QString(), "subtitle");
-            QWidget* action = banner->findChild<QWidget*>(QStringLiteral("banner_button"));
+            // The banner keeps its parts and hides those a kind has not.
+            QWidget* action = shown<QWidget>(banner, QStringLiteral("banner_button"));
             QCOMPARE(action != nullptr, !button.isEmpty());
             if (action)
                 QVERIFY(visibleTexts(action).contains(button));
@@ -1329,6 +1418,12 @@ private Q_SLOTS:
         QCOMPARE(m_fx->syncEntries(), QStringList{QStringLiteral("projects:upsert:audit-1")});
         QCOMPARE(shown<QLabel>(screen, QStringLiteral("banner_title"))->text(),
             QStringLiteral("Live Collaboration Active"));
+        // The banner turned live where it stands: its colours and its button are the live ones.
+        QApplication::processEvents();
+        QCOMPARE(shown<QLabel>(screen, QStringLiteral("banner_title"))->palette().color(QPalette::WindowText),
+            QColor(AppColors::live));
+        QVERIFY(visibleTexts(shown<QWidget>(screen, QStringLiteral("banner_button")))
+                    .contains(QStringLiteral("End")));
     }
 
     void endCollaboration_data()

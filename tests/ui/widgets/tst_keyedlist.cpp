@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "core/models/KeyedRowsModel.h"
+#include "core/models/KeyedListModel.h"
 #include "ui/widgets/KeyedList.h"
 
 namespace {
@@ -128,7 +128,7 @@ private Q_SLOTS:
     void followsAModel()
     {
         using Entry = std::pair<QString, int>;
-        KeyedRecordModel<Entry> model([](const Entry& entry) { return entry.first; });
+        KeyedListModel<Entry> model([](const Entry& entry) { return entry.first; });
         const auto entry = [](const char* key, int value) { return Entry{QString::fromLatin1(key), value}; };
         model.setRows({entry("a", 0), entry("b", 0), entry("c", 0)});
         m_list->setModel(&model);
@@ -285,7 +285,7 @@ private Q_SLOTS:
     void followsALongModelByItsChanges()
     {
         using Entry = std::pair<QString, int>;
-        KeyedRecordModel<Entry> model([](const Entry& entry) { return entry.first; });
+        KeyedListModel<Entry> model([](const Entry& entry) { return entry.first; });
         QList<Entry> entries;
         for (int i = 0; i < 50000; ++i)
             entries.append({QStringLiteral("k%1").arg(i), 0});
