@@ -11,6 +11,7 @@
 #include "model/SessionEnums.h"
 
 class AccountConnection;
+class CurrentCompany;
 class SettingsStore;
 
 // The settings screen's state and rules apart from its widgets: the e-mail, the login form and its
@@ -26,6 +27,7 @@ public:
     struct Deps
     {
         SettingsStore* store = nullptr;
+        const CurrentCompany* company = nullptr;
         std::shared_ptr<AccountConnection> connection;
     };
 
@@ -47,6 +49,8 @@ public:
 
     const std::optional<AppSettings>& settings() const { return m_settings; }
     bool isConnected() const { return m_settings && m_settings->isConnected; }
+    // The signed-in company's name; none signed out.
+    std::optional<QString> companyName() const;
     bool isLoading() const { return m_loading; }
     bool isBusy() const { return m_busy; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }

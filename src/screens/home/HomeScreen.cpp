@@ -213,7 +213,7 @@ bool HomeScreen::liveStarted() const
 
 bool HomeScreen::isBlocked() const
 {
-    return HomeScreenController::isBlocked(m_settings);
+    return m_state->isBlocked(m_settings);
 }
 
 void HomeScreen::showEvent(QShowEvent* event)
