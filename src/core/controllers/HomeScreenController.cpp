@@ -79,9 +79,8 @@ HomeScreenController::HomeScreenController(
     auto& settingsNotifier = m_providers.notifier(settingsProvider);
     connect(&settingsNotifier, &NotifierBase::changed, this,
         [this, &settingsNotifier] { onSettings(settingsNotifier.state()); });
-    // The company may change before or after the settings that name its user: both are followed.
-    connect(m_company, &CurrentCompany::changed, this,
-        [this, &settingsNotifier] { onSettings(settingsNotifier.state()); });
+    // The settings state of a save is published after the company of that save (SettingsNotifier): each
+    // state is seen with its own company, never a new company with the user of the last one.
     if (const SettingsState settings = m_providers.read(settingsProvider); !settings.isLoading) {
         m_listOwner = liveOwnerOf(*m_company, settings);
     }

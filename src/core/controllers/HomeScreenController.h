@@ -39,6 +39,8 @@ public:
     bool liveStarted() const { return m_liveStarted; }
     const std::optional<LastOpenedAudit>& lastOpenedAudit() const { return m_lastOpened; }
     bool continueCardDismissed() const;
+    // A company is signed in (CurrentCompany's isConfigured).
+    bool signedIn() const;
     // Signed out, or signed in to a company that is gone: nothing may be made.
     bool isBlocked(const SettingsState& settings) const;
 
@@ -84,7 +86,6 @@ Q_SIGNALS:
 private:
     void onSettings(const SettingsState& state);
     QCoro::Task<bool> storeNewAudit(Project audit);
-    bool signedIn() const;
     void setLiveStarted(bool started);
     void cancelLiveSubscriptions();
 

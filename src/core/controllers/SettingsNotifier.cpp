@@ -33,6 +33,9 @@ SettingsState SettingsNotifier::build()
 QCoro::Task<> SettingsNotifier::load()
 {
     auto store = ref().read(settingsStoreProvider);
+    // The company follows the store before this state does: a listener of this state that asks the
+    // company finds the one of the same save.
+    ref().read(currentCompanyProvider);
     const AppSettings settings = store->load();
     setState(SettingsState{settings, false});
     // One connection, however often the settings are loaded again.
@@ -61,7 +64,9 @@ QCoro::Task<> SettingsNotifier::updateAllowedProjectIds(QSet<QString> ids)
     auto store = ref().read(settingsStoreProvider);
     store->save(store->load().copyWith({.allowedProjectIds = ids}));
     if (state().settings) {
-        setState(state().copyWith({.settings = state().settings->copyWith({.allowedProjectIds = ids})}));
+        UserSettings user = *state().settings;
+        user.allowedProjectIds = ids;
+        setState(state().copyWith({.settings = user}));
     }
     co_return;
 }

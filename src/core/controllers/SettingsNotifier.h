@@ -8,8 +8,9 @@
 #include "core/providers/NotifierProvider.h"
 #include "core/settings/SettingsState.h"
 
-// The settings state every list and screen is filtered by. Loads once on creation, then follows
-// every save of the settings store (login, disconnect, access changes) without reading again.
+// The settings state every list and screen is filtered by: the user's side of the saved settings, never
+// the company (that is CurrentCompany's). Loads once on creation, then follows every save of the settings
+// store (login, disconnect, access changes) without reading again.
 class SettingsNotifier : public Notifier<SettingsState>
 {
 public:

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/settings/UserSettings.h"
 #include "model/OrderedJson.h"
 #include "model/RowError.h"
 #include "model/TimeText.h"
@@ -142,6 +143,11 @@ bool AppSettings::isConfigured() const
 }
 
 QString AppSettings::deviceTag() const
+{
+    return deviceTagOf(userName, deviceId);
+}
+
+QString deviceTagOf(const std::optional<QString>& userName, const QString& deviceId)
 {
     if (userName && !userName->isEmpty())
         return *userName + u'_' + deviceId;

@@ -149,6 +149,7 @@ private Q_SLOTS:
         QCOMPARE(company.scope(), std::nullopt); // no e-mail yet
         store.save(store.load().copyWith({.userEmail = QStringLiteral("ann@acme.test")}));
         QCOMPARE(company.scope(), (CloudScope{QStringLiteral("c-1"), QStringLiteral("acme")}));
+        QCOMPARE(company.scope()->tableName(CloudTable::poleFloods), QStringLiteral("acme_pole_floods"));
     }
 };
 
