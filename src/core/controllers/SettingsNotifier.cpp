@@ -41,7 +41,7 @@ QCoro::Task<> SettingsNotifier::load()
     // One connection, however often the settings are loaded again.
     QObject::disconnect(m_saved);
     m_saved = QObject::connect(store, &SettingsStore::settingsChanged, &m_listening,
-        [this](const AppSettings& saved) { applySaved(saved); });
+        [this](const UserSettings& saved) { applySaved(saved); });
     co_return;
 }
 
@@ -54,7 +54,7 @@ QCoro::Task<> SettingsNotifier::reload()
     co_return;
 }
 
-void SettingsNotifier::applySaved(const AppSettings& settings)
+void SettingsNotifier::applySaved(const UserSettings& settings)
 {
     setState(state().copyWith({.settings = settings}));
 }

@@ -19,7 +19,7 @@ public:
     QCoro::Task<> load();
     // Reads the store again, showing the loading state meanwhile (after the settings screen closed).
     QCoro::Task<> reload();
-    void applySaved(const AppSettings& settings);
+    void applySaved(const UserSettings& settings);
     // Saves the ids as the settings' allowed projects, then puts them into the state.
     QCoro::Task<> updateAllowedProjectIds(QSet<QString> ids);
 

@@ -17,7 +17,7 @@ SettingsScreenController::SettingsScreenController(Deps deps, QObject* parent)
     if (m_deps.store) {
         // A save elsewhere (the periodic company check, an automatic pass) shows on the open screen; the
         // form's typed texts stay as they are.
-        connect(m_deps.store, &SettingsStore::settingsChanged, this, [this](const AppSettings& settings) {
+        connect(m_deps.store, &SettingsStore::settingsChanged, this, [this](const UserSettings& settings) {
             if (m_loading)
                 return;
             m_settings = settings;

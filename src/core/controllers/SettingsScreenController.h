@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/settings/AppSettings.h"
+#include "core/settings/UserSettings.h"
 #include "model/SessionEnums.h"
 
 class AccountConnection;
@@ -47,7 +47,7 @@ public:
     // Takes over the stored settings.
     void refresh();
 
-    const std::optional<AppSettings>& settings() const { return m_settings; }
+    const std::optional<UserSettings>& settings() const { return m_settings; }
     bool isConnected() const { return m_settings && m_settings->isConnected; }
     // The signed-in company's name; none signed out.
     std::optional<QString> companyName() const;
@@ -98,7 +98,7 @@ private:
     void setError(std::optional<QString> message, std::optional<AuthErrorType> type);
 
     Deps m_deps;
-    std::optional<AppSettings> m_settings;
+    std::optional<UserSettings> m_settings;
     bool m_loading = true;
     bool m_busy = false;
     std::optional<QString> m_errorMessage;

@@ -1,21 +1,19 @@
 #include "core/settings/UserSettings.h"
 
-#include "core/settings/AppSettings.h"
-
-UserSettings::UserSettings(const AppSettings& saved)
-    : userName(saved.userName)
-    , userEmail(saved.userEmail)
-    , deviceId(saved.deviceId)
-    , isConnected(saved.isConnected)
-    , lastSyncAt(saved.lastSyncAt)
-    , companyUserId(saved.companyUserId)
-    , isCompanyAdmin(saved.isCompanyAdmin)
-    , accessType(saved.accessType)
-    , allowedProjectIds(saved.allowedProjectIds)
-    , companyInvalid(saved.companyInvalid)
-{ }
+#include "model/TimeText.h"
 
 QString UserSettings::deviceTag() const
 {
-    return deviceTagOf(userName, deviceId);
+    if (userName && !userName->isEmpty())
+        return *userName + u'_' + deviceId;
+    return deviceId;
+}
+
+bool UserSettings::operator==(const UserSettings& other) const
+{
+    return userName == other.userName && userEmail == other.userEmail && deviceId == other.deviceId
+        && isConnected == other.isConnected && sameTime(lastSyncAt, other.lastSyncAt)
+        && companyUserId == other.companyUserId && isCompanyAdmin == other.isCompanyAdmin
+        && accessType == other.accessType && allowedProjectIds == other.allowedProjectIds
+        && companyInvalid == other.companyInvalid;
 }

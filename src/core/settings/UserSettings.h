@@ -8,11 +8,10 @@
 
 #include "model/AccessType.h"
 
-struct AppSettings;
-
 // The saved settings without the company: the user of this installation, the device, the connection
-// and the user's access. The company (code, id, schema, name, demo mode) is read from CurrentCompany
-// alone, so nothing published here can name a company that has gone.
+// and the user's access. What the settings store says after a save and what the settings state holds;
+// the company (code, id, schema, name, demo mode) is read from CurrentCompany alone, so nothing that
+// carries these can name a company that has gone.
 struct UserSettings
 {
     std::optional<QString> userName{};
@@ -26,15 +25,8 @@ struct UserSettings
     QSet<QString> allowedProjectIds;
     bool companyInvalid = false;
 
-    UserSettings() = default;
-    // What of the saved settings is not the company's.
-    UserSettings(const AppSettings& saved);
-
-    // As AppSettings::deviceTag: "name_deviceId", or the id alone.
+    // The device_id stamped on cloud rows and the user key of presence: "name_deviceId", or the id alone.
     QString deviceTag() const;
 
-    bool operator==(const UserSettings&) const = default;
+    bool operator==(const UserSettings& other) const;
 };
-
-// The device_id stamped on cloud rows and the user key of presence: "name_deviceId", or the id alone.
-QString deviceTagOf(const std::optional<QString>& userName, const QString& deviceId);
