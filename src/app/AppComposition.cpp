@@ -126,7 +126,7 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
                     return directory->fetchCompanyActive(std::move(companyId));
                 };
                 return std::make_shared<PeriodicCompanyValidation>(
-                    ref.read(settingsStoreProvider), fetchActive);
+                    ref.read(settingsStoreProvider), ref.read(currentCompanyProvider), fetchActive);
             }),
         auditCloudClientProvider.overrideWith([backend](Ref& ref) -> std::shared_ptr<AuditCloudClient> {
             auto auth = ref.read(authServiceProvider);
@@ -138,11 +138,13 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
             auto channels = std::make_shared<LiveChannels>(liveClient);
             return std::make_shared<LiveSyncCoordinator>(
                 channels, ref.read(auditCloudClientProvider),
-                [local]() -> DatabaseService& { return *local; }, *ref.read(settingsStoreProvider));
+                [local]() -> DatabaseService& { return *local; }, *ref.read(settingsStoreProvider),
+                *ref.read(currentCompanyProvider));
         }),
         presenceServiceProvider.overrideWith([liveClient](Ref& ref) -> std::shared_ptr<PresenceService> {
             return std::make_shared<CloudPresenceService>(liveClient, ref.read(auditCloudClientProvider),
-                *ref.read(settingsStoreProvider), CloudPresenceService::Options{});
+                *ref.read(settingsStoreProvider), *ref.read(currentCompanyProvider),
+                CloudPresenceService::Options{});
         }),
         imageAnalysisProvider.overrideWith(makeImageAnalysis),
         templateLibraryChannelFactoryProvider.overrideWithValue(

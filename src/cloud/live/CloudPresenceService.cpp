@@ -13,6 +13,7 @@
 #include "core/repositories/CompanyDirectory.h"
 #include "core/services/AuditCloudClient.h"
 #include "core/settings/AppSettings.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
 
@@ -52,17 +53,19 @@ std::optional<Collaborator> collaboratorOf(const QJsonObject& payload)
 } // namespace
 
 CloudPresenceService::CloudPresenceService(ClientSource client, std::shared_ptr<AuditCloudClient> cloud,
-    SettingsStore& settings, Options options, QObject* parent)
+    SettingsStore& settings, const CurrentCompany& company, Options options, QObject* parent)
     : m_client(std::move(client))
     , m_cloud(std::move(cloud))
     , m_settings(settings)
+    , m_company(company)
     , m_options(std::move(options))
 {
     setParent(parent);
     m_heartbeat.setInterval(m_options.heartbeat);
     connect(&m_heartbeat, &QTimer::timeout, this,
         [this] { runDetached(updatePresence(), lcPresence, "[Presence] Heartbeat failed:"); });
-    connect(&m_settings, &SettingsStore::settingsChanged, this, &CloudPresenceService::onSettingsChanged);
+    connect(&m_settings, &SettingsStore::settingsChanged, this, &CloudPresenceService::followSignedIn);
+    connect(&m_company, &CurrentCompany::changed, this, &CloudPresenceService::followSignedIn);
 }
 
 CloudPresenceService::~CloudPresenceService()
@@ -74,11 +77,10 @@ QCoro::Task<void> CloudPresenceService::start()
 {
     if (m_started || m_starting)
         co_return;
-    const AppSettings settings = m_settings.load();
-    if (!settings.isConfigured())
+    if (!m_company.isConfigured())
         co_return;
     // The demo company is local only: it joins nothing, and its sample team is all there is to show.
-    if (settings.isDemoCompany()) {
+    if (m_company.isDemo()) {
         // Told again at every start: the screen that starts presence may have begun to listen only now.
         if (m_showsDemoTeam)
             publish(m_state);
@@ -86,16 +88,17 @@ QCoro::Task<void> CloudPresenceService::start()
             publishOnlineUsers(DemoData::teamMembers());
         co_return;
     }
-    if (!settings.companySchema)
+    if (!m_company.schema())
         throw std::runtime_error("The company connection names no schema");
+    const AppSettings settings = m_settings.load();
     // Throws the not-initialised error before anything is kept, so a later start tries again.
     std::shared_ptr<SupabaseClient> client = m_client();
     m_heldClient = client;
     m_deviceTag = settings.deviceTag();
     m_userName = settings.userName.value_or(QStringLiteral("Unknown"));
     m_deviceId = settings.deviceId;
-    m_schema = *settings.companySchema;
-    m_companyId = settings.companyId;
+    m_schema = *m_company.schema();
+    m_companyId = m_company.companyId();
     m_companyUserId = settings.companyUserId;
     subscribeProjectChanges();
     m_starting = true;
@@ -248,7 +251,7 @@ QCoro::Task<> CloudPresenceService::track(std::optional<QString> projectId)
 
 QCoro::Task<void> CloudPresenceService::setCurrentProject(std::optional<QString> projectId)
 {
-    if (!m_settings.load().isConfigured())
+    if (!m_company.isConfigured())
         co_return;
     QPointer<CloudPresenceService> self(this);
     auto tracking = track(projectId);
@@ -288,8 +291,7 @@ QCoro::Task<> CloudPresenceService::refreshOnlineCollaborators()
 void CloudPresenceService::publishOnlineUsers(const QList<Collaborator>& users)
 {
     if (!m_started) {
-        const AppSettings settings = m_settings.load();
-        if (!settings.isConfigured() || !settings.isDemoCompany())
+        if (!m_company.isConfigured() || !m_company.isDemo())
             return;
         m_showsDemoTeam = true;
     }
@@ -338,7 +340,7 @@ QCoro::Task<void> CloudPresenceService::subscribeAccessChanges(QString companyUs
             co_return;
     }
     // The demo company's user exists on this device only.
-    if (m_settings.load().isDemoCompany())
+    if (m_company.isDemo())
         co_return;
     std::shared_ptr<SupabaseClient> client = m_client();
     m_heldClient = client;
@@ -379,14 +381,22 @@ QCoro::Task<> CloudPresenceService::fetchAccessibleProjectIds(QString companyUse
     Q_EMIT accessibleProjectIdsStream(*ids);
 }
 
-void CloudPresenceService::onSettingsChanged(const AppSettings& settings)
+void CloudPresenceService::followSignedIn()
 {
-    if (m_showsDemoTeam && !(settings.isConfigured() && settings.isDemoCompany())) {
+    AppSettings settings;
+    try {
+        settings = m_settings.load();
+    } catch (const std::exception& error) {
+        // Unreadable settings name no user: the channels of the last one are left below.
+        qCWarning(lcPresence) << "[Presence] Settings unreadable:" << error.what();
+    }
+    const bool signedIn = m_company.isConfigured();
+    if (m_showsDemoTeam && !(signedIn && m_company.isDemo())) {
         m_showsDemoTeam = false;
         publish(CollaborationState{});
     }
     // The user's access channel goes with the user, also where presence itself never started.
-    if (m_accessChannel && (!settings.isConfigured() || settings.companyUserId != m_accessUserId)) {
+    if (m_accessChannel && (!signedIn || settings.companyUserId != m_accessUserId)) {
         runDetached(m_accessChannel->client()->removeChannel(m_accessChannel), lcPresence,
             "[Presence] Leaving the access channel failed:");
         m_accessChannel.clear();
@@ -394,9 +404,8 @@ void CloudPresenceService::onSettingsChanged(const AppSettings& settings)
     }
     if (!m_started && !m_starting)
         return;
-    const bool sameUser = settings.isConfigured() && settings.companyId == m_companyId
-        && settings.companySchema == m_schema && settings.companyUserId == m_companyUserId
-        && settings.deviceId == m_deviceId;
+    const bool sameUser = signedIn && m_company.companyId() == m_companyId && m_company.schema() == m_schema
+        && settings.companyUserId == m_companyUserId && settings.deviceId == m_deviceId;
     if (sameUser) {
         // A new name of the same user on this device (a login that found another device of theirs):
         // the others see it with the next track, which is sent now; a join under way tracks it already.

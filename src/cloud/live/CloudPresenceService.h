@@ -12,10 +12,10 @@
 #include "core/services/PresenceService.h"
 
 class AuditCloudClient;
+class CurrentCompany;
 class RealtimeChannel;
 class SettingsStore;
 class SupabaseClient;
-struct AppSettings;
 
 // Who of the company is online and which audit each views, over the company's presence channel; the
 // audit events of the company's projects channel (the same joined topic the live-sync coordinator
@@ -36,7 +36,7 @@ public:
     };
 
     CloudPresenceService(ClientSource client, std::shared_ptr<AuditCloudClient> cloud,
-        SettingsStore& settings, Options options, QObject* parent = nullptr);
+        SettingsStore& settings, const CurrentCompany& company, Options options, QObject* parent = nullptr);
     ~CloudPresenceService() override;
 
     QCoro::Task<void> start() override;
@@ -60,19 +60,22 @@ private:
     void publish(CollaborationState state);
     void rebuildCollaborators();
     void recordEvent(const CollaborationEvent& event);
-    void onSettingsChanged(const AppSettings& settings);
+    // The company or the user changed: a presence of the one before is left.
+    void followSignedIn();
     void stop();
     QCoro::Task<> fetchAccessibleProjectIds(QString companyUserId);
 
     ClientSource m_client;
     std::shared_ptr<AuditCloudClient> m_cloud;
     SettingsStore& m_settings;
+    const CurrentCompany& m_company;
     Options m_options;
     std::shared_ptr<SupabaseClient> m_heldClient;
     bool m_started = false;
     bool m_starting = false;
     // The demo company's sample team is on show; it goes when demo mode ends.
     bool m_showsDemoTeam = false;
+    // The company the channels were joined for.
     QString m_schema;
     std::optional<QString> m_companyId;
     std::optional<QString> m_companyUserId;

@@ -13,6 +13,7 @@
 #include "cloud/live/TeamAuditsLiveSync.h"
 #include "core/database/DatabaseService.h"
 #include "core/settings/AppSettings.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
 #include "model/EnumTable.h"
@@ -60,9 +61,10 @@ private:
 
 LiveSyncCoordinator::LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels,
     std::shared_ptr<AuditCloudClient> cloud, LiveSyncContext::DatabaseSource database,
-    SettingsStore& settings, QObject* parent)
+    SettingsStore& settings, const CurrentCompany& company, QObject* parent)
     : m_channels(std::move(channels))
     , m_settings(settings)
+    , m_company(company)
     , m_context(std::move(cloud), std::move(database))
     , m_projectSync(new ProjectLiveSyncHandler(m_context, this))
     , m_areasSync(new AreasLiveSyncHandler(m_context, this))
@@ -93,7 +95,8 @@ LiveSyncCoordinator::LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels,
     connect(m_channels.get(), &LiveChannels::joined, this, [this] {
         runDetached(syncAll(), lcLiveSyncCoordinator, "[LiveSyncCoordinator] Sync after a join failed:");
     });
-    connect(&m_settings, &SettingsStore::settingsChanged, this, &LiveSyncCoordinator::onSettingsChanged);
+    connect(&m_settings, &SettingsStore::settingsChanged, this, &LiveSyncCoordinator::followSignedIn);
+    connect(&m_company, &CurrentCompany::changed, this, &LiveSyncCoordinator::followSignedIn);
 }
 
 LiveSyncCoordinator::~LiveSyncCoordinator()
@@ -127,34 +130,38 @@ bool LiveSyncCoordinator::initialise()
         return false;
     if (m_initialised)
         return true;
-    const AppSettings settings = m_settings.load();
-    // The demo company is local only: it has no channels and no cloud rows to fetch.
-    if (!settings.isConfigured() || settings.isDemoCompany()) {
+    // The demo company is local only: it has no scope, no channels and no cloud rows to fetch.
+    const std::optional<CloudScope> scope = m_company.scope();
+    if (!scope) {
         qCInfo(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Not configured, skipping init";
         return false;
     }
-    if (!settings.companyId || !settings.companySchema)
-        throw std::runtime_error("The company connection names no company id or schema");
+    const AppSettings settings = m_settings.load();
     m_context.deviceTag = settings.deviceTag();
     m_context.companyUserId = settings.companyUserId;
-    m_context.scope = CloudScope{*settings.companyId, *settings.companySchema};
+    m_context.scope = scope;
     m_initialised = true;
     qCInfo(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Initialized";
     return true;
 }
 
-void LiveSyncCoordinator::onSettingsChanged(const AppSettings& settings)
+void LiveSyncCoordinator::followSignedIn()
 {
     if (!m_initialised || m_disposed)
         return;
-    const bool sameUser = settings.isConfigured() && m_context.scope
-        && settings.companyId == m_context.scope->companyId
-        && settings.companySchema == m_context.scope->schema
-        && settings.companyUserId == m_context.companyUserId;
+    std::optional<AppSettings> settings;
+    try {
+        settings = m_settings.load();
+    } catch (const std::exception& error) {
+        // Unreadable settings name no user: what was read for the last one goes.
+        qCWarning(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Settings unreadable:" << error.what();
+    }
+    const bool sameUser = settings && m_company.scope() && m_company.scope() == m_context.scope
+        && settings->companyUserId == m_context.companyUserId;
     if (sameUser) {
         // A new name of the same user (a login that found another device of theirs) is the same
         // device: its tag ends in the same device id, so the team list and the channels stay.
-        m_context.deviceTag = settings.deviceTag();
+        m_context.deviceTag = settings->deviceTag();
         return;
     }
     // Nothing of the old company may stay on screen or keep arriving.

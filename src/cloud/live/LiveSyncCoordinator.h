@@ -12,25 +12,26 @@
 
 class AreaDetailLiveSyncHandler;
 class CoalescedRefreshes;
+class CurrentCompany;
 class LiveChannels;
 class ProjectLiveSyncHandler;
 class SettingsStore;
 class TeamAuditsLiveSync;
-struct AppSettings;
 struct CollaborationEvent;
 
 // Keeps the open audit, its areas, the open area and the team-audit list current while other devices
 // change them: routes each event of the channels to the handler that must read fresh rows, and lets the
-// screens pause what is published while a sheet or dialog is open. Initialised from the settings by the
-// first enter call that finds a company; a disconnect or a login to another company resets it, so the
-// next enter call starts from the new settings.
+// screens pause what is published while a sheet or dialog is open. Initialised by the first enter call
+// that finds a signed-in company; a disconnect, a login to another company or as another user resets it,
+// so the next enter call starts from the company and user of then.
 class LiveSyncCoordinator : public LiveSyncService
 {
     Q_OBJECT
 
 public:
     LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels, std::shared_ptr<AuditCloudClient> cloud,
-        LiveSyncContext::DatabaseSource database, SettingsStore& settings, QObject* parent = nullptr);
+        LiveSyncContext::DatabaseSource database, SettingsStore& settings, const CurrentCompany& company,
+        QObject* parent = nullptr);
     ~LiveSyncCoordinator() override;
 
     void pause() override;
@@ -57,7 +58,8 @@ private:
     std::optional<QString> localAreaOf(const CollaborationEvent& event);
     // A flood's change, named by its pole as the other changes of the pole are.
     CollaborationEvent withFloodsPole(const CollaborationEvent& event);
-    void onSettingsChanged(const AppSettings& settings);
+    // The company or the user changed: what was read for the one before goes.
+    void followSignedIn();
     void requestReadsOf(
         AreasLiveSyncHandler::Kind kind, const CollaborationEvent& event, const QString& areaId);
     QCoro::Task<> readRowsOfOpenArea(AreasLiveSyncHandler::Kind kind, QSet<QString> ids);
@@ -70,6 +72,7 @@ private:
 
     std::shared_ptr<LiveChannels> m_channels;
     SettingsStore& m_settings;
+    const CurrentCompany& m_company;
     LiveSyncContext m_context;
     // Children of this object, created once in this order.
     ProjectLiveSyncHandler* m_projectSync;

@@ -206,7 +206,7 @@ QCoro::Task<void> AccountConnection::disconnect()
         qCWarning(lcAccount).noquote() << "[Auth] Settings unreadable at disconnect:" << error.what();
         settings.deviceId = store.deviceId();
     }
-    const bool wasDemo = settings.isDemoCompany();
+    const bool wasDemo = c.read(currentCompanyProvider)->isDemo();
     if (settings.companyUserId && !wasDemo) {
         auto removing
             = c.read(deviceSessionServiceProvider)->remove(*settings.companyUserId, settings.deviceId);
@@ -249,7 +249,8 @@ QCoro::Task<AccountConnection::EmailCheck> AccountConnection::checkEmail(
     try {
         const AppSettings settings = store.load();
         CompanyDirectory directory(c.read(auditCloudClientProvider).get());
-        auto finding = directory.findCompanyUser(settings.companyCode.value_or(QString()), email);
+        auto finding
+            = directory.findCompanyUser(c.read(currentCompanyProvider)->code().value_or(QString()), email);
         const std::optional<CompanyDirectory::Member> found = co_await finding;
         if (!found || found->user.id != settings.companyUserId.value_or(QString())) {
             if (refused)

@@ -27,6 +27,7 @@
 #include "core/services/ServiceProviders.h"
 #include "core/services/SyncEngine.h"
 #include "core/settings/CloudScope.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
 #include "model/PoleFlood.h"
@@ -112,6 +113,7 @@ const ProviderFamily<std::shared_ptr<AreaDetailController>, AreaDetailArgs> area
         deps.fixtures = ref.read(fixtureRepositoryProvider);
         deps.templates = ref.read(templateRepositoryProvider);
         deps.settings = ref.read(settingsStoreProvider);
+        deps.company = ref.read(currentCompanyProvider);
         deps.liveSync = ref.read(liveSyncProvider);
         deps.syncEngine = ref.read(syncEngineProvider);
         deps.photos = ref.read(photoUploadQueueProvider);
@@ -566,11 +568,10 @@ TemplateChoices AreaDetailController::localTemplates(bool isPole) const
 
 bool AreaDetailController::offersCompanyTemplates() const
 {
-    if (!m_deps.templates || !m_deps.settings)
+    if (!m_deps.templates || !m_deps.company)
         return false;
     // The demo company has no cloud tables; nothing is asked for it.
-    const AppSettings settings = m_deps.settings->load();
-    return settings.isConfigured() && !settings.isDemoCompany();
+    return m_deps.company->isConfigured() && !m_deps.company->isDemo();
 }
 
 QList<TemplateChoice> AreaDetailController::lastCompanyTemplates(bool isPole) const

@@ -17,6 +17,7 @@
 #include "model/Result.h"
 
 class AreaRepository;
+class CurrentCompany;
 class DatabaseService;
 class FixtureRepository;
 class LiveSyncService;
@@ -65,6 +66,7 @@ public:
         std::shared_ptr<FixtureRepository> fixtures;
         std::shared_ptr<TemplateRepository> templates;
         SettingsStore* settings = nullptr;
+        const CurrentCompany* company = nullptr;
         std::shared_ptr<LiveSyncService> liveSync; // required
         std::shared_ptr<SyncEngine> syncEngine;
         std::shared_ptr<PhotoUploadQueue> photos;

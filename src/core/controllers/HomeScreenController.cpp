@@ -19,6 +19,7 @@
 #include "core/services/LiveSyncService.h"
 #include "core/services/PresenceService.h"
 #include "core/services/ServiceProviders.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsState.h"
 #include "core/tasks/Detached.h"
 #include "model/CompanyBillingInfo.h"
@@ -27,15 +28,14 @@ Q_LOGGING_CATEGORY(lcHomeState, "vorda.home")
 
 namespace {
 
-// Presence and the team feed serve one company and user; they leave when the settings name another.
-QString liveOwnerOf(const SettingsState& state)
+// Presence and the team feed serve one company and user; they leave when another signs in.
+QString liveOwnerOf(const CurrentCompany& company, const SettingsState& state)
 {
     if (!state.settings) {
         return {};
     }
-    const AppSettings& settings = *state.settings;
-    return QStringList{settings.companyId.value_or(QString()), settings.companySchema.value_or(QString()),
-        settings.companyUserId.value_or(QString())}
+    return QStringList{company.companyId().value_or(QString()), company.schema().value_or(QString()),
+        state.settings->companyUserId.value_or(QString())}
         .join(u'\n');
 }
 
@@ -73,13 +73,16 @@ HomeScreenController::HomeScreenController(
     : QObject(parent)
     , m_providers(providers)
     , m_prompts(prompts)
+    , m_company(m_providers.read(currentCompanyProvider))
 {
     m_settingsSubscription = m_providers.hold(settingsProvider, this);
     auto& settingsNotifier = m_providers.notifier(settingsProvider);
     connect(&settingsNotifier, &NotifierBase::changed, this,
         [this, &settingsNotifier] { onSettings(settingsNotifier.state()); });
+    // The settings state of a save is published after the company of that save (SettingsNotifier): each
+    // state is seen with its own company, never a new company with the user of the last one.
     if (const SettingsState settings = m_providers.read(settingsProvider); !settings.isLoading) {
-        m_listOwner = liveOwnerOf(settings);
+        m_listOwner = liveOwnerOf(*m_company, settings);
     }
 }
 
@@ -92,10 +95,10 @@ HomeScreenController::~HomeScreenController()
     }
 }
 
-bool HomeScreenController::isBlocked(const SettingsState& settings)
+bool HomeScreenController::isBlocked(const SettingsState& settings) const
 {
     const bool invalid = settings.settings && settings.settings->companyInvalid;
-    return !settings.isConfigured() || invalid;
+    return !signedIn() || invalid;
 }
 
 bool HomeScreenController::continueCardDismissed() const
@@ -154,7 +157,7 @@ void HomeScreenController::firstFrame()
     m_firstFrameDone = true;
     const SettingsState settings = m_providers.read(settingsProvider);
     // Still loading: the settings listener starts it when the signed-in settings arrive.
-    if (!m_liveStarted && !settings.isLoading && settings.isConfigured()) {
+    if (!m_liveStarted && !settings.isLoading && signedIn()) {
         runDetached(initLive(), lcHomeState, "[Home] Live start failed:");
     }
     const auto remembered = m_providers.read(lastOpenedAuditStoreProvider)->read();
@@ -167,7 +170,7 @@ void HomeScreenController::firstFrame()
 void HomeScreenController::onSettings(const SettingsState& state)
 {
     if (!state.isLoading) {
-        const QString owner = liveOwnerOf(state);
+        const QString owner = liveOwnerOf(*m_company, state);
         // Whether or not the live side runs: a list refreshed by hand is as much the old company's.
         if (m_listOwner && *m_listOwner != owner) {
             m_providers.notifier(cloudAuditsProvider).clear();
@@ -176,15 +179,20 @@ void HomeScreenController::onSettings(const SettingsState& state)
     }
     // Signed out, or in to another company or as another user: presence and the team feed have left
     // the one they served, and the next signed-in settings start them again.
-    if (m_liveStarted && !state.isLoading && (!state.isConfigured() || liveOwnerOf(state) != m_liveOwner)) {
+    if (m_liveStarted && !state.isLoading && (!signedIn() || liveOwnerOf(*m_company, state) != m_liveOwner)) {
         cancelLiveSubscriptions();
         ++m_liveGeneration;
         setLiveStarted(false);
     }
     // Also after a login through the banner or a failed start: the first signed-in settings start it.
-    if (m_firstFrameDone && !state.isLoading && state.isConfigured() && !m_liveStarted) {
+    if (m_firstFrameDone && !state.isLoading && signedIn() && !m_liveStarted) {
         runDetached(initLive(), lcHomeState, "[Home] Live start failed:");
     }
+}
+
+bool HomeScreenController::signedIn() const
+{
+    return m_company && m_company->isConfigured();
 }
 
 void HomeScreenController::setLiveStarted(bool started)
@@ -203,7 +211,7 @@ QCoro::Task<> HomeScreenController::initLive()
     setLiveStarted(true);
     QPointer<HomeScreenController> self(this);
     const SettingsState settings = m_providers.read(settingsProvider);
-    m_liveOwner = liveOwnerOf(settings);
+    m_liveOwner = liveOwnerOf(*m_company, settings);
     const int generation = m_liveGeneration;
     auto stillCurrent = [&self, this, generation] { return self && m_liveGeneration == generation; };
     auto live = m_providers.read(liveSyncProvider);
@@ -349,8 +357,9 @@ QCoro::Task<> HomeScreenController::createAudit()
         }
         settings = m_providers.read(settingsProvider);
     }
-    const std::optional<QString> companyId = settings.settings ? settings.settings->companyId : std::nullopt;
-    if (companyId && !settings.settings->isDemoCompany()) {
+    // The demo company has no id of a cloud company, and no bill.
+    const std::optional<QString> companyId = m_company ? m_company->companyId() : std::nullopt;
+    if (companyId) {
         auto reading
             = billingWithin(m_providers.read(projectRepositoryProvider)->fetchCompanyBillingInfo(*companyId));
         const std::optional<CompanyBillingInfo> billing = co_await reading;

@@ -18,6 +18,7 @@
 #include "model/CloudAudit.h"
 #include "model/Project.h"
 
+class CurrentCompany;
 class HomePrompts;
 struct SettingsState;
 
@@ -38,7 +39,10 @@ public:
     bool liveStarted() const { return m_liveStarted; }
     const std::optional<LastOpenedAudit>& lastOpenedAudit() const { return m_lastOpened; }
     bool continueCardDismissed() const;
-    static bool isBlocked(const SettingsState& settings);
+    // A company is signed in (CurrentCompany's isConfigured).
+    bool signedIn() const;
+    // Signed out, or signed in to a company that is gone: nothing may be made.
+    bool isBlocked(const SettingsState& settings) const;
 
     // The home's lists; they follow the visible audits and the search from the first call on.
     HomeAuditLists& lists();
@@ -87,6 +91,7 @@ private:
 
     ProviderContainer& m_providers;
     HomePrompts& m_prompts;
+    QPointer<CurrentCompany> m_company;
     ProviderSubscription m_settingsSubscription;
     std::unique_ptr<HomeAuditLists> m_lists;
     ProviderSubscription m_visibleOwnSubscription;

@@ -3,15 +3,17 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
 
 Q_LOGGING_CATEGORY(lcCompanyValidation, "vorda.validation")
 
-PeriodicCompanyValidation::PeriodicCompanyValidation(
-    SettingsStore* store, FetchActive fetchActive, std::chrono::milliseconds interval, QObject* parent)
+PeriodicCompanyValidation::PeriodicCompanyValidation(SettingsStore* store, const CurrentCompany* company,
+    FetchActive fetchActive, std::chrono::milliseconds interval, QObject* parent)
     : QObject(parent)
     , m_store(store)
+    , m_company(company)
     , m_fetchActive(std::move(fetchActive))
 {
     m_timer.setSingleShot(true);
@@ -46,16 +48,19 @@ QCoro::Task<void> PeriodicCompanyValidation::check(int generation)
     bool again = true;
     try {
         const AppSettings settings = m_store->load();
-        if (!settings.isConnected || !settings.companyId || settings.isDemoCompany()
-            || settings.companyInvalid) {
+        // The company has an id only when signed in outside demo mode.
+        const std::optional<QString> companyId = m_company ? m_company->companyId() : std::nullopt;
+        if (!settings.isConnected || !companyId || settings.companyInvalid) {
             again = false;
         } else {
-            auto fetch = m_fetchActive(*settings.companyId);
+            auto fetch = m_fetchActive(*companyId);
             const bool active = co_await fetch;
             if (!self) {
                 co_return;
             }
-            if (!active && generation == m_generation && m_running) {
+            // The answer is about the company asked for: the mark must not fall on the next one.
+            const bool sameCompany = m_company && m_company->companyId() == companyId;
+            if (!active && sameCompany && generation == m_generation && m_running) {
                 qCWarning(lcCompanyValidation).noquote() << "[CompanyValidation] Company is no longer active";
                 AppSettingsChanges changes;
                 changes.companyInvalid = true;

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -9,13 +10,14 @@
 
 #include "core/services/CompanyValidationController.h"
 
+class CurrentCompany;
 class SettingsStore;
 
 // Checks the connected company at start() and then every interval; a company that is gone or inactive
-// marks the settings companyInvalid. The loop ends for good at a check that finds the device
-// disconnected, the demo company or the company already invalid. Each start() after a stop() begins a
-// new generation: a check of an older one, still waiting for its answer, ends without scheduling
-// another, so there is never more than one loop.
+// marks the settings companyInvalid, unless the device has meanwhile signed in to another company. The loop
+// ends for good at a check that finds the device disconnected, the demo company or the company already
+// invalid. Each start() after a stop() begins a new generation: a check of an older one, still waiting for
+// its answer, ends without scheduling another, so there is never more than one loop.
 class PeriodicCompanyValidation : public QObject, public CompanyValidationController
 {
     Q_OBJECT
@@ -24,7 +26,7 @@ public:
     // Throws when the read fails; a missing company answers false.
     using FetchActive = std::function<QCoro::Task<bool>(QString companyId)>;
 
-    PeriodicCompanyValidation(SettingsStore* store, FetchActive fetchActive,
+    PeriodicCompanyValidation(SettingsStore* store, const CurrentCompany* company, FetchActive fetchActive,
         std::chrono::milliseconds interval = std::chrono::seconds(300), QObject* parent = nullptr);
 
     void start() override;
@@ -41,6 +43,7 @@ private:
     QCoro::Task<void> check(int generation);
 
     SettingsStore* m_store;
+    QPointer<const CurrentCompany> m_company;
     FetchActive m_fetchActive;
     QTimer m_timer;
     bool m_running = false;

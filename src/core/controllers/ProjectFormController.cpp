@@ -6,6 +6,7 @@
 #include "core/lookup/AddressParsing.h"
 #include "core/lookup/UtilityCompanyLookup.h"
 #include "core/records/AuditOwnership.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 
 Q_LOGGING_CATEGORY(lcProjectForm, "vorda.projectform")
@@ -57,21 +58,21 @@ ProjectFormController::ProjectFormController(QPointer<PlaceLookup> places,
     m_nameHasText = true;
 }
 
-void ProjectFormController::start(SettingsStore* settings)
+void ProjectFormController::start(SettingsStore* settings, const CurrentCompany* company)
 {
-    loadUserDefaults(settings);
+    loadUserDefaults(settings, company);
     if (text(Field::PostalCode).size() >= 5)
         fetchUtilities();
 }
 
-void ProjectFormController::loadUserDefaults(SettingsStore* settings)
+void ProjectFormController::loadUserDefaults(SettingsStore* settings, const CurrentCompany* company)
 {
     if (!settings)
         return;
     try {
         const AppSettings stored = settings->load();
-        setOwnerDefaults(
-            OwnerDefaults{stored.deviceTag(), stored.userName, stored.companyUserId, stored.isConfigured()});
+        const bool signedIn = company && company->isConfigured();
+        setOwnerDefaults(OwnerDefaults{stored.deviceTag(), stored.userName, stored.companyUserId, signedIn});
     } catch (const std::exception& error) {
         qCWarning(lcProjectForm) << "[BottomSheet] Could not read the settings:" << error.what();
     }

@@ -12,6 +12,7 @@
 #include "core/lookup/PlaceLookup.h"
 #include "model/Project.h"
 
+class CurrentCompany;
 class SettingsStore;
 class UtilityCompanyLookup;
 
@@ -52,8 +53,8 @@ public:
         std::optional<Project> project, QDateTime now, QObject* parent = nullptr);
 
     // The sheet's opening steps: the owner defaults, then the lookup for a stored postal code.
-    void start(SettingsStore* settings);
-    void loadUserDefaults(SettingsStore* settings);
+    void start(SettingsStore* settings, const CurrentCompany* company = nullptr);
+    void loadUserDefaults(SettingsStore* settings, const CurrentCompany* company);
     void setOwnerDefaults(std::optional<OwnerDefaults> defaults);
     const std::optional<OwnerDefaults>& ownerDefaults() const { return m_owner; }
 

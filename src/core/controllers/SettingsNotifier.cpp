@@ -33,12 +33,15 @@ SettingsState SettingsNotifier::build()
 QCoro::Task<> SettingsNotifier::load()
 {
     auto store = ref().read(settingsStoreProvider);
+    // The company follows the store before this state does: a listener of this state that asks the
+    // company finds the one of the same save.
+    ref().read(currentCompanyProvider);
     const AppSettings settings = store->load();
     setState(SettingsState{settings, false});
     // One connection, however often the settings are loaded again.
     QObject::disconnect(m_saved);
     m_saved = QObject::connect(store, &SettingsStore::settingsChanged, &m_listening,
-        [this](const AppSettings& saved) { applySaved(saved); });
+        [this](const UserSettings& saved) { applySaved(saved); });
     co_return;
 }
 
@@ -51,7 +54,7 @@ QCoro::Task<> SettingsNotifier::reload()
     co_return;
 }
 
-void SettingsNotifier::applySaved(const AppSettings& settings)
+void SettingsNotifier::applySaved(const UserSettings& settings)
 {
     setState(state().copyWith({.settings = settings}));
 }
@@ -61,7 +64,9 @@ QCoro::Task<> SettingsNotifier::updateAllowedProjectIds(QSet<QString> ids)
     auto store = ref().read(settingsStoreProvider);
     store->save(store->load().copyWith({.allowedProjectIds = ids}));
     if (state().settings) {
-        setState(state().copyWith({.settings = state().settings->copyWith({.allowedProjectIds = ids})}));
+        UserSettings user = *state().settings;
+        user.allowedProjectIds = ids;
+        setState(state().copyWith({.settings = user}));
     }
     co_return;
 }

@@ -5,6 +5,7 @@
 
 #include "core/controllers/AccountConnection.h"
 #include "core/settings/ConnectionSaves.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 
 Q_LOGGING_CATEGORY(lcSettingsScreen, "vorda.settings")
@@ -16,11 +17,17 @@ SettingsScreenController::SettingsScreenController(Deps deps, QObject* parent)
     if (m_deps.store) {
         // A save elsewhere (the periodic company check, an automatic pass) shows on the open screen; the
         // form's typed texts stay as they are.
-        connect(m_deps.store, &SettingsStore::settingsChanged, this, [this](const AppSettings& settings) {
+        connect(m_deps.store, &SettingsStore::settingsChanged, this, [this](const UserSettings& settings) {
             if (m_loading)
                 return;
             m_settings = settings;
             Q_EMIT changed();
+        });
+    }
+    if (m_deps.company) {
+        connect(m_deps.company, &CurrentCompany::changed, this, [this] {
+            if (!m_loading)
+                Q_EMIT changed();
         });
     }
 }
@@ -33,7 +40,8 @@ void SettingsScreenController::refresh()
         qCWarning(lcSettingsScreen).noquote() << "[Settings] Stored settings unreadable:" << error.what();
         m_settings.reset();
     }
-    m_companyCode = m_settings && m_settings->companyCode ? m_settings->companyCode->toUpper() : QString();
+    const std::optional<QString> code = m_deps.company ? m_deps.company->code() : std::nullopt;
+    m_companyCode = code ? code->toUpper() : QString();
     m_userName = m_settings ? m_settings->userName.value_or(QString()) : QString();
     m_savedEmail = m_settings ? m_settings->userEmail : std::nullopt;
     m_email = m_savedEmail.value_or(QString());
@@ -56,7 +64,12 @@ bool SettingsScreenController::showsEmailRow() const
 
 bool SettingsScreenController::canEditEmail() const
 {
-    return !isConnected() || !m_settings->isDemoCompany();
+    return !isConnected() || !(m_deps.company && m_deps.company->isDemo());
+}
+
+std::optional<QString> SettingsScreenController::companyName() const
+{
+    return m_deps.company ? m_deps.company->name() : std::nullopt;
 }
 
 bool SettingsScreenController::showsRequiredBadge() const

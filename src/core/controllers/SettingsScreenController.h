@@ -7,10 +7,11 @@
 #include <memory>
 #include <optional>
 
-#include "core/settings/AppSettings.h"
+#include "core/settings/UserSettings.h"
 #include "model/SessionEnums.h"
 
 class AccountConnection;
+class CurrentCompany;
 class SettingsStore;
 
 // The settings screen's state and rules apart from its widgets: the e-mail, the login form and its
@@ -26,6 +27,7 @@ public:
     struct Deps
     {
         SettingsStore* store = nullptr;
+        const CurrentCompany* company = nullptr;
         std::shared_ptr<AccountConnection> connection;
     };
 
@@ -45,8 +47,10 @@ public:
     // Takes over the stored settings.
     void refresh();
 
-    const std::optional<AppSettings>& settings() const { return m_settings; }
+    const std::optional<UserSettings>& settings() const { return m_settings; }
     bool isConnected() const { return m_settings && m_settings->isConnected; }
+    // The signed-in company's name; none signed out.
+    std::optional<QString> companyName() const;
     bool isLoading() const { return m_loading; }
     bool isBusy() const { return m_busy; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
@@ -94,7 +98,7 @@ private:
     void setError(std::optional<QString> message, std::optional<AuthErrorType> type);
 
     Deps m_deps;
-    std::optional<AppSettings> m_settings;
+    std::optional<UserSettings> m_settings;
     bool m_loading = true;
     bool m_busy = false;
     std::optional<QString> m_errorMessage;

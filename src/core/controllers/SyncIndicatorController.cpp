@@ -11,7 +11,8 @@
 #include "core/services/ServiceProviders.h"
 #include "core/services/SyncController.h"
 #include "core/services/SyncEngine.h"
-#include "core/settings/AppSettings.h"
+#include "core/settings/CurrentCompany.h"
+#include "core/settings/SettingsState.h"
 #include "core/tasks/Detached.h"
 
 Q_LOGGING_CATEGORY(lcSyncIndicator, "vorda.syncindicator")
@@ -25,8 +26,8 @@ SyncIndicatorController::Deps SyncIndicatorController::depsFrom(ProviderContaine
         // Throws while the container cannot build it (no database).
         return container->read(syncControllerProvider)->pendingCount();
     };
-    return Deps{
-        pendingCount, providers.read(syncEngineProvider), providers.read(connectivityMonitorProvider)};
+    return Deps{pendingCount, providers.read(syncEngineProvider), providers.read(connectivityMonitorProvider),
+        providers.read(currentCompanyProvider)};
 }
 
 SyncIndicatorController::Shown SyncIndicatorController::shownFor(const Facts& facts)
@@ -104,12 +105,12 @@ void SyncIndicatorController::recount()
     update(next);
 }
 
-void SyncIndicatorController::setSettings(const std::optional<AppSettings>& settings)
+void SyncIndicatorController::setSettings(const std::optional<UserSettings>& settings)
 {
     Facts next = m_facts;
     next.everSynced = settings && settings->lastSyncAt && settings->lastSyncAt->isValid();
     update(next);
-    const bool configured = settings && settings->isConfigured();
+    const bool configured = settings && m_deps.company && m_deps.company->isConfigured();
     if (configured != m_configured) {
         m_configured = configured;
         recount();

@@ -18,7 +18,8 @@
 
 class ConnectivityMonitor;
 class ProviderContainer;
-struct AppSettings;
+class CurrentCompany;
+struct UserSettings;
 class SyncEngine;
 enum class ConnectivityResult;
 
@@ -34,6 +35,8 @@ public:
         std::shared_ptr<SyncEngine> engine;
         // None: counted as online.
         std::shared_ptr<ConnectivityMonitor> connectivity;
+        // Whether a company is signed in: the indicator counts nothing without one.
+        const CurrentCompany* company = nullptr;
     };
 
     enum class Shown { synced, complete, syncing, failed, offline, waiting, neverSynced };
@@ -59,8 +62,9 @@ public:
     const Facts& facts() const { return m_facts; }
     // Counts the waiting entries again: the screen calls it when the local audits changed.
     void recount();
-    // The settings as the screen has them (whether a run ever reached the cloud).
-    void setSettings(const std::optional<AppSettings>& settings);
+    // The settings as the screen has them (whether a run ever reached the cloud); the company is asked then
+    // whether one is signed in.
+    void setSettings(const std::optional<UserSettings>& settings);
 
 Q_SIGNALS:
     void changed();

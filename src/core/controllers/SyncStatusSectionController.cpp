@@ -49,7 +49,7 @@ SyncStatusSectionController::SyncStatusSectionController(Deps deps, Options opti
     }
     if (m_deps.settings) {
         // A pass that ran by itself writes the time of the last sync while the section is open.
-        connect(m_deps.settings, &SettingsStore::settingsChanged, this, [this](const AppSettings& settings) {
+        connect(m_deps.settings, &SettingsStore::settingsChanged, this, [this](const UserSettings& settings) {
             if (settings.lastSyncAt == m_lastSyncAt)
                 return;
             m_lastSyncAt = settings.lastSyncAt;

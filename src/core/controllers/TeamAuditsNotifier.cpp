@@ -1,26 +1,28 @@
 #include "core/controllers/TeamAuditsNotifier.h"
 
+#include <QPointer>
+
 #include <tuple>
 
 #include "core/repositories/ProjectRepository.h"
 #include "core/services/AuditListProviders.h"
 #include "core/services/CoreProviders.h"
+#include "core/settings/CurrentCompany.h"
 
 namespace {
 // Whom a team list is read for: a list read for another company or user is not this one's.
-auto listOwner(const SettingsState& settings)
+auto listOwner(const CurrentCompany& company, const SettingsState& settings)
 {
-    const std::optional<CloudScope> scope = settings.cloudScope();
-    return std::make_tuple(settings.isConfigured(), scope ? scope->companyId : QString(),
-        scope ? scope->schema : QString(),
-        settings.settings ? settings.settings->companyUserId : std::optional<QString>());
+    return std::make_tuple(
+        company.scope(), settings.settings ? settings.settings->companyUserId : std::optional<QString>());
 }
 } // namespace
 
 QCoro::Task<> TeamAuditsNotifier::load()
 {
     const SettingsState settings = ref().read(settingsProvider);
-    if (!settings.isConfigured()) {
+    QPointer<CurrentCompany> company = ref().read(currentCompanyProvider);
+    if (!company->isConfigured()) {
         co_return;
     }
     if (!ref().read(auditCloudClientProvider)) {
@@ -28,7 +30,7 @@ QCoro::Task<> TeamAuditsNotifier::load()
             std::nullopt, false, std::nullopt, QStringLiteral("Cloud connection not available")));
         co_return;
     }
-    const auto scope = settings.cloudScope();
+    const std::optional<CloudScope> scope = company->scope();
     if (!scope) {
         co_return;
     }
@@ -38,6 +40,7 @@ QCoro::Task<> TeamAuditsNotifier::load()
         setState(state().copyWith(std::nullopt, false, std::nullopt, QStringLiteral("No device tag")));
         co_return;
     }
+    const auto owner = listOwner(*company, settings);
     const auto alive = aliveToken();
     auto repository = ref().read(projectRepositoryProvider);
     QCoro::Task<QList<CloudAudit>> fetching
@@ -47,7 +50,7 @@ QCoro::Task<> TeamAuditsNotifier::load()
         co_return;
     }
     // Signed in elsewhere meanwhile: the rows are the old company's, and the new one loads its own.
-    if (listOwner(ref().read(settingsProvider)) != listOwner(settings)) {
+    if (!company || listOwner(*company, ref().read(settingsProvider)) != owner) {
         co_return;
     }
     setState(TeamAuditsState::loaded(audits));

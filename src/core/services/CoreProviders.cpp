@@ -1,5 +1,6 @@
 #include "core/services/CoreProviders.h"
 
+#include <exception>
 #include <stdexcept>
 
 #include "core/database/DatabaseService.h"
@@ -38,7 +39,11 @@ const Provider<CurrentCompany*> currentCompanyProvider(
     "currentCompanyProvider", ProviderLifetime::Kept, [](Ref& ref) -> CurrentCompany* {
         auto* company = new CurrentCompany();
         ref.onDispose([company] { delete company; });
-        company->follow(*ref.read(settingsStoreProvider));
+        try {
+            company->follow(*ref.read(settingsStoreProvider));
+        } catch (const std::exception&) {
+            // A container without a settings store (a screen shown on its own) has no company signed in.
+        }
         return company;
     });
 

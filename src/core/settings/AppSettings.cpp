@@ -141,13 +141,6 @@ bool AppSettings::isConfigured() const
     return companyCode && companySchema && userEmail && !userEmail->isEmpty();
 }
 
-QString AppSettings::deviceTag() const
-{
-    if (userName && !userName->isEmpty())
-        return *userName + u'_' + deviceId;
-    return deviceId;
-}
-
 bool AppSettings::isDemoCompany() const
 {
     return ::isDemoCompany(companyId);
@@ -157,11 +150,7 @@ bool AppSettings::operator==(const AppSettings& other) const
 {
     return companyCode == other.companyCode && companyId == other.companyId
         && companySchema == other.companySchema && companyName == other.companyName
-        && userName == other.userName && userEmail == other.userEmail && deviceId == other.deviceId
-        && isConnected == other.isConnected && sameTime(lastSyncAt, other.lastSyncAt)
-        && companyUserId == other.companyUserId && isCompanyAdmin == other.isCompanyAdmin
-        && accessType == other.accessType && allowedProjectIds == other.allowedProjectIds
-        && companyInvalid == other.companyInvalid;
+        && UserSettings::operator==(other);
 }
 
 void setDemoCompanyPrefix(const std::optional<QString>& prefix)

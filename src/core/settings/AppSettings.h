@@ -8,29 +8,21 @@
 
 #include <optional>
 
+#include "core/settings/UserSettings.h"
 #include "model/AccessType.h"
 
 struct AppSettingsChanges;
 
-// The company connection of this installation, stored as JSON under the preferences key app_settings.
-// A value: change it through copyWith, which can replace fields but never clear one, and never
-// touches deviceId.
-struct AppSettings
+// The company connection of this installation, stored as JSON under the preferences key app_settings:
+// the company and the user's side. A value: change it through copyWith, which can replace fields but
+// never clear one, and never touches deviceId. Where it is stored, not where the company is read:
+// that is CurrentCompany.
+struct AppSettings : UserSettings
 {
     std::optional<QString> companyCode{};
     std::optional<QString> companyId{};
     std::optional<QString> companySchema{};
     std::optional<QString> companyName{};
-    std::optional<QString> userName{};
-    std::optional<QString> userEmail{};
-    QString deviceId;
-    bool isConnected = false;
-    std::optional<QDateTime> lastSyncAt{};
-    std::optional<QString> companyUserId{};
-    bool isCompanyAdmin = false;
-    AccessType accessType = AccessType::full;
-    QSet<QString> allowedProjectIds;
-    bool companyInvalid = false;
 
     // The fourteen keys; QJsonObject keeps them sorted, toJsonText writes them in their own order.
     QJsonObject toJson() const;
@@ -42,8 +34,6 @@ struct AppSettings
 
     // Whether the cloud features run at all: code and schema set, and an e-mail that is not empty.
     bool isConfigured() const;
-    // The device_id stamped on cloud rows and the user key of presence: "name_deviceId", or the id alone.
-    QString deviceTag() const;
     bool isDemoCompany() const;
 
     bool operator==(const AppSettings& other) const;

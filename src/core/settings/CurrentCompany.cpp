@@ -13,7 +13,9 @@ CurrentCompany::CurrentCompany(QObject* parent)
 void CurrentCompany::follow(SettingsStore& store)
 {
     QObject::disconnect(m_following);
-    m_following = connect(&store, &SettingsStore::settingsChanged, this, &CurrentCompany::apply);
+    // The store's signal carries the user's side only: the company is taken from what it saved.
+    m_following
+        = connect(&store, &SettingsStore::settingsChanged, this, [this, &store] { apply(store.load()); });
     try {
         apply(store.load());
     } catch (const std::exception&) {

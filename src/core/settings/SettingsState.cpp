@@ -10,11 +10,6 @@ SettingsState SettingsState::copyWith(const SettingsStateChanges& changes) const
     return copy;
 }
 
-bool SettingsState::isConfigured() const
-{
-    return settings && settings->isConfigured();
-}
-
 bool SettingsState::hasFullAccess() const
 {
     return !settings || settings->isCompanyAdmin || settings->accessType == AccessType::full;
@@ -35,12 +30,4 @@ std::optional<QString> SettingsState::deviceTag() const
     if (!settings)
         return std::nullopt;
     return settings->deviceTag();
-}
-
-std::optional<CloudScope> SettingsState::cloudScope() const
-{
-    // The demo company has no cloud tables: nothing of demo mode may reach a backend.
-    if (!settings || !settings->companyId || !settings->companySchema || settings->isDemoCompany())
-        return std::nullopt;
-    return CloudScope{*settings->companyId, *settings->companySchema};
 }

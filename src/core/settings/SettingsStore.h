@@ -44,7 +44,8 @@ public:
     void setDemoWorkAuditIds(const QStringList& ids);
 
 Q_SIGNALS:
-    void settingsChanged(const AppSettings& settings);
+    // The user's side of what was saved: the company is CurrentCompany's to say.
+    void settingsChanged(const UserSettings& settings);
 
 private:
     void write(const QString& key, const QString& value);

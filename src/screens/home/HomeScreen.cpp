@@ -218,7 +218,7 @@ bool HomeScreen::liveStarted() const
 
 bool HomeScreen::isBlocked() const
 {
-    return HomeScreenController::isBlocked(m_settings);
+    return m_state->isBlocked(m_settings);
 }
 
 void HomeScreen::showEvent(QShowEvent* event)
@@ -414,7 +414,7 @@ void HomeScreen::rebuild()
     // Header, banner and continue card are made again only when what they show changes, and a new one
     // is shown before the old goes: a moment without it would let the page scroll to another place.
     const HomeHeader::Input headerInput{static_cast<int>(m_settings.allowedProjectIds().size()),
-        m_settings.hasFullAccess(), m_settings.isConfigured(), m_othersOnline, m_syncIndicator->facts()};
+        m_settings.hasFullAccess(), m_state->signedIn(), m_othersOnline, m_syncIndicator->facts()};
     if (!m_header || m_headerInput != headerInput) {
         auto* header = new HomeHeader(headerInput, m_syncSpin, m_page);
         connect(header, &HomeHeader::settingsRequested, this,
@@ -455,10 +455,10 @@ void HomeScreen::rebuild()
         }
     }
 
-    if (m_settings.isConfigured()) {
+    if (m_state->signedIn()) {
         makeSearchField();
     }
-    m_searchBar->setVisible(m_settings.isConfigured());
+    m_searchBar->setVisible(m_state->signedIn());
     rebuildContinueCard();
     rebuildLists();
     placeNewAuditButton();
@@ -541,7 +541,7 @@ bool HomeScreen::focusNextPrevChild(bool next)
 void HomeScreen::rebuildContinueCard()
 {
     std::optional<LastOpenedAudit> shown;
-    if (m_settings.isConfigured() && m_state->lastOpenedAudit() && m_state->searchQuery().isEmpty()
+    if (m_state->signedIn() && m_state->lastOpenedAudit() && m_state->searchQuery().isEmpty()
         && !m_state->continueCardDismissed() && isListed(*m_state->lastOpenedAudit())) {
         shown = m_state->lastOpenedAudit();
     }
@@ -627,10 +627,10 @@ void HomeScreen::rebuildLists()
     }
     input.collapsedCreators = m_team.collapsedCreators;
     input.teamLoading = m_team.isLoading;
-    input.isConfigured = m_settings.isConfigured();
+    input.isConfigured = m_state->signedIn();
     input.isBlocked = isBlocked();
     // Signed out the field is hidden, and what it still holds could neither be seen nor cleared.
-    input.searchQuery = m_settings.isConfigured() ? m_state->searchQuery() : QString();
+    input.searchQuery = m_state->signedIn() ? m_state->searchQuery() : QString();
     input.inProgressCollapsed = m_state->isCollapsed(HomeScreenController::StatusGroup::inProgress);
     input.completedCollapsed = m_state->isCollapsed(HomeScreenController::StatusGroup::completed);
     input.loadError = m_projects.error;
@@ -643,7 +643,7 @@ void HomeScreen::rebuildLists()
     if (m_lists) {
         m_lists->setInput(std::move(input));
         // Not signed in, the login panel fills what is left of the height.
-        m_content->setStretchFactor(m_lists, m_settings.isConfigured() ? 0 : 1);
+        m_content->setStretchFactor(m_lists, m_state->signedIn() ? 0 : 1);
         return;
     }
     auto* lists = new HomeListsView(std::move(input), m_scroll->widget());
@@ -682,7 +682,7 @@ void HomeScreen::rebuildLists()
         [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
     const int index = m_content->indexOf(m_continueCard ? m_continueCard.data() : m_searchBar) + 1;
     // Not signed in, the login panel fills what is left of the height.
-    m_content->insertWidget(index, lists, m_settings.isConfigured() ? 0 : 1);
+    m_content->insertWidget(index, lists, m_state->signedIn() ? 0 : 1);
     m_lists = lists;
 }
 

@@ -280,7 +280,7 @@ void SettingsCompanyCard::render()
     m_statusGlyph->setText(AppFonts::iconText(connected ? AppIcons::plugsConnected : AppIcons::plugs));
     m_status->setText(connected ? QStringLiteral("Connected") : QStringLiteral("Not Connected"));
     m_admin->setVisible(connected && c.settings()->isCompanyAdmin);
-    const QString company = c.settings() ? c.settings()->companyName.value_or(QString()) : QString();
+    const QString company = c.companyName().value_or(QString());
     m_companyName->setText(company);
     m_companyName->setVisible(connected && !company.isEmpty());
     m_disconnect->setVisible(connected);

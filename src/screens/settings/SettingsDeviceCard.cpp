@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "core/settings/AppSettings.h"
+#include "core/settings/UserSettings.h"
 #include "screens/settings/SettingsParts.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
@@ -46,7 +46,7 @@ SettingsDeviceCard::SettingsDeviceCard(QWidget* parent)
         QStringLiteral("settings_device_tag"), this);
 }
 
-void SettingsDeviceCard::render(const std::optional<AppSettings>& settings)
+void SettingsDeviceCard::render(const std::optional<UserSettings>& settings)
 {
     const QString unknown = QStringLiteral("Unknown");
     m_deviceId->setText(settings ? settings->deviceId : unknown);

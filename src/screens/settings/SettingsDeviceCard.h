@@ -6,7 +6,7 @@
 
 #include "ui/widgets/TintedBox.h"
 
-struct AppSettings;
+struct UserSettings;
 class PlainLabel;
 
 class SettingsDeviceCard : public TintedBox
@@ -16,7 +16,7 @@ class SettingsDeviceCard : public TintedBox
 public:
     explicit SettingsDeviceCard(QWidget* parent);
 
-    void render(const std::optional<AppSettings>& settings);
+    void render(const std::optional<UserSettings>& settings);
 
 private:
     PlainLabel* m_deviceId;

@@ -67,6 +67,7 @@ SettingsScreen::SettingsScreen(const ScreenContext& context, QWidget* parent)
     setObjectName(QStringLiteral("settings_screen"));
     SettingsScreenController::Deps deps;
     deps.store = providers().read(settingsStoreProvider);
+    deps.company = providers().read(currentCompanyProvider);
     deps.connection = providers().read(accountConnectionProvider);
     m_controller = new SettingsScreenController(std::move(deps), this);
 
@@ -322,8 +323,7 @@ QCoro::Task<> SettingsScreen::saveEmail()
 QCoro::Task<> SettingsScreen::disconnect()
 {
     QPointer<SettingsScreen> self(this);
-    const std::optional<AppSettings>& settings = m_controller->settings();
-    auto asking = confirmDisconnect(this, settings ? settings->companyName : std::nullopt);
+    auto asking = confirmDisconnect(this, m_controller->companyName());
     const bool confirmed = co_await asking;
     if (!self || !confirmed) {
         co_return;

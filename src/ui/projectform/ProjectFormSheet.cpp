@@ -144,7 +144,7 @@ ProjectFormSheet::ProjectFormSheet(
     connect(m_controller, &ProjectFormController::changed, this, &ProjectFormSheet::refresh);
     refresh();
     m_animateLooks = true;
-    m_controller->start(m_services.settings);
+    m_controller->start(m_services.settings, m_services.company);
 }
 
 QWidget* ProjectFormSheet::sectionHeader(char32_t icon, const QString& label, QWidget* parent)
@@ -810,5 +810,6 @@ QCoro::Task<std::optional<Project>> showProjectFormSheet(QWidget* from, ProjectF
 ProjectFormSheet::Services projectFormServices(ProviderContainer& providers)
 {
     const std::shared_ptr<OutsideServices> services = providers.read(outsideServicesProvider);
-    return {services->places.get(), services->utilities.get(), providers.read(settingsStoreProvider)};
+    return {services->places.get(), services->utilities.get(), providers.read(settingsStoreProvider),
+        providers.read(currentCompanyProvider)};
 }

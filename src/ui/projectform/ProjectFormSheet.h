@@ -10,6 +10,7 @@
 #include "model/Project.h"
 #include "ui/projectform/AddressSearchField.h"
 
+class CurrentCompany;
 class InlineSpinner;
 class PhosphorIcon;
 class PlainLabel;
@@ -38,6 +39,7 @@ public:
         QPointer<PlacesClient> places;
         QPointer<UtilityLookup> utilities;
         SettingsStore* settings = nullptr;
+        const CurrentCompany* company = nullptr;
     };
 
     struct Options

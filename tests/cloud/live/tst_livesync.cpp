@@ -7,6 +7,7 @@
 #include "cloud/backend/RealtimeChannel.h"
 #include "cloud/backend/RealtimeClient.h"
 #include "cloud/backend/SupabaseClient.h"
+#include "cloud/live/CloudPresenceService.h"
 #include "cloud/live/LiveChannels.h"
 #include "cloud/live/LiveSyncCoordinator.h"
 #include "cloud/sync/PhotoSync.h"
@@ -871,20 +872,50 @@ private Q_SLOTS:
             QVERIFY2(error.recordId != pole.id, qPrintable(error.detail));
     }
 
+    // Whatever ends the signed-in company or user, live sync and presence leave everything of it: the
+    // team list, the status, the channels and the online list.
+    void companyChangeResetsLiveSync_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another company") << "company";
+        QTest::newRow("another user of the company") << "user";
+        QTest::newRow("demo mode") << "demo";
+        QTest::newRow("signed out") << "signed out";
+    }
+
     void companyChangeResetsLiveSync()
     {
+        QFETCH(QString, change);
         auto live = m_bob->live();
+        auto presence = std::static_pointer_cast<CloudPresenceService>(
+            m_bob->providers().read(presenceServiceProvider));
+        QCoro::waitFor(presence->start());
         QCoro::waitFor(live->startTeamAudits());
         QCOMPARE(live->teamAudits().size(), 1);
+        QTRY_VERIFY(!presence->collaborationState().onlineUsers.isEmpty());
         QSignalSpy team(live.get(), &LiveSyncService::teamAuditsStream);
-        AppSettings other = m_bob->settings().load();
-        other.companyId = QStringLiteral("another-company");
-        other.companySchema = QStringLiteral("other");
-        m_bob->settings().save(other);
+
+        AppSettings next = m_bob->settings().load();
+        if (change == QLatin1String("company")) {
+            next.companyId = QStringLiteral("another-company");
+            next.companySchema = QStringLiteral("other");
+        } else if (change == QLatin1String("user")) {
+            next.companyUserId = QStringLiteral("another-user");
+        } else if (change == QLatin1String("demo")) {
+            setDemoCompanyPrefix(QStringLiteral("demo-"));
+            next.companyId = QStringLiteral("demo-company-1");
+        } else {
+            next = AppSettings{};
+            next.deviceId = m_bob->settings().deviceId();
+        }
+        m_bob->settings().save(next);
+        setDemoCompanyPrefix(std::nullopt);
         QCOMPARE(team.size(), 1);
         QVERIFY(team.first().at(0).value<QList<CloudAudit>>().isEmpty());
         QVERIFY(live->teamAudits().isEmpty());
         QCOMPARE(live->status(), LiveSyncStatus::idle);
+        QVERIFY(!presence->isStarted());
+        QVERIFY(presence->collaborationState().onlineUsers.isEmpty());
         QTRY_VERIFY(m_bob->client().realtime().channels().isEmpty());
     }
 };

@@ -14,6 +14,7 @@
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/PoleFloodRepository.h"
 #include "core/repositories/TemplateRepository.h"
+#include "core/settings/ConnectionSaves.h"
 #include "core/settings/CurrentCompany.h"
 #include "model/RowError.h"
 #include "support/AuditFixture.h"
@@ -95,6 +96,7 @@ class TestAreaDetailController : public QObject, AuditServiceMembers
         deps.fixtures = std::shared_ptr<FixtureRepository>(&m_fx->fixtures, [](FixtureRepository*) {});
         deps.templates = m_templates;
         deps.settings = &m_fx->settings;
+        deps.company = &m_fx->company;
         deps.liveSync = m_services->live;
         deps.syncEngine = m_services->engine;
         deps.photos = m_services->photos;
@@ -192,6 +194,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        setDemoCompanyPrefix(std::nullopt);
         m_templates.reset();
         m_floods.reset();
         m_services.reset();
@@ -1041,8 +1044,17 @@ private Q_SLOTS:
         QVERIFY(m_fx->syncEntries().isEmpty());
     }
 
+    // The company's templates are offered while a cloud company is signed in, and go when it leaves.
+    void globalTemplatesOnlyWhenSignedIn_data()
+    {
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("signed out") << "signed out";
+        QTest::newRow("demo mode") << "demo";
+    }
+
     void globalTemplatesOnlyWhenSignedIn()
     {
+        QFETCH(QString, leave);
         QJsonObject row{{QStringLiteral("id"), QStringLiteral("g1")},
             {QStringLiteral("name"), QStringLiteral("Company pole")},
             {QStringLiteral("pole_data"), QStringLiteral("{}")},
@@ -1054,11 +1066,15 @@ private Q_SLOTS:
         QCOMPARE(choices.global.size(), 1);
         QCOMPARE(choices.global.first().name, QStringLiteral("Company pole"));
         QVERIFY(choices.global.first().isGlobal);
+        QVERIFY(c->offersCompanyTemplates());
 
-        AppSettings signedOut = m_fx->settings.load();
-        signedOut.isConnected = false;
-        signedOut.companySchema.reset();
-        m_fx->settings.save(signedOut);
+        if (leave == QLatin1String("demo")) {
+            setDemoCompanyPrefix(QStringLiteral("demo-"));
+            m_fx->settings.save(m_fx->settings.load().copyWith({.companyId = QStringLiteral("demo-1")}));
+        } else {
+            saveDisconnected(m_fx->settings, std::nullopt);
+        }
+        QVERIFY(!c->offersCompanyTemplates());
         choices = QCoro::waitFor(c->poleTemplates());
         QVERIFY(choices.isEmpty());
     }

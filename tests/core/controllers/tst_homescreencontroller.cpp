@@ -312,6 +312,7 @@ private Q_SLOTS:
             << "bolt" << true << QStringList{"Bolt Yard"};
         QTest::newRow("the demo company") << "demo" << false << QStringList{};
         QTest::newRow("the demo company, the old list still coming") << "demo" << true << QStringList{};
+        QTest::newRow("signed out, the old list still coming") << "" << true << QStringList{};
     }
     void theTeamListOfACompanyLeftIsNotShown()
     {
@@ -344,10 +345,16 @@ private Q_SLOTS:
         } else {
             QTRY_COMPARE(listedNames(), QStringList{"Acme Depot"});
         }
-        fixture.saveSettings(fixture.signedIn({.companyCode = to.toUpper(),
-            .companyId = (to == "demo" ? "demo-" : "c-") + to,
-            .companySchema = to,
-            .companyUserId = "u-ana-" + to}));
+        if (to.isEmpty()) {
+            AppSettings signedOut;
+            signedOut.deviceId = fixture.store->deviceId();
+            fixture.saveSettings(signedOut);
+        } else {
+            fixture.saveSettings(fixture.signedIn({.companyCode = to.toUpper(),
+                .companyId = (to == "demo" ? "demo-" : "c-") + to,
+                .companySchema = to,
+                .companyUserId = "u-ana-" + to}));
+        }
         QVERIFY(!listedNames().contains("Acme Depot"));
         // Long enough for both lists to have come.
         QTest::qWait(300);

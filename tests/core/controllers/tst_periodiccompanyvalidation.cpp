@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #include "core/controllers/PeriodicCompanyValidation.h"
+#include "core/settings/ConnectionSaves.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 
 namespace {
@@ -59,6 +61,7 @@ class TestPeriodicCompanyValidation : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<CurrentCompany> m_company;
     std::unique_ptr<Gate> m_gate;
     std::unique_ptr<PeriodicCompanyValidation> m_validation;
 
@@ -66,7 +69,7 @@ class TestPeriodicCompanyValidation : public QObject
     {
         Gate* gate = m_gate.get();
         m_validation = std::make_unique<PeriodicCompanyValidation>(
-            m_store.get(), [gate](QString id) { return answer(gate, id); }, interval);
+            m_store.get(), m_company.get(), [gate](QString id) { return answer(gate, id); }, interval);
     }
 
 private Q_SLOTS:
@@ -76,6 +79,8 @@ private Q_SLOTS:
         m_store = std::make_unique<SettingsStore>(
             std::make_unique<QSettings>(m_dir->filePath("prefs.ini"), QSettings::IniFormat));
         m_store->save(connected(m_store->deviceId(), "c-1"));
+        m_company = std::make_unique<CurrentCompany>();
+        m_company->follow(*m_store);
         m_gate = std::make_unique<Gate>();
         make();
     }
@@ -173,6 +178,37 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(m_gate->asked, before + 1);
         QCOMPARE(m_gate->askedFor.last(), "c-2");
+    }
+
+    // The device leaves the company while the check waits for its answer, with no stop in between (a
+    // login to another company runs none): the old company's answer marks nothing of what follows.
+    void answerForALeftCompanyMarksNothing_data()
+    {
+        QTest::addColumn<QString>("next"); // the company id saved next; empty for a sign-out
+        QTest::newRow("another company") << "c-2";
+        QTest::newRow("demo mode") << "demo-1";
+        QTest::newRow("signed out") << "";
+    }
+
+    void answerForALeftCompanyMarksNothing()
+    {
+        QFETCH(QString, next);
+        setDemoCompanyPrefix(QStringLiteral("demo-"));
+        m_gate->hold = true;
+        m_gate->active = false;
+        m_validation->start();
+        QCOMPARE(m_gate->askedFor, QStringList{"c-1"});
+        if (next.isEmpty())
+            saveDisconnected(*m_store, std::nullopt);
+        else
+            m_store->save(connected(m_store->deviceId(), next));
+
+        QSignalSpy checks(m_validation.get(), &PeriodicCompanyValidation::checked);
+        m_gate->hold = false;
+        m_gate->active = true;
+        m_gate->release();
+        QTRY_COMPARE(checks.size(), 1);
+        QVERIFY(!m_store->load().companyInvalid);
     }
 
     void stopEndsTheLoop()

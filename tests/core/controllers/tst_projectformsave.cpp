@@ -6,6 +6,7 @@
 
 #include "cloud/lookup/UtilityLookup.h"
 #include "core/controllers/ProjectFormController.h"
+#include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsStore.h"
 #include "support/chat/ChatStandIn.h"
 
@@ -240,8 +241,10 @@ private Q_SLOTS:
         settings.userName = QStringLiteral("Dana");
         settings.companyUserId = QStringLiteral("cu-1");
         store.save(settings);
+        CurrentCompany company;
+        company.follow(store);
         ProjectFormController form(nullptr, nullptr, std::nullopt, opened);
-        form.start(&store);
+        form.start(&store, &company);
         QVERIFY(form.ownerDefaults());
         QCOMPARE(form.ownerDefaults()->deviceTag, std::optional<QString>(settings.deviceTag()));
         QCOMPARE(form.ownerDefaults()->userName, std::optional<QString>(QStringLiteral("Dana")));

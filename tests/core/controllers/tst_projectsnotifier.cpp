@@ -13,6 +13,7 @@
 #include "core/repositories/RepositoryFixture.h"
 #include "core/services/AuditListProviders.h"
 #include "core/services/CoreProviders.h"
+#include "core/settings/AppSettings.h"
 #include "support/home/AuditSeeds.h"
 
 // The home screen's local audits: what a damaged, locked or partly unreadable database gives.

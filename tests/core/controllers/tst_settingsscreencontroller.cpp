@@ -32,7 +32,7 @@ private Q_SLOTS:
     {
         m_rig = std::make_unique<AccountRig>();
         m_screen = std::make_unique<SettingsScreenController>(SettingsScreenController::Deps{
-            &m_rig->fx.settings, m_rig->providers->read(accountConnectionProvider)});
+            &m_rig->fx.settings, &m_rig->company, m_rig->providers->read(accountConnectionProvider)});
         screen().refresh();
     }
 
@@ -162,7 +162,12 @@ private Q_SLOTS:
         QCOMPARE(login(), LoginResult::connected);
         QVERIFY(screen().password().isEmpty());
         QVERIFY(screen().showsEmailRow());
+        QCOMPARE(screen().companyName(), "Acme Lighting");
+        QVERIFY(screen().canEditEmail());
+        QSignalSpy shown(&screen(), &SettingsScreenController::changed);
         QCoro::waitFor(screen().disconnect());
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(screen().companyName(), std::nullopt);
         QVERIFY(!screen().isConnected());
         QVERIFY(!screen().isBusy());
         QVERIFY(screen().companyCode().isEmpty());
@@ -246,7 +251,9 @@ private Q_SLOTS:
         QVERIFY(screen().isConnected());
         QVERIFY(screen().settings()->isCompanyAdmin);
         QCOMPARE(screen().settings()->accessType, AccessType::full);
-        QCOMPARE(screen().settings()->companyName, "Demo Company");
+        QCOMPARE(screen().companyName(), "Demo Company");
+        // The demo company's e-mail is the review account's.
+        QVERIFY(!screen().canEditEmail());
     }
 };
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/services/AuditListProviders.h"
+#include "core/settings/AppSettings.h"
 
 // Which own audits the home list shows: those this user created, and of those only the allowed ones
 // under limited access, in the order read. When all of them are shown the list is handed on whole.

@@ -137,7 +137,6 @@ private Q_SLOTS:
         QFETCH(QString, tag);
         QCOMPARE(settings.isConfigured(), configured);
         QCOMPARE(settings.deviceTag(), tag);
-        QCOMPARE(SettingsState{settings}.isConfigured(), configured);
         QCOMPARE(SettingsState{settings}.deviceTag(), tag);
     }
 
@@ -194,25 +193,12 @@ private Q_SLOTS:
     void stateWithoutSettings()
     {
         const SettingsState state{std::nullopt, true};
-        QVERIFY(!state.isConfigured());
         QCOMPARE(state.deviceTag(), std::nullopt);
-        QCOMPARE(state.cloudScope(), std::nullopt);
         QVERIFY(state.allowedProjectIds().isEmpty());
         const SettingsState loaded = state.copyWith({.settings = connected()});
         QVERIFY(loaded.isLoading);
         QVERIFY(!loaded.copyWith({.isLoading = false}).isLoading);
-        QCOMPARE(loaded.copyWith({.isLoading = false}).settings, connected());
-    }
-
-    void cloudScopeNeedsOnlyIdAndSchema()
-    {
-        const AppSettings s = connected().copyWith({.userEmail = QString()});
-        QCOMPARE(SettingsState{s}.cloudScope(), (CloudScope{QStringLiteral("c-1"), QStringLiteral("acme")}));
-        QCOMPARE(SettingsState{s}.cloudScope()->tableName(CloudTable::poleFloods),
-            QStringLiteral("acme_pole_floods"));
-        AppSettings noId = s;
-        noId.companyId.reset();
-        QCOMPARE(SettingsState{noId}.cloudScope(), std::nullopt);
+        QCOMPARE(loaded.copyWith({.isLoading = false}).settings, UserSettings(connected()));
     }
 
     void demoCompany()
@@ -235,7 +221,6 @@ private Q_SLOTS:
         auto reset = qScopeGuard([] { setDemoCompanyPrefix(std::nullopt); });
         const AppSettings demo = connected().copyWith({.companyId = QStringLiteral("demo-42")});
         QVERIFY(demo.isConfigured());
-        QCOMPARE(SettingsState{demo}.cloudScope(), std::nullopt);
         QTemporaryDir dir;
         SettingsStore store(std::make_unique<QSettings>(dir.filePath("prefs.ini"), QSettings::IniFormat));
         CurrentCompany company;

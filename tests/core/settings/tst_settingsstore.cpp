@@ -71,16 +71,18 @@ private Q_SLOTS:
     void saveWritesCachesAndTellsEveryListenerOnce()
     {
         SettingsStore store(prefs());
-        QList<AppSettings> heard;
-        QList<AppSettings> heardToo;
+        QList<UserSettings> heard;
+        QList<UserSettings> heardToo;
         QObject::connect(
-            &store, &SettingsStore::settingsChanged, &store, [&](const AppSettings& s) { heard << s; });
+            &store, &SettingsStore::settingsChanged, &store, [&](const UserSettings& s) { heard << s; });
         QObject::connect(
-            &store, &SettingsStore::settingsChanged, &store, [&](const AppSettings& s) { heardToo << s; });
-        const AppSettings saved = store.load().copyWith({.companyCode = QStringLiteral("ACME")});
+            &store, &SettingsStore::settingsChanged, &store, [&](const UserSettings& s) { heardToo << s; });
+        const AppSettings saved = store.load().copyWith(
+            {.companyCode = QStringLiteral("ACME"), .userName = QStringLiteral("Ann")});
         store.save(saved);
-        QCOMPARE(heard, QList<AppSettings>{saved});
-        QCOMPARE(heardToo, QList<AppSettings>{saved});
+        // The user's side is told; the company is the company holder's to say.
+        QCOMPARE(heard, QList<UserSettings>{saved});
+        QCOMPARE(heardToo, QList<UserSettings>{saved});
 
         // The cache answers without reading the preferences again.
         prefs()->setValue(QStringLiteral("app_settings"), QStringLiteral("not json"));
@@ -149,6 +151,7 @@ private Q_SLOTS:
         QCOMPARE(company.scope(), std::nullopt); // no e-mail yet
         store.save(store.load().copyWith({.userEmail = QStringLiteral("ann@acme.test")}));
         QCOMPARE(company.scope(), (CloudScope{QStringLiteral("c-1"), QStringLiteral("acme")}));
+        QCOMPARE(company.scope()->tableName(CloudTable::poleFloods), QStringLiteral("acme_pole_floods"));
     }
 };
 

@@ -355,7 +355,7 @@ private Q_SLOTS:
         SettingsScreen* screen = f->open();
         // What the user was told at the moment the device disconnected: the reason comes first.
         std::optional<QString> toldWhenDisconnected;
-        connect(&f->rig.fx.settings, &SettingsStore::settingsChanged, screen, [&](const AppSettings& saved) {
+        connect(&f->rig.fx.settings, &SettingsStore::settingsChanged, screen, [&](const UserSettings& saved) {
             if (!saved.isConnected && !toldWhenDisconnected)
                 toldWhenDisconnected = f->snackText();
         });

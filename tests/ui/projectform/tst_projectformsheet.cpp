@@ -66,8 +66,9 @@ class TestProjectFormSheet : public QObject
         options.clock = [] { return opened; };
         options.chipLookMs = chipLookMs;
         options.detailsFadeMs = detailsFadeMs;
-        auto* sheet = new ProjectFormSheet({m_placesClient.get(), m_utilities.get(), &m_fx->settings},
-            std::move(project), options, m_window.get());
+        auto* sheet
+            = new ProjectFormSheet({m_placesClient.get(), m_utilities.get(), &m_fx->settings, &m_fx->company},
+                std::move(project), options, m_window.get());
         const QSize size = ProjectFormSheet::sheetWidthAndMaxHeight(m_window->size());
         sheet->setGeometry((m_window->width() - size.width()) / 2, m_window->height() - size.height(),
             size.width(), size.height());
@@ -321,8 +322,8 @@ private Q_SLOTS:
             sheet = qobject_cast<ProjectFormSheet*>(content);
             return std::nullopt;
         });
-        QCoro::Task<std::optional<Project>> showing = showProjectFormSheet(
-            m_window.get(), {m_placesClient.get(), m_utilities.get(), &m_fx->settings}, std::nullopt, {});
+        QCoro::Task<std::optional<Project>> showing = showProjectFormSheet(m_window.get(),
+            {m_placesClient.get(), m_utilities.get(), &m_fx->settings, &m_fx->company}, std::nullopt, {});
         QTest::qWait(0);
         setModalResponder({});
         QVERIFY(sheet);
@@ -351,8 +352,8 @@ private Q_SLOTS:
             sheet = qobject_cast<ProjectFormSheet*>(content);
             return std::nullopt;
         });
-        QCoro::Task<std::optional<Project>> showing = showProjectFormSheet(
-            m_window.get(), {m_placesClient.get(), m_utilities.get(), &m_fx->settings}, audit, {});
+        QCoro::Task<std::optional<Project>> showing = showProjectFormSheet(m_window.get(),
+            {m_placesClient.get(), m_utilities.get(), &m_fx->settings, &m_fx->company}, audit, {});
         QTest::qWait(0);
         setModalResponder({});
         QVERIFY(sheet);
