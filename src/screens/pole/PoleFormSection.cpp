@@ -10,6 +10,7 @@
 #include "ui/projectform/ToggleSwitch.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/TextAreaHeight.h"
 
 PoleFormSection::PoleFormSection(
     const PoleEditorController& controller, const QString& title, const QString& name, QWidget* parent)
@@ -98,7 +99,7 @@ QPlainTextEdit* PoleFormSection::addLongText(
     edit->setPlaceholderText(hint);
     edit->setAccessibleName(hint);
     edit->setTabChangesFocus(true);
-    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 32);
+    fixTextAreaLines(edit, lines);
     into->addWidget(edit);
     connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, field] {
         if (!m_rendering) {

@@ -212,12 +212,20 @@ private Q_SLOTS:
         auto* password = screen->findChild<QLineEdit*>("settings_password");
         QCOMPARE(QApplication::focusWidget(), password);
         QCOMPARE(password->selectedText(), QStringLiteral("dummy-pass"));
+        // The form makes room for the card in its next layout pass, before anyone sees it.
+        QTest::qWait(50);
         QVERIFY(f->savePicture(QStringLiteral("settings_error_%1.png")
                                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'))));
         auto* link = shown<QPushButton>(card, "settings_login_error_action");
         QCOMPARE(link ? link->text() : QString(), action);
         if (link) {
-            link->setFocus(Qt::TabFocusReason);
+            // Where it stands: after the password and its eye, before Login.
+            QTest::keyClick(password, Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), link);
+            QTest::keyClick(link, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("settings_login"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
             QTest::keyClick(link, Qt::Key_Space);
             QCOMPARE(f->openedUrls, QList<QUrl>{QUrl(page)});
         }
