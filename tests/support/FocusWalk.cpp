@@ -4,11 +4,14 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+
+#include "ui/overlays/ModalRoute.h"
 
 namespace {
 
@@ -78,6 +81,21 @@ bool hasMenu(const QAbstractButton* button)
     return push && push->menu();
 }
 
+// The controls a keyboard user should reach: in the topmost dialog or sheet while one is open (the page
+// behind it is out of reach on purpose), else in the window.
+QStringList notVisited(QWidget* window, const QSet<const QWidget*>& visited)
+{
+    ModalRoute* route = ModalRoute::topmost(window);
+    QWidget* scope = route && !route->isSteppedAside() ? route->content() : window;
+    QStringList missed;
+    for (const QWidget* w : scope->findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy()
+            && !visited.contains(w))
+            missed << nameOf(w);
+    }
+    return missed;
+}
+
 } // namespace
 
 int visiblyChanged(const QImage& before, const QImage& after)
@@ -101,6 +119,8 @@ TabWalk walkFrom(QWidget* window, int maxStops, bool pressButtons)
 {
     TabWalk walk;
     const QWidget* first = nullptr;
+    QSet<const QWidget*> visited;
+    bool round = false;
     for (int i = 0; i < maxStops; ++i) {
         const QImage before = window->grab().toImage();
         const QHash<const QScrollArea*, QPoint> placesBefore = contentPlaces(window);
@@ -111,10 +131,13 @@ TabWalk walkFrom(QWidget* window, int maxStops, bool pressButtons)
             walk.unseen << QStringLiteral("(no focus)");
             break;
         }
-        if (focused == first)
+        if (focused == first) {
+            round = true;
             break;
+        }
         if (!first)
             first = focused;
+        visited.insert(focused);
         const QString name = nameOf(focused);
         walk.stops << name;
         if (!focusSeen(window, before, placesBefore, focused))
@@ -127,6 +150,7 @@ TabWalk walkFrom(QWidget* window, int maxStops, bool pressButtons)
         if (!pressedBy(button, Qt::Key_Space))
             walk.spaceDoesNotPress << name;
     }
+    walk.unreached = round ? notVisited(window, visited) : QStringList{QStringLiteral("(not round)")};
     return walk;
 }
 

@@ -18,14 +18,17 @@ QStringList tabStopsWithoutVisibleFocus(QWidget* window, int maxStops = 60);
 
 // What a keyboard user meets pressing Tab from the current focus until it comes back to the first stop
 // (at most `maxStops` times): the stops' names in order, those whose focus could not be seen (as above),
-// and the buttons among them that Enter or Space leaves unpressed. Each button is only pressed down and
-// let go again, so nothing it would do on a click happens; a button with a menu is left alone.
+// the buttons among them that Enter or Space leaves unpressed, and the controls Tab never reached (shown,
+// enabled and taking Tab, in the topmost dialog or sheet while one is open; "(not round)" when the walk
+// did not come back to its first stop). Each button is only pressed down and let go again, so nothing it
+// would do on a click happens; a button with a menu is left alone.
 struct TabWalk
 {
     QStringList stops;
     QStringList unseen;
     QStringList enterDoesNotPress;
     QStringList spaceDoesNotPress;
+    QStringList unreached;
 };
 TabWalk walkTabStops(QWidget* window, int maxStops = 80);
 

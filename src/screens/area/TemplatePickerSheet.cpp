@@ -70,7 +70,10 @@ TintedBox* templateRow(const TemplateChoice& choice, bool isPole, int index, QWi
                                  : makeIconTile(icon, AppColors::textSecondary, QColor(AppColors::surface),
                                      QColor(AppColors::border), 40, 10, box);
     if (choice.isGlobal) {
+        // Placed by hand over the tile's own glyph: at a label's default size it lay outside the tile,
+        // cut away.
         auto* globe = new PhosphorIcon(AppIcons::globe, 11, AppColors::gold, tile);
+        globe->setFixedSize(14, 14);
         globe->move(26, 26);
     }
     row->addWidget(tile, 0, Qt::AlignTop);

@@ -14,6 +14,7 @@
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/TextAreaHeight.h"
 
 PoleFormSection::PoleFormSection(
     const PoleEditorController& controller, const QString& title, const QString& name, QWidget* parent)
@@ -124,7 +125,7 @@ QPlainTextEdit* PoleFormSection::addLongText(
     edit->setPlaceholderText(hint);
     edit->setAccessibleName(hint);
     edit->setTabChangesFocus(true);
-    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 32);
+    fixTextAreaLines(edit, lines);
     into->addWidget(edit);
     connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, field] {
         if (!m_rendering) {

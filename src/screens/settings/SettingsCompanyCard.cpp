@@ -318,3 +318,8 @@ void SettingsCompanyCard::render()
     m_loginSpinner->move(
         (m_login->width() - m_loginSpinner->width()) / 2, (m_login->height() - m_loginSpinner->height()) / 2);
 }
+
+QWidget* SettingsCompanyCard::errorActionLink() const
+{
+    return m_error->actionLink();
+}

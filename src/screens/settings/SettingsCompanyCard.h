@@ -32,6 +32,8 @@ public:
     QPushButton* loginButton() const { return m_login; }
     // The eye that shows or hides the password, a Tab stop between the field and Login.
     QWidget* revealButton() const { return m_revealButton; }
+    // The portal link of the login's error card, between the password and Login on screen.
+    QWidget* errorActionLink() const;
 
 Q_SIGNALS:
     void loginRequested();

@@ -168,7 +168,8 @@ QWidget* SettingsScreen::buildPage()
     column->addWidget(m_syncSection);
     column->addStretch(1);
 
-    // Tab runs top to bottom: the e-mail, then the login form, then the device rows.
+    // Tab runs top to bottom: the e-mail, then the login form (the error card's portal link, when it
+    // shows, before Login as on screen), then the device rows.
     setTabOrder(m_user->emailField(), m_company->companyCodeField());
     setTabOrder(m_company->companyCodeField(), m_company->passwordField());
     QWidget* afterPassword = m_company->passwordField();
@@ -176,7 +177,8 @@ QWidget* SettingsScreen::buildPage()
         setTabOrder(afterPassword, eye);
         afterPassword = eye;
     }
-    setTabOrder(afterPassword, m_company->loginButton());
+    setTabOrder(afterPassword, m_company->errorActionLink());
+    setTabOrder(m_company->errorActionLink(), m_company->loginButton());
     return page;
 }
 

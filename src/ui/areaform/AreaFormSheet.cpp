@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QtMath>
 
 #include "core/photos/PhotoFiles.h"
 #include "core/providers/ProviderContainer.h"
@@ -27,6 +26,7 @@
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/TabOrder.h"
+#include "ui/widgets/TextAreaHeight.h"
 #include "ui/widgets/TintedBox.h"
 
 Q_LOGGING_CATEGORY(lcAreaForm, "vorda.areaform")
@@ -36,8 +36,6 @@ namespace {
 using Text = AreaFormController::Text;
 
 const QList<AreaType> kTypes{AreaType::interior, AreaType::exterior, AreaType::electricalPanel};
-// Room for the last line's descent, which the plain text layout counts beyond the line spacing.
-constexpr int kLineSlack = 6;
 
 } // namespace
 
@@ -132,12 +130,7 @@ QPlainTextEdit* AreaFormSheet::textArea(
     edit->setPlainText(m_controller->text(field));
     edit->setTabChangesFocus(true);
     AppTextStyles::input().applyTo(edit);
-    // The lines themselves in the font the theme gives the field (known once it is polished), the
-    // document's margins and the theme's padding (14 + 14) and border (1 + 1): measured in the font it had
-    // before, two lines showed as one under a scroll bar.
-    edit->ensurePolished();
-    const int documentMargins = 2 * qCeil(edit->document()->documentMargin());
-    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + documentMargins + 30 + kLineSlack);
+    fixTextAreaLines(edit, lines);
     connect(edit, &QPlainTextEdit::textChanged, this,
         [this, field, edit] { m_controller->setText(field, edit->toPlainText()); });
     return edit;

@@ -15,6 +15,7 @@
 #include "core/tasks/Detached.h"
 #include "ui/overlays/DiscardChangesDialog.h"
 #include "ui/router/Navigator.h"
+#include "ui/widgets/KeyboardFocus.h"
 
 Q_LOGGING_CATEGORY(lcModalRoute, "vorda.overlays")
 
@@ -174,9 +175,7 @@ void ModalRoute::close(const QVariant& result)
         if (ModalRoute* below = topmost(m_window)) {
             below->keepFocus(focused);
         } else if (m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled()) {
-            // A text field would select all its text on a keyboard reason, and shows its focus anyway.
-            const bool showRing = m_keyboardLast && !m_focusBefore->testAttribute(Qt::WA_InputMethodEnabled);
-            m_focusBefore->setFocus(showRing ? Qt::TabFocusReason : Qt::PopupFocusReason);
+            m_focusBefore->setFocus(handedFocusReason(m_focusBefore));
         } else if (m_window) {
             m_window->setFocus(Qt::PopupFocusReason);
         }
@@ -291,15 +290,22 @@ void ModalRoute::focusFirstField()
     // A field to type into comes first; a dialog without one starts on its first button.
     for (QWidget* stop : stops) {
         if (stop->testAttribute(Qt::WA_InputMethodEnabled)) {
-            stop->setFocus(Qt::PopupFocusReason);
+            stop->setFocus(handedFocusReason(stop));
             return;
         }
     }
     if (!stops.isEmpty()) {
-        stops.first()->setFocus(Qt::PopupFocusReason);
+        stops.first()->setFocus(handedFocusReason(stops.first()));
     } else {
         m_content->setFocus(Qt::PopupFocusReason);
     }
+}
+
+Qt::FocusReason ModalRoute::handedFocusReason(const QWidget* to)
+{
+    // A text field would select all its text on a keyboard reason, and shows its focus anyway.
+    const bool showRing = lastInputWasKeyboard() && !to->testAttribute(Qt::WA_InputMethodEnabled);
+    return showRing ? Qt::TabFocusReason : Qt::PopupFocusReason;
 }
 
 void ModalRoute::keepFocus(QWidget* now)
@@ -501,13 +507,6 @@ bool ModalRoute::isBehind(QObject* shortcut) const
 
 bool ModalRoute::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_closing && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window) {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-            m_keyboardLast = true;
-        } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin) {
-            m_keyboardLast = false;
-        }
-    }
     if (event->type() == QEvent::Shortcut && !m_closing && !m_steppedAside && topmost(m_window) == this
         && isBehind(watched)) {
         // A shortcut of the page below (Find, Save) must not act on it while this route holds the keys.

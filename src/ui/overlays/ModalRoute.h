@@ -110,6 +110,9 @@ private:
     void keepFocus(QWidget* now);
     void dropWithOwner();
     void focusFirstField();
+    // The reason for focus this route hands a widget (its first field, or the page's as it closes): a
+    // keyboard one after a key, so that the ring shows where the user is at once.
+    static Qt::FocusReason handedFocusReason(const QWidget* to);
     // The widgets of the content that Tab reaches, in focus-chain order.
     QList<QWidget*> tabStops() const;
     void layoutContent();
@@ -128,9 +131,6 @@ private:
     bool m_closing = false;
     bool m_pressOnBarrier = false;
     bool m_steppedAside = false;
-    // Whether the user's last key or button while this route was open was a key: then the focus goes
-    // back to the page with a keyboard reason, so that its ring shows where the user was.
-    bool m_keyboardLast = false;
     int m_dragStartY = -1;
     int m_dragOffset = 0;
     QPointer<QWidget> m_lastFocus;

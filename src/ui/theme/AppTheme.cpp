@@ -6,6 +6,7 @@
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/widgets/EnterPresses.h"
+#include "ui/widgets/KeyboardFocus.h"
 
 namespace {
 
@@ -150,4 +151,5 @@ void AppTheme::apply(const AppTheme& theme)
     QApplication::setFont(theme.font);
     qApp->setStyleSheet(theme.styleSheet);
     pressButtonsOnEnter(*qApp);
+    followKeyboardUse(*qApp);
 }

@@ -739,6 +739,55 @@ private Q_SLOTS:
         QCOMPARE(screen->state().poles.size(), before);
     }
 
+    // At a phone's width the picker takes the whole width: its header, sections and rows fit inside it
+    // (a summary too long for its one line ends in an ellipsis), and from its close button Tab reaches
+    // every template in order, each showing its focus.
+    void pickerSheetFitsAPhone()
+    {
+        m_h->window->resize(360, 740);
+        m_h->fx->cloud->tables[QStringLiteral("acme_pole_templates")]
+            = {QJsonObject{{QStringLiteral("id"), QStringLiteral("g1")},
+                {QStringLiteral("name"),
+                    QStringLiteral("Company standard pole for the north and south parking lots, 30 ft")},
+                {QStringLiteral("pole_data"), QStringLiteral("{}")}}};
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId);
+        for (const Pole& pole : screen->state().poles)
+            screen->savePoleAsTemplate(pole);
+        SnackBarHost::of(m_h->window.get())->hideCurrent();
+        m_h->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_h->window.get()));
+        QWidget* sheet = nullptr;
+        answerWith([&sheet](QWidget* content) -> std::optional<QVariant> {
+            sheet = content;
+            return std::nullopt;
+        });
+        QCoro::Task<> picking = screen->showTemplatePicker(true);
+        QVERIFY(sheet);
+        QTRY_VERIFY(visibleTexts(sheet).contains(QStringLiteral("Global (1)")));
+        QTest::qWait(300); // the sheet's rise
+        QVERIFY(savePicture(QStringLiteral("area_template_picker_360.png")));
+        QCOMPARE(sheet->width(), 360);
+        QVERIFY(
+            m_h->window->rect().contains(QRect(sheet->mapTo(m_h->window.get(), QPoint()), sheet->size())));
+        const QStringList cut = clippedWidgets(sheet);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        const QStringList cutOff = cutTexts(sheet);
+        QVERIFY2(cutOff.isEmpty(), qPrintable(cutOff.join(u'|')));
+
+        auto* close = sheet->findChild<QWidget*>(QStringLiteral("template_picker_close"));
+        close->setFocus(Qt::TabFocusReason);
+        const TabWalk walk = walkTabStops(m_h->window.get());
+        QStringList expected;
+        for (qsizetype row = 0; row < screen->state().poles.size() + 1; ++row)
+            expected << QStringLiteral("template_row_%1").arg(row);
+        expected << QStringLiteral("template_picker_close");
+        QCOMPARE(walk.stops, expected);
+        QVERIFY2(walk.unseen.isEmpty(), qPrintable(walk.unseen.join(u' ')));
+        QVERIFY2(walk.unreached.isEmpty(), qPrintable(walk.unreached.join(u' ')));
+        QTest::keyClick(close, Qt::Key_Return);
+        QCoro::waitFor(std::move(picking));
+    }
+
     void editorResultDecidesTheReload()
     {
         AreaDetailScreen* screen = open(m_h->fx->interiorId);

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QtMath>
 #include <QtTest>
 
 #include "core/photos/PhotoFiles.h"
@@ -741,6 +742,23 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
         QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+        // An empty text area shows its hint whole, wrapped as it is drawn ("Other Damage" was cut through
+        // its second line at a phone's width).
+        for (const char* name : {"pole_form_other_damage", "pole_form_notes"}) {
+            auto* area = screen->findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+            QVERIFY2(area, name);
+            area->clear();
+            const int margin = qCeil(area->document()->documentMargin());
+            // Where the text area draws its hint: inside the viewport, below and right of the margin.
+            const QRect room = area->viewport()->rect().adjusted(margin, margin, 0, 0);
+            const QRect hint = area->fontMetrics().boundingRect(
+                QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, area->placeholderText());
+            QVERIFY2(hint.height() <= room.height(),
+                qPrintable(QStringLiteral("%1: hint %2 px high in %3 px")
+                               .arg(QString::fromLatin1(name))
+                               .arg(hint.height())
+                               .arg(room.height())));
+        }
         QVERIFY(save(QStringLiteral("pole_editor_%1_full.png").arg(width), scroll->widget()));
     }
 

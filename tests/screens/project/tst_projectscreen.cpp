@@ -1591,6 +1591,54 @@ private Q_SLOTS:
         QCOMPARE(m_live->pauses, m_live->resumes);
     }
 
+    // Opened by Enter on the LIVE badge in a phone-wide window, the owner's live-session sheet fits it:
+    // a long name wraps or ends in an ellipsis, both buttons lie inside the panel, the focus ring is on
+    // the first of them at once, and Tab goes between the two and nowhere else.
+    void liveSessionSheetFitsAPhone()
+    {
+        m_window->resize(360, 740);
+        m_fx->seedAudit();
+        shareAudit(false, true, true);
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), true);
+        const QString ownDevice = m_fx->settings.load().deviceId;
+        m_presence->publish({{QStringLiteral("Dana"), ownDevice, QStringLiteral("audit-1")},
+            {QStringLiteral("Bartholomew Featherstonehaugh-Montgomery of the Northern Region Survey Team"),
+                QStringLiteral("dv2"), QStringLiteral("audit-1")}});
+        QVERIFY(waitForFloatingButtons(screen));
+        auto* badge = shown<LiveBadge>(screen);
+        QVERIFY(badge);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        badge->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(badge, Qt::Key_Return);
+        ModalRoute* route = nullptr;
+        QTRY_VERIFY((route = ModalRoute::topmost(m_window.get())) && route->content()->isVisible()
+            && route->content()->isAncestorOf(QApplication::focusWidget()));
+        QWidget* sheet = route->content();
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("live_sheet_end"));
+        QVERIFY(m_window->rect().contains(sheet->geometry()));
+        const QStringList cut = clippedWidgets(sheet);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        const QStringList cutOff = cutTexts(sheet);
+        QVERIFY2(cutOff.isEmpty(), qPrintable(cutOff.join(u'|')));
+        QVERIFY(savePicture(QStringLiteral("live_session_sheet_360.png")));
+        auto* end = QApplication::focusWidget();
+        const QRect around = QRect(end->mapTo(m_window.get(), QPoint()), end->size()).adjusted(-8, -8, 8, 8);
+        const QImage focused = m_window->grab().toImage().copy(around);
+
+        const TabWalk walk = walkTabStops(m_window.get());
+        QCOMPARE(walk.stops, QStringList({"live_sheet_dismiss", "live_sheet_end"}));
+        QVERIFY2(walk.unseen.isEmpty(), qPrintable(walk.unseen.join(u' ')));
+        QVERIFY2(walk.unreached.isEmpty(), qPrintable(walk.unreached.join(u' ')));
+        // Back on Dismiss: End without the focus looks otherwise than as the sheet opened.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("live_sheet_dismiss"));
+        QVERIFY(
+            visiblyChanged(focused, m_window->grab().toImage().copy(around)) >= end->width() + end->height());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(!ModalRoute::topmost(m_window.get()));
+        QVERIFY(m_fx->database.projectById(QStringLiteral("audit-1"))->isCollaborationActive);
+    }
+
     void endFromTheSheetAsksFirst()
     {
         m_fx->seedAudit();

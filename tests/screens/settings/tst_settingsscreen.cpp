@@ -212,12 +212,20 @@ private Q_SLOTS:
         auto* password = screen->findChild<QLineEdit*>("settings_password");
         QCOMPARE(QApplication::focusWidget(), password);
         QCOMPARE(password->selectedText(), QStringLiteral("dummy-pass"));
+        // The form makes room for the card in its next layout pass, before anyone sees it.
+        QTest::qWait(50);
         QVERIFY(f->savePicture(QStringLiteral("settings_error_%1.png")
                                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'))));
         auto* link = shown<QPushButton>(card, "settings_login_error_action");
         QCOMPARE(link ? link->text() : QString(), action);
         if (link) {
-            link->setFocus(Qt::TabFocusReason);
+            // Where it stands: after the password and its eye, before Login.
+            QTest::keyClick(password, Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), link);
+            QTest::keyClick(link, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("settings_login"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
             QTest::keyClick(link, Qt::Key_Space);
             QCOMPARE(f->openedUrls, QList<QUrl>{QUrl(page)});
         }
@@ -698,6 +706,85 @@ private Q_SLOTS:
         QTest::keyClick(eye, Qt::Key_Space);
         QCOMPARE(password->echoMode(), QLineEdit::Password);
         QCOMPARE(password->text(), QStringLiteral("secret"));
+    }
+
+    // Each of the screen's questions by keyboard alone: opened by Enter, it shows its focus on Cancel at
+    // once; Tab goes to its action and back and reaches nothing else, each showing its focus; Enter or
+    // Space on a button answers with it.
+    void questionsByKeyboard_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<bool>("connectedAfter");
+        QTest::newRow("disconnect, Enter on Cancel")
+            << "disconnect_dialog" << int(Qt::Key_Return) << false << true;
+        QTest::newRow("disconnect, Space on Disconnect")
+            << "disconnect_dialog" << int(Qt::Key_Space) << true << false;
+        QTest::newRow("replace audits, Enter on Replace Audits")
+            << "replace_audits" << int(Qt::Key_Return) << true << true;
+        QTest::newRow("remove demo work, Space on Cancel")
+            << "remove_demo_work" << int(Qt::Key_Space) << false << false;
+    }
+
+    void questionsByKeyboard()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, key);
+        QFETCH(bool, confirm);
+        QFETCH(bool, connectedAfter);
+        const char* opener = "settings_login";
+        if (dialog == QLatin1String("disconnect_dialog")) {
+            f->signInAsAnn();
+            opener = "settings_disconnect";
+        } else if (dialog == QLatin1String("remove_demo_work")) {
+            QCoro::waitFor(f->rig.connection().login(
+                QStringLiteral("REVIEW"), reviewAccount().email, reviewAccount().password, true));
+            f->rig.fx.seedAudit();
+            QCoro::waitFor(f->rig.connection().disconnect());
+        } else {
+            f->rig.fx.seedAudit();
+        }
+        SettingsScreen* screen = f->open();
+        QVERIFY(screen);
+        if (dialog == QLatin1String("replace_audits")) {
+            screen->controller()->setEmail(reviewAccount().email);
+            screen->controller()->setCompanyCode(QStringLiteral("review"));
+            screen->controller()->setPassword(reviewAccount().password);
+        } else if (dialog == QLatin1String("remove_demo_work")) {
+            fillAnnsLogin(screen);
+        }
+        QWidget* window = screen->window();
+        auto* button = screen->findChild<QPushButton*>(QString::fromLatin1(opener));
+        button->setFocus(Qt::TabFocusReason);
+        QSignalSpy finished(screen, &SettingsScreen::flowFinished);
+        QTest::keyClick(button, Qt::Key_Return);
+        const QString cancelName = dialog + QStringLiteral("_cancel");
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == cancelName
+            && ModalRoute::topmost(window) && !ModalRoute::topmost(window)->isClosing());
+        QWidget* cancel = QApplication::focusWidget();
+        QTest::qWait(50); // the dialog's entrance
+        const QRect around
+            = QRect(cancel->mapTo(window, QPoint(0, 0)), cancel->size()).adjusted(-8, -8, 8, 8);
+        const QImage focused = window->grab().toImage().copy(around);
+
+        const TabWalk walk = walkTabStops(window);
+        QCOMPARE(walk.stops, QStringList({dialog + QStringLiteral("_confirm"), cancelName}));
+        QVERIFY2(walk.unseen.isEmpty(), qPrintable(walk.unseen.join(u' ')));
+        QVERIFY2(walk.unreached.isEmpty(), qPrintable(walk.unreached.join(u' ')));
+        // Round and back on the action: Cancel without the focus looks otherwise than as the dialog
+        // opened, so its ring was there before the first Tab.
+        QCOMPARE(QApplication::focusWidget()->objectName(), dialog + QStringLiteral("_confirm"));
+        QVERIFY(visiblyChanged(focused, window->grab().toImage().copy(around))
+            >= cancel->width() + cancel->height());
+        if (!confirm)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(),
+            dialog + (confirm ? QStringLiteral("_confirm") : QStringLiteral("_cancel")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_VERIFY(!finished.isEmpty());
+        QTRY_VERIFY(!ModalRoute::topmost(window));
+        QCOMPARE(f->rig.fx.settings.load().isConnected, connectedAfter);
     }
 
     // The login goes on when the screen is closed under it; nothing of its end reaches the closed screen.

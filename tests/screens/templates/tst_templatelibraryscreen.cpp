@@ -516,8 +516,6 @@ private Q_SLOTS:
         QCOMPARE(screen->selectedTab(), int(TemplateLibraryScreen::fixturesTab));
     }
 
-    // A teammate's change arrives while the library closes: the refresh never reaches the closed screen,
-    // and the channel is left with it.
     // By keyboard: back, refresh, both tabs (the selected one too) and every card's buttons show their focus.
     void everyTabStopShowsItsFocus()
     {
@@ -531,11 +529,20 @@ private Q_SLOTS:
         screen->setFocus(Qt::OtherFocusReason);
         // Every stop shows its focus, and each button among them takes Enter as it takes Space.
         const TabWalk walk = walkTabStops(m_window.get());
+        // In the order of the screen: the app bar, the tabs left to right, then each card's buttons from
+        // the top (the two local cards, then Ben's own global one), and nothing left out.
+        QCOMPARE(walk.stops,
+            QStringList({"app_bar_back", "templates_refresh", "templates_tab_fixtures", "templates_tab_poles",
+                "template_make_global", "template_delete", "template_make_global", "template_delete",
+                "template_make_local"}));
+        QVERIFY2(walk.unreached.isEmpty(), qPrintable(walk.unreached.join(u' ')));
         QVERIFY2(walk.unseen.isEmpty(), qPrintable(walk.unseen.join(u' ')));
         QVERIFY2(walk.enterDoesNotPress.isEmpty(), qPrintable(walk.enterDoesNotPress.join(u' ')));
         QVERIFY2(walk.spaceDoesNotPress.isEmpty(), qPrintable(walk.spaceDoesNotPress.join(u' ')));
     }
 
+    // A teammate's change arrives while the library closes: the refresh never reaches the closed screen,
+    // and the channel is left with it.
     void aClosedLibraryIsNotRefreshed()
     {
         TemplateLibraryScreen* screen = open(User::ann);

@@ -11,6 +11,7 @@
 
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
+#include "ui/widgets/EnterPresses.h"
 #include "ui/widgets/KeyboardFocus.h"
 
 namespace {
@@ -119,6 +120,13 @@ class TestOverlays : public QObject
     std::unique_ptr<QWidget> m_window;
 
 private Q_SLOTS:
+    // As the application's theme does.
+    void initTestCase()
+    {
+        pressButtonsOnEnter(*qApp);
+        followKeyboardUse(*qApp);
+    }
+
     void init()
     {
         m_window = std::make_unique<QWidget>();
@@ -468,6 +476,45 @@ private Q_SLOTS:
         ModalRoute* route = openDialog(m_window.get(), form(parts), options);
         QTRY_COMPARE(focusedName(), focused);
         QVERIFY(route->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // Opened from the keyboard, a dialog shows at once which button has the focus; opened by a click it
+    // shows no ring until the user takes to the keys.
+    void theFirstButtonShowsItsFocusWhenOpenedByKeyboard_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("keyboardReason");
+        QTest::newRow("Enter on a button") << "enter" << true;
+        QTest::newRow("Space on a button") << "space" << true;
+        QTest::newRow("a shortcut") << "shortcut" << true;
+        QTest::newRow("a click") << "click" << false;
+    }
+    void theFirstButtonShowsItsFocusWhenOpenedByKeyboard()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, keyboardReason);
+        int behindClicks = 0;
+        QPushButton* opener = addBehindButton(&behindClicks);
+        FocusReasonSpy* spy = nullptr;
+        const auto openHere = [this, &spy] {
+            QWidget* dialog = form({"cancel", "delete"});
+            spy = new FocusReasonSpy(dialog->findChild<QWidget*>(QStringLiteral("cancel")));
+            openDialog(m_window.get(), dialog);
+        };
+        connect(opener, &QPushButton::clicked, m_window.get(), openHere);
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), m_window.get());
+        connect(shortcut, &QShortcut::activated, m_window.get(), openHere);
+        if (how == QLatin1String("enter"))
+            press(Qt::Key_Return);
+        else if (how == QLatin1String("space"))
+            press(Qt::Key_Space);
+        else if (how == QLatin1String("shortcut"))
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_D, Qt::ControlModifier);
+        else
+            QTest::mouseClick(opener, Qt::LeftButton);
+        QTRY_COMPARE(focusedName(), QStringLiteral("cancel"));
+        QVERIFY(spy->reason);
+        QCOMPARE(isKeyboardFocusReason(*spy->reason), keyboardReason);
     }
 
     void escapeClosesOnlyTheTopmostRoute()

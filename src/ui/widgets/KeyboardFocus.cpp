@@ -1,0 +1,54 @@
+#include "ui/widgets/KeyboardFocus.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
+namespace {
+
+class InputKindFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool keyboard() const { return m_keyboard; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            m_keyboard = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            m_keyboard = false;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_keyboard = false;
+};
+
+QPointer<InputKindFilter> filter;
+
+} // namespace
+
+bool lastInputWasKeyboard()
+{
+    return filter && filter->keyboard();
+}
+
+void followKeyboardUse(QCoreApplication& app)
+{
+    if (filter && filter->parent() == &app)
+        return;
+    filter = new InputKindFilter(&app);
+    app.installEventFilter(filter);
+}
