@@ -498,8 +498,7 @@ QCoro::Task<QString> AreaDetailController::copyPole(Pole pole)
             insertFloodsOf(*m_deps.floods, copy, m_deps.database->floodsOfPole(pole.id));
         transaction.commit();
     }
-    QCoro::Task<> pushing = pushAndRefresh();
-    co_await pushing;
+    showMade(true, copy.id);
     co_return copy.id;
 }
 
@@ -507,9 +506,16 @@ QCoro::Task<QString> AreaDetailController::copyFixture(Fixture fixture)
 {
     const Fixture copy = fixture.copyAsNew(m_areaId);
     m_deps.fixtures->insertFixture(copy);
-    QCoro::Task<> pushing = pushAndRefresh();
-    co_await pushing;
+    showMade(false, copy.id);
     co_return copy.id;
+}
+
+void AreaDetailController::showMade(bool isPole, const QString& id)
+{
+    // The new row alone is read and placed in the list: reading the whole area again cost as much as
+    // the area holds.
+    refreshSaved(isPole, id);
+    pushQueued();
 }
 
 QString AreaDetailController::templateName(const Pole& pole)
@@ -631,8 +637,7 @@ QCoro::Task<QString> AreaDetailController::createPoleFromTemplate(QString data)
             insertFloodsOf(*m_deps.floods, pole, floods);
         transaction.commit();
     }
-    QCoro::Task<> pushing = pushAndRefresh();
-    co_await pushing;
+    showMade(true, pole.id);
     co_return pole.id;
 }
 
@@ -640,8 +645,7 @@ QCoro::Task<QString> AreaDetailController::createFixtureFromTemplate(QString dat
 {
     const Fixture fixture = Fixture::fromMap(recordRow(data)).copyAsNew(m_areaId);
     m_deps.fixtures->insertFixture(fixture);
-    QCoro::Task<> pushing = pushAndRefresh();
-    co_await pushing;
+    showMade(false, fixture.id);
     co_return fixture.id;
 }
 

@@ -170,6 +170,8 @@ private:
     QCoro::Task<AreaDetailState> build() override;
     void afterFirstShown() override;
     void showStored() override;
+    // A record made here (a copy, or from a template): shown in its place, then pushed.
+    void showMade(bool isPole, const QString& id);
     AreaDetailState storedState(AreaDetailState state) const;
     bool liveHoldsThisArea() const;
     // Enters live sync (or pulls again once entered), then shows what it stored.

@@ -33,10 +33,15 @@ QCoro::Task<> LiveDetailController::pushAndRefresh()
     if (m_disposed)
         co_return;
     showStored();
-    // The write is on screen and in the queue; a hung or missing backend only delays the push.
-    if (isShared() && m_syncEngine)
-        runDetached(m_syncEngine->syncNow(), lcLiveDetail, "[LiveDetail] Push failed:");
+    pushQueued();
     co_return;
+}
+
+void LiveDetailController::pushQueued()
+{
+    // The write is on screen and in the queue; a hung or missing backend only delays the push.
+    if (!m_disposed && isShared() && m_syncEngine)
+        runDetached(m_syncEngine->syncNow(), lcLiveDetail, "[LiveDetail] Push failed:");
 }
 
 void LiveDetailController::readUser(

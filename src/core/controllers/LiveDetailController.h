@@ -37,6 +37,8 @@ public:
     // The end of every write: the state read again from the device, then a shared audit's push started
     // without waiting for it; the sync queue holds the change until it reaches the cloud.
     QCoro::Task<> pushAndRefresh();
+    // A shared audit's push started without waiting for it, as at the end of pushAndRefresh.
+    void pushQueued();
     void dispose();
 
 Q_SIGNALS:

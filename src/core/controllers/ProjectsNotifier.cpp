@@ -92,17 +92,23 @@ QCoro::Task<> ProjectsNotifier::load(QString removedId)
     try {
         ProjectsState loaded;
         loaded.isLoading = false;
-        // A small list, or the one start-up read ahead once its threads are done, is taken whole.
-        if (database->projectsAheadReady() || database->projectCount() <= kFirstRead) {
+        // The one start-up read ahead, once its threads are done, is taken whole.
+        if (database->projectsAheadReady()) {
+            publishWhole(wholeList(database));
+            co_return;
+        }
+        std::optional<DatabaseService::ProjectListKey> newestEnd;
+        loaded.projects
+            = database->projectsAfter(std::nullopt, kFirstRead, &loaded.unreadableCount, &newestEnd);
+        // A list shorter than the first read is whole as well. Told by the read itself: counting the
+        // audits walked all of them, 50,000 on the way to the first paint.
+        if (!newestEnd) {
             publishWhole(wholeList(database));
             co_return;
         }
         const SettingsState settings = ref().read(settingsProvider);
         const std::optional<QSet<QString>> onlyIds
             = settings.hasFullAccess() ? std::nullopt : std::optional(settings.allowedProjectIds());
-        std::optional<DatabaseService::ProjectListKey> newestEnd;
-        loaded.projects
-            = database->projectsAfter(std::nullopt, kFirstRead, &loaded.unreadableCount, &newestEnd);
         const qsizetype newestCount = loaded.projects.size();
         loaded.groupCounts = database->projectGroupCounts(onlyIds);
         QSet<QString> newest;

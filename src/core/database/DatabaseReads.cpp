@@ -326,6 +326,11 @@ QList<Project> DatabaseService::allProjects(int* unreadable, QList<LeftOutAudit>
         if (whole && db.totalChanges() == ahead->changesBefore) {
             qCDebug(lcDatabase) << "[DatabaseService] The audits were read ahead";
             QList<Project> projects = std::move(parts.front()->projects);
+            // Grown once: each growth moved every audit taken so far.
+            qsizetype total = 0;
+            for (const auto& part : parts)
+                total += part->projects.size();
+            projects.reserve(total);
             for (auto it = std::next(parts.begin()); it != parts.end(); ++it) {
                 projects.append(std::move((*it)->projects));
             }

@@ -355,6 +355,11 @@ void ModalRoute::run(bool forward)
     animation->setStartValue(m_value);
     animation->setEndValue(forward ? 1.0 : 0.0);
     animation->setDuration(duration);
+    if (m_options.placement == ModalPlacement::Bottom) {
+        // A sheet slowing as it arrives shows its first rows within a few frames; at an even pace they
+        // rose into the window only halfway through. It leaves along the same path.
+        animation->setEasingCurve(forward ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+    }
     connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_value = v.toReal();
         if (m_options.placement == ModalPlacement::Bottom) {

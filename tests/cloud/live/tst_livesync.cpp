@@ -217,7 +217,9 @@ private Q_SLOTS:
             return watts;
         };
         bobOpensTheLot();
-        QCOMPARE(wattsOnBob(), QList<double>{150});
+        // Entering the area and the data channel's join each read it whole; the newer read stands for
+        // the older one, floods included, and may still be on its way when the entry returns.
+        QTRY_COMPARE(wattsOnBob(), QList<double>{150});
         if (missedBy == QLatin1String("entering"))
             return;
 

@@ -1,3 +1,4 @@
+#include <QAnimationDriver>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -79,6 +80,21 @@ QWidget* scrolledForm(int rows)
     layout->addWidget(done);
     return w;
 }
+
+// Animation time that moves only when the test says so.
+class SteppedAnimationDriver : public QAnimationDriver
+{
+public:
+    qint64 elapsed() const override { return m_ms; }
+    void advanceTo(qint64 ms)
+    {
+        m_ms = ms;
+        advance();
+    }
+
+private:
+    qint64 m_ms = 0;
+};
 
 QString focusedName()
 {
@@ -250,6 +266,27 @@ private Q_SLOTS:
         QVERIFY(tall->content()->height() >= 500);
         QTest::mouseClick(tall, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!tall->isClosing());
+    }
+
+    // The sheet's first rows are what the user waits for: at an even pace a short sheet's top rows rose
+    // into the window only halfway through its entrance.
+    void aSheetShowsMostOfItselfEarlyInItsEntrance()
+    {
+        SteppedAnimationDriver clock;
+        clock.install();
+        BottomSheetOptions options;
+        options.enterMs = 250;
+        ModalRoute* sheet = openBottomSheet(m_window.get(), content(300), options);
+        const auto shown = [&] { return double(600 - sheet->content()->y()) / sheet->content()->height(); };
+        // Frames of 16 ms, the event loop run between them as in the application.
+        for (qint64 ms = 0; ms <= 80; ms += 16) {
+            QCoreApplication::processEvents();
+            clock.advanceTo(ms);
+        }
+        QVERIFY2(shown() > 0.5, qPrintable(QString::number(shown())));
+        clock.advanceTo(300);
+        QCOMPARE(sheet->content()->geometry().bottom(), 599);
+        clock.uninstall();
     }
 
     // A sheet of a fixed width above the box's: placed at the box's left edge, it ran past the right one
