@@ -54,7 +54,7 @@ std::shared_ptr<SupabaseClient> signedInClient()
     auto created = SupabaseClient::create(BackendConfig{standIn().url(), kAnonKey}, fastBackendOptions());
     if (!created)
         return nullptr;
-    std::shared_ptr<SupabaseClient> client = created.takeValue();
+    std::shared_ptr<SupabaseClient> client = std::move(created).value();
     const QString email = QStringLiteral("ann@acme.test");
     const QString password = QStringLiteral("pw");
     auto signIn = client->auth().signInWithPassword(email, password);

@@ -16,5 +16,5 @@ std::shared_ptr<SupabaseClient> makeStandInClient(
 {
     auto created = SupabaseClient::create(
         BackendConfig{standIn.url().toString(), standIn.anonKey()}, std::move(options));
-    return created ? created.takeValue() : nullptr;
+    return created ? std::move(created).value() : nullptr;
 }

@@ -20,12 +20,12 @@ bool matches(const QJsonObject& row, const QList<CloudFilter>& filters)
 
 } // namespace
 
-std::optional<CloudError> FakeAuditCloudClient::nextFailure(const QString& call)
+std::optional<Error> FakeAuditCloudClient::nextFailure(const QString& call)
 {
     calls << call;
     if (failures.empty())
         return std::nullopt;
-    const std::optional<CloudError> error = failures.front();
+    const std::optional<Error> error = failures.front();
     failures.pop_front();
     return error;
 }
@@ -43,7 +43,7 @@ QCoro::Task<CloudReply> FakeAuditCloudClient::select(CloudQuery query)
     QCoro::Task<> later = answerLater();
     co_await later;
     if (auto error = nextFailure(QStringLiteral("select ") + query.table))
-        co_return CloudReply::failure(*error);
+        co_return CloudReply(*error);
     QList<QJsonObject> rows;
     for (const QJsonObject& row : tables.value(query.table)) {
         if (matches(row, query.filters))
@@ -73,7 +73,7 @@ QCoro::Task<CloudReply> FakeAuditCloudClient::select(CloudQuery query)
             row = picked;
         }
     }
-    co_return CloudReply::success(rows);
+    co_return rows;
 }
 
 QCoro::Task<CloudReply> FakeAuditCloudClient::upsert(QString table, QJsonObject row, QString onConflict)
@@ -81,7 +81,7 @@ QCoro::Task<CloudReply> FakeAuditCloudClient::upsert(QString table, QJsonObject 
     QCoro::Task<> later = answerLater();
     co_await later;
     if (auto error = nextFailure(QStringLiteral("upsert ") + table))
-        co_return CloudReply::failure(*error);
+        co_return CloudReply(*error);
     QList<QJsonObject>& rows = tables[table];
     for (QJsonObject& existing : rows) {
         if (existing.value(onConflict) == row.value(onConflict)) {
@@ -100,7 +100,7 @@ QCoro::Task<CloudReply> FakeAuditCloudClient::update(
     QCoro::Task<> later = answerLater();
     co_await later;
     if (auto error = nextFailure(QStringLiteral("update ") + table))
-        co_return CloudReply::failure(*error);
+        co_return CloudReply(*error);
     for (QJsonObject& row : tables[table]) {
         if (!matches(row, filters))
             continue;
@@ -115,7 +115,7 @@ QCoro::Task<CloudReply> FakeAuditCloudClient::remove(QString table, QList<CloudF
     QCoro::Task<> later = answerLater();
     co_await later;
     if (auto error = nextFailure(QStringLiteral("remove ") + table))
-        co_return CloudReply::failure(*error);
+        co_return CloudReply(*error);
     tables[table].removeIf([&](const QJsonObject& row) { return matches(row, filters); });
     co_return CloudReply::success();
 }

@@ -20,7 +20,7 @@ public:
     QHash<QString, QList<QJsonObject>> tables;
     // Answers for the next calls, oldest first: an error fails the call, none lets it succeed, and so
     // does an empty queue.
-    std::deque<std::optional<CloudError>> failures;
+    std::deque<std::optional<Error>> failures;
     // Each table call answers after this long, as a slow network would; zero answers at once.
     std::chrono::milliseconds answerDelay{0};
     bool sessionAvailable = true;
@@ -34,6 +34,6 @@ public:
     QCoro::Task<bool> ensureSession() override;
 
 private:
-    std::optional<CloudError> nextFailure(const QString& call);
+    std::optional<Error> nextFailure(const QString& call);
     QCoro::Task<> answerLater();
 };

@@ -32,7 +32,7 @@ std::shared_ptr<SupabaseClient> clientFor(const BackendStandIn& standIn, const Q
         return makeStandInClient(standIn);
     auto created
         = SupabaseClient::create(BackendConfig{via.toString(), standIn.anonKey()}, fastBackendOptions());
-    return created ? created.takeValue() : nullptr;
+    return created ? std::move(created).value() : nullptr;
 }
 
 } // namespace

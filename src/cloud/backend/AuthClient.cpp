@@ -12,33 +12,25 @@
 
 Q_LOGGING_CATEGORY(lcAuthClient, "vorda.backend.auth")
 
-BackendError authErrorFromAnswer(int status, const QByteArray& body, const QString& networkText)
+Error authErrorFromAnswer(int status, const QByteArray& body, const QString& networkText)
 {
-    BackendError error;
-    error.httpStatus = status;
-    if (status == 0) {
-        error.message = networkText.isEmpty() ? QString::fromUtf8("No answer from the backend") : networkText;
-        return error;
-    }
-    error.kind = BackendError::Kind::Auth;
-    const QJsonObject json = QJsonDocument::fromJson(body).object();
-    for (const char* key : {"code", "error_code", "error"}) {
-        const QJsonValue value = json.value(QLatin1String(key));
-        if (value.isString()) {
-            error.code = value.toString();
-            break;
-        }
-    }
-    for (const char* key : {"message", "msg", "error_description"}) {
-        const QString value = json.value(QLatin1String(key)).toString();
-        if (!value.isEmpty()) {
-            error.message = value;
-            break;
-        }
-    }
-    if (error.message.isEmpty())
-        error.message = QString::fromUtf8("HTTP %1").arg(status);
-    return error;
+    return errorFromAnswer(
+        Error::Kind::Auth, status, body, networkText, [](Error& error, const QJsonObject& json) {
+            for (const char* key : {"code", "error_code", "error"}) {
+                const QJsonValue value = json.value(QLatin1String(key));
+                if (value.isString()) {
+                    error.code = value.toString();
+                    break;
+                }
+            }
+            for (const char* key : {"message", "msg", "error_description"}) {
+                const QString value = json.value(QLatin1String(key)).toString();
+                if (!value.isEmpty()) {
+                    error.message = value;
+                    break;
+                }
+            }
+        });
 }
 
 AuthClient::AuthClient(SupabaseClient* client)
@@ -111,17 +103,16 @@ QCoro::Task<BackendResult<AuthSession>> AuthClient::requestToken(
     QCoro::Task<HttpAnswer> sending = m_client->sendRaw(call, m_client->anonKey());
     const HttpAnswer answer = co_await sending;
     if (!self)
-        co_return BackendError::usage(QString::fromUtf8("The backend client is gone"));
+        co_return Error::usage(QString::fromUtf8("The backend client is gone"));
     if (epoch != m_sessionEpoch)
-        co_return BackendError::usage(
-            QString::fromUtf8("The session was replaced while its token was renewed"));
+        co_return Error::usage(QString::fromUtf8("The session was replaced while its token was renewed"));
     if (!answer.isSuccess())
         co_return authErrorFromAnswer(answer.status, answer.body, answer.networkErrorText);
     auto session
         = AuthSession::fromJson(QJsonDocument::fromJson(answer.body).object(), m_client->options().clock());
     if (!session) {
-        BackendError error;
-        error.kind = BackendError::Kind::Auth;
+        Error error;
+        error.kind = Error::Kind::Auth;
         error.httpStatus = answer.status;
         error.message = QString::fromUtf8("The auth service answered without a session");
         co_return error;
@@ -146,7 +137,7 @@ QCoro::Task<BackendResult<AuthSession>> AuthClient::refreshSession(const QString
     const QString token
         = !refreshToken.isEmpty() ? refreshToken : (m_session ? m_session->refreshToken : QString());
     if (token.isEmpty())
-        co_return BackendError::usage(QString::fromUtf8("No session to refresh"));
+        co_return Error::usage(QString::fromUtf8("No session to refresh"));
     QPointer<AuthClient> self(this);
     m_refreshing = true;
     QJsonObject body;
@@ -157,7 +148,7 @@ QCoro::Task<BackendResult<AuthSession>> AuthClient::refreshSession(const QString
         co_return result;
     m_refreshing = false;
     // A refresh token the service no longer knows can never work again: the session is over.
-    if (!result && result.error().kind == BackendError::Kind::Auth && result.error().httpStatus >= 400
+    if (!result && result.error().kind == Error::Kind::Auth && result.error().httpStatus >= 400
         && result.error().httpStatus < 500 && m_session && m_session->refreshToken == token)
         setCurrent(std::nullopt);
     Q_EMIT refreshFinished();
@@ -168,7 +159,7 @@ QCoro::Task<BackendResult<AuthSession>> AuthClient::setSession(
     const QString& accessToken, const QString& refreshToken)
 {
     if (accessToken.isEmpty() || refreshToken.isEmpty())
-        co_return BackendError::usage(QString::fromUtf8("A session needs both tokens"));
+        co_return Error::usage(QString::fromUtf8("A session needs both tokens"));
     ++m_sessionEpoch;
     auto refreshing = refreshSession(refreshToken);
     co_return co_await refreshing;

@@ -62,4 +62,4 @@ private:
     QTimer m_refreshTimer;
 };
 
-BackendError authErrorFromAnswer(int status, const QByteArray& body, const QString& networkText);
+Error authErrorFromAnswer(int status, const QByteArray& body, const QString& networkText);

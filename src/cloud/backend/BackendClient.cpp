@@ -57,7 +57,7 @@ BackendStatus initBackendOnce(const BackendConfig& config, SupabaseClientOptions
     auto created = SupabaseClient::create(config, std::move(options));
     if (!created)
         return created.error();
-    BackendClient::slot() = created.takeValue();
+    BackendClient::slot() = std::move(created).value();
     BackendClient::configSlot() = config;
     return BackendStatus::success();
 }

@@ -5,6 +5,12 @@
 #include <QNetworkReply>
 #include <QString>
 
+#include <functional>
+
+#include "model/Result.h"
+
+class QJsonObject;
+
 // One HTTP exchange as the client saw it; `status` is 0 when no answer came back.
 struct HttpAnswer
 {
@@ -23,3 +29,9 @@ struct HttpAnswer
         return {};
     }
 };
+
+// The Error of a failed exchange with one of the backend's services: Network when no answer came (with
+// what the network layer said), otherwise `kind` with the status and what `readBody` takes from the
+// service's error body. A body that gives no message leaves "HTTP <status>".
+Error errorFromAnswer(Error::Kind kind, int status, const QByteArray& body, const QString& networkText,
+    const std::function<void(Error&, const QJsonObject&)>& readBody);

@@ -291,10 +291,10 @@ QCoro::Task<BackendResult<QJsonObject>> RealtimeChannel::pushAndWait(
     const QString& event, const QJsonObject& payload)
 {
     if (m_state != State::Joined && event != QLatin1String("phx_leave"))
-        co_return BackendError::usage(QString::fromUtf8("The channel is not joined"));
+        co_return Error::usage(QString::fromUtf8("The channel is not joined"));
     const QString ref = m_client->makeRef();
     if (!m_client->push(topic(), event, payload, ref, m_joinRef))
-        co_return BackendError::usage(QString::fromUtf8("The realtime connection is closed"));
+        co_return Error::usage(QString::fromUtf8("The realtime connection is closed"));
     QPointer<RealtimeChannel> self(this);
     // One waiter per push, gone when the push is answered: a resumption that the event loop still
     // holds for it (a second reply, the time-out) goes with it instead of resuming a finished wait.
@@ -311,15 +311,15 @@ QCoro::Task<BackendResult<QJsonObject>> RealtimeChannel::pushAndWait(
     const std::optional<QJsonObject> reply = co_await waiting;
     waiter.reset();
     if (!self || !reply) {
-        BackendError error;
-        error.kind = BackendError::Kind::Realtime;
+        Error error;
+        error.kind = Error::Kind::Realtime;
         error.message = QString::fromUtf8("No reply from the realtime service");
         co_return error;
     }
     if (reply->value(QLatin1String("status")).toString() == QLatin1String("ok"))
         co_return reply->value(QLatin1String("response")).toObject();
-    BackendError error;
-    error.kind = BackendError::Kind::Realtime;
+    Error error;
+    error.kind = Error::Kind::Realtime;
     error.message
         = reply->value(QLatin1String("response")).toObject().value(QLatin1String("reason")).toString();
     co_return error;

@@ -5,25 +5,17 @@
 
 #include "cloud/backend/SupabaseClient.h"
 
-BackendError storageErrorFromAnswer(int status, const QByteArray& body, const QString& networkText)
+Error storageErrorFromAnswer(int status, const QByteArray& body, const QString& networkText)
 {
-    BackendError error;
-    error.httpStatus = status;
-    if (status == 0) {
-        error.message = networkText.isEmpty() ? QString::fromUtf8("No answer from the backend") : networkText;
-        return error;
-    }
-    error.kind = BackendError::Kind::Storage;
-    const QJsonObject json = QJsonDocument::fromJson(body).object();
-    // The service sends most errors as 400 with the real status as text in `statusCode`.
-    error.details = json.value(QLatin1String("statusCode")).toVariant().toString();
-    error.code = json.value(QLatin1String("code")).toString();
-    if (error.code.isEmpty())
-        error.code = json.value(QLatin1String("error")).toString();
-    error.message = json.value(QLatin1String("message")).toString();
-    if (error.message.isEmpty())
-        error.message = QString::fromUtf8("HTTP %1").arg(status);
-    return error;
+    return errorFromAnswer(
+        Error::Kind::Storage, status, body, networkText, [](Error& error, const QJsonObject& json) {
+            // The service sends most errors as 400 with the real status as text in `statusCode`.
+            error.detail = json.value(QLatin1String("statusCode")).toVariant().toString();
+            error.code = json.value(QLatin1String("code")).toString();
+            if (error.code.isEmpty())
+                error.code = json.value(QLatin1String("error")).toString();
+            error.message = json.value(QLatin1String("message")).toString();
+        });
 }
 
 namespace {
@@ -56,7 +48,7 @@ BackendResult<QString> StorageClient::objectPath(const QString& bucket, const QS
     QStringList encoded;
     for (const QString& segment : segments) {
         if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
-            return BackendError::usage(QString::fromUtf8("Invalid storage path"));
+            return Error::usage(QString::fromUtf8("Invalid storage path"));
         encoded.append(QString::fromLatin1(QUrl::toPercentEncoding(segment)));
     }
     return encoded.join(QLatin1Char('/'));
@@ -82,8 +74,8 @@ QCoro::Task<BackendResult<QString>> StorageClient::upload(
     // Only the service names the stored object; any other 2xx answer leaves the photo unstored.
     const QString key = QJsonDocument::fromJson(answer.body).object().value(QLatin1String("Key")).toString();
     if (key.isEmpty()) {
-        BackendError error;
-        error.kind = BackendError::Kind::Storage;
+        Error error;
+        error.kind = Error::Kind::Storage;
         error.httpStatus = answer.status;
         error.message = QString::fromUtf8("The storage service answered the upload without the object's key");
         co_return error;
@@ -112,8 +104,8 @@ QCoro::Task<BackendResult<QUrl>> StorageClient::createSignedUrl(
         = QJsonDocument::fromJson(answer.body).object().value(QLatin1String("signedURL")).toString();
     // The answer is relative to the storage service; anything else is not followed.
     if (!relative.startsWith(QLatin1String("/object/sign/"))) {
-        BackendError error;
-        error.kind = BackendError::Kind::Storage;
+        Error error;
+        error.kind = Error::Kind::Storage;
         error.httpStatus = answer.status;
         error.message = QString::fromUtf8("The storage service answered without a signed address");
         co_return error;
@@ -134,7 +126,7 @@ QCoro::Task<BackendResult<QByteArray>> StorageClient::download(const QUrl& url)
     const QUrl base = m_client->baseUrl();
     if (url.scheme() != base.scheme() || url.host() != base.host() || url.port() != base.port()
         || !url.path().startsWith(base.path() + QString::fromUtf8("/storage/v1/object/")))
-        co_return BackendError::usage(QString::fromUtf8("Not an object address of this backend"));
+        co_return Error::usage(QString::fromUtf8("Not an object address of this backend"));
     SupabaseClient::HttpCall call;
     call.verb = "GET";
     call.url = url;

@@ -35,4 +35,4 @@ private:
     SupabaseClient* m_client;
 };
 
-BackendError storageErrorFromAnswer(int status, const QByteArray& body, const QString& networkText);
+Error storageErrorFromAnswer(int status, const QByteArray& body, const QString& networkText);

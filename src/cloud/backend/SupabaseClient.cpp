@@ -28,10 +28,10 @@ BackendResult<std::shared_ptr<SupabaseClient>> SupabaseClient::create(
     QUrl url(config.url.trimmed(), QUrl::StrictMode);
     if (!isAllowedBackendUrl(url)
         || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return BackendError::usage(
+        return Error::usage(
             QString::fromUtf8("The backend address must be https (or http to this computer)"));
     if (config.anonKey.trimmed().isEmpty())
-        return BackendError::usage(QString::fromUtf8("The backend key is empty"));
+        return Error::usage(QString::fromUtf8("The backend key is empty"));
     url.setPath(url.path().endsWith(QLatin1Char('/')) ? url.path().chopped(1) : url.path());
     url.setQuery(QString());
     url.setFragment(QString());

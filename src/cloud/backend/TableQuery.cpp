@@ -41,24 +41,15 @@ bool isValidColumnList(const QString& columns)
 
 } // namespace
 
-BackendError restErrorFromAnswer(int status, const QByteArray& body, const QString& networkText)
+Error restErrorFromAnswer(int status, const QByteArray& body, const QString& networkText)
 {
-    BackendError error;
-    error.httpStatus = status;
-    if (status == 0) {
-        error.kind = BackendError::Kind::Network;
-        error.message = networkText.isEmpty() ? QString::fromUtf8("No answer from the backend") : networkText;
-        return error;
-    }
-    error.kind = BackendError::Kind::Rest;
-    const QJsonObject json = QJsonDocument::fromJson(body).object();
-    error.code = json.value(QLatin1String("code")).toVariant().toString();
-    error.message = json.value(QLatin1String("message")).toString();
-    error.details = json.value(QLatin1String("details")).toString();
-    error.hint = json.value(QLatin1String("hint")).toString();
-    if (error.message.isEmpty())
-        error.message = QString::fromUtf8("HTTP %1").arg(status);
-    return error;
+    return errorFromAnswer(
+        Error::Kind::Rest, status, body, networkText, [](Error& error, const QJsonObject& json) {
+            error.code = json.value(QLatin1String("code")).toVariant().toString();
+            error.message = json.value(QLatin1String("message")).toString();
+            error.detail = json.value(QLatin1String("details")).toString();
+            error.hint = json.value(QLatin1String("hint")).toString();
+        });
 }
 
 TableQuery::TableQuery(SupabaseClient* client, const QString& table)
@@ -72,7 +63,7 @@ TableQuery::TableQuery(SupabaseClient* client, const QString& table)
 void TableQuery::fail(const QString& message)
 {
     if (!m_usageError)
-        m_usageError = BackendError::usage(message);
+        m_usageError = Error::usage(message);
 }
 
 TableQuery& TableQuery::select(const QString& columns)
@@ -164,7 +155,7 @@ QCoro::Task<BackendResult<HttpAnswer>> TableQuery::send(
     if (m_usageError)
         co_return *m_usageError;
     if (!m_client)
-        co_return BackendError::usage(QString::fromUtf8("The backend client is gone"));
+        co_return Error::usage(QString::fromUtf8("The backend client is gone"));
     SupabaseClient::HttpCall call;
     call.verb = verb;
     call.url = m_client->serviceUrl(QString::fromUtf8("/rest/v1/") + m_table);
@@ -192,8 +183,8 @@ QCoro::Task<BackendResult<QJsonArray>> TableQuery::fetch() const
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(answer.value().body, &parseError);
     if (!document.isArray()) {
-        BackendError error;
-        error.kind = BackendError::Kind::Rest;
+        Error error;
+        error.kind = Error::Kind::Rest;
         error.httpStatus = answer.value().status;
         error.message = QString::fromUtf8("The backend answered a read with something other than a list");
         co_return error;
@@ -214,15 +205,15 @@ QCoro::Task<BackendResult<std::optional<QJsonObject>>> TableQuery::fetchFirst() 
     co_return std::optional<QJsonObject>(rows.value().first().toObject());
 }
 
-std::optional<BackendError> TableQuery::checkRows(const QJsonArray& rows) const
+std::optional<Error> TableQuery::checkRows(const QJsonArray& rows) const
 {
     for (const QJsonValue& row : rows) {
         if (!row.isObject())
-            return BackendError::usage(QString::fromUtf8("A row must be an object"));
+            return Error::usage(QString::fromUtf8("A row must be an object"));
         const QJsonObject object = row.toObject();
         for (auto it = object.begin(); it != object.end(); ++it)
             if (!isValidBackendIdentifier(it.key()))
-                return BackendError::usage(QString::fromUtf8("Invalid column name"));
+                return Error::usage(QString::fromUtf8("Invalid column name"));
     }
     return std::nullopt;
 }
@@ -243,7 +234,7 @@ QCoro::Task<BackendStatus> TableQuery::upsert(const QJsonArray& rows, const QStr
         co_return BackendStatus::success();
     for (const QString& column : onConflict)
         if (!isValidBackendIdentifier(column))
-            co_return BackendError::usage(QString::fromUtf8("Invalid conflict column"));
+            co_return Error::usage(QString::fromUtf8("Invalid conflict column"));
     const QByteArray body = rows.size() == 1
         ? QJsonDocument(rows.first().toObject()).toJson(QJsonDocument::Compact)
         : QJsonDocument(rows).toJson(QJsonDocument::Compact);
@@ -262,7 +253,7 @@ QCoro::Task<BackendStatus> TableQuery::update(const QJsonObject& values) const
     if (auto error = checkRows(asRows))
         co_return *error;
     if (m_filters.isEmpty())
-        co_return BackendError::usage(QString::fromUtf8("An update needs a filter"));
+        co_return Error::usage(QString::fromUtf8("An update needs a filter"));
     auto sending = send(
         "PATCH", filterQuery(), QJsonDocument(values).toJson(QJsonDocument::Compact), "return=minimal");
     auto answer = co_await sending;
@@ -274,7 +265,7 @@ QCoro::Task<BackendStatus> TableQuery::update(const QJsonObject& values) const
 QCoro::Task<BackendStatus> TableQuery::remove() const
 {
     if (m_filters.isEmpty())
-        co_return BackendError::usage(QString::fromUtf8("A delete needs a filter"));
+        co_return Error::usage(QString::fromUtf8("A delete needs a filter"));
     auto sending = send("DELETE", filterQuery(), {}, "return=minimal");
     auto answer = co_await sending;
     if (!answer)

@@ -52,7 +52,7 @@ public:
 private:
     TableQuery& filter(const QString& column, const QString& op, const QString& value);
     void fail(const QString& message);
-    std::optional<BackendError> checkRows(const QJsonArray& rows) const;
+    std::optional<Error> checkRows(const QJsonArray& rows) const;
     // Takes its texts by value: callers make the call before awaiting it, so their temporaries are gone.
     QCoro::Task<BackendResult<HttpAnswer>> send(
         QByteArray verb, QString query, QByteArray body, QByteArray prefer) const;
@@ -64,8 +64,8 @@ private:
     QList<QPair<QString, QString>> m_filters; // column, "op.value" unencoded
     QStringList m_orders;
     std::optional<int> m_limit;
-    std::optional<BackendError> m_usageError;
+    std::optional<Error> m_usageError;
 };
 
 // Reads an error body of the table service.
-BackendError restErrorFromAnswer(int status, const QByteArray& body, const QString& networkText);
+Error restErrorFromAnswer(int status, const QByteArray& body, const QString& networkText);

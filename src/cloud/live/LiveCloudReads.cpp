@@ -28,8 +28,8 @@ QCoro::Task<QList<QJsonObject>> rowsOf(AuditCloudClient& cloud, CloudQuery query
     auto selecting = cloud.select(query);
     const CloudReply reply = co_await selecting;
     if (!reply.ok())
-        throw LiveFetchError(QStringLiteral("%1: %2").arg(query.table, reply.error->message).toStdString());
-    co_return reply.rows;
+        throw LiveFetchError(QStringLiteral("%1: %2").arg(query.table, reply.error().message).toStdString());
+    co_return *reply;
 }
 
 template <class Record> CloudList<Record> recordsOf(const QList<QJsonObject>& rows, const QString& table)
@@ -103,7 +103,7 @@ QCoro::Task<int> sumQuantity(AuditCloudClient& cloud, CloudScope scope, QString 
     if (!reply.ok())
         co_return 0;
     int sum = 0;
-    for (const QJsonObject& row : reply.rows) {
+    for (const QJsonObject& row : *reply) {
         // A quantity its field cannot hold counts as one not given, as the record reads it.
         const QJsonValue quantity = row.value(QLatin1String("quantity"));
         const bool held = quantity.isDouble() && quantity.toDouble() == std::trunc(quantity.toDouble())

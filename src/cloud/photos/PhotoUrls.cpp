@@ -11,7 +11,7 @@ Q_LOGGING_CATEGORY(lcPhotoUrls, "vorda.photos.urls")
 BackendResult<QString> publicPhotoUrl(const QString& storagePath)
 {
     if (!BackendClient::isInitialized())
-        return BackendError::usage(QString::fromUtf8(kBackendNotInitializedMessage));
+        return Error::usage(QString::fromUtf8(kBackendNotInitializedMessage));
     BackendResult<QUrl> url
         = BackendClient::client().storage().publicUrl(QString::fromLatin1(kPhotoBucket), storagePath);
     if (!url)

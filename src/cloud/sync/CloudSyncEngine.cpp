@@ -31,23 +31,11 @@ Q_LOGGING_CATEGORY(lcSync, "vorda.sync")
 
 namespace {
 
-QString describe(const CloudError& error)
-{
-    QString text = error.message.isEmpty() ? QStringLiteral("no answer") : error.message;
-    if (!error.code.isEmpty())
-        text += QStringLiteral(" (%1)").arg(error.code);
-    else if (error.status > 0 && text != QStringLiteral("HTTP %1").arg(error.status))
-        text += QStringLiteral(" (HTTP %1)").arg(error.status);
-    if (!error.details.isEmpty())
-        text += QStringLiteral(": ") + error.details;
-    return text;
-}
-
 const QString kChangedElsewhere = QStringLiteral("Changed on another device");
 
-std::optional<QString> failureOf(const CloudReply& reply)
+std::optional<Error> failureOf(const CloudReply& reply)
 {
-    return reply.ok() ? std::nullopt : std::optional<QString>(describe(*reply.error));
+    return reply.ok() ? std::nullopt : std::optional<Error>(reply.error());
 }
 
 } // namespace
@@ -283,7 +271,7 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
         // Entries of another's audit whose live session has ended: kept, and moved behind the rest so
         // that they never take every place of a run.
         QStringList held;
-        QHash<QString, std::optional<QString>> sessions;
+        QHash<QString, std::optional<Error>> sessions;
         QElapsedTimer sinceRemoval;
         sinceRemoval.start();
         m_reachedCloud.clear();
@@ -300,7 +288,7 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
             sinceRemoval.restart();
         };
         for (const SyncQueueEntry& entry : entries) {
-            std::optional<QString> failure;
+            std::optional<Error> failure;
             try {
                 // The time only orders the entry; what it names is the record, whose current row is what
                 // the cloud needs. Refused, the entry would fail on every run and hold its record back.
@@ -311,7 +299,7 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
                 if (limited && isOutsideAllowed(entry, allowed, settings)) {
                     done << entry.id;
                 } else {
-                    QCoro::Task<std::optional<QString>> check
+                    QCoro::Task<std::optional<Error>> check
                         = sessionRefusal(entry, scope, settings, sessions);
                     failure = co_await check;
                     if (!self)
@@ -322,7 +310,7 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
                         held << entry.id;
                 }
                 if (!failure && !done.contains(entry.id)) {
-                    QCoro::Task<std::optional<QString>> push = pushEntry(entry, scope, settings);
+                    QCoro::Task<std::optional<Error>> push = pushEntry(entry, scope, settings);
                     failure = co_await push;
                     if (!failure)
                         done << entry.id;
@@ -333,7 +321,7 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
                         break;
                 }
             } catch (const std::exception& error) {
-                failure = QString::fromUtf8(error.what());
+                failure = Error::fromException(error);
             }
             if (failure) {
                 ++failures;
@@ -361,13 +349,13 @@ QCoro::Task<bool> CloudSyncEngine::runOnce()
     } catch (const std::exception& error) {
         if (!self)
             co_return false;
-        addError(QStringLiteral("Sync failed"), QString::fromUtf8(error.what()));
+        addError(QStringLiteral("Sync failed"), Error::fromException(error));
         setStatus(SyncStatus::error);
         co_return false;
     }
 }
 
-QCoro::Task<std::optional<QString>> CloudSyncEngine::pushEntry(
+QCoro::Task<std::optional<Error>> CloudSyncEngine::pushEntry(
     SyncQueueEntry entry, CloudScope scope, AppSettings settings)
 {
     const QString deviceTag = settings.deviceTag();
@@ -408,7 +396,7 @@ QCoro::Task<std::optional<QString>> CloudSyncEngine::pushEntry(
     }
     if (row.isEmpty())
         co_return std::nullopt;
-    QCoro::Task<std::optional<QString>> push = pushChanges(entry, scope, row);
+    QCoro::Task<std::optional<Error>> push = pushChanges(entry, scope, row);
     co_return co_await push;
 }
 
@@ -428,7 +416,7 @@ QJsonObject normalised(const QString& table, const QJsonObject& row)
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> CloudSyncEngine::pushChanges(
+QCoro::Task<std::optional<Error>> CloudSyncEngine::pushChanges(
     SyncQueueEntry entry, CloudScope scope, QJsonObject row)
 {
     const std::shared_ptr<AuditCloudClient> cloud = m_cloud;
@@ -441,7 +429,7 @@ QCoro::Task<std::optional<QString>> CloudSyncEngine::pushChanges(
     const std::optional<QJsonObject> base = SyncBase::read(db.database(), table, id);
     // Without a base (a record new here, or pushed by an earlier version) the whole row goes, as it is
     // also when the cloud no longer holds the row.
-    const auto pushWhole = [this, cloud, fullName, row, table, id]() -> QCoro::Task<std::optional<QString>> {
+    const auto pushWhole = [this, cloud, fullName, row, table, id]() -> QCoro::Task<std::optional<Error>> {
         QCoro::Task<CloudReply> upsert = cloud->runWithRlsRetry(
             [cloud, fullName, row] { return cloud->upsert(fullName, row, QStringLiteral("id")); });
         const CloudReply sent = co_await upsert;
@@ -450,7 +438,7 @@ QCoro::Task<std::optional<QString>> CloudSyncEngine::pushChanges(
         co_return failureOf(sent);
     };
     if (!base) {
-        QCoro::Task<std::optional<QString>> whole = pushWhole();
+        QCoro::Task<std::optional<Error>> whole = pushWhole();
         co_return co_await whole;
     }
     QJsonObject changed = SyncBase::changedColumns(row, *base);
@@ -464,11 +452,11 @@ QCoro::Task<std::optional<QString>> CloudSyncEngine::pushChanges(
     const CloudReply read = co_await reading;
     if (!read.ok())
         co_return failureOf(read);
-    if (read.rows.isEmpty()) {
-        QCoro::Task<std::optional<QString>> whole = pushWhole();
+    if (read->isEmpty()) {
+        QCoro::Task<std::optional<Error>> whole = pushWhole();
         co_return co_await whole;
     }
-    const QJsonObject current = normalised(table, read.rows.first());
+    const QJsonObject current = normalised(table, read->first());
     // A column that another device changed first keeps its value; this device takes it and says so.
     QStringList kept;
     for (const QString& column : changed.keys()) {
@@ -509,13 +497,13 @@ QCoro::Task<std::optional<QString>> CloudSyncEngine::pushChanges(
             = QStringLiteral("Another device changed %1 of this record first; its value is kept "
                              "here too and this device's change was not sent.")
                   .arg(kept.join(QStringLiteral(", ")));
-        addError(kChangedElsewhere, text, table, id);
+        addError(kChangedElsewhere, Error{{}, text, {}}, table, id);
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> CloudSyncEngine::sessionRefusal(SyncQueueEntry entry, CloudScope scope,
-    AppSettings settings, QHash<QString, std::optional<QString>>& sessions)
+QCoro::Task<std::optional<Error>> CloudSyncEngine::sessionRefusal(SyncQueueEntry entry, CloudScope scope,
+    AppSettings settings, QHash<QString, std::optional<Error>>& sessions)
 {
     const std::optional<QString> projectId = resolveProjectId(entry);
     if (!projectId)
@@ -539,18 +527,20 @@ QCoro::Task<std::optional<QString>> CloudSyncEngine::sessionRefusal(SyncQueueEnt
     const CloudReply read = co_await reading;
     // Unknown is not refused: the entry fails this run and is asked about again on the next.
     if (!read.ok())
-        throw std::runtime_error(describe(*read.error).toStdString());
+        throw std::runtime_error(read.error().toString().toStdString());
     // The owner's copy takes the team's work only while a session is open: pulled when it ends, it
     // would never take what arrives later.
-    const QJsonObject row = read.rows.value(0);
-    std::optional<QString> refusal;
+    const QJsonObject row = read->value(0);
+    std::optional<Error> refusal;
     if (!row.value(QLatin1String("allow_team_editing")).toBool()
         || !row.value(QLatin1String("is_collaboration_active")).toBool()) {
         const QString owner
             = row.value(QLatin1String("creator_name")).toString(project->creatorName.value_or(QString()));
-        refusal = QStringLiteral("Collaboration must be active to make changes. Ask ")
-            + (owner.trimmed().isEmpty() ? QStringLiteral("the owner") : owner)
-            + QStringLiteral(" to start a live session.");
+        refusal = Error{{},
+            QStringLiteral("Collaboration must be active to make changes. Ask ")
+                + (owner.trimmed().isEmpty() ? QStringLiteral("the owner") : owner)
+                + QStringLiteral(" to start a live session."),
+            {}};
     }
     sessions.insert(*projectId, refusal);
     co_return refusal;
@@ -609,7 +599,7 @@ QCoro::Task<> CloudSyncEngine::syncPhotos()
         co_await pass;
     } catch (const std::exception& error) {
         if (self)
-            addError(QStringLiteral("Failed to sync photos"), QString::fromUtf8(error.what()),
+            addError(QStringLiteral("Failed to sync photos"), Error::fromException(error),
                 QStringLiteral("photo_upload_queue"));
     }
 }
@@ -622,11 +612,13 @@ void CloudSyncEngine::setStatus(SyncStatus status)
     Q_EMIT statusStream(status);
 }
 
-void CloudSyncEngine::addError(const QString& message, const QString& detail,
+void CloudSyncEngine::addError(const QString& message, const Error& cause,
     const std::optional<QString>& tableName, const std::optional<QString>& recordId)
 {
-    qCWarning(lcSync).noquote() << "[SyncEngine]" << message << (recordId ? *recordId : QString()) << detail;
-    m_errors.append(SyncError{message, detail, tableName, recordId, m_options.clock()});
+    SyncError listed = SyncError::of(message, cause, tableName, recordId, m_options.clock());
+    qCWarning(lcSync).noquote() << "[SyncEngine]" << message << (recordId ? *recordId : QString())
+                                << listed.detail;
+    m_errors.append(std::move(listed));
     while (m_errors.size() > kMaxErrors)
         m_errors.removeFirst();
     Q_EMIT errorsChanged();

@@ -77,19 +77,18 @@ private:
     QCoro::Task<> runAfterReconnect();
     QCoro::Task<bool> isOnline();
     QCoro::Task<bool> runOnce();
-    QCoro::Task<std::optional<QString>> pushEntry(
-        SyncQueueEntry entry, CloudScope scope, AppSettings settings);
+    QCoro::Task<std::optional<Error>> pushEntry(SyncQueueEntry entry, CloudScope scope, AppSettings settings);
     // Sends the columns of the record's cloud row that changed here since its sync base, leaving the
     // ones another device changed meanwhile; the whole row without a base or a cloud row. Another
     // device's columns then come into the local record, and a column both changed keeps the cloud's
     // value with a notice.
-    QCoro::Task<std::optional<QString>> pushChanges(SyncQueueEntry entry, CloudScope scope, QJsonObject row);
+    QCoro::Task<std::optional<Error>> pushChanges(SyncQueueEntry entry, CloudScope scope, QJsonObject row);
     std::optional<QString> resolveProjectId(const SyncQueueEntry& entry);
-    // The refusal text for an entry of another owner's audit while the cloud row has no open session
+    // The refusal for an entry of another owner's audit while the cloud row has no open session
     // that lets the team edit; none for the entries to push. Remembered per audit for the run; throws
     // when the cloud row cannot be read.
-    QCoro::Task<std::optional<QString>> sessionRefusal(SyncQueueEntry entry, CloudScope scope,
-        AppSettings settings, QHash<QString, std::optional<QString>>& sessions);
+    QCoro::Task<std::optional<Error>> sessionRefusal(SyncQueueEntry entry, CloudScope scope,
+        AppSettings settings, QHash<QString, std::optional<Error>>& sessions);
     // A limited user's entry whose audit is known and is neither allowed nor the user's own.
     bool isOutsideAllowed(
         const SyncQueueEntry& entry, const QSet<QString>& allowed, const AppSettings& settings);
@@ -98,7 +97,7 @@ private:
     QCoro::Task<> syncPhotos();
     void startPeriodicTimer();
     void setStatus(SyncStatus status);
-    void addError(const QString& message, const QString& detail, const std::optional<QString>& tableName = {},
+    void addError(const QString& message, const Error& cause, const std::optional<QString>& tableName = {},
         const std::optional<QString>& recordId = {});
     // Saves lastSyncAt on the settings as they are now: a login or a validation may have saved since the
     // run began.

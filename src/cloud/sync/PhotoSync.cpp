@@ -7,7 +7,6 @@
 
 #include <stdexcept>
 
-#include "cloud/backend/BackendError.h"
 #include "cloud/backend/StorageClient.h"
 #include "cloud/backend/SupabaseClient.h"
 #include "cloud/backend/TableQuery.h"
@@ -19,6 +18,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/tasks/NextEmission.h"
 #include "model/PhotoReferences.h"
+#include "model/Result.h"
 
 Q_LOGGING_CATEGORY(lcPhotoSync, "vorda.photosync")
 
@@ -52,7 +52,7 @@ std::optional<LinkTarget> linkTarget(const QString& assetType)
 
 // The object was there already: the path is deterministic, so it is this file from an earlier pass
 // whose answer was lost.
-bool alreadyExists(const BackendError& error)
+bool alreadyExists(const Error& error)
 {
     return error.code == QLatin1String("KeyAlreadyExists") || error.code == QLatin1String("409")
         || error.message.contains(QLatin1String("already exists"), Qt::CaseInsensitive);
@@ -229,7 +229,7 @@ QCoro::Task<PhotoSync::Upload> PhotoSync::upload(PhotoUploadEntry entry, QString
         = client->storage().upload(kBucket, path, data, contentTypeOf(entry.localPath, data));
     const BackendResult<QString> sent = co_await sending;
     if (!sent.ok() && !alreadyExists(sent.error()))
-        co_return sent.error().kind == BackendError::Kind::Network ? Upload::unreachable : Upload::failed;
+        co_return sent.error().kind == Error::Kind::Network ? Upload::unreachable : Upload::failed;
     const QJsonObject row{{QStringLiteral("id"), photoRowId(path)}, {QStringLiteral("storage_path"), path},
         {QStringLiteral("project_id"), entry.projectId}, {QStringLiteral("area_id"), entry.areaId},
         {QStringLiteral("asset_id"), entry.assetId}, {QStringLiteral("asset_type"), entry.assetType},

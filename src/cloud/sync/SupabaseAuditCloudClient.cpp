@@ -16,21 +16,14 @@ Q_LOGGING_CATEGORY(lcCloudTables, "vorda.cloud.tables")
 
 namespace {
 
-CloudError toCloudError(const BackendError& error)
-{
-    return CloudError{
-        error.httpStatus, error.code, error.message, error.details, error.kind == BackendError::Kind::Rest};
-}
-
 CloudReply notInitialized()
 {
-    return CloudReply::failure(
-        CloudError{0, {}, QString::fromUtf8(kBackendNotInitializedMessage), {}, false});
+    return Error::usage(QString::fromUtf8(kBackendNotInitializedMessage));
 }
 
 CloudReply fromStatus(const BackendStatus& status)
 {
-    return status.ok() ? CloudReply::success() : CloudReply::failure(toCloudError(status.error()));
+    return status.ok() ? CloudReply::success() : CloudReply(status.error());
 }
 
 TableQuery filtered(SupabaseClient& client, const QString& table, const QList<CloudFilter>& filters)
@@ -87,14 +80,13 @@ QCoro::Task<CloudReply> SupabaseAuditCloudClient::select(CloudQuery query)
     QCoro::Task<BackendResult<QJsonArray>> fetching = request.fetch();
     auto rows = co_await fetching;
     if (!rows.ok())
-        co_return CloudReply::failure(toCloudError(rows.error()));
+        co_return rows.error();
     QList<QJsonObject> list;
     for (const QJsonValue& row : rows.value()) {
         // Read as an empty row, a stray value would pass for a row without an owner.
         if (!row.isObject())
-            co_return CloudReply::failure(CloudError{0, {},
-                QStringLiteral("the answer of %1 holds a value that is not a row").arg(query.table), {},
-                false});
+            co_return Error{
+                {}, QStringLiteral("the answer of %1 holds a value that is not a row").arg(query.table), {}};
         list.append(row.toObject());
     }
     // A teammate's row may name any address or folder: only the company's own photos come through.
@@ -106,7 +98,7 @@ QCoro::Task<CloudReply> SupabaseAuditCloudClient::select(CloudQuery query)
                 << "[PhotoStorage] Dropped photo references outside the company's storage from" << query.table
                 << row.value(QLatin1String("id")).toString().left(64) << dropped.join(QLatin1String(", "));
     }
-    co_return CloudReply::success(std::move(list));
+    co_return list;
 }
 
 QCoro::Task<CloudReply> SupabaseAuditCloudClient::upsert(QString table, QJsonObject row, QString onConflict)

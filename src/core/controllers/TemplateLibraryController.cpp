@@ -27,7 +27,7 @@ TemplateActionResult refused()
     return {Outcome::refused, std::nullopt};
 }
 
-TemplateActionResult failed(CloudError error)
+TemplateActionResult failed(Error error)
 {
     return {Outcome::failed, std::move(error)};
 }
@@ -35,12 +35,12 @@ TemplateActionResult failed(CloudError error)
 // A failure of this device (database, unreadable data, no company): not the table service's.
 TemplateActionResult failedHere(const QString& message)
 {
-    return failed(CloudError{0, {}, message, {}, false});
+    return failed(Error{{}, message, {}});
 }
 
 TemplateActionResult fromReply(const CloudReply& reply)
 {
-    return reply.ok() ? TemplateActionResult{} : failed(*reply.error);
+    return reply.ok() ? TemplateActionResult{} : failed(reply.error());
 }
 
 QCoro::Task<> leave(std::shared_ptr<TemplateLibraryChannel> channel)
@@ -55,7 +55,7 @@ const QString kNoCompany = QStringLiteral("No company is signed in on this devic
 
 bool TemplateActionResult::isSessionExpired() const
 {
-    return error && error->tableError && error->code == QLatin1String("42501");
+    return error && error->kind == Error::Kind::Rest && error->code == QLatin1String("42501");
 }
 
 const ProviderFamily<std::shared_ptr<TemplateLibraryController>, TemplateLibraryArgs>

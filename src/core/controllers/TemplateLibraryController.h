@@ -31,7 +31,7 @@ struct TemplateActionResult
     enum class Outcome { done, refused, failed };
 
     Outcome outcome = Outcome::done;
-    std::optional<CloudError> error;
+    std::optional<Error> error;
 
     bool acted() const { return outcome == Outcome::done; }
     // The table service's row-level-security refusal that outlasted the session retry.

@@ -49,7 +49,7 @@ CloudQuery accessOf(const QString& companyUserId)
 
 QString failureText(const CloudReply& reply)
 {
-    return reply.error ? reply.error->message : QString();
+    return reply.ok() ? QString() : reply.error().message;
 }
 
 } // namespace
@@ -69,13 +69,13 @@ QCoro::Task<std::optional<CompanyDirectory::Member>> CompanyDirectory::findCompa
     if (!companies.ok()) {
         throw CompanyLookupError(failureText(companies).toStdString());
     }
-    if (companies.rows.isEmpty()) {
+    if (companies->isEmpty()) {
         co_return std::nullopt;
     }
     Member member;
     // A row this version cannot read (over the cloud rows' limits, say) fails the lookup as a lookup.
     try {
-        member.company = Company::fromJson(companies.rows.first());
+        member.company = Company::fromJson(companies->first());
     } catch (const std::exception& e) {
         throw CompanyLookupError(e.what());
     }
@@ -84,11 +84,11 @@ QCoro::Task<std::optional<CompanyDirectory::Member>> CompanyDirectory::findCompa
     if (!users.ok()) {
         throw CompanyLookupError(failureText(users).toStdString());
     }
-    if (users.rows.isEmpty()) {
+    if (users->isEmpty()) {
         co_return std::nullopt;
     }
     try {
-        member.user = CompanyUser::fromJson(users.rows.first());
+        member.user = CompanyUser::fromJson(users->first());
     } catch (const std::exception& e) {
         throw CompanyLookupError(e.what());
     }
@@ -104,12 +104,12 @@ QCoro::Task<std::optional<CompanyDirectory::Access>> CompanyDirectory::fetchComp
     auto userTask
         = m_cloud->select(byId(QStringLiteral("company_users"), QStringLiteral("*"), companyUserId));
     const CloudReply users = co_await userTask;
-    if (!users.ok() || users.rows.isEmpty()) {
+    if (!users.ok() || users->isEmpty()) {
         co_return std::nullopt;
     }
     CompanyUser user;
     try {
-        user = CompanyUser::fromJson(users.rows.first());
+        user = CompanyUser::fromJson(users->first());
     } catch (const RowError& error) {
         qCWarning(lcCompanyDirectory).noquote() << "[Auth] Unreadable company user row:" << error.what();
         co_return std::nullopt;
@@ -141,7 +141,7 @@ QCoro::Task<std::optional<QSet<QString>>> CompanyDirectory::readAccessibleProjec
         co_return std::nullopt;
     }
     QSet<QString> ids;
-    for (const QJsonObject& row : reply.rows) {
+    for (const QJsonObject& row : *reply) {
         const QString id = row.value(QLatin1String("project_id")).toString();
         if (!id.isEmpty()) {
             ids.insert(id);
@@ -161,8 +161,8 @@ QCoro::Task<bool> CompanyDirectory::fetchCompanyActive(QString companyId)
     if (!reply.ok()) {
         throw CompanyLookupError(failureText(reply).toStdString());
     }
-    if (reply.rows.isEmpty()) {
+    if (reply->isEmpty()) {
         co_return false;
     }
-    co_return reply.rows.first().value(QLatin1String("is_active")).toBool(false);
+    co_return reply->first().value(QLatin1String("is_active")).toBool(false);
 }

@@ -186,10 +186,10 @@ QCoro::Task<std::optional<CompanyBillingInfo>> ProjectRepository::fetchCompanyBi
     query.limit = 1;
     QCoro::Task<CloudReply> replyTask = m_cloud->select(query);
     const CloudReply reply = co_await replyTask;
-    if (!reply.ok() || reply.rows.isEmpty())
+    if (!reply.ok() || reply->isEmpty())
         co_return std::nullopt;
     try {
-        co_return CompanyBillingInfo::fromJson(reply.rows.first());
+        co_return CompanyBillingInfo::fromJson(reply->first());
     } catch (const RowError& error) {
         qCWarning(lcRepositories).noquote() << "Unreadable billing row:" << error.what();
         co_return std::nullopt;
@@ -211,7 +211,7 @@ QCoro::Task<QList<CloudAudit>> ProjectRepository::fetchTeamAudits(
     if (!reply.ok())
         co_return QList<CloudAudit>();
     QList<CloudAudit> audits;
-    for (const QJsonObject& row : reply.rows) {
+    for (const QJsonObject& row : *reply) {
         // One unreadable row leaves the others of the list.
         try {
             CloudAudit audit = CloudAudit::fromJson(row);
@@ -227,16 +227,15 @@ QCoro::Task<QList<CloudAudit>> ProjectRepository::fetchTeamAudits(
 QCoro::Task<std::optional<Error>> ProjectRepository::pullAuditFromCloud(CloudScope scope, QString projectId)
 {
     if (!m_cloud)
-        co_return Error{
-            QStringLiteral("0"), QStringLiteral("Supabase not initialized. Call init() first."), {}};
+        co_return Error::usage(QStringLiteral("Supabase not initialized. Call init() first."));
     CloudQuery projectQuery
         = equalQuery(scope.tableName(CloudTable::projects), QStringLiteral("id"), projectId);
     projectQuery.limit = 1;
     QCoro::Task<CloudReply> projectReplyTask = m_cloud->select(projectQuery);
     const CloudReply projectReply = co_await projectReplyTask;
     if (!projectReply.ok())
-        co_return toError(*projectReply.error);
-    if (projectReply.rows.isEmpty())
+        co_return projectReply.error();
+    if (projectReply->isEmpty())
         co_return std::nullopt;
 
     CloudQuery areaQuery
@@ -246,7 +245,7 @@ QCoro::Task<std::optional<Error>> ProjectRepository::pullAuditFromCloud(CloudSco
     QCoro::Task<CloudReply> areaReplyTask = m_cloud->select(areaQuery);
     const CloudReply areaReply = co_await areaReplyTask;
     if (!areaReply.ok())
-        co_return toError(*areaReply.error);
+        co_return areaReply.error();
 
     // Read everything first, so a failed read leaves the local audit as it was.
     struct AreaRows
@@ -256,7 +255,7 @@ QCoro::Task<std::optional<Error>> ProjectRepository::pullAuditFromCloud(CloudSco
         QList<QJsonObject> poles;
     };
     QList<AreaRows> areas;
-    for (const QJsonObject& row : areaReply.rows) {
+    for (const QJsonObject& row : *areaReply) {
         // An unreadable area is left out; the audit and its other areas still open.
         const std::optional<Area> area = readableRow<Area>(row);
         if (!area)
@@ -271,8 +270,8 @@ QCoro::Task<std::optional<Error>> ProjectRepository::pullAuditFromCloud(CloudSco
             QCoro::Task<CloudReply> replyTask = m_cloud->select(query);
             const CloudReply reply = co_await replyTask;
             if (!reply.ok())
-                co_return toError(*reply.error);
-            (table == CloudTable::fixtures ? rows.fixtures : rows.poles) = reply.rows;
+                co_return reply.error();
+            (table == CloudTable::fixtures ? rows.fixtures : rows.poles) = *reply;
         }
         areas << rows;
     }
@@ -280,7 +279,7 @@ QCoro::Task<std::optional<Error>> ProjectRepository::pullAuditFromCloud(CloudSco
     DatabaseService& service = m_queue.databaseService();
     Database& db = service.database();
     Transaction transaction(db);
-    const Project project = Project::fromJson(projectReply.rows.first());
+    const Project project = Project::fromJson(projectReply->first());
     if (!hasPendingSyncEntry(db, SyncTable::projects, project.id))
         updateProjectRow(project);
     for (const AreaRows& rows : areas) {

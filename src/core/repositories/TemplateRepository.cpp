@@ -18,8 +18,7 @@ const QString kFixtureTemplates = QStringLiteral("fixture_templates");
 
 CloudReply notInitialized()
 {
-    return CloudReply::failure(
-        {0, {}, QStringLiteral("Supabase not initialized. Call init() first."), {}, false});
+    return Error::usage(QStringLiteral("Supabase not initialized. Call init() first."));
 }
 
 // Built outside the coroutines: GCC 12 can end the life of a braced list's array too early there.
@@ -118,8 +117,8 @@ QCoro::Task<std::optional<QList<QJsonObject>>> TemplateRepository::readCloudTemp
     const CloudReply reply = co_await task;
     if (!reply.ok())
         co_return std::nullopt;
-    m_lastRead->insert(query.table, reply.rows);
-    co_return reply.rows;
+    m_lastRead->insert(query.table, *reply);
+    co_return *reply;
 }
 
 QList<QJsonObject> TemplateRepository::lastCompanyTemplates(const QString& table) const
@@ -167,8 +166,8 @@ QCoro::Task<CloudReply> TemplateRepository::upload(CloudScope scope, QString tab
     QCoro::Task<CloudReply> firstTry = cloud->runWithRlsRetry(request);
     CloudReply reply = co_await firstTry;
     // Some company tables lack the uploader column; the template is still worth keeping without it.
-    if (!reply.ok() && reply.error->tableError && createdById
-        && reply.error->message.contains(QLatin1String("created_by_id"))) {
+    if (!reply.ok() && reply.error().kind == Error::Kind::Rest && createdById
+        && reply.error().message.contains(QLatin1String("created_by_id"))) {
         row.remove(QStringLiteral("created_by_id"));
         QCoro::Task<CloudReply> withoutUploader = cloud->upsert(fullName, row, QStringLiteral("id"));
         reply = co_await withoutUploader;

@@ -7,19 +7,13 @@
 #include "model/PoleFlood.h"
 #include "model/Project.h"
 
-bool isRowLevelSecurityError(const CloudError& error)
-{
-    return error.code == QLatin1String("42501")
-        || error.message.contains(QLatin1String("row-level security"));
-}
-
 QCoro::Task<CloudReply> AuditCloudClient::runWithRlsRetry(Request request)
 {
     // Calls are made before each co_await, never inside it: GCC 12 can destroy the temporaries of an
     // awaited expression twice.
     QCoro::Task<CloudReply> firstRun = request();
     CloudReply first = co_await firstRun;
-    if (first.ok() || !first.error->tableError || !isRowLevelSecurityError(*first.error))
+    if (first.ok() || first.error().kind != Error::Kind::Rest || !isRowLevelSecurityError(first.error()))
         co_return first;
     QCoro::Task<bool> session = ensureSession();
     if (!co_await session)
@@ -42,11 +36,11 @@ template <class Record>
 Result<QList<Record>> readRows(const CloudReply& reply, Record (*fromJson)(const QJsonObject&))
 {
     if (!reply.ok())
-        return toError(*reply.error);
+        return reply.error();
     return tryRead([&] {
         QList<Record> records;
-        records.reserve(reply.rows.size());
-        for (const QJsonObject& row : reply.rows)
+        records.reserve(reply->size());
+        for (const QJsonObject& row : *reply)
             records.append(fromJson(row));
         return records;
     });
@@ -92,12 +86,6 @@ QCoro::Task<CloudReply> upsertRow(AuditCloudClient* cloud, QString table, QJsonO
 }
 
 } // namespace
-
-Error toError(const CloudError& error)
-{
-    return Error{
-        error.code.isEmpty() ? QString::number(error.status) : error.code, error.message, error.details};
-}
 
 QCoro::Task<CloudReply> AuditCloudClient::upsertProject(CloudScope scope, Project project, QString deviceId,
     QString creatorName, std::optional<QString> creatorUserId)

@@ -18,30 +18,9 @@ struct Pole;
 struct PoleFlood;
 struct Project;
 
-// A failed cloud call. Table-service refusals carry the service's own code, message and details, so
-// callers can tell a row-level-security refusal ("42501") from anything else.
-struct CloudError
-{
-    int status = 0; // HTTP status; 0 when no answer arrived
-    QString code;
-    QString message;
-    QString details;
-    bool tableError = true; // false for failures before or outside the table service (no client, no network)
-};
-
-// True for the table service's row-level-security refusals: code "42501" or a message that says so.
-bool isRowLevelSecurityError(const CloudError& error);
-
-// The outcome of one cloud call: rows on success, an error otherwise. No rows is an answer, not a failure.
-struct CloudReply
-{
-    std::optional<CloudError> error;
-    QList<QJsonObject> rows;
-
-    bool ok() const { return !error.has_value(); }
-    static CloudReply success(QList<QJsonObject> rows = {}) { return {std::nullopt, std::move(rows)}; }
-    static CloudReply failure(CloudError error) { return {std::move(error), {}}; }
-};
+// The outcome of one cloud call: rows on success, the Error otherwise (a refusal of the table service is
+// kind Rest and carries the service's own code, message and details). No rows is an answer, not a failure.
+using CloudReply = Result<QList<QJsonObject>>;
 
 struct CloudFilter
 {
@@ -106,6 +85,3 @@ public:
     QCoro::Task<Result<QList<Pole>>> fetchPolesOfArea(CloudScope scope, QString areaId);
     QCoro::Task<Result<QList<Fixture>>> fetchFixturesOfArea(CloudScope scope, QString areaId);
 };
-
-// The Error value of a failed cloud call.
-Error toError(const CloudError& error);

@@ -122,10 +122,10 @@ QCoro::Task<CloudReply> pushProject(AuditCloudClient& cloud, CloudScope scope, P
     if (!read.ok())
         co_return read;
     const std::optional<QJsonObject> cloudRow
-        = read.rows.isEmpty() ? std::nullopt : std::optional<QJsonObject>(read.rows.first());
+        = read->isEmpty() ? std::nullopt : std::optional<QJsonObject>(read->first());
     const Result<PushOwner> owner = ownerForPush(project, cloudRow);
     if (!owner.ok())
-        co_return CloudReply::failure(CloudError{0, owner.error().code, owner.error().message, {}, false});
+        co_return owner.error();
     if (cloudRow && !byOwner)
         keepCloudSession(*cloudRow, project);
     QCoro::Task<CloudReply> upsertTask

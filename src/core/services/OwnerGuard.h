@@ -6,10 +6,9 @@
 
 #include <optional>
 
+#include "core/services/AuditCloudClient.h"
 #include "model/Result.h"
 
-class AuditCloudClient;
-struct CloudReply;
 struct CloudScope;
 struct Project;
 

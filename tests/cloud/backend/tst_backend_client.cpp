@@ -336,7 +336,7 @@ private Q_SLOTS:
         const int before = m_standIn->requestCount(QStringLiteral("/rest/"));
         auto unfiltered = QCoro::waitFor(table.remove());
         QVERIFY(!unfiltered.ok());
-        QCOMPARE(unfiltered.error().kind, BackendError::Kind::Usage);
+        QCOMPARE(unfiltered.error().kind, Error::Kind::Usage);
         QVERIFY(!QCoro::waitFor(table.update({{"name", "x"}})).ok());
         QCOMPARE(m_standIn->requestCount(QStringLiteral("/rest/")), before);
         QCOMPARE(m_standIn->rows(QStringLiteral("acme_projects")).size(), 1);
@@ -372,7 +372,7 @@ private Q_SLOTS:
         const int before = m_standIn->requests().size();
         auto read = QCoro::waitFor(m_client->table(table).eq(column, QStringLiteral("1")).fetch());
         QVERIFY(!read.ok());
-        QCOMPARE(read.error().kind, BackendError::Kind::Usage);
+        QCOMPARE(read.error().kind, Error::Kind::Usage);
         auto write = QCoro::waitFor(m_client->table(table).upsert(QJsonObject{{column, 1}}));
         QVERIFY(!write.ok());
         QCOMPARE(m_standIn->requests().size(), before);
@@ -439,7 +439,7 @@ private Q_SLOTS:
             result = QCoro::waitFor(query.upsert(QJsonObject{{"id", "p1"}}));
         }
         QVERIFY(!result.ok());
-        QCOMPARE(result.error().kind, BackendError::Kind::Rest);
+        QCOMPARE(result.error().kind, Error::Kind::Rest);
         QCOMPARE(result.error().httpStatus, status);
         QCOMPARE(result.error().code, code);
         QVERIFY(!result.error().message.isEmpty());
@@ -493,10 +493,10 @@ private Q_SLOTS:
         m_standIn.reset(); // nothing listens there any more
         auto client = SupabaseClient::create(
             BackendConfig{QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("k")})
-                          .takeValue();
+                          .value();
         auto rows = QCoro::waitFor(client->table(QStringLiteral("acme_projects")).fetch());
         QVERIFY(!rows.ok());
-        QCOMPARE(rows.error().kind, BackendError::Kind::Network);
+        QCOMPARE(rows.error().kind, Error::Kind::Network);
         QCOMPARE(rows.error().httpStatus, 0);
     }
 
@@ -510,7 +510,7 @@ private Q_SLOTS:
 
         auto wrongKey
             = SupabaseClient::create(BackendConfig{m_standIn->url().toString(), QStringLiteral("wrong")})
-                  .takeValue();
+                  .value();
         auto refused = QCoro::waitFor(wrongKey->table(QStringLiteral("companies")).fetch());
         QCOMPARE(refused.error().httpStatus, 401);
         QCOMPARE(refused.error().message, QStringLiteral("Invalid API key"));
@@ -560,7 +560,7 @@ private Q_SLOTS:
                 QStringLiteral("public-key")},
             fastBackendOptions());
         QVERIFY(created);
-        auto client = created.takeValue();
+        auto client = std::move(created).value();
 
         bool ok = true;
         if (verb == "GET") {
@@ -610,11 +610,11 @@ private Q_SLOTS:
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
         auto created = SupabaseClient::create(BackendConfig{base, QStringLiteral("public-key")}, options);
         QVERIFY(created);
-        auto client = created.takeValue();
+        auto client = std::move(created).value();
         auto fetched = QCoro::waitFor(client->storage().download(
             QUrl(base + QStringLiteral("/storage/v1/object/public/audit-photos/a.jpg"))));
         QVERIFY2(!fetched.ok(), fetched.ok() ? fetched.value().constData() : "");
-        QCOMPARE(fetched.error().kind, BackendError::Kind::Network);
+        QCOMPARE(fetched.error().kind, Error::Kind::Network);
     }
 
     void headersCarryKeyAndBearer()
@@ -847,12 +847,12 @@ private Q_SLOTS:
         auto created = SupabaseClient::create(
             BackendConfig{server.baseUrl(), QStringLiteral("public-key")}, fastBackendOptions());
         QVERIFY(created);
-        auto client = created.takeValue();
+        auto client = std::move(created).value();
         auto uploaded = QCoro::waitFor(
             client->storage().upload(QStringLiteral("audit-photos"), QStringLiteral("acme/p/a.jpg"), "jpeg"));
         QCOMPARE(server.requests().size(), 1);
         QVERIFY(!uploaded.ok());
-        QCOMPARE(uploaded.error().kind, BackendError::Kind::Storage);
+        QCOMPARE(uploaded.error().kind, Error::Kind::Storage);
     }
 
     void storageUploadSignAndPublicAddresses()
@@ -868,10 +868,10 @@ private Q_SLOTS:
         auto again
             = QCoro::waitFor(m_client->storage().upload(QStringLiteral("audit-photos"), path, "OTHER"));
         QVERIFY(!again.ok());
-        QCOMPARE(again.error().kind, BackendError::Kind::Storage);
+        QCOMPARE(again.error().kind, Error::Kind::Storage);
         QCOMPARE(again.error().httpStatus, 400);
         QCOMPARE(again.error().code, QStringLiteral("KeyAlreadyExists"));
-        QCOMPARE(again.error().details, QStringLiteral("409"));
+        QCOMPARE(again.error().detail, QStringLiteral("409"));
         QCOMPARE(m_standIn->object(QStringLiteral("audit-photos/") + path), QByteArray("JPEGDATA"));
 
         auto signedUrl
@@ -912,7 +912,7 @@ private Q_SLOTS:
         // Another company's folder is closed to this user.
         auto foreign = QCoro::waitFor(m_client->storage().upload(
             QStringLiteral("audit-photos"), QStringLiteral("other/p/a/x.jpg"), "x"));
-        QCOMPARE(foreign.error().details, QStringLiteral("403"));
+        QCOMPARE(foreign.error().detail, QStringLiteral("403"));
     }
 };
 

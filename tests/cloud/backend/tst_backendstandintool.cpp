@@ -142,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(url.isValid());
         auto client
             = SupabaseClient::create(BackendConfig{url.toString(), QStringLiteral("local-stand-in-anon-key")})
-                  .takeValue();
+                  .value();
         QVERIFY(QCoro::waitFor(
             client->auth().signInWithPassword(QStringLiteral("gil@gamma.test"), QStringLiteral("pw")))
                     .ok());

@@ -328,7 +328,7 @@ private Q_SLOTS:
                 QStringLiteral("http://127.0.0.1:%1").arg(standInOptions.port), standInOptions.anonKey},
             fastBackendOptions());
         QVERIFY(down);
-        auto client = down.takeValue();
+        auto client = std::move(down).value();
         RealtimeChannel* channel = client->realtime().channel(QStringLiteral("acme_presence"));
         channel->subscribe();
         QTest::qWait(400); // several refused attempts
@@ -356,7 +356,7 @@ private Q_SLOTS:
                 QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), QStringLiteral("key")},
             options);
         QVERIFY(created);
-        auto client = created.takeValue();
+        auto client = std::move(created).value();
         client->realtime().channel(QStringLiteral("acme_presence"))->subscribe();
         QTRY_COMPARE(taken.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(taken.size() >= 2, 3000);

@@ -125,8 +125,8 @@ private Q_SLOTS:
                      cloud.upsert(QStringLiteral("acme_poles"), {{"id", "x"}}, QStringLiteral("id"))),
                  QCoro::waitFor(cloud.remove(QStringLiteral("acme_poles"), {{"id", "x"}}))}) {
             QVERIFY(!reply.ok());
-            QCOMPARE(reply.error->message, QStringLiteral("Supabase not initialized. Call init() first."));
-            QVERIFY(!reply.error->tableError);
+            QCOMPARE(reply.error().message, QStringLiteral("Supabase not initialized. Call init() first."));
+            QVERIFY(reply.error().kind != Error::Kind::Rest);
         }
         QVERIFY(!QCoro::waitFor(cloud.ensureSession()));
 
@@ -155,18 +155,18 @@ private Q_SLOTS:
         CloudReply reply = QCoro::waitFor(m_cloud->select(query));
         QVERIFY(reply.ok());
         QStringList ids;
-        for (const QJsonObject& row : reply.rows)
+        for (const QJsonObject& row : *reply)
             ids.append(row.value("id").toString());
         QCOMPARE(ids, (QStringList{"new", "old", "undated"}));
 
         query.limit = 1;
-        QCOMPARE(QCoro::waitFor(m_cloud->select(query)).rows.size(), 1);
+        QCOMPARE(QCoro::waitFor(m_cloud->select(query))->size(), 1);
 
         query.table = m_scope.tableName(QStringLiteral("nothing"));
         reply = QCoro::waitFor(m_cloud->select(query));
         QVERIFY(!reply.ok());
-        QVERIFY(reply.error->tableError);
-        QCOMPARE(reply.error->status, 404);
+        QCOMPARE(reply.error().kind, Error::Kind::Rest);
+        QCOMPARE(reply.error().httpStatus, 404);
     }
 
     void rowLevelSecurityRefusalIsRetriedOnce_data()
@@ -195,7 +195,7 @@ private Q_SLOTS:
         const CloudReply reply = upsertPole(QStringLiteral("p1"));
         QCOMPARE(reply.ok(), ok);
         if (!ok)
-            QCOMPARE(reply.error->code, QStringLiteral("42501"));
+            QCOMPARE(reply.error().code, QStringLiteral("42501"));
         QCOMPARE(postsTo(table), posts);
         QCOMPARE(m_silentRefreshes, silentRefreshes);
         QCOMPARE(m_standIn->row(table, QStringLiteral("p1")).has_value(), ok);
@@ -295,7 +295,7 @@ private Q_SLOTS:
                 QStringLiteral("23505"), QStringLiteral("duplicate key value violates unique constraint")));
         const CloudReply reply = upsertPole(QStringLiteral("p1"));
         QVERIFY(!reply.ok());
-        QCOMPARE(reply.error->code, QStringLiteral("23505"));
+        QCOMPARE(reply.error().code, QStringLiteral("23505"));
         QCOMPARE(m_standIn->requestCount(QStringLiteral("/rest/")), 1);
     }
 
@@ -310,14 +310,14 @@ private Q_SLOTS:
         // A table with the column keeps the uploader.
         CloudReply reply = QCoro::waitFor(templates.uploadPoleTemplate(m_scope, m_user.companyUserId,
             QStringLiteral("Ann"), QStringLiteral("Ann_dev"), "t1", "Pole A", "{}"));
-        QVERIFY2(reply.ok(), reply.ok() ? "" : qPrintable(reply.error->message));
+        QVERIFY2(reply.ok(), reply.ok() ? "" : qPrintable(reply.error().message));
         QCOMPARE(m_standIn->row(table, "t1")->value("created_by_id").toString(), m_user.companyUserId);
 
         // A deployment without it refuses the column by name; the row goes up once more without it.
         m_standIn->tables().dropColumn(table, QStringLiteral("created_by_id"));
         reply = QCoro::waitFor(templates.uploadPoleTemplate(m_scope, m_user.companyUserId,
             QStringLiteral("Ann"), QStringLiteral("Ann_dev"), "t2", "Pole B", "{}"));
-        QVERIFY2(reply.ok(), reply.ok() ? "" : qPrintable(reply.error->message));
+        QVERIFY2(reply.ok(), reply.ok() ? "" : qPrintable(reply.error().message));
         const auto stored = m_standIn->row(table, "t2");
         QVERIFY(stored);
         QCOMPARE(stored->value("created_by_name").toString(), QStringLiteral("Ann"));

@@ -62,7 +62,7 @@ private Q_SLOTS:
 
     void unreadableAccessGivesFullAccess()
     {
-        m_rig->fx.cloud->failures.push_back(CloudError{503, {}, "down", {}, true});
+        m_rig->fx.cloud->failures.push_back(Error{{}, "down", {}, Error::Kind::Rest, 503});
         QCOMPARE(login("ACME", "ann@acme.test", "pw").kind, AccountConnection::LoginOutcome::Kind::connected);
         const AppSettings s = m_rig->fx.settings.load();
         QCOMPARE(s.accessType, AccessType::full);

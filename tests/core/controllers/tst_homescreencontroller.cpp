@@ -290,7 +290,7 @@ private Q_SLOTS:
         ProviderContainer& providers = loadedProviders(fixture);
         HomeScreenController state(providers, prompts);
         QCoro::waitFor(providers.notifier(projectsProvider).reload());
-        fixture.cloud->failures.push_back(CloudError{500, "XX000", "boom", {}, true});
+        fixture.cloud->failures.push_back(Error{"XX000", "boom", {}, Error::Kind::Rest, 500});
         QCoro::waitFor(state.startCollaboration(depot));
         QVERIFY(prompts.asked.isEmpty());
         QCOMPARE(prompts.messages.size(), 1);

@@ -641,7 +641,7 @@ private Q_SLOTS:
         }
         if (cloudRefuses)
             m_fx->cloud->failures.push_back(
-                CloudError{500, QStringLiteral("XX000"), QStringLiteral("boom"), {}});
+                Error{QStringLiteral("XX000"), QStringLiteral("boom"), {}, Error::Kind::Rest, 500});
         auto c = loaded(false);
         QCOMPARE(QCoro::waitFor(c->startLiveSession()), started);
         const Project stored = *m_fx->database.projectById(QStringLiteral("audit-1"));

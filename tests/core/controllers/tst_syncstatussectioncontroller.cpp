@@ -171,11 +171,11 @@ private Q_SLOTS:
     void errorsFollowTheEngineAndClear()
     {
         m_engine->current = SyncStatus::error;
-        m_engine->failures
-            = {SyncError{"Failed to sync upsert", "boom", QString("poles"), QString("p-1"), {}}};
+        m_engine->failures = {SyncError::of(
+            "Failed to sync upsert", Error{{}, "boom", {}}, QString("poles"), QString("p-1"), {})};
         auto state = makeState();
         QVERIFY(state->showsErrorCard());
-        m_engine->failures.append(SyncError{"Sync failed", "no schema", {}, {}, {}});
+        m_engine->failures.append(SyncError::of("Sync failed", Error{{}, "no schema", {}}, {}, {}, {}));
         Q_EMIT m_engine->errorsChanged();
         QTRY_COMPARE(state->errors().size(), 2);
         state->clearErrors();

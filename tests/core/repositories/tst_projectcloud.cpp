@@ -13,9 +13,9 @@ namespace {
 
 const CloudScope kScope{QStringLiteral("c-1"), QStringLiteral("acme")};
 
-CloudError tableError(const QString& code)
+Error tableError(const QString& code)
 {
-    return CloudError{403, code, QStringLiteral("refused"), {}, true};
+    return Error{code, QStringLiteral("refused"), {}, Error::Kind::Rest, 403};
 }
 
 QJsonObject auditRow(const QString& id, const QString& deviceId, const QJsonValue& creatorUserId, int minute)

@@ -12,9 +12,9 @@ namespace {
 
 const CloudScope kScope{QStringLiteral("c-1"), QStringLiteral("acme")};
 
-CloudError refusal(const QString& message)
+Error refusal(const QString& message)
 {
-    return CloudError{400, QStringLiteral("PGRST204"), message, {}, true};
+    return Error{QStringLiteral("PGRST204"), message, {}, Error::Kind::Rest, 400};
 }
 
 } // namespace
@@ -102,24 +102,24 @@ private Q_SLOTS:
 
     void upload_data()
     {
-        QTest::addColumn<QList<CloudError>>("failures");
+        QTest::addColumn<QList<Error>>("failures");
         QTest::addColumn<bool>("withUserId");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<bool>("storedUserId");
         QTest::addColumn<int>("calls");
-        QTest::newRow("stored") << QList<CloudError>{} << true << true << true << 1;
+        QTest::newRow("stored") << QList<Error>{} << true << true << true << 1;
         QTest::newRow("column refused, stored without it")
-            << QList<CloudError>{refusal(QStringLiteral("Could not find the 'created_by_id' column"))} << true
+            << QList<Error>{refusal(QStringLiteral("Could not find the 'created_by_id' column"))} << true
             << true << false << 2;
         QTest::newRow("other refusal")
-            << QList<CloudError>{refusal(QStringLiteral("value too long"))} << true << false << false << 1;
+            << QList<Error>{refusal(QStringLiteral("value too long"))} << true << false << false << 1;
         QTest::newRow("no user id, no second try")
-            << QList<CloudError>{refusal(QStringLiteral("created_by_id"))} << false << false << false << 1;
+            << QList<Error>{refusal(QStringLiteral("created_by_id"))} << false << false << false << 1;
     }
 
     void upload()
     {
-        QFETCH(QList<CloudError>, failures);
+        QFETCH(QList<Error>, failures);
         QFETCH(bool, withUserId);
         QFETCH(bool, ok);
         QFETCH(bool, storedUserId);
@@ -149,7 +149,7 @@ private Q_SLOTS:
         cloud.tables[QStringLiteral("acme_pole_templates")] = {
             {{QStringLiteral("id"), QStringLiteral("t1")}}, {{QStringLiteral("id"), QStringLiteral("t2")}}};
         cloud.failures.push_back(
-            CloudError{403, QStringLiteral("42501"), QStringLiteral("denied"), {}, true});
+            Error{QStringLiteral("42501"), QStringLiteral("denied"), {}, Error::Kind::Rest, 403});
         QVERIFY(QCoro::waitFor(templates->deleteCloudPoleTemplate(kScope, QStringLiteral("t1"))).ok());
         QCOMPARE(cloud.ensureSessionCalls, 1);
         QCOMPARE(cloud.tables.value(QStringLiteral("acme_pole_templates")).size(), 1);

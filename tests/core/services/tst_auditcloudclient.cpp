@@ -5,14 +5,14 @@
 
 namespace {
 
-CloudError tableError(const QString& code, const QString& message)
+Error tableError(const QString& code, const QString& message)
 {
-    return CloudError{403, code, message, {}, true};
+    return Error{code, message, {}, Error::Kind::Rest, 403};
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(CloudError)
+Q_DECLARE_METATYPE(Error)
 
 // The row-level-security retry rule shared by every cloud write of the repositories.
 class TestAuditCloudClient : public QObject
@@ -22,30 +22,29 @@ class TestAuditCloudClient : public QObject
 private Q_SLOTS:
     void retryRule_data()
     {
-        QTest::addColumn<QList<CloudError>>("failures");
+        QTest::addColumn<QList<Error>>("failures");
         QTest::addColumn<bool>("session");
         QTest::addColumn<int>("attempts");
         QTest::addColumn<int>("sessionChecks");
         QTest::addColumn<bool>("ok");
-        const CloudError rlsCode = tableError(QStringLiteral("42501"), QStringLiteral("permission denied"));
-        const CloudError rlsText = tableError(
+        const Error rlsCode = tableError(QStringLiteral("42501"), QStringLiteral("permission denied"));
+        const Error rlsText = tableError(
             QStringLiteral("P0001"), QStringLiteral("new row violates row-level security policy"));
-        const CloudError other = tableError(QStringLiteral("23505"), QStringLiteral("duplicate key"));
-        CloudError offline{0, {}, QStringLiteral("row-level security"), {}, false};
+        const Error other = tableError(QStringLiteral("23505"), QStringLiteral("duplicate key"));
+        Error offline{{}, QStringLiteral("row-level security"), {}, Error::Kind::Network};
 
-        QTest::newRow("success") << QList<CloudError>{} << true << 1 << 0 << true;
-        QTest::newRow("42501 then success") << QList<CloudError>{rlsCode} << true << 2 << 1 << true;
-        QTest::newRow("message names it") << QList<CloudError>{rlsText} << true << 2 << 1 << true;
-        QTest::newRow("second refusal is final")
-            << QList<CloudError>{rlsCode, rlsCode} << true << 2 << 1 << false;
-        QTest::newRow("no session, no retry") << QList<CloudError>{rlsCode} << false << 1 << 1 << false;
-        QTest::newRow("other code not retried") << QList<CloudError>{other} << true << 1 << 0 << false;
-        QTest::newRow("not a table error") << QList<CloudError>{offline} << true << 1 << 0 << false;
+        QTest::newRow("success") << QList<Error>{} << true << 1 << 0 << true;
+        QTest::newRow("42501 then success") << QList<Error>{rlsCode} << true << 2 << 1 << true;
+        QTest::newRow("message names it") << QList<Error>{rlsText} << true << 2 << 1 << true;
+        QTest::newRow("second refusal is final") << QList<Error>{rlsCode, rlsCode} << true << 2 << 1 << false;
+        QTest::newRow("no session, no retry") << QList<Error>{rlsCode} << false << 1 << 1 << false;
+        QTest::newRow("other code not retried") << QList<Error>{other} << true << 1 << 0 << false;
+        QTest::newRow("not a table error") << QList<Error>{offline} << true << 1 << 0 << false;
     }
 
     void retryRule()
     {
-        QFETCH(QList<CloudError>, failures);
+        QFETCH(QList<Error>, failures);
         QFETCH(bool, session);
         QFETCH(int, attempts);
         QFETCH(int, sessionChecks);
@@ -62,7 +61,7 @@ private Q_SLOTS:
         QCOMPARE(cloud.ensureSessionCalls, sessionChecks);
         QCOMPARE(cloud.tables.value(table).size(), ok ? 1 : 0);
         if (!ok)
-            QCOMPARE(reply.error->code, failures.value(attempts - 1).code);
+            QCOMPARE(reply.error().code, failures.value(attempts - 1).code);
     }
 };
 

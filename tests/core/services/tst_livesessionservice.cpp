@@ -81,7 +81,7 @@ private Q_SLOTS:
         putAuditInTheCloud();
         if (cloudRefuses)
             m_fx->cloud->failures.push_back(
-                CloudError{500, QStringLiteral("XX000"), QStringLiteral("boom"), {}});
+                Error{QStringLiteral("XX000"), QStringLiteral("boom"), {}, Error::Kind::Rest, 500});
         const auto sessions = service();
         QSignalSpy changes(sessions.get(), &LiveSessionService::sessionChanged);
 
@@ -160,14 +160,16 @@ private Q_SLOTS:
         QTest::addColumn<std::function<void(AuditFixture&)>>("fault");
         QTest::addColumn<QString>("said");
         QTest::newRow("the audit's read fails") << std::function<void(AuditFixture&)>([](AuditFixture& fx) {
-            fx.cloud->failures.push_back(CloudError{0, {}, QStringLiteral("Connection refused"), {}, false});
+            fx.cloud->failures.push_back(
+                Error{{}, QStringLiteral("Connection refused"), {}, Error::Kind::Network});
         }) << "Connection refused";
         QTest::newRow("a read of an area's rows fails") << std::function<void(AuditFixture&)>(
             [](AuditFixture& fx) {
                 fx.cloud->tables[QStringLiteral("acme_areas")]
                     = {fx.database.areaById(fx.interiorId)->toCloudRow(QStringLiteral("Dana_dev1"))};
                 fx.cloud->failures = {std::nullopt, std::nullopt,
-                    CloudError{503, QStringLiteral("PGRST000"), QStringLiteral("Service unavailable"), {}}};
+                    Error{QStringLiteral("PGRST000"), QStringLiteral("Service unavailable"), {},
+                        Error::Kind::Rest, 503}};
             }) << "Service unavailable";
         QTest::newRow("a local write fails") << std::function<void(AuditFixture&)>([](AuditFixture& fx) {
             fx.database.database().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON projects "

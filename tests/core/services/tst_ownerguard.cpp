@@ -164,7 +164,7 @@ private Q_SLOTS:
             preserving);
         if (sentDevice.isEmpty()) {
             QVERIFY(!reply.ok());
-            QCOMPARE(reply.error->message,
+            QCOMPARE(reply.error().message,
                 QStringLiteral("[OwnerGuard] Missing owner metadata for project p1. Upsert blocked."));
             QCOMPARE(cloud.calls, QStringList{"select " + table});
             return;
@@ -220,7 +220,7 @@ private Q_SLOTS:
         const QString table = scope.tableName(CloudTable::projects);
         FakeAuditCloudClient cloud;
         cloud.tables[table] = {QJsonObject{{"id", "p1"}, {"device_id", "B"}, {"creator_name", "Bo"}}};
-        cloud.failures.push_back(CloudError{503, {}, QStringLiteral("unavailable"), {}, true});
+        cloud.failures.push_back(Error{{}, QStringLiteral("unavailable"), {}, Error::Kind::Rest, 503});
         QCoro::Task<CloudReply> task = OwnerGuard::pushProject(
             cloud, scope, withOwner(QStringLiteral("A"), QStringLiteral("Ann"), QStringLiteral("U")));
         QVERIFY(!QCoro::waitFor(task).ok());

@@ -692,7 +692,7 @@ private Q_SLOTS:
         }
         if (cloudFails)
             m_h->fx->cloud->failures.push_back(
-                CloudError{0, {}, QStringLiteral("Host unreachable"), {}, false});
+                Error{{}, QStringLiteral("Host unreachable"), {}, Error::Kind::Network});
         QWidget* sheet = nullptr;
         answerWith([&sheet](QWidget* content) -> std::optional<QVariant> {
             sheet = content;

@@ -581,7 +581,7 @@ private Q_SLOTS:
         fixture.open();
         fixture.settle();
         if (cloudRefuses) {
-            fixture.cloud->failures.push_back(CloudError{500, "XX000", "boom", {}, true});
+            fixture.cloud->failures.push_back(Error{"XX000", "boom", {}, Error::Kind::Rest, 500});
         }
         tap(visible(fixture.window.get(), "audit_start_collaboration"));
         fixture.settle(40);
@@ -617,7 +617,7 @@ private Q_SLOTS:
         fixture.open();
         fixture.settle();
         if (pullFails) {
-            fixture.cloud->failures.push_back(CloudError{0, {}, "Host unreachable", {}, false});
+            fixture.cloud->failures.push_back(Error{{}, "Host unreachable", {}, Error::Kind::Network});
         }
         tap(visible(fixture.window.get(), "audit_end_collaboration"));
         fixture.settle(40);

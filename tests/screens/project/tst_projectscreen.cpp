@@ -1391,7 +1391,7 @@ private Q_SLOTS:
         }
         if (cloudRefuses)
             m_fx->cloud->failures.push_back(
-                CloudError{500, QStringLiteral("XX000"), QStringLiteral("boom"), {}});
+                Error{QStringLiteral("XX000"), QStringLiteral("boom"), {}, Error::Kind::Rest, 500});
         ProjectScreen* screen = open(QStringLiteral("audit-1"), true);
         QCOMPARE(shown<QLabel>(screen, QStringLiteral("banner_title"))->text(),
             QStringLiteral("Team Editing Enabled"));
@@ -1451,7 +1451,8 @@ private Q_SLOTS:
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
         answerWith([answer](QWidget*) { return answer; });
         if (pullFails)
-            m_fx->cloud->failures.push_back(CloudError{0, {}, QStringLiteral("Host unreachable"), {}, false});
+            m_fx->cloud->failures.push_back(
+                Error{{}, QStringLiteral("Host unreachable"), {}, Error::Kind::Network});
         QCoro::waitFor(screen->endCollaboration());
 
         QCOMPARE(m_answered.size(), 1);

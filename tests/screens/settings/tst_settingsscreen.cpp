@@ -359,7 +359,7 @@ private Q_SLOTS:
             f->rig.fx.cloud->tables["company_users"].append(
                 companyUserRow(owner, "ann.new@acme.test", true, "full"));
         if (!reachable)
-            f->rig.fx.cloud->failures.push_back(CloudError{503, {}, "down", {}, true});
+            f->rig.fx.cloud->failures.push_back(Error{{}, "down", {}, Error::Kind::Rest, 503});
         SettingsScreen* screen = f->open();
         // What the user was told at the moment the device disconnected: the reason comes first.
         std::optional<QString> toldWhenDisconnected;

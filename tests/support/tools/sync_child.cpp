@@ -73,7 +73,7 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << "sync_child: no backend client" << Qt::endl;
         return 1;
     }
-    std::shared_ptr<SupabaseClient> client = created.takeValue();
+    std::shared_ptr<SupabaseClient> client = std::move(created).value();
     if (!QCoro::waitFor(
             client->auth().signInWithPassword(parser.value(emailOption), parser.value(passwordOption)))
              .ok()) {

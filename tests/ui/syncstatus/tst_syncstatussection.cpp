@@ -27,8 +27,8 @@ const QString kUuid = QStringLiteral("3f2a9c1e-7b4d-4e21-9a0f-5c8d2e6b1a47");
 SyncError entryError(
     const QString& table, const QString& recordId, const QString& detail = QStringLiteral("x"))
 {
-    return SyncError{QStringLiteral("Failed to sync upsert"), detail, table, recordId,
-        QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))};
+    return SyncError::of(QStringLiteral("Failed to sync upsert"), Error{{}, detail, {}}, table, recordId,
+        QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
 }
 
 QList<SyncError> entryErrors(int count)
@@ -184,11 +184,12 @@ private Q_SLOTS:
                              << QStringList{fixtureSource, fixtureSource, fixtureSource}
                              << "... and 7 more errors";
         QTest::newRow("photo pass") << SyncStatus::error
-                                    << QList<SyncError>{SyncError{"Failed to sync photos", "no schema",
-                                           QString("photo_upload_queue"), {}, {}}}
+                                    << QList<SyncError>{SyncError::of("Failed to sync photos",
+                                           Error{{}, "no schema", {}}, QString("photo_upload_queue"), {}, {})}
                                     << "Sync Error (1)" << QStringList{"photo_upload_queue"} << "";
         QTest::newRow("whole run") << SyncStatus::error
-                                   << QList<SyncError>{SyncError{"Sync failed", "disk I/O error", {}, {}, {}}}
+                                   << QList<SyncError>{SyncError::of(
+                                          "Sync failed", Error{{}, "disk I/O error", {}}, {}, {}, {})}
                                    << "Sync Error (1)" << QStringList() << "";
         // The photo pass failed in a run that otherwise succeeded: the status decides.
         QTest::newRow("errors, status success")
@@ -222,9 +223,9 @@ private Q_SLOTS:
     void backendTextsArePlain()
     {
         m_engine->current = SyncStatus::error;
-        m_engine->failures
-            = {SyncError{"<b>Failed</b> to sync upsert", "<html><h1>502 Bad Gateway</h1></html>",
-                QString("poles"), kUuid, QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))}};
+        m_engine->failures = {SyncError::of("<b>Failed</b> to sync upsert",
+            Error{{}, "<html><h1>502 Bad Gateway</h1></html>", {}}, QString("poles"), kUuid,
+            QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)))};
         showSection();
         for (PlainLabel* label : m_section->findChildren<PlainLabel*>())
             QCOMPARE(label->textFormat(), Qt::PlainText);
