@@ -301,13 +301,6 @@ void ModalRoute::focusFirstField()
     }
 }
 
-Qt::FocusReason ModalRoute::handedFocusReason(const QWidget* to)
-{
-    // A text field would select all its text on a keyboard reason, and shows its focus anyway.
-    const bool showRing = lastInputWasKeyboard() && !to->testAttribute(Qt::WA_InputMethodEnabled);
-    return showRing ? Qt::TabFocusReason : Qt::PopupFocusReason;
-}
-
 void ModalRoute::keepFocus(QWidget* now)
 {
     if (m_closing || !m_window || !isVisible()) {

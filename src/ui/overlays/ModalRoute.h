@@ -110,9 +110,6 @@ private:
     void keepFocus(QWidget* now);
     void dropWithOwner();
     void focusFirstField();
-    // The reason for focus this route hands a widget (its first field, or the page's as it closes): a
-    // keyboard one after a key, so that the ring shows where the user is at once.
-    static Qt::FocusReason handedFocusReason(const QWidget* to);
     // The widgets of the content that Tab reaches, in focus-chain order.
     QList<QWidget*> tabStops() const;
     void layoutContent();

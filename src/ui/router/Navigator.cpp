@@ -12,6 +12,7 @@
 #include "core/tasks/Detached.h"
 #include "ui/overlays/DiscardChangesDialog.h"
 #include "ui/router/TransitionCurves.h"
+#include "ui/widgets/KeyboardFocus.h"
 
 Q_LOGGING_CATEGORY(lcRouter, "vorda.router")
 
@@ -161,10 +162,10 @@ void Navigator::pop(const QVariant& result)
         below->show();
         below->stackUnder(m_leaving->page);
         // Back where the keyboard was, as a dialog gives it back: a keyboard user who opened an editor
-        // from the twentieth card goes on from that card, not from the top of the page.
+        // from the twentieth card goes on from that card, not from the top of the page, and sees its ring.
         QWidget* focus = shown.focus;
         if (focus && focus->isVisible() && focus->isEnabled()) {
-            focus->setFocus(Qt::OtherFocusReason);
+            focus->setFocus(handedFocusReason(focus));
         } else {
             below->setFocus(Qt::OtherFocusReason);
         }
@@ -383,6 +384,7 @@ bool Navigator::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
         const QWidget* page = currentPage();
         if (page && page->isAncestorOf(static_cast<QWidget*>(watched)) && canPop()) {
+            notePressWas(false);
             back();
             return true;
         }
@@ -393,12 +395,14 @@ bool Navigator::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && canPop()) {
+                notePressWas(true);
                 back();
                 return true;
             }
         } else if (event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::BackButton && canPop()) {
+                notePressWas(false);
                 back();
                 return true;
             }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -12,6 +13,7 @@ public:
     using QObject::QObject;
 
     bool keyboard() const { return m_keyboard; }
+    void setKeyboard(bool keyboard) { m_keyboard = keyboard; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -43,6 +45,18 @@ QPointer<InputKindFilter> filter;
 bool lastInputWasKeyboard()
 {
     return filter && filter->keyboard();
+}
+
+void notePressWas(bool keyboard)
+{
+    if (filter)
+        filter->setKeyboard(keyboard);
+}
+
+Qt::FocusReason handedFocusReason(const QWidget* to)
+{
+    const bool showRing = lastInputWasKeyboard() && !to->testAttribute(Qt::WA_InputMethodEnabled);
+    return showRing ? Qt::TabFocusReason : Qt::PopupFocusReason;
 }
 
 void followKeyboardUse(QCoreApplication& app)

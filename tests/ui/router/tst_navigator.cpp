@@ -14,6 +14,7 @@
 #include "ui/router/Screen.h"
 #include "ui/router/TransitionCurves.h"
 #include "ui/widgets/AppBar.h"
+#include "ui/widgets/KeyboardFocus.h"
 
 namespace {
 
@@ -99,6 +100,26 @@ QList<RouteDefinition> routes()
     };
 }
 
+// The reason of the last focus a widget took.
+class FocusReasonSpy : public QObject
+{
+public:
+    explicit FocusReasonSpy(QWidget* watched)
+        : QObject(watched)
+    {
+        watched->installEventFilter(this);
+    }
+    std::optional<Qt::FocusReason> reason;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            reason = static_cast<QFocusEvent*>(event)->reason();
+        return false;
+    }
+};
+
 QCoro::Task<> pushAndRecord(Navigator* navigator, QString location, QList<QVariant>* results)
 {
     *results << co_await navigator->push(location);
@@ -125,6 +146,7 @@ class TestNavigator : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase() { followKeyboardUse(*qApp); }
     void cleanup() { m_window.reset(); }
 
     void pushedPagesHandTheirResultToThePusher()
@@ -454,16 +476,20 @@ private Q_SLOTS:
     }
 
     // Back from a page, the keyboard is where it was on the page below (the card that opened an editor),
-    // not at the top of that page; a field that went meanwhile leaves the focus on the page.
+    // not at the top of that page, with its ring when the way back was a key; a field that went meanwhile
+    // leaves the focus on the page.
     void goingBackGivesTheFocusBack_data()
     {
         QTest::addColumn<bool>("fieldGoes");
-        QTest::newRow("field still there") << false;
-        QTest::newRow("field removed meanwhile") << true;
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("field still there, Escape") << false << false;
+        QTest::newRow("field still there, the mouse's back button") << false << true;
+        QTest::newRow("field removed meanwhile") << true << false;
     }
     void goingBackGivesTheFocusBack()
     {
         QFETCH(bool, fieldGoes);
+        QFETCH(bool, byMouse);
         makeWindow();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -476,12 +502,19 @@ private Q_SLOTS:
             || m_navigator->currentPage() == QApplication::focusWidget());
         if (fieldGoes)
             delete back;
-        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
-        QCOMPARE(m_navigator->currentPage(), audit);
-        if (fieldGoes)
-            QCOMPARE(QApplication::focusWidget(), audit);
+        auto* spy = fieldGoes ? nullptr : new FocusReasonSpy(back);
+        if (byMouse)
+            QTest::mouseClick(m_navigator->currentPage(), Qt::BackButton);
         else
-            QCOMPARE(QApplication::focusWidget(), back);
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(m_navigator->currentPage(), audit);
+        if (fieldGoes) {
+            QCOMPARE(QApplication::focusWidget(), audit);
+            return;
+        }
+        QCOMPARE(QApplication::focusWidget(), back);
+        QVERIFY(spy->reason);
+        QCOMPARE(isKeyboardFocusReason(*spy->reason), !byMouse);
     }
 
     void transitionFrames_data()
