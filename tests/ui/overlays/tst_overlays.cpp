@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "support/FocusReasonSpy.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
 #include "ui/widgets/EnterPresses.h"
@@ -101,26 +102,6 @@ QString focusedName()
     QWidget* focused = QApplication::focusWidget();
     return focused ? focused->objectName() : QStringLiteral("(none)");
 }
-
-// The reason of the last focus a widget took.
-class FocusReasonSpy : public QObject
-{
-public:
-    explicit FocusReasonSpy(QWidget* watched)
-        : QObject(watched)
-    {
-        watched->installEventFilter(this);
-    }
-    std::optional<Qt::FocusReason> reason;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            reason = static_cast<QFocusEvent*>(event)->reason();
-        return false;
-    }
-};
 
 QCoro::Task<> record(QCoro::Task<QVariant> task, QList<QVariant>* results)
 {

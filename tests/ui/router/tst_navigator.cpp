@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "support/FocusReasonSpy.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/router/Navigator.h"
 #include "ui/router/Screen.h"
@@ -99,26 +100,6 @@ QList<RouteDefinition> routes()
             }},
     };
 }
-
-// The reason of the last focus a widget took.
-class FocusReasonSpy : public QObject
-{
-public:
-    explicit FocusReasonSpy(QWidget* watched)
-        : QObject(watched)
-    {
-        watched->installEventFilter(this);
-    }
-    std::optional<Qt::FocusReason> reason;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            reason = static_cast<QFocusEvent*>(event)->reason();
-        return false;
-    }
-};
 
 QCoro::Task<> pushAndRecord(Navigator* navigator, QString location, QList<QVariant>* results)
 {
