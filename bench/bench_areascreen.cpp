@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -245,6 +246,18 @@ bool warmUp(SeededArea& s)
     return warm;
 }
 
+// The area open at its poles' or fixtures' tab, its lists whole; null, the case failed, when it was not
+// shown.
+AreaDetailScreen* openAtTab(SeededArea& s, benchmark::State& state, const QString& areaId, bool pole)
+{
+    AreaDetailScreen* area = warmUp(s)
+        ? s.openAt(areaId, pole ? AreaDetailScreen::Tab::poles : AreaDetailScreen::Tab::fixtures)
+        : nullptr;
+    if (!area)
+        state.SkipWithError("the area was not shown");
+    return area;
+}
+
 double percentile(std::vector<double> values, int percent)
 {
     if (values.empty())
@@ -313,13 +326,9 @@ void openEditorToFirstPaint(benchmark::State& state, bool pole, bool large)
 {
     SeededArea& s = *g_area;
     const QString areaId = large ? s.largeAreaId : s.audit.exteriorId;
-    AreaDetailScreen* area = warmUp(s)
-        ? s.openAt(areaId, pole ? AreaDetailScreen::Tab::poles : AreaDetailScreen::Tab::fixtures)
-        : nullptr;
-    if (!area) {
-        state.SkipWithError("the area was not shown");
+    AreaDetailScreen* area = openAtTab(s, state, areaId, pole);
+    if (!area)
         return;
-    }
     std::vector<double> times;
     double cpuMs = 0;
     for (auto _ : state) {
@@ -347,6 +356,35 @@ void openEditorToFirstPaint(benchmark::State& state, bool pole, bool large)
     s.settle();
 }
 
+// One write timed from its start to the next paint the case counts; its commits are counted. False when
+// nothing was painted.
+bool timeWriteToPaint(SeededArea& s, benchmark::State& state, const std::function<void()>& write,
+    std::vector<double>& times, int& commits)
+{
+    s.watch.painted = false;
+    DatabaseWrites writes(s.audit.database.database());
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    write();
+    const bool painted = s.waitForPaint();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    state.SetIterationTime(ms / 1e3);
+    times.push_back(ms);
+    commits = writes.commits();
+    state.PauseTiming();
+    return painted;
+}
+
+void reportWrites(SeededArea& s, benchmark::State& state, const std::vector<double>& times, int commits)
+{
+    state.counters["median_ms"] = percentile(times, 50);
+    state.counters["p90_ms"] = percentile(times, 90);
+    state.counters["commits"] = commits;
+    s.navigator->pop();
+    s.settle();
+}
+
 // Save in the editor of the area's newest pole or fixture, from the press of its button to the paint of
 // that record's card on the area's screen with the new name. The commits of the save and of the area's
 // update are counted.
@@ -354,13 +392,9 @@ void saveToPaintedArea(benchmark::State& state, bool pole, bool large)
 {
     SeededArea& s = *g_area;
     const QString areaId = large ? s.largeAreaId : s.audit.exteriorId;
-    AreaDetailScreen* area = warmUp(s)
-        ? s.openAt(areaId, pole ? AreaDetailScreen::Tab::poles : AreaDetailScreen::Tab::fixtures)
-        : nullptr;
-    if (!area) {
-        state.SkipWithError("the area was not shown");
+    AreaDetailScreen* area = openAtTab(s, state, areaId, pole);
+    if (!area)
         return;
-    }
     std::vector<double> times;
     int commits = 0;
     int n = 0;
@@ -393,30 +427,16 @@ void saveToPaintedArea(benchmark::State& state, bool pole, bool large)
             return;
         }
         s.countRecordCards(id, name);
-        s.watch.painted = false;
-        DatabaseWrites writes(s.audit.database.database());
-        state.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
-        save->click();
-        const bool painted = s.waitForPaint();
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1e3);
-        times.push_back(ms);
-        commits = writes.commits();
+        const bool painted = timeWriteToPaint(
+            s, state, [save] { save->click(); }, times, commits);
         if (!painted || s.navigator->currentPage() != area) {
             state.SkipWithError("the saved card was not painted on the area");
             return;
         }
-        state.PauseTiming();
         s.settle();
         state.ResumeTiming();
     }
-    state.counters["median_ms"] = percentile(times, 50);
-    state.counters["p90_ms"] = percentile(times, 90);
-    state.counters["commits"] = commits;
-    s.navigator->pop();
-    s.settle();
+    reportWrites(s, state, times, commits);
 }
 
 // One iteration is one frame: the pole list moved by 90 px (about two thirds of a card), to its paint,
@@ -460,6 +480,52 @@ void scrollPolesFrame(benchmark::State& state)
     state.counters["frames"] = frames;
     s.navigator->pop();
     s.settle();
+}
+
+// Delete of the area's newest pole or fixture (the first card, in view), from the controller's delete as
+// the confirmation's Delete starts it to the next paint of the cards moved up in its place, with the tab's
+// count right. The small area is made here, after the audit cases, which count the audit's areas.
+void deleteToPaintedArea(benchmark::State& state, bool pole, bool large)
+{
+    SeededArea& s = *g_area;
+    static QString smallAreaId;
+    if (!large && smallAreaId.isEmpty()) {
+        smallAreaId
+            = s.audit.addArea(QStringLiteral("audit-1"), QStringLiteral("Gate"), AreaType::exterior).id;
+        Database& db = s.audit.database.database();
+        Transaction transaction(db);
+        seedRecords(db, smallAreaId, AreaDetailController::kFirstRead);
+        transaction.commit();
+    }
+    const QString areaId = large ? s.largeAreaId : smallAreaId;
+    AreaDetailScreen* area = openAtTab(s, state, areaId, pole);
+    if (!area)
+        return;
+    std::vector<double> times;
+    int commits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const AreaDetailState& shown = area->state();
+        const qsizetype before = pole ? shown.poleCount() : shown.fixtureCount();
+        const QString id = pole ? shown.poles.first().id : shown.fixtures.first().id;
+        s.countRecordCards();
+        const std::shared_ptr<AreaDetailController> controller = area->controller();
+        const bool painted = timeWriteToPaint(
+            s, state,
+            [&] {
+                QCoro::Task<> deleting = pole ? controller->deletePole(id) : controller->deleteFixture(id);
+                QCoro::waitFor(deleting);
+            },
+            times, commits);
+        const qsizetype after = pole ? area->state().poleCount() : area->state().fixtureCount();
+        if (!painted || after != before - 1) {
+            state.SkipWithError("the area was not painted without the deleted record");
+            return;
+        }
+        s.settle();
+        state.ResumeTiming();
+    }
+    reportWrites(s, state, times, commits);
 }
 
 void openAuditToFirstPaint(benchmark::State& state, const QString& projectId, int areas)
@@ -536,6 +602,17 @@ int main(int argc, char** argv)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(20);
+            for (const bool large : {false, true}) {
+                for (const bool pole : {true, false}) {
+                    const QString name = QStringLiteral("deleteToPaintedArea/")
+                        + (pole ? QStringLiteral("pole/") : QStringLiteral("fixture/"))
+                        + (large ? QStringLiteral("8000+8000") : QStringLiteral("40+40"));
+                    benchmark::RegisterBenchmark(qPrintable(name), deleteToPaintedArea, pole, large)
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(20);
+                }
+            }
         },
         [] { g_area.reset(); });
 }

@@ -438,19 +438,20 @@ std::optional<QString> AreaDetailController::refreshSaved(bool isPole, const std
     if (isPole) {
         const std::optional<Pole> pole
             = id ? m_deps.database->poleById(*id) : firstOf(m_deps.database->recentPolesOfArea(m_areaId, 1));
-        if (!pole) {
-            if (id)
-                removeLivePole(*id);
-        } else {
+        if (pole) {
             read = pole->id;
             applyLiveRecord(&AreaDetailState::poles, *pole);
-            // The save may have moved fixtures onto the pole or off it.
+        } else if (id) {
+            removeLivePole(*id);
+        }
+        // The save may have moved fixtures onto the pole or off it; a delete takes them all off.
+        if (const std::optional<QString> poleId = pole ? std::optional(pole->id) : id) {
             QStringList wereOnIt;
             for (const Fixture& fixture : std::as_const(m_state.fixtures))
-                if (fixture.poleId == pole->id)
+                if (fixture.poleId == *poleId)
                     wereOnIt << fixture.id;
             for (const Fixture& fixture :
-                m_deps.database->fixturesOfPoleOrAmong(m_areaId, pole->id, wereOnIt)) {
+                m_deps.database->fixturesOfPoleOrAmong(m_areaId, *poleId, wereOnIt)) {
                 const auto shown = std::find_if(m_state.fixtures.cbegin(), m_state.fixtures.cend(),
                     [&fixture](const Fixture& listed) { return listed.id == fixture.id; });
                 if (shown == m_state.fixtures.cend() || !(*shown == fixture))
@@ -477,15 +478,15 @@ std::optional<QString> AreaDetailController::refreshSaved(bool isPole, const std
 QCoro::Task<> AreaDetailController::deletePole(QString poleId)
 {
     m_deps.poles->deletePole(poleId);
-    QCoro::Task<> pushing = pushAndRefresh();
-    co_await pushing;
+    showWritten(true, poleId);
+    co_return;
 }
 
 QCoro::Task<> AreaDetailController::deleteFixture(QString fixtureId)
 {
     m_deps.fixtures->deleteFixture(fixtureId);
-    QCoro::Task<> pushing = pushAndRefresh();
-    co_await pushing;
+    showWritten(false, fixtureId);
+    co_return;
 }
 
 QCoro::Task<QString> AreaDetailController::copyPole(Pole pole)
@@ -498,7 +499,7 @@ QCoro::Task<QString> AreaDetailController::copyPole(Pole pole)
             insertFloodsOf(*m_deps.floods, copy, m_deps.database->floodsOfPole(pole.id));
         transaction.commit();
     }
-    showMade(true, copy.id);
+    showWritten(true, copy.id);
     co_return copy.id;
 }
 
@@ -506,14 +507,14 @@ QCoro::Task<QString> AreaDetailController::copyFixture(Fixture fixture)
 {
     const Fixture copy = fixture.copyAsNew(m_areaId);
     m_deps.fixtures->insertFixture(copy);
-    showMade(false, copy.id);
+    showWritten(false, copy.id);
     co_return copy.id;
 }
 
-void AreaDetailController::showMade(bool isPole, const QString& id)
+void AreaDetailController::showWritten(bool isPole, const QString& id)
 {
-    // The new row alone is read and placed in the list: reading the whole area again cost as much as
-    // the area holds.
+    // The written row alone is read and placed in the list, or taken out of it when it is gone: reading
+    // the whole area again cost as much as the area holds.
     refreshSaved(isPole, id);
     pushQueued();
 }
@@ -637,7 +638,7 @@ QCoro::Task<QString> AreaDetailController::createPoleFromTemplate(QString data)
             insertFloodsOf(*m_deps.floods, pole, floods);
         transaction.commit();
     }
-    showMade(true, pole.id);
+    showWritten(true, pole.id);
     co_return pole.id;
 }
 
@@ -645,7 +646,7 @@ QCoro::Task<QString> AreaDetailController::createFixtureFromTemplate(QString dat
 {
     const Fixture fixture = Fixture::fromMap(recordRow(data)).copyAsNew(m_areaId);
     m_deps.fixtures->insertFixture(fixture);
-    showMade(false, fixture.id);
+    showWritten(false, fixture.id);
     co_return fixture.id;
 }
 
@@ -730,7 +731,9 @@ void AreaDetailController::applyLiveRecord(QList<Record> AreaDetailState::*list,
     if (isDisposed())
         return;
     const bool completed = completeLists();
-    if (!completed && record.areaId == m_areaId && replaceListed(list, record))
+    if (!completed && record.areaId == m_areaId
+        && changeListed(
+            list, record.id, [&record](KeyedListModel<Record>& rows) { rows.replaceRow(record); }))
         return;
     // A record that comes or goes: taken out of the state rather than copied, though the rows the model
     // shares are copied once here, as the list's rows are laid out again anyway.
@@ -748,15 +751,16 @@ void AreaDetailController::applyLiveRecord(QList<Record> AreaDetailState::*list,
     setState(std::move(next));
 }
 
-template <typename Record>
-bool AreaDetailController::replaceListed(QList<Record> AreaDetailState::*list, const Record& record)
+template <typename Record, typename Change>
+bool AreaDetailController::changeListed(
+    QList<Record> AreaDetailState::*list, const QString& id, Change change)
 {
     KeyedListModel<Record>& rows = rowsOf<Record>();
-    if (!rows.rows().isSharedWith(m_state.*list) || !rows.find(record.id))
+    if (!rows.rows().isSharedWith(m_state.*list) || !rows.find(id))
         return false;
     // The state lets go of its share of the rows, so that the model changes the one record in place.
     m_state.*list = {};
-    rows.replaceRow(record);
+    change(rows);
     AreaDetailState next = std::move(m_state);
     next.*list = rows.rows();
     setState(std::move(next));
@@ -813,26 +817,30 @@ void AreaDetailController::applyLiveArea(const Area& area)
     setState(m_state.copyWith({.area = area}));
 }
 
-void AreaDetailController::removeLivePole(const QString& poleId)
+template <typename Record>
+void AreaDetailController::removeLiveRecord(QList<Record> AreaDetailState::*list, const QString& id)
 {
     if (isDisposed())
         return;
     const bool completed = completeLists();
-    QList<Pole> poles = m_state.poles;
-    if (!removeFromList(poles, poleId) && !completed)
+    if (!completed && changeListed(list, id, [&id](KeyedListModel<Record>& rows) { rows.removeRow(id); }))
         return;
-    setState(m_state.copyWith({.poles = std::move(poles)}));
+    QList<Record> records = m_state.*list;
+    if (!removeFromList(records, id) && !completed)
+        return;
+    AreaDetailState next = m_state;
+    next.*list = std::move(records);
+    setState(std::move(next));
+}
+
+void AreaDetailController::removeLivePole(const QString& poleId)
+{
+    removeLiveRecord(&AreaDetailState::poles, poleId);
 }
 
 void AreaDetailController::removeLiveFixture(const QString& fixtureId)
 {
-    if (isDisposed())
-        return;
-    const bool completed = completeLists();
-    QList<Fixture> fixtures = m_state.fixtures;
-    if (!removeFromList(fixtures, fixtureId) && !completed)
-        return;
-    setState(m_state.copyWith({.fixtures = std::move(fixtures)}));
+    removeLiveRecord(&AreaDetailState::fixtures, fixtureId);
 }
 
 void AreaDetailController::leaveLiveSync()

@@ -161,17 +161,20 @@ public:
 private:
     template <typename Record>
     void applyLiveRecord(QList<Record> AreaDetailState::*list, const Record& record);
-    // A listed record replaced in its list's model and in the state without copying the other records;
-    // false, having changed nothing, when the record is not listed.
-    template <typename Record> bool replaceListed(QList<Record> AreaDetailState::*list, const Record& record);
+    // A listed record replaced in or taken out of its list's model (by `change`) and the state, without
+    // copying the other records; false, having changed nothing, when the record is not listed.
+    template <typename Record, typename Change>
+    bool changeListed(QList<Record> AreaDetailState::*list, const QString& id, Change change);
+    template <typename Record> void removeLiveRecord(QList<Record> AreaDetailState::*list, const QString& id);
     template <typename Record> KeyedListModel<Record>& rowsOf();
     template <typename Record> void showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next);
     void stateReplaced() override;
     QCoro::Task<AreaDetailState> build() override;
     void afterFirstShown() override;
     void showStored() override;
-    // A record made here (a copy, or from a template): shown in its place, then pushed.
-    void showMade(bool isPole, const QString& id);
+    // A record written here (a copy, one from a template, or a delete): shown in its place or taken
+    // out, then pushed.
+    void showWritten(bool isPole, const QString& id);
     AreaDetailState storedState(AreaDetailState state) const;
     bool liveHoldsThisArea() const;
     // Enters live sync (or pulls again once entered), then shows what it stored.

@@ -85,6 +85,22 @@ public:
         return true;
     }
 
+    // The row of `key` taken out and told as its removal; false when no row has that key. As with
+    // replaceRow, whoever holds a copy of rows() lets it go first.
+    bool removeRow(const QString& key)
+    {
+        const T* held = find(key);
+        if (!held) {
+            return false;
+        }
+        const int i = static_cast<int>(held - m_rows.constData());
+        beginRemoveRows({}, i, i);
+        m_rows.remove(i);
+        m_rowOfKey.clear();
+        endRemoveRows();
+        return true;
+    }
+
     // The record of a key; null when there is none. It stays valid until the next setRows.
     const T* find(const QString& id) const
     {

@@ -545,7 +545,9 @@ private Q_SLOTS:
     // The area's lists are item models that tell each change by its rows: a changed record is a
     // dataChanged of its row alone, a new or gone one a row inserted or removed, never a reset; so the
     // screen's other rows, its scroll position and its focus stay. Names stand for the seeded records'
-    // ids, "made" for the record the change makes.
+    // ids, "made" for the record the change makes. A delete reads only what it changed, not the area: a
+    // pole renamed behind the controller's back before it stays as shown, and the totals follow the
+    // database.
     void listsTellEachChangeByItsRows_data()
     {
         QTest::addColumn<QString>("change");
@@ -562,7 +564,9 @@ private Q_SLOTS:
         QTest::newRow("pole saved with a fixture put on it")
             << "saved" << QStringList{"changed P0"} << QStringList{"changed F1"};
         QTest::newRow("copy") << "copy" << QStringList{"inserted made"} << none;
-        QTest::newRow("delete") << "delete" << none << QStringList{"removed F0"};
+        QTest::newRow("delete of a fixture") << "delete fixture" << none << QStringList{"removed F0"};
+        QTest::newRow("delete of a pole with a fixture on it")
+            << "delete pole" << QStringList{"removed P1"} << QStringList{"changed F1"};
     }
 
     void listsTellEachChangeByItsRows()
@@ -575,14 +579,16 @@ private Q_SLOTS:
         QHash<QString, QString> ids;
         QList<Pole> poles;
         for (int i = 0; i < 3; ++i) {
-            poles << pole(lot.id, QStringLiteral("P%1").arg(i), 1, 1, 0, at(3 - i));
+            poles << pole(lot.id, QStringLiteral("P%1").arg(i), i + 1, 1, 0, at(3 - i));
             m_fx->poles.insertPole(poles.last());
             ids.insert(poles.last().spaceName, poles.last().id);
         }
         QList<Fixture> fixtures;
         for (int i = 0; i < 2; ++i) {
-            fixtures << fixture(lot.id, 1, 10.0);
+            fixtures << fixture(lot.id, i + 1, 10.0);
             fixtures.last().createdAt = at(2 - i);
+            if (i == 1)
+                fixtures.last().poleId = poles.at(1).id;
             m_fx->fixtures.insertFixture(fixtures.last());
             ids.insert(QStringLiteral("F%1").arg(i), fixtures.last().id);
         }
@@ -632,7 +638,21 @@ private Q_SLOTS:
         } else if (change == QLatin1String("copy")) {
             made = QCoro::waitFor(c->copyPole(poles.at(2)));
         } else {
-            QCoro::waitFor(c->deleteFixture(fixtures.at(0).id));
+            Pole behind = poles.at(2).copyWith();
+            behind.spaceName = QStringLiteral("Renamed behind");
+            m_fx->poles.updatePole(behind);
+            if (change == QLatin1String("delete pole"))
+                QCoro::waitFor(c->deletePole(poles.at(1).id));
+            else
+                QCoro::waitFor(c->deleteFixture(fixtures.at(0).id));
+            AreaDetailState stored;
+            stored.area = lot;
+            stored.poles = m_fx->database.polesOfArea(lot.id);
+            stored.fixtures = m_fx->database.fixturesOfArea(lot.id);
+            QCOMPARE(c->state().poleCount(), stored.poles.size());
+            QCOMPARE(c->state().fixtureCount(), stored.fixtures.size());
+            QCOMPARE(c->state().summary(), stored.summary());
+            QCOMPARE(c->poleRows()->find(behind.id)->spaceName, poles.at(2).spaceName);
         }
 
         ids.insert(QStringLiteral("made"), made);
