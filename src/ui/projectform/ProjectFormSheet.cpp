@@ -38,6 +38,7 @@
 #include "ui/widgets/InlineSpinner.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
+#include "ui/widgets/TextAreaHeight.h"
 #include "ui/widgets/ThousandsSeparatorInputFormatter.h"
 #include "ui/widgets/TintedBox.h"
 
@@ -386,7 +387,7 @@ QWidget* ProjectFormSheet::buildForm()
     // Tab leaves the notes for the switch and Save, as in every other form.
     m_notes->setTabChangesFocus(true);
     AppTextStyles::input().applyTo(m_notes);
-    m_notes->setFixedHeight(QFontMetrics(m_notes->font()).lineSpacing() * 3 + 30);
+    fixTextAreaLines(m_notes, 3);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
         if (m_notes->toPlainText() != m_controller->text(FormField::SummaryNotes)) {
             m_controller->userEdited(FormField::SummaryNotes, m_notes->toPlainText());

@@ -22,6 +22,7 @@
 #include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/KeyboardFocusRing.h"
+#include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PulsingLogo.h"
@@ -32,6 +33,41 @@ namespace DetailPage {
 namespace {
 
 constexpr int kCornerInset = 20;
+// On a list whose made rows move the buttons of that column to the end of the Tab chain.
+constexpr char kFollowedBy[] = "floatingColumnFollowing";
+
+// Qt orders Tab by when widgets were made, and a list makes its rows as they come into view, after the
+// floating buttons: the buttons, which sit below the list, are put after every other stop of the host.
+void putLastInTabChain(QWidget* host, QWidget* column)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* w = host->nextInFocusChain(); w != host; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus && host->isAncestorOf(w) && !column->isAncestorOf(w))
+            previous = w;
+    }
+    const QLayout* buttons = column->layout();
+    for (int i = 0; i < buttons->count(); ++i) {
+        QWidget* button = buttons->itemAt(i)->widget();
+        if (!button)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+}
+
+// Keeps the buttons last while the host's lists make rows, those made since the last call too.
+void keepLastInTabChain(QWidget* host, QWidget* column)
+{
+    for (KeyedList* list : host->findChildren<KeyedList*>()) {
+        if (list->property(kFollowedBy).value<QObject*>() == column)
+            continue;
+        list->setProperty(kFollowedBy, QVariant::fromValue<QObject*>(column));
+        QObject::connect(
+            list, &KeyedList::rowsMade, column, [host, column] { putLastInTabChain(host, column); });
+    }
+    putLastInTabChain(host, column);
+}
 
 QVBoxLayout* pageColumn(QWidget* page, const QString& name)
 {
@@ -243,6 +279,7 @@ void setFloatingActions(
         corner.shown = new FadeInOnMount(corner.column, host);
         corner.shown->show();
     }
+    keepLastInTabChain(host, corner.column);
 }
 
 int placeFloating(const FloatingCorner& corner, int minimum)
@@ -251,6 +288,8 @@ int placeFloating(const FloatingCorner& corner, int minimum)
         return minimum;
     placeInCorner(corner.shown);
     corner.shown->raise();
+    // A page laid out anew may hold lists made since the buttons were set.
+    keepLastInTabChain(corner.shown->parentWidget(), corner.column);
     return std::max(minimum, cornerClearance(corner.shown->height()));
 }
 

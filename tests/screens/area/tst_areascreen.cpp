@@ -325,6 +325,33 @@ private Q_SLOTS:
         QVERIFY(savePicture(QStringLiteral("area_shift_tab.png")));
     }
 
+    // The add buttons sit below the list: Tab reaches them after the cards, those made as the list
+    // scrolls too, and Shift+Tab from the back arrow reaches them first.
+    void tabReachesTheAddButtonsAfterTheCards()
+    {
+        for (int i = 0; i < 8; ++i)
+            m_h->fx->poles.insertPole(lotPole(m_h->fx->exteriorId, QStringLiteral("Row %1").arg(i), 1));
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId);
+        QVERIFY(screen);
+        m_h->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_h->window.get()));
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("area_tab_poles")), Qt::LeftButton);
+        auto* fade = screen->findChild<FadeInOnMount*>();
+        QVERIFY(fade);
+        QTRY_VERIFY(fade->isRevealed());
+        auto* back = screen->findChild<QWidget*>(QStringLiteral("area_back"));
+        back->setFocus(Qt::TabFocusReason);
+        const TabWalk walk = walkTabStops(m_h->window.get());
+        QVERIFY2(walk.unreached.isEmpty(), qPrintable(walk.unreached.join(u' ')));
+        QVERIFY2(walk.stops.size() > 3
+                && walk.stops.mid(walk.stops.size() - 3)
+                    == QStringList({"area_add_from_template", "area_add", "area_back"}),
+            qPrintable(walk.stops.join(u' ')));
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("area_add"));
+    }
+
     void cardTexts_data()
     {
         QTest::addColumn<QString>("kind");

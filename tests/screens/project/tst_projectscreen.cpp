@@ -398,8 +398,9 @@ private Q_SLOTS:
         QVERIFY(savePicture(QStringLiteral("project_add_area_focused.png")));
     }
 
-    // In a window too short for the list, Shift+Tab from the top reaches the last card first: each card
-    // and button it reaches is scrolled into view and clear of the floating buttons.
+    // The floating buttons sit below the list: in a window too short for it, Tab reaches them after the
+    // cards, those made as the list scrolls too, and Shift+Tab from the top reaches them and then the last
+    // card: each card and button it reaches is scrolled into view and clear of the buttons.
     void shiftTabScrollsEachStopClearOfTheFloatingButtons()
     {
         m_fx->seedAudit();
@@ -412,7 +413,18 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("project_area_list"));
         QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
-        screen->findChild<QWidget*>(QStringLiteral("project_back"))->setFocus(Qt::TabFocusReason);
+        auto* back = screen->findChild<QWidget*>(QStringLiteral("project_back"));
+        back->setFocus(Qt::TabFocusReason);
+        const TabWalk walk = walkTabStops(m_window.get());
+        QVERIFY2(walk.unreached.isEmpty(), qPrintable(walk.unreached.join(u' ')));
+        QVERIFY2(walk.stops.size() > 3
+                && walk.stops.mid(walk.stops.size() - 3)
+                    == QStringList({"project_complete", "project_add_area", "project_back"}),
+            qPrintable(walk.stops.join(u' ')));
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("project_add_area"));
+        back->setFocus(Qt::TabFocusReason);
         const QStringList hidden = stopsOutOfView(m_window.get(), scroll,
             screen->findChild<QWidget*>(QStringLiteral("project_floating_actions")), Qt::Key_Backtab, 12);
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));

@@ -5,7 +5,9 @@
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextCursor>
 #include <QtTest>
 
 #include "cloud/lookup/UtilityLookup.h"
@@ -311,6 +313,26 @@ private Q_SLOTS:
         QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("project_form_details"))->isVisible());
         QVERIFY(visibleTexts(sheet).contains(QStringLiteral("Hide additional details")));
         QVERIFY(visibleTexts(sheet).contains(QStringLiteral("CLIENT")));
+    }
+
+    // The notes box is three whole lines high in the font the theme gives it: measured in the font it had
+    // before, the second line was cut and the third hidden.
+    void notesShowThreeWholeLines()
+    {
+        ProjectFormSheet* sheet = openSheet(std::nullopt);
+        QTest::mouseClick(
+            sheet->findChild<QWidget*>(QStringLiteral("project_form_details_toggle")), Qt::LeftButton);
+        auto* notes = sheet->findChild<QPlainTextEdit*>(QStringLiteral("project_form_notes"));
+        notes->setPlainText(QStringLiteral("Burn hours 4,300\nDALI controls\nPhotocells on the roof"));
+        QTest::qWait(20);
+        QTextCursor end(notes->document());
+        end.movePosition(QTextCursor::End);
+        const int lastLineBottom = notes->cursorRect(end).bottom();
+        QVERIFY2(lastLineBottom < notes->viewport()->height(),
+            qPrintable(QStringLiteral("third line ends at %1 in %2 px")
+                           .arg(lastLineBottom)
+                           .arg(notes->viewport()->height())));
+        QCOMPARE(notes->verticalScrollBar()->maximum(), 0);
     }
 
     // Through the route the home opens, every stop that Tab reaches in the sheet shows its focus, and each
