@@ -69,8 +69,8 @@ public:
 
     const QList<T>& rows() const { return m_rows; }
     const T& at(int row) const { return m_rows.at(row); }
-    // The row of `row.id` replaced in its place and told as its dataChanged; false when no row has that
-    // id. Whoever holds a copy of rows() lets it go first, or every row is copied.
+    // The row of `row`'s key replaced in its place and told as its dataChanged; false when no row has
+    // that key. Whoever holds a copy of rows() lets it go first, or every row is copied.
     bool replaceRow(const T& row)
     {
         const T* held = find(keyOf(row));

@@ -279,7 +279,6 @@ void setFloatingActions(
         corner.shown = new FadeInOnMount(corner.column, host);
         corner.shown->show();
     }
-    keepLastInTabChain(host, corner.column);
 }
 
 int placeFloating(const FloatingCorner& corner, int minimum)
@@ -288,7 +287,7 @@ int placeFloating(const FloatingCorner& corner, int minimum)
         return minimum;
     placeInCorner(corner.shown);
     corner.shown->raise();
-    // A page laid out anew may hold lists made since the buttons were set.
+    // After buttons set anew, or lists made since they were, the buttons come last by Tab.
     keepLastInTabChain(corner.shown->parentWidget(), corner.column);
     return std::max(minimum, cornerClearance(corner.shown->height()));
 }

@@ -90,12 +90,12 @@ struct FloatingCorner
 // Brings `corner` in `host` to `actions`, in their order: a button whose name stays is kept and takes
 // the new label, a new one is made in its place and fades in, a gone one goes. The corner fades in when
 // its first buttons come and is taken away while there are none. Place it with placeFloating after.
-// By Tab the buttons come after every other stop of the host, also after the rows its lists make later.
 void setFloatingActions(
     QWidget* host, FloatingCorner& corner, const QString& name, const QList<FloatingAction>& actions);
 
 // Places the corner over the host's content and gives the room a list keeps below its last card, at
-// least `minimum`, so that the card scrolls clear of the buttons.
+// least `minimum`, so that the card scrolls clear of the buttons. By Tab the buttons come after every
+// other stop of the host, also after the rows its lists make later.
 int placeFloating(const FloatingCorner& corner, int minimum);
 
 } // namespace DetailPage
