@@ -69,8 +69,10 @@ private Q_SLOTS:
         const qsizetype before = standIn.requests().size();
 
         ProviderContainer& providers = device.providers();
-        // As the home screen watches the team online.
-        auto othersOnline = providers.listen(otherUsersOnlineProvider, nullptr, [](const int&) {});
+        // As the home screen hears who is online.
+        std::optional<CollaborationState> heard;
+        QObject::connect(providers.read(presenceServiceProvider).get(), &PresenceService::collaborationStream,
+            &standIn, [&heard](const CollaborationState& state) { heard = state; });
         QVERIFY(QCoro::waitFor(providers.read(syncEngineProvider)->syncNow()));
         QCOMPARE(QCoro::waitFor(providers.read(photoPassProvider)->processQueue()), 0);
         QCoro::waitFor(providers.read(presenceServiceProvider)->start());
@@ -127,7 +129,8 @@ private Q_SLOTS:
         QCOMPARE(queue.pendingCount(), pending + 1);
         QVERIFY(providers.read(liveSyncProvider)->teamAudits().isEmpty());
         // The sample team is shown online all the same.
-        QCOMPARE(providers.read(otherUsersOnlineProvider), 2);
+        QVERIFY(heard.has_value());
+        QCOMPARE(otherUsersOnlineCount(heard->onlineUsers, device.settings().load().deviceId), 2);
     }
 };
 

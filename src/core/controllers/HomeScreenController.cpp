@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "core/services/LiveSyncService.h"
 #include "core/services/PresenceService.h"
 #include "core/services/ServiceProviders.h"
+#include "core/services/SyncEngine.h"
 #include "core/settings/CurrentCompany.h"
 #include "core/settings/SettingsState.h"
 #include "core/tasks/Detached.h"
@@ -76,29 +78,162 @@ HomeScreenController::HomeScreenController(
     , m_company(m_providers.read(currentCompanyProvider))
 {
     m_settingsSubscription = m_providers.hold(settingsProvider, this);
+    m_projectsSubscription = m_providers.hold(projectsProvider, this);
+    m_teamSubscription = m_providers.hold(cloudAuditsProvider, this);
     auto& settingsNotifier = m_providers.notifier(settingsProvider);
+    auto& projectsNotifier = m_providers.notifier(projectsProvider);
+    auto& teamNotifier = m_providers.notifier(cloudAuditsProvider);
+    m_settings = settingsNotifier.state();
+    m_projects = projectsNotifier.state();
+    m_team = teamNotifier.state();
+    updateVisibleProjects();
+    updateVisibleTeam();
     connect(&settingsNotifier, &NotifierBase::changed, this,
         [this, &settingsNotifier] { onSettings(settingsNotifier.state()); });
+    connect(&projectsNotifier, &NotifierBase::changed, this,
+        [this, &projectsNotifier] { takeProjects(projectsNotifier.state()); });
+    connect(&teamNotifier, &NotifierBase::changed, this,
+        [this, &teamNotifier] { takeTeam(teamNotifier.state()); });
+
+    auto engine = m_providers.read(syncEngineProvider);
+    m_syncStatus = engine->status();
+    connect(engine.get(), &SyncEngine::statusStream, this, [this](SyncStatus status) {
+        if (status != m_syncStatus) {
+            m_syncStatus = status;
+            Q_EMIT syncStatusChanged(status);
+        }
+    });
+    connect(m_providers.read(presenceServiceProvider).get(), &PresenceService::collaborationStream, this,
+        [this](const CollaborationState& state) { takeOnline(state.onlineUsers); });
+
     // The settings state of a save is published after the company of that save (SettingsNotifier): each
     // state is seen with its own company, never a new company with the user of the last one.
-    if (const SettingsState settings = m_providers.read(settingsProvider); !settings.isLoading) {
-        m_listOwner = liveOwnerOf(*m_company, settings);
+    if (!m_settings.isLoading) {
+        m_listOwner = liveOwnerOf(*m_company, m_settings);
     }
 }
 
 HomeScreenController::~HomeScreenController()
 {
     cancelLiveSubscriptions();
-    // The search goes with the screen: a list kept for another listener is no search's result.
-    if (!m_searchQuery.isEmpty() && m_providers.isAlive(projectsProvider)) {
-        m_providers.notifier(projectsProvider).setSearchQuery(QString());
+    // The search goes with the screen: a list kept for another listener is no search's result. Nothing
+    // is published from here any more; the screen that would render it is going.
+    if (m_providers.isAlive(projectsProvider)) {
+        auto& projects = m_providers.notifier(projectsProvider);
+        disconnect(&projects, nullptr, this, nullptr);
+        if (!m_searchQuery.isEmpty()) {
+            projects.setSearchQuery(QString());
+        }
     }
 }
 
-bool HomeScreenController::isBlocked(const SettingsState& settings) const
+bool HomeScreenController::isBlocked() const
 {
-    const bool invalid = settings.settings && settings.settings->companyInvalid;
+    const bool invalid = m_settings.settings && m_settings.settings->companyInvalid;
     return !signedIn() || invalid;
+}
+
+std::optional<LockReason> HomeScreenController::lockReason() const
+{
+    if (!isBlocked() || m_visibleProjects.isEmpty()) {
+        return std::nullopt;
+    }
+    const bool invalid = m_settings.settings && m_settings.settings->companyInvalid;
+    return invalid ? LockReason::companyInvalid : LockReason::disconnected;
+}
+
+std::optional<AuditVisibility::StatusCounts> HomeScreenController::ownCounts() const
+{
+    if (!m_projects.groupCounts && m_projects.leftOut.isEmpty()) {
+        return std::nullopt;
+    }
+    return AuditVisibility::ownStatusCounts(m_projects, m_visibleProjects, m_settings);
+}
+
+bool HomeScreenController::isListed(const LastOpenedAudit& remembered) const
+{
+    if (remembered.isCloud) {
+        return std::any_of(m_visibleTeam.begin(), m_visibleTeam.end(),
+            [&](const CloudAudit& audit) { return audit.id == remembered.id; });
+    }
+    const auto isRemembered = [&](const Project& project) { return project.id == remembered.id; };
+    if (std::any_of(m_visibleProjects.begin(), m_visibleProjects.end(), isRemembered)) {
+        return true;
+    }
+    // Not among the newest audits read first: read with them, so the card does not wait for the rest.
+    const QList<Project> alsoRead = AuditVisibility::visibleProjects(m_projects.alsoRead, m_settings);
+    return std::any_of(alsoRead.begin(), alsoRead.end(), isRemembered);
+}
+
+void HomeScreenController::takeProjects(const ProjectsState& state)
+{
+    m_projects = state;
+    updateVisibleProjects();
+    Q_EMIT projectsChanged(m_projects);
+}
+
+void HomeScreenController::takeTeam(const TeamAuditsState& state)
+{
+    m_team = state;
+    updateVisibleTeam();
+    Q_EMIT teamChanged(m_team);
+}
+
+void HomeScreenController::takeOnline(const QList<Collaborator>& online)
+{
+    if (online == m_online) {
+        return;
+    }
+    m_online = online;
+    updateOthersOnline();
+    Q_EMIT onlineCollaboratorsChanged(m_online);
+}
+
+void HomeScreenController::updateVisibleProjects()
+{
+    QList<Project> visible = AuditVisibility::visibleProjects(m_projects.projects, m_settings);
+    if (visible == m_visibleProjects) {
+        return;
+    }
+    m_visibleProjects = std::move(visible);
+    if (m_lists) {
+        m_lists->setOwn(m_visibleProjects);
+    }
+    Q_EMIT visibleProjectsChanged(m_visibleProjects);
+}
+
+void HomeScreenController::updateVisibleTeam()
+{
+    QList<CloudAudit> visible = AuditVisibility::visibleCloudAudits(m_team.audits, m_settings);
+    if (visible == m_visibleTeam) {
+        return;
+    }
+    m_visibleTeam = std::move(visible);
+    if (m_lists) {
+        m_lists->setTeam(m_visibleTeam);
+    }
+    Q_EMIT visibleTeamAuditsChanged(m_visibleTeam);
+    QList<CloudAudit> live;
+    for (const CloudAudit& audit : std::as_const(m_visibleTeam)) {
+        if (audit.isCollaborationActive && audit.allowTeamEditing) {
+            live.append(audit);
+        }
+    }
+    if (live != m_liveAudits) {
+        m_liveAudits = std::move(live);
+        Q_EMIT liveAuditsChanged(m_liveAudits);
+    }
+}
+
+void HomeScreenController::updateOthersOnline()
+{
+    const std::optional<QString> ownDevice
+        = m_settings.settings ? std::optional(m_settings.settings->deviceId) : std::nullopt;
+    const int others = otherUsersOnlineCount(m_online, ownDevice);
+    if (others != m_othersOnline) {
+        m_othersOnline = others;
+        Q_EMIT othersOnlineChanged(others);
+    }
 }
 
 bool HomeScreenController::continueCardDismissed() const
@@ -126,13 +261,8 @@ HomeAuditLists& HomeScreenController::lists()
     if (!m_lists) {
         m_lists = std::make_unique<HomeAuditLists>();
         m_lists->setQuery(m_searchQuery);
-        m_visibleOwnSubscription = m_providers.listen(
-            visibleProjectsProvider, this,
-            [this](const QList<Project>& visible) { m_lists->setOwn(visible); }, ListenMode::FireImmediately);
-        m_visibleTeamSubscription = m_providers.listen(
-            visibleCloudAuditsProvider, this,
-            [this](const QList<CloudAudit>& visible) { m_lists->setTeam(visible); },
-            ListenMode::FireImmediately);
+        m_lists->setOwn(m_visibleProjects);
+        m_lists->setTeam(m_visibleTeam);
     }
     return *m_lists;
 }
@@ -149,15 +279,19 @@ void HomeScreenController::toggleStatusGroup(StatusGroup group)
     Q_EMIT listStateChanged();
 }
 
+void HomeScreenController::toggleCreatorGroup(const QString& creator)
+{
+    m_providers.notifier(cloudAuditsProvider).toggleGroupCollapsed(creator);
+}
+
 void HomeScreenController::firstFrame()
 {
     if (m_firstFrameDone) {
         return;
     }
     m_firstFrameDone = true;
-    const SettingsState settings = m_providers.read(settingsProvider);
     // Still loading: the settings listener starts it when the signed-in settings arrive.
-    if (!m_liveStarted && !settings.isLoading && signedIn()) {
+    if (!m_liveStarted && !m_settings.isLoading && signedIn()) {
         runDetached(initLive(), lcHomeState, "[Home] Live start failed:");
     }
     const auto remembered = m_providers.read(lastOpenedAuditStoreProvider)->read();
@@ -169,6 +303,11 @@ void HomeScreenController::firstFrame()
 
 void HomeScreenController::onSettings(const SettingsState& state)
 {
+    m_settings = state;
+    updateVisibleProjects();
+    updateVisibleTeam();
+    updateOthersOnline();
+    Q_EMIT settingsChanged(m_settings);
     if (!state.isLoading) {
         const QString owner = liveOwnerOf(*m_company, state);
         // Whether or not the live side runs: a list refreshed by hand is as much the old company's.

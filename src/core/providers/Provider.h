@@ -1,10 +1,10 @@
 #pragma once
 
-// A plain provider: one value computed from what it watches, computed again when that changes.
+// A plain provider: one instance built from the instances it watches, built again when one of them is.
+// A value that changes is a QObject's state with a signal, not a provider's value.
 //
-//   const Provider<int> otherUsersOnlineProvider("otherUsersOnlineProvider", ProviderLifetime::AutoDispose,
-//       [](Ref& ref) { return countOthers(ref.watch(onlineCollaboratorsProvider),
-//       ref.watch(settingsProvider)); });
+//   const Provider<std::shared_ptr<SyncQueue>> syncQueueProvider("syncQueueProvider", AutoDispose,
+//       [](Ref& ref) { return std::make_shared<SyncQueue>(*ref.watch(localDbProvider)); });
 
 #include "core/providers/ProviderKind.h"
 

@@ -3,50 +3,11 @@
 #include <algorithm>
 
 #include "core/records/AuditOwnership.h"
-#include "core/services/ServiceProviders.h"
 
 const NotifierProvider<SettingsNotifier> settingsProvider("settingsProvider", ProviderLifetime::AutoDispose);
 const NotifierProvider<ProjectsNotifier> projectsProvider("projectsProvider", ProviderLifetime::AutoDispose);
 const NotifierProvider<TeamAuditsNotifier> cloudAuditsProvider(
     "cloudAuditsProvider", ProviderLifetime::AutoDispose);
-
-const Provider<QList<Project>> visibleProjectsProvider(
-    "visibleProjectsProvider", ProviderLifetime::AutoDispose, [](Ref& ref) {
-        return AuditVisibility::visibleProjects(
-            ref.watch(projectsProvider).projects, ref.watch(settingsProvider));
-    });
-
-const Provider<QList<CloudAudit>> visibleCloudAuditsProvider(
-    "visibleCloudAuditsProvider", ProviderLifetime::AutoDispose, [](Ref& ref) {
-        return AuditVisibility::visibleCloudAudits(
-            ref.watch(cloudAuditsProvider).audits, ref.watch(settingsProvider));
-    });
-
-const Provider<QList<CloudAudit>> liveAuditsProvider(
-    "liveAuditsProvider", ProviderLifetime::AutoDispose, [](Ref& ref) {
-        QList<CloudAudit> live;
-        for (const CloudAudit& audit : ref.watch(visibleCloudAuditsProvider)) {
-            if (audit.isCollaborationActive && audit.allowTeamEditing) {
-                live.append(audit);
-            }
-        }
-        return live;
-    });
-
-const Provider<QHash<QString, QList<Collaborator>>> collaboratorsByAuditProvider(
-    "collaboratorsByAuditProvider", ProviderLifetime::AutoDispose,
-    [](Ref& ref) { return collaboratorsByAudit(ref.watch(onlineCollaboratorsProvider)); });
-
-const Provider<int> otherUsersOnlineProvider(
-    "otherUsersOnlineProvider", ProviderLifetime::AutoDispose, [](Ref& ref) {
-        const SettingsState settings = ref.watch(settingsProvider);
-        const std::optional<QString> ownDevice
-            = settings.settings ? std::optional(settings.settings->deviceId) : std::nullopt;
-        return otherUsersOnlineCount(ref.watch(onlineCollaboratorsProvider), ownDevice);
-    });
-
-const Provider<std::optional<QString>> deviceIdProvider("deviceIdProvider", ProviderLifetime::AutoDispose,
-    [](Ref& ref) { return ref.watch(settingsProvider).deviceTag(); });
 
 const Provider<std::shared_ptr<LastOpenedAuditStore>> lastOpenedAuditStoreProvider(
     "lastOpenedAuditStoreProvider", ProviderLifetime::Kept,

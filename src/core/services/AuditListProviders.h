@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 
 #include <memory>
@@ -9,26 +8,13 @@
 #include "core/controllers/SettingsNotifier.h"
 #include "core/controllers/TeamAuditsNotifier.h"
 #include "core/providers/Provider.h"
-#include "core/services/CollaborationState.h"
 #include "core/services/LastOpenedAuditStore.h"
 
-// The lists of the home screen and the settings they are filtered by.
+// The lists of the home screen and the settings they are filtered by; what this user may see of them
+// is filtered by the AuditVisibility functions (HomeScreenController holds the result).
 extern const NotifierProvider<SettingsNotifier> settingsProvider;
 extern const NotifierProvider<ProjectsNotifier> projectsProvider;
 extern const NotifierProvider<TeamAuditsNotifier> cloudAuditsProvider;
-// The local audits this user created and may see, in the order of projectsProvider.
-extern const Provider<QList<Project>> visibleProjectsProvider;
-// The team audits this user may see.
-extern const Provider<QList<CloudAudit>> visibleCloudAuditsProvider;
-
-// The visible team audits in a live session (team editing on and a session active), in order.
-extern const Provider<QList<CloudAudit>> liveAuditsProvider;
-// Per audit id, the online collaborators viewing it.
-extern const Provider<QHash<QString, QList<Collaborator>>> collaboratorsByAuditProvider;
-// Online collaborators on other devices than this one (compared by device id, not by tag).
-extern const Provider<int> otherUsersOnlineProvider;
-// This device's tag (user name, "_" and device id), or none while the settings are not loaded.
-extern const Provider<std::optional<QString>> deviceIdProvider;
 // The continue card's remembered audit; kept for the run, which is also how long its dismissal lasts.
 extern const Provider<std::shared_ptr<LastOpenedAuditStore>> lastOpenedAuditStoreProvider;
 

@@ -28,7 +28,7 @@ struct CollaborationEvent
     bool operator==(const CollaborationEvent&) const = default;
 };
 
-// What presence publishes with each change (collaborationStream; as a provider, collaborationProvider).
+// What presence publishes with each change (collaborationStream).
 struct CollaborationState
 {
     QList<Collaborator> onlineUsers;

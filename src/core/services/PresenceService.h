@@ -1,7 +1,7 @@
 #pragma once
 
 // Presence: who of the company is online and which audit each views, and this user's project-access
-// changes (presenceServiceProvider; its state as a provider is collaborationProvider).
+// changes (presenceServiceProvider), each said with a signal.
 //   auto starting = ref.read(presenceServiceProvider)->start();
 //   co_await starting;
 //   connect(presence.get(), &PresenceService::accessibleProjectIdsStream, this, &HomeScreen::applyAccess);

@@ -43,17 +43,6 @@ const Provider<std::shared_ptr<PhotoPass>> photoPassProvider("photoPassProvider"
 const Provider<std::shared_ptr<SyncEngine>> syncEngineProvider("syncEngineProvider", Kept,
     [](Ref&) -> std::shared_ptr<SyncEngine> { return std::make_shared<UnconfiguredSyncEngine>(); });
 
-const SignalProvider<SyncStatus> syncStatusProvider("syncStatusProvider", AD,
-    [](Ref& ref) { return signalOf(ref.watch(syncEngineProvider), &SyncEngine::statusStream); });
-
-const Provider<SyncStatus> currentSyncStatusProvider("currentSyncStatusProvider", AD, [](Ref& ref) {
-    const AsyncValue<SyncStatus> latest = ref.watch(syncStatusProvider);
-    if (latest.hasValue()) {
-        return *latest.value();
-    }
-    return ref.read(syncEngineProvider)->status();
-});
-
 const Provider<std::shared_ptr<SyncController>> syncControllerProvider(
     "syncControllerProvider", AD, [](Ref& ref) {
         return std::make_shared<SyncController>(ref.watch(syncQueueProvider), ref.read(syncEngineProvider));
@@ -61,16 +50,6 @@ const Provider<std::shared_ptr<SyncController>> syncControllerProvider(
 
 const Provider<std::shared_ptr<LiveSyncService>> liveSyncProvider("liveSyncProvider", Kept,
     [](Ref&) -> std::shared_ptr<LiveSyncService> { return std::make_shared<UnconfiguredLiveSyncService>(); });
-
-const SignalProvider<CollaborationState> collaborationProvider("collaborationProvider", AD, [](Ref& ref) {
-    return signalOf(ref.watch(presenceServiceProvider), &PresenceService::collaborationStream);
-});
-
-const Provider<QList<Collaborator>> onlineCollaboratorsProvider(
-    "onlineCollaboratorsProvider", AD, [](Ref& ref) {
-        const AsyncValue<CollaborationState> state = ref.watch(collaborationProvider);
-        return state.hasValue() ? state.value()->onlineUsers : QList<Collaborator>();
-    });
 
 QHash<QString, QList<Collaborator>> collaboratorsByAudit(const QList<Collaborator>& online)
 {

@@ -4,13 +4,11 @@
 // stand-in (an unconfigured device) until the application view supplies the real service; the
 // screens never know which one they got.
 //   auto live = providers.read(liveSyncProvider);                      // std::shared_ptr<LiveSyncService>
-//   watch(currentSyncStatusProvider, [this](const SyncStatus& s) { showStatus(s); });
-//   watch(onlineCollaboratorsProvider, [this](const QList<Collaborator>& online) { ... });
+//   connect(providers.read(syncEngineProvider).get(), &SyncEngine::statusStream, this, &X::showStatus);
 
 #include <memory>
 
 #include "core/providers/Provider.h"
-#include "core/providers/SignalProvider.h"
 #include "core/services/CollaborationState.h"
 #include "model/SessionEnums.h"
 
@@ -33,14 +31,8 @@ extern const Provider<std::shared_ptr<PresenceService>> presenceServiceProvider;
 extern const Provider<std::shared_ptr<CompanyValidationController>> companyValidationControllerProvider;
 extern const Provider<std::shared_ptr<PhotoPass>> photoPassProvider;
 extern const Provider<std::shared_ptr<SyncEngine>> syncEngineProvider;
-extern const SignalProvider<SyncStatus> syncStatusProvider;
-// The latest status event, or the engine's own status while none has arrived.
-extern const Provider<SyncStatus> currentSyncStatusProvider;
 extern const Provider<std::shared_ptr<SyncController>> syncControllerProvider;
 extern const Provider<std::shared_ptr<LiveSyncService>> liveSyncProvider;
-extern const SignalProvider<CollaborationState> collaborationProvider;
-// The online collaborators of the latest state; empty until presence publishes one.
-extern const Provider<QList<Collaborator>> onlineCollaboratorsProvider;
 
 // Per audit id, the online collaborators viewing it, in list order; those without an audit are left out.
 QHash<QString, QList<Collaborator>> collaboratorsByAudit(const QList<Collaborator>& online);

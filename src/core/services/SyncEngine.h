@@ -1,7 +1,7 @@
 #pragma once
 
-// The engine that pushes the sync queue to the company's cloud tables (syncEngineProvider); its status
-// changes are syncStatusProvider and currentSyncStatusProvider.
+// The engine that pushes the sync queue to the company's cloud tables (syncEngineProvider); it says its
+// status changes with statusStream.
 //   auto run = ref.read(syncEngineProvider)->syncNow();
 //   bool ok = co_await run;
 //   connect(engine.get(), &SyncEngine::statusStream, this, &SyncPanel::showStatus);

@@ -19,18 +19,17 @@
 #include "ui/widgets/TintedBox.h"
 
 namespace {
-TintedBox* chip(
-    const QColor& colour, QWidget* lead, const QString& content, const QString& tooltip, QWidget* parent)
+TintedBox* chip(const QColor& colour, QWidget* lead, PlainLabel* text, QWidget* parent)
 {
     auto* box = new TintedBox(AppColors::withAlpha(colour, 0.15), Qt::transparent, 14, parent);
     box->setTappable(true);
-    box->setToolTip(tooltip);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 5, 12, 5);
     row->setSpacing(6);
     lead->setParent(box);
     row->addWidget(lead);
-    row->addWidget(makePlainLabel(content, AppFonts::sansFont(12, 600), colour, box));
+    text->setParent(box);
+    row->addWidget(text);
     return box;
 }
 
@@ -47,6 +46,14 @@ public:
         setToolTip(tooltip);
         setAccessibleName(tooltip);
         setFixedSize(36, 36);
+    }
+
+    void setDot(bool dot)
+    {
+        if (dot != m_dot) {
+            m_dot = dot;
+            update();
+        }
     }
 
 protected:
@@ -89,38 +96,63 @@ HomeHeader::HomeHeader(const Input& input, QVariantAnimation* spin, QWidget* par
     row->setSpacing(8);
     m_grid->addWidget(m_actions, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
 
-    if (input.isConfigured && !input.hasFullAccess) {
-        TintedBox* limited = chip(AppColors::warning,
-            makeGlyphLabel(AppIcons::lock, 13, AppColors::warning, nullptr), QStringLiteral("Limited"),
-            HomeTexts::limitedAccessTooltip(input.allowedProjectCount), m_actions);
-        limited->setObjectName(QStringLiteral("limited_access_chip"));
-        row->addWidget(limited, 0, Qt::AlignVCenter);
-        connect(limited, &TintedBox::tapped, this, &HomeHeader::limitedAccessChipTapped);
-    }
-    if (input.isConfigured && input.othersOnline > 0) {
-        auto* dot = new TintedBox(AppColors::live, Qt::transparent, 4, nullptr);
-        dot->setFixedSize(8, 8);
-        TintedBox* online
-            = chip(AppColors::live, dot, QString::number(input.othersOnline) + QStringLiteral(" online"),
-                HomeTexts::teamMembersOnline(input.othersOnline), m_actions);
-        online->setObjectName(QStringLiteral("online_chip"));
-        row->addWidget(online, 0, Qt::AlignVCenter);
-        connect(online, &TintedBox::tapped, this, &HomeHeader::onlineChipTapped);
-    }
-    if (input.isConfigured) {
-        auto* sync = new SyncStatusIndicator(input.sync, spin, m_actions);
-        row->addWidget(sync);
-        connect(sync, &SyncStatusIndicator::retryRequested, this, &HomeHeader::syncRetryRequested);
-    }
+    m_limited = chip(AppColors::warning, makeGlyphLabel(AppIcons::lock, 13, AppColors::warning, nullptr),
+        makePlainLabel(QStringLiteral("Limited"), AppFonts::sansFont(12, 600), AppColors::warning, nullptr),
+        m_actions);
+    m_limited->setObjectName(QStringLiteral("limited_access_chip"));
+    row->addWidget(m_limited, 0, Qt::AlignVCenter);
+    connect(m_limited, &TintedBox::tapped, this, &HomeHeader::limitedAccessChipTapped);
+
+    auto* dot = new TintedBox(AppColors::live, Qt::transparent, 4, nullptr);
+    dot->setFixedSize(8, 8);
+    m_onlineText = makePlainLabel(QString(), AppFonts::sansFont(12, 600), AppColors::live, nullptr);
+    m_online = chip(AppColors::live, dot, m_onlineText, m_actions);
+    m_online->setObjectName(QStringLiteral("online_chip"));
+    row->addWidget(m_online, 0, Qt::AlignVCenter);
+    connect(m_online, &TintedBox::tapped, this, &HomeHeader::onlineChipTapped);
+
+    m_sync = new SyncStatusIndicator(input.sync, spin, m_actions);
+    row->addWidget(m_sync);
+    connect(m_sync, &SyncStatusIndicator::retryRequested, this, &HomeHeader::syncRetryRequested);
+
     auto* refresh = new HeaderIconButton(AppIcons::refresh, QStringLiteral("Refresh (F5)"), false, m_actions);
     refresh->setObjectName(QStringLiteral("home_refresh"));
     row->addWidget(refresh);
     connect(refresh, &TintedBox::tapped, this, &HomeHeader::refreshRequested);
-    auto* settings = new HeaderIconButton(
+    m_settings = new HeaderIconButton(
         AppIcons::settings, QStringLiteral("Settings"), !input.isConfigured, m_actions);
-    settings->setObjectName(QStringLiteral("home_settings"));
-    row->addWidget(settings);
-    connect(settings, &TintedBox::tapped, this, &HomeHeader::settingsRequested);
+    m_settings->setObjectName(QStringLiteral("home_settings"));
+    row->addWidget(m_settings);
+    connect(m_settings, &TintedBox::tapped, this, &HomeHeader::settingsRequested);
+
+    // Hidden before the header is first shown, so that a chip it does not show never flashes.
+    apply(input);
+}
+
+void HomeHeader::setInput(const Input& input)
+{
+    if (input == m_input) {
+        return;
+    }
+    apply(input);
+    // The actions' width changed with their chips: they may fit beside the title now, or no longer.
+    m_actions->layout()->invalidate();
+    placeActions();
+}
+
+void HomeHeader::apply(const Input& input)
+{
+    m_input = input;
+    m_limited->setToolTip(HomeTexts::limitedAccessTooltip(input.allowedProjectCount));
+    m_limited->setVisible(input.isConfigured && !input.hasFullAccess);
+    if (input.othersOnline > 0) {
+        m_onlineText->setText(QString::number(input.othersOnline) + QStringLiteral(" online"));
+        m_online->setToolTip(HomeTexts::teamMembersOnline(input.othersOnline));
+    }
+    m_online->setVisible(input.isConfigured && input.othersOnline > 0);
+    m_sync->setFacts(input.sync);
+    m_sync->setVisible(input.isConfigured);
+    static_cast<HeaderIconButton*>(m_settings)->setDot(!input.isConfigured);
 }
 
 bool HomeHeader::needsTwoRows(int width) const
@@ -142,6 +174,11 @@ QSize HomeHeader::minimumSizeHint() const
 void HomeHeader::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeActions();
+}
+
+void HomeHeader::placeActions()
+{
     const bool twoRows = needsTwoRows(width());
     if (twoRows == m_twoRows)
         return;

@@ -52,27 +52,6 @@
 
 Q_LOGGING_CATEGORY(lcHome, "vorda.home")
 
-namespace {
-// Rebuilds can start inside a tap on the widget being replaced, so old widgets go at the next turn. The
-// header and the continue card are made again as what they show changes: the keyboard focus in the old
-// one goes to the widget of the same name in its replacement.
-void retire(QPointer<QWidget> widget, QWidget* replacement = nullptr)
-{
-    QWidget* focused = widget && replacement ? widget->window()->focusWidget() : nullptr;
-    if (focused && (focused == widget || widget->isAncestorOf(focused))) {
-        QWidget* named = focused == widget || focused->objectName().isEmpty()
-            ? nullptr
-            : replacement->findChild<QWidget*>(focused->objectName());
-        (named ? named : replacement)->setFocus(Qt::OtherFocusReason);
-    }
-    if (widget) {
-        widget->hide();
-        widget->setParent(nullptr);
-        widget->deleteLater();
-    }
-}
-} // namespace
-
 HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     : Screen(context, parent)
     , m_state(new HomeScreenController(providers(), *this, this))
@@ -120,7 +99,7 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     content->setAutoFillBackground(false);
     pageColumn->addWidget(m_scroll, 1);
 
-    // The search field stays while the lists below it are rebuilt, so typing is never interrupted. Its box
+    // The search field stays while the lists below it change, so typing is never interrupted. Its box
     // holds its place from the start; the field is made the first time it is shown (see makeSearchField).
     m_searchBar = new TintedBox(AppColors::surface, AppColors::border, 8, content);
     m_searchBar->setBorderWidth(1);
@@ -131,10 +110,14 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
         if (m_searchClear) {
             m_searchClear->setVisible(!m_state->searchQuery().isEmpty());
         }
-        rebuildContinueCard();
-        rebuildLists();
+        renderContinueCard();
+        renderLists();
+        orderTabChainIfStale();
     });
-    connect(m_state, &HomeScreenController::lastOpenedChanged, this, &HomeScreen::rebuildContinueCard);
+    connect(m_state, &HomeScreenController::lastOpenedChanged, this, [this] {
+        renderContinueCard();
+        orderTabChainIfStale();
+    });
 
     m_content->addStretch();
     m_content->addSpacing(100); // the last card scrolls clear of the New Audit button
@@ -165,48 +148,30 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
         [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
 
     m_syncIndicator = new SyncIndicatorController(SyncIndicatorController::depsFrom(providers()), this);
-    connect(m_syncIndicator, &SyncIndicatorController::changed, this, &HomeScreen::scheduleRebuild);
-    watch(projectsProvider, [this](const ProjectsState& state) {
-        m_projects = state;
-        // The audits' writes are what fill the sync queue.
+    // The audits' writes are what fill the sync queue.
+    m_syncIndicator->recount();
+    m_syncIndicator->setSettings(m_state->settings().settings);
+    onSyncStatusChanged(m_state->syncStatus());
+    connect(m_syncIndicator, &SyncIndicatorController::changed, this, &HomeScreen::scheduleRender);
+    connect(m_state, &HomeScreenController::projectsChanged, this, [this] {
         m_syncIndicator->recount();
-        scheduleRebuild();
+        scheduleRender();
     });
-    watch(settingsProvider, [this](const SettingsState& state) {
-        m_settings = state;
+    connect(m_state, &HomeScreenController::settingsChanged, this, [this](const SettingsState& state) {
         m_syncIndicator->setSettings(state.settings);
-        scheduleRebuild();
+        scheduleRender();
     });
-    watch(cloudAuditsProvider, [this](const TeamAuditsState& state) {
-        m_team = state;
-        scheduleRebuild();
-    });
-    watch(visibleProjectsProvider, [this](const QList<Project>& visible) {
-        m_visibleProjects = visible;
-        scheduleRebuild();
-    });
-    watch(visibleCloudAuditsProvider, [this](const QList<CloudAudit>& visible) {
-        m_visibleTeam = visible;
-        scheduleRebuild();
-    });
-    watch(liveAuditsProvider, [this](const QList<CloudAudit>& liveAudits) {
-        m_liveAudits = liveAudits;
-        scheduleRebuild();
-    });
-    watch(onlineCollaboratorsProvider, [this](const QList<Collaborator>& online) {
-        m_online = online;
-        scheduleRebuild();
-    });
-    watch(otherUsersOnlineProvider, [this](const int& count) {
-        m_othersOnline = count;
-        scheduleRebuild();
-    });
-    watch(currentSyncStatusProvider, [this](const SyncStatus& status) {
-        m_syncStatus = status;
+    connect(m_state, &HomeScreenController::syncStatusChanged, this, [this](SyncStatus status) {
         onSyncStatusChanged(status);
-        scheduleRebuild();
+        scheduleRender();
     });
-    rebuild();
+    connect(m_state, &HomeScreenController::teamChanged, this, &HomeScreen::scheduleRender);
+    connect(m_state, &HomeScreenController::visibleProjectsChanged, this, &HomeScreen::scheduleRender);
+    connect(m_state, &HomeScreenController::visibleTeamAuditsChanged, this, &HomeScreen::scheduleRender);
+    connect(m_state, &HomeScreenController::liveAuditsChanged, this, &HomeScreen::scheduleRender);
+    connect(m_state, &HomeScreenController::onlineCollaboratorsChanged, this, &HomeScreen::scheduleRender);
+    connect(m_state, &HomeScreenController::othersOnlineChanged, this, &HomeScreen::scheduleRender);
+    render();
 }
 
 HomeScreen::~HomeScreen() = default;
@@ -218,7 +183,7 @@ bool HomeScreen::liveStarted() const
 
 bool HomeScreen::isBlocked() const
 {
-    return m_state->isBlocked(m_settings);
+    return m_state->isBlocked();
 }
 
 void HomeScreen::showEvent(QShowEvent* event)
@@ -331,8 +296,7 @@ QCoro::Task<> HomeScreen::openTeamAuditDetails(CloudAudit audit)
     {
         // Paused for the sheet alone: the audit opened from it must get every live change.
         const LivePause pause = m_state->pauseLive();
-        const auto viewers
-            = collaboratorsByAudit(providers().read(onlineCollaboratorsProvider)).value(audit.id);
+        const auto viewers = collaboratorsByAudit(m_state->onlineCollaborators()).value(audit.id);
         QStringList names;
         for (const Collaborator& viewer : viewers) {
             names << viewer.userName;
@@ -355,9 +319,10 @@ QCoro::Task<> HomeScreen::openTeamAuditDetails(CloudAudit audit)
 
 QCoro::Task<> HomeScreen::showTeamOnlineSheet()
 {
-    const QString ownDevice = m_settings.settings ? m_settings.settings->deviceId : QString();
+    const SettingsState& settings = m_state->settings();
+    const QString ownDevice = settings.settings ? settings.settings->deviceId : QString();
     QList<TeamOnlineDialog::Member> members;
-    for (const Collaborator& collaborator : providers().read(onlineCollaboratorsProvider)) {
+    for (const Collaborator& collaborator : m_state->onlineCollaborators()) {
         if (collaborator.deviceId != ownDevice) {
             members.append({collaborator.userName, collaborator.projectId.has_value()});
         }
@@ -380,7 +345,7 @@ QCoro::Task<> HomeScreen::showTeamOnlineSheet()
 QCoro::Task<> HomeScreen::showLimitedAccessSheet()
 {
     const LivePause pause = m_state->pauseLive();
-    const SettingsState settings = providers().read(settingsProvider);
+    const SettingsState settings = m_state->settings();
     auto* sheet = new LimitedAccessSheet(static_cast<int>(settings.allowedProjectIds().size()), nullptr);
     BottomSheetOptions options;
     options.isScrollControlled = true;
@@ -389,21 +354,22 @@ QCoro::Task<> HomeScreen::showLimitedAccessSheet()
     co_await showing;
 }
 
-void HomeScreen::scheduleRebuild()
+void HomeScreen::scheduleRender()
 {
-    if (m_rebuildPending) {
+    if (m_renderPending) {
         return;
     }
-    m_rebuildPending = true;
+    m_renderPending = true;
     QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
+        m_renderPending = false;
+        render();
     });
 }
 
-void HomeScreen::rebuild()
+void HomeScreen::render()
 {
-    const bool loadingOnly = m_projects.isLoading && m_projects.projects.isEmpty();
+    const ProjectsState& projects = m_state->projects();
+    const bool loadingOnly = projects.isLoading && projects.projects.isEmpty();
     m_loading->setVisible(loadingOnly);
     m_page->setVisible(!loadingOnly);
     m_newAudit->setVisible(!loadingOnly && !isBlocked());
@@ -411,60 +377,54 @@ void HomeScreen::rebuild()
         return;
     }
 
-    // Header, banner and continue card are made again only when what they show changes, and a new one
-    // is shown before the old goes: a moment without it would let the page scroll to another place.
-    const HomeHeader::Input headerInput{static_cast<int>(m_settings.allowedProjectIds().size()),
-        m_settings.hasFullAccess(), m_state->signedIn(), m_othersOnline, m_syncIndicator->facts()};
-    if (!m_header || m_headerInput != headerInput) {
-        auto* header = new HomeHeader(headerInput, m_syncSpin, m_page);
-        connect(header, &HomeHeader::settingsRequested, this,
+    // Header, banner and continue card are made once and then set to what they show, so a change never
+    // takes the keys from them nor lets the page scroll to another place.
+    const SettingsState& settings = m_state->settings();
+    const HomeHeader::Input headerInput{static_cast<int>(settings.allowedProjectIds().size()),
+        settings.hasFullAccess(), m_state->signedIn(), m_state->othersOnline(), m_syncIndicator->facts()};
+    if (m_header) {
+        m_header->setInput(headerInput);
+    } else {
+        m_header = new HomeHeader(headerInput, m_syncSpin, m_page);
+        connect(m_header, &HomeHeader::settingsRequested, this,
             [this] { runDetached(openSettings(), lcHome, "[Home] Settings failed:"); });
-        connect(header, &HomeHeader::refreshRequested, this,
+        connect(m_header, &HomeHeader::refreshRequested, this,
             [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
-        connect(header, &HomeHeader::onlineChipTapped, this,
+        connect(m_header, &HomeHeader::onlineChipTapped, this,
             [this] { runDetached(showTeamOnlineSheet(), lcHome, "[Home] Team online failed:"); });
-        connect(header, &HomeHeader::limitedAccessChipTapped, this,
+        connect(m_header, &HomeHeader::limitedAccessChipTapped, this,
             [this] { runDetached(showLimitedAccessSheet(), lcHome, "[Home] Limited access failed:"); });
-        connect(header, &HomeHeader::syncRetryRequested, this, [this] {
+        connect(m_header, &HomeHeader::syncRetryRequested, this, [this] {
             runDetached(providers().read(syncControllerProvider)->syncNow(), lcHome, "[Home] Sync failed:");
         });
-        static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(0, header);
-        header->show();
-        retire(m_header, header);
+        static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(0, m_header);
+        m_header->show();
         m_tabOrderStale = true;
-        m_header = header;
-        m_headerInput = headerInput;
     }
 
-    std::optional<LockReason> lock;
-    if (isBlocked() && !m_visibleProjects.isEmpty()) {
-        const bool invalid = m_settings.settings && m_settings.settings->companyInvalid;
-        lock = invalid ? LockReason::companyInvalid : LockReason::disconnected;
+    const std::optional<LockReason> lock = m_state->lockReason();
+    if (lock && !m_banner) {
+        m_banner = new CompanyAccessBanner(*lock, m_page);
+        connect(m_banner, &CompanyAccessBanner::actionRequested, this,
+            [this] { runDetached(push(AppRoutes::settings), lcHome, "[Home] Settings failed:"); });
+        static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(1, m_banner);
+        m_tabOrderStale = true;
     }
-    if (!m_banner || lock != m_bannerReason) {
-        retire(m_banner);
-        m_bannerReason = lock;
+    if (m_banner) {
         if (lock) {
-            auto* banner = new CompanyAccessBanner(*lock, m_page);
-            connect(banner, &CompanyAccessBanner::actionRequested, this,
-                [this] { runDetached(push(AppRoutes::settings), lcHome, "[Home] Settings failed:"); });
-            static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(1, banner);
-            banner->show();
-            m_banner = banner;
-            m_tabOrderStale = true;
+            m_banner->setReason(*lock);
         }
+        m_banner->setVisible(lock.has_value());
     }
 
     if (m_state->signedIn()) {
         makeSearchField();
     }
     m_searchBar->setVisible(m_state->signedIn());
-    rebuildContinueCard();
-    rebuildLists();
+    renderContinueCard();
+    renderLists();
     placeNewAuditButton();
-    if (m_tabOrderStale) {
-        orderTabChain();
-    }
+    orderTabChainIfStale();
 }
 
 QList<QWidget*> HomeScreen::pageTabStops() const
@@ -505,10 +465,18 @@ QList<QWidget*> HomeScreen::pageTabStops() const
     return ordered;
 }
 
+void HomeScreen::orderTabChainIfStale()
+{
+    if (m_tabOrderStale) {
+        orderTabChain();
+    }
+}
+
 void HomeScreen::orderTabChain()
 {
-    // Qt orders Tab by when widgets were made, so a header made after the lists came after the last
-    // card. Tab follows the page from the top instead; inside each part the order stays as it was.
+    // Qt orders Tab by when widgets were made, so a part made after the lists (the header once the audits
+    // are read, the search field at sign-in, a banner, the continue card) came after the last card. Tab
+    // follows the page from the top instead; inside each part the order stays as it was.
     m_tabOrderStale = false;
     QWidget* previous = nullptr;
     for (QWidget* w : pageTabStops()) {
@@ -538,45 +506,32 @@ bool HomeScreen::focusNextPrevChild(bool next)
     return Screen::focusNextPrevChild(next);
 }
 
-void HomeScreen::rebuildContinueCard()
+void HomeScreen::renderContinueCard()
 {
     std::optional<LastOpenedAudit> shown;
     if (m_state->signedIn() && m_state->lastOpenedAudit() && m_state->searchQuery().isEmpty()
-        && !m_state->continueCardDismissed() && isListed(*m_state->lastOpenedAudit())) {
+        && !m_state->continueCardDismissed() && m_state->isListed(*m_state->lastOpenedAudit())) {
         shown = m_state->lastOpenedAudit();
     }
-    if (shown == m_continueShown && (m_continueCard || !shown)) {
+    if (shown == m_continueShown) {
         return;
     }
-    QWidget* card = shown ? buildContinueCard() : nullptr;
-    if (card) {
-        m_content->insertWidget(1, card);
-        card->show();
+    m_continueShown = shown;
+    if (shown && !m_continueCard) {
+        m_continueCard = buildContinueCard();
+        m_content->insertWidget(1, m_continueCard);
         m_tabOrderStale = true;
     }
-    retire(m_continueCard, card);
-    m_continueCard = card;
-    m_continueShown = shown;
-}
-
-bool HomeScreen::isListed(const LastOpenedAudit& remembered) const
-{
-    if (remembered.isCloud) {
-        return std::any_of(m_visibleTeam.begin(), m_visibleTeam.end(),
-            [&](const CloudAudit& audit) { return audit.id == remembered.id; });
+    if (m_continueCard) {
+        if (shown) {
+            m_continueName->setText(shown->name);
+        }
+        m_continueCard->setVisible(shown.has_value());
     }
-    const auto isRemembered = [&](const Project& project) { return project.id == remembered.id; };
-    if (std::any_of(m_visibleProjects.begin(), m_visibleProjects.end(), isRemembered)) {
-        return true;
-    }
-    // Not among the newest audits read first: read with them, so the card does not wait for the rest.
-    const QList<Project> alsoRead = AuditVisibility::visibleProjects(m_projects.alsoRead, m_settings);
-    return std::any_of(alsoRead.begin(), alsoRead.end(), isRemembered);
 }
 
 QWidget* HomeScreen::buildContinueCard()
 {
-    const LastOpenedAudit remembered = *m_state->lastOpenedAudit();
     auto* card = new TintedBox(AppColors::withAlpha(AppColors::gold, 0.08),
         AppColors::withAlpha(AppColors::gold, 0.3), 12, m_scroll->widget());
     card->setObjectName(QStringLiteral("continue_card"));
@@ -595,9 +550,9 @@ QWidget* HomeScreen::buildContinueCard()
     texts->setSpacing(2);
     texts->addWidget(makePlainLabel(QStringLiteral("Continue where you left off"), AppFonts::sansFont(12),
         AppColors::textSecondary, open));
-    PlainLabel* name = makePlainLabel(remembered.name, AppFonts::sansFont(16, 600), AppColors::gold, open, 2);
-    name->setObjectName(QStringLiteral("continue_name"));
-    texts->addWidget(name);
+    m_continueName = makePlainLabel(QString(), AppFonts::sansFont(16, 600), AppColors::gold, open, 2);
+    m_continueName->setObjectName(QStringLiteral("continue_name"));
+    texts->addWidget(m_continueName);
     openRow->addLayout(texts, 1);
     openRow->addWidget(makeGlyphLabel(AppIcons::arrowRight, 18, AppColors::gold, open));
     row->addWidget(open, 1);
@@ -606,38 +561,41 @@ QWidget* HomeScreen::buildContinueCard()
     close->setObjectName(QStringLiteral("continue_close"));
     close->setToolTip(QStringLiteral("Dismiss"));
     row->addWidget(close);
-    connect(open, &TintedBox::tapped, this, [this, remembered] {
-        runDetached(openAudit(remembered.id, remembered.isCloud, remembered.name), lcHome,
-            "[Home] Opening the audit failed:");
+    connect(open, &TintedBox::tapped, this, [this] {
+        // Copied: opening it changes what the card shows.
+        if (const std::optional<LastOpenedAudit> remembered = m_continueShown) {
+            runDetached(openAudit(remembered->id, remembered->isCloud, remembered->name), lcHome,
+                "[Home] Opening the audit failed:");
+        }
     });
     connect(close, &TintedBox::tapped, m_state, &HomeScreenController::dismissContinueCard);
     return card;
 }
 
-void HomeScreen::rebuildLists()
+void HomeScreen::renderLists()
 {
+    const ProjectsState& projects = m_state->projects();
     HomeListsView::Input input;
-    input.ownAudits = m_visibleProjects;
-    input.teamAudits = m_visibleTeam;
-    input.liveAuditCount = static_cast<int>(m_liveAudits.size());
-    for (auto it = m_online.cbegin(); it != m_online.cend(); ++it) {
+    input.ownAudits = m_state->visibleProjects();
+    input.teamAudits = m_state->visibleTeamAudits();
+    input.liveAuditCount = static_cast<int>(m_state->liveAudits().size());
+    const QList<Collaborator>& online = m_state->onlineCollaborators();
+    for (auto it = online.cbegin(); it != online.cend(); ++it) {
         if (it->projectId) {
             input.viewersByAudit[*it->projectId].append(it->userName);
         }
     }
-    input.collapsedCreators = m_team.collapsedCreators;
-    input.teamLoading = m_team.isLoading;
+    input.collapsedCreators = m_state->team().collapsedCreators;
+    input.teamLoading = m_state->team().isLoading;
     input.isConfigured = m_state->signedIn();
     input.isBlocked = isBlocked();
     // Signed out the field is hidden, and what it still holds could neither be seen nor cleared.
     input.searchQuery = m_state->signedIn() ? m_state->searchQuery() : QString();
     input.inProgressCollapsed = m_state->isCollapsed(HomeScreenController::StatusGroup::inProgress);
     input.completedCollapsed = m_state->isCollapsed(HomeScreenController::StatusGroup::completed);
-    input.loadError = m_projects.error;
-    input.unreadableCount = m_projects.unreadableCount;
-    if (m_projects.groupCounts || !m_projects.leftOut.isEmpty()) {
-        input.ownCounts = AuditVisibility::ownStatusCounts(m_projects, m_visibleProjects, m_settings);
-    }
+    input.loadError = projects.error;
+    input.unreadableCount = projects.unreadableCount;
+    input.ownCounts = m_state->ownCounts();
     input.lists = &m_state->lists();
 
     if (m_lists) {
@@ -664,12 +622,11 @@ void HomeScreen::rebuildLists()
         runDetached(openTeamAuditDetails(audit), lcHome, "[Home] Team audit details failed:");
     });
     connect(lists, &HomeListsView::statusGroupToggled, m_state, &HomeScreenController::toggleStatusGroup);
-    connect(lists, &HomeListsView::creatorGroupToggled, this, [this](const QString& name) {
-        providers().notifier(cloudAuditsProvider).toggleGroupCollapsed(name);
-    });
+    connect(lists, &HomeListsView::creatorGroupToggled, m_state, &HomeScreenController::toggleCreatorGroup);
     connect(lists, &HomeListsView::goToSettingsRequested, this,
         [this] { runDetached(goToSettings(), lcHome, "[Home] Settings failed:"); });
-    // Once the rows have their places: the order follows where they show.
+    // The list makes its cards as the page scrolls, and a card made later comes later by Tab wherever it
+    // shows: once the rows have their places, the order follows where they show.
     connect(lists, &HomeListsView::cardsMade, this, [this] {
         if (!std::exchange(m_tabOrderQueued, true)) {
             QTimer::singleShot(0, this, [this] {
@@ -680,7 +637,7 @@ void HomeScreen::rebuildLists()
     });
     connect(lists, &HomeListsView::retryLoadRequested, this,
         [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
-    const int index = m_content->indexOf(m_continueCard ? m_continueCard.data() : m_searchBar) + 1;
+    const int index = m_content->indexOf(m_continueCard ? m_continueCard : m_searchBar) + 1;
     // Not signed in, the login panel fills what is left of the height.
     m_content->insertWidget(index, lists, m_state->signedIn() ? 0 : 1);
     m_lists = lists;

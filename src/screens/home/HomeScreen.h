@@ -8,17 +8,16 @@
 
 #include "core/records/HomePrompts.h"
 #include "core/records/LastOpenedAudit.h"
-#include "core/records/ProjectsState.h"
-#include "core/records/TeamAuditsState.h"
-#include "core/services/CollaborationState.h"
-#include "core/settings/SettingsState.h"
+#include "model/CloudAudit.h"
 #include "model/SessionEnums.h"
-#include "screens/home/CompanyAccessBanner.h"
-#include "screens/home/HomeHeader.h"
 #include "ui/router/Screen.h"
 
+class CompanyAccessBanner;
+class HomeHeader;
 class HomeScreenController;
 class HomeListsView;
+class PlainLabel;
+class SyncIndicatorController;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
@@ -26,8 +25,9 @@ class QVariantAnimation;
 class TintedBox;
 
 // The first screen: the user's audits by status, the team's audits by creator, search, the continue
-// card, New Audit, and the header with access, team-online and sync chips. Its flows live in
-// HomeScreenController; the screen answers that state's questions with its dialogs and sheets.
+// card, New Audit, and the header with access, team-online and sync chips. Its flows and what it shows
+// live in HomeScreenController: the screen renders what that publishes and answers its questions with
+// its dialogs and sheets.
 class HomeScreen : public Screen, private HomePrompts
 {
     Q_OBJECT
@@ -63,53 +63,41 @@ private:
     void showMessage(const QString& text) override;
     void showFailure(const QString& text) override;
 
-    void scheduleRebuild();
-    void rebuild();
-    void rebuildLists();
-    void rebuildContinueCard();
+    void scheduleRender();
+    void render();
+    void renderLists();
+    void renderContinueCard();
     void makeSearchField();
     void placeNewAuditButton();
     // The page's Tab stops from the top: header, banner, search, continue card, lists, New Audit.
     QList<QWidget*> pageTabStops() const;
     void orderTabChain();
+    void orderTabChainIfStale();
     void onSyncStatusChanged(SyncStatus status);
     QWidget* buildContinueCard();
-    bool isListed(const LastOpenedAudit& remembered) const;
-
-    // Watched values.
-    ProjectsState m_projects;
-    SettingsState m_settings;
-    TeamAuditsState m_team;
-    QList<Project> m_visibleProjects;
-    QList<CloudAudit> m_visibleTeam;
-    QList<CloudAudit> m_liveAudits;
-    QList<Collaborator> m_online;
-    int m_othersOnline = 0;
-    SyncStatus m_syncStatus = SyncStatus::idle;
 
     HomeScreenController* m_state;
     SyncIndicatorController* m_syncIndicator;
     bool m_firstFrameDone = false;
-    bool m_rebuildPending = false;
+    bool m_renderPending = false;
 
     // Views.
     QVariantAnimation* m_syncSpin;
     QVBoxLayout* m_root = nullptr;
     QWidget* m_loading = nullptr;
     QWidget* m_page = nullptr;
-    QPointer<QWidget> m_header;
-    HomeHeader::Input m_headerInput;
-    QPointer<QWidget> m_banner;
-    std::optional<LockReason> m_bannerReason;
+    HomeHeader* m_header = nullptr;
+    CompanyAccessBanner* m_banner = nullptr;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_content = nullptr;
     TintedBox* m_searchBar = nullptr;
     QLineEdit* m_search = nullptr;
     TintedBox* m_searchClear = nullptr;
-    QPointer<QWidget> m_continueCard;
+    QWidget* m_continueCard = nullptr;
+    PlainLabel* m_continueName = nullptr;
     std::optional<LastOpenedAudit> m_continueShown;
     QPointer<HomeListsView> m_lists;
-    // Set when a part of the page was made again, which puts its keys at the end of the Tab order.
+    // Set when a part of the page was made, which puts its keys at the end of the Tab order.
     bool m_tabOrderStale = true;
     bool m_tabOrderQueued = false;
     QWidget* m_newAudit = nullptr;

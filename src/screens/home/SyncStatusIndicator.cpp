@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <utility>
+
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
@@ -18,17 +20,33 @@ SyncStatusIndicator::SyncStatusIndicator(
 {
     setObjectName(QStringLiteral("sync_status_indicator"));
     setFixedSize(sizeHint());
+    if (spin) {
+        connect(spin, &QVariantAnimation::valueChanged, this, [this] {
+            if (m_shown == Shown::syncing) {
+                update();
+            }
+        });
+    }
+    setFacts(facts);
+}
+
+void SyncStatusIndicator::setFacts(const SyncIndicatorController::Facts& facts)
+{
+    m_shown = SyncIndicatorController::shownFor(facts);
     setToolTip(tooltipFor(m_shown, facts.pendingCount));
     setAccessibleName(toolTip());
-    if (m_shown == Shown::failed) {
+    const bool failed = m_shown == Shown::failed;
+    // A retry is asked for from here, so the keyboard reaches it too.
+    setFocusPolicy(failed ? Qt::StrongFocus : Qt::NoFocus);
+    if (failed) {
         setCursor(Qt::PointingHandCursor);
-        // A retry is asked for from here, so the keyboard reaches it too.
-        setFocusPolicy(Qt::StrongFocus);
-        new KeyboardFocusRing(this, Qt::transparent, Qt::transparent, 18);
+        if (!std::exchange(m_ringMade, true)) {
+            new KeyboardFocusRing(this, Qt::transparent, Qt::transparent, 18);
+        }
+    } else {
+        unsetCursor();
     }
-    if (m_shown == Shown::syncing && spin) {
-        connect(spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    }
+    update();
 }
 
 QString SyncStatusIndicator::tooltipFor(Shown shown, int pendingCount)

@@ -19,6 +19,9 @@ public:
     SyncStatusIndicator(
         const SyncIndicatorController::Facts& facts, QVariantAnimation* spin, QWidget* parent);
 
+    // The sync's new state, shown in place.
+    void setFacts(const SyncIndicatorController::Facts& facts);
+
     static QString tooltipFor(Shown shown, int pendingCount);
     static QColor colorFor(Shown shown);
     static char32_t glyphFor(Shown shown);
@@ -36,4 +39,5 @@ protected:
 private:
     Shown m_shown;
     QVariantAnimation* m_spin;
+    bool m_ringMade = false;
 };

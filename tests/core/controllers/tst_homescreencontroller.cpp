@@ -9,9 +9,11 @@
 #include "core/records/HomePrompts.h"
 #include "core/records/SearchMatch.h"
 #include "core/services/AuditListProviders.h"
+#include "core/services/ServiceProviders.h"
 #include "core/settings/AppSettings.h"
 #include "support/home/AuditSeeds.h"
 #include "support/home/HomeFixture.h"
+#include "support/services/FakeSyncEngine.h"
 
 namespace {
 // Answers the flows' questions from a script and records what was asked.
@@ -329,16 +331,13 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         ProviderContainer& providers = loadedProviders(fixture);
         HomeScreenController state(providers, prompts);
-        // Watched, as the screen watches it.
-        QStringList listed;
-        ProviderSubscription watching = providers.listen(
-            visibleCloudAuditsProvider, &state, [&listed](const QList<CloudAudit>& audits) {
-                listed.clear();
-                for (const CloudAudit& audit : audits) {
-                    listed << audit.name;
-                }
-            });
-        const auto listedNames = [&listed] { return listed; };
+        const auto listedNames = [&state] {
+            QStringList listed;
+            for (const CloudAudit& audit : state.visibleTeamAudits()) {
+                listed << audit.name;
+            }
+            return listed;
+        };
         state.firstFrame();
         if (leaveWhileLoading) {
             QTRY_VERIFY(providers.read(cloudAuditsProvider).isLoading);
@@ -465,7 +464,7 @@ private Q_SLOTS:
         };
         QStringList inProgress;
         QStringList completed;
-        for (const Project& project : providers.read(visibleProjectsProvider)) {
+        for (const Project& project : state.visibleProjects()) {
             (project.status == AuditStatus::completed ? completed : inProgress) << project.id;
         }
         QVERIFY(!inProgress.isEmpty() && !completed.isEmpty());
@@ -512,6 +511,69 @@ private Q_SLOTS:
         QVERIFY(!state.lastOpenedAudit());
         QVERIFY(!fixture.lastOpened->read());
         QCOMPARE(changed.size(), 4);
+    }
+
+    // What the screen shows of presence and the sync engine: the engine's own status until it says another,
+    // nobody online until presence speaks, and among those online the others counted by device id (this
+    // device's tag carries the user's name; presence reports the bare id). Each says a change once.
+    void presenceAndTheSyncStatusReachTheScreenAsTheySpeak()
+    {
+        HomeFixture fixture;
+        const AppSettings settings = fixture.signedIn();
+        fixture.saveSettings(settings);
+        fixture.engine->current = SyncStatus::offline;
+        ScriptedPrompts prompts;
+        HomeScreenController state(loadedProviders(fixture), prompts);
+        QSignalSpy statuses(&state, &HomeScreenController::syncStatusChanged);
+        QSignalSpy online(&state, &HomeScreenController::onlineCollaboratorsChanged);
+        QSignalSpy others(&state, &HomeScreenController::othersOnlineChanged);
+        QCOMPARE(state.syncStatus(), SyncStatus::offline);
+        QVERIFY(state.onlineCollaborators().isEmpty());
+
+        for (SyncStatus status : {SyncStatus::syncing, SyncStatus::syncing, SyncStatus::success}) {
+            Q_EMIT fixture.engine->statusStream(status);
+        }
+        QCOMPARE(statuses.size(), 2);
+        QCOMPARE(state.syncStatus(), SyncStatus::success);
+
+        fixture.presence->publish({{"Ana Lopez", settings.deviceId, "p1"}});
+        QCOMPARE(state.onlineCollaborators().size(), 1);
+        QCOMPARE(state.othersOnline(), 0);
+        fixture.presence->publish({{"Ana Lopez", settings.deviceId, "p1"}, {"Dana", "dev-2", "p1"},
+            {"Sam", "dev-3", std::nullopt}});
+        QCOMPARE(state.othersOnline(), 2);
+        QCOMPARE(collaboratorsByAudit(state.onlineCollaborators()).value("p1").size(), 2);
+        fixture.presence->publish({{"Ana Lopez", settings.deviceId, "p1"}, {"Dana", "dev-2", "p1"},
+            {"Sam", "dev-3", std::nullopt}});
+        QCOMPARE(online.size(), 2);
+        QCOMPARE(others.size(), 1);
+        QCOMPARE(others.first().first().toInt(), 2);
+    }
+
+    // The live audits are the team audits this user may see that are in a session with team editing on;
+    // the visible ones follow the access allowed.
+    void liveAuditsAreTheVisibleTeamAuditsInALiveSession()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn({.accessType = AccessType::limited,
+            .allowedProjectIds = QSet<QString>{"live", "quiet", "solo"}}));
+        ScriptedPrompts prompts;
+        ProviderContainer& providers = loadedProviders(fixture);
+        HomeScreenController state(providers, prompts);
+        QSignalSpy live(&state, &HomeScreenController::liveAuditsChanged);
+        const auto inSession = [](const QString& id, bool active, bool teamEditing) {
+            CloudAudit audit = HomeFixture::teamAudit(id, id, "Carla");
+            audit.isCollaborationActive = active;
+            audit.allowTeamEditing = teamEditing;
+            return audit;
+        };
+        providers.notifier(cloudAuditsProvider)
+            .applyCloudAudits({inSession("live", true, true), inSession("hidden", true, true),
+                inSession("quiet", false, true), inSession("solo", true, false)});
+        QCOMPARE(state.visibleTeamAudits().size(), 3);
+        QCOMPARE(state.liveAudits().size(), 1);
+        QCOMPARE(state.liveAudits().first().id, QStringLiteral("live"));
+        QCOMPARE(live.size(), 1);
     }
 };
 

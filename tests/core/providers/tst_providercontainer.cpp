@@ -7,7 +7,6 @@
 #include "core/providers/NotifierProvider.h"
 #include "core/providers/Provider.h"
 #include "core/providers/ProviderFamily.h"
-#include "core/providers/SignalProvider.h"
 
 namespace {
 
@@ -122,25 +121,6 @@ const Provider<std::shared_ptr<QString>> flakyProvider("flakyProvider", Provider
         throw std::runtime_error("no database");
     return std::make_shared<QString>(QStringLiteral("queue %1").arg(counter));
 });
-
-class StatusSource : public QObject
-{
-    Q_OBJECT
-
-public:
-    bool isListenedTo() const { return isSignalConnected(QMetaMethod::fromSignal(&StatusSource::status)); }
-
-Q_SIGNALS:
-    void status(const QString& text);
-};
-
-std::shared_ptr<StatusSource> statusSource()
-{
-    static const auto source = std::make_shared<StatusSource>();
-    return source;
-}
-const SignalProvider<QString> statusProvider("statusProvider", ProviderLifetime::AutoDispose,
-    [](Ref&) { return signalOf(statusSource(), &StatusSource::status); });
 
 } // namespace
 
@@ -332,27 +312,6 @@ private Q_SLOTS:
         QVERIFY(!container.isAlive(answerProvider));
     }
 
-    void signalProviderKeepsTheLatestValue()
-    {
-        ProviderContainer container;
-        QList<QString> seen;
-        auto sub = container.listen(statusProvider, nullptr,
-            [&](const AsyncValue<QString>& v) { seen << v.value().value_or(QString()); });
-        QVERIFY(container.read(statusProvider).isLoading());
-        QVERIFY(statusSource()->isListenedTo());
-        Q_EMIT statusSource()->status(QStringLiteral("syncing"));
-        Q_EMIT statusSource()->status(QStringLiteral("idle"));
-        QCOMPARE(seen, QStringList({"syncing", "idle"}));
-        QCOMPARE(container.read(statusProvider).value(), std::optional<QString>("idle"));
-        // Once the value is dropped, nothing is connected to the signal any more.
-        sub.close();
-        container.disposeUnused();
-        QVERIFY(!container.isAlive(statusProvider));
-        QVERIFY(!statusSource()->isListenedTo());
-    }
-
-    // A body that threw leaves nothing behind: every later read builds again, and what it watched
-    // before failing no longer rebuilds it.
     void aFailedBuildIsTriedAgainAtTheNextRead()
     {
         ProviderContainer container;

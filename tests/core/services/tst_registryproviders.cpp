@@ -5,35 +5,27 @@
 
 #include "core/services/AuditListProviders.h"
 #include "core/services/CoreProviders.h"
-#include "core/services/PresenceService.h"
-#include "core/services/ServiceProviders.h"
 #include "core/settings/SettingsStore.h"
-#include "support/services/FakePresenceService.h"
 
-// The derived providers of the register that combine the settings with presence and the team list,
-// seen through a container on a real settings store.
+// The settings state of the register on a real settings store: the device's tag as each container's
+// settings notifier publishes it, from the first load and after every save.
 namespace {
 
-Collaborator online(const QString& name, const QString& device, std::optional<QString> project)
+// Keeps the container's settings notifier alive and writes the device tag of each state it publishes.
+ProviderSubscription followDeviceTag(ProviderContainer& providers, std::optional<QString>* latest)
 {
-    return {name, device, std::move(project)};
-}
-
-CloudAudit audit(const QString& id, bool active, bool teamEditing)
-{
-    CloudAudit a;
-    a.id = id;
-    a.name = id;
-    a.isCollaborationActive = active;
-    a.allowTeamEditing = teamEditing;
-    return a;
+    ProviderSubscription held = providers.hold(settingsProvider, nullptr);
+    auto& settings = providers.notifier(settingsProvider);
+    *latest = settings.state().deviceTag();
+    QObject::connect(&settings, &NotifierBase::changed, &settings,
+        [latest, &settings] { *latest = settings.state().deviceTag(); });
+    return held;
 }
 
 struct Registry
 {
     QTemporaryDir dir;
     std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<FakePresenceService> presence = std::make_shared<FakePresenceService>();
     std::unique_ptr<ProviderContainer> providers;
 
     explicit Registry(const std::optional<AppSettings>& stored)
@@ -45,15 +37,7 @@ struct Registry
         }
         providers = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
             settingsStoreProvider.overrideWithValue(store.get()),
-            presenceServiceProvider.overrideWithValue(presence),
         });
-    }
-
-    // Keeps the provider alive and returns its latest value through the pointer.
-    template <typename P, typename V> ProviderSubscription follow(const P& provider, V* latest)
-    {
-        return providers->listen(
-            provider, nullptr, [latest](const V& v) { *latest = v; }, ListenMode::FireImmediately);
     }
 };
 
@@ -88,7 +72,7 @@ private Q_SLOTS:
         QFETCH(QString, tag);
         Registry registry(settingsOf(userName, QStringLiteral("dev-1")));
         std::optional<QString> deviceId = QStringLiteral("unset");
-        auto sub = registry.follow(deviceIdProvider, &deviceId);
+        auto sub = followDeviceTag(*registry.providers, &deviceId);
         // None while the settings are still loading.
         QCOMPARE(deviceId, std::optional<QString>());
         QTRY_COMPARE(deviceId, std::optional<QString>(tag));
@@ -98,7 +82,7 @@ private Q_SLOTS:
     {
         Registry registry(settingsOf(QStringLiteral("Dana"), QStringLiteral("dev-1")));
         std::optional<QString> deviceId;
-        auto sub = registry.follow(deviceIdProvider, &deviceId);
+        auto sub = followDeviceTag(*registry.providers, &deviceId);
         QTRY_COMPARE(deviceId, std::optional<QString>("Dana_dev-1"));
         registry.store->save(settingsOf(QStringLiteral("Sam"), QStringLiteral("dev-1")));
         QCOMPARE(deviceId, std::optional<QString>("Sam_dev-1"));
@@ -107,65 +91,16 @@ private Q_SLOTS:
     void everyListenerOfTheStoreFollowsASave()
     {
         Registry registry(settingsOf(QStringLiteral("Dana"), QStringLiteral("dev-1")));
-        ProviderContainer other({settingsStoreProvider.overrideWithValue(registry.store.get()),
-            presenceServiceProvider.overrideWithValue(registry.presence)});
+        ProviderContainer other({settingsStoreProvider.overrideWithValue(registry.store.get())});
         std::optional<QString> first;
         std::optional<QString> second;
-        auto sub = registry.follow(deviceIdProvider, &first);
-        auto otherSub = other.listen(
-            deviceIdProvider, nullptr, [&second](const std::optional<QString>& v) { second = v; },
-            ListenMode::FireImmediately);
+        auto sub = followDeviceTag(*registry.providers, &first);
+        auto otherSub = followDeviceTag(other, &second);
         QTRY_COMPARE(first, std::optional<QString>("Dana_dev-1"));
         QTRY_COMPARE(second, std::optional<QString>("Dana_dev-1"));
         registry.store->save(settingsOf(QStringLiteral("Sam"), QStringLiteral("dev-1")));
         QCOMPARE(first, std::optional<QString>("Sam_dev-1"));
         QCOMPARE(second, std::optional<QString>("Sam_dev-1"));
-    }
-
-    void otherUsersAreCountedByDeviceIdWhileTheTagCarriesTheName()
-    {
-        // The user's name makes the tag differ from the device id that presence reports.
-        Registry registry(settingsOf(QStringLiteral("Me"), QStringLiteral("dev-1")));
-        int others = -1;
-        QHash<QString, QList<Collaborator>> byAudit;
-        auto othersSub = registry.follow(otherUsersOnlineProvider, &others);
-        auto byAuditSub = registry.follow(collaboratorsByAuditProvider, &byAudit);
-        std::optional<QString> deviceId;
-        auto deviceSub = registry.follow(deviceIdProvider, &deviceId);
-        QTRY_VERIFY(deviceId.has_value());
-
-        CollaborationState alone;
-        alone.onlineUsers = {online("Me", "dev-1", "p1")};
-        Q_EMIT registry.presence->collaborationStream(alone);
-        QCOMPARE(others, 0);
-        QCOMPARE(byAudit.value("p1").size(), 1);
-
-        CollaborationState team;
-        team.onlineUsers = {
-            online("Me", "dev-1", "p1"), online("Dana", "dev-2", "p1"), online("Sam", "dev-3", std::nullopt)};
-        Q_EMIT registry.presence->collaborationStream(team);
-        QCOMPARE(others, 2);
-        QCOMPARE(byAudit.value("p1").size(), 2);
-        QCOMPARE(byAudit.size(), 1);
-    }
-
-    void liveAuditsAreTheVisibleTeamAuditsInALiveSession()
-    {
-        AppSettings limited = settingsOf(QStringLiteral("Me"), QStringLiteral("dev-1"));
-        limited.accessType = AccessType::limited;
-        limited.allowedProjectIds = {QStringLiteral("live"), QStringLiteral("quiet"), QStringLiteral("solo")};
-        Registry registry(limited);
-        QList<CloudAudit> live;
-        auto sub = registry.follow(liveAuditsProvider, &live);
-        std::optional<QString> deviceId;
-        auto deviceSub = registry.follow(deviceIdProvider, &deviceId);
-        QTRY_VERIFY(deviceId.has_value());
-
-        registry.providers->notifier(cloudAuditsProvider)
-            .applyCloudAudits({audit("live", true, true), audit("hidden", true, true),
-                audit("quiet", false, true), audit("solo", true, false)});
-        QCOMPARE(live.size(), 1);
-        QCOMPARE(live.first().id, QStringLiteral("live"));
     }
 };
 

@@ -2,11 +2,7 @@
 
 #include "core/services/ConnectivityMonitor.h"
 #include "core/services/CoreProviders.h"
-#include "core/services/PresenceService.h"
 #include "core/services/ServiceProviders.h"
-#include "core/services/SyncEngine.h"
-#include "support/services/FakePresenceService.h"
-#include "support/services/FakeSyncEngine.h"
 
 namespace {
 
@@ -35,35 +31,6 @@ class TestServiceProviders : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void currentSyncStatusFollowsEventsAndFallsBackToTheEngine()
-    {
-        auto engine = std::make_shared<FakeSyncEngine>();
-        engine->current = SyncStatus::offline;
-        ProviderContainer providers({syncEngineProvider.overrideWithValue(engine)});
-        QList<SyncStatus> seen;
-        auto sub = providers.listen(
-            currentSyncStatusProvider, nullptr, [&seen](const SyncStatus& s) { seen << s; },
-            ListenMode::FireImmediately);
-        Q_EMIT engine->statusStream(SyncStatus::syncing);
-        Q_EMIT engine->statusStream(SyncStatus::success);
-        QCOMPARE(seen, QList<SyncStatus>({SyncStatus::offline, SyncStatus::syncing, SyncStatus::success}));
-    }
-
-    void onlineCollaboratorsAreEmptyUntilPresenceSpeaks()
-    {
-        auto presence = std::make_shared<FakePresenceService>();
-        ProviderContainer providers({presenceServiceProvider.overrideWithValue(presence)});
-        QList<int> sizes;
-        auto sub = providers.listen(
-            onlineCollaboratorsProvider, nullptr,
-            [&sizes](const QList<Collaborator>& c) { sizes << static_cast<int>(c.size()); },
-            ListenMode::FireImmediately);
-        CollaborationState state;
-        state.onlineUsers = {online("Dana", "d1", "p1"), online("Sam", "d2", std::nullopt)};
-        Q_EMIT presence->collaborationStream(state);
-        QCOMPARE(sizes, QList<int>({0, 2}));
-    }
-
     void collaboratorsAreGroupedByTheAuditTheyView()
     {
         const auto byAudit = collaboratorsByAudit({online("Dana", "d1", "p1"),

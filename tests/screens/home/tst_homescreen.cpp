@@ -348,6 +348,35 @@ private Q_SLOTS:
         }
     }
 
+    // Blocked over listed audits, the banner says why: signed out, then signed in to a company that is
+    // gone, it is relabelled in place and keeps the keys; unblocked, it goes.
+    void theBannerFollowsWhyThePageIsBlocked()
+    {
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        fixture.addAudit("Depot", AuditStatus::inProgress);
+        AppSettings signedOut;
+        signedOut.deviceId = fixture.store->deviceId();
+        fixture.saveSettings(signedOut);
+        fixture.open();
+        QLabel* title = visible<QLabel>(fixture.window.get(), "banner_title");
+        QWidget* action = visible(fixture.window.get(), "banner_action");
+        QVERIFY(title && action);
+        QCOMPARE(title->text(), QStringLiteral("Login Required"));
+        action->setFocus(Qt::TabFocusReason);
+
+        fixture.saveSettings(fixture.signedIn({.companyInvalid = true}));
+        fixture.settle();
+        QCOMPARE(visible<QLabel>(fixture.window.get(), "banner_title"), title);
+        QCOMPARE(title->text(), QStringLiteral("Company No Longer Available"));
+        QCOMPARE(action->findChild<QLabel*>("label")->text(), QStringLiteral("Settings"));
+        QCOMPARE(fixture.window->focusWidget(), action);
+
+        fixture.saveSettings(fixture.signedIn());
+        fixture.settle();
+        QVERIFY(!visible(fixture.window.get(), "banner_title"));
+    }
+
     void continueCardShowsHidesAndIsPutAway()
     {
         HomeFixture fixture;
@@ -711,7 +740,59 @@ private Q_SLOTS:
         }
     }
 
-    // Tab walks the page from the top: the header (made again as its chips change), then the search,
+    // The header and the continue card are kept as what they show changes: a key focused in them keeps
+    // the keys, and shows the change.
+    void theHeaderAndTheContinueCardKeepTheKeysThroughChanges_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("refresh, a teammate comes online") << "home_refresh"
+                                                          << "online";
+        QTest::newRow("settings, the sync fails") << "home_settings"
+                                                  << "sync failed";
+        QTest::newRow("the card's close, another audit remembered") << "continue_close"
+                                                                    << "remembered";
+        QTest::newRow("the card, a teammate comes online") << "continue_open"
+                                                           << "online";
+    }
+    void theHeaderAndTheContinueCardKeepTheKeysThroughChanges()
+    {
+        QFETCH(QString, focused);
+        QFETCH(QString, change);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        const Project depot = fixture.addAudit(QStringLiteral("Depot"), AuditStatus::inProgress);
+        const Project harbor = fixture.addAudit(QStringLiteral("Harbor"), AuditStatus::inProgress);
+        fixture.lastOpened->save({depot.id, depot.name, false});
+        HomeScreen* home = fixture.open({900, 1000});
+        QTRY_VERIFY(home->liveStarted());
+        fixture.settle();
+        QWidget* key = visible(fixture.window.get(), focused);
+        QVERIFY(key);
+        key->setFocus(Qt::TabFocusReason);
+
+        if (change == "online") {
+            fixture.presence->publish({{"Carla Diaz", "dev-carla", QString()}});
+        } else if (change == "sync failed") {
+            Q_EMIT fixture.engine->statusStream(SyncStatus::error);
+        } else {
+            home->state()->auditOpening(harbor.id, false, harbor.name);
+        }
+        fixture.settle();
+
+        QCOMPARE(fixture.window->focusWidget(), key);
+        QVERIFY(key->isVisible());
+        if (change == "online") {
+            QVERIFY(visible(fixture.window.get(), "online_chip"));
+        } else if (change == "sync failed") {
+            QCOMPARE(visible(fixture.window.get(), "sync_status_indicator")->toolTip(),
+                QStringLiteral("Sync failed - tap to retry"));
+        } else {
+            QCOMPARE(visibleTexts(visible(fixture.window.get(), "continue_card")).count("Harbor"), 1);
+        }
+    }
+
+    // Tab walks the page from the top: the header (whatever its chips show), then the search,
     // the continue card and the lists.
     void tabFollowsThePageFromTheTop()
     {
