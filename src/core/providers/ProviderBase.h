@@ -1,6 +1,6 @@
 #pragma once
 
-// Internals shared by the provider kinds (Provider, NotifierProvider, FutureProvider, SignalProvider).
+// Internals shared by the provider kinds (Provider, NotifierProvider, SignalProvider).
 // Screen and service code uses ProviderContainer.h and the kind headers, not this one directly.
 
 #include <QString>
