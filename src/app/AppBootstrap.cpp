@@ -189,11 +189,14 @@ const Provider<std::shared_ptr<AppBootstrapController>> appBootstrapControllerPr
     "appBootstrapControllerProvider", ProviderLifetime::Kept,
     [](Ref& ref) { return std::make_shared<AppBootstrapController>(ref.container()); });
 
-const FutureProvider<bool> appReadyProvider("appReadyProvider", ProviderLifetime::Kept, computeAppReady);
+const Provider<std::shared_ptr<AppReadiness>> appReadyProvider(
+    "appReadyProvider", ProviderLifetime::Kept, [](Ref& ref) {
+        ProviderContainer& container = ref.container();
+        return std::make_shared<AppReadiness>([&container] { return computeAppReady(container); });
+    });
 
-QCoro::Task<bool> computeAppReady(Ref& ref)
+QCoro::Task<bool> computeAppReady(ProviderContainer& container)
 {
-    ProviderContainer& container = ref.container();
     auto controller = container.read(appBootstrapControllerProvider);
     try {
         QCoro::Task<> running = controller->run();

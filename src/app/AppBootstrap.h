@@ -1,6 +1,7 @@
 #pragma once
 
-// The start-up sequence. The root view watches appReadyProvider, which runs it once per process:
+// The start-up sequence. The root view starts the readiness that appReadyProvider holds, which runs it
+// once per process:
 //   configuration -> backend client -> settings -> (signed-in company: its schema and id) -> sync
 //   engine -> version; ready, and the first screen shows.
 // The company steps that talk to the backend (backend session, device session, presence, company
@@ -13,8 +14,8 @@
 #include <functional>
 #include <optional>
 
+#include "app/AppReadiness.h"
 #include "app/BackendGateway.h"
-#include "core/providers/FutureProvider.h"
 #include "core/providers/NotifierProvider.h"
 #include "core/providers/Provider.h"
 #include "model/SessionEnums.h"
@@ -72,6 +73,7 @@ extern const Provider<std::shared_ptr<BackendGateway>> backendGatewayProvider;
 extern const Provider<QStringList> appConfigLocationsProvider;
 extern const NotifierProvider<AppBootstrapStateNotifier> appBootstrapStateProvider;
 extern const Provider<std::shared_ptr<AppBootstrapController>> appBootstrapControllerProvider;
-extern const FutureProvider<bool> appReadyProvider;
+// The start-up's readiness, made and kept by the container; computeAppReady runs once it is started.
+extern const Provider<std::shared_ptr<AppReadiness>> appReadyProvider;
 
-QCoro::Task<bool> computeAppReady(Ref& ref);
+QCoro::Task<bool> computeAppReady(ProviderContainer& container);

@@ -127,16 +127,20 @@ void AppRoot::startBootstrap()
     m_bootstrapStarted = true;
     // Every page after the loading page shows text in the application's fonts.
     AppFonts::registerFonts();
-    m_ready = m_providers.listen(
-        appReadyProvider, this,
-        [this](const AsyncValue<bool>& ready) {
-            if (ready.hasError()) {
-                showStage(Stage::initError);
-            } else if (ready.hasValue()) {
-                showStage(Stage::app);
-            }
-        },
-        ListenMode::FireImmediately);
+    m_readiness = m_providers.read(appReadyProvider).get();
+    connect(m_readiness, &AppReadiness::stateChanged, this, &AppRoot::showReadiness);
+    m_readiness->start();
+    // A computation that needs no wait has answered already.
+    showReadiness(m_readiness->state());
+}
+
+void AppRoot::showReadiness(AppReadiness::State state)
+{
+    if (state == AppReadiness::State::failed) {
+        showStage(Stage::initError);
+    } else if (state == AppReadiness::State::ready) {
+        showStage(Stage::app);
+    }
 }
 
 void AppRoot::showStage(Stage stage)

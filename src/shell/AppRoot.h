@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/AppReadiness.h"
 #include "core/providers/ProviderContainer.h"
 #include "ui/router/Navigator.h"
 
@@ -37,13 +38,14 @@ protected:
 
 private:
     void startBootstrap();
+    void showReadiness(AppReadiness::State state);
     void showStage(Stage stage);
     void scheduleOrientationRule();
     void applyOrientationRule();
 
     ProviderContainer& m_providers;
     QList<RouteDefinition> m_routes;
-    ProviderSubscription m_ready;
+    QPointer<AppReadiness> m_readiness;
     QPointer<QWidget> m_page;
     QPointer<Navigator> m_navigator;
     Stage m_stage = Stage::loading;

@@ -171,20 +171,13 @@ class TestAppBootstrap : public QObject, AuditServiceMembers
     std::pair<std::optional<bool>, AppBootstrapState> runBootstrap()
     {
         auto c = container();
-        std::optional<bool> ready;
         auto state = c->hold(appBootstrapStateProvider, nullptr);
-        auto sub = c->listen(
-            appReadyProvider, nullptr,
-            [&](const AsyncValue<bool>& v) {
-                if (v.hasValue()) {
-                    ready = *v.value();
-                }
-            },
-            ListenMode::FireImmediately);
-        if (!QTest::qWaitFor([&] { return ready.has_value(); }, 2000)) {
+        const std::shared_ptr<AppReadiness> readiness = c->read(appReadyProvider);
+        readiness->start();
+        if (!QTest::qWaitFor([&] { return readiness->state() == AppReadiness::State::ready; }, 2000)) {
             return {std::nullopt, AppBootstrapState::initializing};
         }
-        return {ready, c->read(appBootstrapStateProvider)};
+        return {readiness->result()->value(), c->read(appBootstrapStateProvider)};
     }
 
     // Signed in as Dana (company-1, cu-1) on this device.

@@ -9,7 +9,6 @@
 #include "app/AppBootstrap.h"
 #include "app/AppComposition.h"
 #include "core/database/DatabaseService.h"
-#include "core/providers/AsyncValue.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/services/CoreProviders.h"
@@ -36,17 +35,11 @@ private Q_SLOTS:
         overrides.push_back(appConfigLocationsProvider.overrideWithValue(QStringList{config}));
         ProviderContainer providers(std::move(overrides));
 
-        std::optional<bool> ready;
-        auto sub = providers.listen(
-            appReadyProvider, nullptr,
-            [&](const AsyncValue<bool>& value) {
-                if (value.hasValue()) {
-                    ready = *value.value();
-                }
-            },
-            ListenMode::FireImmediately);
-        QTRY_VERIFY_WITH_TIMEOUT(ready.has_value(), 5000);
-        QCOMPARE(*ready, true);
+        const std::shared_ptr<AppReadiness> readiness = providers.read(appReadyProvider);
+        readiness->start();
+        QTRY_VERIFY_WITH_TIMEOUT(readiness->state() != AppReadiness::State::loading, 5000);
+        QCOMPARE(readiness->state(), AppReadiness::State::ready);
+        QCOMPARE(readiness->result()->value(), true);
 
         const Project audit = samples::fullProject();
         providers.read(projectRepositoryProvider)->createProject(audit);

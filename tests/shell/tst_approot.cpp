@@ -21,12 +21,14 @@ struct Gate
 
 ProviderOverride gatedReadiness(std::shared_ptr<Gate> gate)
 {
-    return appReadyProvider.overrideWith([gate](Ref&) -> QCoro::Task<bool> {
-        const QVariant answer = co_await gate->result;
-        if (answer.toString() == QLatin1String("throw")) {
-            throw std::runtime_error("provider failed");
-        }
-        co_return answer.toBool();
+    return appReadyProvider.overrideWith([gate](Ref&) {
+        return std::make_shared<AppReadiness>([gate]() -> QCoro::Task<bool> {
+            const QVariant answer = co_await gate->result;
+            if (answer.toString() == QLatin1String("throw")) {
+                throw std::runtime_error("provider failed");
+            }
+            co_return answer.toBool();
+        });
     });
 }
 

@@ -47,15 +47,19 @@ QCoro::Task<bool> readyAtOnce()
 ProviderOverride recordingReadiness(std::shared_ptr<StartRecord> record, PaintWatch* watch, QWidget** window)
 {
     return appReadyProvider.overrideWith([record, watch, window](Ref&) {
-        record->started = true;
-        record->pageDrawnFirst = watch->drawn;
-        if (*window) {
-            record->onScreen = (*window)->grab().toImage();
-        }
-        // The alias is known only once the fonts are registered (the system may have the family itself).
-        record->sansFamily = QFontInfo(QFont(QStringLiteral("NotoSans"))).family();
-        record->iconGlyphPresent = QFontMetrics(QFont(AppFonts::icon)).inFontUcs4(AppIcons::warningCircle);
-        return readyAtOnce();
+        return std::make_shared<AppReadiness>([record, watch, window] {
+            record->started = true;
+            record->pageDrawnFirst = watch->drawn;
+            if (*window) {
+                record->onScreen = (*window)->grab().toImage();
+            }
+            // The alias is known only once the fonts are registered (the system may have the family
+            // itself).
+            record->sansFamily = QFontInfo(QFont(QStringLiteral("NotoSans"))).family();
+            record->iconGlyphPresent
+                = QFontMetrics(QFont(AppFonts::icon)).inFontUcs4(AppIcons::warningCircle);
+            return readyAtOnce();
+        });
     });
 }
 

@@ -127,10 +127,12 @@ private Q_SLOTS:
         DatabaseService database(
             {dir.filePath(QStringLiteral("databases")), dir.filePath(QStringLiteral("legacy"))});
         CurrentCompany company;
-        ProviderContainer providers(
-            {appReadyProvider.overrideWith([](Ref&) -> QCoro::Task<bool> { co_return false; }),
-                settingsStoreProvider.overrideWithValue(&store), localDbProvider.overrideWithValue(&database),
-                currentCompanyProvider.overrideWithValue(&company)});
+        ProviderContainer providers({appReadyProvider.overrideWith([](Ref&) {
+                                         return std::make_shared<AppReadiness>(
+                                             []() -> QCoro::Task<bool> { co_return false; });
+                                     }),
+            settingsStoreProvider.overrideWithValue(&store), localDbProvider.overrideWithValue(&database),
+            currentCompanyProvider.overrideWithValue(&company)});
         AppRoot root(providers, AppRoutes::appRouteTable());
         root.resize(800, 600);
         root.show();

@@ -1,6 +1,6 @@
 #pragma once
 
-// Internals shared by the provider kinds (Provider, NotifierProvider, FutureProvider).
+// Internals shared by the provider kinds (Provider, NotifierProvider).
 // Screen and service code uses ProviderContainer.h and the kind headers, not this one directly.
 
 #include <QString>

@@ -16,8 +16,8 @@
 //   providers.notifier(projectsProvider).reload();              // call a notifier
 //
 // Kinds: Provider<T> (plain, recomputed when what it watches changes), NotifierProvider<N>,
-// FutureProvider<T> (seen as AsyncValue<T>), ProviderFamily<T, Arg> (one member
-// per argument, equal arguments give the same member). Tests build a container with overrides:
+// ProviderFamily<T, Arg> (one member per argument, equal arguments give the same member). Tests build a
+// container with overrides:
 //   ProviderContainer c({syncEngineProvider.overrideWithValue(fakeEngine)});
 
 #include <QObject>

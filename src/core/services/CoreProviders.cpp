@@ -102,13 +102,3 @@ const Provider<std::shared_ptr<TemplateRepository>> templateRepositoryProvider(
 const Provider<std::shared_ptr<ConnectivityMonitor>> connectivityMonitorProvider(
     "connectivityMonitorProvider", ProviderLifetime::Kept,
     [](Ref&) { return std::shared_ptr<ConnectivityMonitor>(); });
-
-const FutureProvider<bool> currentOnlineStatusProvider(
-    "currentOnlineStatusProvider", AD, [](Ref& ref) -> QCoro::Task<bool> {
-        auto monitor = ref.read(connectivityMonitorProvider);
-        if (!monitor) {
-            co_return true;
-        }
-        QCoro::Task<QList<ConnectivityResult>> check = monitor->checkConnectivity();
-        co_return isOnline(co_await check);
-    });

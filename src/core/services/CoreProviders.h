@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-#include "core/providers/FutureProvider.h"
 #include "core/providers/Provider.h"
 #include "core/settings/CloudScope.h"
 
@@ -45,5 +44,3 @@ extern const Provider<std::shared_ptr<TemplateRepository>> templateRepositoryPro
 
 // The platform's connectivity monitor, made once per run; null until the application view supplies it.
 extern const Provider<std::shared_ptr<ConnectivityMonitor>> connectivityMonitorProvider;
-// One connectivity check: true unless the results contain "none".
-extern const FutureProvider<bool> currentOnlineStatusProvider;

@@ -384,6 +384,8 @@ bool Navigator::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
         const QWidget* page = currentPage();
         if (page && page->isAncestorOf(static_cast<QWidget*>(watched)) && canPop()) {
+            // The keyboard rule sees every press on the platform window; one sent straight to a page
+            // widget is told to it here, since it is taken before the rule's filter would see it.
             notePressWas(false);
             back();
             return true;
@@ -395,14 +397,12 @@ bool Navigator::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && canPop()) {
-                notePressWas(true);
                 back();
                 return true;
             }
         } else if (event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::BackButton && canPop()) {
-                notePressWas(false);
                 back();
                 return true;
             }

@@ -183,27 +183,37 @@ void KeyedList::moveRows(int start, int end, int destination)
 
 void KeyedList::updateRows(int first, int last)
 {
+    bool remade = false;
     for (int row = std::max(first, 0); row <= last && row < m_keys.size(); ++row) {
         QWidget* made = m_slots[size_t(row)].row;
         if (!made)
             continue;
         if (m_options.fits) {
-            if (!m_options.fits(made, m_model->index(row, 0)))
+            if (!m_options.fits(made, m_model->index(row, 0))) {
                 remakeRow(row);
+                remade = true;
+            }
         } else if (m_options.update) {
             m_options.update(made, m_keys.at(row));
         }
     }
+    if (remade)
+        Q_EMIT rowsMade();
 }
 
 void KeyedList::refit()
 {
     if (!m_options.fits || !m_model)
         return;
+    bool remade = false;
     for (size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i].row && !m_options.fits(m_slots[i].row, m_model->index(int(i), 0)))
+        if (m_slots[i].row && !m_options.fits(m_slots[i].row, m_model->index(int(i), 0))) {
             remakeRow(int(i));
+            remade = true;
+        }
     }
+    if (remade)
+        Q_EMIT rowsMade();
 }
 
 KeyedList::Slot KeyedList::newSlot(const QString& key) const
@@ -240,6 +250,7 @@ void KeyedList::focusRowAt(int index)
     if (!m_slots[size_t(index)].row) {
         makeRow(index);
         relayout();
+        Q_EMIT rowsMade();
     }
     m_slots[size_t(index)].row->setFocus(Qt::OtherFocusReason);
 }
@@ -546,6 +557,7 @@ bool KeyedList::focusNeighbour(int step)
     if (!m_slots[size_t(to)].row) {
         makeRow(to);
         relayout();
+        Q_EMIT rowsMade();
     }
     QWidget* row = m_slots[size_t(to)].row;
     QWidget* target = nullptr;

@@ -80,7 +80,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
-    // Rows were made: they come last in the focus chain, which follows when widgets were made.
+    // Rows were made, or made again in place: they come last in the focus chain, which follows when
+    // widgets were made. Once for each pass that made any.
     void rowsMade();
 
 private:
@@ -107,6 +108,7 @@ private:
     void scheduleFill();
     void makeRowsInView(double lookAhead);
     void makeRow(int index);
+    // The caller says rowsMade once it has made again all it will.
     void remakeRow(int index);
     void dropRow(QWidget* row);
     // A removed row held the focus: it goes to the row now at `index`.

@@ -1,9 +1,6 @@
-#include <QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
-#include "core/providers/FutureProvider.h"
 #include "core/providers/NotifierProvider.h"
 #include "core/providers/Provider.h"
 #include "core/providers/ProviderFamily.h"
@@ -92,23 +89,6 @@ const ProviderFamily<std::shared_ptr<Controller>, AreaArgs> controllerFamily(
             ++g_controllerDisposals;
         });
         return controller;
-    });
-
-const FutureProvider<int> answerProvider(
-    "answerProvider", ProviderLifetime::AutoDispose, [](Ref&) -> QCoro::Task<int> {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(1);
-        co_await timer;
-        co_return 42;
-    });
-const FutureProvider<int> failingProvider(
-    "failingProvider", ProviderLifetime::AutoDispose, [](Ref&) -> QCoro::Task<int> {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(1);
-        co_await timer;
-        throw std::runtime_error("config missing");
     });
 
 // Watches the counter, then fails while told to: like a service whose database cannot be opened.
@@ -285,33 +265,8 @@ private Q_SLOTS:
         QCOMPARE(g_controllerDisposals, 2);
     }
 
-    void futureProviderGoesFromLoadingToDataOrError()
-    {
-        ProviderContainer container;
-        QList<AsyncValue<int>> answers;
-        auto ok = container.listen(
-            answerProvider, nullptr, [&](const AsyncValue<int>& v) { answers << v; },
-            ListenMode::FireImmediately);
-        QVERIFY(answers.first().isLoading());
-        QTRY_COMPARE(answers.size(), 2);
-        QCOMPARE(answers.last().value(), std::optional<int>(42));
-
-        AsyncValue<int> failed = AsyncValue<int>::loading();
-        auto bad = container.listen(failingProvider, nullptr, [&](const AsyncValue<int>& v) { failed = v; });
-        QTRY_VERIFY(failed.hasError());
-        QCOMPARE(failed.error(), QStringLiteral("config missing"));
-    }
-
-    void futureResultAfterDisposalIsDropped()
-    {
-        ProviderContainer container;
-        QVERIFY(container.read(answerProvider).isLoading());
-        container.disposeUnused();
-        QVERIFY(!container.isAlive(answerProvider));
-        QTest::qWait(20); // the timer of the dropped run fires into nothing
-        QVERIFY(!container.isAlive(answerProvider));
-    }
-
+    // A body that threw leaves nothing behind: every later read builds again, and what it watched
+    // before failing no longer rebuilds it.
     void aFailedBuildIsTriedAgainAtTheNextRead()
     {
         ProviderContainer container;

@@ -1,20 +1,9 @@
 #include <QTest>
 
-#include "core/services/ConnectivityMonitor.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/ServiceProviders.h"
 
 namespace {
-
-class FixedConnectivity : public ConnectivityMonitor
-{
-public:
-    explicit FixedConnectivity(QList<ConnectivityResult> r)
-        : results(std::move(r))
-    { }
-    QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override { co_return results; }
-    QList<ConnectivityResult> results;
-};
 
 Collaborator online(const QString& name, std::optional<QString> device, std::optional<QString> project)
 {
@@ -24,7 +13,6 @@ Collaborator online(const QString& name, std::optional<QString> device, std::opt
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Collaborator>)
-Q_DECLARE_METATYPE(QList<ConnectivityResult>)
 
 class TestServiceProviders : public QObject
 {
@@ -57,35 +45,6 @@ private Q_SLOTS:
         QFETCH(QList<Collaborator>, collaborators);
         QFETCH(int, others);
         QCOMPARE(otherUsersOnlineCount(collaborators, QStringLiteral("dev-1")), others);
-    }
-
-    void onlineStatus_data()
-    {
-        QTest::addColumn<QList<ConnectivityResult>>("results");
-        QTest::addColumn<bool>("online");
-        QTest::newRow("empty list") << QList<ConnectivityResult>() << true;
-        QTest::newRow("wifi") << QList<ConnectivityResult>({ConnectivityResult::wifi}) << true;
-        QTest::newRow("none beside another")
-            << QList<ConnectivityResult>({ConnectivityResult::ethernet, ConnectivityResult::none}) << false;
-        QTest::newRow("none") << QList<ConnectivityResult>({ConnectivityResult::none}) << false;
-    }
-    void onlineStatus()
-    {
-        QFETCH(QList<ConnectivityResult>, results);
-        QFETCH(bool, online);
-        ProviderContainer providers(
-            {connectivityMonitorProvider.overrideWithValue(std::make_shared<FixedConnectivity>(results))});
-        std::optional<bool> answer;
-        auto sub = providers.listen(
-            currentOnlineStatusProvider, nullptr,
-            [&answer](const AsyncValue<bool>& v) {
-                if (v.hasValue()) {
-                    answer = *v.value();
-                }
-            },
-            ListenMode::FireImmediately);
-        QTRY_VERIFY(answer.has_value());
-        QCOMPARE(*answer, online);
     }
 };
 

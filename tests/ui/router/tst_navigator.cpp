@@ -463,14 +463,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("fieldGoes");
         QTest::addColumn<bool>("byMouse");
-        QTest::newRow("field still there, Escape") << false << false;
-        QTest::newRow("field still there, the mouse's back button") << false << true;
-        QTest::newRow("field removed meanwhile") << true << false;
+        // The press lands on the window itself, not on a widget inside it: the key with nothing focused,
+        // the mouse's button beside the navigator. The window takes it as "back" before the keyboard rule
+        // sees it there, which has seen it already as the platform's press on the window.
+        QTest::addColumn<bool>("onWindow");
+        QTest::newRow("field still there, Escape") << false << false << false;
+        QTest::newRow("field still there, the mouse's back button") << false << true << false;
+        QTest::newRow("field removed meanwhile") << true << false << false;
+        QTest::newRow("Escape with nothing focused, after a click") << false << false << true;
+        QTest::newRow("the mouse's back button on the window, after a key") << false << true << true;
     }
     void goingBackGivesTheFocusBack()
     {
         QFETCH(bool, fieldGoes);
         QFETCH(bool, byMouse);
+        QFETCH(bool, onWindow);
         makeWindow();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -484,10 +491,20 @@ private Q_SLOTS:
         if (fieldGoes)
             delete back;
         auto* spy = fieldGoes ? nullptr : new FocusReasonSpy(back);
-        if (byMouse)
-            QTest::mouseClick(m_navigator->currentPage(), Qt::BackButton);
-        else
+        if (onWindow && byMouse) {
+            m_navigator->setGeometry(0, 0, 800, 560);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+            QTest::mouseClick(m_window->windowHandle(), Qt::BackButton, {}, QPoint(400, 580));
+        } else if (onWindow) {
+            QTest::mouseClick(m_navigator->currentPage(), Qt::LeftButton, {}, QPoint(400, 300));
+            if (QApplication::focusWidget())
+                QApplication::focusWidget()->clearFocus();
             QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        } else if (byMouse) {
+            QTest::mouseClick(m_navigator->currentPage(), Qt::BackButton);
+        } else {
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        }
         QCOMPARE(m_navigator->currentPage(), audit);
         if (fieldGoes) {
             QCOMPARE(QApplication::focusWidget(), audit);

@@ -149,6 +149,70 @@ private Q_SLOTS:
         QVERIFY(m_list->keys().isEmpty());
     }
 
+    // Whoever keeps its own widgets after the rows in the Tab chain (the home, the floating buttons) hears
+    // of every row made: one that no longer fits its changed record or the list's look and is made again
+    // in its place, and one made for an arrow key before the fill reached it.
+    void everyRowMadeIsTold_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("made again for its change") << "change";
+        QTest::newRow("made again by a refit") << "refit";
+        QTest::newRow("made for an arrow key") << "arrow";
+    }
+    void everyRowMadeIsTold()
+    {
+        QFETCH(QString, how);
+        using Entry = std::pair<QString, int>;
+        KeyedListModel<Entry> model([](const Entry& entry) { return entry.first; });
+        QString look = QStringLiteral("a");
+        const auto text = [&model, &look](const QModelIndex& index) {
+            return look + QString::number(model.at(index.row()).second);
+        };
+        m_list = new KeyedList({.spacing = 0,
+                                   .makeAt =
+                                       [&text](const QModelIndex& index, QWidget* parent) {
+                                           auto* button = new QPushButton(text(index), parent);
+                                           button->setObjectName(QStringLiteral("row"));
+                                           button->setFixedHeight(50);
+                                           return button;
+                                       },
+                                   .fits =
+                                       [&text](QWidget* row, const QModelIndex& index) {
+                                           return static_cast<QPushButton*>(row)->text() == text(index);
+                                       }},
+            m_scroll.get());
+        m_scroll->setWidget(m_list); // in place of the shown list of keys
+        QList<Entry> entries;
+        for (int i = 0; i < 100; ++i)
+            entries.append({QStringLiteral("k%1").arg(i), 0});
+        model.setRows(entries);
+        m_list->setModel(&model);
+        QTRY_VERIFY(m_list->row(QStringLiteral("k7")));
+        QTest::qWait(50);
+        int last = 0;
+        while (m_list->row(QStringLiteral("k%1").arg(last + 1)))
+            ++last;
+        QVERIFY(last < 99);
+        QSignalSpy made(m_list, &KeyedList::rowsMade);
+
+        QPointer<QWidget> before = m_list->row(QStringLiteral("k1"));
+        if (how == QLatin1String("change")) {
+            entries[1].second = 1;
+            model.setRows(entries);
+        } else if (how == QLatin1String("refit")) {
+            look = QStringLiteral("b");
+            m_list->refit();
+        } else {
+            m_list->row(QStringLiteral("k%1").arg(last))->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QVERIFY(m_list->row(QStringLiteral("k%1").arg(last + 1)));
+        }
+        // Told at once, before the next fill could tell it instead.
+        QCOMPARE(made.count(), 1);
+        if (how != QLatin1String("arrow"))
+            QVERIFY(m_list->row(QStringLiteral("k1")) != before.data());
+    }
+
     // Up and Down walk the rows, also onto rows not made yet; at either end the focus stays.
     void arrowKeysMoveBetweenRows()
     {
