@@ -429,26 +429,64 @@ private Q_SLOTS:
         fixture.addAudit(QStringLiteral("Depot"), AuditStatus::inProgress);
         HomeScreen* home = fixture.open({width, 800});
         QVERIFY(home);
-        QTRY_VERIFY(fixture.window->findChild<QWidget*>(QStringLiteral("limited_access_chip")));
+        QTRY_VERIFY(visibleChild(fixture.window.get(), "limited_access_chip"));
         fixture.settle();
         auto* header = fixture.window->findChild<HomeHeader*>();
         QVERIFY(header);
         QTRY_COMPARE(header->hasTwoRows(), twoRows);
         saved(fixture.window.get(), QStringLiteral("home_header_%1.png").arg(width));
         headerIsWhole(fixture.window.get());
-        for (const char* name : {"limited_access_chip", "home_refresh", "home_settings"}) {
-            auto* action = fixture.window->findChild<QWidget*>(QString::fromLatin1(name));
-            QVERIFY2(action && action->isVisible(), name);
-            const QRect onWindow(action->mapTo(fixture.window.get(), QPoint()), action->size());
-            QVERIFY2(fixture.window->rect().contains(onWindow), name);
-            QVERIFY2(!onWindow.intersects(QRect(header->findChild<QWidget*>(QStringLiteral("app_wordmark"))
-                                                    ->mapTo(fixture.window.get(), QPoint()),
-                         header->findChild<QWidget*>(QStringLiteral("app_wordmark"))->size())),
-                name);
-        }
+        actionsClearOfTheTitle(
+            fixture.window.get(), {"limited_access_chip", "home_refresh", "home_settings"});
+    }
+
+    // A chip that comes while the page shows (a teammate online) moves the actions below the title when
+    // they no longer fit beside it.
+    void headerMadeRoomForAChipThatCame_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 420;
+        QTest::newRow("wide") << 1280;
+    }
+    void headerMadeRoomForAChipThatCame()
+    {
+        QFETCH(int, width);
+        HomeFixture fixture;
+        fixture.saveSettings(fixture.signedIn());
+        fixture.addAudit(QStringLiteral("Depot"), AuditStatus::inProgress);
+        HomeScreen* home = fixture.open({width, 800});
+        QVERIFY(home);
+        QTRY_VERIFY(home->liveStarted());
+        fixture.presence->publish({{"Carla Diaz", "dev-carla", QString()}, {"Dan Cho", "dev-dan", QString()},
+            {"Eve Park", "dev-eve", QString()}});
+        QTRY_VERIFY(visibleChild(fixture.window.get(), "online_chip"));
+        fixture.settle();
+        headerIsWhole(fixture.window.get());
+        actionsClearOfTheTitle(fixture.window.get(), {"online_chip", "home_refresh", "home_settings"});
     }
 
 private:
+    static QWidget* visibleChild(QWidget* window, const char* name)
+    {
+        auto* child = window->findChild<QWidget*>(QString::fromLatin1(name));
+        return child && child->isVisible() ? child : nullptr;
+    }
+
+    // Each action is inside the window and clear of the title.
+    static void actionsClearOfTheTitle(QWidget* window, std::initializer_list<const char*> names)
+    {
+        auto* wordmark = window->findChild<QWidget*>(QStringLiteral("app_wordmark"));
+        QVERIFY(wordmark);
+        const QRect title(wordmark->mapTo(window, QPoint()), wordmark->size());
+        for (const char* name : names) {
+            QWidget* action = visibleChild(window, name);
+            QVERIFY2(action, name);
+            const QRect onWindow(action->mapTo(window, QPoint()), action->size());
+            QVERIFY2(window->rect().contains(onWindow), name);
+            QVERIFY2(!onWindow.intersects(title), name);
+        }
+    }
+
     static void headerIsWhole(QWidget* window)
     {
         auto* title = window->findChild<PlainLabel*>(QStringLiteral("app_wordmark_title"));
