@@ -10,9 +10,10 @@
 #include "model/RowError.h"
 
 // What went wrong, for every call that reports a failure as a value: this device's own steps (files,
-// an unreadable row) and every call over the network. Code, message and detail are what any caller
-// may read; the other fields say where the failure arose, so that a caller can tell a refusal of the
-// table service (code "42501") or an unreachable backend from anything else without parsing text.
+// an unreadable row) and every call over the network, to the backend or an outside service. Code,
+// message and detail are what any caller may read; the other fields say where the failure arose, so that a
+// caller can tell a refusal of the table service (code "42501") or an unreachable backend from anything else
+// without parsing text.
 struct Error
 {
     enum class Kind {
@@ -22,6 +23,7 @@ struct Error
         Auth,
         Storage,
         Realtime,
+        Service, // an outside server (the vision model, a photo's web address) answered with an error
         Usage, // the call was refused before sending (bad name, address, state, no backend client)
     };
 

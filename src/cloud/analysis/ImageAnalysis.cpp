@@ -12,8 +12,8 @@
 #include <QNetworkRequest>
 
 #include <chrono>
+#include <exception>
 #include <memory>
-#include <stdexcept>
 
 #include "cloud/lookup/ReplyDeadline.h"
 #include "core/lookup/ServiceText.h"
@@ -90,15 +90,35 @@ QString megabytes(qint64 bytes)
     return QString::number(bytes / (1024 * 1024));
 }
 
-} // namespace
-
-AnalysisImage AnalysisImage::failure(const QString& why)
+// A photo refused on this device, with the codes the photo checks use; `reference` says which.
+Error refused(const char* code, const QString& message, const QString& reference = {})
 {
-    AnalysisImage image;
-    image.failed = true;
-    image.errorMessage = why;
-    return image;
+    return Error{QString::fromLatin1(code), message, reference};
 }
+
+Error tooLarge(qint64 limit, const QString& reference = {})
+{
+    return refused("photo_too_large",
+        QStringLiteral("Image file is too large (over %1 MB)").arg(megabytes(limit)), reference);
+}
+
+// An answer of an outside server (the model service, a photo's web address) with an error status.
+Error answered(int status, const QString& message)
+{
+    Error error{{}, message, {}};
+    error.kind = Error::Kind::Service;
+    error.httpStatus = status;
+    return error;
+}
+
+Error unanswered(const QString& message)
+{
+    Error error{{}, message, {}};
+    error.kind = Error::Kind::Network;
+    return error;
+}
+
+} // namespace
 
 ImageAnalysis::ImageAnalysis(ChatCompletionsClient client, Options options, QObject* parent)
     : m_client(std::move(client))
@@ -148,7 +168,7 @@ PartNumberResult ImageAnalysis::parseResponse(const QString& answer)
     const qsizetype end = answer.lastIndexOf(QLatin1Char('}'));
     if (start < 0 || end <= start) {
         qCDebug(lcImageAnalysis) << "[ImageAnalysis] No JSON found in response";
-        return PartNumberResult::failure(QStringLiteral("No identification numbers found"), false);
+        return PartNumbers::none(QStringLiteral("No identification numbers found"));
     }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(answer.mid(start, end - start + 1).toUtf8(), &error);
@@ -156,10 +176,10 @@ PartNumberResult ImageAnalysis::parseResponse(const QString& answer)
         qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] Parse error: "
                 + (error.error != QJsonParseError::NoError ? error.errorString()
                                                            : QStringLiteral("not an object"));
-        return PartNumberResult::failure(QStringLiteral("Could not parse identification numbers"), false);
+        return PartNumbers::none(QStringLiteral("Could not parse identification numbers"));
     }
     const QJsonObject object = doc.object();
-    PartNumberResult result;
+    PartNumbers result;
     result.partNumber = cleanAnalysisValue(object.value(QLatin1String("partNumber")));
     result.serialNumber = cleanAnalysisValue(object.value(QLatin1String("serialNumber")));
     result.modelNumber = cleanAnalysisValue(object.value(QLatin1String("modelNumber")));
@@ -178,23 +198,19 @@ QByteArray ImageAnalysis::requestBody(
         + R"(","detail":"high"}}]}]})";
 }
 
-AnalysisImage ImageAnalysis::checked(QByteArray bytes) const
+LoadedImage ImageAnalysis::checked(QByteArray bytes) const
 {
     if (bytes.isEmpty())
-        return AnalysisImage::failure(QStringLiteral("Image file is empty"));
+        return refused("photo_empty", QStringLiteral("Image file is empty"));
     if (bytes.size() > m_options.maxImageBytes)
-        return AnalysisImage::failure(
-            QStringLiteral("Image file is too large (over %1 MB)").arg(megabytes(m_options.maxImageBytes)));
+        return tooLarge(m_options.maxImageBytes);
     std::optional<QString> type = readableImageType(bytes);
     if (!type)
-        return AnalysisImage::failure(QStringLiteral("File is not a JPEG, PNG, GIF or WebP image"));
-    AnalysisImage image;
-    image.bytes = std::move(bytes);
-    image.mimeType = std::move(*type);
-    return image;
+        return refused("photo_not_image", QStringLiteral("File is not a JPEG, PNG, GIF or WebP image"));
+    return AnalysisImage{std::move(bytes), std::move(*type)};
 }
 
-QCoro::Task<AnalysisImage> ImageAnalysis::loadImage(QString reference)
+QCoro::Task<LoadedImage> ImageAnalysis::loadImage(QString reference)
 {
     if (isWebAddress(reference)) {
         qCDebug(lcImageAnalysis).noquote()
@@ -212,7 +228,7 @@ QCoro::Task<AnalysisImage> ImageAnalysis::loadImage(QString reference)
     co_return co_await load;
 }
 
-QCoro::Task<AnalysisImage> ImageAnalysis::loadLocalImage(QString path)
+QCoro::Task<LoadedImage> ImageAnalysis::loadLocalImage(QString path)
 {
     const std::optional<QString> owned
         = m_options.ownedLocalPath ? m_options.ownedLocalPath(path) : std::nullopt;
@@ -221,27 +237,28 @@ QCoro::Task<AnalysisImage> ImageAnalysis::loadLocalImage(QString path)
     if (!owned && info.isAbsolute() && info.exists()) {
         qCWarning(lcImageAnalysis).noquote()
             << "[ImageAnalysis] Local file outside the photo folders: " + path;
-        co_return AnalysisImage::failure(QStringLiteral("Image is not in the application's photo folders"));
+        co_return refused(
+            "photo_outside_folders", QStringLiteral("Image is not in the application's photo folders"), path);
     }
     if (!owned || !QFileInfo::exists(*owned)) {
         qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] Local file not found: " + path;
-        co_return AnalysisImage::failure(QStringLiteral("Image file not found"));
+        co_return refused("photo_missing", QStringLiteral("Image file not found"), path);
     }
     const QFileInfo ownedInfo(*owned);
     // Refused before reading: a huge file is never held in memory only to be turned away.
     if (ownedInfo.size() > m_options.maxImageBytes)
-        co_return AnalysisImage::failure(
-            QStringLiteral("Image file is too large (over %1 MB)").arg(megabytes(m_options.maxImageBytes)));
+        co_return tooLarge(m_options.maxImageBytes, path);
     QFile file(*owned);
     if (!file.open(QIODevice::ReadOnly)) {
         qCDebug(lcImageAnalysis).noquote()
             << "[ImageAnalysis] Error reading local file: " + file.errorString();
-        co_return AnalysisImage::failure(QStringLiteral("Failed to read image file: ") + file.errorString());
+        co_return refused(
+            "photo_unreadable", QStringLiteral("Failed to read image file: ") + file.errorString(), path);
     }
     co_return checked(file.readAll());
 }
 
-QCoro::Task<AnalysisImage> ImageAnalysis::loadCloudImage(QString storagePath)
+QCoro::Task<LoadedImage> ImageAnalysis::loadCloudImage(QString storagePath)
 {
     qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] Fetching signed URL for: " + storagePath;
     std::optional<QUrl> address;
@@ -251,52 +268,53 @@ QCoro::Task<AnalysisImage> ImageAnalysis::loadCloudImage(QString storagePath)
     }
     if (!address) {
         qCDebug(lcImageAnalysis) << "[ImageAnalysis] Failed to get signed URL";
-        co_return AnalysisImage::failure(QStringLiteral("Failed to access cloud image"));
+        Error error{{}, QStringLiteral("Failed to access cloud image"), storagePath};
+        error.kind = Error::Kind::Storage;
+        co_return error;
     }
     qCDebug(lcImageAnalysis) << "[ImageAnalysis] Downloading from signed URL...";
     auto load = download(*address);
     co_return co_await load;
 }
 
-QCoro::Task<AnalysisImage> ImageAnalysis::loadWebImage(QUrl address)
+QCoro::Task<LoadedImage> ImageAnalysis::loadWebImage(QUrl address)
 {
     auto load = download(address);
     co_return co_await load;
 }
 
-QCoro::Task<AnalysisImage> ImageAnalysis::download(QUrl address)
+QCoro::Task<LoadedImage> ImageAnalysis::download(QUrl address)
 {
     if (!m_options.network) {
         qCDebug(lcImageAnalysis) << "[ImageAnalysis] Error downloading cloud image: no network access";
-        co_return AnalysisImage::failure(QStringLiteral("Failed to download image: no network access"));
+        co_return Error::usage(QStringLiteral("Failed to download image: no network access"));
     }
     QNetworkRequest request(address);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_options.network->get(request));
-    bool tooLarge = false;
+    bool overLimit = false;
     const qint64 limit = m_options.maxImageBytes;
     connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-        [&tooLarge, limit, r = reply.get()](qint64 received, qint64 total) {
+        [&overLimit, limit, r = reply.get()](qint64 received, qint64 total) {
             if (received > limit || total > limit) {
-                tooLarge = true;
+                overLimit = true;
                 r->abort();
             }
         });
     auto waiting = replyWithin(reply.get(), m_options.timeoutMs);
     const bool finished = co_await waiting != ReplyEnd::TimedOut;
-    if (tooLarge)
-        co_return AnalysisImage::failure(
-            QStringLiteral("Image file is too large (over %1 MB)").arg(megabytes(limit)));
+    if (overLimit)
+        co_return tooLarge(limit);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!finished || status == 0) {
         const QString why = finished ? reply->errorString()
                                      : QStringLiteral("timed out after %1 ms").arg(m_options.timeoutMs);
         qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] Error downloading cloud image: " + why;
-        co_return AnalysisImage::failure(QStringLiteral("Failed to download image: ") + why);
+        co_return unanswered(QStringLiteral("Failed to download image: ") + why);
     }
     if (status != 200) {
         qCDebug(lcImageAnalysis).noquote()
             << QStringLiteral("[ImageAnalysis] Download failed: %1").arg(status);
-        co_return AnalysisImage::failure(QStringLiteral("Failed to download image: %1").arg(status));
+        co_return answered(status, QStringLiteral("Failed to download image: %1").arg(status));
     }
     const QByteArray bytes = reply->readAll();
     qCDebug(lcImageAnalysis).noquote()
@@ -308,33 +326,38 @@ QCoro::Task<PartNumberResult> ImageAnalysis::analyzeImage(QString reference, QSt
 {
     qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] Analyzing image: " + loggableReference(reference);
     auto loading = loadImage(reference);
-    const AnalysisImage image = co_await loading;
-    if (image.failed)
-        co_return PartNumberResult::failure(image.errorMessage);
+    const LoadedImage image = co_await loading;
+    if (!image)
+        co_return image.error();
 
-    try {
-        const QByteArray body = requestBody(instruction, image.mimeType, image.bytes);
-        qCDebug(lcImageAnalysis) << "[ImageAnalysis] Sending to OpenAI Vision API...";
-        auto call = m_client.post(body, m_options.timeoutMs);
-        const ChatCompletionsReply reply = co_await call;
-        if (reply.status == 0)
-            throw std::runtime_error(reply.failure.toStdString());
-        qCDebug(lcImageAnalysis).noquote()
-            << QStringLiteral("[ImageAnalysis] Response status: %1").arg(reply.status);
-        if (reply.status != 200) {
-            qCDebug(lcImageAnalysis).noquote()
-                << "[ImageAnalysis] Error response: " + QString::fromUtf8(reply.body);
-            co_return PartNumberResult::failure(QStringLiteral("API error: %1").arg(reply.status));
-        }
-        const QString answer = ChatCompletionsClient::firstChoiceContent(reply.body);
-        qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] GPT response: " + answer;
-        co_return parseResponse(answer);
-    } catch (const std::exception& error) {
-        qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] Exception: " + QString::fromUtf8(error.what());
-        // C++ exceptions carry no stack trace; the line is kept so the log reads the same.
+    const auto logged = [](const Error& error) {
+        qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] Exception: " + error.message;
+        // There is no stack trace to give; the line is kept so the log reads the same.
         qCDebug(lcImageAnalysis) << "[ImageAnalysis] Stack: (unavailable)";
-        co_return PartNumberResult::failure(QString::fromUtf8(error.what()));
+        return error;
+    };
+    const QByteArray body = requestBody(instruction, image->mimeType, image->bytes);
+    qCDebug(lcImageAnalysis) << "[ImageAnalysis] Sending to OpenAI Vision API...";
+    auto call = m_client.post(body, m_options.timeoutMs);
+    const ChatCompletionsReply reply = co_await call;
+    if (reply.status == 0)
+        co_return logged(unanswered(reply.failure));
+    qCDebug(lcImageAnalysis).noquote()
+        << QStringLiteral("[ImageAnalysis] Response status: %1").arg(reply.status);
+    if (reply.status != 200) {
+        qCDebug(lcImageAnalysis).noquote()
+            << "[ImageAnalysis] Error response: " + QString::fromUtf8(reply.body);
+        co_return answered(reply.status, QStringLiteral("API error: %1").arg(reply.status));
     }
+    QString answer;
+    try {
+        answer = ChatCompletionsClient::firstChoiceContent(reply.body);
+    } catch (const std::exception& error) {
+        // An answer body this version cannot read.
+        co_return logged(Error::fromException(error));
+    }
+    qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] GPT response: " + answer;
+    co_return parseResponse(answer);
 }
 
 QCoro::Task<PartNumberResult> ImageAnalysis::analyzeFixtureImage(QString reference)
@@ -359,11 +382,11 @@ QCoro::Task<PartNumberResult> ImageAnalysis::analyzeWithRetries(QString referenc
         try {
             auto run = analyzeFixtureImage(reference);
             const PartNumberResult result = co_await run;
-            if (result.hasData()) {
+            if (result && result->hasData()) {
                 qCDebug(lcImageAnalysis).noquote()
                     << QStringLiteral("[ImageAnalysis] Success on attempt %1: %2")
                            .arg(attempt)
-                           .arg(result.displayText());
+                           .arg(result->displayText());
                 co_return result;
             }
             qCDebug(lcImageAnalysis).noquote()
@@ -380,6 +403,6 @@ QCoro::Task<PartNumberResult> ImageAnalysis::analyzeWithRetries(QString referenc
     }
     qCDebug(lcImageAnalysis).noquote()
         << QStringLiteral("[ImageAnalysis] All %1 attempts failed").arg(kFixtureAttempts);
-    co_return PartNumberResult::failure(
-        QStringLiteral("Could not extract part number after multiple attempts"), false);
+    // Ten failed attempts end as a label with nothing found: the auditor tries another photo.
+    co_return PartNumbers::none(QStringLiteral("Could not extract part number after multiple attempts"));
 }

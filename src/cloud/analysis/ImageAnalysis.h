@@ -13,17 +13,17 @@
 #include "cloud/lookup/ChatCompletionsClient.h"
 #include "core/photos/PhotoSourceCheck.h"
 #include "core/services/ImageAnalysisService.h"
+#include "model/Result.h"
 
-// The image prepared for one request: the file's bytes unchanged, or why there are none.
+// The image prepared for one request: the file's bytes unchanged and their media type.
 struct AnalysisImage
 {
     QByteArray bytes;
     QString mimeType;
-    bool failed = false;
-    QString errorMessage;
-
-    static AnalysisImage failure(const QString& why);
 };
+
+// An image ready to send, or why there is none.
+using LoadedImage = Result<AnalysisImage>;
 
 // Sends a label photograph with a fixed instruction to the vision model of the chat-completions service
 // and reads the model's answer. Holds no state between calls: every attempt loads the image again.
@@ -57,24 +57,25 @@ public:
     QCoro::Task<PartNumberResult> analyzePoleImage(QString reference) override;
 
     QCoro::Task<PartNumberResult> analyzeImage(QString reference, QString instruction);
-    QCoro::Task<AnalysisImage> loadImage(QString reference);
-    QCoro::Task<AnalysisImage> loadLocalImage(QString path);
-    QCoro::Task<AnalysisImage> loadCloudImage(QString storagePath);
-    QCoro::Task<AnalysisImage> loadWebImage(QUrl address);
+    QCoro::Task<LoadedImage> loadImage(QString reference);
+    QCoro::Task<LoadedImage> loadLocalImage(QString path);
+    QCoro::Task<LoadedImage> loadCloudImage(QString storagePath);
+    QCoro::Task<LoadedImage> loadWebImage(QUrl address);
 
     static const QString& fixtureInstruction();
     static const QString& poleInstruction();
     // The request body, its keys in the service's documented order.
     static QByteArray requestBody(
         const QString& instruction, const QString& mimeType, const QByteArray& bytes);
+    // The model's answer text; an answer without a readable object is a value without numbers.
     static PartNumberResult parseResponse(const QString& answer);
     static std::optional<QString> cleanAnalysisValue(const QJsonValue& value);
     static bool isStoragePath(const QString& reference);
     static bool isWebAddress(const QString& reference);
 
 private:
-    QCoro::Task<AnalysisImage> download(QUrl address);
-    AnalysisImage checked(QByteArray bytes) const;
+    QCoro::Task<LoadedImage> download(QUrl address);
+    LoadedImage checked(QByteArray bytes) const;
 
     ChatCompletionsClient m_client;
     Options m_options;

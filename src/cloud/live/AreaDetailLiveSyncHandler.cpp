@@ -34,20 +34,22 @@ template <class Record> struct NamedRows
 };
 
 template <class Record>
-QCoro::Task<NamedRows<Record>> fetchRows(
-    QCoro::Task<std::optional<Record>> (*fetchOne)(AuditCloudClient&, CloudScope, QString),
+QCoro::Task<Result<NamedRows<Record>>> fetchRows(
+    QCoro::Task<Result<std::optional<Record>>> (*fetchOne)(AuditCloudClient&, CloudScope, QString),
     AuditCloudClient& cloud, CloudScope scope, QSet<QString> ids)
 {
     // Started together, awaited in turn.
     const QList<QString> asked(ids.cbegin(), ids.cend());
-    std::vector<QCoro::Task<std::optional<Record>>> reads;
+    std::vector<QCoro::Task<Result<std::optional<Record>>>> reads;
     for (const QString& id : asked)
         reads.push_back(fetchOne(cloud, scope, id));
     NamedRows<Record> rows;
     for (qsizetype i = 0; i < asked.size(); ++i) {
-        const std::optional<Record> record = co_await reads[std::size_t(i)];
-        if (record)
-            rows.fetched.append(*record);
+        const Result<std::optional<Record>> record = co_await reads[std::size_t(i)];
+        if (!record)
+            co_return record.error();
+        if (*record)
+            rows.fetched.append(**record);
         else
             rows.gone.append(asked.at(i));
     }
@@ -82,8 +84,8 @@ void AreaDetailLiveSyncHandler::reset()
 // stream and the words of their log lines.
 template <class Record> struct AreaDetailLiveSyncHandler::ListOps
 {
-    QCoro::Task<CloudList<Record>> (*fetch)(AuditCloudClient&, CloudScope, QString);
-    QCoro::Task<std::optional<Record>> (*fetchOne)(AuditCloudClient&, CloudScope, QString);
+    QCoro::Task<Result<CloudList<Record>>> (*fetch)(AuditCloudClient&, CloudScope, QString);
+    QCoro::Task<Result<std::optional<Record>>> (*fetchOne)(AuditCloudClient&, CloudScope, QString);
     LiveSyncLocalWriter::ListWrite (LiveSyncLocalWriter::*write)(
         const QString&, const QList<Record>&, bool, bool, const QSet<QString>&);
     LiveSyncLocalWriter::ListWrite (LiveSyncLocalWriter::*writeRows)(
@@ -123,28 +125,45 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refresh()
     const quint64 areaTicket = m_areaAnswers.ask();
     const quint64 fixtureTicket = m_fixtureAnswers.ask();
     const quint64 poleTicket = m_poleAnswers.ask();
+    const auto failed = [](const QString& why) {
+        qCWarning(lcAreaDetailLiveSync).noquote() << "[AreaDetailLiveSync] Error:" << why;
+    };
     try {
-        // Started together, awaited in turn.
+        // Started together, awaited in turn; the first that fails ends the refresh, the local rows stay.
         auto areaTask = LiveCloudReads::fetchArea(*cloud, *m_context.scope, *areaId);
         auto fixturesTask = LiveCloudReads::fetchFixturesOfArea(*cloud, *m_context.scope, *areaId);
         auto polesTask = LiveCloudReads::fetchPolesOfArea(*cloud, *m_context.scope, *areaId);
-        const std::optional<Area> area = co_await areaTask;
-        const CloudList<Fixture> fixtures = co_await fixturesTask;
-        const CloudList<Pole> poles = co_await polesTask;
+        const Result<std::optional<Area>> area = co_await areaTask;
+        if (!area) {
+            failed(area.error().message);
+            co_return;
+        }
+        const Result<CloudList<Fixture>> fixtures = co_await fixturesTask;
+        if (!fixtures) {
+            failed(fixtures.error().message);
+            co_return;
+        }
+        const Result<CloudList<Pole>> poles = co_await polesTask;
+        if (!poles) {
+            failed(poles.error().message);
+            co_return;
+        }
         if (!self || m_disposed || !m_context.stillOpen(projectId, areaId))
             co_return;
         if (m_areaAnswers.isNewest(areaTicket))
-            applyArea(area);
+            applyArea(*area);
         if (m_fixtureAnswers.isNewest(fixtureTicket))
-            applyList(fixtureOps, fixtures);
+            applyList(fixtureOps, *fixtures);
         if (m_poleAnswers.isNewest(poleTicket)) {
-            applyList(poleOps, poles);
+            applyList(poleOps, *poles);
             // A flood changed while nobody had the area open is read now, not with its pole's next change.
-            auto flooding = refreshFloodsOf(poles.records);
-            co_await flooding;
+            auto flooding = refreshFloodsOf(poles->records);
+            const BackendStatus floods = co_await flooding;
+            if (!floods)
+                failed(floods.error().message);
         }
     } catch (const std::exception& error) {
-        qCWarning(lcAreaDetailLiveSync).noquote() << "[AreaDetailLiveSync] Error:" << error.what();
+        failed(QString::fromUtf8(error.what()));
     }
 }
 
@@ -173,33 +192,44 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(
         return self && !m_disposed && m_context.stillOpen(projectId, areaId)
             && (this->*ops.answers).isNewest(ticket);
     };
+    const auto failed
+        = [&ops](const QString& why) { qCWarning(lcAreaDetailLiveSync).noquote() << ops.failed << why; };
     try {
+        // The rows read: a pole's floods are read with it.
+        QList<Record> rowsRead;
         if (rows) {
             auto fetching = fetchRows(ops.fetchOne, *cloud, *m_context.scope, *rows);
-            const NamedRows<Record> read = co_await fetching;
+            const Result<NamedRows<Record>> read = co_await fetching;
+            if (!read) {
+                failed(read.error().message);
+                co_return;
+            }
             if (!stillWanted())
                 co_return;
-            applyRows(ops, read.fetched, read.gone);
-            qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read.fetched.size();
-            if constexpr (std::is_same_v<Record, Pole>) {
-                // A flood's change names its pole: its floods are read with it.
-                auto flooding = refreshFloodsOf(read.fetched);
-                co_await flooding;
-            }
+            applyRows(ops, read->fetched, read->gone);
+            qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read->fetched.size();
+            rowsRead = read->fetched;
         } else {
             auto fetching = ops.fetch(*cloud, *m_context.scope, *areaId);
-            const CloudList<Record> read = co_await fetching;
+            const Result<CloudList<Record>> read = co_await fetching;
+            if (!read) {
+                failed(read.error().message);
+                co_return;
+            }
             if (!stillWanted())
                 co_return;
-            applyList(ops, read);
-            qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read.records.size();
-            if constexpr (std::is_same_v<Record, Pole>) {
-                auto flooding = refreshFloodsOf(read.records);
-                co_await flooding;
-            }
+            applyList(ops, *read);
+            qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read->records.size();
+            rowsRead = read->records;
+        }
+        if constexpr (std::is_same_v<Record, Pole>) {
+            auto flooding = refreshFloodsOf(rowsRead);
+            const BackendStatus floods = co_await flooding;
+            if (!floods)
+                failed(floods.error().message);
         }
     } catch (const std::exception& error) {
-        qCWarning(lcAreaDetailLiveSync).noquote() << ops.failed << error.what();
+        failed(QString::fromUtf8(error.what()));
     }
 }
 
@@ -255,7 +285,7 @@ void AreaDetailLiveSyncHandler::applyRows(
         Q_EMIT(this->*ops.stream)(stored);
 }
 
-QCoro::Task<> AreaDetailLiveSyncHandler::refreshFloodsOf(QList<Pole> poles)
+QCoro::Task<BackendStatus> AreaDetailLiveSyncHandler::refreshFloodsOf(QList<Pole> poles)
 {
     const std::optional<QString> projectId = m_context.projectId;
     const std::optional<QString> areaId = m_context.areaId;
@@ -266,16 +296,19 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refreshFloodsOf(QList<Pole> poles)
     for (const Pole& pole : poles)
         poleIds.append(pole.id);
     if (poleIds.isEmpty())
-        co_return;
+        co_return BackendStatus::success();
     auto reading = LiveCloudReads::fetchFloodsOfPoles(*cloud, scope, poleIds);
-    const CloudList<PoleFlood> floods = co_await reading;
+    const Result<CloudList<PoleFlood>> floods = co_await reading;
+    if (!floods)
+        co_return floods.error();
     if (!self || m_disposed || !m_context.stillOpen(projectId, areaId))
-        co_return;
+        co_return BackendStatus::success();
     const bool changed
-        = !m_context.writer.writeFloodsOfPoles(poleIds, floods.records, floods.unreadableIds).isEmpty();
+        = !m_context.writer.writeFloodsOfPoles(poleIds, floods->records, floods->unreadableIds).isEmpty();
     // The pole list is the same; who shows a pole's floods reads them again.
     if (changed && m_context.mayPublish())
         Q_EMIT polesStream(m_poles);
+    co_return BackendStatus::success();
 }
 
 void AreaDetailLiveSyncHandler::applyArea(const std::optional<Area>& area)

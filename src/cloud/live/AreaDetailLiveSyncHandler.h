@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 
+#include "cloud/backend/BackendResult.h"
 #include "cloud/live/LiveCloudReads.h"
 #include "core/services/LiveSyncService.h"
 
@@ -40,7 +41,7 @@ private:
     static const ListOps<Fixture> fixtureOps;
 
     void applyArea(const std::optional<Area>& area);
-    QCoro::Task<> refreshFloodsOf(QList<Pole> poles);
+    QCoro::Task<BackendStatus> refreshFloodsOf(QList<Pole> poles);
     // The whole list, or only the named rows of it.
     template <class Record>
     QCoro::Task<> refreshList(const ListOps<Record>& ops, std::optional<QSet<QString>> rows);

@@ -62,9 +62,17 @@ QCoro::Task<> AreasLiveSyncHandler::refresh()
     const QString projectId = *m_context.projectId;
     const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
     QPointer<AreasLiveSyncHandler> self(this);
+    const auto failed
+        = [](const QString& why) { qCWarning(lcAreasLiveSync).noquote() << "[AreasLiveSync] Error:" << why; };
     try {
         auto fetching = LiveCloudReads::fetchAreasOfProject(*cloud, *m_context.scope, projectId);
-        const CloudList<Area> read = co_await fetching;
+        const Result<CloudList<Area>> answer = co_await fetching;
+        // The areas shown and stored stay as they are.
+        if (!answer) {
+            failed(answer.error().message);
+            co_return;
+        }
+        const CloudList<Area>& read = *answer;
         if (!self || m_disposed || m_context.projectId != projectId)
             co_return;
         const QList<Area>& areas = read.records;
@@ -102,7 +110,7 @@ QCoro::Task<> AreasLiveSyncHandler::refresh()
         auto counting = refreshCounts();
         co_await counting;
     } catch (const std::exception& error) {
-        qCWarning(lcAreasLiveSync).noquote() << "[AreasLiveSync] Error:" << error.what();
+        failed(QString::fromUtf8(error.what()));
     }
 }
 

@@ -23,13 +23,16 @@ CloudQuery rowsWhere(
     return query;
 }
 
-QCoro::Task<QList<QJsonObject>> rowsOf(AuditCloudClient& cloud, CloudQuery query)
+// The cloud's Error as it came (a refusal stays one), its message led by the table read.
+QCoro::Task<CloudReply> rowsOf(AuditCloudClient& cloud, CloudQuery query)
 {
     auto selecting = cloud.select(query);
-    const CloudReply reply = co_await selecting;
-    if (!reply.ok())
-        throw LiveFetchError(QStringLiteral("%1: %2").arg(query.table, reply.error().message).toStdString());
-    co_return *reply;
+    CloudReply reply = co_await selecting;
+    if (reply.ok())
+        co_return reply;
+    Error error = reply.error();
+    error.message = QStringLiteral("%1: %2").arg(query.table, error.message);
+    co_return error;
 }
 
 template <class Record> CloudList<Record> recordsOf(const QList<QJsonObject>& rows, const QString& table)
@@ -55,27 +58,37 @@ template <class Record> CloudList<Record> recordsOf(const QList<QJsonObject>& ro
 // The single record of a read by id; an unreadable row fails the read, since an absence would be taken
 // for a deletion.
 template <class Record>
-std::optional<Record> onlyRecordOf(const QList<QJsonObject>& rows, const QString& table)
+Result<std::optional<Record>> onlyRecordOf(const CloudReply& rows, const QString& table)
 {
-    if (rows.isEmpty())
-        return std::nullopt;
-    try {
-        return Record::fromJson(rows.first());
-    } catch (const RowError& error) {
-        throw LiveFetchError(QStringLiteral("unreadable row of %1: %2")
-                                 .arg(table, QString::fromUtf8(error.what()))
-                                 .toStdString());
+    if (!rows)
+        return rows.error();
+    if (rows->isEmpty())
+        return std::optional<Record>();
+    Result<std::optional<Record>> read
+        = tryRead([&] { return std::optional<Record>(Record::fromJson(rows->first())); });
+    if (!read) {
+        Error error = read.error();
+        error.message = QStringLiteral("unreadable row of %1: %2").arg(table, error.message);
+        return error;
     }
+    return read;
+}
+
+template <class Record> Result<CloudList<Record>> listOf(const CloudReply& rows, const QString& table)
+{
+    if (!rows)
+        return rows.error();
+    return recordsOf<Record>(*rows, table);
 }
 
 template <class Record>
-QCoro::Task<std::optional<Record>> rowById(
+QCoro::Task<Result<std::optional<Record>>> rowById(
     AuditCloudClient& cloud, CloudScope scope, QString table, QString id)
 {
     CloudQuery query = rowsWhere(scope, table, QStringLiteral("id"), id);
     query.limit = 1;
     auto reading = rowsOf(cloud, query);
-    const QList<QJsonObject> rows = co_await reading;
+    const CloudReply rows = co_await reading;
     co_return onlyRecordOf<Record>(rows, query.table);
 }
 
@@ -117,76 +130,79 @@ QCoro::Task<int> sumQuantity(AuditCloudClient& cloud, CloudScope scope, QString 
 
 namespace LiveCloudReads {
 
-QCoro::Task<std::optional<Project>> fetchProject(AuditCloudClient& cloud, CloudScope scope, QString projectId)
+QCoro::Task<Result<std::optional<Project>>> fetchProject(
+    AuditCloudClient& cloud, CloudScope scope, QString projectId)
 {
-    CloudQuery query = rowsWhere(scope, CloudTable::projects, QStringLiteral("id"), projectId);
-    query.limit = 1;
-    auto reading = rowsOf(cloud, query);
-    const QList<QJsonObject> rows = co_await reading;
-    co_return onlyRecordOf<Project>(rows, query.table);
+    auto reading = rowById<Project>(cloud, scope, CloudTable::projects, projectId);
+    co_return co_await reading;
 }
 
-QCoro::Task<CloudList<Area>> fetchAreasOfProject(AuditCloudClient& cloud, CloudScope scope, QString projectId)
+QCoro::Task<Result<CloudList<Area>>> fetchAreasOfProject(
+    AuditCloudClient& cloud, CloudScope scope, QString projectId)
 {
     const CloudQuery query
         = oldestFirst(rowsWhere(scope, CloudTable::areas, QStringLiteral("project_id"), projectId));
     auto reading = rowsOf(cloud, query);
-    const QList<QJsonObject> rows = co_await reading;
-    co_return recordsOf<Area>(rows, query.table);
+    const CloudReply rows = co_await reading;
+    co_return listOf<Area>(rows, query.table);
 }
 
-QCoro::Task<std::optional<Area>> fetchArea(AuditCloudClient& cloud, CloudScope scope, QString areaId)
+QCoro::Task<Result<std::optional<Area>>> fetchArea(AuditCloudClient& cloud, CloudScope scope, QString areaId)
 {
     auto reading = rowById<Area>(cloud, scope, CloudTable::areas, areaId);
     co_return co_await reading;
 }
 
-QCoro::Task<std::optional<Fixture>> fetchFixture(AuditCloudClient& cloud, CloudScope scope, QString fixtureId)
+QCoro::Task<Result<std::optional<Fixture>>> fetchFixture(
+    AuditCloudClient& cloud, CloudScope scope, QString fixtureId)
 {
     auto reading = rowById<Fixture>(cloud, scope, CloudTable::fixtures, fixtureId);
     co_return co_await reading;
 }
 
-QCoro::Task<std::optional<Pole>> fetchPole(AuditCloudClient& cloud, CloudScope scope, QString poleId)
+QCoro::Task<Result<std::optional<Pole>>> fetchPole(AuditCloudClient& cloud, CloudScope scope, QString poleId)
 {
     auto reading = rowById<Pole>(cloud, scope, CloudTable::poles, poleId);
     co_return co_await reading;
 }
 
-QCoro::Task<CloudList<Fixture>> fetchFixturesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId)
+QCoro::Task<Result<CloudList<Fixture>>> fetchFixturesOfArea(
+    AuditCloudClient& cloud, CloudScope scope, QString areaId)
 {
     const CloudQuery query
         = newestFirst(rowsWhere(scope, CloudTable::fixtures, QStringLiteral("area_id"), areaId));
     auto reading = rowsOf(cloud, query);
-    const QList<QJsonObject> rows = co_await reading;
-    co_return recordsOf<Fixture>(rows, query.table);
+    const CloudReply rows = co_await reading;
+    co_return listOf<Fixture>(rows, query.table);
 }
 
-QCoro::Task<CloudList<Pole>> fetchPolesOfArea(AuditCloudClient& cloud, CloudScope scope, QString areaId)
+QCoro::Task<Result<CloudList<Pole>>> fetchPolesOfArea(
+    AuditCloudClient& cloud, CloudScope scope, QString areaId)
 {
     const CloudQuery query
         = newestFirst(rowsWhere(scope, CloudTable::poles, QStringLiteral("area_id"), areaId));
     auto reading = rowsOf(cloud, query);
-    const QList<QJsonObject> rows = co_await reading;
-    co_return recordsOf<Pole>(rows, query.table);
+    const CloudReply rows = co_await reading;
+    co_return listOf<Pole>(rows, query.table);
 }
 
-QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPole(AuditCloudClient& cloud, CloudScope scope, QString poleId)
+QCoro::Task<Result<CloudList<PoleFlood>>> fetchFloodsOfPole(
+    AuditCloudClient& cloud, CloudScope scope, QString poleId)
 {
     const CloudQuery query
         = oldestFirst(rowsWhere(scope, CloudTable::poleFloods, QStringLiteral("pole_id"), poleId));
     auto reading = rowsOf(cloud, query);
-    const QList<QJsonObject> rows = co_await reading;
-    co_return recordsOf<PoleFlood>(rows, query.table);
+    const CloudReply rows = co_await reading;
+    co_return listOf<PoleFlood>(rows, query.table);
 }
 
-QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPoles(
+QCoro::Task<Result<CloudList<PoleFlood>>> fetchFloodsOfPoles(
     AuditCloudClient& cloud, CloudScope scope, QStringList poleIds)
 {
     // About 4 kB of ids in each address: well inside what proxies and the backend accept.
     constexpr qsizetype polesPerRead = 100;
     // Started together, awaited in turn.
-    std::vector<QCoro::Task<QList<QJsonObject>>> reads;
+    std::vector<QCoro::Task<CloudReply>> reads;
     QString table;
     for (qsizetype from = 0; from < poleIds.size(); from += polesPerRead) {
         CloudQuery query
@@ -196,9 +212,11 @@ QCoro::Task<CloudList<PoleFlood>> fetchFloodsOfPoles(
         reads.push_back(rowsOf(cloud, query));
     }
     QList<QJsonObject> rows;
-    for (QCoro::Task<QList<QJsonObject>>& read : reads) {
-        const QList<QJsonObject> part = co_await read;
-        rows.append(part);
+    for (QCoro::Task<CloudReply>& read : reads) {
+        const CloudReply part = co_await read;
+        if (!part)
+            co_return part.error();
+        rows.append(*part);
     }
     co_return recordsOf<PoleFlood>(rows, table);
 }
@@ -215,7 +233,7 @@ QCoro::Task<int> sumFixtureQuantity(AuditCloudClient& cloud, CloudScope scope, Q
     co_return co_await summing;
 }
 
-QCoro::Task<CloudList<CloudAudit>> fetchTeamAudits(AuditCloudClient& cloud, CloudScope scope,
+QCoro::Task<Result<CloudList<CloudAudit>>> fetchTeamAudits(AuditCloudClient& cloud, CloudScope scope,
     QString deviceTag, std::optional<QString> companyUserId, int limit)
 {
     CloudQuery query;
@@ -224,8 +242,10 @@ QCoro::Task<CloudList<CloudAudit>> fetchTeamAudits(AuditCloudClient& cloud, Clou
     query.ascending = false;
     query.limit = limit;
     auto reading = rowsOf(cloud, query);
-    const QList<QJsonObject> rows = co_await reading;
-    CloudList<CloudAudit> read = recordsOf<CloudAudit>(rows, query.table);
+    const CloudReply rows = co_await reading;
+    if (!rows)
+        co_return rows.error();
+    CloudList<CloudAudit> read = recordsOf<CloudAudit>(*rows, query.table);
     CloudList<CloudAudit> audits{{}, read.unreadableIds, read.unreadable};
     for (const CloudAudit& audit : std::as_const(read.records))
         if (!AuditOwnership::isOwnCloudAudit(audit, deviceTag, companyUserId))

@@ -3,6 +3,8 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <stdexcept>
+
 #include "cloud/live/LiveCloudReads.h"
 #include "cloud/live/LiveSyncContext.h"
 
@@ -23,7 +25,12 @@ QCoro::Task<> ProjectLiveSyncHandler::refresh()
     QPointer<ProjectLiveSyncHandler> self(this);
     try {
         auto fetching = LiveCloudReads::fetchProject(*cloud, *m_context.scope, projectId);
-        const std::optional<Project> project = co_await fetching;
+        const Result<std::optional<Project>> read = co_await fetching;
+        // The pass that asked fails with the read, as it does with a write that fails: the audit then
+        // says that the cloud could not be read.
+        if (!read)
+            throw std::runtime_error(read.error().message.toStdString());
+        const std::optional<Project>& project = *read;
         if (!self || m_disposed || m_context.projectId != projectId)
             co_return;
         if (!project) {

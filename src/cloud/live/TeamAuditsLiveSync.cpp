@@ -36,11 +36,20 @@ QCoro::Task<> TeamAuditsLiveSync::refresh()
         co_return;
     const CloudScope scope = *m_context.scope;
     QPointer<TeamAuditsLiveSync> self(this);
+    const auto failed = [](const QString& why) {
+        qCWarning(lcTeamAuditsLiveSync).noquote() << "[TeamAuditsLiveSync] Error:" << why;
+    };
     try {
         const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
         auto fetching = LiveCloudReads::fetchTeamAudits(
             *cloud, scope, *m_context.deviceTag, m_context.companyUserId, 100);
-        const CloudList<CloudAudit> read = co_await fetching;
+        const Result<CloudList<CloudAudit>> answer = co_await fetching;
+        // The list shown stays as it is.
+        if (!answer) {
+            failed(answer.error().message);
+            co_return;
+        }
+        const CloudList<CloudAudit>& read = *answer;
         const QList<CloudAudit>& audits = read.records;
         // A list read for another company (a login meanwhile) is not this one's.
         if (!self || m_disposed || m_context.scope != scope)
@@ -54,6 +63,6 @@ QCoro::Task<> TeamAuditsLiveSync::refresh()
             Q_EMIT stream(audits);
         qCDebug(lcTeamAuditsLiveSync) << "[TeamAuditsLiveSync] Updated:" << audits.size();
     } catch (const std::exception& error) {
-        qCWarning(lcTeamAuditsLiveSync).noquote() << "[TeamAuditsLiveSync] Error:" << error.what();
+        failed(QString::fromUtf8(error.what()));
     }
 }

@@ -251,7 +251,13 @@ QCoro::Task<AccountConnection::EmailCheck> AccountConnection::checkEmail(
         CompanyDirectory directory(c.read(auditCloudClientProvider).get());
         auto finding
             = directory.findCompanyUser(c.read(currentCompanyProvider)->code().value_or(QString()), email);
-        const std::optional<CompanyDirectory::Member> found = co_await finding;
+        const Result<std::optional<CompanyDirectory::Member>> lookup = co_await finding;
+        // A lookup that failed says nothing about the address: the device stays connected.
+        if (!lookup) {
+            qCWarning(lcAccount).noquote() << "[Auth] E-mail check failed:" << lookup.error().message;
+            co_return EmailCheck::failed;
+        }
+        const std::optional<CompanyDirectory::Member>& found = *lookup;
         if (!found || found->user.id != settings.companyUserId.value_or(QString())) {
             if (refused)
                 refused();

@@ -47,19 +47,20 @@ QCoro::Task<> LabelReadingController::read(QString photo)
         if (self) {
             qCWarning(lcLabelReading) << "[LabelReading] Label analysis failed:" << error.what();
         }
-        result = PartNumberResult::failure(QString::fromUtf8(error.what()));
+        result = Error::fromException(error);
     }
     // A closed editor, or a card that has since taken another photo (or none), keeps what it has.
     if (!self || m_closed || generation != m_generation) {
         co_return;
     }
-    if (!result.hasData()) {
+    const bool found = result.ok() && result->hasData();
+    if (!found) {
         qCInfo(lcLabelReading) << "[LabelReading] No part number on the label photo:"
-                               << result.message.value_or(QString());
+                               << (result.ok() ? result->note.value_or(QString()) : result.error().message);
     }
-    m_state = result.hasData() ? State::read : (result.isError ? State::failed : State::foundNothing);
-    Q_EMIT partNumberRead(
-        photo, result.hasData() ? std::optional<QString>(result.displayText()) : std::nullopt);
+    // Nothing found is no failure: the auditor is asked for another photo, not told that one failed.
+    m_state = found ? State::read : (result.ok() ? State::foundNothing : State::failed);
+    Q_EMIT partNumberRead(photo, found ? std::optional<QString>(result->displayText()) : std::nullopt);
     Q_EMIT changed();
 }
 

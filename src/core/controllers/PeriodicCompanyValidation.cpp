@@ -54,13 +54,15 @@ QCoro::Task<void> PeriodicCompanyValidation::check(int generation)
             again = false;
         } else {
             auto fetch = m_fetchActive(*companyId);
-            const bool active = co_await fetch;
+            const Result<bool> active = co_await fetch;
             if (!self) {
                 co_return;
             }
             // The answer is about the company asked for: the mark must not fall on the next one.
             const bool sameCompany = m_company && m_company->companyId() == companyId;
-            if (!active && sameCompany && generation == m_generation && m_running) {
+            if (!active) {
+                logFailedCheck(active.error().message);
+            } else if (!*active && sameCompany && generation == m_generation && m_running) {
                 qCWarning(lcCompanyValidation).noquote() << "[CompanyValidation] Company is no longer active";
                 AppSettingsChanges changes;
                 changes.companyInvalid = true;
@@ -71,12 +73,16 @@ QCoro::Task<void> PeriodicCompanyValidation::check(int generation)
         if (!self) {
             co_return;
         }
-        qCInfo(lcCompanyValidation).noquote()
-            << "[CompanyValidation] Check failed, next in" << m_timer.intervalAsDuration().count()
-            << "ms:" << error.what();
+        logFailedCheck(QString::fromUtf8(error.what()));
     }
     if (again && m_running && generation == m_generation) {
         m_timer.start();
     }
     Q_EMIT checked();
+}
+
+void PeriodicCompanyValidation::logFailedCheck(const QString& why) const
+{
+    qCInfo(lcCompanyValidation).noquote() << "[CompanyValidation] Check failed, next in"
+                                          << m_timer.intervalAsDuration().count() << "ms:" << why;
 }

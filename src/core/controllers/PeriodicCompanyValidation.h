@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/services/CompanyValidationController.h"
+#include "model/Result.h"
 
 class CurrentCompany;
 class SettingsStore;
@@ -23,8 +24,8 @@ class PeriodicCompanyValidation : public QObject, public CompanyValidationContro
     Q_OBJECT
 
 public:
-    // Throws when the read fails; a missing company answers false.
-    using FetchActive = std::function<QCoro::Task<bool>(QString companyId)>;
+    // A missing company answers false; a read that fails answers its Error.
+    using FetchActive = std::function<QCoro::Task<Result<bool>>(QString companyId)>;
 
     PeriodicCompanyValidation(SettingsStore* store, const CurrentCompany* company, FetchActive fetchActive,
         std::chrono::milliseconds interval = std::chrono::seconds(300), QObject* parent = nullptr);
@@ -41,6 +42,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> check(int generation);
+    void logFailedCheck(const QString& why) const;
 
     SettingsStore* m_store;
     QPointer<const CurrentCompany> m_company;

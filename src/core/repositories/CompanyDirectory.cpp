@@ -52,47 +52,52 @@ QString failureText(const CloudReply& reply)
     return reply.ok() ? QString() : reply.error().message;
 }
 
+Error notInitialized()
+{
+    return Error::usage(kNotInitialized);
+}
+
 } // namespace
 
 CompanyDirectory::CompanyDirectory(AuditCloudClient* cloud)
     : m_cloud(cloud)
 { }
 
-QCoro::Task<std::optional<CompanyDirectory::Member>> CompanyDirectory::findCompanyUser(
+QCoro::Task<Result<std::optional<CompanyDirectory::Member>>> CompanyDirectory::findCompanyUser(
     QString companyCode, QString email)
 {
     if (!m_cloud) {
-        throw CompanyLookupError(kNotInitialized.toStdString());
+        co_return notInitialized();
     }
     auto companyTask = m_cloud->select(activeCompanyByCode(companyCode.trimmed().toUpper()));
     const CloudReply companies = co_await companyTask;
     if (!companies.ok()) {
-        throw CompanyLookupError(failureText(companies).toStdString());
+        co_return companies.error();
     }
     if (companies->isEmpty()) {
-        co_return std::nullopt;
+        co_return std::optional<Member>();
     }
-    Member member;
     // A row this version cannot read (over the cloud rows' limits, say) fails the lookup as a lookup.
-    try {
-        member.company = Company::fromJson(companies->first());
-    } catch (const std::exception& e) {
-        throw CompanyLookupError(e.what());
+    const Result<Company> company = tryRead([&] { return Company::fromJson(companies->first()); });
+    if (!company) {
+        co_return company.error();
     }
-    auto userTask = m_cloud->select(activeUserOfCompany(email.trimmed().toLower(), member.company.id));
+    auto userTask = m_cloud->select(activeUserOfCompany(email.trimmed().toLower(), company->id));
     const CloudReply users = co_await userTask;
     if (!users.ok()) {
-        throw CompanyLookupError(failureText(users).toStdString());
+        co_return users.error();
     }
     if (users->isEmpty()) {
-        co_return std::nullopt;
+        co_return std::optional<Member>();
     }
-    try {
-        member.user = CompanyUser::fromJson(users->first());
-    } catch (const std::exception& e) {
-        throw CompanyLookupError(e.what());
+    const Result<CompanyUser> user = tryRead([&] { return CompanyUser::fromJson(users->first()); });
+    if (!user) {
+        co_return user.error();
     }
-    co_return member;
+    Member member;
+    member.company = *company;
+    member.user = *user;
+    co_return std::optional<Member>(std::move(member));
 }
 
 QCoro::Task<std::optional<CompanyDirectory::Access>> CompanyDirectory::fetchCompanyUserAccess(
@@ -150,16 +155,16 @@ QCoro::Task<std::optional<QSet<QString>>> CompanyDirectory::readAccessibleProjec
     co_return ids;
 }
 
-QCoro::Task<bool> CompanyDirectory::fetchCompanyActive(QString companyId)
+QCoro::Task<Result<bool>> CompanyDirectory::fetchCompanyActive(QString companyId)
 {
     if (!m_cloud) {
-        throw CompanyLookupError(kNotInitialized.toStdString());
+        co_return notInitialized();
     }
     auto task
         = m_cloud->select(byId(QStringLiteral("companies"), QStringLiteral("id, is_active"), companyId));
     const CloudReply reply = co_await task;
     if (!reply.ok()) {
-        throw CompanyLookupError(failureText(reply).toStdString());
+        co_return reply.error();
     }
     if (reply->isEmpty()) {
         co_return false;

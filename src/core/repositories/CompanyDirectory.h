@@ -5,20 +5,13 @@
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 #include "model/AccessType.h"
 #include "model/Company.h"
 #include "model/CompanyUser.h"
+#include "model/Result.h"
 
 class AuditCloudClient;
-
-// A read of the shared tables that did not answer (no client, no network, a refusal).
-class CompanyLookupError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The shared cloud tables of companies and their users, as the login, the e-mail check and company
 // validation read them. Every value travels as a filter value, encoded by the client, never as query text.
@@ -42,17 +35,18 @@ public:
     explicit CompanyDirectory(AuditCloudClient* cloud);
 
     // The active company with this code and its active user with this e-mail (both normalised here);
-    // none when either is missing. Throws CompanyLookupError when a read fails.
-    QCoro::Task<std::optional<Member>> findCompanyUser(QString companyCode, QString email);
+    // none when either is missing. The Error of a read that failed (no client, no network, a refusal, a
+    // row this version cannot read) is never taken for a missing one.
+    QCoro::Task<Result<std::optional<Member>>> findCompanyUser(QString companyCode, QString email);
     // The user's access; none when the row is missing or any read fails.
     QCoro::Task<std::optional<Access>> fetchCompanyUserAccess(QString companyUserId);
     // The audits a limited user may see; empty when the read fails.
     QCoro::Task<QSet<QString>> fetchAccessibleProjectIds(QString companyUserId);
     // The same, but none when the read fails, for a caller that keeps the grants it has.
     QCoro::Task<std::optional<QSet<QString>>> readAccessibleProjectIds(QString companyUserId);
-    // Whether the company exists and is active (a missing row or a null flag counts as inactive).
-    // Throws CompanyLookupError when the read fails.
-    QCoro::Task<bool> fetchCompanyActive(QString companyId);
+    // Whether the company exists and is active (a missing row or a null flag counts as inactive), or the
+    // Error of the read.
+    QCoro::Task<Result<bool>> fetchCompanyActive(QString companyId);
 
 private:
     AuditCloudClient* m_cloud;

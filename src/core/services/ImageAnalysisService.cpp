@@ -4,7 +4,7 @@ namespace {
 
 PartNumberResult notConfigured()
 {
-    return PartNumberResult::failure(QStringLiteral("Image analysis is not configured"));
+    return Error::usage(QStringLiteral("Image analysis is not configured"));
 }
 
 } // namespace

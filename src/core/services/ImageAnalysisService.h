@@ -1,7 +1,8 @@
 #pragma once
 
 // Reading part, serial and model numbers and the manufacturer from a label photograph
-// (imageAnalysisProvider). No call throws: every failure is a result without values.
+// (imageAnalysisProvider). No call throws: a failure is the result's Error, and a label the model found
+// nothing on is a value without numbers.
 //   auto analysis = ref.read(imageAnalysisProvider);
 //   auto task = analysis->analyzeWithRetries(photoPath);
 //   const PartNumberResult result = co_await task;
@@ -30,7 +31,7 @@ public:
     virtual bool isConfigured() const { return true; }
 };
 
-// No model service configured: every call answers at once with a result that says so.
+// No model service configured: every call answers at once with a usage Error that says so.
 class UnconfiguredImageAnalysis : public ImageAnalysisService
 {
     Q_OBJECT

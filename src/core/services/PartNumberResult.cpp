@@ -2,20 +2,19 @@
 
 #include <QStringList>
 
-PartNumberResult PartNumberResult::failure(const QString& why, bool isError)
+PartNumbers PartNumbers::none(const QString& why)
 {
-    PartNumberResult result;
-    result.isError = isError;
-    result.message = why;
-    return result;
+    PartNumbers numbers;
+    numbers.note = why;
+    return numbers;
 }
 
-bool PartNumberResult::hasData() const
+bool PartNumbers::hasData() const
 {
     return partNumber || serialNumber || modelNumber || manufacturer;
 }
 
-QString PartNumberResult::displayText() const
+QString PartNumbers::displayText() const
 {
     QStringList parts;
     if (partNumber)

@@ -4,23 +4,26 @@
 
 #include <optional>
 
-// What reading a label photograph gave. The four values are present only as non-empty trimmed texts. A
-// result without values carries in `message` what went wrong or what was not found; `isError` says whether
-// the image or the call failed (rather than the model finding nothing).
-struct PartNumberResult
+#include "model/Result.h"
+
+// What a label photograph showed. The four values are present only as non-empty trimmed texts. An answer
+// without values is not a failure: the model found nothing it could read, and `note` may say why.
+struct PartNumbers
 {
     std::optional<QString> partNumber;
     std::optional<QString> serialNumber;
     std::optional<QString> modelNumber;
     std::optional<QString> manufacturer;
-    bool isError = false;
-    std::optional<QString> message;
+    std::optional<QString> note;
 
-    static PartNumberResult failure(const QString& why, bool isError = true);
+    static PartNumbers none(const QString& why);
 
     bool hasData() const;
     // "P/N: ABC-12 | S/N: 7 | Model: X | Maker": the present values in that order; empty without values.
     QString displayText() const;
 
-    bool operator==(const PartNumberResult&) const = default;
+    bool operator==(const PartNumbers&) const = default;
 };
+
+// A reading of a label photograph: what it showed, or the Error of the image or the call that failed.
+using PartNumberResult = Result<PartNumbers>;

@@ -50,6 +50,12 @@ LoopbackHttpServer::Answer content(const QString& text)
     return {200, ChatStandIn::answerBody(text)};
 }
 
+// What a reading says beside its numbers: why nothing was found, or what failed.
+QString said(const PartNumberResult& result)
+{
+    return result ? result->note.value_or(QString()) : result.error().message;
+}
+
 } // namespace
 
 // The label-photo analysis against the chat-completions stand-in: the exact request, the scripted answers,
@@ -149,7 +155,8 @@ private Q_SLOTS:
         QFETCH(QString, mimeType);
         m_chat->scriptVision({content(QStringLiteral("{\"partNumber\": \"ABC-12\"}"))});
         const PartNumberResult result = once(photo(name, bytes));
-        QCOMPARE(result.partNumber, o("ABC-12"));
+        QVERIFY2(result, qPrintable(said(result)));
+        QCOMPARE(result->partNumber, o("ABC-12"));
         QCOMPARE(m_chat->visionRequests().size(), 1);
         const ChatStandIn::VisionRequest& sent = m_chat->visionRequests().first();
         QCOMPARE(sent.mimeType, mimeType);
@@ -202,10 +209,12 @@ private Q_SLOTS:
         makeAnalysis(300);
         m_chat->scriptVision({answer});
         const PartNumberResult result = once(photo(QStringLiteral("label.jpg"), jpegBytes()));
-        QCOMPARE(result.partNumber, partNumber);
-        QCOMPARE(result.serialNumber, serialNumber);
-        QCOMPARE(result.isError, isError);
-        QCOMPARE(result.message.value_or(QString()), message);
+        QCOMPARE(!result, isError);
+        QCOMPARE(said(result), message);
+        if (result) {
+            QCOMPARE(result->partNumber, partNumber);
+            QCOMPARE(result->serialNumber, serialNumber);
+        }
         QCOMPARE(m_chat->visionRequests().size(), 1);
     }
 
@@ -242,10 +251,10 @@ private Q_SLOTS:
         QFETCH(QString, display);
         QFETCH(QString, message);
         const PartNumberResult result = ImageAnalysis::parseResponse(answer);
-        QCOMPARE(result.displayText(), display);
-        QCOMPARE(result.hasData(), !display.isEmpty());
-        QCOMPARE(result.message.value_or(QString()), message);
-        QVERIFY(!result.isError);
+        QVERIFY(result);
+        QCOMPARE(result->displayText(), display);
+        QCOMPARE(result->hasData(), !display.isEmpty());
+        QCOMPARE(said(result), message);
     }
 
     // Fixtures: every kind of failure is tried again, ten requests with a pause between them, then one
@@ -260,9 +269,9 @@ private Q_SLOTS:
         QCOMPARE(m_chat->visionRequests().size(), 10);
         // Nine pauses between them; the toolkit's coarse timers may end each up to 5 % early.
         QVERIFY2(timer.elapsed() >= 9 * 50 * 95 / 100, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY(!result.hasData());
-        QVERIFY(!result.isError);
-        QCOMPARE(result.message, o("Could not extract part number after multiple attempts"));
+        QVERIFY(result);
+        QVERIFY(!result->hasData());
+        QCOMPARE(said(result), QStringLiteral("Could not extract part number after multiple attempts"));
     }
 
     // The first attempt with any one value ends them.
@@ -274,7 +283,8 @@ private Q_SLOTS:
         const PartNumberResult result
             = QCoro::waitFor(m_analysis->analyzeWithRetries(photo(QStringLiteral("label.jpg"), jpegBytes())));
         QCOMPARE(m_chat->visionRequests().size(), 3);
-        QCOMPARE(result.displayText(), QStringLiteral("S/N: S-77"));
+        QVERIFY(result);
+        QCOMPARE(result->displayText(), QStringLiteral("S/N: S-77"));
     }
 
     // Poles: one attempt with the pole's own instruction, never repeated.
@@ -285,8 +295,8 @@ private Q_SLOTS:
             = QCoro::waitFor(m_analysis->analyzePoleImage(photo(QStringLiteral("pole.jpg"), jpegBytes())));
         QCOMPARE(m_chat->visionRequests().size(), 1);
         QCOMPARE(m_chat->visionRequests().first().instruction, ChatStandIn::poleInstruction());
-        QCOMPARE(result.message, o("API error: 429"));
-        QVERIFY(result.isError);
+        QVERIFY(!result);
+        QCOMPARE(said(result), QStringLiteral("API error: 429"));
     }
 
     // Photos that cannot be sent are refused with a message before anything goes out.
@@ -320,8 +330,8 @@ private Q_SLOTS:
             path = moved;
         }
         const PartNumberResult result = once(path);
-        QVERIFY(result.isError);
-        QCOMPARE(result.message, Opt(message));
+        QVERIFY(!result);
+        QCOMPARE(said(result), message);
         QCOMPARE(m_chat->visionRequests().size(), 0);
     }
 
@@ -353,11 +363,12 @@ private Q_SLOTS:
         const PartNumberResult result = once(reference);
         QCOMPARE(m_signedFor, signedFor.isEmpty() ? QStringList() : QStringList{signedFor});
         if (!message.isEmpty()) {
-            QCOMPARE(result.message, Opt(message));
+            QCOMPARE(said(result), message);
             QCOMPARE(m_chat->visionRequests().size(), 0);
             return;
         }
-        QCOMPARE(result.modelNumber, o("M-3"));
+        QVERIFY2(result, qPrintable(said(result)));
+        QCOMPARE(result->modelNumber, o("M-3"));
         QCOMPARE(m_chat->visionRequests().size(), 1);
         QCOMPARE(m_chat->visionRequests().first().mimeType, QStringLiteral("image/webp"));
         QCOMPARE(m_chat->visionRequests().first().image, webpBytes());
@@ -386,8 +397,8 @@ private Q_SLOTS:
         m_signingFails = signingFails;
         m_chat->serveFile(QStringLiteral("acme/a/b/fixture/f/label.jpg"), file);
         const PartNumberResult result = once(QStringLiteral("acme/a/b/fixture/f/label.jpg"));
-        QVERIFY(result.isError);
-        QCOMPARE(result.message, Opt(message));
+        QVERIFY(!result);
+        QCOMPARE(said(result), message);
         QCOMPARE(m_chat->visionRequests().size(), 0);
     }
 

@@ -10,22 +10,6 @@
 #include "core/repositories/CompanyDirectory.h"
 #include "support/BackendStandIn.h"
 
-namespace {
-
-// QCoro's waitFor does not hand an exception on, so the failure is caught inside a task.
-QCoro::Task<bool> throwsLookupError(CompanyDirectory& directory, QString companyId)
-{
-    try {
-        auto task = directory.fetchCompanyActive(companyId);
-        co_await task;
-    } catch (const CompanyLookupError&) {
-        co_return true;
-    }
-    co_return false;
-}
-
-} // namespace
-
 // Device sessions and the company look-ups over the real backend client, against the backend stand-in.
 class TestDeviceSessions : public QObject
 {
@@ -124,12 +108,18 @@ private Q_SLOTS:
         QFETCH(QString, email);
         SupabaseAuditCloudClient cloud;
         CompanyDirectory directory(&cloud);
-        QVERIFY(!QCoro::waitFor(directory.findCompanyUser(code, email)));
-        QVERIFY(!QCoro::waitFor(directory.findCompanyUser("ACME", email)));
+        const auto lookup = [&](const QString& companyCode) {
+            const auto found = QCoro::waitFor(directory.findCompanyUser(companyCode, email));
+            if (!found)
+                qWarning() << found.error().toString();
+            return found ? *found : std::nullopt;
+        };
+        QVERIFY(!lookup(code));
+        QVERIFY(!lookup("ACME"));
 
         const QString odd = m_backend->addCompany("odd", code.toUpper(), "Odd Co");
         m_backend->addUser(email, "pw", odd);
-        const auto found = QCoro::waitFor(directory.findCompanyUser(code, email));
+        const auto found = lookup(code);
         QVERIFY(found);
         QCOMPARE(found->company.id, odd);
         QCOMPARE(found->user.email, email.toLower());
@@ -139,10 +129,14 @@ private Q_SLOTS:
     {
         SupabaseAuditCloudClient cloud;
         CompanyDirectory directory(&cloud);
-        QVERIFY(QCoro::waitFor(directory.fetchCompanyActive(m_companyId)));
-        QVERIFY(!QCoro::waitFor(directory.fetchCompanyActive("no-such-company")));
+        const auto active = [&](const QString& companyId) {
+            const Result<bool> read = QCoro::waitFor(directory.fetchCompanyActive(companyId));
+            return read ? std::optional<bool>(*read) : std::nullopt;
+        };
+        QCOMPARE(active(m_companyId), std::optional<bool>(true));
+        QCOMPARE(active("no-such-company"), std::optional<bool>(false));
         m_backend->tables().setValue("companies", m_companyId, "is_active", false);
-        QVERIFY(!QCoro::waitFor(directory.fetchCompanyActive(m_companyId)));
+        QCOMPARE(active(m_companyId), std::optional<bool>(false));
 
         const auto access = QCoro::waitFor(directory.fetchCompanyUserAccess(m_ann.companyUserId));
         QVERIFY(access);
@@ -150,8 +144,11 @@ private Q_SLOTS:
         QVERIFY(access->isCompanyAdmin);
         QVERIFY(!QCoro::waitFor(directory.fetchCompanyUserAccess("nobody")));
 
+        // A read that fails is not an inactive company.
         m_backend->failNextRequests(1, 503, R"({"message":"down"})", "/rest/v1/companies");
-        QVERIFY(QCoro::waitFor(throwsLookupError(directory, m_companyId)));
+        const Result<bool> failed = QCoro::waitFor(directory.fetchCompanyActive(m_companyId));
+        QVERIFY(!failed);
+        QCOMPARE(failed.error().message, QStringLiteral("down"));
     }
 };
 

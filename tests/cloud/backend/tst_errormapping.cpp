@@ -1,11 +1,47 @@
+#include <QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
+#include "cloud/analysis/ImageAnalysis.h"
 #include "cloud/backend/AuthClient.h"
 #include "cloud/backend/StorageClient.h"
 #include "cloud/backend/TableQuery.h"
+#include "cloud/live/LiveCloudReads.h"
+#include "core/repositories/CompanyDirectory.h"
 #include "core/services/SyncError.h"
+#include "support/FakeAuditCloudClient.h"
+#include "support/chat/ChatStandIn.h"
+
+// One failure at one boundary, run to its end.
+using Failing = std::function<Error()>;
 
 Q_DECLARE_METATYPE(Error::Kind)
+Q_DECLARE_METATYPE(Failing)
+
+namespace {
+
+const CloudScope kScope{QStringLiteral("company-1"), QStringLiteral("acme")};
+
+Error refusal()
+{
+    Error error{QStringLiteral("42501"), QStringLiteral("permission denied for table acme_poles"), {}};
+    error.kind = Error::Kind::Rest;
+    error.httpStatus = 403;
+    return error;
+}
+
+// The error of a result that should have failed; a success fails the row instead.
+template <class T> Error failureOf(const Result<T>& result)
+{
+    if (result)
+        qWarning("The call succeeded");
+    return result ? Error{QStringLiteral("no failure"), {}, {}} : result.error();
+}
+
+} // namespace
 
 // The failure vocabulary at its edges: what each service's answer becomes as an Error, the text a person
 // reads of it, and the entry the list of sync failures shows for it.
@@ -13,7 +49,40 @@ class TestErrorMapping : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_photos;
+    ChatStandIn m_chat;
+    QNetworkAccessManager m_network;
+
+    // The label reading with one photo file of its own and the chat-completions stand-in behind it.
+    std::unique_ptr<ImageAnalysis> analysis(QNetworkAccessManager* network)
+    {
+        ImageAnalysis::Options options;
+        const QString label = m_photos.filePath(QStringLiteral("label.jpg"));
+        options.ownedLocalPath = [label](const QString& reference) {
+            return reference == QLatin1String("label.jpg") ? std::optional<QString>(label) : std::nullopt;
+        };
+        options.network = network;
+        options.timeoutMs = 2000;
+        return std::make_unique<ImageAnalysis>(
+            ChatCompletionsClient(
+                network, OutsideServiceEndpoint{QUrl(m_chat.baseUrl()), ChatStandIn::key, 0}),
+            options);
+    }
+
+    Error labelReadingFailure(QNetworkAccessManager* network, const QString& reference)
+    {
+        return failureOf(QCoro::waitFor(analysis(network)->analyzePoleImage(reference)));
+    }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_chat.start());
+        QFile label(m_photos.filePath(QStringLiteral("label.jpg")));
+        QVERIFY(label.open(QIODevice::WriteOnly));
+        label.write(QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(64, 'j'));
+    }
+
     void answerBecomesErrorAndText_data()
     {
         QTest::addColumn<QString>("service");
@@ -120,6 +189,104 @@ private Q_SLOTS:
         QCOMPARE(listed.tableName, std::optional<QString>(QStringLiteral("poles")));
         QCOMPARE(listed.recordId, std::optional<QString>(QStringLiteral("p-1")));
         QCOMPARE(listed.timestamp, at);
+    }
+
+    // The failures of the reads beside the backend client's: the live handlers' reads, the company
+    // directory and the label reading. A failure keeps the kind and code of its cause, so that a refusal
+    // stays a refusal; its message is the one the log and the editors have always shown.
+    void boundaryFailureBecomesError_data()
+    {
+        QTest::addColumn<Failing>("failing");
+        QTest::addColumn<Error::Kind>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<int>("status");
+
+        using K = Error::Kind;
+        const Failing liveReadRefused = [] {
+            FakeAuditCloudClient cloud;
+            cloud.failures.push_back(refusal());
+            return failureOf(QCoro::waitFor(LiveCloudReads::fetchPolesOfArea(cloud, kScope, "area-1")));
+        };
+        // Taken for a deletion, an unreadable row would remove the local copy.
+        const Failing liveRowUnreadable = [] {
+            FakeAuditCloudClient cloud;
+            cloud.tables[kScope.tableName(CloudTable::poles)] = {QJsonObject{{"id", "p-1"}, {"area_id", 7}}};
+            return failureOf(QCoro::waitFor(LiveCloudReads::fetchPole(cloud, kScope, "p-1")));
+        };
+        const Failing companyLookupRefused = [] {
+            FakeAuditCloudClient cloud;
+            cloud.failures.push_back(refusal());
+            CompanyDirectory directory(&cloud);
+            return failureOf(QCoro::waitFor(directory.findCompanyUser("ACME", "ann@acme.test")));
+        };
+        const Failing companyLookupWithoutClient = [] {
+            CompanyDirectory directory(nullptr);
+            return failureOf(QCoro::waitFor(directory.fetchCompanyActive("company-1")));
+        };
+        const Failing labelReadingNotSetUp = [] {
+            UnconfiguredImageAnalysis none;
+            return failureOf(QCoro::waitFor(none.analyzePoleImage("label.jpg")));
+        };
+        const Failing labelPhotoMissing = [this] { return labelReadingFailure(&m_network, "other.jpg"); };
+        const Failing cloudPhotoNotSigned
+            = [this] { return labelReadingFailure(&m_network, "acme/a/b/pole/p/label.jpg"); };
+        const Failing webPhotoNotFound
+            = [this] { return labelReadingFailure(&m_network, m_chat.baseUrl() + "/files/missing.jpg"); };
+        const Failing modelOutOfReach = [this] { return labelReadingFailure(nullptr, "label.jpg"); };
+        const Failing modelRefusal = [this] {
+            m_chat.scriptVision({{429, "{\"error\":\"rate limited\"}"}});
+            return labelReadingFailure(&m_network, "label.jpg");
+        };
+
+        QTest::newRow("live read refused") << liveReadRefused << K::Rest << "42501"
+                                           << "acme_poles: permission denied for table acme_poles"
+                                           << "" << 403;
+        QTest::newRow("live row unreadable") << liveRowUnreadable << K::Local << "row"
+                                             << "unreadable row of acme_poles: area_id: not a text"
+                                             << "area_id" << 0;
+        QTest::newRow("company lookup refused") << companyLookupRefused << K::Rest << "42501"
+                                                << "permission denied for table acme_poles"
+                                                << "" << 403;
+        QTest::newRow("company lookup without a client") << companyLookupWithoutClient << K::Usage << ""
+                                                         << "Supabase not initialized. Call init() first."
+                                                         << "" << 0;
+        QTest::newRow("label reading not set up") << labelReadingNotSetUp << K::Usage << ""
+                                                  << "Image analysis is not configured"
+                                                  << "" << 0;
+        QTest::newRow("label photo missing") << labelPhotoMissing << K::Local << "photo_missing"
+                                             << "Image file not found"
+                                             << "other.jpg" << 0;
+        QTest::newRow("cloud label photo not signed") << cloudPhotoNotSigned << K::Storage << ""
+                                                      << "Failed to access cloud image"
+                                                      << "acme/a/b/pole/p/label.jpg" << 0;
+        QTest::newRow("web label photo not found") << webPhotoNotFound << K::Service << ""
+                                                   << "Failed to download image: 404"
+                                                   << "" << 404;
+        QTest::newRow("model service out of reach") << modelOutOfReach << K::Network << ""
+                                                    << "no network access"
+                                                    << "" << 0;
+        QTest::newRow("model service refusal") << modelRefusal << K::Service << ""
+                                               << "API error: 429"
+                                               << "" << 429;
+    }
+
+    void boundaryFailureBecomesError()
+    {
+        QFETCH(Failing, failing);
+        QFETCH(Error::Kind, kind);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(QString, detail);
+        QFETCH(int, status);
+
+        const Error error = failing();
+        QCOMPARE(error.message, message);
+        QCOMPARE(error.kind, kind);
+        QCOMPARE(error.code, code);
+        QCOMPARE(error.detail, detail);
+        QCOMPARE(error.httpStatus, status);
     }
 
     // A failure of this device reaches the list as its own words: no code, no status, nothing added.

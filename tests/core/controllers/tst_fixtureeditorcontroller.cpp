@@ -42,7 +42,8 @@ public:
     struct Script
     {
         int delayMs = 0;
-        PartNumberResult result;
+        // A photo without a script: the model found nothing on it.
+        PartNumberResult result = PartNumbers{};
     };
     QHash<QString, Script> scripts;
     QStringList asked;
@@ -75,7 +76,7 @@ public:
 
 PartNumberResult serialOnly(const QString& serial)
 {
-    PartNumberResult r;
+    PartNumbers r;
     r.serialNumber = serial;
     return r;
 }
@@ -791,7 +792,7 @@ private Q_SLOTS:
         auto editor = f.open(f.emptyArea());
         f.analysis->scripts.insert(QStringLiteral("/p/serial.jpg"), {0, serialOnly(QStringLiteral("S-77"))});
         f.analysis->scripts.insert(
-            QStringLiteral("/p/blank.jpg"), {0, PartNumberResult::failure(QStringLiteral("none"), false)});
+            QStringLiteral("/p/blank.jpg"), {0, PartNumbers::none(QStringLiteral("none"))});
 
         auto first = editor->setLabelPhoto(Card::fixture, QStringLiteral("/p/serial.jpg"));
         QVERIFY(editor->isAnalyzing(Card::fixture));

@@ -15,7 +15,7 @@ namespace {
 
 PartNumberResult partNumber(const QString& text)
 {
-    PartNumberResult r;
+    PartNumbers r;
     r.partNumber = text;
     return r;
 }
@@ -67,9 +67,10 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("number");
         QTest::newRow("part number") << partNumber(QStringLiteral("A-1")) << State::read
                                      << std::optional<QString>(QStringLiteral("P/N: A-1"));
-        QTest::newRow("nothing on the label") << PartNumberResult::failure(QStringLiteral("no text"), false)
-                                              << State::foundNothing << std::optional<QString>();
-        QTest::newRow("service error") << PartNumberResult::failure(QStringLiteral("HTTP 500"))
+        QTest::newRow("nothing on the label")
+            << PartNumberResult(PartNumbers::none(QStringLiteral("no text"))) << State::foundNothing
+            << std::optional<QString>();
+        QTest::newRow("service error") << PartNumberResult(Error{{}, QStringLiteral("HTTP 500"), {}})
                                        << State::failed << std::optional<QString>();
     }
     void anAnswerEndsTheReading()

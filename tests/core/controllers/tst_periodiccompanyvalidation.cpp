@@ -28,7 +28,7 @@ Q_SIGNALS:
     void released();
 };
 
-QCoro::Task<bool> answer(Gate* gate, QString companyId)
+QCoro::Task<Result<bool>> answer(Gate* gate, QString companyId)
 {
     ++gate->asked;
     gate->askedFor << companyId;
@@ -37,7 +37,7 @@ QCoro::Task<bool> answer(Gate* gate, QString companyId)
     if (gate->hold)
         co_await qCoro(gate, &Gate::released);
     if (gate->fail)
-        throw std::runtime_error("no network");
+        co_return Error{{}, QStringLiteral("no network"), {}, Error::Kind::Network};
     co_return active;
 }
 

@@ -38,7 +38,7 @@ const QDateTime kNow(QDate(2026, 12, 16), QTime(10, 0));
 
 PartNumberResult partNumber(const QString& text)
 {
-    PartNumberResult r;
+    PartNumbers r;
     r.partNumber = text;
     return r;
 }

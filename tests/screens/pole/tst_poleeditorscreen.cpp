@@ -601,7 +601,7 @@ private Q_SLOTS:
         // While the reading runs the strip does not open the dialog.
         press(find<QWidget>(screen, QStringLiteral("pole_part_number")));
         QVERIFY(!modals.contains(QStringLiteral("pole_part_number_dialog")));
-        PartNumberResult read;
+        PartNumbers read;
         read.partNumber = QStringLiteral("LX-400");
         read.manufacturer = QStringLiteral("Acme");
         m_h->analysis->answers.insert(stored, read);

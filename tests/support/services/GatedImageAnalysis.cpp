@@ -9,7 +9,7 @@ QCoro::Task<PartNumberResult> GatedImageAnalysis::analyzePoleImage(QString refer
         auto waiting = qCoro(this, &GatedImageAnalysis::released);
         const QString path = co_await waiting;
         if (path == reference) {
-            co_return answers.value(reference);
+            co_return answers.value(reference, PartNumbers{});
         }
     }
 }
