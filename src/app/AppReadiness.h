@@ -30,7 +30,6 @@ public:
 
     // Runs the computation the first time; later calls change nothing.
     void start();
-    bool started() const { return m_started; }
 
     State state() const;
     // Empty while loading; then the answer or the Error that prevented it.

@@ -53,8 +53,7 @@ ProviderOverride recordingReadiness(std::shared_ptr<StartRecord> record, PaintWa
             if (*window) {
                 record->onScreen = (*window)->grab().toImage();
             }
-            // The alias is known only once the fonts are registered (the system may have the family
-            // itself).
+            // The alias is known only once the fonts are registered: the system may have the family itself.
             record->sansFamily = QFontInfo(QFont(QStringLiteral("NotoSans"))).family();
             record->iconGlyphPresent
                 = QFontMetrics(QFont(AppFonts::icon)).inFontUcs4(AppIcons::warningCircle);
