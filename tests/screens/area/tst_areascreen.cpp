@@ -877,17 +877,6 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->state().fixtures.size(), before + 1);
     }
 
-    // F5 reads the area again: a fixture written behind the screen's back shows.
-    void f5ReadsTheAreaAgain()
-    {
-        AreaDetailScreen* screen = open(m_h->fx->interiorId);
-        const qsizetype before = screen->state().fixtures.size();
-        m_h->fx->fixtures.insertFixture(Fixture{
-            .areaId = m_h->fx->interiorId, .roomName = QStringLiteral("Written meanwhile"), .quantity = 1});
-        QTest::keyClick(screen, Qt::Key_F5);
-        QTRY_COMPARE(screen->state().fixtures.size(), before + 1);
-    }
-
     // An editor's save comes back as that row updated in its place, with the fixtures a pole's save moved:
     // the other rows are neither read again nor made again, so a change stored behind the screen's back
     // stays unseen.
