@@ -143,16 +143,17 @@ void savePole(benchmark::State& state)
     SeededPole& s = *g_pole;
     for (auto _ : state) {
         state.PauseTiming();
-        PoleEditorController editor(QStringLiteral("audit-1"), s.audit.exteriorId, s.poleId, false,
-            {.database = &s.audit.database,
-                .settings = &s.audit.settings,
-                .projects = s.audit.projects,
-                .areas = s.audit.areas,
-                .poles = s.providers->read(poleRepositoryProvider),
-                .floods = s.providers->read(poleFloodRepositoryProvider),
-                .fixtures = s.providers->read(fixtureRepositoryProvider),
-                .photos = s.photos,
-                .syncEngine = s.engine});
+        PoleEditorController::Dependencies deps;
+        deps.database = &s.audit.database;
+        deps.settings = &s.audit.settings;
+        deps.projects = s.audit.projects;
+        deps.areas = s.audit.areas;
+        deps.fixtures = s.providers->read(fixtureRepositoryProvider);
+        deps.photos = s.photos;
+        deps.syncEngine = s.engine;
+        deps.poles = s.providers->read(poleRepositoryProvider);
+        deps.floods = s.providers->read(poleFloodRepositoryProvider);
+        PoleEditorController editor(QStringLiteral("audit-1"), s.audit.exteriorId, s.poleId, false, deps);
         editor.load();
         editor.setText(
             PoleEditorController::Text::notes, QStringLiteral("checked %1").arg(state.iterations()));

@@ -43,8 +43,7 @@ Area Area::fromMap(const QVariantMap& map)
 
 Area Area::fromRow(const LocalRow& row)
 {
-    // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
-    Area a{.id = {}, .createdAt = {}, .updatedAt = {}};
+    Area a = emptyForRow<Area>();
     a.id = row.text(QStringLiteral("id"));
     a.projectId = row.text(QStringLiteral("projectId"));
     a.name = row.text(QStringLiteral("name"));

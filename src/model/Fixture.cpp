@@ -51,8 +51,7 @@ Fixture Fixture::fromMap(const QVariantMap& map)
 
 Fixture Fixture::fromRow(const LocalRow& row)
 {
-    // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
-    Fixture r{.id = {}, .createdAt = {}, .updatedAt = {}};
+    Fixture r = emptyForRow<Fixture>();
     r.id = row.text(QStringLiteral("id"));
     r.areaId = row.text(QStringLiteral("areaId"));
     r.poleId = row.optText(QStringLiteral("poleId"));
@@ -142,8 +141,7 @@ QVariantMap Fixture::toMap() const
 Fixture Fixture::fromJson(const QJsonObject& json)
 {
     const CloudRow row(json);
-    // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
-    Fixture r{.id = {}, .createdAt = {}, .updatedAt = {}};
+    Fixture r = emptyForRow<Fixture>();
     r.id = row.text(QStringLiteral("id"));
     r.areaId = row.text(QStringLiteral("area_id"));
     r.poleId = row.optText(QStringLiteral("pole_id"));

@@ -62,8 +62,7 @@ Pole Pole::fromMap(const QVariantMap& map)
 
 Pole Pole::fromRow(const LocalRow& row)
 {
-    // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
-    Pole r{.id = {}, .createdAt = {}, .updatedAt = {}};
+    Pole r = emptyForRow<Pole>();
     r.id = row.text(QStringLiteral("id"));
     r.areaId = row.text(QStringLiteral("areaId"));
     r.spaceName = row.text(QStringLiteral("spaceName"));
@@ -203,8 +202,7 @@ QVariantMap Pole::toMap() const
 Pole Pole::fromJson(const QJsonObject& json)
 {
     const CloudRow row(json);
-    // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
-    Pole r{.id = {}, .createdAt = {}, .updatedAt = {}};
+    Pole r = emptyForRow<Pole>();
     r.id = row.text(QStringLiteral("id"));
     r.areaId = row.text(QStringLiteral("area_id"));
     r.spaceName = row.text(QStringLiteral("space_name"));

@@ -22,8 +22,7 @@ PoleFlood PoleFlood::fromMap(const QVariantMap& map)
 
 PoleFlood PoleFlood::fromRow(const LocalRow& row)
 {
-    // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
-    PoleFlood r{.id = {}, .createdAt = {}, .updatedAt = {}};
+    PoleFlood r = emptyForRow<PoleFlood>();
     r.id = row.text(QStringLiteral("id"));
     r.poleId = row.text(QStringLiteral("poleId"));
     r.technology = row.enumValue<PoleLightTechnology>(QStringLiteral("technology"));

@@ -26,8 +26,7 @@ Project Project::fromMap(const QVariantMap& map)
 
 Project Project::fromRow(const LocalRow& row)
 {
-    // The row always gives these; their initializers (a fresh UUID, the clock) would be wasted work.
-    Project p{.id = {}, .createdAt = {}, .updatedAt = {}};
+    Project p = emptyForRow<Project>();
     p.id = row.text(QStringLiteral("id"));
     p.name = row.text(QStringLiteral("name"));
     p.address = row.optText(QStringLiteral("address"));

@@ -7,6 +7,7 @@
 
 #include "core/database/DatabaseService.h"
 #include "core/database/Transaction.h"
+#include "core/photos/PhotoFiles.h"
 #include "core/records/EditorRules.h"
 #include "core/records/SharedAudit.h"
 #include "core/services/LiveSyncService.h"
@@ -17,14 +18,21 @@
 
 Q_LOGGING_CATEGORY(lcEditor, "vorda.editor")
 
-EditorController::EditorController(
-    QString noun, QString projectId, QString areaId, bool isCloud, Services services, QObject* parent)
+EditorController::EditorController(QString noun, QString projectId, QString areaId, bool isCloud,
+    const Dependencies& dependencies, QObject* parent)
     : QObject(parent)
     , m_noun(std::move(noun))
     , m_projectId(std::move(projectId))
     , m_areaId(std::move(areaId))
     , m_isCloud(isCloud)
-    , m_services(services)
+    , m_services{.database = dependencies.database,
+          .settings = dependencies.settings,
+          .projects = dependencies.projects.get(),
+          .areas = dependencies.areas.get(),
+          .files = dependencies.files.get(),
+          .syncEngine = dependencies.syncEngine.get(),
+          .liveSync = dependencies.liveSync.get(),
+          .clock = dependencies.clock}
 { }
 
 QString EditorController::logTag() const
@@ -151,4 +159,46 @@ void EditorController::runSaveAsTemplate(const std::function<void()>& insert)
     m_savedAsTemplate = true;
     m_hasTemplate = true;
     Q_EMIT changed();
+}
+
+std::optional<QString> EditorController::keptPhoto(const std::function<Result<QString>(PhotoFiles&)>& save)
+{
+    if (!m_services.files) {
+        qCWarning(lcEditor).noquote() << logTag() << "No photo folder: the photo is not kept";
+        return std::nullopt;
+    }
+    const Result<QString> stored = save(*m_services.files);
+    if (!stored) {
+        // The tag as plain text, the code and detail quoted as values.
+        qCWarning(lcEditor) << logTag().toUtf8().constData() << "Photo refused:" << stored.error().code
+                            << stored.error().detail;
+        Q_EMIT notice(stored.error().message, true);
+        return std::nullopt;
+    }
+    return *stored;
+}
+
+void EditorController::takePhotos(const QStringList& sourceFiles)
+{
+    for (const QString& source : sourceFiles) {
+        const std::optional<QString> stored = storePhoto(source, int(formPhotos().size()) + 1);
+        if (!stored) {
+            return;
+        }
+        addPhotos({*stored});
+    }
+}
+
+void EditorController::addPhotos(const QStringList& paths)
+{
+    formPhotos().append(paths);
+    Q_EMIT changed();
+}
+
+void EditorController::removePhoto(int index)
+{
+    if (index >= 0 && index < formPhotos().size()) {
+        formPhotos().removeAt(index);
+        Q_EMIT changed();
+    }
 }

@@ -49,14 +49,8 @@ template <typename E> std::optional<E> storedIndex(const QVariantMap& row, const
 
 FixtureEditorController::FixtureEditorController(QString projectId, QString areaId,
     std::optional<QString> fixtureId, bool isCloud, Dependencies dependencies, QObject* parent)
-    : EditorController(QStringLiteral("fixture"), std::move(projectId), std::move(areaId), isCloud,
-        {.database = dependencies.database,
-            .settings = dependencies.settings,
-            .projects = dependencies.projects.get(),
-            .areas = dependencies.areas.get(),
-            .syncEngine = dependencies.syncEngine.get(),
-            .liveSync = dependencies.liveSync.get()},
-        parent)
+    : EditorController(
+        QStringLiteral("fixture"), std::move(projectId), std::move(areaId), isCloud, dependencies, parent)
     , m_requestedFixtureId(std::move(fixtureId))
     , m_deps(std::move(dependencies))
 {
@@ -556,20 +550,11 @@ std::optional<QString> FixtureEditorController::storePhoto(const QString& source
     if (!project() || !m_area) {
         return std::nullopt;
     }
-    if (!m_deps.files) {
-        qCWarning(lcFixtureEditor) << "[FixtureEditor] No photo folder: the photo is not kept";
-        return std::nullopt;
-    }
     const QString room = text(Text::room).isEmpty() ? QStringLiteral("Room") : text(Text::room);
-    const Result<QString> stored = m_deps.files->saveAuditPhoto(
-        m_area->name, buildFixture().shortCode(), number, project()->name, room, sourceFile);
-    if (!stored) {
-        qCWarning(lcFixtureEditor) << "[FixtureEditor] Photo refused:" << stored.error().code
-                                   << stored.error().detail;
-        Q_EMIT notice(stored.error().message, true);
-        return std::nullopt;
-    }
-    return *stored;
+    return keptPhoto([&](PhotoFiles& files) {
+        return files.saveAuditPhoto(
+            m_area->name, buildFixture().shortCode(), number, project()->name, room, sourceFile);
+    });
 }
 
 QCoro::Task<> FixtureEditorController::takeLabelPhoto(LabelCard card, QString sourceFile)
@@ -580,17 +565,6 @@ QCoro::Task<> FixtureEditorController::takeLabelPhoto(LabelCard card, QString so
     }
     auto reading = setLabelPhoto(card, *stored);
     co_await reading;
-}
-
-void FixtureEditorController::takePhotos(const QStringList& sourceFiles)
-{
-    for (const QString& source : sourceFiles) {
-        const std::optional<QString> stored = storePhoto(source, int(m_form.photoUrls.size()) + 1);
-        if (!stored) {
-            return;
-        }
-        addPhotos({*stored});
-    }
 }
 
 void FixtureEditorController::removeLabelPhoto(LabelCard card)
@@ -604,18 +578,4 @@ void FixtureEditorController::setPartNumber(LabelCard card, const QString& value
 {
     partNumberOf(card) = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
     reader(card).typed();
-}
-
-void FixtureEditorController::addPhotos(const QStringList& paths)
-{
-    m_form.photoUrls.append(paths);
-    Q_EMIT changed();
-}
-
-void FixtureEditorController::removePhoto(int index)
-{
-    if (index >= 0 && index < m_form.photoUrls.size()) {
-        m_form.photoUrls.removeAt(index);
-        Q_EMIT changed();
-    }
 }

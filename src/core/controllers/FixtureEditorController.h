@@ -19,18 +19,6 @@
 #include "model/Fixture.h"
 #include "model/Project.h"
 
-class AreaRepository;
-class DatabaseService;
-class FixtureRepository;
-class ImageAnalysisService;
-class LiveSyncService;
-class PhotoFiles;
-class PhotoUploadQueue;
-class ProjectRepository;
-class SettingsStore;
-class SyncEngine;
-class TemplateRepository;
-
 // The fixture editor apart from its widgets: the form's texts and choices, what a new fixture starts
 // with (the audit's smart defaults, the area's newest room), how a stored fixture fills the form, the
 // copy sources, the two label photos with their analyses, the read-only rule, the save and the template.
@@ -65,22 +53,6 @@ public:
 
     enum class LoadState { loading, ready, failed };
     enum class LabelCard { fixture, lamp };
-
-    struct Dependencies
-    {
-        DatabaseService* database = nullptr;
-        SettingsStore* settings = nullptr;
-        std::shared_ptr<ProjectRepository> projects{};
-        std::shared_ptr<AreaRepository> areas{};
-        std::shared_ptr<FixtureRepository> fixtures{};
-        std::shared_ptr<TemplateRepository> templates{};
-        std::shared_ptr<PhotoUploadQueue> photos{};
-        std::shared_ptr<PhotoFiles> files{};
-        std::shared_ptr<SyncEngine> syncEngine{};
-        std::shared_ptr<LiveSyncService> liveSync{};
-        std::shared_ptr<ImageAnalysisService> analysis{};
-        std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
-    };
 
     // One row of the copy sheet: a recent fixture brings its room and quantity, a template does not.
     struct CopySource
@@ -155,9 +127,6 @@ public:
     // fixture as entered; a refused file is reported and changes nothing, and nothing happens while the
     // audit or the area is not loaded.
     QCoro::Task<> takeLabelPhoto(LabelCard card, QString sourceFile);
-    // Each file in order, numbered after the photos already in the list; the first refused one is
-    // reported and ends the intake, the photos before it stay.
-    void takePhotos(const QStringList& sourceFiles);
 
     // Label photos: a new photo is analysed at once; a result is applied only while the card still holds
     // the photo it was read from.
@@ -174,20 +143,20 @@ public:
     // Whether a label-reading service is set up; without one a label photo is only kept.
     bool canReadLabels() const { return reader(LabelCard::fixture).isSetUp(); }
 
-    void addPhotos(const QStringList& paths);
-    void removePhoto(int index);
+protected:
+    QStringList& formPhotos() override { return m_form.photoUrls; }
+    // Named after the room and the fixture as entered, numbered `number`; none while the audit or the
+    // area is not loaded.
+    std::optional<QString> storePhoto(const QString& sourceFile, int number) override;
 
 private:
     void applySmartDefaults();
     void fillFromStored(const Fixture& fixture);
     bool validate();
     void writeAll(const Fixture& fixture);
-    // The copy in the photo folder, or none when nothing may be stored or the file was refused.
-    std::optional<QString> storePhoto(const QString& sourceFile, int number);
     LabelReadingController& reader(LabelCard card) const { return *m_readers.at(static_cast<size_t>(card)); }
     std::optional<QString>& partNumberOf(LabelCard card);
     void setText(Text field, const QString& text, bool edited);
-    QDateTime now() const { return m_deps.clock(); }
 
     std::optional<QString> m_requestedFixtureId;
     Dependencies m_deps;

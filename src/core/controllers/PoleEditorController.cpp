@@ -33,14 +33,8 @@ constexpr Text wholeFields[] = {Text::headsPerPole, Text::lamps};
 
 PoleEditorController::PoleEditorController(QString projectId, QString areaId, std::optional<QString> poleId,
     bool isCloud, Dependencies dependencies, QObject* parent)
-    : EditorController(QStringLiteral("pole"), std::move(projectId), std::move(areaId), isCloud,
-        {.database = dependencies.database,
-            .settings = dependencies.settings,
-            .projects = dependencies.projects.get(),
-            .areas = dependencies.areas.get(),
-            .syncEngine = dependencies.syncEngine.get(),
-            .liveSync = dependencies.liveSync.get()},
-        parent)
+    : EditorController(
+        QStringLiteral("pole"), std::move(projectId), std::move(areaId), isCloud, dependencies, parent)
     , m_requestedPoleId(std::move(poleId))
     , m_deps(std::move(dependencies))
 {
@@ -326,7 +320,7 @@ void PoleEditorController::unassignFixture(const QString& fixtureId)
 
 QCoro::Task<> PoleEditorController::takePoleLabelPhoto(QString sourceFile)
 {
-    const std::optional<QString> stored = storePhoto(sourceFile);
+    const std::optional<QString> stored = storePhoto(sourceFile, 1);
     if (!stored) {
         co_return;
     }
@@ -354,45 +348,9 @@ void PoleEditorController::setPolePartNumber(const QString& text)
     m_labelReader->typed();
 }
 
-std::optional<QString> PoleEditorController::storePhoto(const QString& sourceFile)
+std::optional<QString> PoleEditorController::storePhoto(const QString& sourceFile, int /*number*/)
 {
-    if (!m_deps.files) {
-        qCWarning(lcPoleEditor) << "[PoleEditor] No photo folder: the photo is not kept";
-        return std::nullopt;
-    }
-    const Result<QString> stored = m_deps.files->savePolePhoto(sourceFile);
-    if (!stored) {
-        qCWarning(lcPoleEditor) << "[PoleEditor] Photo refused:" << stored.error().code
-                                << stored.error().detail;
-        Q_EMIT notice(stored.error().message, true);
-        return std::nullopt;
-    }
-    return *stored;
-}
-
-void PoleEditorController::takePhotos(const QStringList& sourceFiles)
-{
-    for (const QString& source : sourceFiles) {
-        const std::optional<QString> stored = storePhoto(source);
-        if (!stored) {
-            return;
-        }
-        addPhotos({*stored});
-    }
-}
-
-void PoleEditorController::addPhotos(const QStringList& paths)
-{
-    m_form.photoUrls.append(paths);
-    Q_EMIT changed();
-}
-
-void PoleEditorController::removePhoto(int index)
-{
-    if (index >= 0 && index < m_form.photoUrls.size()) {
-        m_form.photoUrls.removeAt(index);
-        Q_EMIT changed();
-    }
+    return keptPhoto([&sourceFile](PhotoFiles& files) { return files.savePolePhoto(sourceFile); });
 }
 
 bool PoleEditorController::validate()

@@ -20,19 +20,8 @@
 #include "model/PoleFlood.h"
 #include "model/Project.h"
 
-class AreaRepository;
-class DatabaseService;
-class FixtureRepository;
-class ImageAnalysisService;
-class LiveSyncService;
-class PhotoFiles;
-class PhotoUploadQueue;
 class PoleFloodRepository;
 class PoleRepository;
-class ProjectRepository;
-class SettingsStore;
-class SyncEngine;
-class TemplateRepository;
 
 // The pole editor apart from its widgets: the form's texts and choices, the floods and the fixtures
 // assigned to the pole, how a stored pole fills them, the read-only rule, the save and the template.
@@ -84,22 +73,11 @@ public:
     enum class LoadState { loading, ready, notFound, failed };
     using LabelReading = LabelReadingController::State;
 
-    struct Dependencies
+    // The editors' services, and the pole's and its floods' repositories.
+    struct Dependencies : EditorController::Dependencies
     {
-        DatabaseService* database = nullptr;
-        SettingsStore* settings = nullptr;
-        std::shared_ptr<ProjectRepository> projects{};
-        std::shared_ptr<AreaRepository> areas{};
         std::shared_ptr<PoleRepository> poles{};
         std::shared_ptr<PoleFloodRepository> floods{};
-        std::shared_ptr<FixtureRepository> fixtures{};
-        std::shared_ptr<TemplateRepository> templates{};
-        std::shared_ptr<PhotoUploadQueue> photos{};
-        std::shared_ptr<PhotoFiles> files{};
-        std::shared_ptr<ImageAnalysisService> analysis{};
-        std::shared_ptr<SyncEngine> syncEngine{};
-        std::shared_ptr<LiveSyncService> liveSync{};
-        std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     };
 
     PoleEditorController(QString projectId, QString areaId, std::optional<QString> poleId, bool isCloud,
@@ -165,11 +143,6 @@ public:
     void removePoleLabelPhoto();
     // An empty text removes the part number; anything else is kept exactly as typed.
     void setPolePartNumber(const QString& text);
-    // Copies the files in order, one photo each; the first refused one is reported and ends the intake,
-    // the photos before it stay.
-    void takePhotos(const QStringList& sourceFiles);
-    void addPhotos(const QStringList& paths);
-    void removePhoto(int index);
 
     // The field's validation message after the last save; empty when it passed.
     QString error(Text field) const { return m_errors.at(static_cast<size_t>(field)); }
@@ -182,6 +155,11 @@ public:
     void saveAsTemplate();
     // "Aluminum 25ft".
     QString templateName() const;
+
+protected:
+    QStringList& formPhotos() override { return m_form.photoUrls; }
+    // Every photo of the pole goes to the one pole folder, whatever its number.
+    std::optional<QString> storePhoto(const QString& sourceFile, int number) override;
 
 private:
     struct Entered
@@ -202,10 +180,7 @@ private:
     void saveFixtureAssignments(const QString& poleId);
     void saveFloods(const QString& poleId);
     void queuePhotos(const Pole& pole);
-    // The copy in the photo folder, or none when the file was refused (and the auditor told why).
-    std::optional<QString> storePhoto(const QString& sourceFile);
     PoleFlood newFlood() const;
-    QDateTime now() const { return m_deps.clock(); }
 
     std::optional<QString> m_requestedPoleId;
     Dependencies m_deps;

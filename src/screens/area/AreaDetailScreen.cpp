@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -37,27 +36,16 @@
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/DetailPage.h"
 #include "ui/widgets/DialogPanel.h"
-#include "ui/widgets/FocusInView.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/KeyedList.h"
 #include "ui/widgets/NoticeSlot.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
-#include "ui/widgets/PulsingLogo.h"
 #include "ui/widgets/TintedBox.h"
 
 Q_LOGGING_CATEGORY(lcAreaScreen, "vorda.areascreen")
 
 namespace {
-
-// Below the last card, at least: room for the floating buttons.
-constexpr int kListBottomMargin = 100;
-
-// The area form's store answers through a task; the write itself is done by then.
-QCoro::Task<bool> answered(bool stored)
-{
-    co_return stored;
-}
 
 const AreaDetailState& emptyState()
 {
@@ -97,18 +85,20 @@ QWidget* emptyList(bool poles, QWidget* parent)
 
 AreaDetailScreen::AreaDetailScreen(
     const ScreenContext& context, QString projectId, QString areaId, bool isCloud, QWidget* parent)
-    : Screen(context, parent)
+    : DetailScreen(context,
+        {.prefix = QStringLiteral("area"),
+            .category = lcAreaScreen,
+            .loadFailed = "[AreaScreen] Loading the area failed:",
+            .refreshFailed = "[AreaScreen] Refresh failed:",
+            .retryFailed = "[AreaScreen] Retry failed:",
+            .couldNotLoad = QStringLiteral("This area could not be loaded."),
+            .notFound = QStringLiteral("Area not found"),
+            .focusBack = true},
+        isCloud, parent)
     , m_projectId(std::move(projectId))
     , m_areaId(std::move(areaId))
-    , m_isCloud(isCloud)
 {
-    setObjectName(QStringLiteral("area_screen"));
-    // Focus for its keys (F5) when shown or clicked, but no Tab stop: nothing of it would show the focus.
-    setFocusPolicy(Qt::ClickFocus);
     m_tiles = photoTileServices(providers());
-    m_root = new QVBoxLayout(this);
-    m_root->setContentsMargins(0, 0, 0, 0);
-    m_root->setSpacing(0);
     render();
     start(load(), "[AreaScreen] Loading the area failed:");
     // Back in the foreground, the area may have changed on another device or in another window.
@@ -135,42 +125,20 @@ const AreaDetailState& AreaDetailScreen::state() const
     return m_controller ? m_controller->state() : emptyState();
 }
 
-void AreaDetailScreen::start(QCoro::Task<> task, const char* what)
-{
-    runDetached(std::move(task), lcAreaScreen, what);
-}
-
 QCoro::Task<> AreaDetailScreen::load()
 {
-    QPointer<AreaDetailScreen> self(this);
     // Listened to, not only read, so that the controller lives while this screen does.
-    watch(areaDetailControllerProvider({m_areaId, m_isCloud, m_projectId}),
+    watch(areaDetailControllerProvider({m_areaId, isCloud(), m_projectId}),
         [this](const std::shared_ptr<AreaDetailController>& controller) {
             if (!m_controller)
                 m_controller = controller;
         });
     const std::shared_ptr<AreaDetailController> controller = m_controller;
+    // The rows follow the lists' models; what a change leaves to render is the page around them.
     connect(controller.get(), &AreaDetailController::changed, this, &AreaDetailScreen::onControllerChanged);
-    try {
-        QCoro::Task<> loading = controller->load();
-        co_await loading;
-        if (self)
-            precachePhotos();
-    } catch (const std::exception& error) {
-        // A failed first load shows what happened and a way back, never an endless loading view.
-        qCWarning(lcAreaScreen) << "[AreaScreen] Loading the area failed:" << error.what();
-        if (!self)
-            co_return;
-        m_loadError = QStringLiteral("This area could not be loaded.");
-        render();
-    }
-}
-
-void AreaDetailScreen::onControllerChanged()
-{
-    // The rows have followed the lists' models already; what is left is the page around them.
-    render();
-    Q_EMIT stateChanged();
+    auto loading = firstLoad(controller->load());
+    if (co_await loading)
+        precachePhotos();
 }
 
 QCoro::Task<> AreaDetailScreen::refresh()
@@ -195,26 +163,14 @@ void AreaDetailScreen::precachePhotos()
 
 QCoro::Task<> AreaDetailScreen::onBack()
 {
-    if (navigator().canPop())
-        pop();
-    else
-        navigator().go(AppRoutes::home);
+    goBack();
     co_return;
-}
-
-void AreaDetailScreen::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5) {
-        start(refresh(), "[AreaScreen] Refresh failed:");
-        return;
-    }
-    Screen::keyPressEvent(event);
 }
 
 void AreaDetailScreen::resizeEvent(QResizeEvent* event)
 {
-    Screen::resizeEvent(event);
-    if (m_pageKind == PageKind::lists && isCompact() != m_compactShown)
+    DetailScreen::resizeEvent(event);
+    if (ownPage() == int(Page::lists) && isCompact() != m_compactShown)
         updateListsPage();
     placeAddMenu();
 }
@@ -229,7 +185,7 @@ void AreaDetailScreen::selectTab(Tab tab)
     if (m_tab == tab)
         return;
     m_tab = tab;
-    if (m_pageKind == PageKind::lists)
+    if (ownPage() == int(Page::lists))
         updateListsPage();
     updateAddMenu();
 }
@@ -237,7 +193,7 @@ void AreaDetailScreen::selectTab(Tab tab)
 QStringList AreaDetailScreen::addMenuLabels() const
 {
     const AreaDetailState& shown = state();
-    if (shown.isLoading || !shown.area || shown.area->areaType == AreaType::electricalPanel || m_loadError)
+    if (shown.isLoading || !shown.area || shown.area->areaType == AreaType::electricalPanel || loadFailed())
         return {};
     if (shown.isCloud && !shown.canEditAreaDetail())
         return {};
@@ -267,47 +223,13 @@ QScrollArea* AreaDetailScreen::listScroll(Tab tab) const
 void AreaDetailScreen::render()
 {
     const AreaDetailState& shown = state();
-    PageKind kind = PageKind::lists;
-    QString message;
-    bool retry = false;
-    if (m_loadError) {
-        kind = PageKind::message;
-        message = *m_loadError;
-    } else if (shown.isLoading) {
-        kind = PageKind::loading;
-    } else if (!shown.area && m_isCloud && shown.cloudRead != CloudRead::answered) {
-        // A team area never stored here, and the cloud failed or did not answer in time.
-        kind = PageKind::message;
-        message = QStringLiteral("This area could not be loaded.");
-        retry = true;
-    } else if (!shown.area) {
-        kind = PageKind::message;
-        message = QStringLiteral("Area not found");
-    } else if (shown.area->areaType == AreaType::electricalPanel) {
-        kind = PageKind::panel;
-    }
-    if (kind != m_pageKind || message != m_message) {
-        DetailPage::removePage(m_root, m_page);
-        QWidget* page = nullptr;
-        if (kind == PageKind::message)
-            page = DetailPage::messagePage(QStringLiteral("area"), message, leave(), true,
-                retry ? [this] { start(refresh(), "[AreaScreen] Retry failed:"); } : std::function<void()>(),
-                this);
-        else if (kind == PageKind::loading)
-            // A team area read from the cloud may take a while: the way back stays while it loads.
-            page = m_isCloud ? DetailPage::loadingPage(QStringLiteral("area"), leave(), true, this)
-                             : loadingLogoView(this);
-        else if (kind == PageKind::panel)
-            page = buildPanelPage();
-        else
-            page = buildListsPage();
-        DetailPage::showPage(m_root, m_page, page);
-        m_pageKind = kind;
-        m_message = message;
-    }
-    if (kind == PageKind::lists)
+    const Page own
+        = shown.area && shown.area->areaType == AreaType::electricalPanel ? Page::panel : Page::lists;
+    showPage(standIn(shown.isLoading, shown.area.has_value(), shown.cloudRead == CloudRead::answered),
+        int(own), [this, own] { return own == Page::panel ? buildPanelPage() : buildListsPage(); });
+    if (ownPage() == int(Page::lists))
         updateListsPage();
-    else if (kind == PageKind::panel && m_panel)
+    else if (ownPage() == int(Page::panel) && m_panel)
         m_panel->setArea(*shown.area, isReadOnly());
     updateAddMenu();
 }
@@ -461,28 +383,20 @@ QWidget* AreaDetailScreen::buildList(Tab tab, QWidget* parent)
     const bool poles = tab == Tab::poles;
     auto* stack = new QStackedWidget(parent);
     stack->addWidget(emptyList(poles, stack));
-    auto* scroll = new QScrollArea(stack);
-    scroll->setObjectName(poles ? QStringLiteral("area_pole_list") : QStringLiteral("area_fixture_list"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Tab goes from card to card; the list follows the focus and is no stop of its own.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    keepFocusInView(scroll, [this] { return m_addMenu.shown.data(); });
+    QScrollArea* scroll = DetailPage::listScroll(
+        poles ? QStringLiteral("area_pole_list") : QStringLiteral("area_fixture_list"), m_addMenu, stack);
     auto* list = new KeyedList(
         {.make = [this, tab](const QString& id, QWidget* p) { return makeCard(tab, id, p); },
             .update = [this, tab](QWidget* row, const QString& id) { updateCard(tab, row, id); },
             .spacing = 8,
-            .bottomMargin = kListBottomMargin},
+            .bottomMargin = DetailPage::listBottomMargin},
         scroll);
     list->setObjectName(poles ? QStringLiteral("area_pole_rows") : QStringLiteral("area_fixture_rows"));
     list->setContentsMargins(0, 8, 0, 0);
     if (m_controller)
         list->setModel(
             poles ? static_cast<QAbstractItemModel*>(m_controller->poleRows()) : m_controller->fixtureRows());
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
+    DetailPage::setList(scroll, list);
     stack->addWidget(scroll);
     m_lists[int(tab)] = {stack, scroll, list};
     return stack;
@@ -571,7 +485,7 @@ void AreaDetailScreen::updateMadeCards()
 void AreaDetailScreen::updateNotice()
 {
     // The area shown is the device's; while the cloud does not answer it may be behind the team's.
-    const QString text = state().cloudRead == CloudRead::answered ? QString() : cloudNoticeText(m_isCloud);
+    const QString text = state().cloudRead == CloudRead::answered ? QString() : cloudNoticeText(isCloud());
     if (m_noticeSlot)
         m_noticeSlot->setNotice(text, [this] { start(refresh(), "[AreaScreen] Retry failed:"); });
 }
@@ -679,7 +593,7 @@ void AreaDetailScreen::updateAddMenu()
 void AreaDetailScreen::placeAddMenu()
 {
     // The last card scrolls clear of the buttons.
-    const int clearance = DetailPage::placeFloating(m_addMenu, kListBottomMargin);
+    const int clearance = DetailPage::placeFloating(m_addMenu, DetailPage::listBottomMargin);
     for (const ListParts& parts : m_lists) {
         if (parts.list)
             parts.list->setBottomMargin(clearance);
@@ -730,13 +644,13 @@ QCoro::Task<> AreaDetailScreen::openEditor(QString location, bool isPole, std::o
 
 QCoro::Task<> AreaDetailScreen::openPole(std::optional<QString> poleId)
 {
-    return openEditor(AppRoutes::poleLocation(m_projectId, m_areaId, poleId, m_isCloud), true, poleId);
+    return openEditor(AppRoutes::poleLocation(m_projectId, m_areaId, poleId, isCloud()), true, poleId);
 }
 
 QCoro::Task<> AreaDetailScreen::openFixture(std::optional<QString> fixtureId)
 {
     return openEditor(
-        AppRoutes::fixtureLocation(m_projectId, m_areaId, fixtureId, m_isCloud), false, fixtureId);
+        AppRoutes::fixtureLocation(m_projectId, m_areaId, fixtureId, isCloud()), false, fixtureId);
 }
 
 QCoro::Task<> AreaDetailScreen::openNewItem()

@@ -12,8 +12,8 @@
 #include "screens/area/RecordCard.h"
 #include "ui/photos/PhotoSourceSheet.h"
 #include "ui/photos/PhotoTile.h"
-#include "ui/router/Screen.h"
 #include "ui/widgets/DetailPage.h"
+#include "ui/widgets/DetailScreen.h"
 
 class AreaDetailController;
 class KeyedList;
@@ -22,14 +22,13 @@ class PlainLabel;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
 
 // The area screen: an interior area's fixtures, an exterior area's fixtures and poles on two tabs, with
 // quantity totals and the add menu; an electrical panel's own page. It shows what the area's
 // AreaDetailController publishes, asks for what a flow needs (a confirmation, a picker) and hands the
 // rest to the controller. Its lists follow the controller's pole and fixture models, and keep their
 // rows: a change updates the rows it touches, so the scroll position and the keyboard focus stay.
-class AreaDetailScreen : public Screen
+class AreaDetailScreen : public DetailScreen
 {
     Q_OBJECT
 
@@ -53,7 +52,7 @@ public:
     RecordCard* card(const QString& recordId) const;
     QScrollArea* listScroll(Tab tab) const;
 
-    QCoro::Task<> refresh();
+    QCoro::Task<> refresh() override;
     QCoro::Task<> openPole(std::optional<QString> poleId);
     QCoro::Task<> openFixture(std::optional<QString> fixtureId);
     QCoro::Task<> openNewItem();
@@ -77,22 +76,16 @@ public:
     void setPhotoSources(PhotoSources sources) { m_photoSources = std::move(sources); }
     PanelView* panelView() const { return m_panel; }
 
-Q_SIGNALS:
-    // The state on screen has been replaced (a load, a refresh or a live update).
-    void stateChanged();
-
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class PageKind { none, loading, message, lists, panel };
+    // The area's own pages.
+    enum class Page { lists, panel };
 
     QCoro::Task<> load();
-    void onControllerChanged();
     // Warms the photo addresses of an area that others see, so that the tiles scrolled to are ready.
     void precachePhotos();
-    void start(QCoro::Task<> task, const char* what);
     void refuse();
     void showNotice(const QString& text, bool isError);
     // Writes the edited area for the form; false, with a notice, when the database refused it.
@@ -105,9 +98,8 @@ private:
     QCoro::Task<> createFromTemplate(bool isPole, QString templateData);
     bool isCompact() const;
 
-    void render();
-    // The way back of the pages without the area's own bar.
-    std::function<void()> leave();
+    void render() override;
+    std::function<void()> leave() override;
     QWidget* buildListsPage();
     QWidget* buildPanelPage();
     void updateListsPage();
@@ -128,15 +120,9 @@ private:
 
     QString m_projectId;
     QString m_areaId;
-    bool m_isCloud;
     std::shared_ptr<AreaDetailController> m_controller;
-    std::optional<QString> m_loadError;
     Tab m_tab = Tab::fixtures;
 
-    QVBoxLayout* m_root = nullptr;
-    QPointer<QWidget> m_page;
-    PageKind m_pageKind = PageKind::none;
-    QString m_message;
     // The parts of the lists page, updated in place.
     QPointer<PlainLabel> m_title;
     QPointer<QWidget> m_floorChip;

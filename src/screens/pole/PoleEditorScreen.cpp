@@ -1,27 +1,17 @@
 #include "screens/pole/PoleEditorScreen.h"
 
-#include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QStringListModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/photos/PhotoFiles.h"
-#include "core/repositories/PhotoUploadQueue.h"
-#include "core/services/CoreProviders.h"
-#include "core/services/ImageAnalysisService.h"
-#include "core/services/ServiceProviders.h"
 #include "core/tasks/Detached.h"
-#include "model/Labels.h"
 #include "screens/pole/AssignFixturesSheet.h"
 #include "screens/pole/CaptionedBox.h"
 #include "screens/pole/PoleAssignedFixturesSection.h"
@@ -37,18 +27,14 @@
 #include "screens/pole/PolePhotocellsSection.h"
 #include "screens/pole/PolePhotosSection.h"
 #include "ui/editor/EditorDependencies.h"
-#include "ui/editor/EditorToggleTile.h"
 #include "ui/editor/InvalidFieldReveal.h"
-#include "ui/editor/MultiSelectChipGroup.h"
-#include "ui/editor/NameSuggestions.h"
 #include "ui/editor/ReadOnlyForm.h"
 #include "ui/editor/SensorsSheet.h"
 #include "ui/overlays/Overlays.h"
-#include "ui/projectform/ToggleSwitch.h"
+#include "ui/photos/PhotoTile.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppIcons.h"
-#include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/AppBar.h"
 #include "ui/widgets/BoxButton.h"
 #include "ui/widgets/CircularProgressIndicator.h"
@@ -146,14 +132,6 @@ UnavailablePage* PoleEditorScreen::buildMissingPage()
     return page;
 }
 
-QVBoxLayout* PoleEditorScreen::addSection(QVBoxLayout* column, const QString& title, const QString& name)
-{
-    auto* section = new CaptionedBox(title, AppTextStyles::sectionTitle(), 12, column->parentWidget());
-    section->setObjectName(name);
-    column->addWidget(section);
-    return section->column();
-}
-
 void PoleEditorScreen::addFormSection(QVBoxLayout* column, PoleFormSection* section)
 {
     column->addWidget(section);
@@ -203,13 +181,8 @@ QWidget* PoleEditorScreen::buildForm()
     column->setContentsMargins(16, 16, 16, 100);
     column->setSpacing(24);
 
-    // 1. Photos.
-    QVBoxLayout* photos
-        = addSection(column, QStringLiteral("Documentation Photos"), QStringLiteral("pole_section_photos"));
-    m_photos = new PolePhotosSection(
-        m_controller.get(), {.tiles = photoTileServices(providers())}, photos->parentWidget());
-    photos->addWidget(m_photos);
-
+    m_photos = new PolePhotosSection(m_controller.get(), {.tiles = photoTileServices(providers())}, body);
+    addFormSection(column, m_photos);
     const PoleEditorController& c = *m_controller;
     addFormSection(column, new PoleLocationSection(c, body));
     addFormSection(column, new PoleBuildSection(c, body));
@@ -313,7 +286,6 @@ void PoleEditorScreen::render()
     m_templateAction->setIcon(phosphorGlyphIcon(saved ? AppIcons::checkCircle : AppIcons::templates, 18, 16,
         saved ? AppColors::live : AppColors::gold, devicePixelRatioF()));
     m_templateAction->setStyleSheet(saved ? QStringLiteral("color: #4CAF50;") : QString());
-    m_photos->render();
     for (PoleFormSection* section : m_sections) {
         section->render();
     }

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QPointer>
 
-#include <functional>
 #include <vector>
 
 #include "core/controllers/PoleEditorController.h"
@@ -11,18 +9,14 @@
 #include "ui/router/Screen.h"
 
 class AppBar;
-class CaptionedBox;
 class FadeInOnMount;
 class PlainLabel;
 class PoleFormSection;
 class PolePhotosSection;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
-class TintedBox;
 class UnavailablePage;
 
 // The pole editor: one pole of an exterior area, new or stored. It renders what its controller holds
@@ -51,7 +45,6 @@ private:
 
     QWidget* buildForm();
     UnavailablePage* buildMissingPage();
-    QVBoxLayout* addSection(QVBoxLayout* column, const QString& title, const QString& name);
     // Places a section of fields and hands what it says to the controller.
     void addFormSection(QVBoxLayout* column, PoleFormSection* section);
 

@@ -27,14 +27,11 @@ PhotoSourceSheetOptions sheetOptions(const QString& prefix)
 } // namespace
 
 PolePhotosSection::PolePhotosSection(PoleEditorController* controller, Services services, QWidget* parent)
-    : QWidget(parent)
-    , m_controller(controller)
+    : PoleFormSection(
+        *controller, QStringLiteral("Documentation Photos"), QStringLiteral("pole_section_photos"), parent)
+    , m_editor(controller)
     , m_services(std::move(services))
 {
-    setObjectName(QStringLiteral("pole_photos"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
     m_label = new LabelPhotoCard(m_services.tiles, QStringLiteral("Pole ID#"),
         QStringLiteral("Photo of pole label/sticker to extract part number"), QStringLiteral("pole"), this);
     connect(m_label, &LabelPhotoCard::addRequested, this, [this] {
@@ -43,13 +40,12 @@ PolePhotosSection::PolePhotosSection(PoleEditorController* controller, Services 
     connect(m_label, &LabelPhotoCard::previewRequested, this, [this](const QString& reference) {
         runDetached(preview(reference), lcPolePhotos, "[PoleEditor] Preview failed:");
     });
-    connect(
-        m_label, &LabelPhotoCard::removeRequested, this, [this] { m_controller->removePoleLabelPhoto(); });
+    connect(m_label, &LabelPhotoCard::removeRequested, this, [this] { m_editor->removePoleLabelPhoto(); });
     connect(m_label, &LabelPhotoCard::editRequested, this,
         [this] { runDetached(editPartNumber(), lcPolePhotos, "[PoleEditor] Part number dialog failed:"); });
-    connect(m_label, &LabelPhotoCard::clearRequested, this,
-        [this] { m_controller->setPolePartNumber(QString()); });
-    column->addWidget(m_label);
+    connect(
+        m_label, &LabelPhotoCard::clearRequested, this, [this] { m_editor->setPolePartNumber(QString()); });
+    column()->addWidget(m_label);
 
     m_row = new EditorPhotoRow(m_services.tiles, kRowTile, QStringLiteral("pole"), this);
     connect(m_row, &EditorPhotoRow::addRequested, this,
@@ -57,9 +53,9 @@ PolePhotosSection::PolePhotosSection(PoleEditorController* controller, Services 
     connect(m_row, &EditorPhotoRow::previewRequested, this, [this](const QString& reference) {
         runDetached(preview(reference), lcPolePhotos, "[PoleEditor] Preview failed:");
     });
-    connect(m_row, &EditorPhotoRow::removeRequested, this,
-        [this](int index) { m_controller->removePhoto(index); });
-    column->addWidget(m_row);
+    connect(
+        m_row, &EditorPhotoRow::removeRequested, this, [this](int index) { m_editor->removePhoto(index); });
+    column()->addWidget(m_row);
 }
 
 void PolePhotosSection::setPhotoSources(PhotoSources label, PhotoSources photos)
@@ -70,15 +66,16 @@ void PolePhotosSection::setPhotoSources(PhotoSources label, PhotoSources photos)
 
 void PolePhotosSection::render()
 {
-    const Pole& form = m_controller->form();
+    PoleFormSection::render();
+    const Pole& form = m_editor->form();
     // The label is read once: a reading that found nothing or failed leaves the way to type the number,
     // and no retry.
     m_label->render({.photo = form.polePhotoUrl,
         .partNumber = form.polePartNumber,
-        .analyzing = m_controller->isAnalyzingLabel(),
+        .analyzing = m_editor->isAnalyzingLabel(),
         .failed = false,
         .retry = false,
-        .readingSetUp = m_controller->canReadLabels()});
+        .readingSetUp = m_editor->canReadLabels()});
     m_row->render(form.photoUrls);
 }
 
@@ -105,13 +102,13 @@ QCoro::Task<std::optional<QStringList>> PolePhotosSection::choosePhotos(PhotoSou
 
 QCoro::Task<> PolePhotosSection::addLabelPhoto()
 {
-    if (m_controller->form().polePhotoUrl) {
+    if (m_editor->form().polePhotoUrl) {
         co_return;
     }
     auto choosing = choosePhotos(m_services.labelSources, QStringLiteral("pole_label"));
     const std::optional<QStringList> files = co_await choosing;
     if (files && !files->isEmpty()) {
-        auto reading = m_controller->takePoleLabelPhoto(files->first());
+        auto reading = m_editor->takePoleLabelPhoto(files->first());
         co_await reading;
     }
 }
@@ -121,7 +118,7 @@ QCoro::Task<> PolePhotosSection::addPhotos()
     auto choosing = choosePhotos(m_services.photoSources, QStringLiteral("pole"));
     const std::optional<QStringList> files = co_await choosing;
     if (files) {
-        m_controller->takePhotos(*files);
+        m_editor->takePhotos(*files);
     }
 }
 
@@ -129,10 +126,10 @@ QCoro::Task<> PolePhotosSection::editPartNumber()
 {
     QPointer<PolePhotosSection> self(this);
     auto editing = editPartNumberDialog(
-        this, m_controller->form().polePartNumber.value_or(QString()), QStringLiteral("pole"));
+        this, m_editor->form().polePartNumber.value_or(QString()), QStringLiteral("pole"));
     const std::optional<QString> text = co_await editing;
     if (self && text) {
-        m_controller->setPolePartNumber(*text);
+        m_editor->setPolePartNumber(*text);
     }
 }
 

@@ -2,19 +2,18 @@
 
 #include <QCoroTask>
 #include <QStringList>
-#include <QWidget>
 
+#include "screens/pole/PoleFormSection.h"
 #include "ui/photos/PhotoSourceSheet.h"
 #include "ui/photos/PhotoTile.h"
 
 class EditorPhotoRow;
 class LabelPhotoCard;
-class PoleEditorController;
 
-// The pole editor's photos: the "Pole ID#" card with the label photo and the part number read from it,
-// and the row of additional photos. It renders the controller's photos and hands it the files taken or
-// picked; what is kept, copied and read is the controller's business.
-class PolePhotosSection : public QWidget
+// "Documentation Photos", the first section of the pole editor: the "Pole ID#" card with the label photo
+// and the part number read from it, and the row of additional photos. It renders the controller's photos
+// and hands it the files taken or picked; what is kept, copied and read is the controller's business.
+class PolePhotosSection : public PoleFormSection
 {
     Q_OBJECT
 
@@ -30,7 +29,7 @@ public:
     PolePhotosSection(PoleEditorController* controller, Services services, QWidget* parent);
 
     void setPhotoSources(PhotoSources label, PhotoSources photos);
-    void render();
+    void render() override;
 
     QCoro::Task<> addLabelPhoto();
     QCoro::Task<> addPhotos();
@@ -42,7 +41,8 @@ private:
     // another intake is still running.
     QCoro::Task<std::optional<QStringList>> choosePhotos(PhotoSources sources, QString prefix);
 
-    PoleEditorController* m_controller;
+    // The photos' intake and removal change the form here, not through the section's signals.
+    PoleEditorController* m_editor;
     Services m_services;
     LabelPhotoCard* m_label = nullptr;
     EditorPhotoRow* m_row = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -42,26 +41,16 @@
 #include "ui/widgets/DetailPage.h"
 #include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/FlowLayout.h"
-#include "ui/widgets/FocusInView.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/KeyedList.h"
 #include "ui/widgets/NoticeSlot.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
-#include "ui/widgets/PulsingLogo.h"
 #include "ui/widgets/TintedBox.h"
 
 Q_LOGGING_CATEGORY(lcProjectScreen, "vorda.projectscreen")
 
 namespace {
-
-// Below the last card, at least: room for the floating buttons.
-constexpr int kListBottomMargin = 100;
-// A form's store answers through a task; the write itself is done by then.
-QCoro::Task<bool> answered(bool stored)
-{
-    co_return stored;
-}
 
 const ProjectDetailState& emptyState()
 {
@@ -77,17 +66,19 @@ ProjectScreen::ProjectScreen(const ScreenContext& context, QString projectId, bo
 
 ProjectScreen::ProjectScreen(
     const ScreenContext& context, QString projectId, bool isCloud, Options options, QWidget* parent)
-    : Screen(context, parent)
+    : DetailScreen(context,
+        {.prefix = QStringLiteral("project"),
+            .category = lcProjectScreen,
+            .loadFailed = "[ProjectScreen] Loading the audit failed:",
+            .refreshFailed = "[ProjectScreen] Refresh failed:",
+            .retryFailed = "[ProjectScreen] Retry failed:",
+            .couldNotLoad = QStringLiteral("This audit could not be loaded."),
+            .notFound = QStringLiteral("Project not found"),
+            .focusBack = false},
+        isCloud, parent)
     , m_projectId(std::move(projectId))
-    , m_isCloud(isCloud)
     , m_options(std::move(options))
 {
-    setObjectName(QStringLiteral("project_screen"));
-    // Focus for its keys (F5) when shown or clicked, but no Tab stop: nothing of it would show the focus.
-    setFocusPolicy(Qt::ClickFocus);
-    m_root = new QVBoxLayout(this);
-    m_root->setContentsMargins(0, 0, 0, 0);
-    m_root->setSpacing(0);
     render();
     start(load(), "[ProjectScreen] Loading the audit failed:");
 }
@@ -109,42 +100,21 @@ const ProjectDetailState& ProjectScreen::state() const
     return m_controller ? m_controller->state() : emptyState();
 }
 
-void ProjectScreen::start(QCoro::Task<> task, const char* what)
-{
-    runDetached(std::move(task), lcProjectScreen, what);
-}
-
 QCoro::Task<> ProjectScreen::load()
 {
-    QPointer<ProjectScreen> self(this);
     m_collaborationSubscription
         = connect(providers().read(presenceServiceProvider).get(), &PresenceService::collaborationStream,
             this, [this](const CollaborationState& state) { onCollaborationState(state); });
     // Listened to, not only read, so that the controller lives while this screen does.
-    watch(projectDetailControllerProvider({m_isCloud, m_projectId}),
+    watch(projectDetailControllerProvider({isCloud(), m_projectId}),
         [this](const std::shared_ptr<ProjectDetailController>& controller) {
             if (!m_controller)
                 m_controller = controller;
         });
     const std::shared_ptr<ProjectDetailController> controller = m_controller;
     connect(controller.get(), &ProjectDetailController::changed, this, &ProjectScreen::onControllerChanged);
-    try {
-        QCoro::Task<> loading = controller->load();
-        co_await loading;
-    } catch (const std::exception& error) {
-        // A failed first load shows what happened and a way back, never an endless loading view.
-        qCWarning(lcProjectScreen) << "[ProjectScreen] Loading the audit failed:" << error.what();
-        if (!self)
-            co_return;
-        m_loadError = QStringLiteral("This audit could not be loaded.");
-        render();
-    }
-}
-
-void ProjectScreen::onControllerChanged()
-{
-    render();
-    Q_EMIT stateChanged();
+    auto loading = firstLoad(controller->load());
+    co_await loading;
 }
 
 void ProjectScreen::onCollaborationState(const CollaborationState& state)
@@ -170,7 +140,7 @@ void ProjectScreen::onCollaborationState(const CollaborationState& state)
     render();
 }
 
-QCoro::Task<> ProjectScreen::refreshAreas()
+QCoro::Task<> ProjectScreen::refresh()
 {
     const std::shared_ptr<ProjectDetailController> controller = m_controller;
     if (!controller || m_controllerDisposed)
@@ -183,7 +153,7 @@ QCoro::Task<> ProjectScreen::refreshAreas()
 void ProjectScreen::onLifecycleResumed()
 {
     if (m_controller && m_controller->isShared())
-        start(refreshAreas(), "[ProjectScreen] Refresh failed:");
+        start(refresh(), "[ProjectScreen] Refresh failed:");
 }
 
 QCoro::Task<bool> ProjectScreen::clearPresenceMarker()
@@ -226,20 +196,17 @@ QCoro::Task<> ProjectScreen::onBack()
     disposeControllerOnce();
     if (!self)
         co_return;
-    if (navigator().canPop())
-        pop();
-    else
-        navigator().go(AppRoutes::home);
+    goBack();
 }
 
 QCoro::Task<> ProjectScreen::openArea(Area area)
 {
     QPointer<ProjectScreen> self(this);
-    QCoro::Task<QVariant> opened = push(AppRoutes::areaLocation(m_projectId, area.id, m_isCloud));
+    QCoro::Task<QVariant> opened = push(AppRoutes::areaLocation(m_projectId, area.id, isCloud()));
     co_await opened;
     if (!self)
         co_return;
-    auto refreshing = refreshAreas();
+    auto refreshing = refresh();
     co_await refreshing;
 }
 
@@ -249,18 +216,9 @@ QCoro::Task<> ProjectScreen::openTemplates()
     co_await pushing;
 }
 
-void ProjectScreen::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5) {
-        start(refreshAreas(), "[ProjectScreen] Refresh failed:");
-        return;
-    }
-    Screen::keyPressEvent(event);
-}
-
 void ProjectScreen::resizeEvent(QResizeEvent* event)
 {
-    Screen::resizeEvent(event);
+    DetailScreen::resizeEvent(event);
     for (QWidget* bar : findChildren<QWidget*>(QStringLiteral("project_app_bar")))
         fitAppBarActions(bar);
     placeFloatingActions();
@@ -268,7 +226,7 @@ void ProjectScreen::resizeEvent(QResizeEvent* event)
 
 bool ProjectScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    return Screen::eventFilter(watched, event);
+    return DetailScreen::eventFilter(watched, event);
 }
 
 QStringList ProjectScreen::floatingActionLabels() const
@@ -287,44 +245,10 @@ QStringList ProjectScreen::floatingActionLabels() const
 void ProjectScreen::render()
 {
     const ProjectDetailState& shown = state();
-    PageKind kind = PageKind::audit;
-    QString message;
-    bool retry = false;
-    if (m_loadError) {
-        kind = PageKind::message;
-        message = *m_loadError;
-    } else if (shown.isLoading) {
-        kind = PageKind::loading;
-    } else if (!shown.project && m_isCloud && shown.cloudRead != ProjectDetailState::CloudRead::answered) {
-        // A team audit never stored here, and the cloud failed or did not answer in time.
-        kind = PageKind::message;
-        message = QStringLiteral("This audit could not be loaded.");
-        retry = true;
-    } else if (!shown.project) {
-        kind = PageKind::message;
-        message = QStringLiteral("Project not found");
-    }
-    if (kind != m_pageKind || message != m_message) {
-        DetailPage::removePage(m_root, m_page);
-        QWidget* page = nullptr;
-        if (kind == PageKind::message)
-            page = DetailPage::messagePage(QStringLiteral("project"), message, leave(), false,
-                retry ? [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); }
-                      : std::function<void()>(),
-                this);
-        else if (kind == PageKind::loading)
-            // A team audit read from the cloud may take a while: the way back stays while it loads.
-            page = m_isCloud ? DetailPage::loadingPage(QStringLiteral("project"), leave(), false, this)
-                             : loadingLogoView(this);
-        else
-            page = buildAuditPage();
-        if (page->objectName().isEmpty())
-            page->setObjectName(QStringLiteral("project_page"));
-        DetailPage::showPage(m_root, m_page, page);
-        m_pageKind = kind;
-        m_message = message;
-    }
-    if (kind == PageKind::audit)
+    showPage(standIn(shown.isLoading, shown.project.has_value(),
+                 shown.cloudRead == ProjectDetailState::CloudRead::answered),
+        0, [this] { return buildAuditPage(); });
+    if (ownPage())
         updateAuditPage();
 
     DetailPage::setFloatingActions(
@@ -381,7 +305,7 @@ void ProjectScreen::updateAuditPage()
     // A session that stays open is ended again from the banner; a cloud read is tried again here.
     std::function<void()> retry;
     if (!shown.sessionStillOpen)
-        retry = [this] { start(refreshAreas(), "[ProjectScreen] Retry failed:"); };
+        retry = [this] { start(refresh(), "[ProjectScreen] Retry failed:"); };
     m_notice->setNotice(noticeText(), retry);
 
     if (showCollaborationBanner())
@@ -413,14 +337,14 @@ QString ProjectScreen::noticeText() const
         return *shown.sessionStillOpen;
     if (shown.cloudRead == ProjectDetailState::CloudRead::answered)
         return {};
-    return cloudNoticeText(m_isCloud);
+    return cloudNoticeText(isCloud());
 }
 
 QWidget* ProjectScreen::buildAppBar()
 {
     auto* bar = new QWidget(this);
     QHBoxLayout* row = DetailPage::appBar(bar, QStringLiteral("project"), leave());
-    if (m_isCloud) {
+    if (isCloud()) {
         // In its colour from the start: a colour set later is lost when the page is first put in place.
         m_cloudIcon = new PhosphorIcon(AppIcons::cloud, 18, cloudColor(), bar);
         m_cloudIcon->setObjectName(QStringLiteral("project_cloud_icon"));
@@ -487,7 +411,7 @@ void ProjectScreen::fitAppBarActions(QWidget* bar) const
 CollaborationBanner::Input ProjectScreen::bannerInput() const
 {
     const Project& project = *state().project;
-    return {.isTeamAudit = m_isCloud,
+    return {.isTeamAudit = isCloud(),
         .hasProject = true,
         .sessionActive = project.isCollaborationActive,
         .allowTeamEditing = project.allowTeamEditing,
@@ -516,14 +440,7 @@ LiveBadge* ProjectScreen::buildLiveBadge()
 
 QWidget* ProjectScreen::buildAreaList()
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("project_area_list"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Tab goes from card to card; the list follows the focus and is no stop of its own.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    keepFocusInView(scroll, [this] { return m_floating.shown.data(); });
+    QScrollArea* scroll = DetailPage::listScroll(QStringLiteral("project_area_list"), m_floating, this);
     auto* list = new KeyedList(
         {.make = [this](const QString& id, QWidget* parent) { return makeAreaCard(id, parent); },
             .update =
@@ -533,12 +450,10 @@ QWidget* ProjectScreen::buildAreaList()
                             shown->area, shown->fixtures, shown->poles, shown->readOnly);
                 },
             .spacing = 8,
-            .bottomMargin = kListBottomMargin},
+            .bottomMargin = DetailPage::listBottomMargin},
         scroll);
     list->setObjectName(QStringLiteral("project_area_rows"));
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
+    DetailPage::setList(scroll, list);
     m_areaScroll = scroll;
     m_areaList = list;
     if (m_controller)
@@ -607,7 +522,7 @@ QList<DetailPage::FloatingAction> ProjectScreen::floatingActions()
 void ProjectScreen::placeFloatingActions()
 {
     // The last card scrolls clear of the buttons, two of them stacked too.
-    const int clearance = DetailPage::placeFloating(m_floating, kListBottomMargin);
+    const int clearance = DetailPage::placeFloating(m_floating, DetailPage::listBottomMargin);
     if (m_areaList)
         m_areaList->setBottomMargin(clearance);
 }
@@ -810,7 +725,7 @@ QCoro::Task<> ProjectScreen::editProject()
     QPointer<ProjectScreen> self(this);
     if (!state().project)
         co_return;
-    if (m_isCloud && !canEditProject()) {
+    if (isCloud() && !canEditProject()) {
         refuse(state().project->allowTeamEditing ? ProjectTexts::editRefusal(ownerName())
                                                  : ProjectTexts::ownerOnlyEditRefusal());
         co_return;
@@ -842,7 +757,7 @@ bool ProjectScreen::showCollaborationBanner() const
     if (!state().project)
         return false;
     CollaborationBanner::Input input;
-    input.isTeamAudit = m_isCloud;
+    input.isTeamAudit = isCloud();
     input.hasProject = true;
     input.sessionActive = state().project->isCollaborationActive;
     return CollaborationBanner::isShown(input);

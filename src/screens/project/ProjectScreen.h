@@ -12,8 +12,8 @@
 #include "core/records/ProjectDetailState.h"
 #include "core/services/CollaborationState.h"
 #include "ui/collaboration/CollaborationBanner.h"
-#include "ui/router/Screen.h"
 #include "ui/widgets/DetailPage.h"
+#include "ui/widgets/DetailScreen.h"
 
 class KeyedList;
 class LiveBadge;
@@ -31,7 +31,7 @@ class QVBoxLayout;
 // flow needs (a sheet, a confirmation) and hands the rest to the controller. It keeps nothing of its
 // own beyond the people viewing the audit. A change updates the parts it touches: the area list keeps
 // its rows, its scroll position and the keyboard focus.
-class ProjectScreen : public Screen
+class ProjectScreen : public DetailScreen
 {
     Q_OBJECT
 
@@ -55,7 +55,8 @@ public:
     // "Complete Changes" and "Add Area", "Complete" and "Add Area", "Add Area" alone, or nothing.
     QStringList floatingActionLabels() const;
 
-    QCoro::Task<> refreshAreas();
+    // The audit and its areas read again.
+    QCoro::Task<> refresh() override;
     QCoro::Task<> addArea();
     QCoro::Task<> confirmComplete();
     QCoro::Task<> completeAudit();
@@ -74,31 +75,22 @@ public:
     QCoro::Task<> endCollaboration();
     QCoro::Task<> showLiveSessionSheet();
 
-Q_SIGNALS:
-    // The state on screen has been replaced (a load, a refresh or a live update).
-    void stateChanged();
-
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class PageKind { none, loading, message, audit };
     // A form's write; false, with the failure as a notice, when the database refused it.
     bool writeOrSay(const std::function<void(ProjectDetailController&)>& write, const QString& failure);
 
     QCoro::Task<> load();
-    void onControllerChanged();
     void onCollaborationState(const CollaborationState& state);
     void disposeControllerOnce();
     QCoro::Task<bool> clearPresenceMarker();
     QString ownerName() const;
     void refuse(const QString& text);
-    // Starts a task nobody awaits (a click, a key, a timer), logged when it fails.
-    void start(QCoro::Task<> task, const char* what);
 
-    void render();
+    void render() override;
     QWidget* buildAuditPage();
     void updateAuditPage();
     void updateAreaList();
@@ -116,28 +108,21 @@ private:
     QWidget* buildEmptyAreas();
     QList<DetailPage::FloatingAction> floatingActions();
     QWidget* buildCompleteDialog(bool changes);
-    // The way back of the pages without the audit's own bar.
-    std::function<void()> leave();
+    std::function<void()> leave() override;
     // The line under the app bar that says the cloud is not answering, or why a session stays open;
     // empty when there is nothing to say.
     QString noticeText() const;
     void placeFloatingActions();
 
     QString m_projectId;
-    bool m_isCloud;
     Options m_options;
     std::shared_ptr<ProjectDetailController> m_controller;
     bool m_controllerDisposed = false;
     QList<Collaborator> m_collaborators;
     QMetaObject::Connection m_collaborationSubscription;
-    std::optional<QString> m_loadError;
     // A live session is being started or ended.
     bool m_sessionChanging = false;
 
-    QVBoxLayout* m_root = nullptr;
-    QPointer<QWidget> m_page;
-    PageKind m_pageKind = PageKind::none;
-    QString m_message;
     // The parts of the audit page, made with the page and brought up to date in place.
     QVBoxLayout* m_pageColumn = nullptr;
     QVBoxLayout* m_body = nullptr;

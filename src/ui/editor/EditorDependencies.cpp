@@ -7,24 +7,9 @@
 #include "core/services/ImageAnalysisService.h"
 #include "core/services/ServiceProviders.h"
 
-PoleEditorController::Dependencies poleEditorDependencies(ProviderContainer& p)
-{
-    return {.database = p.read(localDbProvider),
-        .settings = p.read(settingsStoreProvider),
-        .projects = p.read(projectRepositoryProvider),
-        .areas = p.read(areaRepositoryProvider),
-        .poles = p.read(poleRepositoryProvider),
-        .floods = p.read(poleFloodRepositoryProvider),
-        .fixtures = p.read(fixtureRepositoryProvider),
-        .templates = p.read(templateRepositoryProvider),
-        .photos = p.read(photoUploadQueueProvider),
-        .files = p.read(photoFilesProvider),
-        .analysis = p.read(imageAnalysisProvider),
-        .syncEngine = p.read(syncEngineProvider),
-        .liveSync = p.read(liveSyncProvider)};
-}
+namespace {
 
-FixtureEditorController::Dependencies fixtureEditorDependencies(ProviderContainer& p)
+EditorController::Dependencies editorDependencies(ProviderContainer& p)
 {
     return {.database = p.read(localDbProvider),
         .settings = p.read(settingsStoreProvider),
@@ -37,4 +22,16 @@ FixtureEditorController::Dependencies fixtureEditorDependencies(ProviderContaine
         .syncEngine = p.read(syncEngineProvider),
         .liveSync = p.read(liveSyncProvider),
         .analysis = p.read(imageAnalysisProvider)};
+}
+
+} // namespace
+
+PoleEditorController::Dependencies poleEditorDependencies(ProviderContainer& p)
+{
+    return {editorDependencies(p), p.read(poleRepositoryProvider), p.read(poleFloodRepositoryProvider)};
+}
+
+FixtureEditorController::Dependencies fixtureEditorDependencies(ProviderContainer& p)
+{
+    return editorDependencies(p);
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,6 +22,7 @@
 #include "ui/widgets/BoxButton.h"
 #include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/FadeInOnMount.h"
+#include "ui/widgets/FocusInView.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PhosphorIcon.h"
@@ -203,6 +205,25 @@ QPushButton* floatingButton(
     new KeyboardFocusRing(
         button, QColor(style.fill), style.border ? QColor(*style.border) : QColor(Qt::transparent), 16);
     return button;
+}
+
+QScrollArea* listScroll(const QString& name, const FloatingCorner& corner, QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(name);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    keepFocusInView(scroll, [&corner] { return corner.shown.data(); });
+    return scroll;
+}
+
+void setList(QScrollArea* scroll, KeyedList* list)
+{
+    scroll->setWidget(list);
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
 }
 
 void placeInCorner(QWidget* corner)

@@ -8,10 +8,12 @@
 #include <functional>
 #include <optional>
 
+class KeyedList;
 class PlainLabel;
 class QBoxLayout;
 class QHBoxLayout;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 // The frame that the audit and area screens share around their own content: the bar with the way back,
@@ -24,6 +26,9 @@ namespace DetailPage {
 void removePage(QBoxLayout* column, QPointer<QWidget>& current);
 // Shows `fresh` in `column` as the page `current`.
 void showPage(QBoxLayout* column, QPointer<QWidget>& current, QWidget* fresh);
+
+// Below a list's last card, at least: room for the floating buttons.
+constexpr int listBottomMargin = 100;
 
 // Makes `bar` a page's top bar (`prefix` + "_app_bar") with the back arrow (`prefix` + "_back") first; the
 // caller adds the rest to the row returned.
@@ -59,6 +64,15 @@ struct FloatingButtonStyle
 };
 QPushButton* floatingButton(
     const QString& label, char32_t icon, const FloatingButtonStyle& style, QWidget* parent);
+
+struct FloatingCorner;
+
+// The scroll area (`name`) of a page's list of cards: no frame, no horizontal scrolling, and no Tab stop
+// of its own, since Tab goes from card to card and the list follows the focus, which stays clear of the
+// floating buttons in `corner`.
+QScrollArea* listScroll(const QString& name, const FloatingCorner& corner, QWidget* parent);
+// Puts `list` in `scroll`, over the page's own background.
+void setList(QScrollArea* scroll, KeyedList* list);
 
 // Gives the floating buttons in `corner` one width, the widest one's, and moves it 20 px in from its
 // parent's lower right corner.

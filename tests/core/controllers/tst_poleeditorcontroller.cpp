@@ -980,8 +980,10 @@ private Q_SLOTS:
     void aCloudAuditKnownNowhereIsReadOnly()
     {
         EditorFixture f;
-        PoleEditorController::Dependencies deps{
-            .database = &f.audit.database, .settings = &f.audit.settings, .liveSync = f.live};
+        PoleEditorController::Dependencies deps;
+        deps.database = &f.audit.database;
+        deps.settings = &f.audit.settings;
+        deps.liveSync = f.live;
         PoleEditorController editor(
             QStringLiteral("team-audit"), QStringLiteral("team-area"), std::nullopt, true, deps);
         editor.load();

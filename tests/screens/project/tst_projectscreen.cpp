@@ -368,7 +368,7 @@ private Q_SLOTS:
         add->setFocus(Qt::TabFocusReason);
 
         m_fx->addArea(site.id, QStringLiteral("Lobby"), AreaType::interior);
-        QCoro::waitFor(screen->refreshAreas());
+        QCoro::waitFor(screen->refresh());
 
         QCOMPARE(screen->floatingActionLabels(),
             (QStringList{QStringLiteral("Complete"), QStringLiteral("Add Area")}));
@@ -982,7 +982,7 @@ private Q_SLOTS:
             m_presence->publish(viewers(1));
             QVERIFY(shown<LiveBadge>(screen));
         } else {
-            QCoro::waitFor(screen->refreshAreas());
+            QCoro::waitFor(screen->refresh());
         }
         QApplication::processEvents();
         QCOMPARE(bar->value(), 4500);
@@ -1137,7 +1137,7 @@ private Q_SLOTS:
 
         p.summaryNotes = QStringLiteral("Burn hours 12/day.");
         m_fx->projects->updateProject(p);
-        QCoro::waitFor(screen->refreshAreas());
+        QCoro::waitFor(screen->refresh());
         QTRY_VERIFY((notes = shown<ProjectNotesView>(screen, QStringLiteral("project_notes_text")))
             && notes->label()->fullText() == *p.summaryNotes);
         QTRY_VERIFY(!notes->verticalScrollBar()->isVisible());
@@ -1204,6 +1204,18 @@ private Q_SLOTS:
         ProjectScreen* team = open(QStringLiteral("audit-1"), true);
         team->onLifecycleResumed();
         QTRY_COMPARE(m_live->syncAllCalls, 1);
+    }
+
+    // F5 reads the audit again: an area written behind the screen's back shows.
+    void f5ReadsTheAuditAgain()
+    {
+        m_fx->seedAudit();
+        ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
+        const qsizetype before = screen->state().areas.size();
+        m_fx->areas->createArea(
+            {.projectId = QStringLiteral("audit-1"), .name = QStringLiteral("Written meanwhile")});
+        QTest::keyClick(screen, Qt::Key_F5);
+        QTRY_COMPARE(screen->state().areas.size(), before + 1);
     }
 
     void unknownAuditShowsNotFound()

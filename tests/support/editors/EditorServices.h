@@ -53,24 +53,12 @@ template <typename Analysis = ImageAnalysisService> struct EditorServices
         project = audit.seedAudit();
     }
 
-    PoleEditorController::Dependencies poleDependencies()
-    {
-        auto deps = dependencies<PoleEditorController::Dependencies>();
-        deps.poles = poles;
-        deps.floods = floods;
-        return deps;
-    }
+    PoleEditorController::Dependencies poleDependencies() { return {fixtureDependencies(), poles, floods}; }
 
+    // What both editors take.
     FixtureEditorController::Dependencies fixtureDependencies()
     {
-        return dependencies<FixtureEditorController::Dependencies>();
-    }
-
-private:
-    // What both editors take.
-    template <typename Dependencies> Dependencies dependencies()
-    {
-        Dependencies deps;
+        FixtureEditorController::Dependencies deps;
         deps.database = &audit.database;
         deps.settings = settings;
         deps.projects = audit.projects;
