@@ -128,7 +128,10 @@ HomeAuditLists& HomeScreenController::lists()
         m_lists->setQuery(m_searchQuery);
         m_visibleOwnSubscription = m_providers.listen(
             visibleProjectsProvider, this,
-            [this](const QList<Project>& visible) { m_lists->setOwn(visible); }, ListenMode::FireImmediately);
+            [this](const QList<Project>& visible) {
+                m_lists->setOwn(visible, m_providers.read(projectsProvider));
+            },
+            ListenMode::FireImmediately);
         m_visibleTeamSubscription = m_providers.listen(
             visibleCloudAuditsProvider, this,
             [this](const QList<CloudAudit>& visible) { m_lists->setTeam(visible); },
