@@ -197,7 +197,7 @@ void HomeScreenController::updateVisibleProjects()
     }
     m_visibleProjects = std::move(visible);
     if (m_lists) {
-        m_lists->setOwn(m_visibleProjects);
+        m_lists->setOwn(m_visibleProjects, m_projects);
     }
     Q_EMIT visibleProjectsChanged(m_visibleProjects);
 }
@@ -261,7 +261,7 @@ HomeAuditLists& HomeScreenController::lists()
     if (!m_lists) {
         m_lists = std::make_unique<HomeAuditLists>();
         m_lists->setQuery(m_searchQuery);
-        m_lists->setOwn(m_visibleProjects);
+        m_lists->setOwn(m_visibleProjects, m_projects);
         m_lists->setTeam(m_visibleTeam);
     }
     return *m_lists;

@@ -2,14 +2,17 @@
 
 #include <QCoroTimer>
 #include <QDir>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 #include "core/database/DatabaseError.h"
 #include "core/database/DatabaseService.h"
+#include "core/database/ProjectListChange.h"
 #include "core/records/SearchMatch.h"
 #include "core/repositories/ProjectRepository.h"
 #include "core/services/AuditListProviders.h"
@@ -90,11 +93,16 @@ QCoro::Task<> ProjectsNotifier::load(QString removedId)
     const int generation = ++m_generation;
     DatabaseService* database = ref().read(localDbProvider);
     try {
+        if (takeChanges(database)) {
+            co_return;
+        }
         ProjectsState loaded;
         loaded.isLoading = false;
+        qint64 changeNumber = 0;
         // The one start-up read ahead, once its threads are done, is taken whole.
         if (database->projectsAheadReady()) {
-            publishWhole(wholeList(database));
+            ProjectsState whole = wholeList(database, &changeNumber);
+            publishWhole(std::move(whole), changeNumber);
             co_return;
         }
         std::optional<DatabaseService::ProjectListKey> newestEnd;
@@ -103,7 +111,8 @@ QCoro::Task<> ProjectsNotifier::load(QString removedId)
         // A list shorter than the first read is whole as well. Told by the read itself: counting the
         // audits walked all of them, 50,000 on the way to the first paint.
         if (!newestEnd) {
-            publishWhole(wholeList(database));
+            ProjectsState whole = wholeList(database, &changeNumber);
+            publishWhole(std::move(whole), changeNumber);
             co_return;
         }
         const SettingsState settings = ref().read(settingsProvider);
@@ -169,16 +178,18 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
             }
         }
         bool read = false;
+        qint64 changeNumber = 0;
         // How many of the held audits the runs read so far repeat, while they all do.
         std::optional<qsizetype> matched;
         if (database->projectsAheadPending()) {
-            whole.projects = database->allProjects(&whole.unreadableCount, &whole.leftOut);
+            whole.projects = database->allProjects(&whole.unreadableCount, &whole.leftOut, &changeNumber);
             read = true;
         }
         // A write between two runs may move rows across them: the list is read again from its top, and
         // after a few such tries at once.
         for (int attempt = 0; attempt < 3 && !read; ++attempt) {
             const qint64 changes = database->changeCount();
+            changeNumber = database->projectChangeNumber();
             const qsizetype total = database->projectCount();
             whole.projects.clear();
             whole.projects.reserve(total);
@@ -216,11 +227,11 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
             }
         }
         if (!read) {
-            whole = wholeList(database);
+            whole = wholeList(database, &changeNumber);
         } else if (matched) {
             whole.projects = *matched == held.size() ? held : held.first(*matched);
         }
-        publishWhole(std::move(whole));
+        publishWhole(std::move(whole), changeNumber);
     } catch (const std::exception& error) {
         if (current()) {
             publishFailure(error);
@@ -228,19 +239,107 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
     }
 }
 
-ProjectsState ProjectsNotifier::wholeList(DatabaseService* database)
+bool ProjectsNotifier::takeChanges(DatabaseService* database)
+{
+    const ProjectsState& held = state();
+    // Rows left out of the list are counted by a read of it, which takes them again when they mend.
+    if (!m_changeNumber || m_partial || database->projectsAheadPending() || held.isLoading || held.error
+        || held.unreadableCount > 0 || !held.leftOut.isEmpty()) {
+        return false;
+    }
+    qint64 latest = 0;
+    const std::optional<QList<ProjectListChange>> written
+        = database->projectChangesSince(*m_changeNumber, kChangesTaken, &latest);
+    if (!written) {
+        return false;
+    }
+    const QList<Project>& projects = held.projects;
+    QSet<QString> ids;
+    for (const ProjectListChange& change : *written) {
+        ids.insert(change.id);
+    }
+    // Where the written audits are in the list held: one pass over it, by id alone.
+    std::vector<qsizetype> heldAt;
+    QHash<QString, qsizetype> before;
+    bool same = true;
+    if (!ids.isEmpty()) {
+        for (qsizetype i = 0; i < projects.size(); ++i) {
+            const QString& id = projects.at(i).id;
+            if (ids.contains(id)) {
+                heldAt.push_back(i);
+                // Twice in the list: a write met a run of its read. Taking the change mends it.
+                same = same && !before.contains(id);
+                before.insert(id, i);
+            }
+        }
+    }
+    QList<const ProjectListChange*> placed;
+    for (const ProjectListChange& change : *written) {
+        const auto at = before.constFind(change.id);
+        if (change.project) {
+            placed.append(&change);
+            same = same && at != before.cend() && *at == change.place && projects.at(*at) == *change.project;
+        } else {
+            same = same && at == before.cend();
+        }
+    }
+    if (same) {
+        m_changeNumber = latest;
+        return true;
+    }
+    std::sort(placed.begin(), placed.end(),
+        [](const ProjectListChange* a, const ProjectListChange* b) { return a->place < b->place; });
+    ProjectsState next;
+    next.isLoading = false;
+    next.projects.reserve(projects.size() - qsizetype(heldAt.size()) + placed.size());
+    auto put = placed.cbegin();
+    auto skip = heldAt.cbegin();
+    for (qsizetype i = 0;; ++i) {
+        while (put != placed.cend() && (*put)->place <= next.projects.size()) {
+            next.projects.append(*(*put)->project);
+            ++put;
+        }
+        if (i == projects.size()) {
+            break;
+        }
+        if (skip != heldAt.cend() && *skip == i) {
+            ++skip;
+            continue;
+        }
+        next.projects.append(projects.at(i));
+    }
+    // A place past the end: the list held is not what the file held, and is read again.
+    if (put != placed.cend()) {
+        return false;
+    }
+    for (const ProjectListChange& change : *written) {
+        next.changes.append({change.id, before.value(change.id, -1), change.project ? change.place : -1});
+    }
+    m_changeNumber = latest;
+    publish(std::move(next));
+    return true;
+}
+
+ProjectsState ProjectsNotifier::wholeList(DatabaseService* database, qint64* changeNumber)
 {
     ProjectsState whole;
     whole.isLoading = false;
-    whole.projects = database->allProjects(&whole.unreadableCount, &whole.leftOut);
+    whole.projects = database->allProjects(&whole.unreadableCount, &whole.leftOut, changeNumber);
     return whole;
 }
 
-void ProjectsNotifier::publishWhole(ProjectsState whole)
+void ProjectsNotifier::publish(ProjectsState next)
+{
+    next.revision = state().revision + 1;
+    setState(std::move(next));
+}
+
+void ProjectsNotifier::publishWhole(ProjectsState whole, qint64 changeNumber)
 {
     m_partial.reset();
     m_before.clear();
-    setState(std::move(whole));
+    m_changeNumber = changeNumber;
+    publish(std::move(whole));
 }
 
 void ProjectsNotifier::publishPartial(
@@ -249,7 +348,8 @@ void ProjectsNotifier::publishPartial(
     m_partial = std::move(partial);
     m_newestCount = newestCount;
     m_newestEnd = std::move(newestEnd);
-    setState(m_search.isEmpty() ? *m_partial : searched());
+    m_changeNumber.reset();
+    publish(m_search.isEmpty() ? *m_partial : searched());
 }
 
 ProjectsState ProjectsNotifier::searched()
@@ -280,7 +380,7 @@ void ProjectsNotifier::setSearchQuery(const QString& query)
         return;
     }
     try {
-        setState(m_search.isEmpty() ? *m_partial : searched());
+        publish(m_search.isEmpty() ? *m_partial : searched());
     } catch (const std::exception& error) {
         publishFailure(error);
     }
@@ -290,13 +390,14 @@ void ProjectsNotifier::publishFailure(const std::exception& error)
 {
     m_partial.reset();
     m_before.clear();
+    m_changeNumber.reset();
     qCWarning(lcProjectsState) << "Audits could not be read:" << error.what();
     const auto* databaseError = dynamic_cast<const DatabaseError*>(&error);
     ProjectsState failed;
     failed.isLoading = false;
     failed.error
         = failureText(databaseError ? databaseError->code() : 0, ref().read(localDbProvider)->databasePath());
-    setState(std::move(failed));
+    publish(std::move(failed));
 }
 
 QCoro::Task<> ProjectsNotifier::createProject(Project project)

@@ -38,13 +38,20 @@ public:
     // Read first, then in each run of the rest: more than a screenful, and a run that reads in a frame.
     static constexpr qsizetype kFirstRead = 60;
     static constexpr qsizetype kRun = 2000;
+    // A whole list takes the audits written since it was read, row by row, up to this many; past it
+    // (a sync of many audits) the list is read again.
+    static constexpr qsizetype kChangesTaken = 60;
 
 private:
     // `removedId`: an audit just deleted, which the list held before no longer keeps.
     QCoro::Task<> load(QString removedId);
     QCoro::Task<> readRest(int generation);
-    static ProjectsState wholeList(DatabaseService* database);
-    void publishWhole(ProjectsState whole);
+    // The audits written since the whole list held was read, taken into it; false when the list is
+    // to be read instead.
+    bool takeChanges(DatabaseService* database);
+    static ProjectsState wholeList(DatabaseService* database, qint64* changeNumber);
+    void publish(ProjectsState next);
+    void publishWhole(ProjectsState whole, qint64 changeNumber);
     void publishPartial(ProjectsState partial, qsizetype newestCount,
         std::optional<DatabaseService::ProjectListKey> newestEnd);
     ProjectsState searched();
@@ -59,4 +66,7 @@ private:
     std::optional<DatabaseService::ProjectListKey> m_newestEnd;
     // The list shown before the reload still running.
     QList<Project> m_before;
+    // While the list published is whole: the change number (DatabaseService::projectChangeNumber) that
+    // it holds every write up to.
+    std::optional<qint64> m_changeNumber;
 };

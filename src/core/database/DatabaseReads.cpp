@@ -11,6 +11,7 @@
 #include "core/database/DatabaseLog.h"
 #include "core/database/DatabaseSchema.h"
 #include "core/database/DatabaseService.h"
+#include "core/database/ProjectListChange.h"
 #include "core/database/ProjectsAhead.h"
 #include "core/database/Statement.h"
 #include "model/Area.h"
@@ -196,6 +197,11 @@ void DatabaseService::readProjectsAhead()
     auto ahead = std::make_unique<ProjectsAhead>();
     ahead->changesBefore = m_db->totalChanges();
     try {
+        ahead->changeNumber = projectChangeNumber();
+    } catch (const std::exception&) {
+        return; // as a failed opening: the list's own read says what happened
+    }
+    try {
         for (int part = 0; part < aheadParts; ++part) {
             ahead->parts.push_back(
                 std::async(std::launch::async, [path, part]() -> std::optional<ProjectsAhead::Read> {
@@ -313,7 +319,8 @@ qint64 DatabaseService::changeCount()
     return database().totalChanges();
 }
 
-QList<Project> DatabaseService::allProjects(int* unreadable, QList<LeftOutAudit>* leftOut)
+QList<Project> DatabaseService::allProjects(
+    int* unreadable, QList<LeftOutAudit>* leftOut, qint64* changeNumber)
 {
     Database& db = database();
     if (const std::unique_ptr<ProjectsAhead> ahead = std::move(m_projectsAhead)) {
@@ -340,10 +347,64 @@ QList<Project> DatabaseService::allProjects(int* unreadable, QList<LeftOutAudit>
                 if (leftOut)
                     leftOut->append(part->leftOut);
             }
+            if (changeNumber)
+                *changeNumber = ahead->changeNumber;
             return projects;
         }
     }
+    if (changeNumber)
+        *changeNumber = projectChangeNumber();
     return readProjects(db, unreadable, leftOut);
+}
+
+qint64 DatabaseService::projectChangeNumber()
+{
+    Statement stmt = database().prepare(QStringLiteral("SELECT MAX(seq) FROM project_changes"));
+    return stmt.step() && !stmt.isNull(0) ? stmt.integer(0) : 0;
+}
+
+std::optional<QList<ProjectListChange>> DatabaseService::projectChangesSince(
+    qint64 since, qsizetype limit, qint64* latest)
+{
+    Database& db = database();
+    QList<ProjectListChange> changes;
+    qint64 last = since;
+    {
+        Statement written = db.prepare(
+            QStringLiteral("SELECT seq, projectId FROM project_changes WHERE seq > ? ORDER BY seq LIMIT ?"));
+        written.bind(1, since);
+        written.bind(2, qint64(limit) + 1);
+        while (written.step()) {
+            if (changes.size() == limit)
+                return std::nullopt;
+            last = written.integer(0);
+            changes.append({written.text(1), std::nullopt, -1});
+        }
+    }
+    for (ProjectListChange& change : changes) {
+        Statement row = db.prepare(columnsOf<Project>(u"projects") + QStringLiteral("WHERE id = ?"));
+        row.bind(1, change.id);
+        try {
+            change.project = readFirst<Project>(row);
+        } catch (const RowError&) {
+            return std::nullopt;
+        }
+        if (!change.project)
+            continue;
+        Statement key = db.prepare(QStringLiteral("SELECT updatedAt, rowid FROM projects WHERE id = ?"));
+        key.bind(1, change.id);
+        if (!key.step())
+            return std::nullopt;
+        // The rows before it in the list's order, from the order's index alone.
+        Statement before
+            = db.prepare(QStringLiteral("SELECT COUNT(*) FROM projects WHERE (updatedAt, rowid) > (?, ?)"));
+        before.bind(1, key.text(0));
+        before.bind(2, key.integer(1));
+        change.place = before.step() ? before.integer(0) : 0;
+    }
+    if (latest)
+        *latest = last;
+    return changes;
 }
 
 std::optional<Project> DatabaseService::projectById(const QString& id)

@@ -409,6 +409,25 @@ const char* const kNameSuggestionIndexes[] = {
 const char* const kAuditGroupIndex
     = "CREATE INDEX IF NOT EXISTS idx_projects_status_creator ON projects (status, creatorUserId, deviceId)";
 
+// Every write to an audit row, by this program or any other that opens the file, leaves the audit's id
+// here under a number higher than any before: the home list then reads what changed since the list it
+// holds instead of every audit. Plain statements in the triggers, since a conflict clause in them would
+// give way to the one of the write that fires them.
+const char* const kProjectChangeLog[] = {
+    "CREATE TABLE IF NOT EXISTS project_changes (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "projectId TEXT NOT NULL UNIQUE)",
+    "CREATE TRIGGER IF NOT EXISTS project_changes_insert AFTER INSERT ON projects BEGIN "
+    "DELETE FROM project_changes WHERE projectId = NEW.id; "
+    "INSERT INTO project_changes (projectId) VALUES (NEW.id); END",
+    "CREATE TRIGGER IF NOT EXISTS project_changes_update AFTER UPDATE ON projects BEGIN "
+    "DELETE FROM project_changes WHERE projectId IN (OLD.id, NEW.id); "
+    "INSERT INTO project_changes (projectId) VALUES (NEW.id); "
+    "INSERT INTO project_changes (projectId) SELECT OLD.id WHERE OLD.id IS NOT NEW.id; END",
+    "CREATE TRIGGER IF NOT EXISTS project_changes_delete AFTER DELETE ON projects BEGIN "
+    "DELETE FROM project_changes WHERE projectId = OLD.id; "
+    "INSERT INTO project_changes (projectId) VALUES (OLD.id); END",
+};
+
 void createIndexes(Database& db)
 {
     for (const char* sql : kIndexes)
@@ -583,6 +602,12 @@ void addColumnIfMissing(Database& db, const QString& table, const QString& colum
 void ensureIndexes(Database& db)
 {
     createAllIndexes(db);
+}
+
+void ensureProjectChangeLog(Database& db)
+{
+    for (const char* sql : kProjectChangeLog)
+        db.exec(QString::fromLatin1(sql));
 }
 
 void ensureSyncQueueTable(Database& db)

@@ -30,6 +30,9 @@ bool hasColumn(const QString& table, const QString& column);
 void addColumnIfMissing(Database& db, const QString& table, const QString& column, const QString& definition);
 // Makes sure sync_queue exists with its projectId column, and sync_base; run after every open.
 void ensureSyncQueueTable(Database& db);
+// Makes sure the log of the audits' writes and the triggers that keep it exist; run after every open, so
+// that a file of any version has it (older programs keep it too, as SQLite runs the triggers for them).
+void ensureProjectChangeLog(Database& db);
 // Makes sure the indexes exist; run after every open. Files made new at version 26 or later by builds that
 // created none never run step 26, and without them an area's delete scans the sync queue per record.
 void ensureIndexes(Database& db);

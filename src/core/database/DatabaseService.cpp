@@ -139,6 +139,7 @@ std::unique_ptr<Database> DatabaseService::openDatabaseFile()
     }
     DatabaseSchema::ensureSyncQueueTable(*db);
     DatabaseSchema::ensureIndexes(*db);
+    DatabaseSchema::ensureProjectChangeLog(*db);
     return db;
 }
 

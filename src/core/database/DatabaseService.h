@@ -18,6 +18,7 @@ struct Fixture;
 struct Pole;
 struct PoleFlood;
 struct Project;
+struct ProjectListChange;
 
 // Owns the application's one SQLite connection: where the file lives, the one-time move of an older
 // file, opening with foreign keys on, creating or upgrading the layout, and the row helpers that the
@@ -62,7 +63,10 @@ public:
     // throws RowError when its row cannot be read; a list read leaves such rows out, logs each one and,
     // when `unreadable` is given, adds their number to it.
     // The audits, with `leftOut` given, also say which rows they left out and in what group.
-    QList<Project> allProjects(int* unreadable = nullptr, QList<LeftOutAudit>* leftOut = nullptr);
+    // With `changeNumber` given, it is set to the change number (see projectChangeNumber) that the list
+    // holds every write up to.
+    QList<Project> allProjects(
+        int* unreadable = nullptr, QList<LeftOutAudit>* leftOut = nullptr, qint64* changeNumber = nullptr);
     // Opens this connection and starts reading the audit list on threads and connections of their own,
     // so that start-up goes on meanwhile. The next allProjects() waits for that read and takes it when
     // this connection has changed no row since it began, and reads again otherwise. Does nothing when
@@ -93,6 +97,15 @@ public:
     // sorts them out. Rows that cannot be read are left out.
     QList<Project> projectSearchCandidatesAfter(const ProjectListKey& after, const QString& lowered);
     QList<AuditGroupCount> projectGroupCounts(const std::optional<QSet<QString>>& onlyIds = std::nullopt);
+    // The number of the last write to an audit row, by any connection; 0 before any. A list read after
+    // it holds every write up to it.
+    qint64 projectChangeNumber();
+    // The audits written after change number `since`, each once, in the order of their last writes,
+    // with `latest` set to the last number; none when more than `limit` were written or a row written
+    // cannot be read (the list is then read whole, which counts it). Costs what was written, not what
+    // the list holds.
+    std::optional<QList<ProjectListChange>> projectChangesSince(
+        qint64 since, qsizetype limit, qint64* latest);
     // Rows this connection has changed since it opened: runs read while it stays the same are of one list.
     qint64 changeCount();
     std::optional<Project> projectById(const QString& id);

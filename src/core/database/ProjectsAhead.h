@@ -20,6 +20,8 @@ struct DatabaseService::ProjectsAhead
     };
     // The main connection's changed rows when the read began: any change after it makes the read stale.
     qint64 changesBefore = 0;
+    // The audits' change number when the read began: the list holds every write up to it.
+    qint64 changeNumber = 0;
     // The list's runs in order, each read by a thread of its own. A run is empty when its read failed,
     // or found a file of another version than this program's.
     std::vector<std::future<std::optional<Read>>> parts;

@@ -3,7 +3,10 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include "core/models/KeyedListModel.h"
+#include "core/records/ProjectsState.h"
 #include "model/CloudAudit.h"
 #include "model/Project.h"
 
@@ -22,6 +25,9 @@ public:
 
     // The visible own audits, most recently updated first.
     void setOwn(const QList<Project>& visible);
+    // The visible audits of `of`. When `of` is the list after the one these lists were given, every audit
+    // of both is visible and the list came by a few changes, only the changed rows are taken.
+    void setOwn(const QList<Project>& visible, const ProjectsState& of);
     void setTeam(const QList<CloudAudit>& visible);
     // Trimmed; empty: no search, and no matches.
     void setQuery(const QString& query);
@@ -38,10 +44,15 @@ public:
     const TeamAuditListModel& teamMatches() const { return m_teamMatches; }
 
 private:
+    void takeOwn(const QList<Project>& visible);
+    bool takeOwnChanges(const QList<Project>& visible, const QList<ProjectsChange>& changes);
     void listOwnMatches();
     void listTeamMatches();
 
     QList<Project> m_own;
+    // The revision of the list m_own was given with, and whether all of that list was visible.
+    std::optional<quint64> m_ownRevision;
+    bool m_ownIsAll = false;
     QString m_query;
     AuditListModel m_inProgress;
     AuditListModel m_completed;

@@ -6,7 +6,9 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 // Rows of records with a key each, for lists that change while they are looked at. setRows compares
 // the new rows with those shown by key: rows that went are removed, new ones inserted, rows that moved
@@ -99,6 +101,87 @@ public:
         m_rowOfKey.clear();
         endRemoveRows();
         return true;
+    }
+
+    // A change of a few rows of a long list, taken without comparing the others: the rows of `changed`
+    // keys among the first `within` leave, and each row of `placed`, with its index once all of them
+    // are placed, comes there or moves there from where it was, and reports dataChanged when its record
+    // changed. The other rows stay in their order. The keys of `placed` are among `changed`, and none of
+    // them is held past the first `within` rows, which hold every row that ends before the last index
+    // of `placed`. As with setRows, a row that stays is never removed, so a view keeps its focus.
+    void placeRows(int within, const QSet<QString>& changed, QList<std::pair<int, T>> placed)
+    {
+        QSet<QString> staying;
+        for (const auto& entry : std::as_const(placed)) {
+            staying.insert(keyOf(entry.second));
+        }
+        // From the last row up, so that each row still to look at keeps its number: the changed rows
+        // that go are removed, and those that stay gather after the others of the first `within`. One
+        // alone moves straight to its place instead: the others are then in their order already.
+        const bool gather = staying.size() > 1;
+        int end = std::min(within, rowCount());
+        int gathered = end;
+        int alone = -1;
+        for (int i = end - 1; i >= 0; --i) {
+            const QString key = keyOf(m_rows.at(i));
+            if (!changed.contains(key)) {
+                continue;
+            }
+            if (!staying.contains(key)) {
+                beginRemoveRows({}, i, i);
+                m_rows.remove(i);
+                m_rowOfKey.clear();
+                endRemoveRows();
+                --end;
+                --gathered;
+                alone -= alone > i ? 1 : 0;
+                continue;
+            }
+            if (!gather) {
+                alone = i;
+                continue;
+            }
+            if (i != gathered - 1) {
+                beginMoveRows({}, i, i, {}, gathered);
+                m_rows.move(i, gathered - 1);
+                m_rowOfKey.clear();
+                endMoveRows();
+            }
+            --gathered;
+        }
+        // Each at its index, from the first: the rows before it are then the ones it ends after.
+        std::sort(
+            placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [wanted, row] : std::as_const(placed)) {
+            // Where the row is (`end`: not held), and the last index it can take.
+            int from = alone;
+            int last = rowCount() - 1;
+            if (alone < 0) {
+                from = gathered;
+                while (from < end && keyOf(m_rows.at(from)) != keyOf(row)) {
+                    ++from;
+                }
+                last = gathered;
+            }
+            const int at = std::clamp(wanted, 0, last);
+            if (from == end) {
+                beginInsertRows({}, at, at);
+                m_rows.insert(at, row);
+                m_rowOfKey.clear();
+                endInsertRows();
+                ++end;
+            } else if (from != at) {
+                beginMoveRows({}, from, from, {}, at > from ? at + 1 : at);
+                m_rows.move(from, at);
+                m_rowOfKey.clear();
+                endMoveRows();
+            }
+            ++gathered;
+            if (!(m_rows.at(at) == row)) {
+                m_rows[at] = row;
+                Q_EMIT dataChanged(index(at), index(at));
+            }
+        }
     }
 
     // The record of a key; null when there is none. It stays valid until the next setRows.

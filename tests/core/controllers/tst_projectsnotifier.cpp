@@ -47,6 +47,14 @@ private:
     // The list as one read of the file gives it.
     QStringList storedIds() { return idsOf(m_service->allProjects()); }
 
+    // Every audit written again as it was, more of them than a reload takes by row (a sync's rewrite):
+    // the next reload reads the list again.
+    void rewriteMoreThanAReloadTakes()
+    {
+        m_service->database().exec(QStringLiteral("UPDATE projects SET name = name"));
+        QVERIFY(m_service->projectCount() > ProjectsNotifier::kChangesTaken);
+    }
+
     // The state once the rest of the list has been read, or none when it never is.
     std::optional<ProjectsState> whole()
     {
@@ -259,6 +267,7 @@ private Q_SLOTS:
         seeds.writeTo(*m_service);
         load();
         QVERIFY(whole());
+        rewriteMoreThanAReloadTakes();
         m_service->database().exec(
             QStringLiteral("UPDATE projects SET updatedAt = '2027-01-01T08:00:00.000' WHERE id = 'seed-5'"));
         const ProjectsState reloaded = load();
@@ -272,8 +281,8 @@ private Q_SLOTS:
         QCOMPARE(idsOf(read->projects), storedIds());
     }
 
-    // A reload of a whole list after a change the list did not make itself (a sync's): the rest read
-    // ends as the file is, whether the held audits still match it to their end or part way.
+    // A reload of a whole list after more changes than it takes by row (a sync's): the rest read ends as
+    // the file is, whether the held audits still match it to their end or part way.
     void reloadEndsAsTheFileIs_data()
     {
         QTest::addColumn<QString>("change");
@@ -294,6 +303,7 @@ private Q_SLOTS:
         QVERIFY(before);
         const QStringList held = idsOf(before->projects);
         Database& db = m_service->database();
+        rewriteMoreThanAReloadTakes();
         if (change == u"oldest" || change == u"middle") {
             Statement remove = db.prepare(QStringLiteral("DELETE FROM projects WHERE id = ?"));
             remove.bind(1, change == u"oldest" ? held.last() : held.at(ProjectsNotifier::kRun + 5));
@@ -310,6 +320,86 @@ private Q_SLOTS:
         QVERIFY(read);
         QCOMPARE(idsOf(read->projects), storedIds());
         QCOMPARE(read->projects, m_service->allProjects());
+    }
+
+    // A reload of a whole list takes what was written since it was read, by whatever wrote it, and is
+    // published whole at once as the file is; nothing written, nothing is published.
+    void reloadTakesWhatWasWritten_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<int>("published");
+        const auto sql = [](const char* name, const char* text, int published = 1) {
+            QTest::newRow(name) << QString::fromLatin1(text) << published;
+        };
+        sql("an audit saved: to the top",
+            "UPDATE projects SET name = 'Depot', updatedAt = '2027-01-01T08:00:00.000' WHERE id = 'seed-40'");
+        sql("an audit completed in its place", "UPDATE projects SET status = 2 WHERE id = 'seed-41'");
+        sql("an audit written back with an older time: down the list",
+            "UPDATE projects SET updatedAt = '2001-01-01T08:00:00.000' WHERE id = 'seed-2'");
+        sql("the oldest deleted", "DELETE FROM projects WHERE id = 'seed-0'");
+        sql("two audits swap places",
+            "UPDATE projects SET updatedAt = (SELECT updatedAt FROM projects WHERE id = 'seed-10') WHERE id "
+            "= "
+            "'seed-90'; UPDATE projects SET updatedAt = '2001-01-01T08:00:00.000' WHERE id = 'seed-10'");
+        sql("written as it was", "UPDATE projects SET name = name WHERE id = 'seed-7'", 0);
+        QTest::newRow("an audit added") << "add" << 1;
+        QTest::newRow("written by another connection") << "other" << 1;
+    }
+
+    void reloadTakesWhatWasWritten()
+    {
+        QFETCH(QString, write);
+        QFETCH(int, published);
+        AuditSeeds seeds;
+        seeds.count = int(ProjectsNotifier::kFirstRead * 2);
+        seeds.writeTo(*m_service);
+        load();
+        QVERIFY(whole());
+        if (write == u"add") {
+            Project added = RepositoryFixture::project(QStringLiteral("added"));
+            added.updatedAt = QDateTime::fromString(QStringLiteral("2020-06-01T08:00:00"), Qt::ISODate);
+            DatabaseService::insertRow(m_service->database(), QStringLiteral("projects"), added.toMap());
+        } else if (write == u"other") {
+            Database::open(path())->exec(
+                QStringLiteral("UPDATE projects SET updatedAt = '2027-02-01T08:00:00.000', status = 2 WHERE "
+                               "id = 'seed-70'"));
+        } else {
+            m_service->database().exec(write);
+        }
+        auto& notifier = m_container->notifier(projectsProvider);
+        QList<bool> seenWhole;
+        connect(&notifier, &NotifierBase::changed, this,
+            [&] { seenWhole << m_container->read(projectsProvider).isWhole(); });
+        const ProjectsState reloaded = load();
+        QCOMPARE(seenWhole, QList<bool>(published, true));
+        QCOMPARE(reloaded.projects, m_service->allProjects());
+        // And the next write after it as well.
+        m_service->database().exec(
+            QStringLiteral("UPDATE projects SET updatedAt = '2028-01-01T08:00:00.000' WHERE id = 'seed-50'"));
+        QCOMPARE(load().projects, m_service->allProjects());
+    }
+
+    // A write on another connection while the rest of a large list is read (another program's, which the
+    // runs cannot tell from their own reads) is mended by the next reload, which ends as the file is.
+    void aWriteOfAnotherConnectionDuringTheReadIsTakenNext()
+    {
+        AuditSeeds seeds;
+        seeds.count = int(ProjectsNotifier::kRun * 2 + ProjectsNotifier::kFirstRead);
+        seeds.writeTo(*m_service);
+        QVERIFY(!load().isWhole());
+        {
+            auto other = Database::open(path());
+            QTest::qWait(3);
+            // The oldest audit moves to the top, and one in the middle goes.
+            other->exec(QStringLiteral(
+                "UPDATE projects SET updatedAt = '2027-03-01T08:00:00.000' WHERE id = 'seed-0'; "
+                "DELETE FROM projects WHERE id = 'seed-%1'")
+                            .arg(ProjectsNotifier::kRun));
+        }
+        QVERIFY(whole());
+        const ProjectsState reloaded = load();
+        QVERIFY(reloaded.isWhole());
+        QCOMPARE(idsOf(reloaded.projects), storedIds());
     }
 
     void lockedFileSaysSoAndARetryReadsIt()

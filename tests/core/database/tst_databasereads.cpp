@@ -1,6 +1,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "core/database/Database.h"
+#include "core/database/ProjectListChange.h"
+#include "core/database/Statement.h"
 #include "core/database/Transaction.h"
 #include "core/repositories/RepositoryFixture.h"
 #include "model/RowError.h"
@@ -357,6 +360,87 @@ private Q_SLOTS:
         QCOMPARE(expected.size(), 6);
         QCOMPARE(unreadable, unreadableOnce);
         QCOMPARE(unreadable, 1);
+    }
+
+    // Every write to an audit row, whatever makes it, is read back from the change log once per audit,
+    // with the audit's place in the list's order as one read of the list gives it.
+    void auditWritesAreReadBackByChangeNumber_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("updated") << "UPDATE projects SET name = 'Depot' WHERE id = 'p2'" << QStringList{"p2"};
+        QTest::newRow("saved, to the top")
+            << "UPDATE projects SET updatedAt = '2027-01-01T08:00:00.000' WHERE id = 'p3'"
+            << QStringList{"p3"};
+        QTest::newRow("written twice, read once") << "UPDATE projects SET name = 'A' WHERE id = 'p2'; UPDATE "
+                                                     "projects SET name = 'B' WHERE id = 'p3'; "
+                                                     "UPDATE projects SET name = 'C' WHERE id = 'p2'"
+                                                  << QStringList{"p3", "p2"};
+        QTest::newRow("deleted") << "DELETE FROM projects WHERE id = 'p2'" << QStringList{"p2"};
+        QTest::newRow("upserted") << "upsert" << QStringList{"p2"};
+        QTest::newRow("added") << "add" << QStringList{"p9"};
+        QTest::newRow("by another connection, replacing the row")
+            << "other: INSERT OR REPLACE INTO projects SELECT * FROM projects WHERE id = 'p3'"
+            << QStringList{"p3"};
+    }
+
+    void auditWritesAreReadBackByChangeNumber()
+    {
+        QFETCH(QString, write);
+        QFETCH(QStringList, written);
+        for (const char* id : {"p2", "p3"}) {
+            Project project = RepositoryFixture::project(QLatin1String(id));
+            project.updatedAt = m_time = m_time.addSecs(60);
+            DatabaseService::insertRow(f->db(), QStringLiteral("projects"), project.toMap());
+        }
+        const qint64 since = f->service.projectChangeNumber();
+        if (write == u"upsert") {
+            Project project = RepositoryFixture::project(QStringLiteral("p2"));
+            project.name = QStringLiteral("Depot");
+            DatabaseService::upsertRow(f->db(), QStringLiteral("projects"), project.toMap());
+        } else if (write == u"add") {
+            DatabaseService::insertRow(f->db(), QStringLiteral("projects"),
+                RepositoryFixture::project(QStringLiteral("p9")).toMap());
+        } else if (write.startsWith(u"other: ")) {
+            Database::open(f->service.databasePath())->exec(write.mid(7));
+        } else {
+            f->db().exec(write);
+        }
+        QStringList order;
+        for (const Project& project : f->service.allProjects())
+            order << project.id;
+        qint64 latest = 0;
+        const std::optional<QList<ProjectListChange>> changes
+            = f->service.projectChangesSince(since, 10, &latest);
+        QVERIFY(changes);
+        QStringList ids;
+        for (const ProjectListChange& change : *changes) {
+            ids << change.id;
+            QCOMPARE(change.place, order.indexOf(change.id));
+            QCOMPARE(change.project.has_value(), order.contains(change.id));
+            if (change.project)
+                QCOMPARE(change.project->id, change.id);
+        }
+        QCOMPARE(ids, written);
+        QCOMPARE(latest, f->service.projectChangeNumber());
+        QVERIFY(latest > since);
+        QCOMPARE(f->service.projectChangesSince(latest, 10, &latest)->size(), 0);
+    }
+
+    // Past the limit, or with a written row that cannot be read, the list is to be read whole instead.
+    void auditWritesPastTheLimitOrUnreadableAreNotGiven()
+    {
+        const qint64 since = f->service.projectChangeNumber();
+        f->db().exec(QStringLiteral("UPDATE projects SET name = 'Depot'"));
+        qint64 latest = 0;
+        QVERIFY(f->service.projectChangesSince(since, 1, &latest));
+        for (const char* id : {"p2", "p3"})
+            DatabaseService::insertRow(
+                f->db(), QStringLiteral("projects"), RepositoryFixture::project(QLatin1String(id)).toMap());
+        QVERIFY(!f->service.projectChangesSince(since, 2, &latest));
+        QCOMPARE(f->service.projectChangesSince(since, 3, &latest)->size(), 3);
+        f->db().exec(QStringLiteral("UPDATE projects SET status = 9 WHERE id = 'p3'"));
+        QVERIFY(!f->service.projectChangesSince(since, 10, &latest));
     }
 
     void newerFileColumnsAreIgnored()

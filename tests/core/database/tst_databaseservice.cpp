@@ -207,6 +207,7 @@ private Q_SLOTS:
         QTest::newRow("photo_upload_queue") << "photo_upload_queue" << 10;
         QTest::newRow("sync_queue") << "sync_queue" << 6;
         QTest::newRow("sync_base") << "sync_base" << 3;
+        QTest::newRow("project_changes") << "project_changes" << 2;
     }
 
     void newDatabaseHasTheCurrentLayout()
@@ -222,7 +223,7 @@ private Q_SLOTS:
                      QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
                                     "LIKE 'sqlite_%'"))
                      .toInt(),
-            11);
+            12);
         QCOMPARE(scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
     }
 

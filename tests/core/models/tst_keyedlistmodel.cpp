@@ -150,6 +150,8 @@ private Q_SLOTS:
     void keptRowKeepsItsIndexThroughChanges();
     void servesKeyAndRecord();
     void findFollowsMovesAndChanges();
+    void placesChangedRowsAlone_data();
+    void placesChangedRowsAlone();
 };
 
 void TestKeyedListModel::followsNewRowsWithoutReset_data()
@@ -248,6 +250,74 @@ void TestKeyedListModel::findFollowsMovesAndChanges()
     });
     model.setRows(itemsOf("c1 a1 b1"));
     QCOMPARE(seen, QStringLiteral("new"));
+}
+
+void TestKeyedListModel::placesChangedRowsAlone_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<int>("inserted");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<QStringList>("told");
+    const auto row = [](const char* name, const char* before, const char* after, const char* changed,
+                         int inserted, int removed, int moved, QStringList told = {}) {
+        QTest::newRow(name) << QString::fromLatin1(before) << QString::fromLatin1(after)
+                            << QString::fromLatin1(changed) << inserted << removed << moved << told;
+    };
+    row("edited row moves to the top", "a1 b1 c1 d1", "c2 a1 b1 d1", "c", 0, 0, 1, {"c"});
+    row("top row moves to the end", "a1 b1 c1", "b1 c1 a2", "a", 0, 0, 1, {"a"});
+    row("changed in its place", "a1 b1 c1", "a1 b2 c1", "b", 0, 0, 0, {"b"});
+    row("written as it was: nothing said", "a1 b1 c1", "a1 b1 c1", "b", 0, 0, 0);
+    row("gone", "a1 b1 c1", "a1 c1", "b", 0, 1, 0);
+    row("new in the middle and at the end", "a1 c1", "a1 b1 c1 d1", "b d", 2, 0, 0);
+    row("gone, new, moved both ways and changed at once", "a1 b1 c1 d1 e1", "d2 a1 x1 c1 e1 b1", "b d x", 1,
+        0, 3, {"d"});
+    row("all of them changed", "a1 b1", "b2 a2", "a b", 0, 0, 1, {"b", "a"});
+}
+
+// What setRows would make of the same change, told by row: a row that stays moves, never goes and comes
+// back (a view would lose its widget and the focus in it).
+void TestKeyedListModel::placesChangedRowsAlone()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, changed);
+    QFETCH(int, inserted);
+    QFETCH(int, removed);
+    QFETCH(int, moved);
+    QFETCH(QStringList, told);
+    const QStringList changedKeys = changed.split(u' ');
+    KeyedListModel<Item> model;
+    model.setRows(itemsOf(before));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy insertedSpy(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removedSpy(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy movedSpy(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changedSpy(&model, &QAbstractItemModel::dataChanged);
+    QList<std::pair<int, Item>> placed;
+    const QList<Item> wanted = itemsOf(after);
+    for (int i = 0; i < wanted.size(); ++i) {
+        if (changedKeys.contains(wanted.at(i).id)) {
+            placed.append({i, wanted.at(i)});
+        }
+    }
+    // Given last first: the model places them in their order.
+    std::reverse(placed.begin(), placed.end());
+    model.placeRows(model.rowCount(), QSet<QString>(changedKeys.cbegin(), changedKeys.cend()), placed);
+    QCOMPARE(model.rows(), wanted);
+    QCOMPARE(rowsIn(insertedSpy), inserted);
+    QCOMPARE(rowsIn(removedSpy), removed);
+    QCOMPARE(rowsIn(movedSpy), moved);
+    QStringList toldKeys;
+    for (const QList<QVariant>& call : std::as_const(changedSpy)) {
+        toldKeys << keyOf(model.at(call.at(0).toModelIndex().row()));
+    }
+    QCOMPARE(toldKeys, told);
+    for (const Item& item : wanted) {
+        QCOMPARE(*model.find(item.id), item);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKeyedListModel)
