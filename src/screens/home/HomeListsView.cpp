@@ -67,6 +67,8 @@ int spaceAbove(const QString& key)
 }
 
 constexpr int kRowSpacing = 10;
+// About three viewports of cards: those of the view, the view ahead and those let go behind them.
+constexpr int kCardsAside = 48;
 const char* const kSignature = "home_signature";
 } // namespace
 
@@ -82,7 +84,9 @@ HomeListsView::HomeListsView(Input input, QWidget* parent)
                       return key.contains(u'/') && (isOwnCards(part) || isTeamCards(part));
                   },
               .spaceAbove = spaceAbove,
-              .releaseFar = true},
+              .releaseFar = true,
+              // A search typed and taken back, or a group folded and opened, finds its cards made.
+              .keepAside = kCardsAside},
           this))
 {
     setObjectName(QStringLiteral("home_lists"));

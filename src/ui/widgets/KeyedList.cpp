@@ -107,17 +107,14 @@ void KeyedList::applyKeys(const QStringList& keys, bool updateKept)
         if (focusIndex < 0 && holdsFocus(it->row))
             focusIndex = int(m_keys.indexOf(it.key()));
         m_made.remove(it.key());
-        dropRow(it->row);
+        putAside(it.key(), it->row);
     }
     m_keys = order;
     m_slots = std::move(slots);
     relayout();
     if (focusIndex >= 0)
         focusRowAt(std::min(focusIndex, int(m_keys.size()) - 1));
-    // The rows in view at once, so that what changed is on screen when this returns; those ahead of
-    // the view after the next layout pass.
-    makeRowsInView(0.0);
-    scheduleFill();
+    showChange();
 }
 
 void KeyedList::insertRows(int first, int last)
@@ -136,8 +133,7 @@ void KeyedList::insertRows(int first, int last)
         slots.push_back(newSlot(key));
     m_slots.insert(m_slots.begin() + first, slots.begin(), slots.end());
     relayout();
-    makeRowsInView(0.0);
-    scheduleFill();
+    showChange();
 }
 
 void KeyedList::removeRows(int first, int last)
@@ -152,15 +148,14 @@ void KeyedList::removeRows(int first, int last)
             continue;
         focused = focused || holdsFocus(slot.row);
         m_made.remove(m_keys.at(i));
-        dropRow(slot.row);
+        putAside(m_keys.at(i), slot.row);
     }
     m_keys.remove(first, last - first + 1);
     m_slots.erase(m_slots.begin() + first, m_slots.begin() + last + 1);
     relayout();
     if (focused)
         focusRowAt(std::min(first, int(m_keys.size()) - 1));
-    makeRowsInView(0.0);
-    scheduleFill();
+    showChange();
 }
 
 void KeyedList::moveRows(int start, int end, int destination)
@@ -177,8 +172,7 @@ void KeyedList::moveRows(int start, int end, int destination)
     m_keys = m_keys.first(to) + keys + m_keys.sliced(to);
     m_slots.insert(m_slots.begin() + to, slots.begin(), slots.end());
     relayout();
-    makeRowsInView(0.0);
-    scheduleFill();
+    showChange();
 }
 
 void KeyedList::updateRows(int first, int last)
@@ -243,6 +237,50 @@ void KeyedList::dropRow(QWidget* row)
     row->deleteLater();
 }
 
+void KeyedList::putAside(const QString& key, QWidget* row)
+{
+    if (!row)
+        return;
+    // A row that held the focus has passed it on; it is not kept.
+    if (m_options.keepAside <= 0 || holdsFocus(row)) {
+        dropRow(row);
+        return;
+    }
+    --m_madeCount;
+    if (!m_aside)
+        m_aside = std::make_unique<QWidget>();
+    row->hide();
+    row->setParent(m_aside.get());
+    std::erase_if(m_asideRows, [&key](const auto& kept) { return kept.first == key; });
+    m_asideRows.emplace_back(key, row);
+    if (int(m_asideRows.size()) > m_options.keepAside) {
+        if (QWidget* oldest = m_asideRows.front().second)
+            oldest->deleteLater();
+        m_asideRows.erase(m_asideRows.begin());
+    }
+}
+
+QWidget* KeyedList::takeAside(const QString& key, int index)
+{
+    const auto found = std::find_if(
+        m_asideRows.begin(), m_asideRows.end(), [&key](const auto& kept) { return kept.first == key; });
+    if (found == m_asideRows.end())
+        return nullptr;
+    QWidget* row = found->second;
+    m_asideRows.erase(found);
+    if (!row)
+        return nullptr;
+    const bool byModel = m_options.fits && m_model;
+    if (byModel && !m_options.fits(row, m_model->index(index, 0))) {
+        row->deleteLater();
+        return nullptr;
+    }
+    row->setParent(this);
+    if (!byModel && m_options.update)
+        m_options.update(row, key);
+    return row;
+}
+
 void KeyedList::focusRowAt(int index)
 {
     if (index < 0 || index >= m_keys.size())
@@ -291,8 +329,11 @@ void KeyedList::remeasure()
 void KeyedList::makeRow(int index)
 {
     const QString& key = m_keys.at(index);
-    QWidget* made = m_options.makeAt && m_model ? m_options.makeAt(m_model->index(index, 0), this)
-                                                : m_options.make(key, this);
+    QWidget* made = takeAside(key, index);
+    if (!made) {
+        made = m_options.makeAt && m_model ? m_options.makeAt(m_model->index(index, 0), this)
+                                           : m_options.make(key, this);
+    }
     Slot& slot = m_slots[size_t(index)];
     slot.row = made;
     m_made.insert(key, made);
@@ -422,17 +463,26 @@ void KeyedList::scheduleFill()
     });
 }
 
-void KeyedList::makeRowsInView(double lookAhead)
+void KeyedList::showChange()
+{
+    // The frame that shows the change waits only for the rows in view.
+    if (makeRowsInView(0.0))
+        m_painted = false;
+    scheduleFill();
+}
+
+bool KeyedList::makeRowsInView(double lookAhead)
 {
     watchScrollArea();
     if (!isVisible() || m_filling || m_keys.isEmpty())
-        return;
+        return false;
     m_filling = true;
     QRect visible = rect();
     if (m_scroll) {
         const QWidget* viewport = m_scroll->viewport();
         // Before its first layout pass the viewport has no height yet; the window's bounds what it will get.
-        const int height = std::max(viewport->height(), viewport->window()->height());
+        const int height
+            = m_framed ? viewport->height() : std::max(viewport->height(), viewport->window()->height());
         visible = QRect(mapFrom(viewport, QPoint(0, 0)), QSize(viewport->width(), height));
     }
     visible.translate(0, -contentsMargins().top());
@@ -470,7 +520,7 @@ void KeyedList::makeRowsInView(double lookAhead)
             // Let go, the focused row would pass the focus on, and the scroll area would follow it.
             if (made && (m_tops[i + 1] < keepTop || m_tops[i] > keepBottom) && !holdsFocus(made)) {
                 m_made.remove(m_keys.at(qsizetype(i)));
-                dropRow(made);
+                putAside(m_keys.at(qsizetype(i)), made);
                 m_slots[i].row = nullptr;
             }
         }
@@ -483,6 +533,7 @@ void KeyedList::makeRowsInView(double lookAhead)
         scheduleFill();
         Q_EMIT rowsMade();
     }
+    return madeAny;
 }
 
 void KeyedList::keepScrollThrough(int shift)
@@ -519,6 +570,7 @@ bool KeyedList::event(QEvent* event)
         scheduleFill();
         break;
     case QEvent::Paint:
+        m_framed = true;
         if (!m_painted) {
             m_painted = true;
             scheduleFill();

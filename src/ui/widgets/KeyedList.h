@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAbstractItemModel;
@@ -55,6 +56,10 @@ public:
         // Rows far out of view are let go (all but the focused one), so that scrolling through a long
         // list keeps as few made as a short one.
         bool releaseFar = false;
+        // Up to this many rows of keys that went, or were let go, are kept out of the window and taken
+        // again when their key comes back and they still fit (or, without `fits`, brought up to date by
+        // `update`): a filter typed and taken back finds its rows made.
+        int keepAside = 0;
     };
 
     explicit KeyedList(Options options, QWidget* parent = nullptr);
@@ -106,8 +111,15 @@ private:
     bool focusNeighbour(int step);
     void watchScrollArea();
     void scheduleFill();
-    void makeRowsInView(double lookAhead);
+    // Whether it made any row.
+    bool makeRowsInView(double lookAhead);
+    // The rows in view of a change at once; those ahead of the view after the frame that shows it.
+    void showChange();
     void makeRow(int index);
+    // The row of `key` kept aside, taken out; null when there is none or it no longer fits.
+    QWidget* takeAside(const QString& key, int index);
+    // A row whose key went or that is let go: kept aside for its key's return, or dropped.
+    void putAside(const QString& key, QWidget* row);
     // The caller says rowsMade once it has made again all it will.
     void remakeRow(int index);
     void dropRow(QWidget* row);
@@ -138,7 +150,13 @@ private:
     int m_madeCount = 0;
     bool m_fillScheduled = false;
     bool m_filling = false;
-    // Until the list's first frame only the rows in view are made: the rows ahead, made before it,
-    // delayed it by as many rows again.
+    // Until the list's first frame, and the first frame after a change that made rows in view, only the
+    // rows in view are made: the rows ahead, made before it, delayed it by as many rows again.
     bool m_painted = false;
+    // Once the list has been painted its viewport has its height; before, the window's bounds it.
+    bool m_framed = false;
+    // Rows kept aside (Options::keepAside), oldest first, in a widget that is never shown: out of the
+    // window, they are neither painted nor found among its children.
+    std::unique_ptr<QWidget> m_aside;
+    std::vector<std::pair<QString, QPointer<QWidget>>> m_asideRows;
 };

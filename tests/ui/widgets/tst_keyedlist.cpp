@@ -230,18 +230,98 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("k39"));
     }
 
-    // A list shown with its keys: its first frame waits only for the rows in view (eight of 50 px in
-    // 400), the rows of the view ahead come after it.
-    void rowsAheadWaitForTheFirstFrame()
+    void rowsAheadWaitForTheFrame_data()
     {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::newRow("the list's first frame") << false;
+        QTest::newRow("the frame of a change") << true;
+    }
+
+    // A list shown with its keys, or a shown list given other keys: the frame that shows them waits only
+    // for the rows in view (eight of 50 px in 400), the rows of the view ahead come after it.
+    void rowsAheadWaitForTheFrame()
+    {
+        QFETCH(bool, shownFirst);
         makeList();
-        m_list->setKeys(keys(100));
+        if (shownFirst) {
+            m_list->setKeys(keys(100));
+            m_scroll->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_scroll.get()));
+            QTRY_VERIFY(m_list->madeCount() >= 16);
+            QStringList others;
+            for (int i = 0; i < 100; ++i)
+                others << QStringLiteral("other%1").arg(i);
+            m_list->setKeys(others);
+        } else {
+            m_list->setKeys(keys(100));
+        }
         FirstPaint first(m_list);
         m_scroll->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_scroll.get()));
         QTRY_VERIFY(first.madeThen >= 0);
         QVERIFY2(first.madeThen >= 8 && first.madeThen <= 9, qPrintable(QString::number(first.madeThen)));
         QTRY_VERIFY(m_list->madeCount() >= 16);
+    }
+
+    // A filter typed and taken back: the rows of the keys that went are kept aside, out of the window,
+    // and taken again when their keys come back; a row whose value changed meanwhile is made anew, and
+    // only the last `keepAside` rows are kept.
+    void rowsOfKeysThatComeBackAreTakenFromAside()
+    {
+        using Entry = std::pair<QString, int>;
+        KeyedListModel<Entry> model([](const Entry& entry) { return entry.first; });
+        const auto value = [](const QModelIndex& index) {
+            return index.data(KeyedListModelBase::RecordRole).value<Entry>().second;
+        };
+        int made = 0;
+        m_scroll = std::make_unique<QScrollArea>();
+        m_scroll->setWidgetResizable(true);
+        m_scroll->resize(300, 400);
+        m_list = new KeyedList(
+            {.spacing = 0,
+                .makeAt =
+                    [&made, value](const QModelIndex& index, QWidget* parent) {
+                        ++made;
+                        auto* row = new QPushButton(parent);
+                        row->setObjectName(index.data(KeyedListModelBase::KeyRole).toString());
+                        row->setProperty("value", value(index));
+                        row->setFixedHeight(50);
+                        return row;
+                    },
+                .fits = [value](QWidget* row,
+                            const QModelIndex& index) { return row->property("value") == value(index); },
+                .keepAside = 3},
+            m_scroll.get());
+        m_scroll->setWidget(m_list);
+        QList<Entry> all;
+        for (int i = 0; i < 6; ++i)
+            all.append({QStringLiteral("k%1").arg(i), 0});
+        model.setRows(all);
+        m_list->setModel(&model);
+        m_scroll->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_scroll.get()));
+        QTRY_COMPARE(m_list->madeCount(), 6);
+        QList<QPointer<QWidget>> rows;
+        for (const Entry& entry : std::as_const(all))
+            rows << m_list->row(entry.first);
+
+        model.setRows({all.first()});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_scroll->findChildren<QPushButton*>().size(), 1);
+        // k1 and k2 were put aside first and went when k5 came.
+        QVERIFY(!rows[1] && !rows[2]);
+        QVERIFY(rows[3] && rows[4] && rows[5]);
+
+        all[3].second = 1;
+        model.setRows(all);
+        QTRY_COMPARE(m_list->madeCount(), 6);
+        QCOMPARE(made, 6 + 3);
+        QCOMPARE(m_list->row(QStringLiteral("k0")), rows[0].data());
+        QCOMPARE(m_list->row(QStringLiteral("k4")), rows[4].data());
+        QCOMPARE(m_list->row(QStringLiteral("k5")), rows[5].data());
+        QCOMPARE(m_list->row(QStringLiteral("k3"))->property("value").toInt(), 1);
+        QTRY_VERIFY(m_list->row(QStringLiteral("k5"))->isVisible());
+        QCOMPARE(m_list->row(QStringLiteral("k5"))->y(), 250);
     }
 
     // Rows of three heights, let go far from the view, scrolled as a person would: down the whole list,
