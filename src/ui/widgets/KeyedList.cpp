@@ -481,8 +481,11 @@ bool KeyedList::makeRowsInView(double lookAhead)
     if (m_scroll) {
         const QWidget* viewport = m_scroll->viewport();
         // Before its first layout pass the viewport has no height yet; the window's bounds what it will get.
+        // Only a list that lets far rows go narrows that to its painted viewport: a short list keeps the
+        // rows a quick Tab or Shift+Tab reaches next made before the key that reaches them.
+        const bool narrow = m_framed && m_options.releaseFar;
         const int height
-            = m_framed ? viewport->height() : std::max(viewport->height(), viewport->window()->height());
+            = narrow ? viewport->height() : std::max(viewport->height(), viewport->window()->height());
         visible = QRect(mapFrom(viewport, QPoint(0, 0)), QSize(viewport->width(), height));
     }
     visible.translate(0, -contentsMargins().top());

@@ -55,7 +55,7 @@ class TestKeyedList : public QObject
     }
 
     // In a scroll area of 300 x 400, not shown yet.
-    void makeList()
+    void makeList(bool releaseFar = false)
     {
         m_updates.clear();
         m_scroll = std::make_unique<QScrollArea>();
@@ -69,7 +69,8 @@ class TestKeyedList : public QObject
                                            return button;
                                        },
                                    .update = [this](QWidget*, const QString& key) { m_updates << key; },
-                                   .spacing = 0},
+                                   .spacing = 0,
+                                   .releaseFar = releaseFar},
             m_scroll.get());
         m_scroll->setWidget(m_list);
     }
@@ -242,7 +243,7 @@ private Q_SLOTS:
     void rowsAheadWaitForTheFrame()
     {
         QFETCH(bool, shownFirst);
-        makeList();
+        makeList(true);
         if (shownFirst) {
             m_list->setKeys(keys(100));
             m_scroll->show();
@@ -261,6 +262,35 @@ private Q_SLOTS:
         QTRY_VERIFY(first.madeThen >= 0);
         QVERIFY2(first.madeThen >= 8 && first.madeThen <= 9, qPrintable(QString::number(first.madeThen)));
         QTRY_VERIFY(m_list->madeCount() >= 16);
+    }
+
+    // A short list in a scroll area lower than its window, as an audit's areas below its card, given its
+    // rows once on screen: all are made, so Tab and Shift+Tab reach the last one however fast the keys come.
+    void aShortListUnderATallWindowIsWholeForTab()
+    {
+        QWidget window;
+        window.resize(300, 800);
+        auto* layout = new QVBoxLayout(&window);
+        auto* scroll = new QScrollArea(&window);
+        scroll->setWidgetResizable(true);
+        scroll->setFixedHeight(300);
+        layout->addWidget(scroll);
+        layout->addStretch();
+        auto* list = new KeyedList({.make =
+                                           [](const QString& key, QWidget* parent) {
+                                               auto* button = new QPushButton(key, parent);
+                                               button->setObjectName(key);
+                                               button->setFixedHeight(50);
+                                               return button;
+                                           },
+                                       .spacing = 0},
+            scroll);
+        scroll->setWidget(list);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50); // painted once: the rows come as a change to a list on screen
+        list->setKeys(keys(20));
+        QTRY_COMPARE(list->madeCount(), 20);
     }
 
     // A filter typed and taken back: the rows of the keys that went are kept aside, out of the window,
