@@ -340,24 +340,21 @@ QCoro::Task<PartNumberResult> ImageAnalysis::analyzeImage(QString reference, QSt
     qCDebug(lcImageAnalysis) << "[ImageAnalysis] Sending to OpenAI Vision API...";
     auto call = m_client.post(body, m_options.timeoutMs);
     const ChatCompletionsReply reply = co_await call;
-    if (reply.status == 0)
-        co_return logged(unanswered(reply.failure));
+    if (!reply)
+        co_return logged(reply.error());
     qCDebug(lcImageAnalysis).noquote()
-        << QStringLiteral("[ImageAnalysis] Response status: %1").arg(reply.status);
-    if (reply.status != 200) {
+        << QStringLiteral("[ImageAnalysis] Response status: %1").arg(reply->status);
+    if (reply->status != 200) {
         qCDebug(lcImageAnalysis).noquote()
-            << "[ImageAnalysis] Error response: " + QString::fromUtf8(reply.body);
-        co_return answered(reply.status, QStringLiteral("API error: %1").arg(reply.status));
+            << "[ImageAnalysis] Error response: " + QString::fromUtf8(reply->body);
+        co_return answered(reply->status, QStringLiteral("API error: %1").arg(reply->status));
     }
-    QString answer;
-    try {
-        answer = ChatCompletionsClient::firstChoiceContent(reply.body);
-    } catch (const std::exception& error) {
-        // An answer body this version cannot read.
-        co_return logged(Error::fromException(error));
-    }
-    qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] GPT response: " + answer;
-    co_return parseResponse(answer);
+    // An answer body this version cannot read fails as this device's.
+    const Result<QString> answer = ChatCompletionsClient::firstChoiceContent(reply->body);
+    if (!answer)
+        co_return logged(answer.error());
+    qCDebug(lcImageAnalysis).noquote() << "[ImageAnalysis] GPT response: " + *answer;
+    co_return parseResponse(*answer);
 }
 
 QCoro::Task<PartNumberResult> ImageAnalysis::analyzeFixtureImage(QString reference)

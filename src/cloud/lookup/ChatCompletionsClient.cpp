@@ -8,7 +8,6 @@
 #include <QNetworkRequest>
 
 #include <memory>
-#include <stdexcept>
 
 #include "cloud/lookup/ReplyDeadline.h"
 
@@ -18,6 +17,13 @@ struct ReplyDeleter
 {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
+
+Error unanswered(const QString& why)
+{
+    Error error{{}, why, {}};
+    error.kind = Error::Kind::Network;
+    return error;
+}
 
 } // namespace
 
@@ -29,9 +35,9 @@ ChatCompletionsClient::ChatCompletionsClient(QNetworkAccessManager* network, Out
 QCoro::Task<ChatCompletionsReply> ChatCompletionsClient::post(QByteArray body, int timeoutMs) const
 {
     if (!m_network)
-        co_return ChatCompletionsReply{0, {}, QStringLiteral("no network access")};
+        co_return unanswered(QStringLiteral("no network access"));
     if (!m_endpoint.isUsable())
-        co_return ChatCompletionsReply{0, {}, QStringLiteral("chat-completions service not configured")};
+        co_return unanswered(QStringLiteral("chat-completions service not configured"));
     QUrl url = m_endpoint.baseUrl;
     QString basePath = url.path();
     while (basePath.endsWith(QLatin1Char('/')))
@@ -48,33 +54,32 @@ QCoro::Task<ChatCompletionsReply> ChatCompletionsClient::post(QByteArray body, i
     auto waiting = replyWithin(reply.get(), deadline, kMaxServiceAnswerBytes);
     const ReplyEnd end = co_await waiting;
     if (end == ReplyEnd::TimedOut)
-        co_return ChatCompletionsReply{0, {}, QStringLiteral("timed out after %1 ms").arg(deadline)};
+        co_return unanswered(QStringLiteral("timed out after %1 ms").arg(deadline));
     if (end == ReplyEnd::TooLarge)
-        co_return ChatCompletionsReply{
-            0, {}, QStringLiteral("answer larger than %1 bytes").arg(kMaxServiceAnswerBytes)};
+        co_return unanswered(QStringLiteral("answer larger than %1 bytes").arg(kMaxServiceAnswerBytes));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0)
-        co_return ChatCompletionsReply{0, {}, reply->errorString()};
-    co_return ChatCompletionsReply{status, reply->readAll(), {}};
+        co_return unanswered(reply->errorString());
+    co_return ChatCompletionsAnswer{status, reply->readAll()};
 }
 
-QString ChatCompletionsClient::firstChoiceContent(const QByteArray& body)
+Result<QString> ChatCompletionsClient::firstChoiceContent(const QByteArray& body)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw std::runtime_error("response body is not a JSON object");
+        return Error{{}, QStringLiteral("response body is not a JSON object"), {}};
     const QJsonValue choices = doc.object().value(QLatin1String("choices"));
     if (choices.isNull() || choices.isUndefined())
-        return {};
+        return QString();
     if (!choices.isArray())
-        throw std::runtime_error("choices is not a list");
+        return Error{{}, QStringLiteral("choices is not a list"), {}};
     const QJsonArray list = choices.toArray();
     if (list.isEmpty())
-        throw std::runtime_error("no first choice");
+        return Error{{}, QStringLiteral("no first choice"), {}};
     const QJsonValue message = list.first().toObject().value(QLatin1String("message"));
     const QJsonValue text = message.toObject().value(QLatin1String("content"));
     if (!text.isNull() && !text.isUndefined() && !text.isString())
-        throw std::runtime_error("content is not a text");
+        return Error{{}, QStringLiteral("content is not a text"), {}};
     return text.toString();
 }

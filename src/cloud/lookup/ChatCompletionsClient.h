@@ -7,15 +7,18 @@
 #include <QString>
 
 #include "cloud/lookup/OutsideServiceSettings.h"
+#include "model/Result.h"
 
-// What one call of the chat-completions service gave: the status and body of an answer, or, with status 0,
-// why there was none (unreachable, timed out). The key never appears in it.
-struct ChatCompletionsReply
+// The status and body of an answer of the chat-completions service, whatever the status.
+struct ChatCompletionsAnswer
 {
     int status = 0;
     QByteArray body;
-    QString failure;
 };
+
+// One call of the chat-completions service: its answer, or an Error of kind Network saying why none
+// arrived (unreachable, timed out, too large, not set up). The key never appears in it.
+using ChatCompletionsReply = Result<ChatCompletionsAnswer>;
 
 // The one way to the chat-completions service, for the utility lookup and the image analysis: the
 // deployment's address and key, POST to /v1/chat/completions with the bearer key, and a deadline for the
@@ -32,9 +35,9 @@ public:
     QCoro::Task<ChatCompletionsReply> post(QByteArray body, int timeoutMs = 0) const;
 
     // The "content" of the first choice's message in an answer body; empty where "choices", its first
-    // element, "message" or "content" is missing or null. Throws std::runtime_error for a body that is not
-    // a JSON object, an empty or non-list "choices", or a content that is not a text.
-    static QString firstChoiceContent(const QByteArray& body);
+    // element, "message" or "content" is missing or null. An Error of this device (kind Local) for a body
+    // that is not a JSON object, an empty or non-list "choices", or a content that is not a text.
+    static Result<QString> firstChoiceContent(const QByteArray& body);
 
 private:
     QPointer<QNetworkAccessManager> m_network;

@@ -5,8 +5,6 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 
-#include <stdexcept>
-
 #include "core/lookup/ServiceText.h"
 
 Q_LOGGING_CATEGORY(lcUtility, "vorda.utility")
@@ -23,9 +21,12 @@ QString joined(const QStringList& list)
     return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-QStringList readUtilities(const QByteArray& body)
+Result<QStringList> readUtilities(const QByteArray& body)
 {
-    const QString content = ChatCompletionsClient::firstChoiceContent(body);
+    const Result<QString> read = ChatCompletionsClient::firstChoiceContent(body);
+    if (!read)
+        return read.error();
+    const QString& content = *read;
     qCInfo(lcUtility).noquote() << "[Utility] Content from GPT: \"" + content + QLatin1Char('"');
 
     const qsizetype start = content.indexOf(QLatin1Char('['));
@@ -34,20 +35,20 @@ QStringList readUtilities(const QByteArray& body)
         << QStringLiteral("[Utility] Array indices: start=%1, end=%2").arg(start).arg(end);
     if (start < 0 || start >= end) {
         qCInfo(lcUtility) << "[Utility] No valid JSON array found";
-        return {};
+        return QStringList();
     }
     const QString json = content.mid(start, end - start + 1);
     qCInfo(lcUtility).noquote() << "[Utility] JSON string: " + json;
     QJsonParseError error{};
     const QJsonDocument listDoc = QJsonDocument::fromJson(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !listDoc.isArray())
-        throw std::runtime_error("bracketed text is not a JSON list");
+        return Error{{}, QStringLiteral("bracketed text is not a JSON list"), {}};
     qCInfo(lcUtility).noquote() << "[Utility] Parsed list: "
             + QString::fromUtf8(listDoc.toJson(QJsonDocument::Compact));
     QStringList utilities;
     for (const QJsonValue& item : listDoc.array()) {
         if (!item.isString())
-            throw std::runtime_error("list element is not a text");
+            return Error{{}, QStringLiteral("list element is not a text"), {}};
         const QString name = oneLineServiceText(item.toString());
         if (!name.isEmpty())
             utilities.append(name);
@@ -106,38 +107,39 @@ QCoro::Task<UtilityLookupResult> UtilityLookup::getUtilities(
     const QString location = utilityLocationText(zip5, city, state);
     qCInfo(lcUtility).noquote() << "[Utility] Fetching for location: " + location;
 
-    try {
-        if (!m_chat.isUsable())
-            throw std::runtime_error(m_chat.endpoint().isUsable()
-                    ? "no network access"
-                    : "chat-completions service not configured");
-        const QJsonObject message{{QStringLiteral("role"), QStringLiteral("user")},
-            {QStringLiteral("content"), utilityPrompt(location)}};
-        const QJsonObject body{{QStringLiteral("model"), QStringLiteral("gpt-4o-mini")},
-            {QStringLiteral("messages"), QJsonArray{message}}, {QStringLiteral("max_tokens"), 200}};
-        auto call = m_chat.post(QJsonDocument(body).toJson(QJsonDocument::Compact));
-        const ChatCompletionsReply reply = co_await call;
-        if (reply.status == 0)
-            throw std::runtime_error(reply.failure.toStdString());
-        const int status = reply.status;
-        const QByteArray answer = reply.body;
-        qCInfo(lcUtility).noquote() << QStringLiteral("[Utility] Response status: %1").arg(status);
-        qCInfo(lcUtility).noquote() << "[Utility] Response body: " + QString::fromUtf8(answer);
-        if (status != 200) {
-            qCInfo(lcUtility) << "[Utility] Non-200 status, returning error";
-            co_return UtilityLookupResult{{}, true};
-        }
-        UtilityLookupResult result{readUtilities(answer), false};
-        qCInfo(lcUtility).noquote() << "[Utility] Final utilities: " + joined(result.utilities);
-        if (!result.utilities.isEmpty())
-            m_cache.insert(key, result);
-        qCInfo(lcUtility).noquote()
-            << QStringLiteral("[Utility] Returning %1 utilities").arg(result.utilities.size());
-        co_return result;
-    } catch (const std::exception& error) {
-        qCWarning(lcUtility).noquote() << "[Utility] Exception: " + QString::fromUtf8(error.what());
-        // C++ exceptions carry no stack trace; the line is kept so the log reads the same.
+    const auto failed = [](const Error& error) {
+        qCWarning(lcUtility).noquote() << "[Utility] Exception: " + error.message;
+        // There is no stack trace to give; the line is kept so the log reads the same.
         qCWarning(lcUtility) << "[Utility] Stack: (unavailable)";
+        return UtilityLookupResult{{}, true};
+    };
+    // Checked here so that, with neither set up, the log names the missing service as it always has.
+    if (!m_chat.isUsable())
+        co_return failed(Error::usage(m_chat.endpoint().isUsable()
+                ? QStringLiteral("no network access")
+                : QStringLiteral("chat-completions service not configured")));
+    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("user")},
+        {QStringLiteral("content"), utilityPrompt(location)}};
+    const QJsonObject body{{QStringLiteral("model"), QStringLiteral("gpt-4o-mini")},
+        {QStringLiteral("messages"), QJsonArray{message}}, {QStringLiteral("max_tokens"), 200}};
+    auto call = m_chat.post(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const ChatCompletionsReply reply = co_await call;
+    if (!reply)
+        co_return failed(reply.error());
+    qCInfo(lcUtility).noquote() << QStringLiteral("[Utility] Response status: %1").arg(reply->status);
+    qCInfo(lcUtility).noquote() << "[Utility] Response body: " + QString::fromUtf8(reply->body);
+    if (reply->status != 200) {
+        qCInfo(lcUtility) << "[Utility] Non-200 status, returning error";
         co_return UtilityLookupResult{{}, true};
     }
+    const Result<QStringList> utilities = readUtilities(reply->body);
+    if (!utilities)
+        co_return failed(utilities.error());
+    UtilityLookupResult result{*utilities, false};
+    qCInfo(lcUtility).noquote() << "[Utility] Final utilities: " + joined(result.utilities);
+    if (!result.utilities.isEmpty())
+        m_cache.insert(key, result);
+    qCInfo(lcUtility).noquote()
+        << QStringLiteral("[Utility] Returning %1 utilities").arg(result.utilities.size());
+    co_return result;
 }

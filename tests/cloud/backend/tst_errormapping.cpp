@@ -235,6 +235,14 @@ private Q_SLOTS:
         const Failing webPhotoNotFound
             = [this] { return labelReadingFailure(&m_network, m_chat.baseUrl() + "/files/missing.jpg"); };
         const Failing modelOutOfReach = [this] { return labelReadingFailure(nullptr, "label.jpg"); };
+        const Failing modelNotSetUp = [this] {
+            const ChatCompletionsClient client(&m_network, OutsideServiceEndpoint{});
+            return failureOf(QCoro::waitFor(client.post("{}")));
+        };
+        const Failing modelAnswerUnreadable = [this] {
+            m_chat.scriptVision({{200, "<html>gateway</html>"}});
+            return labelReadingFailure(&m_network, "label.jpg");
+        };
         const Failing modelRefusal = [this] {
             m_chat.scriptVision({{429, "{\"error\":\"rate limited\"}"}});
             return labelReadingFailure(&m_network, "label.jpg");
@@ -267,6 +275,12 @@ private Q_SLOTS:
         QTest::newRow("model service out of reach") << modelOutOfReach << K::Network << ""
                                                     << "no network access"
                                                     << "" << 0;
+        QTest::newRow("model service not set up") << modelNotSetUp << K::Network << ""
+                                                  << "chat-completions service not configured"
+                                                  << "" << 0;
+        QTest::newRow("model answer unreadable") << modelAnswerUnreadable << K::Local << ""
+                                                 << "response body is not a JSON object"
+                                                 << "" << 0;
         QTest::newRow("model service refusal") << modelRefusal << K::Service << ""
                                                << "API error: 429"
                                                << "" << 429;
