@@ -651,16 +651,9 @@ private Q_SLOTS:
         QCOMPARE(seen(), (QList<S>{S::syncing, S::synced}));
 
         m_standIn->failNextRequests(1, 500, {}, QStringLiteral("/rest/v1/acme_projects"));
-        bool failed = false;
-        QCoro::waitFor([&]() -> QCoro::Task<> {
-            try {
-                QCoro::Task<> failing = live->syncAll();
-                co_await failing;
-            } catch (const std::exception&) {
-                failed = true;
-            }
-        }());
-        QVERIFY(failed);
+        const Result<std::monostate> failed = QCoro::waitFor(live->syncAll());
+        QVERIFY(!failed);
+        QCOMPARE(failed.error().httpStatus, 500);
         QCOMPARE(seen(), (QList<S>{S::syncing, S::idle}));
         QCoro::waitFor(live->syncAll());
         QCOMPARE(seen(), (QList<S>{S::syncing, S::synced}));
