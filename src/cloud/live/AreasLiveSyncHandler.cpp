@@ -97,12 +97,14 @@ QCoro::Task<BackendStatus> AreasLiveSyncHandler::refresh()
                     kept.insert(local.id);
                 }
             }
+            for (const Area& area : areas)
+                m_context.writer.upsertArea(area);
+            // The list counts as read only once all of it is stored: after a write that failed, the next
+            // read finds it changed and writes it again.
             m_fetched = areas;
             m_areas = shown;
             m_keptAreas = kept;
             m_context.areaIds = ids;
-            for (const Area& area : areas)
-                m_context.writer.upsertArea(area);
             if (m_context.mayPublish())
                 Q_EMIT areasStream(shown);
             qCDebug(lcAreasLiveSync) << "[AreasLiveSync] Updated:" << shown.size() << "areas";

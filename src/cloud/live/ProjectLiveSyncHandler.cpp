@@ -47,8 +47,9 @@ QCoro::Task<BackendStatus> ProjectLiveSyncHandler::refresh()
             || m_project->status != project->status || m_project->name != project->name;
         if (!changed)
             co_return BackendStatus::success();
-        m_project = project;
         const bool wrote = m_context.writer.upsertProject(*project);
+        // Known only once it is stored: a write that failed leaves it new to the next read, which writes it.
+        m_project = project;
         if (m_context.mayPublish())
             Q_EMIT projectStream(project);
         if (wrote)
