@@ -661,6 +661,42 @@ private Q_SLOTS:
         QCOMPARE(seen(), (QList<S>{S::syncing, S::synced}));
     }
 
+    // Whichever read of a pass fails, the pass answers it and the status says no sync; the same pass
+    // later succeeds.
+    void aReadThatFailsFailsItsPass_data()
+    {
+        QTest::addColumn<bool>("area");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("entering the audit, the audit unread") << false << QStringLiteral("acme_projects");
+        QTest::newRow("entering the audit, its areas unread") << false << QStringLiteral("acme_areas");
+        QTest::newRow("entering the area, its poles unread") << true << QStringLiteral("acme_poles");
+        QTest::newRow("entering the area, its floods unread") << true << QStringLiteral("acme_pole_floods");
+    }
+
+    void aReadThatFailsFailsItsPass()
+    {
+        QFETCH(bool, area);
+        QFETCH(QString, table);
+        annSavesAPole(QStringLiteral("P-1"));
+        auto live = m_bob->live();
+        QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
+        QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        const auto pass = [&] {
+            return QCoro::waitFor(
+                area ? live->enterArea(m_audit.id, m_lot.id) : live->enterProject(m_audit.id));
+        };
+        m_standIn->failNextRequests(1, 500, {}, QStringLiteral("/rest/v1/") + table);
+        const Result<std::monostate> failed = pass();
+        QVERIFY(!failed);
+        QCOMPARE(failed.error().kind, Error::Kind::Rest);
+        QCOMPARE(failed.error().httpStatus, 500);
+        QCOMPARE(live->status(), LiveSyncStatus::idle);
+        QVERIFY(pass().ok());
+        QCOMPARE(live->status(), LiveSyncStatus::synced);
+    }
+
     // A cloud change whose local write fails on this device is written by the next read: the handler
     // takes a row for known only once it is stored. Swept over every database statement of the pass;
     // the cloud changes without a message, so that only the passes here read it.
