@@ -41,15 +41,6 @@ QCoro::Task<BackendStatus> counted(QCoro::Task<> counting)
     co_return BackendStatus::success();
 }
 
-// The first failure of a pass's reads stands for the pass.
-BackendStatus firstFailure(std::initializer_list<const BackendStatus*> statuses)
-{
-    for (const BackendStatus* status : statuses)
-        if (!*status)
-            return *status;
-    return BackendStatus::success();
-}
-
 } // namespace
 
 // Held by a pass for as long as it runs; a pass not marked done when it ends (a refresh failed) failed.
@@ -233,7 +224,8 @@ QCoro::Task<Result<std::monostate>> LiveSyncCoordinator::enterProject(QString pr
     auto areas = m_areasSync->refresh();
     const BackendStatus areasRead = co_await areas;
     const BackendStatus projectRead = co_await project;
-    const BackendStatus status = firstFailure({&projectRead, &areasRead});
+    // The audit's failure first, as a pass that runs them in turn would find it.
+    const BackendStatus status = projectRead ? areasRead : projectRead;
     if (status)
         pass.done();
     co_return status;
