@@ -83,12 +83,15 @@ QCoro::Task<void> AppBootstrapController::runCompanySteps(SettingsStore& store, 
     co_await checkingDevice;
     try {
         auto presence = m_container.read(presenceServiceProvider);
-        QCoro::Task<> starting = presence->start();
-        co_await starting;
+        QCoro::Task<Result<std::monostate>> starting = presence->start();
+        const Result<std::monostate> started = co_await starting;
+        if (!started)
+            failure = started.error().toString();
     } catch (...) {
         failure = what(std::current_exception());
-        qCWarning(lcBootstrap).noquote() << "[Bootstrap] Presence start failed:" << *failure;
     }
+    if (failure)
+        qCWarning(lcBootstrap).noquote() << "[Bootstrap] Presence start failed:" << *failure;
     try {
         m_container.read(companyValidationControllerProvider)->start();
     } catch (...) {

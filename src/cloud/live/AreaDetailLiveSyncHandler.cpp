@@ -114,10 +114,10 @@ const AreaDetailLiveSyncHandler::ListOps<Fixture> AreaDetailLiveSyncHandler::fix
     "[AreaDetailLiveSync] Fixtures updated:", "[AreaDetailLiveSync] Error syncing fixtures:",
     "[AreaDetailLiveSync] Reconciled deleted fixture:", &AreaDetailLiveSyncHandler::m_unreadableFixtures};
 
-QCoro::Task<> AreaDetailLiveSyncHandler::refresh()
+QCoro::Task<BackendStatus> AreaDetailLiveSyncHandler::refresh()
 {
     if (m_disposed || !m_context.areaId || !m_context.scope)
-        co_return;
+        co_return BackendStatus::success();
     const std::optional<QString> projectId = m_context.projectId;
     const std::optional<QString> areaId = m_context.areaId;
     const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
@@ -136,20 +136,20 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refresh()
         const Result<std::optional<Area>> area = co_await areaTask;
         if (!area) {
             failed(area.error().message);
-            co_return;
+            co_return area.error();
         }
         const Result<CloudList<Fixture>> fixtures = co_await fixturesTask;
         if (!fixtures) {
             failed(fixtures.error().message);
-            co_return;
+            co_return fixtures.error();
         }
         const Result<CloudList<Pole>> poles = co_await polesTask;
         if (!poles) {
             failed(poles.error().message);
-            co_return;
+            co_return poles.error();
         }
         if (!self || m_disposed || !m_context.stillOpen(projectId, areaId))
-            co_return;
+            co_return BackendStatus::success();
         if (m_areaAnswers.isNewest(areaTicket))
             applyArea(*area);
         if (m_fixtureAnswers.isNewest(fixtureTicket))
@@ -159,30 +159,34 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refresh()
             // A flood changed while nobody had the area open is read now, not with its pole's next change.
             auto flooding = refreshFloodsOf(poles->records);
             const BackendStatus floods = co_await flooding;
-            if (!floods)
+            if (!floods) {
                 failed(floods.error().message);
+                co_return floods;
+            }
         }
     } catch (const std::exception& error) {
         failed(QString::fromUtf8(error.what()));
+        co_return Error::fromException(error);
     }
+    co_return BackendStatus::success();
 }
 
-QCoro::Task<> AreaDetailLiveSyncHandler::refreshPoles()
+QCoro::Task<BackendStatus> AreaDetailLiveSyncHandler::refreshPoles()
 {
     return refreshList(poleOps, std::nullopt);
 }
 
-QCoro::Task<> AreaDetailLiveSyncHandler::refreshFixtures()
+QCoro::Task<BackendStatus> AreaDetailLiveSyncHandler::refreshFixtures()
 {
     return refreshList(fixtureOps, std::nullopt);
 }
 
 template <class Record>
-QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(
+QCoro::Task<BackendStatus> AreaDetailLiveSyncHandler::refreshList(
     const ListOps<Record>& ops, std::optional<QSet<QString>> rows)
 {
     if (m_disposed || !m_context.areaId || !m_context.scope || (rows && rows->isEmpty()))
-        co_return;
+        co_return BackendStatus::success();
     const std::optional<QString> projectId = m_context.projectId;
     const std::optional<QString> areaId = m_context.areaId;
     const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
@@ -202,10 +206,10 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(
             const Result<NamedRows<Record>> read = co_await fetching;
             if (!read) {
                 failed(read.error().message);
-                co_return;
+                co_return read.error();
             }
             if (!stillWanted())
-                co_return;
+                co_return BackendStatus::success();
             applyRows(ops, read->fetched, read->gone);
             qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read->fetched.size();
             rowsRead = read->fetched;
@@ -214,10 +218,10 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(
             const Result<CloudList<Record>> read = co_await fetching;
             if (!read) {
                 failed(read.error().message);
-                co_return;
+                co_return read.error();
             }
             if (!stillWanted())
-                co_return;
+                co_return BackendStatus::success();
             applyList(ops, *read);
             qCDebug(lcAreaDetailLiveSync).noquote() << ops.updated << read->records.size();
             rowsRead = read->records;
@@ -225,20 +229,24 @@ QCoro::Task<> AreaDetailLiveSyncHandler::refreshList(
         if constexpr (std::is_same_v<Record, Pole>) {
             auto flooding = refreshFloodsOf(rowsRead);
             const BackendStatus floods = co_await flooding;
-            if (!floods)
+            if (!floods) {
                 failed(floods.error().message);
+                co_return floods;
+            }
         }
     } catch (const std::exception& error) {
         failed(QString::fromUtf8(error.what()));
+        co_return Error::fromException(error);
     }
+    co_return BackendStatus::success();
 }
 
-QCoro::Task<> AreaDetailLiveSyncHandler::refreshPoleRows(QSet<QString> ids)
+QCoro::Task<BackendStatus> AreaDetailLiveSyncHandler::refreshPoleRows(QSet<QString> ids)
 {
     return refreshList(poleOps, std::optional(std::move(ids)));
 }
 
-QCoro::Task<> AreaDetailLiveSyncHandler::refreshFixtureRows(QSet<QString> ids)
+QCoro::Task<BackendStatus> AreaDetailLiveSyncHandler::refreshFixtureRows(QSet<QString> ids)
 {
     return refreshList(fixtureOps, std::optional(std::move(ids)));
 }

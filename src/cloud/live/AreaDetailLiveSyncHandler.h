@@ -10,7 +10,8 @@ struct LiveSyncContext;
 
 // Keeps the open area in step with the cloud: fetches it with its fixtures and poles, writes them into
 // the local database (never over a row with a pending sync entry), removes local rows the cloud no
-// longer has, and publishes what changed unless the screens are paused. Failures are logged.
+// longer has, and publishes what changed unless the screens are paused. Each refresh logs its failure
+// and answers it: the first cloud read that failed, or the local write that did.
 class AreaDetailLiveSyncHandler : public AreaDetailLiveSync
 {
     Q_OBJECT
@@ -22,12 +23,12 @@ public:
     QList<Fixture> fixtures() const override { return m_fixtures; }
     QList<Pole> poles() const override { return m_poles; }
 
-    QCoro::Task<> refresh();
-    QCoro::Task<> refreshPoles();
-    QCoro::Task<> refreshFixtures();
+    QCoro::Task<BackendStatus> refresh();
+    QCoro::Task<BackendStatus> refreshPoles();
+    QCoro::Task<BackendStatus> refreshFixtures();
     // Only the named rows, read one by one and applied in their places; the rest of the list stays.
-    QCoro::Task<> refreshPoleRows(QSet<QString> ids);
-    QCoro::Task<> refreshFixtureRows(QSet<QString> ids);
+    QCoro::Task<BackendStatus> refreshPoleRows(QSet<QString> ids);
+    QCoro::Task<BackendStatus> refreshFixtureRows(QSet<QString> ids);
     void reset();
     void dispose() { m_disposed = true; }
 
@@ -44,7 +45,7 @@ private:
     QCoro::Task<BackendStatus> refreshFloodsOf(QList<Pole> poles);
     // The whole list, or only the named rows of it.
     template <class Record>
-    QCoro::Task<> refreshList(const ListOps<Record>& ops, std::optional<QSet<QString>> rows);
+    QCoro::Task<BackendStatus> refreshList(const ListOps<Record>& ops, std::optional<QSet<QString>> rows);
     template <class Record> void applyList(const ListOps<Record>& ops, const CloudList<Record>& read);
     template <class Record>
     void applyRows(const ListOps<Record>& ops, const QList<Record>& fetched, const QStringList& gone);

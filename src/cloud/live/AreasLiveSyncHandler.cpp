@@ -55,10 +55,10 @@ void AreasLiveSyncHandler::reset()
     m_poleCounts.clear();
 }
 
-QCoro::Task<> AreasLiveSyncHandler::refresh()
+QCoro::Task<BackendStatus> AreasLiveSyncHandler::refresh()
 {
     if (m_disposed || !m_context.projectId || !m_context.scope)
-        co_return;
+        co_return BackendStatus::success();
     const QString projectId = *m_context.projectId;
     const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
     QPointer<AreasLiveSyncHandler> self(this);
@@ -70,11 +70,11 @@ QCoro::Task<> AreasLiveSyncHandler::refresh()
         // The areas shown and stored stay as they are.
         if (!answer) {
             failed(answer.error().message);
-            co_return;
+            co_return answer.error();
         }
         const CloudList<Area>& read = *answer;
         if (!self || m_disposed || m_context.projectId != projectId)
-            co_return;
+            co_return BackendStatus::success();
         const QList<Area>& areas = read.records;
         if (newlyUnreadable(m_unreadableAreas, read))
             Q_EMIT rowsUnreadable(read.unreadable);
@@ -97,12 +97,14 @@ QCoro::Task<> AreasLiveSyncHandler::refresh()
                     kept.insert(local.id);
                 }
             }
+            for (const Area& area : areas)
+                m_context.writer.upsertArea(area);
+            // The list counts as read only once all of it is stored: after a write that failed, the next
+            // read finds it changed and writes it again.
             m_fetched = areas;
             m_areas = shown;
             m_keptAreas = kept;
             m_context.areaIds = ids;
-            for (const Area& area : areas)
-                m_context.writer.upsertArea(area);
             if (m_context.mayPublish())
                 Q_EMIT areasStream(shown);
             qCDebug(lcAreasLiveSync) << "[AreasLiveSync] Updated:" << shown.size() << "areas";
@@ -111,7 +113,9 @@ QCoro::Task<> AreasLiveSyncHandler::refresh()
         co_await counting;
     } catch (const std::exception& error) {
         failed(QString::fromUtf8(error.what()));
+        co_return Error::fromException(error);
     }
+    co_return BackendStatus::success();
 }
 
 QCoro::Task<> AreasLiveSyncHandler::refreshCounts()

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "cloud/backend/BackendResult.h"
 #include "core/services/LiveSyncService.h"
 
 struct LiveSyncContext;
@@ -23,7 +24,9 @@ public:
     QHash<QString, int> fixtureCounts() const override { return m_fixtureCounts; }
     QHash<QString, int> poleCounts() const override { return m_poleCounts; }
 
-    QCoro::Task<> refresh();
+    // Answers how the read of the areas went, or the failure of the local writes that followed it; the
+    // totals' reads log their own failures.
+    QCoro::Task<BackendStatus> refresh();
     QCoro::Task<> refreshCounts();
     QCoro::Task<> refreshFixtureCounts();
     QCoro::Task<> refreshPoleCounts();

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 
+#include "cloud/backend/BackendClient.h"
 #include "cloud/backend/RealtimeChange.h"
 #include "cloud/backend/RealtimeChannel.h"
 #include "cloud/backend/RealtimeClient.h"
@@ -73,12 +74,12 @@ CloudPresenceService::~CloudPresenceService()
     stop();
 }
 
-QCoro::Task<void> CloudPresenceService::start()
+QCoro::Task<Result<std::monostate>> CloudPresenceService::start()
 {
     if (m_started || m_starting)
-        co_return;
+        co_return Result<std::monostate>::success();
     if (!m_company.isConfigured())
-        co_return;
+        co_return Result<std::monostate>::success();
     // The demo company is local only: it joins nothing, and its sample team is all there is to show.
     if (m_company.isDemo()) {
         // Told again at every start: the screen that starts presence may have begun to listen only now.
@@ -86,13 +87,24 @@ QCoro::Task<void> CloudPresenceService::start()
             publish(m_state);
         else
             publishOnlineUsers(DemoData::teamMembers());
-        co_return;
+        co_return Result<std::monostate>::success();
     }
     if (!m_company.schema())
-        throw std::runtime_error("The company connection names no schema");
-    const AppSettings settings = m_settings.load();
-    // Throws the not-initialised error before anything is kept, so a later start tries again.
-    std::shared_ptr<SupabaseClient> client = m_client();
+        co_return Error::usage(QStringLiteral("The company connection names no schema"));
+    // Both read before anything is kept, so that a later start tries again.
+    std::optional<AppSettings> loaded;
+    std::shared_ptr<SupabaseClient> client;
+    try {
+        loaded = m_settings.load();
+        client = m_client();
+    } catch (const BackendNotInitializedError& error) {
+        co_return Error::usage(QString::fromUtf8(error.what()));
+    } catch (const std::exception& error) {
+        co_return Error::fromException(error);
+    }
+    if (!client)
+        co_return Error::usage(QString::fromUtf8(kBackendNotInitializedMessage));
+    const AppSettings& settings = *loaded;
     m_heldClient = client;
     m_deviceTag = settings.deviceTag();
     m_userName = settings.userName.value_or(QStringLiteral("Unknown"));
@@ -107,13 +119,14 @@ QCoro::Task<void> CloudPresenceService::start()
     co_await joining;
     // Left meanwhile (signed out, another company): not started, so that the next start joins.
     if (!self || !m_starting)
-        co_return;
+        co_return Result<std::monostate>::success();
     m_starting = false;
     m_started = true;
     CollaborationState state = m_state;
     state.isConnected = true;
     publish(state);
     m_heartbeat.start();
+    co_return Result<std::monostate>::success();
 }
 
 void CloudPresenceService::subscribeProjectChanges()

@@ -39,7 +39,7 @@ public:
         SettingsStore& settings, const CurrentCompany& company, Options options, QObject* parent = nullptr);
     ~CloudPresenceService() override;
 
-    QCoro::Task<void> start() override;
+    QCoro::Task<Result<std::monostate>> start() override;
     QCoro::Task<void> setCurrentProject(std::optional<QString> projectId) override;
     QCoro::Task<void> subscribeAccessChanges(QString companyUserId) override;
     void publishOnlineUsers(const QList<Collaborator>& users) override;

@@ -9,16 +9,18 @@
 #include <functional>
 #include <memory>
 
+#include "cloud/backend/BackendResult.h"
 #include "core/tasks/Detached.h"
 
 // The reads that change messages ask for, one lane a list: at most one read in flight and one waiting,
 // however fast the messages come, and the reads of a lane start at least `gapMs` apart. The first
 // request of a quiet lane reads at once; a burst of a thousand messages makes a few reads, the last of
-// which sees everything the burst changed.
+// which sees everything the burst changed. A read that fails is logged with `failure` in the category
+// given; the next request reads again.
 class CoalescedRefreshes
 {
 public:
-    using Start = std::function<QCoro::Task<>()>;
+    using Start = std::function<QCoro::Task<BackendStatus>()>;
     static constexpr int kDefaultGapMs = 500;
 
     // When the reads of a lane are waited for: `spaced` starts each read at least `gapMs` after the one

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include "cloud/backend/BackendClient.h"
 #include "cloud/backend/RealtimeChange.h"
 #include "cloud/backend/RealtimeChannel.h"
 #include "cloud/backend/RealtimeClient.h"
@@ -80,6 +81,17 @@ std::optional<CollaborationEvent> LiveChannels::auditEventFromChange(const Realt
     return event;
 }
 
+Result<std::shared_ptr<SupabaseClient>> LiveChannels::currentClient() const
+{
+    try {
+        if (std::shared_ptr<SupabaseClient> client = m_client())
+            return client;
+    } catch (const BackendNotInitializedError& error) {
+        return Error::usage(QString::fromUtf8(error.what()));
+    }
+    return Error::usage(QString::fromUtf8(kBackendNotInitializedMessage));
+}
+
 void LiveChannels::watchJoins(RealtimeChannel* channel, QObject* listener)
 {
     connect(channel, &RealtimeChannel::statusChanged, listener,
@@ -117,15 +129,18 @@ std::optional<CollaborationEvent> LiveChannels::dataEventFromChange(const CloudS
     return CollaborationEvent{type, projectId, row};
 }
 
-QCoro::Task<> LiveChannels::subscribeProjectData(CloudScope scope, QString projectId)
+QCoro::Task<BackendStatus> LiveChannels::subscribeProjectData(CloudScope scope, QString projectId)
 {
     if (m_disposed)
-        co_return;
+        co_return BackendStatus::success();
     if (m_dataChannel && m_dataProjectId == projectId)
-        co_return;
+        co_return BackendStatus::success();
     auto leaving = leaveProjectData();
     co_await leaving;
-    std::shared_ptr<SupabaseClient> client = m_client();
+    const Result<std::shared_ptr<SupabaseClient>> source = currentClient();
+    if (!source)
+        co_return source.error();
+    const std::shared_ptr<SupabaseClient>& client = *source;
     m_heldClient = client;
     m_dataProjectId = projectId;
     m_dataListener = std::make_unique<QObject>();
@@ -166,6 +181,7 @@ QCoro::Task<> LiveChannels::subscribeProjectData(CloudScope scope, QString proje
     m_dataChannel = channel;
     watchJoins(channel, m_dataListener.get());
     channel->subscribe();
+    co_return BackendStatus::success();
 }
 
 QCoro::Task<> LiveChannels::leaveProjectData()
@@ -180,14 +196,14 @@ QCoro::Task<> LiveChannels::leaveProjectData()
     co_await releasing;
 }
 
-QCoro::Task<> LiveChannels::subscribeProjectChanges(CloudScope scope)
+QCoro::Task<BackendStatus> LiveChannels::subscribeProjectChanges(CloudScope scope)
 {
     if (m_disposed)
-        co_return;
+        co_return BackendStatus::success();
     const QString name = projectsChannelName(scope);
     // Already listening on this company's channel: a second subscription would only rejoin it.
     if (m_projectsChannel && m_projectsChannel->name() == name)
-        co_return;
+        co_return BackendStatus::success();
     QPointer<RealtimeChannel> previous = m_projectsChannel;
     std::unique_ptr<QObject> previousListener = std::move(m_projectsListener);
     m_projectsChannel.clear();
@@ -195,7 +211,10 @@ QCoro::Task<> LiveChannels::subscribeProjectChanges(CloudScope scope)
         auto releasing = releaseChannel(previous, previousListener.get());
         co_await releasing;
     }
-    std::shared_ptr<SupabaseClient> client = m_client();
+    const Result<std::shared_ptr<SupabaseClient>> source = currentClient();
+    if (!source)
+        co_return source.error();
+    const std::shared_ptr<SupabaseClient>& client = *source;
     m_heldClient = client;
     m_projectsListener = std::make_unique<QObject>();
     RealtimeChannel* channel = client->realtime().channel(name);
@@ -212,6 +231,7 @@ QCoro::Task<> LiveChannels::subscribeProjectChanges(CloudScope scope)
     m_projectsChannel = channel;
     watchJoins(channel, m_projectsListener.get());
     channel->subscribe();
+    co_return BackendStatus::success();
 }
 
 void LiveChannels::unsubscribeAll()

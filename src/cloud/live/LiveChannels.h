@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "cloud/backend/BackendResult.h"
 #include "core/services/CollaborationState.h"
 #include "core/settings/CloudScope.h"
 
@@ -23,7 +24,7 @@ class LiveChannels : public QObject
     Q_OBJECT
 
 public:
-    // The backend client; throws the not-initialised error while there is none.
+    // The backend client; throws the not-initialised error (or answers none) while there is none.
     using ClientSource = std::function<std::shared_ptr<SupabaseClient>()>;
 
     explicit LiveChannels(ClientSource client, QObject* parent = nullptr);
@@ -39,10 +40,11 @@ public:
         const QString& projectId, CollaborationEventType type, const QString& table,
         const RealtimeChange& change);
 
-    // Keeps the channel when it already serves this audit; otherwise leaves the old one first.
-    QCoro::Task<> subscribeProjectData(CloudScope scope, QString projectId);
+    // Keeps the channel when it already serves this audit; otherwise leaves the old one first. Without a
+    // backend client there is nothing to subscribe on: a Usage error, and nothing is held.
+    QCoro::Task<BackendStatus> subscribeProjectData(CloudScope scope, QString projectId);
     QCoro::Task<> leaveProjectData();
-    QCoro::Task<> subscribeProjectChanges(CloudScope scope);
+    QCoro::Task<BackendStatus> subscribeProjectChanges(CloudScope scope);
     // Leaves both channels without waiting.
     void unsubscribeAll();
     void dispose();
@@ -57,6 +59,7 @@ Q_SIGNALS:
     void joined();
 
 private:
+    Result<std::shared_ptr<SupabaseClient>> currentClient() const;
     void watchJoins(RealtimeChannel* channel, QObject* listener);
     void emitEvent(const CollaborationEvent& event);
 

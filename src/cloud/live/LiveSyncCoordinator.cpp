@@ -34,9 +34,16 @@ std::optional<QString> textOf(const QJsonObject& row, const char* key)
     return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
+// The totals' reads log their own failures: their lane has none to tell.
+QCoro::Task<BackendStatus> counted(QCoro::Task<> counting)
+{
+    co_await counting;
+    co_return BackendStatus::success();
+}
+
 } // namespace
 
-// Held by a pass for as long as it runs; a pass not marked done when it ends (a refresh threw) failed.
+// Held by a pass for as long as it runs; a pass not marked done when it ends (a refresh failed) failed.
 class LiveSyncCoordinator::StatusPass
 {
 public:
@@ -124,7 +131,7 @@ QList<CloudAudit> LiveSyncCoordinator::teamAudits() const
     return m_teamAuditsSync->currentAudits();
 }
 
-bool LiveSyncCoordinator::initialise()
+Result<bool> LiveSyncCoordinator::initialise()
 {
     if (m_disposed)
         return false;
@@ -136,7 +143,13 @@ bool LiveSyncCoordinator::initialise()
         qCInfo(lcLiveSyncCoordinator) << "[LiveSyncCoordinator] Not configured, skipping init";
         return false;
     }
-    const AppSettings settings = m_settings.load();
+    std::optional<AppSettings> loaded;
+    try {
+        loaded = m_settings.load();
+    } catch (const std::exception& error) {
+        return Error::fromException(error);
+    }
+    const AppSettings& settings = *loaded;
     m_context.deviceTag = settings.deviceTag();
     m_context.companyUserId = settings.companyUserId;
     m_context.scope = scope;
@@ -189,54 +202,77 @@ void LiveSyncCoordinator::resetHandlers()
     m_areaDetailSync->reset();
 }
 
-QCoro::Task<void> LiveSyncCoordinator::enterProject(QString projectId)
+QCoro::Task<Result<std::monostate>> LiveSyncCoordinator::enterProject(QString projectId)
 {
-    if (!initialise() || !m_context.scope)
-        co_return;
+    const Result<bool> initialised = initialise();
+    if (!initialised)
+        co_return initialised.error();
+    if (!*initialised || !m_context.scope)
+        co_return BackendStatus::success();
     QPointer<LiveSyncCoordinator> self(this);
     m_context.projectId = projectId;
     m_context.areaId.reset();
     m_areaDetailSync->reset();
     auto subscribing = m_channels->subscribeProjectData(*m_context.scope, projectId);
-    co_await subscribing;
+    const BackendStatus subscribed = co_await subscribing;
+    if (!subscribed)
+        co_return subscribed;
     if (!self || m_disposed)
-        co_return;
+        co_return BackendStatus::success();
     StatusPass pass(this);
     auto project = m_projectSync->refresh();
     auto areas = m_areasSync->refresh();
-    co_await areas;
-    co_await project;
-    pass.done();
+    const BackendStatus areasRead = co_await areas;
+    const BackendStatus projectRead = co_await project;
+    // The audit's failure first, as a pass that runs them in turn would find it.
+    const BackendStatus status = projectRead ? areasRead : projectRead;
+    if (status)
+        pass.done();
+    co_return status;
 }
 
-QCoro::Task<void> LiveSyncCoordinator::enterArea(QString projectId, QString areaId)
+QCoro::Task<Result<std::monostate>> LiveSyncCoordinator::enterArea(QString projectId, QString areaId)
 {
-    if (!initialise() || !m_context.scope)
-        co_return;
+    const Result<bool> initialised = initialise();
+    if (!initialised)
+        co_return initialised.error();
+    if (!*initialised || !m_context.scope)
+        co_return BackendStatus::success();
     QPointer<LiveSyncCoordinator> self(this);
     m_context.projectId = projectId;
     m_context.areaId = areaId;
     auto subscribing = m_channels->subscribeProjectData(*m_context.scope, projectId);
-    co_await subscribing;
+    const BackendStatus subscribed = co_await subscribing;
+    if (!subscribed)
+        co_return subscribed;
     if (!self || m_disposed)
-        co_return;
+        co_return BackendStatus::success();
     StatusPass pass(this);
     auto refreshing = m_areaDetailSync->refresh();
-    co_await refreshing;
-    pass.done();
+    const BackendStatus status = co_await refreshing;
+    if (status)
+        pass.done();
+    co_return status;
 }
 
-QCoro::Task<void> LiveSyncCoordinator::startTeamAudits()
+QCoro::Task<Result<std::monostate>> LiveSyncCoordinator::startTeamAudits()
 {
-    if (!initialise() || !m_context.scope)
-        co_return;
+    const Result<bool> initialised = initialise();
+    if (!initialised)
+        co_return initialised.error();
+    if (!*initialised || !m_context.scope)
+        co_return BackendStatus::success();
     QPointer<LiveSyncCoordinator> self(this);
     auto subscribing = m_channels->subscribeProjectChanges(*m_context.scope);
-    co_await subscribing;
+    const BackendStatus subscribed = co_await subscribing;
+    if (!subscribed)
+        co_return subscribed;
     if (!self || m_disposed)
-        co_return;
+        co_return BackendStatus::success();
+    // Logged by the list's handler; the feed is live, so the next audit event reads it again.
     auto refreshing = m_teamAuditsSync->refresh();
     co_await refreshing;
+    co_return BackendStatus::success();
 }
 
 CollaborationEvent LiveSyncCoordinator::withFloodsPole(const CollaborationEvent& event)
@@ -342,7 +378,7 @@ void LiveSyncCoordinator::requestReadsOf(
         m_refreshes->request(
             poles ? QStringLiteral("areas.refreshPoleCounts") : QStringLiteral("areas.refreshFixtureCounts"),
             [this, kind, &waiting] {
-                return m_areasSync->refreshCountsOf(kind, std::exchange(waiting.countedAreas, {}));
+                return counted(m_areasSync->refreshCountsOf(kind, std::exchange(waiting.countedAreas, {})));
             });
         return;
     }
@@ -352,7 +388,8 @@ void LiveSyncCoordinator::requestReadsOf(
         [this, kind, &waiting] { return readRowsOfOpenArea(kind, std::exchange(waiting.rows, {})); });
 }
 
-QCoro::Task<> LiveSyncCoordinator::readRowsOfOpenArea(AreasLiveSyncHandler::Kind kind, QSet<QString> ids)
+QCoro::Task<BackendStatus> LiveSyncCoordinator::readRowsOfOpenArea(
+    AreasLiveSyncHandler::Kind kind, QSet<QString> ids)
 {
     QPointer<LiveSyncCoordinator> self(this);
     const std::optional<QString> areaId = m_context.areaId;
@@ -362,14 +399,14 @@ QCoro::Task<> LiveSyncCoordinator::readRowsOfOpenArea(AreasLiveSyncHandler::Kind
     auto reading = wholeList
         ? (poles ? m_areaDetailSync->refreshPoles() : m_areaDetailSync->refreshFixtures())
         : (poles ? m_areaDetailSync->refreshPoleRows(ids) : m_areaDetailSync->refreshFixtureRows(ids));
-    co_await reading;
-    if (!self || m_disposed || !areaId || m_context.areaId != areaId)
-        co_return;
+    const BackendStatus read = co_await reading;
+    if (!read || !self || m_disposed || !areaId || m_context.areaId != areaId)
+        co_return read;
     // The open area's list, once read, is the cloud's: its total is summed from it, not read again.
     if (!m_areaDetailSync->area()) {
         auto counting = m_areasSync->refreshCountsOf(kind, {*areaId});
         co_await counting;
-        co_return;
+        co_return read;
     }
     int total = 0;
     if (poles)
@@ -379,33 +416,46 @@ QCoro::Task<> LiveSyncCoordinator::readRowsOfOpenArea(AreasLiveSyncHandler::Kind
         for (const Fixture& fixture : m_areaDetailSync->fixtures())
             total += fixture.quantity;
     m_areasSync->takeCount(kind, *areaId, total);
+    co_return read;
 }
 
-QCoro::Task<void> LiveSyncCoordinator::syncAll()
+QCoro::Task<Result<std::monostate>> LiveSyncCoordinator::syncAll()
 {
     if (m_disposed)
-        co_return;
+        co_return BackendStatus::success();
     QPointer<LiveSyncCoordinator> self(this);
     StatusPass pass(this);
+    // A read that fails does not keep the others from theirs: the pass answers the first failure.
+    BackendStatus status = BackendStatus::success();
+    const auto keepFirst = [&status](const BackendStatus& read) {
+        if (status && !read)
+            status = read;
+    };
     if (m_context.projectId) {
         auto project = m_projectSync->refresh();
-        co_await project;
+        const BackendStatus projectRead = co_await project;
+        keepFirst(projectRead);
         if (!self)
-            co_return;
+            co_return status;
         auto areas = m_areasSync->refresh();
-        co_await areas;
+        const BackendStatus areasRead = co_await areas;
+        keepFirst(areasRead);
         if (!self)
-            co_return;
+            co_return status;
         if (m_context.areaId) {
             auto area = m_areaDetailSync->refresh();
-            co_await area;
+            const BackendStatus areaRead = co_await area;
+            keepFirst(areaRead);
             if (!self)
-                co_return;
+                co_return status;
         }
     }
     auto team = m_teamAuditsSync->refresh();
-    co_await team;
-    pass.done();
+    const BackendStatus teamRead = co_await team;
+    keepFirst(teamRead);
+    if (status)
+        pass.done();
+    co_return status;
 }
 
 int LiveSyncCoordinator::beginPass()

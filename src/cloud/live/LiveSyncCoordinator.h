@@ -37,12 +37,12 @@ public:
     void pause() override;
     void resume() override;
     bool isPaused() const override { return m_context.paused; }
-    QCoro::Task<void> enterProject(QString projectId) override;
-    QCoro::Task<void> enterArea(QString projectId, QString areaId) override;
+    QCoro::Task<Result<std::monostate>> enterProject(QString projectId) override;
+    QCoro::Task<Result<std::monostate>> enterArea(QString projectId, QString areaId) override;
     void leaveArea() override;
     void leaveProject() override;
-    QCoro::Task<void> syncAll() override;
-    QCoro::Task<void> startTeamAudits() override;
+    QCoro::Task<Result<std::monostate>> syncAll() override;
+    QCoro::Task<Result<std::monostate>> startTeamAudits() override;
     QList<CloudAudit> teamAudits() const override;
 
     const ProjectLiveSync& projectSync() const override;
@@ -53,7 +53,8 @@ public:
     const LiveSyncContext& context() const { return m_context; }
 
 private:
-    bool initialise();
+    // Whether a company is signed in to follow; an error when the settings cannot be read.
+    Result<bool> initialise();
     void onEvent(const CollaborationEvent& event);
     std::optional<QString> localAreaOf(const CollaborationEvent& event);
     // A flood's change, named by its pole as the other changes of the pole are.
@@ -62,7 +63,7 @@ private:
     void followSignedIn();
     void requestReadsOf(
         AreasLiveSyncHandler::Kind kind, const CollaborationEvent& event, const QString& areaId);
-    QCoro::Task<> readRowsOfOpenArea(AreasLiveSyncHandler::Kind kind, QSet<QString> ids);
+    QCoro::Task<BackendStatus> readRowsOfOpenArea(AreasLiveSyncHandler::Kind kind, QSet<QString> ids);
     void resetHandlers();
     // One read of what is open: the status is syncing from the first begun to the last ended.
     class StatusPass;

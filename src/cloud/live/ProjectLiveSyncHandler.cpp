@@ -3,8 +3,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-#include <stdexcept>
-
 #include "cloud/live/LiveCloudReads.h"
 #include "cloud/live/LiveSyncContext.h"
 
@@ -16,44 +14,49 @@ ProjectLiveSyncHandler::ProjectLiveSyncHandler(LiveSyncContext& context, QObject
     setParent(parent);
 }
 
-QCoro::Task<> ProjectLiveSyncHandler::refresh()
+QCoro::Task<BackendStatus> ProjectLiveSyncHandler::refresh()
 {
     if (m_disposed || !m_context.projectId || !m_context.scope)
-        co_return;
+        co_return BackendStatus::success();
     const QString projectId = *m_context.projectId;
     const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
     QPointer<ProjectLiveSyncHandler> self(this);
+    const auto failed = [](const QString& why) {
+        qCWarning(lcProjectLiveSync).noquote() << "[ProjectLiveSync] Error:" << why;
+    };
     try {
         auto fetching = LiveCloudReads::fetchProject(*cloud, *m_context.scope, projectId);
         const Result<std::optional<Project>> read = co_await fetching;
-        // The pass that asked fails with the read, as it does with a write that fails: the audit then
-        // says that the cloud could not be read.
-        if (!read)
-            throw std::runtime_error(read.error().message.toStdString());
+        if (!read) {
+            failed(read.error().message);
+            co_return read.error();
+        }
         const std::optional<Project>& project = *read;
         if (!self || m_disposed || m_context.projectId != projectId)
-            co_return;
+            co_return BackendStatus::success();
         if (!project) {
             if (m_context.writer.deleteProjectIfNotPending(projectId))
                 qCInfo(lcProjectLiveSync) << "[ProjectLiveSync] Project deleted from cloud:" << projectId;
             m_project.reset();
             if (m_context.mayPublish())
                 Q_EMIT projectStream(std::nullopt);
-            co_return;
+            co_return BackendStatus::success();
         }
         const bool changed = !m_project || m_project->updatedAt != project->updatedAt
             || m_project->isCollaborationActive != project->isCollaborationActive
             || m_project->status != project->status || m_project->name != project->name;
         if (!changed)
-            co_return;
-        m_project = project;
+            co_return BackendStatus::success();
         const bool wrote = m_context.writer.upsertProject(*project);
+        // Known only once it is stored: a write that failed leaves it new to the next read, which writes it.
+        m_project = project;
         if (m_context.mayPublish())
             Q_EMIT projectStream(project);
         if (wrote)
             qCDebug(lcProjectLiveSync) << "[ProjectLiveSync] Updated:" << project->name;
     } catch (const std::exception& error) {
-        qCWarning(lcProjectLiveSync).noquote() << "[ProjectLiveSync] Error:" << error.what();
-        throw;
+        failed(QString::fromUtf8(error.what()));
+        co_return Error::fromException(error);
     }
+    co_return BackendStatus::success();
 }

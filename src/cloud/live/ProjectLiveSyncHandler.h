@@ -2,12 +2,13 @@
 
 #include <QCoroTask>
 
+#include "cloud/backend/BackendResult.h"
 #include "core/services/LiveSyncService.h"
 
 struct LiveSyncContext;
 
-// Keeps the open audit's record in step with the cloud and notices its deletion there. Unlike the
-// other handlers, refresh passes a failure on after logging it.
+// Keeps the open audit's record in step with the cloud and notices its deletion there. A refresh answers
+// how its read went, or the failure of the local write that followed it (logged either way).
 class ProjectLiveSyncHandler : public ProjectLiveSync
 {
     Q_OBJECT
@@ -17,7 +18,7 @@ public:
 
     std::optional<Project> project() const override { return m_project; }
 
-    QCoro::Task<> refresh();
+    QCoro::Task<BackendStatus> refresh();
     void reset() { m_project.reset(); }
     void dispose() { m_disposed = true; }
 

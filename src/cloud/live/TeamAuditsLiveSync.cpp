@@ -30,10 +30,10 @@ TeamAuditsLiveSync::TeamAuditsLiveSync(LiveSyncContext& context, QObject* parent
     , m_context(context)
 { }
 
-QCoro::Task<> TeamAuditsLiveSync::refresh()
+QCoro::Task<BackendStatus> TeamAuditsLiveSync::refresh()
 {
     if (m_disposed || !m_context.deviceTag || !m_context.scope)
-        co_return;
+        co_return BackendStatus::success();
     const CloudScope scope = *m_context.scope;
     QPointer<TeamAuditsLiveSync> self(this);
     const auto failed = [](const QString& why) {
@@ -47,22 +47,24 @@ QCoro::Task<> TeamAuditsLiveSync::refresh()
         // The list shown stays as it is.
         if (!answer) {
             failed(answer.error().message);
-            co_return;
+            co_return answer.error();
         }
         const CloudList<CloudAudit>& read = *answer;
         const QList<CloudAudit>& audits = read.records;
         // A list read for another company (a login meanwhile) is not this one's.
         if (!self || m_disposed || m_context.scope != scope)
-            co_return;
+            co_return BackendStatus::success();
         if (newlyUnreadable(m_unreadable, read))
             Q_EMIT rowsUnreadable(read.unreadable);
         if (!auditsChanged(m_audits, audits))
-            co_return;
+            co_return BackendStatus::success();
         m_audits = audits;
         if (m_context.mayPublish())
             Q_EMIT stream(audits);
         qCDebug(lcTeamAuditsLiveSync) << "[TeamAuditsLiveSync] Updated:" << audits.size();
     } catch (const std::exception& error) {
         failed(QString::fromUtf8(error.what()));
+        co_return Error::fromException(error);
     }
+    co_return BackendStatus::success();
 }

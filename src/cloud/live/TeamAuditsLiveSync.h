@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "cloud/backend/BackendResult.h"
 #include "core/settings/CloudScope.h"
 #include "model/CloudAudit.h"
 
@@ -14,7 +15,7 @@ struct LiveSyncContext;
 
 // The home screen's team-audit list: the company's most recently updated audits that are not this
 // user's own, read again whenever an audit row changes anywhere in the company. A failed read keeps the
-// list it had.
+// list it had; the refresh logs the failure and answers it.
 class TeamAuditsLiveSync : public QObject
 {
     Q_OBJECT
@@ -23,7 +24,7 @@ public:
     explicit TeamAuditsLiveSync(LiveSyncContext& context, QObject* parent = nullptr);
 
     QList<CloudAudit> currentAudits() const { return m_audits; }
-    QCoro::Task<> refresh();
+    QCoro::Task<BackendStatus> refresh();
     void reset()
     {
         m_audits.clear();

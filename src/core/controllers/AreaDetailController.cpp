@@ -219,9 +219,14 @@ QCoro::Task<> AreaDetailController::readCloud(bool entering)
     m_state.isReadingCloud = true;
     m_cloudWait.start();
     try {
-        QCoro::Task<void> reading
+        QCoro::Task<Result<std::monostate>> reading
             = entering ? m_deps.liveSync->enterArea(projectId(), m_areaId) : m_deps.liveSync->syncAll();
-        co_await reading;
+        const Result<std::monostate> answer = co_await reading;
+        if (!answer) {
+            answered = false;
+            qCWarning(lcAreaDetail).noquote()
+                << "[AreaDetail] Reading the cloud failed:" << answer.error().toString();
+        }
     } catch (const std::exception& error) {
         answered = false;
         qCWarning(lcAreaDetail).noquote() << "[AreaDetail] Reading the cloud failed:" << error.what();

@@ -355,15 +355,33 @@ QCoro::Task<> HomeScreenController::initLive()
     auto stillCurrent = [&self, this, generation] { return self && m_liveGeneration == generation; };
     auto live = m_providers.read(liveSyncProvider);
     auto presence = m_providers.read(presenceServiceProvider);
+    const auto failed = [](const QString& why) {
+        qCWarning(lcHomeState).noquote() << "[Home] Starting presence and the team feed failed:" << why;
+    };
+    // Tried again with the next signed-in settings rather than never in this run.
+    const auto giveUp = [this] {
+        cancelLiveSubscriptions();
+        setLiveStarted(false);
+    };
     try {
         auto starting = presence->start();
-        co_await starting;
+        const Result<std::monostate> started = co_await starting;
         if (!stillCurrent()) {
             co_return;
         }
+        if (!started) {
+            failed(started.error().toString());
+            giveUp();
+            co_return;
+        }
         auto feed = live->startTeamAudits();
-        co_await feed;
+        const Result<std::monostate> feeding = co_await feed;
         if (!stillCurrent()) {
+            co_return;
+        }
+        if (!feeding) {
+            failed(feeding.error().toString());
+            giveUp();
             co_return;
         }
         m_teamAuditsSubscription = connect(live.get(), &LiveSyncService::teamAuditsStream, this,
@@ -386,13 +404,11 @@ QCoro::Task<> HomeScreenController::initLive()
             co_await loading;
         }
     } catch (const std::exception& error) {
-        qCWarning(lcHomeState) << "[Home] Starting presence and the team feed failed:" << error.what();
+        failed(QString::fromUtf8(error.what()));
         if (!stillCurrent()) {
             co_return;
         }
-        // Tried again with the next signed-in settings rather than never in this run.
-        cancelLiveSubscriptions();
-        setLiveStarted(false);
+        giveUp();
     }
 }
 

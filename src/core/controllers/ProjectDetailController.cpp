@@ -164,9 +164,11 @@ QCoro::Task<> ProjectDetailController::readCloud(bool entering)
     }
     std::optional<QString> failure;
     try {
-        QCoro::Task<void> reading
+        QCoro::Task<Result<std::monostate>> reading
             = entering ? m_deps.liveSync->enterProject(projectId()) : m_deps.liveSync->syncAll();
-        co_await reading;
+        const Result<std::monostate> answer = co_await reading;
+        if (!answer)
+            failure = answer.error().toString();
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }

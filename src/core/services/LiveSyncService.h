@@ -13,12 +13,14 @@
 #include <QObject>
 
 #include <optional>
+#include <variant>
 
 #include "model/Area.h"
 #include "model/CloudAudit.h"
 #include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/Project.h"
+#include "model/Result.h"
 #include "model/SessionEnums.h"
 
 class ProjectLiveSync : public QObject
@@ -71,12 +73,17 @@ public:
     virtual void pause() = 0;
     virtual void resume() = 0;
     virtual bool isPaused() const = 0;
-    virtual QCoro::Task<void> enterProject(QString projectId) = 0;
-    virtual QCoro::Task<void> enterArea(QString projectId, QString areaId) = 0;
+    // A pass answers its first failure: a channel that could not be subscribed, a cloud read or a local
+    // write of a handler that failed (each logged where it arose). A device without a signed-in company
+    // does nothing and succeeds.
+    virtual QCoro::Task<Result<std::monostate>> enterProject(QString projectId) = 0;
+    virtual QCoro::Task<Result<std::monostate>> enterArea(QString projectId, QString areaId) = 0;
     virtual void leaveArea() = 0;
     virtual void leaveProject() = 0;
-    virtual QCoro::Task<void> syncAll() = 0;
-    virtual QCoro::Task<void> startTeamAudits() = 0;
+    virtual QCoro::Task<Result<std::monostate>> syncAll() = 0;
+    // Fails when the company's projects channel could not be subscribed; a failed first read of the list
+    // is logged and the feed stays, since the next audit event reads it again.
+    virtual QCoro::Task<Result<std::monostate>> startTeamAudits() = 0;
     virtual QList<CloudAudit> teamAudits() const = 0;
 
     virtual const ProjectLiveSync& projectSync() const = 0;
@@ -114,12 +121,12 @@ public:
     void pause() override;
     void resume() override;
     bool isPaused() const override { return m_paused; }
-    QCoro::Task<void> enterProject(QString projectId) override;
-    QCoro::Task<void> enterArea(QString projectId, QString areaId) override;
+    QCoro::Task<Result<std::monostate>> enterProject(QString projectId) override;
+    QCoro::Task<Result<std::monostate>> enterArea(QString projectId, QString areaId) override;
     void leaveArea() override { }
     void leaveProject() override { }
-    QCoro::Task<void> syncAll() override;
-    QCoro::Task<void> startTeamAudits() override;
+    QCoro::Task<Result<std::monostate>> syncAll() override;
+    QCoro::Task<Result<std::monostate>> startTeamAudits() override;
     QList<CloudAudit> teamAudits() const override { return {}; }
 
     const ProjectLiveSync& projectSync() const override { return m_project; }

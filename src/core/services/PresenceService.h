@@ -3,22 +3,26 @@
 // Presence: who of the company is online and which audit each views, and this user's project-access
 // changes (presenceServiceProvider), each said with a signal.
 //   auto starting = ref.read(presenceServiceProvider)->start();
-//   co_await starting;
+//   const Result<std::monostate> started = co_await starting;
 //   connect(presence.get(), &PresenceService::accessibleProjectIdsStream, this, &HomeScreen::applyAccess);
 
 #include <QCoroTask>
 #include <QObject>
 #include <QSet>
 
+#include <variant>
+
 #include "core/services/CollaborationState.h"
+#include "model/Result.h"
 
 class PresenceService : public QObject
 {
     Q_OBJECT
 
 public:
-    // Joins the company's presence once; a failure reaches the caller and a later call tries again.
-    virtual QCoro::Task<void> start() = 0;
+    // Joins the company's presence once; a failure (no backend client yet, unreadable settings) is
+    // answered, nothing of it is kept, and a later call tries again.
+    virtual QCoro::Task<Result<std::monostate>> start() = 0;
     virtual QCoro::Task<void> setCurrentProject(std::optional<QString> projectId) = 0;
     virtual QCoro::Task<void> subscribeAccessChanges(QString companyUserId) = 0;
     // People online from elsewhere than the presence channel (the demo team): taken in by a started
@@ -38,7 +42,7 @@ class UnconfiguredPresenceService : public PresenceService
     Q_OBJECT
 
 public:
-    QCoro::Task<void> start() override;
+    QCoro::Task<Result<std::monostate>> start() override;
     QCoro::Task<void> setCurrentProject(std::optional<QString> projectId) override;
     QCoro::Task<void> subscribeAccessChanges(QString companyUserId) override;
     void publishOnlineUsers(const QList<Collaborator>&) override { }

@@ -70,9 +70,9 @@ QString DeviceSessionService::platformName()
 #endif
 }
 
-QCoro::Task<void> UnconfiguredPresenceService::start()
+QCoro::Task<Result<std::monostate>> UnconfiguredPresenceService::start()
 {
-    co_return;
+    co_return Result<std::monostate>::success();
 }
 
 QCoro::Task<void> UnconfiguredPresenceService::setCurrentProject(std::optional<QString>)
@@ -102,24 +102,24 @@ void UnconfiguredLiveSyncService::resume()
     qCInfo(lcUnconfigured).noquote() << "[LiveSyncCoordinator] Resumed";
 }
 
-QCoro::Task<void> UnconfiguredLiveSyncService::enterProject(QString)
+QCoro::Task<Result<std::monostate>> UnconfiguredLiveSyncService::enterProject(QString)
 {
     qCInfo(lcUnconfigured).noquote() << "[LiveSyncCoordinator] Not configured, skipping init";
-    co_return;
+    co_return Result<std::monostate>::success();
 }
 
-QCoro::Task<void> UnconfiguredLiveSyncService::enterArea(QString, QString)
+QCoro::Task<Result<std::monostate>> UnconfiguredLiveSyncService::enterArea(QString, QString)
 {
     qCInfo(lcUnconfigured).noquote() << "[LiveSyncCoordinator] Not configured, skipping init";
-    co_return;
+    co_return Result<std::monostate>::success();
 }
 
-QCoro::Task<void> UnconfiguredLiveSyncService::syncAll()
+QCoro::Task<Result<std::monostate>> UnconfiguredLiveSyncService::syncAll()
 {
-    co_return;
+    co_return Result<std::monostate>::success();
 }
 
-QCoro::Task<void> UnconfiguredLiveSyncService::startTeamAudits()
+QCoro::Task<Result<std::monostate>> UnconfiguredLiveSyncService::startTeamAudits()
 {
-    co_return;
+    co_return Result<std::monostate>::success();
 }

@@ -7,4 +7,9 @@ void logDetachedFailure(LogCategory category, const char* what, const char* reas
     qCWarning(category) << what << reason;
 }
 
+void logDetachedFailure(LogCategory category, const char* what, const Error& error)
+{
+    qCWarning(category).noquote() << what << error.toString();
+}
+
 } // namespace detail

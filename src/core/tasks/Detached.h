@@ -5,19 +5,32 @@
 //   runDetached(showSheet(), lcHome, "[Home] Sheet failed:", [live] { live->resume(); });
 // QCoro keeps an exception of a task nobody awaits and drops it with the task, so without this a failure
 // vanishes without a trace. The failure is logged in the caller's category, and `onEnd` runs however the
-// task ends, so that whatever the caller paused is resumed.
+// task ends, so that whatever the caller paused is resumed. A task that answers a Result fails by value
+// as well: a failed Result is logged the same way.
 
 #include <QCoroTask>
 #include <QLoggingCategory>
+#include <QString>
 
 #include <exception>
 #include <functional>
+#include <type_traits>
+
+#include "model/Result.h"
 
 using LogCategory = const QLoggingCategory& (*)();
 
 namespace detail {
 void logDetachedFailure(LogCategory category, const char* what, const char* reason);
-}
+void logDetachedFailure(LogCategory category, const char* what, const Error& error);
+
+template <typename T> struct IsResult : std::false_type
+{
+};
+template <typename T> struct IsResult<Result<T>> : std::true_type
+{
+};
+} // namespace detail
 
 template <typename T>
 void runDetached(
@@ -26,7 +39,13 @@ void runDetached(
     [](QCoro::Task<T> running, LogCategory logCategory, const char* label,
         std::function<void()> end) -> QCoro::Task<> {
         try {
-            co_await running;
+            if constexpr (detail::IsResult<T>::value) {
+                const T result = co_await running;
+                if (!result)
+                    detail::logDetachedFailure(logCategory, label, result.error());
+            } else {
+                co_await running;
+            }
         } catch (const std::exception& error) {
             detail::logDetachedFailure(logCategory, label, error.what());
         } catch (...) {

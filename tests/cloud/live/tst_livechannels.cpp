@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "cloud/backend/AuthClient.h"
+#include "cloud/backend/BackendClient.h"
 #include "cloud/backend/RealtimeChange.h"
 #include "cloud/backend/RealtimeChannel.h"
 #include "cloud/backend/RealtimeClient.h"
@@ -56,8 +57,8 @@ private Q_SLOTS:
         QList<CollaborationEvent> events;
         connect(
             &channels, &LiveChannels::events, this, [&events](const CollaborationEvent& e) { events << e; });
-        QCoro::waitFor(channels.subscribeProjectData(m_scope, QStringLiteral("p1")));
-        QCoro::waitFor(channels.subscribeProjectChanges(m_scope));
+        QVERIFY(QCoro::waitFor(channels.subscribeProjectData(m_scope, QStringLiteral("p1"))).ok());
+        QVERIFY(QCoro::waitFor(channels.subscribeProjectChanges(m_scope)).ok());
         // A write made before both have joined would never be heard.
         QCOMPARE(client->realtime().channels().size(), 2);
         for (RealtimeChannel* channel : client->realtime().channels())
@@ -156,6 +157,42 @@ private Q_SLOTS:
         QCOMPARE(deleted->projectId, QStringLiteral("p1"));
         QVERIFY(!LiveChannels::auditEventFromChange(change(T::Update, "acme_projects", {{"id", 12}})));
         QVERIFY(!LiveChannels::auditEventFromChange(change(T::Update, "acme_projects", {{"name", "x"}})));
+    }
+
+    // Before the backend client exists: a refusal the caller can read, and nothing held that a later
+    // subscription would take for joined.
+    void subscriptionsWithoutAClientAreRefused_data()
+    {
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("source throws the not-initialised error") << true;
+        QTest::newRow("source answers none") << false;
+    }
+
+    void subscriptionsWithoutAClientAreRefused()
+    {
+        QFETCH(bool, throws);
+        BackendStandIn standIn;
+        QVERIFY(standIn.start());
+        std::shared_ptr<SupabaseClient> made;
+        LiveChannels channels([&]() -> std::shared_ptr<SupabaseClient> {
+            if (!made && throws)
+                throw BackendNotInitializedError();
+            return made;
+        });
+        const BackendStatus data
+            = QCoro::waitFor(channels.subscribeProjectData(m_scope, QStringLiteral("p1")));
+        const BackendStatus projects = QCoro::waitFor(channels.subscribeProjectChanges(m_scope));
+        for (const BackendStatus& status : {data, projects}) {
+            QVERIFY(!status);
+            QCOMPARE(status.error().kind, Error::Kind::Usage);
+            QCOMPARE(status.error().message, QString::fromUtf8(kBackendNotInitializedMessage));
+        }
+        QVERIFY(!channels.dataProjectId());
+
+        made = makeStandInClient(standIn);
+        QVERIFY(QCoro::waitFor(channels.subscribeProjectData(m_scope, QStringLiteral("p1"))).ok());
+        QVERIFY(QCoro::waitFor(channels.subscribeProjectChanges(m_scope)).ok());
+        QCOMPARE(made->realtime().channels().size(), 2);
     }
 
     void namesOfTheChannels()

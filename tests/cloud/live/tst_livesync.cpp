@@ -11,7 +11,9 @@
 #include "cloud/live/LiveChannels.h"
 #include "cloud/live/LiveSyncCoordinator.h"
 #include "cloud/sync/PhotoSync.h"
+#include "core/database/Database.h"
 #include "core/database/DatabaseService.h"
+#include "core/database/FaultInjector.h"
 #include "core/records/ProjectDetailState.h"
 #include "core/repositories/AreaRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
@@ -651,19 +653,93 @@ private Q_SLOTS:
         QCOMPARE(seen(), (QList<S>{S::syncing, S::synced}));
 
         m_standIn->failNextRequests(1, 500, {}, QStringLiteral("/rest/v1/acme_projects"));
-        bool failed = false;
-        QCoro::waitFor([&]() -> QCoro::Task<> {
-            try {
-                QCoro::Task<> failing = live->syncAll();
-                co_await failing;
-            } catch (const std::exception&) {
-                failed = true;
-            }
-        }());
-        QVERIFY(failed);
+        const Result<std::monostate> failed = QCoro::waitFor(live->syncAll());
+        QVERIFY(!failed);
+        QCOMPARE(failed.error().httpStatus, 500);
         QCOMPARE(seen(), (QList<S>{S::syncing, S::idle}));
         QCoro::waitFor(live->syncAll());
         QCOMPARE(seen(), (QList<S>{S::syncing, S::synced}));
+    }
+
+    // Whichever read of a pass fails, the pass answers it and the status says no sync; the same pass
+    // later succeeds.
+    void aReadThatFailsFailsItsPass_data()
+    {
+        QTest::addColumn<bool>("area");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("entering the audit, the audit unread") << false << QStringLiteral("acme_projects");
+        QTest::newRow("entering the audit, its areas unread") << false << QStringLiteral("acme_areas");
+        QTest::newRow("entering the area, its poles unread") << true << QStringLiteral("acme_poles");
+        QTest::newRow("entering the area, its floods unread") << true << QStringLiteral("acme_pole_floods");
+    }
+
+    void aReadThatFailsFailsItsPass()
+    {
+        QFETCH(bool, area);
+        QFETCH(QString, table);
+        annSavesAPole(QStringLiteral("P-1"));
+        auto live = m_bob->live();
+        QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
+        QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        const auto pass = [&] {
+            return QCoro::waitFor(
+                area ? live->enterArea(m_audit.id, m_lot.id) : live->enterProject(m_audit.id));
+        };
+        m_standIn->failNextRequests(1, 500, {}, QStringLiteral("/rest/v1/") + table);
+        const Result<std::monostate> failed = pass();
+        QVERIFY(!failed);
+        QCOMPARE(failed.error().kind, Error::Kind::Rest);
+        QCOMPARE(failed.error().httpStatus, 500);
+        QCOMPARE(live->status(), LiveSyncStatus::idle);
+        QVERIFY(pass().ok());
+        QCOMPARE(live->status(), LiveSyncStatus::synced);
+    }
+
+    // A cloud change whose local write fails on this device is written by the next read: the handler
+    // takes a row for known only once it is stored. Swept over every database statement of the pass;
+    // the cloud changes without a message, so that only the passes here read it.
+    void writeThatFailsHereIsTriedAgain_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("the audit") << QStringLiteral("acme_projects");
+        QTest::newRow("an area of the audit") << QStringLiteral("acme_areas");
+    }
+
+    void writeThatFailsHereIsTriedAgain()
+    {
+        QFETCH(QString, table);
+        const bool audit = table == QLatin1String("acme_projects");
+        const QString id = audit ? m_audit.id : m_lot.id;
+        auto live = m_bob->live();
+        // The audit alone: the open area's handler would write the area too.
+        QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
+        QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        const auto storedName = [&]() -> QString {
+            if (audit)
+                return m_bob->database().projectById(id)->name;
+            return m_bob->database().areaById(id)->name;
+        };
+        for (int failAt = 0;; ++failAt) {
+            const QString name = QStringLiteral("Renamed %1").arg(failAt);
+            m_standIn->tables().setValue(table, id, QStringLiteral("name"), name);
+            m_standIn->tables().setValue(table, id, QStringLiteral("updated_at"),
+                QDateTime::currentDateTimeUtc().addSecs(failAt + 1).toString(Qt::ISODateWithMs));
+            FaultInjector faults(failAt);
+            m_bob->database().database().setFaultInjector(&faults);
+            const Result<std::monostate> failing = QCoro::waitFor(live->syncAll());
+            m_bob->database().database().setFaultInjector(nullptr);
+            QCOMPARE(failing.ok(), !faults.hit());
+            if (!faults.hit()) {
+                QCOMPARE(storedName(), name);
+                break;
+            }
+            QVERIFY(QCoro::waitFor(live->syncAll()).ok());
+            QVERIFY2(storedName() == name, qPrintable(QStringLiteral("failing statement %1").arg(failAt)));
+        }
     }
 
     // Presence and the team feed listen on one projects topic, whichever of them comes first and while

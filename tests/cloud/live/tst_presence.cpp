@@ -2,9 +2,11 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "cloud/backend/BackendClient.h"
 #include "cloud/backend/RealtimeClient.h"
 #include "cloud/backend/SupabaseClient.h"
 #include "cloud/live/CloudPresenceService.h"
+#include "core/services/CoreProviders.h"
 #include "core/services/ServiceProviders.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsStore.h"
@@ -108,6 +110,33 @@ private Q_SLOTS:
         QVERIFY(service->isStarted());
         QTRY_COMPARE(service->collaborationState().onlineUsers.size(), 1);
         QCOMPARE(service->collaborationState().onlineUsers.first().userName, QStringLiteral("Ann"));
+    }
+
+    // Before the backend client exists: the start answers the refusal and keeps nothing, so that a start
+    // once there is one joins.
+    void startBeforeTheClientExistsIsRefusedAndTriedAgain()
+    {
+        std::shared_ptr<SupabaseClient> client;
+        ProviderContainer& providers = m_ann->providers();
+        CloudPresenceService service(
+            [&client]() -> std::shared_ptr<SupabaseClient> {
+                if (!client)
+                    throw BackendNotInitializedError();
+                return client;
+            },
+            providers.read(auditCloudClientProvider), *providers.read(settingsStoreProvider),
+            *providers.read(currentCompanyProvider), CloudPresenceService::Options{});
+        const Result<std::monostate> refused = QCoro::waitFor(service.start());
+        QVERIFY(!refused);
+        QCOMPARE(refused.error().kind, Error::Kind::Usage);
+        QVERIFY(!service.isStarted());
+        QVERIFY(m_ann->client().realtime().channels().isEmpty());
+
+        // The device's own client, not owned here.
+        client = std::shared_ptr<SupabaseClient>(&m_ann->client(), [](SupabaseClient*) {});
+        QVERIFY(QCoro::waitFor(service.start()).ok());
+        QVERIFY(service.isStarted());
+        QTRY_COMPARE(service.collaborationState().onlineUsers.size(), 1);
     }
 
     // Demo mode joins nothing: the sample team is what it shows, until demo mode ends.

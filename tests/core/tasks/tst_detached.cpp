@@ -33,6 +33,17 @@ QCoro::Task<> afterATick(bool fail)
     }
 }
 
+// The same wait, answering a Result: a refusal comes as a value, never as an exception.
+QCoro::Task<Result<int>> answerAfterATick(bool fail)
+{
+    QTimer timer;
+    timer.start(1);
+    co_await timer;
+    if (fail)
+        co_return Error{QStringLiteral("42501"), QStringLiteral("permission denied"), {}};
+    co_return 7;
+}
+
 QCoro::Task<int> throwsOther()
 {
     throw 42;
@@ -50,19 +61,28 @@ private Q_SLOTS:
 
     void endsAndLogsInTheCallersCategory_data()
     {
+        QTest::addColumn<bool>("answersResult");
         QTest::addColumn<bool>("fail");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("succeeds") << false << QString();
-        QTest::newRow("fails") << true << QStringLiteral("[Caller] Save failed: disk full");
+        QTest::newRow("succeeds") << false << false << QString();
+        QTest::newRow("fails") << false << true << QStringLiteral("[Caller] Save failed: disk full");
+        QTest::newRow("answers a value") << true << false << QString();
+        QTest::newRow("answers an error")
+            << true << true << QStringLiteral("[Caller] Save failed: permission denied (42501)");
     }
 
     void endsAndLogsInTheCallersCategory()
     {
+        QFETCH(bool, answersResult);
         QFETCH(bool, fail);
         QFETCH(QString, expected);
         const auto previous = qInstallMessageHandler(capture);
         int ended = 0;
-        runDetached(afterATick(fail), lcCaller, "[Caller] Save failed:", [&ended] { ++ended; });
+        const auto end = [&ended] { ++ended; };
+        if (answersResult)
+            runDetached(answerAfterATick(fail), lcCaller, "[Caller] Save failed:", end);
+        else
+            runDetached(afterATick(fail), lcCaller, "[Caller] Save failed:", end);
         QCOMPARE(ended, 0); // still running: it waits for the timer
         QTRY_COMPARE(ended, 1);
         qInstallMessageHandler(previous);

@@ -2,6 +2,8 @@
 
 #include <QCoroTimer>
 
+#include <exception>
+
 namespace {
 
 // Waits without touching the fake, which a test may drop meanwhile.
@@ -11,6 +13,18 @@ QCoro::Task<> answerAfter(std::chrono::milliseconds delay)
         QCoro::Task<> waiting = QCoro::sleepFor(delay);
         co_await waiting;
     }
+}
+
+// Runs a pass's hook: a hook that throws stands for a read that failed.
+Result<std::monostate> runHook(const std::function<void()>& hook)
+{
+    try {
+        if (hook)
+            hook();
+    } catch (const std::exception& error) {
+        return Error::fromException(error);
+    }
+    return Result<std::monostate>::success();
 }
 
 } // namespace
@@ -27,39 +41,39 @@ void FakeLiveSyncService::resume()
     ++resumes;
 }
 
-QCoro::Task<void> FakeLiveSyncService::enterProject(QString projectId)
+QCoro::Task<Result<std::monostate>> FakeLiveSyncService::enterProject(QString projectId)
 {
     enteredProjects.append(projectId);
-    if (onEnter)
-        onEnter();
+    const Result<std::monostate> answer = runHook(onEnter);
     QCoro::Task<> answering = answerAfter(answerDelay);
     co_await answering;
+    co_return answer;
 }
 
-QCoro::Task<void> FakeLiveSyncService::enterArea(QString projectId, QString areaId)
+QCoro::Task<Result<std::monostate>> FakeLiveSyncService::enterArea(QString projectId, QString areaId)
 {
     enteredAreas.append(projectId + QLatin1Char('/') + areaId);
-    if (onEnterArea)
-        onEnterArea();
+    const Result<std::monostate> answer = runHook(onEnterArea);
     QCoro::Task<> answering = answerAfter(answerDelay);
     co_await answering;
+    co_return answer;
 }
 
-QCoro::Task<void> FakeLiveSyncService::syncAll()
+QCoro::Task<Result<std::monostate>> FakeLiveSyncService::syncAll()
 {
     ++syncAllCalls;
     if (log)
         log->append(QStringLiteral("liveSync.syncAll"));
-    if (onSyncAll)
-        onSyncAll();
+    const Result<std::monostate> answer = runHook(onSyncAll);
     QCoro::Task<> answering = answerAfter(answerDelay);
     co_await answering;
+    co_return answer;
 }
 
-QCoro::Task<void> FakeLiveSyncService::startTeamAudits()
+QCoro::Task<Result<std::monostate>> FakeLiveSyncService::startTeamAudits()
 {
     ++teamAuditStarts;
-    co_return;
+    co_return Result<std::monostate>::success();
 }
 
 void FakeLiveSyncService::publish(const QList<CloudAudit>& audits)

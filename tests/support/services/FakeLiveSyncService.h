@@ -42,12 +42,12 @@ public:
     void pause() override;
     void resume() override;
     bool isPaused() const override { return m_paused; }
-    QCoro::Task<void> enterProject(QString projectId) override;
-    QCoro::Task<void> enterArea(QString projectId, QString areaId) override;
+    QCoro::Task<Result<std::monostate>> enterProject(QString projectId) override;
+    QCoro::Task<Result<std::monostate>> enterArea(QString projectId, QString areaId) override;
     void leaveArea() override { ++leaveAreaCalls; }
     void leaveProject() override { ++leaveProjectCalls; }
-    QCoro::Task<void> syncAll() override;
-    QCoro::Task<void> startTeamAudits() override;
+    QCoro::Task<Result<std::monostate>> syncAll() override;
+    QCoro::Task<Result<std::monostate>> startTeamAudits() override;
     QList<CloudAudit> teamAudits() const override { return current; }
     const ProjectLiveSync& projectSync() const override { return project; }
     const AreasLiveSync& areasSync() const override { return areas; }
@@ -71,7 +71,8 @@ public:
     int leaveAreaCalls = 0;
     // Shared with other fakes, to check what ran before what.
     QStringList* log = nullptr;
-    // Runs inside enterProject and syncAll, as the handlers' writes would.
+    // Runs inside enterProject and syncAll, as the handlers' writes would; one that throws makes the
+    // pass answer its failure, as a read that fails does.
     std::function<void()> onEnter;
     std::function<void()> onSyncAll;
     // Runs inside enterArea, as the area handler's writes would.

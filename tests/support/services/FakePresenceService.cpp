@@ -2,18 +2,16 @@
 
 #include <QCoroTimer>
 
-#include <stdexcept>
-
-QCoro::Task<void> FakePresenceService::start()
+QCoro::Task<Result<std::monostate>> FakePresenceService::start()
 {
     ++starts;
     if (onStart)
         onStart();
     if (failStarts > 0) {
         --failStarts;
-        throw std::runtime_error("Supabase not initialized. Call init() first.");
+        co_return Error::usage(QStringLiteral("Supabase not initialized. Call init() first."));
     }
-    co_return;
+    co_return Result<std::monostate>::success();
 }
 
 QCoro::Task<void> FakePresenceService::setCurrentProject(std::optional<QString> projectId)

@@ -14,7 +14,7 @@ class FakePresenceService : public PresenceService
 public:
     // Counts the start, runs onStart, then fails while failStarts is above zero, as presence does
     // before the backend client exists.
-    QCoro::Task<void> start() override;
+    QCoro::Task<Result<std::monostate>> start() override;
     QCoro::Task<void> setCurrentProject(std::optional<QString> projectId) override;
     QCoro::Task<void> subscribeAccessChanges(QString companyUserId) override;
     void publishOnlineUsers(const QList<Collaborator>& users) override { offeredOnlineUsers.append(users); }
