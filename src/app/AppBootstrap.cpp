@@ -131,8 +131,8 @@ QCoro::Task<void> AppBootstrapController::checkBackendSession()
         QCoro::Task<std::optional<AuthResult>> refreshing = auth->silentRefresh();
         const std::optional<AuthResult> result = co_await refreshing;
         qCInfo(lcBootstrap).noquote() << "[Bootstrap] Silent refresh result: "
-                + (result ? QString(result->success ? "true" : "false") : QStringLiteral("null"));
-        if (!result || !result->success) {
+                + (result ? QString(result->success() ? "true" : "false") : QStringLiteral("null"));
+        if (!result || !result->success()) {
             qCInfo(lcBootstrap).noquote() << "[Bootstrap] Silent refresh failed, signing out locally";
             QCoro::Task<> signingOut = gateway->signOutLocally();
             co_await signingOut;

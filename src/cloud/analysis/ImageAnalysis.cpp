@@ -12,7 +12,6 @@
 #include <QNetworkRequest>
 
 #include <chrono>
-#include <exception>
 #include <memory>
 
 #include "cloud/lookup/ReplyDeadline.h"
@@ -376,23 +375,17 @@ QCoro::Task<PartNumberResult> ImageAnalysis::analyzeWithRetries(QString referenc
     for (int attempt = 1; attempt <= kFixtureAttempts; ++attempt) {
         qCDebug(lcImageAnalysis).noquote()
             << QStringLiteral("[ImageAnalysis] Attempt %1 of %2").arg(attempt).arg(kFixtureAttempts);
-        try {
-            auto run = analyzeFixtureImage(reference);
-            const PartNumberResult result = co_await run;
-            if (result && result->hasData()) {
-                qCDebug(lcImageAnalysis).noquote()
-                    << QStringLiteral("[ImageAnalysis] Success on attempt %1: %2")
-                           .arg(attempt)
-                           .arg(result->displayText());
-                co_return result;
-            }
-            qCDebug(lcImageAnalysis).noquote()
-                << QStringLiteral("[ImageAnalysis] No data found on attempt %1").arg(attempt);
-        } catch (const std::exception& error) {
-            qCDebug(lcImageAnalysis).noquote() << QStringLiteral("[ImageAnalysis] Error on attempt %1: %2")
+        // A failed attempt is an Error value, counted as one without data: every kind is retried.
+        auto run = analyzeFixtureImage(reference);
+        const PartNumberResult result = co_await run;
+        if (result && result->hasData()) {
+            qCDebug(lcImageAnalysis).noquote() << QStringLiteral("[ImageAnalysis] Success on attempt %1: %2")
                                                       .arg(attempt)
-                                                      .arg(QString::fromUtf8(error.what()));
+                                                      .arg(result->displayText());
+            co_return result;
         }
+        qCDebug(lcImageAnalysis).noquote()
+            << QStringLiteral("[ImageAnalysis] No data found on attempt %1").arg(attempt);
         if (attempt < kFixtureAttempts) {
             auto pause = QCoro::sleepFor(std::chrono::milliseconds(m_options.retryPauseMs));
             co_await pause;

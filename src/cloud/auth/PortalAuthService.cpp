@@ -169,7 +169,8 @@ QCoro::Task<AuthResult> PortalAuthService::login(QString companyCode, QString em
     }
     if (m_busy) {
         qCInfo(lcAuth).noquote() << "[Auth] A login is already running; this one is refused";
-        co_return AuthResult::failed(AuthErrorType::unknown, QStringLiteral("A login is already running."));
+        co_return AuthResult::failed(
+            AuthErrorType::unknown, QStringLiteral("A login is already running."), Error::Kind::Usage);
     }
     m_busy = true;
     const QPointer<PortalAuthService> self(this);
@@ -189,14 +190,14 @@ QCoro::Task<AuthResult> PortalAuthService::portalLogin(QString companyCode, QStr
     const QUrl url = loginUrl();
     if (!url.isValid() || url.isEmpty()) {
         qCWarning(lcAuth).noquote() << "[Auth] No web portal address is set for this installation";
-        co_return AuthResult::failed(
-            AuthErrorType::unknown, QStringLiteral("No web portal is set up for this installation."));
+        co_return AuthResult::failed(AuthErrorType::unknown,
+            QStringLiteral("No web portal is set up for this installation."), Error::Kind::Usage);
     }
     // The password travels in this request: never over plain http outside the loopback tests.
     if (!isAllowedBackendUrl(url)) {
         qCWarning(lcAuth).noquote() << "[Auth] The web portal address is not https; no request made";
-        co_return AuthResult::failed(
-            AuthErrorType::unknown, QStringLiteral("The web portal must be reached over https."));
+        co_return AuthResult::failed(AuthErrorType::unknown,
+            QStringLiteral("The web portal must be reached over https."), Error::Kind::Usage);
     }
     qCInfo(lcAuth).noquote() << "[Auth] Attempting login to " + url.toString();
     qCInfo(lcAuth).noquote() << "[Auth] Email: " + mail + ", Company: " + code;
@@ -272,8 +273,10 @@ QCoro::Task<AuthResult> PortalAuthService::portalLogin(QString companyCode, QStr
             co_return AuthResult::failed(
                 AuthErrorType::networkError, loginFailureText(AuthErrorType::networkError));
         }
-        co_return AuthResult::failed(
-            AuthErrorType::unknown, QStringLiteral("An unexpected error occurred: ") + answer.fault->kind);
+        // An answer this version cannot read fails as this device's, with the status it came with.
+        co_return AuthResult::failed(AuthErrorType::unknown,
+            QStringLiteral("An unexpected error occurred: ") + answer.fault->kind, Error::Kind::Local,
+            answer.status);
     }
 
     if (!session) {
@@ -281,7 +284,7 @@ QCoro::Task<AuthResult> PortalAuthService::portalLogin(QString companyCode, QStr
         const QString message = error.isString() && !error.toString().isEmpty()
             ? error.toString()
             : QStringLiteral("Login failed");
-        co_return AuthResult::failed(classifyLoginError(message), message);
+        co_return AuthResult::failed(classifyLoginError(message), message, Error::Kind::Auth, answer.status);
     }
 
     // A sign-out while the portal was asked (a silent re-login meeting a disconnect) is the user's last
@@ -307,21 +310,21 @@ QCoro::Task<AuthResult> PortalAuthService::portalLogin(QString companyCode, QStr
         }
     }
 
-    AuthResult result = AuthResult::succeeded(*session);
-    auto kept = keep(*session, Credentials{mail, password, code});
-    result.notKept = !(co_await kept);
+    auto keeping = keep(*session, Credentials{mail, password, code});
+    const bool kept = co_await keeping;
     if (m_signOuts != signOutsAtStart) {
         qCInfo(lcAuth).noquote() << "[Auth] Signed out while the session was kept; it is removed again";
         auto out = signOut();
         co_await out;
         co_return signedOutMeanwhile();
     }
-    co_return result;
+    co_return kept ? AuthResult::succeeded(*session) : AuthResult::succeededNotKept(*session);
 }
 
 AuthResult PortalAuthService::signedOutMeanwhile()
 {
-    return AuthResult::failed(AuthErrorType::unknown, QStringLiteral("Signed out while the login ran."));
+    return AuthResult::failed(
+        AuthErrorType::unknown, QStringLiteral("Signed out while the login ran."), Error::Kind::Local);
 }
 
 QCoro::Task<bool> PortalAuthService::keep(UserSession session, Credentials credentials)
@@ -408,8 +411,8 @@ QCoro::Task<std::optional<AuthResult>> PortalAuthService::silentRefresh()
     auto again = login(credentials->companyCode, credentials->email, credentials->password);
     const AuthResult result = co_await again;
     qCInfo(lcAuth).noquote() << "[Auth] Silent refresh result: success="
-            + QString(result.success ? "true" : "false")
-            + ", error=" + (result.errorType ? enumText(*result.errorType) : QStringLiteral("null"));
+            + QString(result.success() ? "true" : "false")
+            + ", error=" + (result.errorType() ? enumText(*result.errorType()) : QStringLiteral("null"));
     co_return result;
 }
 

@@ -80,7 +80,7 @@ UtilityLookup::UtilityLookup(QNetworkAccessManager* network, OutsideServiceEndpo
     , m_chat(network, std::move(endpoint))
 { }
 
-std::optional<UtilityLookupResult> UtilityLookup::cached(const QString& key) const
+std::optional<QStringList> UtilityLookup::cached(const QString& key) const
 {
     const auto it = m_cache.constFind(key);
     if (it == m_cache.constEnd())
@@ -96,13 +96,13 @@ QCoro::Task<UtilityLookupResult> UtilityLookup::getUtilities(
     const QString zip = postalCode.trimmed();
     if (zip.size() < 5) {
         qCInfo(lcUtility).noquote() << QStringLiteral("[Utility] Invalid zip length: %1").arg(zip.size());
-        co_return UtilityLookupResult{};
+        co_return QStringList();
     }
     const QString zip5 = zip.left(5);
     const QString key = utilityLocationKey(zip5, city, state);
     if (const auto hit = cached(key)) {
-        qCInfo(lcUtility).noquote() << "[Utility] Cache hit for " + key + ": " + joined(hit->utilities);
-        co_return *hit;
+        qCInfo(lcUtility).noquote() << "[Utility] Cache hit for " + key + ": " + joined(*hit);
+        co_return UtilityLookupResult(*hit);
     }
     const QString location = utilityLocationText(zip5, city, state);
     qCInfo(lcUtility).noquote() << "[Utility] Fetching for location: " + location;
@@ -111,7 +111,7 @@ QCoro::Task<UtilityLookupResult> UtilityLookup::getUtilities(
         qCWarning(lcUtility).noquote() << "[Utility] Exception: " + error.message;
         // There is no stack trace to give; the line is kept so the log reads the same.
         qCWarning(lcUtility) << "[Utility] Stack: (unavailable)";
-        return UtilityLookupResult{{}, true};
+        return UtilityLookupResult(error);
     };
     // Checked here so that, with neither set up, the log names the missing service as it always has.
     if (!m_chat.isUsable())
@@ -130,16 +130,17 @@ QCoro::Task<UtilityLookupResult> UtilityLookup::getUtilities(
     qCInfo(lcUtility).noquote() << "[Utility] Response body: " + QString::fromUtf8(reply->body);
     if (reply->status != 200) {
         qCInfo(lcUtility) << "[Utility] Non-200 status, returning error";
-        co_return UtilityLookupResult{{}, true};
+        Error refused{{}, QStringLiteral("API error: %1").arg(reply->status), {}};
+        refused.kind = Error::Kind::Service;
+        refused.httpStatus = reply->status;
+        co_return refused;
     }
     const Result<QStringList> utilities = readUtilities(reply->body);
     if (!utilities)
         co_return failed(utilities.error());
-    UtilityLookupResult result{*utilities, false};
-    qCInfo(lcUtility).noquote() << "[Utility] Final utilities: " + joined(result.utilities);
-    if (!result.utilities.isEmpty())
-        m_cache.insert(key, result);
-    qCInfo(lcUtility).noquote()
-        << QStringLiteral("[Utility] Returning %1 utilities").arg(result.utilities.size());
-    co_return result;
+    qCInfo(lcUtility).noquote() << "[Utility] Final utilities: " + joined(*utilities);
+    if (!utilities->isEmpty())
+        m_cache.insert(key, *utilities);
+    qCInfo(lcUtility).noquote() << QStringLiteral("[Utility] Returning %1 utilities").arg(utilities->size());
+    co_return utilities;
 }

@@ -31,9 +31,9 @@ public:
     QCoro::Task<UtilityLookupResult> getUtilities(
         std::optional<QString> city, std::optional<QString> state, QString postalCode) override;
 
-    std::optional<UtilityLookupResult> cached(const QString& key) const;
+    std::optional<QStringList> cached(const QString& key) const;
 
 private:
     ChatCompletionsClient m_chat;
-    QHash<QString, UtilityLookupResult> m_cache;
+    QHash<QString, QStringList> m_cache;
 };

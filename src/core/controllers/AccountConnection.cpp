@@ -138,12 +138,12 @@ QCoro::Task<AccountConnection::LoginOutcome> AccountConnection::connect(
     auto auth = c.read(authServiceProvider);
     auto attempt = auth->login(companyCode, email, password);
     const AuthResult result = co_await attempt;
-    if (!result.success || !result.user) {
-        const AuthErrorType type = result.errorType.value_or(AuthErrorType::unknown);
+    if (!result.success()) {
+        const AuthErrorType type = result.errorType().value_or(AuthErrorType::unknown);
         co_return LoginOutcome{LoginOutcome::Kind::failed, type,
-            result.errorMessage.isEmpty() ? loginFailureText(type) : result.errorMessage, false};
+            result.message().isEmpty() ? loginFailureText(type) : result.message(), false};
     }
-    const UserSession session = *result.user;
+    const UserSession session = *result.user();
     // Before the device names the company: from then on the sync engine may push what is local.
     const QStringList demoAudits = store.demoAuditIds();
     if (!demoAudits.isEmpty()) {
@@ -181,7 +181,7 @@ QCoro::Task<AccountConnection::LoginOutcome> AccountConnection::connect(
     c.read(companyValidationControllerProvider)->start();
     // The first push runs on its own: the login is done once the device is connected.
     runDetached(c.read(syncControllerProvider)->syncNow(), lcAccount, "[Auth] Sync after login failed:");
-    co_return LoginOutcome{LoginOutcome::Kind::connected, std::nullopt, {}, result.notKept};
+    co_return LoginOutcome{LoginOutcome::Kind::connected, std::nullopt, {}, result.notKept()};
 }
 
 QCoro::Task<void> AccountConnection::disconnect()

@@ -355,19 +355,22 @@ QCoro::Task<> ProjectFormController::fetchUtilities()
     m_lastLocationKey = key;
     Q_EMIT changed();
 
-    UtilityLookupResult result;
+    // A failed lookup offers no names, as one that found none.
+    QStringList utilities;
     if (m_utilities) {
         QCoro::Task<UtilityLookupResult> looking = m_utilities->getUtilities(city, state, zip.left(5));
-        result = co_await looking;
+        const UtilityLookupResult result = co_await looking;
+        if (result)
+            utilities = *result;
     }
-    qCInfo(lcProjectForm).noquote() << "[BottomSheet] Got result: " + listText(result.utilities);
+    qCInfo(lcProjectForm).noquote() << "[BottomSheet] Got result: " + listText(utilities);
     if (!self) {
         qCInfo(lcProjectForm) << "[BottomSheet] Form closed before the utilities arrived";
         co_return;
     }
     qCInfo(lcProjectForm).noquote()
-        << QStringLiteral("[BottomSheet] Setting _utilityOptions to %1 items").arg(result.utilities.size());
-    m_utilityOptions = result.utilities;
+        << QStringLiteral("[BottomSheet] Setting _utilityOptions to %1 items").arg(utilities.size());
+    m_utilityOptions = utilities;
     m_utilityLoading = false;
     Q_EMIT changed();
     qCInfo(lcProjectForm).noquote() << "[BottomSheet] Utility options now " + listText(m_utilityOptions);

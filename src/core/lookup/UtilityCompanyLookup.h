@@ -7,11 +7,11 @@
 
 #include <optional>
 
-struct UtilityLookupResult
-{
-    QStringList utilities;
-    bool failed = false;
-};
+#include "model/Result.h"
+
+// The utilities of a location; no names (a short postal code, an answer without a list) is an empty list,
+// not an Error.
+using UtilityLookupResult = Result<QStringList>;
 
 // "62704-Springfield-IL": the first five characters of the trimmed postal code, city and state.
 QString utilityLocationKey(
@@ -25,7 +25,7 @@ class UtilityCompanyLookup : public QObject
 public:
     using QObject::QObject;
 
-    // Never fails to its caller: every failure is an empty, failed result.
+    // Never throws: every failure is the result's Error.
     virtual QCoro::Task<UtilityLookupResult> getUtilities(
         std::optional<QString> city, std::optional<QString> state, QString postalCode)
         = 0;

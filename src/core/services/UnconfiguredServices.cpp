@@ -12,7 +12,8 @@ Q_LOGGING_CATEGORY(lcUnconfigured, "vorda.services")
 
 QCoro::Task<AuthResult> UnconfiguredAuthService::login(QString, QString, QString)
 {
-    co_return AuthResult::failed(AuthErrorType::unknown, loginFailureText(AuthErrorType::unknown));
+    co_return AuthResult::failed(
+        AuthErrorType::unknown, loginFailureText(AuthErrorType::unknown), Error::Kind::Usage);
 }
 
 QCoro::Task<void> UnconfiguredAuthService::signOut()

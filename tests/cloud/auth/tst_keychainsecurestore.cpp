@@ -77,16 +77,16 @@ private Q_SLOTS:
             PortalAuthService auth(options, store());
             const AuthResult result = QCoro::waitFor(
                 auth.login(QStringLiteral("acme"), QStringLiteral("ann@acme.test"), QStringLiteral("pw")));
-            QVERIFY(result.success);
-            QVERIFY(!result.notKept);
-            signedIn = *result.user;
+            QVERIFY(result.success());
+            QVERIFY(!result.notKept());
+            signedIn = *result.user();
         }
 
         QVERIFY(initBackendOnce(BackendConfig{backend.url().toString(), backend.anonKey()}).ok());
         PortalAuthService restarted(options, store());
         QCOMPARE(QCoro::waitFor(restarted.readStoredSession()), signedIn);
         const auto refreshed = QCoro::waitFor(restarted.silentRefresh());
-        QVERIFY(refreshed && refreshed->success);
+        QVERIFY(refreshed && refreshed->success());
         QVERIFY(BackendClient::client().auth().currentSession());
 
         QCoro::waitFor(restarted.signOut());

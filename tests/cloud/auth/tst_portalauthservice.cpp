@@ -163,10 +163,10 @@ private Q_SLOTS:
         QFETCH(QString, message);
         m_portal->answerNext({status, body, status == 502 ? "text/html" : "application/json"});
         const AuthResult result = login("acme", "ann@acme.test", "pw");
-        QVERIFY(!result.success);
-        QCOMPARE(result.errorType, type);
-        QCOMPARE(result.errorMessage, message);
-        QVERIFY(!result.user);
+        QVERIFY(!result.success());
+        QCOMPARE(result.errorType(), type);
+        QCOMPARE(result.message(), message);
+        QVERIFY(!result.user());
         QVERIFY(m_store->entries.isEmpty());
         QVERIFY(!m_auth->isBusy());
     }
@@ -176,12 +176,12 @@ private Q_SLOTS:
         m_portal->answerNext(
             {200, PortalStandIn::successBody(user(QJsonValue::Undefined, QJsonValue::Null), company())});
         const AuthResult result = login("  acme ", "  Ann@ACME.test ", "  pass word ");
-        QVERIFY(result.success);
-        QVERIFY(!result.notKept);
-        QCOMPARE(result.user->userId, "cu-1");
-        QCOMPARE(result.user->fullName, QString());
-        QVERIFY(!result.user->isCompanyAdmin);
-        QCOMPARE(result.user->databaseSchema, "acme");
+        QVERIFY(result.success());
+        QVERIFY(!result.notKept());
+        QCOMPARE(result.user()->userId, "cu-1");
+        QCOMPARE(result.user()->fullName, QString());
+        QVERIFY(!result.user()->isCompanyAdmin);
+        QCOMPARE(result.user()->databaseSchema, "acme");
 
         const QJsonObject sent = m_portal->received().last().body;
         QCOMPARE(sent.value("email").toString(), "ann@acme.test");
@@ -194,7 +194,7 @@ private Q_SLOTS:
                 R"("companyId":"c-1","companyName":"Acme Lighting","companyCode":"ACME","databaseSchema":"acme"})"));
         QCOMPARE(stored("auth_credentials"),
             (QJsonObject{{"email", "ann@acme.test"}, {"password", "  pass word "}, {"companyCode", "ACME"}}));
-        QCOMPARE(QCoro::waitFor(m_auth->readStoredSession()), result.user);
+        QCOMPARE(QCoro::waitFor(m_auth->readStoredSession()), result.user());
     }
 
     // Values with blanks, quotes, commas, parentheses, other scripts or great length reach the portal
@@ -218,8 +218,8 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(QString, email);
         const AuthResult result = login(code, email, "pw");
-        QVERIFY(!result.success);
-        QCOMPARE(result.errorType, AuthErrorType::invalidCredentials);
+        QVERIFY(!result.success());
+        QCOMPARE(result.errorType(), AuthErrorType::invalidCredentials);
         const QJsonObject sent = m_portal->received().last().body;
         QCOMPARE(sent.value("companyCode").toString(), code.toUpper());
         QCOMPARE(sent.value("email").toString(), email.toLower());
@@ -234,9 +234,9 @@ private Q_SLOTS:
         QVERIFY(initBackendOnce(BackendConfig{m_backend->url().toString(), m_backend->anonKey()}).ok());
 
         const AuthResult result = login("acme", "ann@acme.test", "pw");
-        QVERIFY(result.success);
-        QCOMPARE(result.user->fullName, "Ann Example");
-        QVERIFY(result.user->isCompanyAdmin);
+        QVERIFY(result.success());
+        QCOMPARE(result.user()->fullName, "Ann Example");
+        QVERIFY(result.user()->isCompanyAdmin);
         const auto session = BackendClient::client().auth().currentSession();
         QVERIFY(session);
         QCOMPARE(session->email, "ann@acme.test");
@@ -254,7 +254,7 @@ private Q_SLOTS:
             PortalStandIn::successBody(
                 user(), company(), {{"access_token", "a"}, {"refresh_token", QJsonValue::Null}})});
         const AuthResult result = login("ACME", "ann@acme.test", "pw");
-        QVERIFY(result.success);
+        QVERIFY(result.success());
         QVERIFY(!BackendClient::client().auth().currentSession());
         QCOMPARE(m_store->entries.size(), 2);
 
@@ -262,7 +262,7 @@ private Q_SLOTS:
         m_portal->answerNext({200,
             PortalStandIn::successBody(
                 user(), company(), {{"access_token", "a"}, {"refresh_token", "stale"}})});
-        QVERIFY(login("ACME", "ann@acme.test", "pw").success);
+        QVERIFY(login("ACME", "ann@acme.test", "pw").success());
         QVERIFY(!BackendClient::client().auth().currentSession());
     }
 
@@ -273,14 +273,14 @@ private Q_SLOTS:
         clock.start();
         AuthResult result = login("ACME", "ann@acme.test", "pw");
         QVERIFY(clock.elapsed() < 10000);
-        QCOMPARE(result.errorType, AuthErrorType::networkError);
-        QCOMPARE(result.errorMessage, "Unable to connect. Please check your internet connection.");
+        QCOMPARE(result.errorType(), AuthErrorType::networkError);
+        QCOMPARE(result.message(), "Unable to connect. Please check your internet connection.");
 
         PortalAuthService::Options closed = options();
         closed.portalBaseUrl = QUrl("http://127.0.0.1:1");
         m_auth = std::make_unique<PortalAuthService>(closed, m_store);
         result = login("ACME", "ann@acme.test", "pw");
-        QCOMPARE(result.errorType, AuthErrorType::networkError);
+        QCOMPARE(result.errorType(), AuthErrorType::networkError);
         QVERIFY(m_store->entries.isEmpty());
     }
 
@@ -301,8 +301,8 @@ private Q_SLOTS:
         o.portalBaseUrl = address;
         m_auth = std::make_unique<PortalAuthService>(o, m_store);
         const AuthResult result = login("ACME", "ann@acme.test", "pw");
-        QCOMPARE(result.errorType, AuthErrorType::unknown);
-        QCOMPARE(result.errorMessage, message);
+        QCOMPARE(result.errorType(), AuthErrorType::unknown);
+        QCOMPARE(result.message(), message);
         QCOMPARE(m_portal->received().size(), 0);
     }
 
@@ -312,9 +312,9 @@ private Q_SLOTS:
         auto first = m_auth->login("ACME", "ann@acme.test", "pw");
         QVERIFY(m_auth->isBusy());
         const AuthResult second = login("ACME", "ann@acme.test", "pw");
-        QVERIFY(!second.success);
-        QCOMPARE(second.errorMessage, "A login is already running.");
-        QVERIFY(QCoro::waitFor(std::move(first)).success);
+        QVERIFY(!second.success());
+        QCOMPARE(second.message(), "A login is already running.");
+        QVERIFY(QCoro::waitFor(std::move(first)).success());
         QCOMPARE(m_portal->loginCount(), 1);
         QVERIFY(!m_auth->isBusy());
     }
@@ -336,8 +336,8 @@ private Q_SLOTS:
         m_store->failWrite = failWrite;
         m_portal->answerNext({200, PortalStandIn::successBody(user(), company())});
         const AuthResult result = login("ACME", "ann@acme.test", "pw");
-        QVERIFY(result.success);
-        QVERIFY(result.notKept);
+        QVERIFY(result.success());
+        QVERIFY(result.notKept());
         QVERIFY(m_store->entries.isEmpty());
         m_store->unavailable = false;
         QVERIFY(!QCoro::waitFor(m_auth->silentRefresh()));
@@ -352,7 +352,7 @@ private Q_SLOTS:
             "auth_credentials", R"({"email":"ann@acme.test","password":" pw","companyCode":"ACME"})");
         m_portal->answerNext({200, PortalStandIn::successBody(user(), company())});
         const auto result = QCoro::waitFor(m_auth->silentRefresh());
-        QVERIFY(result && result->success);
+        QVERIFY(result && result->success());
         QCOMPARE(m_portal->received().last().body.value("password").toString(), " pw");
 
         m_store->entries.insert("auth_credentials", R"({"email":"ann@acme.test","companyCode":"ACME"})");
@@ -380,7 +380,7 @@ private Q_SLOTS:
         QCoro::waitFor(m_auth->signOut());
         const std::optional<AuthResult> result = QCoro::waitFor(std::move(refreshing));
 
-        QVERIFY(result && !result->success);
+        QVERIFY(result && !result->success());
         QVERIFY(m_store->entries.isEmpty());
         QVERIFY(!BackendClient::client().auth().currentSession());
         QVERIFY(!QCoro::waitFor(m_auth->readStoredSession()));
@@ -432,13 +432,13 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(bool, review);
         const AuthResult result = login(code, email, password);
-        QCOMPARE(result.success, review);
+        QCOMPARE(result.success(), review);
         QCOMPARE(m_portal->loginCount(), review ? 0 : 1);
         QVERIFY(m_store->entries.isEmpty());
         if (review) {
-            QCOMPARE(*result.user, reviewAccount().session());
-            QCOMPARE(result.user->companyName, "Demo Company");
-            QCOMPARE(result.user->databaseSchema, "demo");
+            QCOMPARE(*result.user(), reviewAccount().session());
+            QCOMPARE(result.user()->companyName, "Demo Company");
+            QCOMPARE(result.user()->databaseSchema, "demo");
         }
     }
 

@@ -114,17 +114,17 @@ private Q_SLOTS:
         PortalAuthService auth(options, std::make_shared<MemorySecureStore>());
 
         const AuthResult result = QCoro::waitFor(auth.login(code, email, password));
-        QCOMPARE(result.success, success);
+        QCOMPARE(result.success(), success);
         const auto session = BackendClient::client().auth().currentSession();
         if (!success) {
-            QCOMPARE(result.errorType, AuthErrorType::invalidCredentials);
+            QCOMPARE(result.errorType(), AuthErrorType::invalidCredentials);
             QVERIFY(!session);
             return;
         }
-        QCOMPARE(result.user->companyName, companyName);
-        QCOMPARE(result.user->databaseSchema, code.toLower());
-        QCOMPARE(result.user->fullName, fullName);
-        QCOMPARE(result.user->isCompanyAdmin, admin);
+        QCOMPARE(result.user()->companyName, companyName);
+        QCOMPARE(result.user()->databaseSchema, code.toLower());
+        QCOMPARE(result.user()->fullName, fullName);
+        QCOMPARE(result.user()->isCompanyAdmin, admin);
         QVERIFY(session);
         QCOMPARE(session->email, email);
         QCoro::waitFor(auth.signOut());

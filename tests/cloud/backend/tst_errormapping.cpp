@@ -6,14 +6,18 @@
 #include <functional>
 
 #include "cloud/analysis/ImageAnalysis.h"
+#include "cloud/auth/PortalAuthService.h"
 #include "cloud/backend/AuthClient.h"
 #include "cloud/backend/StorageClient.h"
 #include "cloud/backend/TableQuery.h"
 #include "cloud/live/LiveCloudReads.h"
+#include "cloud/lookup/UtilityLookup.h"
 #include "core/repositories/CompanyDirectory.h"
 #include "core/services/SyncError.h"
 #include "support/FakeAuditCloudClient.h"
+#include "support/PortalStandIn.h"
 #include "support/chat/ChatStandIn.h"
+#include "support/services/MemorySecureStore.h"
 
 // One failure at one boundary, run to its end.
 using Failing = std::function<Error()>;
@@ -51,6 +55,7 @@ class TestErrorMapping : public QObject
 
     QTemporaryDir m_photos;
     ChatStandIn m_chat;
+    PortalStandIn m_portal;
     QNetworkAccessManager m_network;
 
     // The label reading with one photo file of its own and the chat-completions stand-in behind it.
@@ -74,10 +79,36 @@ class TestErrorMapping : public QObject
         return failureOf(QCoro::waitFor(analysis(network)->analyzePoleImage(reference)));
     }
 
+    static Error loginFailure(const QUrl& portal)
+    {
+        PortalAuthService::Options options;
+        options.portalBaseUrl = portal;
+        options.loginTimeout = std::chrono::milliseconds(2000);
+        PortalAuthService auth(options, std::make_shared<MemorySecureStore>());
+        return failureOf(QCoro::waitFor(auth.login("ACME", "ann@acme.test", "pw")).result());
+    }
+
+    // The login through the portal stand-in, which answers it with `answer`.
+    Error portalLoginFailure(const PortalStandIn::Answer& answer)
+    {
+        m_portal.answerNext(answer);
+        return loginFailure(m_portal.url());
+    }
+
+    // The utilities of one postal code, from the chat-completions stand-in answering `answer`.
+    Error utilityLookupFailure(const LoopbackHttpServer::Answer& answer, int timeoutMs = 2000)
+    {
+        m_chat.scriptAnswer(QStringLiteral("62704"), answer);
+        UtilityLookup lookup(
+            &m_network, OutsideServiceEndpoint{QUrl(m_chat.baseUrl()), ChatStandIn::key, timeoutMs});
+        return failureOf(QCoro::waitFor(lookup.getUtilities(std::nullopt, std::nullopt, "62704")));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_chat.start());
+        QVERIFY(m_portal.start());
         QFile label(m_photos.filePath(QStringLiteral("label.jpg")));
         QVERIFY(label.open(QIODevice::WriteOnly));
         label.write(QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(64, 'j'));
@@ -191,9 +222,10 @@ private Q_SLOTS:
         QCOMPARE(listed.timestamp, at);
     }
 
-    // The failures of the reads beside the backend client's: the live handlers' reads, the company
-    // directory and the label reading. A failure keeps the kind and code of its cause, so that a refusal
-    // stays a refusal; its message is the one the log and the editors have always shown.
+    // The failures of the calls beside the backend client's: the login through the portal, the live
+    // handlers' reads, the company directory, the utility lookup and the label reading. A failure keeps the
+    // kind and code of its cause, so that a refusal stays a refusal; its message is the one the log and the
+    // editors have always shown.
     void boundaryFailureBecomesError_data()
     {
         QTest::addColumn<Failing>("failing");
@@ -248,6 +280,80 @@ private Q_SLOTS:
             return labelReadingFailure(&m_network, "label.jpg");
         };
 
+        // A login's Error is coded with its AuthErrorType's name; the portal's refusals are the Auth
+        // kind, whatever their type, and keep the status they came with.
+        const auto portalRefusal = [this](int status, const char* words) {
+            return Failing([this, status, words] {
+                return portalLoginFailure({status, PortalStandIn::failureBody(QString::fromUtf8(words))});
+            });
+        };
+        const Failing portalOutOfReach = [] { return loginFailure(QUrl("http://127.0.0.1:1")); };
+        const Failing portalAnswerUnreadable = [this] {
+            return portalLoginFailure({502, "<html>Bad gateway</html>", "text/html"});
+        };
+        const Failing portalNotSetUp = [] { return loginFailure(QUrl()); };
+        const Failing loginNotSetUp = [] {
+            UnconfiguredAuthService none;
+            return failureOf(QCoro::waitFor(none.login("ACME", "ann@acme.test", "pw")).result());
+        };
+        const Failing utilityLookupNotSetUp = [this] {
+            UtilityLookup lookup(&m_network, OutsideServiceEndpoint{});
+            return failureOf(QCoro::waitFor(lookup.getUtilities(std::nullopt, std::nullopt, "62704")));
+        };
+        const Failing utilityLookupOutOfReach = [this] {
+            return utilityLookupFailure({200, {}, 0, true}, 150);
+        };
+        const Failing utilityLookupRefused = [this] {
+            return utilityLookupFailure({429, "{\"error\":\"x\"}"});
+        };
+        const Failing utilityAnswerUnreadable = [this] {
+            return utilityLookupFailure({200, ChatStandIn::answerBody(QStringLiteral("[Ameren, ComEd]"))});
+        };
+
+        QTest::newRow("login refused, invalid credentials")
+            << portalRefusal(401, "Invalid password") << K::Auth << "invalidCredentials"
+            << "Invalid password"
+            << "" << 401;
+        QTest::newRow("login refused, pending confirmation")
+            << portalRefusal(403, "Account not confirmed") << K::Auth << "accountPendingConfirmation"
+            << "Account not confirmed"
+            << "" << 403;
+        QTest::newRow("login refused, no password")
+            << portalRefusal(401, "Password not set") << K::Auth << "passwordNotSet"
+            << "Password not set"
+            << "" << 401;
+        QTest::newRow("login refused, deactivated")
+            << portalRefusal(403, "Account deactivated") << K::Auth << "accountDeactivated"
+            << "Account deactivated"
+            << "" << 403;
+        QTest::newRow("login refused in other words")
+            << portalRefusal(200, "Login failed") << K::Auth << "unknown"
+            << "Login failed"
+            << "" << 200;
+        QTest::newRow("portal out of reach") << portalOutOfReach << K::Network << "networkError"
+                                             << "Unable to connect. Please check your internet connection."
+                                             << "" << 0;
+        QTest::newRow("portal answer unreadable") << portalAnswerUnreadable << K::Local << "unknown"
+                                                  << "An unexpected error occurred: FormatException"
+                                                  << "" << 502;
+        QTest::newRow("portal not set up") << portalNotSetUp << K::Usage << "unknown"
+                                           << "No web portal is set up for this installation."
+                                           << "" << 0;
+        QTest::newRow("login not set up") << loginNotSetUp << K::Usage << "unknown"
+                                          << "An unexpected error occurred. Please try again."
+                                          << "" << 0;
+        QTest::newRow("utility lookup not set up") << utilityLookupNotSetUp << K::Usage << ""
+                                                   << "chat-completions service not configured"
+                                                   << "" << 0;
+        QTest::newRow("utility lookup out of reach") << utilityLookupOutOfReach << K::Network << ""
+                                                     << "timed out after 150 ms"
+                                                     << "" << 0;
+        QTest::newRow("utility lookup refused") << utilityLookupRefused << K::Service << ""
+                                                << "API error: 429"
+                                                << "" << 429;
+        QTest::newRow("utility answer unreadable") << utilityAnswerUnreadable << K::Local << ""
+                                                   << "bracketed text is not a JSON list"
+                                                   << "" << 0;
         QTest::newRow("live read refused") << liveReadRefused << K::Rest << "42501"
                                            << "acme_poles: permission denied for table acme_poles"
                                            << "" << 403;

@@ -44,6 +44,9 @@ class TestUtilityLookup : public QObject
         return QCoro::waitFor(m_lookup->getUtilities(city, state, zip));
     }
 
+    // The names a lookup offers: none when it failed.
+    static QStringList namesOf(const UtilityLookupResult& result) { return result ? *result : QStringList(); }
+
 private Q_SLOTS:
     void init()
     {
@@ -82,8 +85,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QCOMPARE(utilityLocationKey(zip, city, state), key);
         m_chat->setContent(location, QStringLiteral("[\"Ameren Illinois\"]"));
-        const UtilityLookupResult result = lookup(city, state, zip);
-        QCOMPARE(result.utilities, QStringList{QStringLiteral("Ameren Illinois")});
+        QCOMPARE(namesOf(lookup(city, state, zip)), QStringList{QStringLiteral("Ameren Illinois")});
         QCOMPARE(m_chat->askedLocations(), QStringList{location});
         QVERIFY(m_lookup->cached(key).has_value());
 
@@ -140,8 +142,8 @@ private Q_SLOTS:
         QFETCH(bool, failed);
         m_chat->scriptAnswer(QStringLiteral("62704, Springfield, IL"), {status, body});
         const UtilityLookupResult result = lookup(o("Springfield"), o("IL"), QStringLiteral("62704"));
-        QCOMPARE(result.utilities, utilities);
-        QCOMPARE(result.failed, failed);
+        QCOMPARE(namesOf(result), utilities);
+        QCOMPARE(!result.ok(), failed);
         // Only answers with names are remembered; any other is asked again next time.
         QCOMPARE(m_lookup->cached(QStringLiteral("62704-Springfield-IL")).has_value(), !utilities.isEmpty());
         lookup(o("Springfield"), o("IL"), QStringLiteral("62704"));
@@ -153,7 +155,7 @@ private Q_SLOTS:
         m_chat->setContent(QStringLiteral("62704, Springfield, IL"), QStringLiteral("[\"Ameren Illinois\"]"));
         lookup(o("Springfield"), o("IL"), QStringLiteral("62704"));
         const UtilityLookupResult again = lookup(o("Springfield"), o("IL"), QStringLiteral("62704-9999"));
-        QCOMPARE(again.utilities, QStringList{QStringLiteral("Ameren Illinois")});
+        QCOMPARE(namesOf(again), QStringList{QStringLiteral("Ameren Illinois")});
         QCOMPARE(m_chat->askedLocations().size(), 1);
         // Another city is another location.
         lookup(o("Chatham"), o("IL"), QStringLiteral("62704"));
@@ -163,8 +165,8 @@ private Q_SLOTS:
     void shortZipAsksNothing()
     {
         const UtilityLookupResult result = lookup(o("Springfield"), o("IL"), QStringLiteral(" 6270 "));
-        QVERIFY(result.utilities.isEmpty());
-        QVERIFY(!result.failed);
+        QCOMPARE(namesOf(result), QStringList());
+        QVERIFY(result.ok());
         QVERIFY(m_chat->requests().isEmpty());
     }
 
@@ -176,8 +178,7 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         const UtilityLookupResult result = lookup(o(nullptr), o(nullptr), QStringLiteral("62704"));
-        QVERIFY(result.failed);
-        QVERIFY(result.utilities.isEmpty());
+        QVERIFY(!result.ok());
         QVERIFY(timer.elapsed() < 1500);
     }
 
@@ -190,14 +191,13 @@ private Q_SLOTS:
         m_chat->scriptAnswer(
             QStringLiteral("62704"), {200, QJsonDocument(body).toJson(QJsonDocument::Compact)});
         const UtilityLookupResult result = lookup(o(nullptr), o(nullptr), QStringLiteral("62704"));
-        QVERIFY(result.failed);
-        QVERIFY(result.utilities.isEmpty());
+        QVERIFY(!result.ok());
     }
 
     void droppedConnectionFails()
     {
         m_chat->scriptAnswer(QStringLiteral("62704"), {200, {}, 0, false, true});
-        QVERIFY(lookup(o(nullptr), o(nullptr), QStringLiteral("62704")).failed);
+        QVERIFY(!lookup(o(nullptr), o(nullptr), QStringLiteral("62704")).ok());
     }
 
     // The bearer key belongs to the configured service: a redirect elsewhere is not followed with it.
@@ -214,8 +214,7 @@ private Q_SLOTS:
         const UtilityLookupResult result = lookup(o(nullptr), o(nullptr), QStringLiteral("62704"));
         for (const LoopbackHttpServer::Request& request : elsewhere.requests())
             QVERIFY(!request.header("authorization").contains(ChatStandIn::key));
-        QVERIFY(result.failed);
-        QVERIFY(result.utilities.isEmpty());
+        QVERIFY(!result.ok());
     }
 
     void keyIsNeverLogged()

@@ -222,9 +222,7 @@ private Q_SLOTS:
 
     void aSessionTheStoreCouldNotKeepIsSaidOnce()
     {
-        AuthResult kept = AuthResult::succeeded(annSession());
-        kept.notKept = true;
-        m_rig->auth->answer = kept;
+        m_rig->auth->answer = AuthResult::succeededNotKept(annSession());
         fill("ACME", "ann@acme.test", "pw");
         QVERIFY(!screen().notice());
         QCOMPARE(login(), LoginResult::connected);
