@@ -143,6 +143,31 @@ private Q_SLOTS:
         QCOMPARE(m_bob->providers().read(syncQueueProvider)->pendingCount(), 0);
     }
 
+    // A read of the lot's poles that began before Ann's pole came by the channel, and answers after it,
+    // set the lot's total from the rows of before: the total summed from the open lot's newer rows stays.
+    void aKeptAreasTotalOutlivesALateReadOfItsRows()
+    {
+        bobOpensTheLot();
+        auto live = m_bob->live();
+        QTRY_COMPARE(live->areasSync().poleCounts().value(m_lot.id, -1), 0);
+        m_standIn->holdRequestsWhen([](const BackendStandIn::RecordedRequest& request) {
+            return request.method == "GET" && request.path.endsWith(QLatin1String("/acme_poles"))
+                && request.query.contains(QLatin1String("select=quantity"));
+        });
+        QCoro::Task<> syncing = live->syncAll();
+        QTRY_VERIFY(m_standIn->heldRequestCount() > 0);
+        annSavesAPole(QStringLiteral("P-1"), 3);
+        QTRY_COMPARE(live->areaDetailSync().poles().size(), 1);
+        QTRY_COMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
+        QSignalSpy counts(&live->areasSync(), &AreasLiveSync::poleCountsStream);
+        m_standIn->resume();
+        QCoro::waitFor(std::move(syncing));
+        using Counts = QHash<QString, int>;
+        for (const QList<QVariant>& published : counts)
+            QCOMPARE(published.at(0).value<Counts>().value(m_lot.id), 3);
+        QCOMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
+    }
+
     // Another device's floods come into the local rows and the open area is told; a flood edited here
     // and not yet sent is left alone.
     void floodsOfAnotherDeviceReachTheOpenArea()
