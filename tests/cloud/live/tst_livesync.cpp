@@ -3,6 +3,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "cloud/backend/RealtimeChange.h"
 #include "cloud/backend/RealtimeChannel.h"
 #include "cloud/backend/RealtimeClient.h"
@@ -519,8 +521,14 @@ private Q_SLOTS:
         // The company's audit events reach presence over the projects channel too.
         m_ann->saveProject(m_audit.copyWith({.name = QStringLiteral("Renamed")}));
         QVERIFY(m_ann->push());
-        QTRY_VERIFY(bobPresence->collaborationState().lastEvent.has_value());
-        QCOMPARE(bobPresence->collaborationState().lastEvent->type, CollaborationEventType::auditUpdated);
+        // Presence's own joins and leaves are events too and may come later than the audit's.
+        const auto toldOfTheRename = [&] {
+            const QList<CollaborationEvent> events = bobPresence->collaborationState().recentEvents;
+            return std::any_of(events.cbegin(), events.cend(), [this](const CollaborationEvent& event) {
+                return event.type == CollaborationEventType::auditUpdated && event.projectId == m_audit.id;
+            });
+        };
+        QTRY_VERIFY(toldOfTheRename());
 
         // Presence's channels; the team feed joins the same projects topic instead of a second one.
         QCoro::waitFor(m_bob->live()->startTeamAudits());
