@@ -135,7 +135,14 @@ protected:
             reply->body.truncate(reply->body.size() / 2);
         auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
         const QString path = recorded.path;
-        if (m_owner->m_delayMs > 0) {
+        if (m_owner->m_holdWhen && m_owner->m_holdWhen(recorded)) {
+            QPointer<QTcpSocket> guard(socket);
+            m_owner->m_pausedRequests.append([guard, reply, responder, owner = m_owner, path] {
+                if (guard)
+                    send(*reply, *responder);
+                Q_EMIT owner->requestHandled(path);
+            });
+        } else if (m_owner->m_delayMs > 0) {
             QPointer<QTcpSocket> guard(socket);
             QTimer::singleShot(m_owner->m_delayMs, m_owner, [guard, reply, responder, owner = m_owner, path] {
                 if (guard)
@@ -390,9 +397,15 @@ void BackendStandIn::pause()
     m_paused = true;
 }
 
+void BackendStandIn::holdRequestsWhen(std::function<bool(const RecordedRequest&)> predicate)
+{
+    m_holdWhen = std::move(predicate);
+}
+
 void BackendStandIn::resume()
 {
     m_paused = false;
+    m_holdWhen = nullptr;
     const QList<std::function<void()>> held = std::exchange(m_pausedRequests, {});
     for (const auto& carryOut : held)
         carryOut();

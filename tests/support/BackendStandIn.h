@@ -101,6 +101,10 @@ public:
     // carries them out in the order they came and answers those whose caller still waits.
     void pause();
     void resume();
+    // Requests the predicate picks are carried out at once but answered only on resume(), which holds no
+    // more: a read that saw the rows of before a change answers after it.
+    void holdRequestsWhen(std::function<bool(const RecordedRequest&)> predicate);
+    int heldRequestCount() const { return static_cast<int>(m_pausedRequests.size()); }
     void refuseNextJoins(int count);
     // Joins that arrive while held wait unanswered, as on a slow server, and changes meanwhile reach
     // nobody on those channels; releasing carries them out in the order they came.
@@ -197,6 +201,7 @@ private:
     QHash<QString, int> m_rlsRefusals;
     int m_delayMs = 0;
     bool m_paused = false;
+    std::function<bool(const RecordedRequest&)> m_holdWhen;
     QList<std::function<void()>> m_pausedRequests;
     qint64 m_clockOffsetSeconds = 0;
     QList<RecordedRequest> m_requests;

@@ -53,6 +53,8 @@ void AreasLiveSyncHandler::reset()
     m_unreadableAreas.clear();
     m_fixtureCounts.clear();
     m_poleCounts.clear();
+    m_fixturesTakenAt.clear();
+    m_polesTakenAt.clear();
 }
 
 QCoro::Task<BackendStatus> AreasLiveSyncHandler::refresh()
@@ -149,7 +151,11 @@ void AreasLiveSyncHandler::takeCount(Kind kind, const QString& areaId, int count
     QHash<QString, int>& stored = kind == Kind::poles ? m_poleCounts : m_fixtureCounts;
     const bool listed
         = std::any_of(m_areas.cbegin(), m_areas.cend(), [&](const Area& area) { return area.id == areaId; });
-    if (!listed || (stored.contains(areaId) && stored.value(areaId) == count))
+    if (!listed)
+        return;
+    // Even an unchanged total is newer than any read still under way.
+    (kind == Kind::poles ? m_polesTakenAt : m_fixturesTakenAt).insert(areaId, ++m_takes);
+    if (stored.contains(areaId) && stored.value(areaId) == count)
         return;
     stored.insert(areaId, count);
     publishCounts(kind);
@@ -174,6 +180,7 @@ QCoro::Task<> AreasLiveSyncHandler::recount(Kind kind, std::optional<QSet<QStrin
     const QSet<QString> kept = m_keptAreas;
     const CloudScope scope = *m_context.scope;
     const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
+    const quint64 takesBefore = m_takes;
     QPointer<AreasLiveSyncHandler> self(this);
     try {
         QHash<QString, int> counts;
@@ -198,9 +205,14 @@ QCoro::Task<> AreasLiveSyncHandler::recount(Kind kind, std::optional<QSet<QStrin
         if (m_context.projectId != projectId)
             co_return;
         QHash<QString, int>& stored = kind == Kind::poles ? m_poleCounts : m_fixtureCounts;
+        const QHash<QString, quint64>& takenAt = kind == Kind::poles ? m_polesTakenAt : m_fixturesTakenAt;
         // Areas not read again keep the totals they have now.
         QHash<QString, int> next = areaIds ? stored : QHash<QString, int>();
-        next.insert(counts);
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            // A total taken from the area's rows while this read was under way is newer than its answer.
+            const bool takenSince = takenAt.value(it.key(), 0) > takesBefore && stored.contains(it.key());
+            next.insert(it.key(), takenSince ? stored.value(it.key()) : it.value());
+        }
         if (!countsChanged(stored, next))
             co_return;
         stored = next;

@@ -56,4 +56,9 @@ private:
     QSet<QString> m_unreadableAreas;
     QHash<QString, int> m_fixtureCounts;
     QHash<QString, int> m_poleCounts;
+    // When each area's total was last taken from its rows (a count of takes): a read that began before
+    // then answers with older rows, and the taken total stays.
+    quint64 m_takes = 0;
+    QHash<QString, quint64> m_fixturesTakenAt;
+    QHash<QString, quint64> m_polesTakenAt;
 };

@@ -298,6 +298,10 @@ void Navigator::applyProgress(Entry& entry, qreal value) const
     }
     const TransitionFrame frame = routeTransition(value, entry.transition == RouteTransition::FadeSlide);
     effect->setOpacity(frame.opacity);
+    // At full opacity the effect draws the page straight onto the device it is painting, where an effect
+    // inside the page (a fade-in on mount) opens a second painter: it is on only while the page shows
+    // through.
+    effect->setEnabled(frame.opacity < 1.0);
     entry.page->move(0, qRound(frame.offsetY * height()));
 }
 

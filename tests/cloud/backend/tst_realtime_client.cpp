@@ -405,7 +405,9 @@ private Q_SLOTS:
     }
 
     // Three token lifetimes pass under a joined channel, either refreshed ahead of expiry by the timer
-    // (tokens of two seconds) or let run out, so that the server closes the channel for it each time.
+    // (tokens of three seconds) or let run out, so that the server closes the channel for it each time.
+    // The server's expiry is in whole seconds, so a token may live most of a second less than it says:
+    // two-second tokens ran out before their half-life refresh on a busy machine.
     void channelOutlivesItsTokens_data()
     {
         QTest::addColumn<bool>("refreshedAhead");
@@ -416,8 +418,9 @@ private Q_SLOTS:
     void channelOutlivesItsTokens()
     {
         QFETCH(bool, refreshedAhead);
+        constexpr int kShortLifetimeSeconds = 3;
         BackendStandIn::Options standInOptions;
-        standInOptions.accessTokenLifetimeSeconds = refreshedAhead ? 2 : 3600;
+        standInOptions.accessTokenLifetimeSeconds = refreshedAhead ? kShortLifetimeSeconds : 3600;
         BackendStandIn standIn(standInOptions);
         QVERIFY(standIn.start());
         const QString company = standIn.addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
@@ -437,7 +440,7 @@ private Q_SLOTS:
         const int refreshesBefore = standIn.requestCount(QStringLiteral("/auth/v1/token"));
         for (int lifetime = 0; lifetime < 3; ++lifetime) {
             if (refreshedAhead) {
-                QTest::qWait(2000);
+                QTest::qWait(kShortLifetimeSeconds * 1000);
             } else {
                 standIn.advanceClock(3600);
                 QTRY_VERIFY(!status.isEmpty());

@@ -3,6 +3,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "cloud/backend/RealtimeChange.h"
 #include "cloud/backend/RealtimeChannel.h"
 #include "cloud/backend/RealtimeClient.h"
@@ -143,6 +145,31 @@ private Q_SLOTS:
         QCOMPARE(counts.last().at(0).value<Counts>().value(m_lot.id), 3);
         // Live rows make no sync entries on the device that receives them.
         QCOMPARE(m_bob->providers().read(syncQueueProvider)->pendingCount(), 0);
+    }
+
+    // A read of the lot's poles that began before Ann's pole came by the channel, and answers after it,
+    // set the lot's total from the rows of before: the total summed from the open lot's newer rows stays.
+    void aKeptAreasTotalOutlivesALateReadOfItsRows()
+    {
+        bobOpensTheLot();
+        auto live = m_bob->live();
+        QTRY_COMPARE(live->areasSync().poleCounts().value(m_lot.id, -1), 0);
+        m_standIn->holdRequestsWhen([](const BackendStandIn::RecordedRequest& request) {
+            return request.method == "GET" && request.path.endsWith(QLatin1String("/acme_poles"))
+                && request.query.contains(QLatin1String("select=quantity"));
+        });
+        QCoro::Task<> syncing = live->syncAll();
+        QTRY_VERIFY(m_standIn->heldRequestCount() > 0);
+        annSavesAPole(QStringLiteral("P-1"), 3);
+        QTRY_COMPARE(live->areaDetailSync().poles().size(), 1);
+        QTRY_COMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
+        QSignalSpy counts(&live->areasSync(), &AreasLiveSync::poleCountsStream);
+        m_standIn->resume();
+        QCoro::waitFor(std::move(syncing));
+        using Counts = QHash<QString, int>;
+        for (const QList<QVariant>& published : counts)
+            QCOMPARE(published.at(0).value<Counts>().value(m_lot.id), 3);
+        QCOMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
     }
 
     // Another device's floods come into the local rows and the open area is told; a flood edited here
@@ -496,8 +523,14 @@ private Q_SLOTS:
         // The company's audit events reach presence over the projects channel too.
         m_ann->saveProject(m_audit.copyWith({.name = QStringLiteral("Renamed")}));
         QVERIFY(m_ann->push());
-        QTRY_VERIFY(bobPresence->collaborationState().lastEvent.has_value());
-        QCOMPARE(bobPresence->collaborationState().lastEvent->type, CollaborationEventType::auditUpdated);
+        // Presence's own joins and leaves are events too and may come later than the audit's.
+        const auto toldOfTheRename = [&] {
+            const QList<CollaborationEvent> events = bobPresence->collaborationState().recentEvents;
+            return std::any_of(events.cbegin(), events.cend(), [this](const CollaborationEvent& event) {
+                return event.type == CollaborationEventType::auditUpdated && event.projectId == m_audit.id;
+            });
+        };
+        QTRY_VERIFY(toldOfTheRename());
 
         // Presence's channels; the team feed joins the same projects topic instead of a second one.
         QCoro::waitFor(m_bob->live()->startTeamAudits());

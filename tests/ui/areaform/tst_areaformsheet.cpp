@@ -19,6 +19,7 @@
 #include "support/FocusWalk.h"
 #include "support/VisibleTexts.h"
 #include "ui/areaform/AreaFormSheet.h"
+#include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/overlays/SnackBarHost.h"
 #include "ui/theme/AppColors.h"
@@ -47,14 +48,19 @@ class TestAreaFormSheet : public QObject
         return s;
     }
 
-    // The sheet over the test window; its result once it closes.
+    // The sheet over the test window once it has risen into place (null if it never does); its result
+    // once it closes.
     std::pair<AreaFormSheet*, std::shared_ptr<std::optional<Area>>> openSheet(
         AreaFormSheet::Services s, std::optional<Area> area = {})
     {
         auto result = std::make_shared<std::optional<Area>>();
         AreaFormSheet* shown = nullptr;
-        setModalResponder([&shown](QWidget* content) -> std::optional<QVariant> {
+        auto risen = std::make_shared<bool>(false);
+        setModalResponder([&shown, risen](QWidget* content) -> std::optional<QVariant> {
             shown = qobject_cast<AreaFormSheet*>(content);
+            // The route starts rising as it is handed here, so its end cannot have passed yet.
+            QObject::connect(
+                ModalRoute::of(content), &ModalRoute::opened, content, [risen] { *risen = true; });
             return std::nullopt;
         });
         auto task = [](QWidget* from, AreaFormSheet::Services services, std::optional<Area> edited,
@@ -66,6 +72,8 @@ class TestAreaFormSheet : public QObject
         QTest::qWait(0);
         setModalResponder({});
         m_pending.push_back(std::move(task));
+        if (!QTest::qWaitFor([risen] { return *risen; }, 5000))
+            shown = nullptr;
         return {shown, result};
     }
 
@@ -128,7 +136,6 @@ private Q_SLOTS:
         QTest::qWait(0);
         auto [sheet, result] = openSheet(services());
         QVERIFY(sheet);
-        QTest::qWait(300);
         const QRect placed(sheet->mapTo(m_window.get(), QPoint(0, 0)), sheet->size());
         QVERIFY2(m_window->rect().contains(placed),
             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
@@ -159,7 +166,6 @@ private Q_SLOTS:
         QTest::qWait(0);
         auto [sheet, result] = openSheet(services());
         QVERIFY(sheet);
-        QTest::qWait(300);
         const int interior = sheet->height();
         QCOMPARE(interior, qBound(lowest, sheet->preferredHeight(), highest));
         QTest::mouseClick(
@@ -211,6 +217,7 @@ private Q_SLOTS:
     {
         const QString missing = m_dir.filePath(QStringLiteral("gone.jpg"));
         auto [sheet, result] = openSheet(services({m_photo, m_photo, missing, m_photo}));
+        QVERIFY(sheet);
         QTest::mouseClick(
             sheet->findChild<TintedBox*>(QStringLiteral("area_form_type_panel")), Qt::LeftButton);
         QStringList texts = visibleTexts(sheet);
@@ -329,6 +336,7 @@ private Q_SLOTS:
             .areaType = AreaType::exterior,
             .description = QStringLiteral("North")};
         auto [sheet, result] = openSheet(services(), lot);
+        QVERIFY(sheet);
         const QStringList texts = visibleTexts(sheet);
         QVERIFY(texts.contains(QStringLiteral("Edit Area")));
         QVERIFY(texts.contains(QStringLiteral("Update area details")));

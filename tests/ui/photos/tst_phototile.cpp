@@ -161,9 +161,8 @@ private Q_SLOTS:
         m_queue->enqueue(QStringLiteral("area-1"), QStringLiteral("area-1"), QStringLiteral("panel"), path,
             QStringLiteral("audit-1"));
         PhotoTile* before = tile(path);
-        QTest::qWait(50);
+        QVERIFY(settles(before, PhotoTile::Shows::localImage));
         QCOMPARE(before->url(), std::nullopt); // not uploaded yet
-        QCOMPARE(before->shows(), PhotoTile::Shows::localImage);
 
         upload(kStoragePath, pictureBytes(Qt::blue, "PNG"));
         m_queue->setCloudUrl(m_queue->pending().first().id, kStoragePath);
@@ -234,8 +233,7 @@ private Q_SLOTS:
         m_queue->setCloudUrl(m_queue->pending().first().id, QStringLiteral("acme/not/uploaded.jpg"));
         PhotoTile* made = tile(path);
         QTRY_COMPARE_WITH_TIMEOUT(made->retryCount(), 3, 5000);
-        QTest::qWait(100);
-        QCOMPARE(made->shows(), PhotoTile::Shows::localImage);
+        QVERIFY(settles(made, PhotoTile::Shows::localImage));
         QVERIFY(near(centreOf(made), Qt::red));
     }
 
@@ -395,6 +393,7 @@ private Q_SLOTS:
         QVERIFY(settles(network, PhotoTile::Shows::networkImage));
         QVERIFY(settles(broken, PhotoTile::Shows::brokenImage));
         QVERIFY(settles(off, PhotoTile::Shows::imageOff));
+        QVERIFY(settles(small, PhotoTile::Shows::localImage));
         m_window->adjustSize();
         QTest::qWait(50);
         const QImage drawn = m_window->grab().toImage();

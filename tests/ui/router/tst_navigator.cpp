@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -93,6 +95,23 @@ QList<RouteDefinition> routes()
                 auto* screen = new Screen(c);
                 screen->setObjectName(QStringLiteral("screen"));
                 return screen;
+            }},
+        {QStringLiteral("/faded"), RouteTransition::FadeSlide,
+            [](const ScreenContext&) {
+                // A part of the page with an effect of its own, as a fade-in on mount has while it runs.
+                auto* page = new QWidget;
+                page->setObjectName(QStringLiteral("faded"));
+                auto* part = new QWidget(page);
+                part->setObjectName(QStringLiteral("part"));
+                part->setAutoFillBackground(true);
+                QPalette blue;
+                blue.setColor(QPalette::Window, Qt::blue);
+                part->setPalette(blue);
+                auto* effect = new QGraphicsOpacityEffect(part);
+                effect->setOpacity(0.5);
+                part->setGraphicsEffect(effect);
+                (new QVBoxLayout(page))->addWidget(part);
+                return page;
             }},
         {QStringLiteral("/project/:projectId"), RouteTransition::Fade,
             [](const ScreenContext& c) {
@@ -570,6 +589,37 @@ private Q_SLOTS:
         m_navigator->pushPage(QStringLiteral("/project/p"));
         QCOMPARE(m_navigator->currentPage()->y(), 0);
         QVERIFY(m_navigator->isAnimating());
+    }
+
+    // Every frame of a push and a pop, and the resting page after them, draws the page's own effects:
+    // the page's fade, left on at full opacity, made them fight over one painter.
+    void effectsInsideAPagePaintInEveryFrame()
+    {
+        makeWindow({200, 200});
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter")));
+        QSignalSpy finished(m_navigator, &Navigator::transitionFinished);
+        // From the frame the transition starts with to its end.
+        const auto grabUntilFinished = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            while (finished.isEmpty() && clock.elapsed() < 5000) {
+                m_window->grab();
+                QTest::qWait(5);
+            }
+            return finished.size() == 1 && !m_navigator->isAnimating();
+        };
+        m_navigator->pushPage(QStringLiteral("/faded"));
+        QVERIFY(grabUntilFinished());
+        QWidget* part = m_navigator->currentPage()->findChild<QWidget*>(QStringLiteral("part"));
+        const QImage resting = m_window->grab().toImage();
+        const QColor middle = resting.pixelColor(part->mapTo(m_window.get(), part->rect().center()));
+        // Half of the part's blue over the page.
+        QVERIFY2(middle.blue() > middle.red() + 40, qPrintable(middle.name()));
+
+        finished.clear();
+        m_navigator->pop();
+        QVERIFY(grabUntilFinished());
+        m_window->grab();
     }
 };
 
