@@ -16,6 +16,7 @@
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
 #include "model/Project.h"
+#include "model/RowError.h"
 #include "support/BackendStandInSchema.h"
 #include "support/model/ModelSamples.h"
 
@@ -283,41 +284,46 @@ void TestRecordColumns::roundTripsThroughEveryRow()
 {
     QFETCH(QByteArray, table);
     withRecord(table, [&]<class Record>(Record*) {
-        const Record full = everyField<Record>();
-        const QVariantMap map = full.toMap();
-        const QStringList& columns = Record::localColumns();
+        // A row that cannot be read says which column.
+        try {
+            const Record full = everyField<Record>();
+            const QVariantMap map = full.toMap();
+            const QStringList& columns = Record::localColumns();
 
-        // The local row: written to a file of the current layout, read back by position as the
-        // repositories read it.
-        Database& db = database();
-        db.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        QStringList marks;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            marks.append(QStringLiteral("?"));
-        const QString name = QString::fromLatin1(table);
-        Statement insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                          .arg(name, columns.join(u", "), marks.join(u", ")));
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            insert.bindValue(int(i + 1), map.value(columns.at(i)));
-        insert.step();
-        Statement select = db.prepare(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), name));
-        QVERIFY(select.step());
-        QList<LocalValue> values;
-        select.readValues(values);
-        const Record fromFile = Record::fromRow(LocalRow(columns, values));
-        QCOMPARE(fromFile, full);
+            // The local row: written to a file of the current layout, read back by position as the
+            // repositories read it.
+            Database& db = database();
+            db.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            QStringList marks;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                marks.append(QStringLiteral("?"));
+            const QString name = QString::fromLatin1(table);
+            Statement insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(name, columns.join(u", "), marks.join(u", ")));
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                insert.bindValue(int(i + 1), map.value(columns.at(i)));
+            insert.step();
+            Statement select = db.prepare(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), name));
+            QVERIFY(select.step());
+            QList<LocalValue> values;
+            select.readValues(values);
+            const Record fromFile = Record::fromRow(LocalRow(columns, values));
+            QCOMPARE(fromFile, full);
 
-        QCOMPARE(Record::fromMap(map), full);
+            QCOMPARE(Record::fromMap(map), full);
 
-        // A template keeps the local row as JSON text, where every number is a real.
-        const QByteArray templateText = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson();
-        const Record fromTemplate
-            = Record::fromMap(QJsonDocument::fromJson(templateText).object().toVariantMap());
-        QCOMPARE(fromTemplate, full);
+            // A template keeps the local row as JSON text.
+            const QByteArray templateText = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson();
+            const Record fromTemplate
+                = Record::fromMap(QJsonDocument::fromJson(templateText).object().toVariantMap());
+            QCOMPARE(fromTemplate, full);
 
-        const QByteArray wire = QJsonDocument(cloudRowOf(full)).toJson(QJsonDocument::Compact);
-        const Record fromCloud = Record::fromJson(QJsonDocument::fromJson(wire).object());
-        QCOMPARE(fromCloud, full);
+            const QByteArray wire = QJsonDocument(cloudRowOf(full)).toJson(QJsonDocument::Compact);
+            const Record fromCloud = Record::fromJson(QJsonDocument::fromJson(wire).object());
+            QCOMPARE(fromCloud, full);
+        } catch (const RowError& error) {
+            QFAIL(error.what());
+        }
     });
 }
 
