@@ -3,7 +3,6 @@
 #include "model/CloudRow.h"
 #include "model/LocalRow.h"
 #include "model/RecordFields.h"
-#include "model/RowValues.h"
 
 const QStringList& PoleFlood::localColumns()
 {
