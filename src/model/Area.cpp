@@ -1,16 +1,12 @@
 #include "model/Area.h"
 
-#include <tuple>
-
 #include "model/CloudRow.h"
 #include "model/LocalRow.h"
-#include "model/PhotoReferences.h"
+#include "model/RecordFields.h"
 #include "model/RowValues.h"
 
 namespace {
 
-// Earlier versions joined an area's photo lists with ",", every other list with "|".
-const QChar areaPhotoSeparator = QLatin1Char(',');
 const QString noValue = QStringLiteral("\u2014");
 
 template <class E> QString panelLabel(const std::optional<E>& value, const std::optional<QString>& custom)
@@ -26,14 +22,7 @@ template <class E> QString panelLabel(const std::optional<E>& value, const std::
 
 const QStringList& Area::localColumns()
 {
-    static const QStringList columns{QStringLiteral("id"), QStringLiteral("projectId"),
-        QStringLiteral("name"), QStringLiteral("areaType"), QStringLiteral("floor"),
-        QStringLiteral("description"), QStringLiteral("createdAt"), QStringLiteral("updatedAt"),
-        QStringLiteral("panelVoltage"), QStringLiteral("customPanelVoltage"), QStringLiteral("panelAmperage"),
-        QStringLiteral("customPanelAmperage"), QStringLiteral("panelPhase"),
-        QStringLiteral("hasSurgeProtection"), QStringLiteral("breakers"), QStringLiteral("panelIsInterior"),
-        QStringLiteral("panelNotes"), QStringLiteral("panelPhotoUrls"), QStringLiteral("photoUrls")};
-    return columns;
+    return RecordFields<Area>::localColumns();
 }
 
 Area Area::fromMap(const QVariantMap& map)
@@ -43,109 +32,25 @@ Area Area::fromMap(const QVariantMap& map)
 
 Area Area::fromRow(const LocalRow& row)
 {
-    Area a = emptyForRow<Area>();
-    a.id = row.text(QStringLiteral("id"));
-    a.projectId = row.text(QStringLiteral("projectId"));
-    a.name = row.text(QStringLiteral("name"));
-    a.areaType = row.enumOr(QStringLiteral("areaType"), AreaType::interior);
-    a.floor = row.optText(QStringLiteral("floor"));
-    a.description = row.optText(QStringLiteral("description"));
-    a.createdAt = row.time(QStringLiteral("createdAt"));
-    a.updatedAt = row.time(QStringLiteral("updatedAt"));
-    a.panelVoltage = row.optEnum<PanelVoltage>(QStringLiteral("panelVoltage"));
-    a.customPanelVoltage = row.optText(QStringLiteral("customPanelVoltage"));
-    a.panelAmperage = row.optEnum<PanelAmperage>(QStringLiteral("panelAmperage"));
-    a.customPanelAmperage = row.optText(QStringLiteral("customPanelAmperage"));
-    a.panelPhase = row.optEnum<PanelPhase>(QStringLiteral("panelPhase"));
-    a.hasSurgeProtection = row.flagOr(QStringLiteral("hasSurgeProtection"), false);
-    a.breakers = row.optText(QStringLiteral("breakers"));
-    a.panelIsInterior = row.flagOr(QStringLiteral("panelIsInterior"), true);
-    a.panelNotes = row.optText(QStringLiteral("panelNotes"));
-    a.panelPhotoUrls = row.photoList(QStringLiteral("panelPhotoUrls"), areaPhotoSeparator);
-    a.photoUrls = row.photoList(QStringLiteral("photoUrls"), areaPhotoSeparator);
-    return a;
+    return RecordFields<Area>::fromLocal(row);
 }
 
 QVariantMap Area::toMap() const
 {
-    return {
-        {QStringLiteral("id"), id},
-        {QStringLiteral("projectId"), projectId},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("areaType"), enumIndex(areaType)},
-        {QStringLiteral("floor"), localValue(floor)},
-        {QStringLiteral("description"), localValue(description)},
-        {QStringLiteral("createdAt"), localTime(createdAt)},
-        {QStringLiteral("updatedAt"), localTime(updatedAt)},
-        {QStringLiteral("panelVoltage"), localIndex(panelVoltage)},
-        {QStringLiteral("customPanelVoltage"), localValue(customPanelVoltage)},
-        {QStringLiteral("panelAmperage"), localIndex(panelAmperage)},
-        {QStringLiteral("customPanelAmperage"), localValue(customPanelAmperage)},
-        {QStringLiteral("panelPhase"), localIndex(panelPhase)},
-        {QStringLiteral("hasSurgeProtection"), localFlag(hasSurgeProtection)},
-        {QStringLiteral("breakers"), localValue(breakers)},
-        {QStringLiteral("panelIsInterior"), localFlag(panelIsInterior)},
-        {QStringLiteral("panelNotes"), localValue(panelNotes)},
-        {QStringLiteral("panelPhotoUrls"), encodeLocalPhotoList(panelPhotoUrls)},
-        {QStringLiteral("photoUrls"), encodeLocalPhotoList(photoUrls)},
-    };
+    return RecordFields<Area>::toLocal(*this);
 }
 
 Area Area::fromJson(const QJsonObject& json)
 {
-    const CloudRow row(json);
-    Area a;
-    a.id = row.text(QStringLiteral("id"));
-    a.projectId = row.text(QStringLiteral("project_id"));
-    a.name = row.text(QStringLiteral("name"));
-    a.areaType = row.enumOr(QStringLiteral("area_type"), AreaType::interior);
-    a.floor = row.optText(QStringLiteral("floor"));
-    a.description = row.optText(QStringLiteral("description"));
-    a.createdAt = row.time(QStringLiteral("created_at"));
-    a.updatedAt = row.time(QStringLiteral("updated_at"));
-    a.panelVoltage = row.optEnum<PanelVoltage>(QStringLiteral("panel_voltage"));
-    a.customPanelVoltage = row.optText(QStringLiteral("custom_panel_voltage"));
-    a.panelAmperage = row.optEnum<PanelAmperage>(QStringLiteral("panel_amperage"));
-    a.customPanelAmperage = row.optText(QStringLiteral("custom_panel_amperage"));
-    a.panelPhase = row.optEnum<PanelPhase>(QStringLiteral("panel_phase"));
-    a.hasSurgeProtection = row.flag(QStringLiteral("has_surge_protection"));
-    a.breakers = row.optText(QStringLiteral("breakers"));
-    // Read the other way round: only an explicit false or 0 moves the panel outside.
-    const QJsonValue interior = json.value(QStringLiteral("panel_is_interior"));
-    a.panelIsInterior
-        = !((interior.isBool() && !interior.toBool()) || (interior.isDouble() && interior.toDouble() == 0.0));
-    a.panelNotes = row.optText(QStringLiteral("panel_notes"));
-    a.panelPhotoUrls = row.photoList(QStringLiteral("panel_photo_urls"));
-    a.photoUrls = row.photoList(QStringLiteral("photo_urls"));
-    return a;
+    return RecordFields<Area>::fromCloud(CloudRow(json));
 }
 
 QJsonObject Area::toCloudRow(const QString& deviceTag, const QDateTime& syncedAt) const
 {
-    return {
-        {QStringLiteral("id"), id},
-        {QStringLiteral("project_id"), projectId},
-        {QStringLiteral("device_id"), deviceTag},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("area_type"), enumIndex(areaType)},
-        {QStringLiteral("floor"), cloudValue(floor)},
-        {QStringLiteral("description"), cloudValue(description)},
-        {QStringLiteral("panel_voltage"), cloudIndex(panelVoltage)},
-        {QStringLiteral("custom_panel_voltage"), cloudValue(customPanelVoltage)},
-        {QStringLiteral("panel_amperage"), cloudIndex(panelAmperage)},
-        {QStringLiteral("custom_panel_amperage"), cloudValue(customPanelAmperage)},
-        {QStringLiteral("panel_phase"), cloudIndex(panelPhase)},
-        {QStringLiteral("has_surge_protection"), hasSurgeProtection},
-        {QStringLiteral("breakers"), cloudValue(breakers)},
-        {QStringLiteral("panel_is_interior"), panelIsInterior},
-        {QStringLiteral("panel_notes"), cloudValue(panelNotes)},
-        {QStringLiteral("panel_photo_urls"),
-            sanitizePhotoReferences(panelPhotoUrls).join(photoListSeparator)},
-        {QStringLiteral("photo_urls"), sanitizePhotoReferences(photoUrls).join(photoListSeparator)},
-        {QStringLiteral("created_at"), cloudTime(createdAt)},
-        {QStringLiteral("updated_at"), cloudTime(updatedAt)},
-        {QStringLiteral("synced_at"), cloudTime(syncedAt)},
-    };
+    QJsonObject row = RecordFields<Area>::toCloud(*this);
+    row.insert(QStringLiteral("device_id"), deviceTag);
+    row.insert(QStringLiteral("synced_at"), cloudTime(syncedAt));
+    return row;
 }
 
 Area Area::copyWith(const AreaChanges& c) const
@@ -186,11 +91,5 @@ QString Area::panelPhaseLabel() const
 
 bool Area::operator==(const Area& o) const
 {
-    const auto fields = [](const Area& a) {
-        return std::tie(a.id, a.projectId, a.name, a.areaType, a.floor, a.description, a.panelVoltage,
-            a.customPanelVoltage, a.panelAmperage, a.customPanelAmperage, a.panelPhase, a.hasSurgeProtection,
-            a.breakers, a.panelIsInterior, a.panelNotes, a.panelPhotoUrls, a.photoUrls);
-    };
-    static_assert(std::tuple_size_v<decltype(fields(o))> == 19 - 2, "every field but the times");
-    return fields(*this) == fields(o) && sameTime(createdAt, o.createdAt) && sameTime(updatedAt, o.updatedAt);
+    return RecordFields<Area>::equal(*this, o);
 }

@@ -97,12 +97,14 @@ std::optional<double> CloudRow::optReal(const QString& key) const
     return real;
 }
 
-bool CloudRow::flag(const QString& key) const
+bool CloudRow::flag(const QString& key, bool fallback) const
 {
     const QJsonValue v = value(key);
     if (v.isBool())
         return v.toBool();
-    return v.isDouble() && v.toDouble() == 1.0;
+    if (v.isDouble() && v.toDouble() == (fallback ? 0.0 : 1.0))
+        return !fallback;
+    return fallback;
 }
 
 bool CloudRow::strictFlagOr(const QString& key, bool fallback) const

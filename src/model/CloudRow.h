@@ -32,8 +32,9 @@ public:
     int countOr(const QString& key, int fallback) const;
     std::optional<double> optReal(const QString& key) const;
 
-    // True for the JSON true or the number 1, false for anything else.
-    bool flag(const QString& key) const;
+    // A JSON boolean as it is; the number that means the other way than the fallback (1 for true, 0 for
+    // false) as that; anything else, absent included, as the fallback.
+    bool flag(const QString& key, bool fallback = false) const;
     // A JSON boolean or absent (which gives the fallback); any other value fails the read.
     bool strictFlagOr(const QString& key, bool fallback) const;
 
