@@ -151,8 +151,8 @@ private Q_SLOTS:
         QVERIFY(m_list->keys().isEmpty());
     }
 
-    // Whoever keeps its own widgets after the rows in the Tab chain (the home, the floating buttons) hears
-    // of every row made: one that no longer fits its changed record or the list's look and is made again
+    // Whoever keeps its own widgets after the rows in the Tab chain (the floating buttons) hears of every
+    // row made: one that no longer fits its changed record or the list's look and is made again
     // in its place, and one made for an arrow key before the fill reached it.
     void everyRowMadeIsTold_data()
     {
