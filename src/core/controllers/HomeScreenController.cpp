@@ -127,10 +127,14 @@ HomeScreenController::~HomeScreenController()
     }
 }
 
+bool HomeScreenController::companyInvalid() const
+{
+    return m_settings.settings && m_settings.settings->companyInvalid;
+}
+
 bool HomeScreenController::isBlocked() const
 {
-    const bool invalid = m_settings.settings && m_settings.settings->companyInvalid;
-    return !signedIn() || invalid;
+    return !signedIn() || companyInvalid();
 }
 
 std::optional<LockReason> HomeScreenController::lockReason() const
@@ -138,8 +142,7 @@ std::optional<LockReason> HomeScreenController::lockReason() const
     if (!isBlocked() || m_visibleProjects.isEmpty()) {
         return std::nullopt;
     }
-    const bool invalid = m_settings.settings && m_settings.settings->companyInvalid;
-    return invalid ? LockReason::companyInvalid : LockReason::disconnected;
+    return companyInvalid() ? LockReason::companyInvalid : LockReason::disconnected;
 }
 
 std::optional<AuditVisibility::StatusCounts> HomeScreenController::ownCounts() const

@@ -125,6 +125,8 @@ Q_SIGNALS:
     void listStateChanged();
 
 private:
+    // The settings say the signed-in company was found gone or inactive.
+    bool companyInvalid() const;
     void onSettings(const SettingsState& state);
     void takeProjects(const ProjectsState& state);
     void takeTeam(const TeamAuditsState& state);

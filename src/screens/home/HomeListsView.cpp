@@ -95,7 +95,6 @@ HomeListsView::HomeListsView(Input input, QWidget* parent)
     column->setSpacing(0);
     column->addWidget(m_list);
     m_list->setModel(&m_rows);
-    connect(m_list, &KeyedList::rowsMade, this, &HomeListsView::cardsMade);
     // A live change reaches the rows through the models, before or without a new input.
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
         connect(&m_rows, signal, this, [this] { ++m_generation; });

@@ -76,8 +76,6 @@ Q_SIGNALS:
     void creatorGroupToggled(const QString& creatorName);
     void goToSettingsRequested();
     void retryLoadRequested();
-    // Cards were made: the focus chain has them where they were made, not where they show.
-    void cardsMade();
 
 private:
     HomeAuditLists& lists();

@@ -45,7 +45,6 @@
 #include "ui/widgets/DeleteConfirmationDialog.h"
 #include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/FadeInOnMount.h"
-#include "ui/widgets/KeyedList.h"
 #include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/PulsingLogo.h"
 #include "ui/widgets/TintedBox.h"
@@ -443,21 +442,6 @@ QList<QWidget*> HomeScreen::pageTabStops() const
             }
         }
     }
-    // The lists make their cards as the page scrolls, in any order: their stops follow the rows as shown,
-    // and inside a row the order it was made in.
-    if (m_lists) {
-        HomeListsView* lists = m_lists;
-        const auto rowTop = [lists](QWidget* w) {
-            while (w->parentWidget() && w->parentWidget() != lists
-                && !qobject_cast<KeyedList*>(w->parentWidget())) {
-                w = w->parentWidget();
-            }
-            return w->mapTo(lists, QPoint()).y();
-        };
-        QList<QWidget*>& inLists = stops[parts.indexOf(m_lists.data())];
-        std::stable_sort(inLists.begin(), inLists.end(),
-            [&rowTop](QWidget* a, QWidget* b) { return rowTop(a) < rowTop(b); });
-    }
     QList<QWidget*> ordered;
     for (const QList<QWidget*>& part : stops) {
         ordered << part;
@@ -476,7 +460,8 @@ void HomeScreen::orderTabChain()
 {
     // Qt orders Tab by when widgets were made, so a part made after the lists (the header once the audits
     // are read, the search field at sign-in, a banner, the continue card) came after the last card. Tab
-    // follows the page from the top instead; inside each part the order stays as it was.
+    // follows the page's parts from the top instead; inside each part the order stays as it was, and the
+    // list keeps its cards in its own order, those it makes later too.
     m_tabOrderStale = false;
     QWidget* previous = nullptr;
     for (QWidget* w : pageTabStops()) {
@@ -625,16 +610,6 @@ void HomeScreen::renderLists()
     connect(lists, &HomeListsView::creatorGroupToggled, m_state, &HomeScreenController::toggleCreatorGroup);
     connect(lists, &HomeListsView::goToSettingsRequested, this,
         [this] { runDetached(goToSettings(), lcHome, "[Home] Settings failed:"); });
-    // The list makes its cards as the page scrolls, and a card made later comes later by Tab wherever it
-    // shows: once the rows have their places, the order follows where they show.
-    connect(lists, &HomeListsView::cardsMade, this, [this] {
-        if (!std::exchange(m_tabOrderQueued, true)) {
-            QTimer::singleShot(0, this, [this] {
-                m_tabOrderQueued = false;
-                orderTabChain();
-            });
-        }
-    });
     connect(lists, &HomeListsView::retryLoadRequested, this,
         [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
     const int index = m_content->indexOf(m_continueCard ? m_continueCard : m_searchBar) + 1;

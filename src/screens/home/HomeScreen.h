@@ -99,6 +99,5 @@ private:
     QPointer<HomeListsView> m_lists;
     // Set when a part of the page was made, which puts its keys at the end of the Tab order.
     bool m_tabOrderStale = true;
-    bool m_tabOrderQueued = false;
     QWidget* m_newAudit = nullptr;
 };

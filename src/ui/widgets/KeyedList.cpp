@@ -17,6 +17,34 @@ namespace {
 // Before the first row has been measured, a guess that keeps the scroll bar near its final length.
 constexpr int kFirstGuess = 120;
 
+// A row's Tab stops in the order of the chain. A widget that hands its focus on is stood for by the one
+// it hands it to; a window made inside the row has a chain of its own.
+QList<QWidget*> tabStopsOf(QWidget* row)
+{
+    const auto isStop = [row](const QWidget* w) {
+        return w->focusPolicy() != Qt::NoFocus && !w->focusProxy() && w->window() == row->window();
+    };
+    QList<QWidget*> inRow = row->findChildren<QWidget*>();
+    inRow.prepend(row);
+    const auto count = std::count_if(inRow.cbegin(), inRow.cend(), isStop);
+    if (count == 0)
+        return {};
+    // The row's widgets come together in the chain: from the first of them on, its stops are found
+    // without going round the whole window.
+    const auto isInRow = [row](const QWidget* w) { return w == row || row->isAncestorOf(w); };
+    QWidget* start = *std::find_if(inRow.cbegin(), inRow.cend(), isStop);
+    while (isInRow(start->previousInFocusChain()))
+        start = start->previousInFocusChain();
+    QList<QWidget*> stops;
+    QWidget* w = start;
+    do {
+        if (isInRow(w) && isStop(w))
+            stops << w;
+        w = w->nextInFocusChain();
+    } while (stops.size() < count && w != start);
+    return stops;
+}
+
 } // namespace
 
 KeyedList::KeyedList(Options options, QWidget* parent)
@@ -24,6 +52,11 @@ KeyedList::KeyedList(Options options, QWidget* parent)
     , m_options(std::move(options))
 {
     m_tops.assign(1, 0);
+    // Never shown, so Tab passes over it; it can take focus only so that setTabOrder accepts it.
+    m_tabPlace = new QWidget(this);
+    m_tabPlace->setObjectName(QStringLiteral("keyed_list_tab_place"));
+    m_tabPlace->setFocusPolicy(Qt::TabFocus);
+    m_tabPlace->hide();
     // Shortcuts, so that a row's button, which takes the arrows for its Tab chain, does not see them.
     for (const auto& [key, step] : {std::pair{Qt::Key_Up, -1}, std::pair{Qt::Key_Down, 1}}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
@@ -109,8 +142,21 @@ void KeyedList::applyKeys(const QStringList& keys, bool updateKept)
         m_made.remove(it.key());
         putAside(it.key(), it->row);
     }
+    // The kept rows in their old order and in the new: the chain follows only when they moved.
+    std::vector<QWidget*> before;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].row && !kept.contains(m_keys.at(qsizetype(i))))
+            before.push_back(m_slots[i].row);
+    }
+    std::vector<QWidget*> after;
+    for (const Slot& slot : slots) {
+        if (slot.row)
+            after.push_back(slot.row);
+    }
     m_keys = order;
     m_slots = std::move(slots);
+    if (before != after)
+        placeAllInTabChain();
     relayout();
     if (focusIndex >= 0)
         focusRowAt(std::min(focusIndex, int(m_keys.size()) - 1));
@@ -171,6 +217,8 @@ void KeyedList::moveRows(int start, int end, int destination)
     m_slots.erase(m_slots.begin() + start, m_slots.begin() + end + 1);
     m_keys = m_keys.first(to) + keys + m_keys.sliced(to);
     m_slots.insert(m_slots.begin() + to, slots.begin(), slots.end());
+    for (int i = to; i < to + count; ++i)
+        placeInTabChain(i);
     relayout();
     showChange();
 }
@@ -341,6 +389,44 @@ void KeyedList::makeRow(int index)
     if (m_measuredWidth < 0)
         m_measuredWidth = contentWidth();
     slot.height = measure(made);
+    placeInTabChain(index);
+}
+
+QWidget* KeyedList::tabStopBefore(int index) const
+{
+    for (int i = index - 1; i >= 0; --i) {
+        if (QWidget* made = m_slots[size_t(i)].row) {
+            const QList<QWidget*> stops = tabStopsOf(made);
+            if (!stops.isEmpty())
+                return stops.last();
+        }
+    }
+    return m_tabPlace;
+}
+
+void KeyedList::placeInTabChain(int index)
+{
+    QWidget* made = m_slots[size_t(index)].row;
+    if (!made)
+        return;
+    QWidget* previous = tabStopBefore(index);
+    for (QWidget* stop : tabStopsOf(made)) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
+
+void KeyedList::placeAllInTabChain()
+{
+    QWidget* previous = m_tabPlace;
+    for (const Slot& slot : m_slots) {
+        if (!slot.row)
+            continue;
+        for (QWidget* stop : tabStopsOf(slot.row)) {
+            QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
 }
 
 void KeyedList::remakeRow(int index)

@@ -4,7 +4,8 @@
 // setKeys keeps the row of every key that stays and hands it to `update`, moves rows into the new
 // order, and drops the rows of keys that are gone; so a live event or a reload neither moves the
 // scroll position nor takes the keyboard focus away. Rows are made only as they come near the
-// visible part, so a long list opens as fast as a short one.
+// visible part, so a long list opens as fast as a short one. Tab and Shift+Tab walk the rows in the
+// list's order, whatever order they were made in.
 //   auto* list = new KeyedList({.make = [](const QString& id, QWidget* p) { return new Card(id, p); },
 //                               .update = [](QWidget* row, const QString& id) { ... }}, scroll);
 //   scroll->setWidget(list);
@@ -85,8 +86,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
-    // Rows were made, or made again in place: they come last in the focus chain, which follows when
-    // widgets were made. Once for each pass that made any.
+    // Rows were made, or made again in place; they are in their places in the Tab chain already. Once
+    // for each pass that made any.
     void rowsMade();
 
 private:
@@ -116,6 +117,12 @@ private:
     // The rows in view of a change at once; those ahead of the view after the frame that shows it.
     void showChange();
     void makeRow(int index);
+    // The made row at `index` goes after the stops of the made row before it in the Tab chain, or after
+    // the list's place in it for the first.
+    void placeInTabChain(int index);
+    void placeAllInTabChain();
+    // The last Tab stop of the made rows before `index`; the list's place when they have none.
+    QWidget* tabStopBefore(int index) const;
     // The row of `key` kept aside, taken out; null when there is none or it no longer fits.
     QWidget* takeAside(const QString& key, int index);
     // A row whose key went or that is let go: kept aside for its key's return, or dropped.
@@ -159,4 +166,7 @@ private:
     // window, they are neither painted nor found among its children.
     std::unique_ptr<QWidget> m_aside;
     std::vector<std::pair<QString, QPointer<QWidget>>> m_asideRows;
+    // Where the rows start in the Tab chain. Qt places a widget in the chain when it is made, so rows
+    // made as the view scrolls would come after everything else; each is put after the one before it.
+    QWidget* m_tabPlace;
 };

@@ -1127,6 +1127,7 @@ private Q_SLOTS:
         indicator->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(visiblyChanged(unfocused, indicator->grab().toImage())
             >= indicator->width() + indicator->height());
+        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
         QVERIFY(fixture.window->grab().save(
             QStringLiteral(VORDA_TEST_OUTPUT_DIR "/home_sync_retry_focused.png")));
         const int before = engine->runs;

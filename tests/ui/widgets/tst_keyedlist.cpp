@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -150,8 +151,8 @@ private Q_SLOTS:
         QVERIFY(m_list->keys().isEmpty());
     }
 
-    // Whoever keeps its own widgets after the rows in the Tab chain (the home, the floating buttons) hears
-    // of every row made: one that no longer fits its changed record or the list's look and is made again
+    // Whoever keeps its own widgets after the rows in the Tab chain (the floating buttons) hears of every
+    // row made: one that no longer fits its changed record or the list's look and is made again
     // in its place, and one made for an arrow key before the fill reached it.
     void everyRowMadeIsTold_data()
     {
@@ -296,6 +297,87 @@ private Q_SLOTS:
     // A filter typed and taken back: the rows of the keys that went are kept aside, out of the window,
     // and taken again when their keys come back; a row whose value changed meanwhile is made anew, and
     // only the last `keepAside` rows are kept.
+    // Rows made in any order, and moved, are walked by Tab and Shift+Tab in the model's order, between
+    // the stops before and after the list; a row's own stops keep their order inside it.
+    void rowsFollowTheModelInTheTabChain()
+    {
+        QWidget window;
+        window.resize(300, 800);
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QPushButton(QStringLiteral("before"), &window);
+        before->setObjectName(QStringLiteral("before"));
+        layout->addWidget(before);
+        auto* scroll = new QScrollArea(&window);
+        scroll->setWidgetResizable(true);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(scroll);
+        using Entry = std::pair<QString, int>;
+        KeyedListModel<Entry> model([](const Entry& entry) { return entry.first; });
+        // A row is a box holding two buttons, "key:1" and "key:2", made in that order.
+        auto* list = new KeyedList({.spacing = 0,
+                                       .makeAt =
+                                           [](const QModelIndex& index, QWidget* parent) {
+                                               const QString key
+                                                   = index.data(KeyedListModelBase::KeyRole).toString();
+                                               auto* row = new QWidget(parent);
+                                               auto* inside = new QHBoxLayout(row);
+                                               for (const char* part : {":1", ":2"}) {
+                                                   auto* button = new QPushButton(key + part, row);
+                                                   button->setObjectName(key + part);
+                                                   inside->addWidget(button);
+                                               }
+                                               row->setFixedHeight(50);
+                                               return row;
+                                           }},
+            scroll);
+        scroll->setWidget(list);
+        list->setModel(&model);
+        // Made before any row, as a page's buttons below a list are.
+        auto* after = new QPushButton(QStringLiteral("after"), &window);
+        after->setObjectName(QStringLiteral("after"));
+        layout->addWidget(after);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        const auto entry = [](const char* key) { return Entry{QString::fromLatin1(key), 0}; };
+        const auto walk = [&](bool forward) {
+            QStringList names;
+            (forward ? before : after)->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 40 && names.size() < 2 * model.rowCount() + 1; ++i) {
+                QTest::keyClick(
+                    QApplication::focusWidget(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+                names << QApplication::focusWidget()->objectName();
+            }
+            if (!forward)
+                std::reverse(names.begin(), names.end());
+            return names.join(u' ');
+        };
+
+        model.setRows({entry("c")});
+        QTRY_VERIFY(list->row(QStringLiteral("c")));
+        // Inserted above and between the made rows, so made after them.
+        model.setRows({entry("a"), entry("c")});
+        model.setRows({entry("a"), entry("b"), entry("c"), entry("d")});
+        QTRY_COMPARE(list->madeCount(), 4);
+        QCOMPARE(walk(true), QStringLiteral("a:1 a:2 b:1 b:2 c:1 c:2 d:1 d:2 after"));
+        QCOMPARE(walk(false), QStringLiteral("before a:1 a:2 b:1 b:2 c:1 c:2 d:1 d:2"));
+
+        // Moved down, and to the top.
+        model.setRows({entry("b"), entry("c"), entry("a"), entry("d")});
+        QCOMPARE(walk(true), QStringLiteral("b:1 b:2 c:1 c:2 a:1 a:2 d:1 d:2 after"));
+        model.setRows({entry("d"), entry("b"), entry("c"), entry("a")});
+        QCOMPARE(walk(false), QStringLiteral("before d:1 d:2 b:1 b:2 c:1 c:2 a:1 a:2"));
+
+        // Another model of the same keys in another order, as a reset brings.
+        KeyedListModel<Entry> reordered([](const Entry& row) { return row.first; });
+        reordered.setRows({entry("a"), entry("c"), entry("b"), entry("d")});
+        list->setModel(&reordered);
+        QCOMPARE(list->madeCount(), 4);
+        QCOMPARE(walk(true), QStringLiteral("a:1 a:2 c:1 c:2 b:1 b:2 d:1 d:2 after"));
+    }
+
     void rowsOfKeysThatComeBackAreTakenFromAside()
     {
         using Entry = std::pair<QString, int>;
