@@ -158,14 +158,14 @@ private Q_SLOTS:
             return request.method == "GET" && request.path.endsWith(QLatin1String("/acme_poles"))
                 && request.query.contains(QLatin1String("select=quantity"));
         });
-        QCoro::Task<> syncing = live->syncAll();
+        auto syncing = live->syncAll();
         QTRY_VERIFY(m_standIn->heldRequestCount() > 0);
         annSavesAPole(QStringLiteral("P-1"), 3);
         QTRY_COMPARE(live->areaDetailSync().poles().size(), 1);
         QTRY_COMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
         QSignalSpy counts(&live->areasSync(), &AreasLiveSync::poleCountsStream);
         m_standIn->resume();
-        QCoro::waitFor(std::move(syncing));
+        QVERIFY(QCoro::waitFor(std::move(syncing)).ok());
         using Counts = QHash<QString, int>;
         for (const QList<QVariant>& published : counts)
             QCOMPARE(published.at(0).value<Counts>().value(m_lot.id), 3);
