@@ -53,6 +53,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCoro::Task<bool> confirmOverage(double auditRate) override;
@@ -100,5 +101,6 @@ private:
     // Set when a part of the page was made, which puts its keys at the end of the Tab order.
     bool m_tabOrderStale = true;
     bool m_tabOrderQueued = false;
+    bool m_listsPainted = false;
     QWidget* m_newAudit = nullptr;
 };
