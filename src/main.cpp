@@ -46,8 +46,10 @@ int main(int argc, char* argv[])
     applySystemUiStyle();
 
     ProviderContainer providers(applicationOverrides());
-    // The home paints its newest audits first; the whole list is read on other threads meanwhile.
-    providers.read(localDbProvider)->readProjectsAhead();
+    // The home paints its newest audits first, with every audit counted in its group: the count walks
+    // an index of all of them, on another thread meanwhile. The rest of the list is read once they
+    // are painted (ProjectsNotifier), so that no read of thousands competes with the first paint.
+    providers.read(localDbProvider)->countProjectGroupsAhead();
     std::unique_ptr<AppRoot> root;
     // The root view, and with it the bootstrap, starts once the settings repair has been saved.
     auto startUp = [&]() -> QCoro::Task<void> {

@@ -304,6 +304,11 @@ void HomeScreenController::firstFrame()
     }
 }
 
+void HomeScreenController::listsPainted()
+{
+    m_providers.notifier(projectsProvider).newestPainted();
+}
+
 void HomeScreenController::onSettings(const SettingsState& state)
 {
     m_settings = state;

@@ -86,6 +86,8 @@ public:
 
     // After the screen's first frame: start the live side when signed in, then read the remembered audit.
     void firstFrame();
+    // The lists have been painted once: the rest of a long list may now be taken.
+    void listsPainted();
     // The start sequence; runs once per screen, and again after a failed start when the next signed-in
     // settings arrive.
     QCoro::Task<> initLive();

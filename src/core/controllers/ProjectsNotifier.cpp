@@ -2,6 +2,7 @@
 
 #include <QCoroTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
@@ -99,12 +100,8 @@ QCoro::Task<> ProjectsNotifier::load(QString removedId)
         ProjectsState loaded;
         loaded.isLoading = false;
         qint64 changeNumber = 0;
-        // The one start-up read ahead, once its threads are done, is taken whole.
-        if (database->projectsAheadReady()) {
-            ProjectsState whole = wholeList(database, &changeNumber);
-            publishWhole(std::move(whole), changeNumber);
-            co_return;
-        }
+        // Even with the start-up read ahead done: a list of thousands taken before the first paint would
+        // hold that paint back by what its models take, which grows with the list.
         std::optional<DatabaseService::ProjectListKey> newestEnd;
         loaded.projects
             = database->projectsAfter(std::nullopt, kFirstRead, &loaded.unreadableCount, &newestEnd);
@@ -167,9 +164,27 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
     // published whole, and its listeners see at once that it is the same instead of comparing every audit.
     const QList<Project> held = m_partial ? m_partial->projects : QList<Project>();
     try {
+        // Not before the newest are painted: reading and taking the rest costs the event loop, and the
+        // machine, what grows with the list.
+        const std::chrono::milliseconds paintWait = ref().read(projectsOptionsProvider).paintWait;
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_newestPainted && std::chrono::milliseconds(waited.elapsed()) < paintWait) {
+            QCoro::Task<> waiting = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await waiting;
+            if (!current()) {
+                co_return;
+            }
+        }
+        // The first rest this list reads, at start-up, comes from threads of their own: the event loop
+        // then only takes it. Later ones are read here in runs, which keep what the list held.
+        if (!m_restAskedAhead) {
+            m_restAskedAhead = true;
+            database->readProjectsAhead();
+        }
         ProjectsState whole;
         whole.isLoading = false;
-        // The list start-up reads ahead on threads of its own is whole once they are done.
+        // The list read ahead on threads of its own is whole once they are done.
         while (database->projectsAheadPending() && !database->projectsAheadReady()) {
             QCoro::Task<> waiting = QCoro::sleepFor(std::chrono::milliseconds(5));
             co_await waiting;
@@ -367,6 +382,11 @@ ProjectsState ProjectsNotifier::searched()
         }
     }
     return shown;
+}
+
+void ProjectsNotifier::newestPainted()
+{
+    m_newestPainted = true;
 }
 
 void ProjectsNotifier::setSearchQuery(const QString& query)

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 #include "core/database/DatabaseService.h"
@@ -25,6 +26,9 @@ public:
     // rest goes on being read. Empty, the list not yet whole comes back as it was. A failed read is
     // published as reload's.
     void setSearchQuery(const QString& query);
+    // The home has painted the list published first: the rest, held back until then (or for
+    // Options::paintWait), may follow. Said once; every later list follows at once.
+    void newestPainted();
     // Repository failures (the owner guard, a database error) reach the caller; no reload then.
     QCoro::Task<> createProject(Project project);
     QCoro::Task<> deleteProject(QString projectId);
@@ -41,6 +45,13 @@ public:
     // A whole list takes the audits written since it was read, row by row, up to this many; past it
     // (a sync of many audits) the list is read again.
     static constexpr qsizetype kChangesTaken = 60;
+
+    struct Options
+    {
+        // How long the rest of a long list waits for its newest audits to be painted (newestPainted()):
+        // a list that nobody paints is not held back for longer.
+        std::chrono::milliseconds paintWait{300};
+    };
 
 private:
     // `removedId`: an audit just deleted, which the list held before no longer keeps.
@@ -69,4 +80,6 @@ private:
     // While the list published is whole: the change number (DatabaseService::projectChangeNumber) that
     // it holds every write up to.
     std::optional<qint64> m_changeNumber;
+    bool m_newestPainted = false;
+    bool m_restAskedAhead = false;
 };

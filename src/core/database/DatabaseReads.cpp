@@ -178,6 +178,29 @@ QList<Project> readProjects(
     return readAll<Project>(stmt, limit < 0 ? total - first : limit, u"projects", unreadable, leftOut);
 }
 
+// Of all audits from the group index alone, every entry of it; of `onlyIds`, each found by its id.
+QList<AuditGroupCount> countGroups(Database& db, const std::optional<QSet<QString>>& onlyIds)
+{
+    QString sql = QStringLiteral("SELECT status, creatorUserId, deviceId, COUNT(*) FROM projects ");
+    if (onlyIds)
+        sql += QStringLiteral("WHERE id IN (SELECT value FROM json_each(?)) ");
+    Statement stmt = db.prepare(sql + QStringLiteral("GROUP BY status, creatorUserId, deviceId"));
+    if (onlyIds) {
+        const QStringList ids(onlyIds->cbegin(), onlyIds->cend());
+        stmt.bind(1,
+            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
+    }
+    QList<AuditGroupCount> counts;
+    while (stmt.step()) {
+        // As the list reads a status: none is a draft; one it does not know leaves the row out.
+        const qint64 status = stmt.isNull(0) ? 0 : stmt.integer(0);
+        if (status < 0 || status > 2)
+            continue;
+        counts.append({status == 2, stmt.optionalText(1), stmt.optionalText(2), int(stmt.integer(3))});
+    }
+    return counts;
+}
+
 // Threads that read the list ahead: one alone took longer over 10,000 audits than the rest of start-up.
 constexpr int aheadParts = 3;
 
@@ -229,6 +252,40 @@ void DatabaseService::readProjectsAhead()
         return;
     }
     m_projectsAhead = std::move(ahead);
+}
+
+void DatabaseService::countProjectGroupsAhead()
+{
+    const QString path = databasePath();
+    if (m_groupCountsAhead || !QFileInfo::exists(path))
+        return;
+    // As the list read ahead: this connection is opened, and so upgrades the file, before the count.
+    try {
+        database();
+    } catch (const std::exception&) {
+        return;
+    }
+    auto ahead = std::make_unique<GroupCountsAhead>();
+    ahead->changesBefore = m_db->totalChanges();
+    try {
+        ahead->counts = std::async(std::launch::async, [path]() -> std::optional<QList<AuditGroupCount>> {
+            try {
+                std::unique_ptr<Database> db = Database::open(path, 0, Database::Access::readOnly);
+                if (db->userVersion() != DatabaseSchema::kVersion)
+                    return std::nullopt;
+                return countGroups(*db, std::nullopt);
+            } catch (const std::exception& error) {
+                qCInfo(lcDatabase) << "[DatabaseService] The audit groups could not be counted ahead:"
+                                   << error.what();
+                return std::nullopt;
+            }
+        });
+    } catch (const std::system_error& error) {
+        qCInfo(lcDatabase) << "[DatabaseService] The audit groups could not be counted ahead:"
+                           << error.what();
+        return;
+    }
+    m_groupCountsAhead = std::move(ahead);
 }
 
 bool DatabaseService::projectsAheadReady() const
@@ -294,24 +351,16 @@ QList<Project> DatabaseService::projectSearchCandidatesAfter(
 
 QList<AuditGroupCount> DatabaseService::projectGroupCounts(const std::optional<QSet<QString>>& onlyIds)
 {
-    QString sql = QStringLiteral("SELECT status, creatorUserId, deviceId, COUNT(*) FROM projects ");
-    if (onlyIds)
-        sql += QStringLiteral("WHERE id IN (SELECT value FROM json_each(?)) ");
-    Statement stmt = database().prepare(sql + QStringLiteral("GROUP BY status, creatorUserId, deviceId"));
-    if (onlyIds) {
-        const QStringList ids(onlyIds->cbegin(), onlyIds->cend());
-        stmt.bind(1,
-            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
+    Database& db = database();
+    // Waited for, whether it is taken or not: at most what counting here would take.
+    if (const std::unique_ptr<GroupCountsAhead> ahead = std::move(m_groupCountsAhead)) {
+        std::optional<QList<AuditGroupCount>> counted = ahead->counts.get();
+        if (!onlyIds && counted && db.totalChanges() == ahead->changesBefore) {
+            qCDebug(lcDatabase) << "[DatabaseService] The audit groups were counted ahead";
+            return std::move(*counted);
+        }
     }
-    QList<AuditGroupCount> counts;
-    while (stmt.step()) {
-        // As the list reads a status: none is a draft; one it does not know leaves the row out.
-        const qint64 status = stmt.isNull(0) ? 0 : stmt.integer(0);
-        if (status < 0 || status > 2)
-            continue;
-        counts.append({status == 2, stmt.optionalText(1), stmt.optionalText(2), int(stmt.integer(3))});
-    }
-    return counts;
+    return countGroups(db, onlyIds);
 }
 
 qint64 DatabaseService::changeCount()

@@ -68,10 +68,13 @@ public:
     QList<Project> allProjects(
         int* unreadable = nullptr, QList<LeftOutAudit>* leftOut = nullptr, qint64* changeNumber = nullptr);
     // Opens this connection and starts reading the audit list on threads and connections of their own,
-    // so that start-up goes on meanwhile. The next allProjects() waits for that read and takes it when
+    // so that the caller goes on meanwhile. The next allProjects() waits for that read and takes it when
     // this connection has changed no row since it began, and reads again otherwise. Does nothing when
     // there is no file yet; never throws (a failed opening is the list's own read's to report).
     void readProjectsAhead();
+    // The same for the audits' group counts, on one thread, which the next projectGroupCounts() waits for
+    // and takes for all audits (never for `onlyIds`). Never throws.
+    void countProjectGroupsAhead();
     // The list read ahead is there and allProjects() takes it without waiting; false when none is pending.
     bool projectsAheadReady() const;
     bool projectsAheadPending() const { return m_projectsAhead != nullptr; }
@@ -147,8 +150,10 @@ private:
     void moveDatabaseToPrivateFolder(const QString& target);
 
     struct ProjectsAhead;
+    struct GroupCountsAhead;
 
     Options m_options;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<ProjectsAhead> m_projectsAhead;
+    std::unique_ptr<GroupCountsAhead> m_groupCountsAhead;
 };

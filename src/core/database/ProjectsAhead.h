@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/database/AuditGroupCount.h"
 #include "core/database/DatabaseService.h"
 #include "model/Project.h"
 
@@ -25,4 +26,14 @@ struct DatabaseService::ProjectsAhead
     // The list's runs in order, each read by a thread of its own. A run is empty when its read failed,
     // or found a file of another version than this program's.
     std::vector<std::future<std::optional<Read>>> parts;
+};
+
+// The audits counted by status group and creator (DatabaseService::countProjectGroupsAhead) on a thread
+// and connection of their own.
+struct DatabaseService::GroupCountsAhead
+{
+    // As ProjectsAhead's: a change after it makes the counts stale.
+    qint64 changesBefore = 0;
+    // None when the count failed, or found a file of another version than this program's.
+    std::future<std::optional<QList<AuditGroupCount>>> counts;
 };

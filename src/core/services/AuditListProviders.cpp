@@ -6,6 +6,8 @@
 
 const NotifierProvider<SettingsNotifier> settingsProvider("settingsProvider", ProviderLifetime::AutoDispose);
 const NotifierProvider<ProjectsNotifier> projectsProvider("projectsProvider", ProviderLifetime::AutoDispose);
+const Provider<ProjectsNotifier::Options> projectsOptionsProvider(
+    "projectsOptionsProvider", ProviderLifetime::Kept, [](Ref&) { return ProjectsNotifier::Options{}; });
 const NotifierProvider<TeamAuditsNotifier> cloudAuditsProvider(
     "cloudAuditsProvider", ProviderLifetime::AutoDispose);
 

@@ -14,6 +14,7 @@
 // is filtered by the AuditVisibility functions (HomeScreenController holds the result).
 extern const NotifierProvider<SettingsNotifier> settingsProvider;
 extern const NotifierProvider<ProjectsNotifier> projectsProvider;
+extern const Provider<ProjectsNotifier::Options> projectsOptionsProvider;
 extern const NotifierProvider<TeamAuditsNotifier> cloudAuditsProvider;
 // The continue card's remembered audit; kept for the run, which is also how long its dismissal lasts.
 extern const Provider<std::shared_ptr<LastOpenedAuditStore>> lastOpenedAuditStoreProvider;

@@ -201,6 +201,16 @@ void HomeScreen::showEvent(QShowEvent* event)
     });
 }
 
+bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lists && event->type() == QEvent::Paint && !m_listsPainted) {
+        m_listsPainted = true;
+        // The cards are painted after their lists, in the same frame.
+        QTimer::singleShot(0, m_state, &HomeScreenController::listsPainted);
+    }
+    return Screen::eventFilter(watched, event);
+}
+
 void HomeScreen::onSyncStatusChanged(SyncStatus status)
 {
     if (status == SyncStatus::syncing) {
@@ -612,6 +622,8 @@ void HomeScreen::renderLists()
         [this] { runDetached(goToSettings(), lcHome, "[Home] Settings failed:"); });
     connect(lists, &HomeListsView::retryLoadRequested, this,
         [this] { runDetached(m_state->refresh(), lcHome, "[Home] Refresh failed:"); });
+    // Its first frame tells the controller, which lets the rest of a long list follow it.
+    lists->installEventFilter(this);
     const int index = m_content->indexOf(m_continueCard ? m_continueCard : m_searchBar) + 1;
     // Not signed in, the login panel fills what is left of the height.
     m_content->insertWidget(index, lists, m_state->signedIn() ? 0 : 1);

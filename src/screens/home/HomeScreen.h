@@ -53,6 +53,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCoro::Task<bool> confirmOverage(double auditRate) override;
@@ -99,5 +100,6 @@ private:
     QPointer<HomeListsView> m_lists;
     // Set when a part of the page was made, which puts its keys at the end of the Tab order.
     bool m_tabOrderStale = true;
+    bool m_listsPainted = false;
     QWidget* m_newAudit = nullptr;
 };

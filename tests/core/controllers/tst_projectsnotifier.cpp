@@ -68,8 +68,16 @@ private Q_SLOTS:
     {
         m_service = std::make_unique<DatabaseService>(DatabaseService::Options{
             m_dir.filePath(QStringLiteral("databases")), m_dir.filePath(QStringLiteral("legacy"))});
+        // No screen paints here: the rest of a list does not wait for one.
+        makeContainer(ProjectsNotifier::Options{std::chrono::milliseconds(0)});
+    }
+
+    void makeContainer(ProjectsNotifier::Options options)
+    {
+        m_listening = {};
         m_container = std::make_unique<ProviderContainer>(
-            std::vector<ProviderOverride>{localDbProvider.overrideWithValue(m_service.get())});
+            std::vector<ProviderOverride>{localDbProvider.overrideWithValue(m_service.get()),
+                projectsOptionsProvider.overrideWithValue(options)});
         // As the home screen does: without a listener the list would go between two reads.
         m_listening = m_container->hold(projectsProvider, this);
     }
@@ -129,17 +137,23 @@ private Q_SLOTS:
     // More audits than a first read: the newest come at once with every audit counted by group and creator,
     // and the rest follows in runs; a write between the runs or a reload before they end still leaves one
     // whole list in the file's order.
+    // The first rest of a list is read on threads of their own, a later one here in runs: both ways.
     void aLargeListComesNewestFirstAndThenWhole_data()
     {
         QTest::addColumn<QString>("meanwhile");
-        QTest::newRow("nothing") << "nothing";
-        QTest::newRow("an audit written between runs") << "write";
-        QTest::newRow("reloaded before the runs end") << "reload";
+        QTest::addColumn<bool>("later");
+        for (const bool later : {false, true}) {
+            const char* read = later ? ", a later read" : ", the first read";
+            QTest::addRow("nothing%s", read) << "nothing" << later;
+            QTest::addRow("an audit written during the read%s", read) << "write" << later;
+            QTest::addRow("reloaded before the read ends%s", read) << "reload" << later;
+        }
     }
 
     void aLargeListComesNewestFirstAndThenWhole()
     {
         QFETCH(QString, meanwhile);
+        QFETCH(bool, later);
         const auto stored = ProjectsNotifier::kRun + ProjectsNotifier::kFirstRead + 7;
         AuditSeeds seeds;
         seeds.count = int(stored);
@@ -147,9 +161,15 @@ private Q_SLOTS:
         seeds.writeTo(*m_service);
         m_service->database().exec(
             QStringLiteral("UPDATE projects SET creatorUserId = 'u2' WHERE id = 'seed-3'"));
+        if (later) {
+            load();
+            QVERIFY(whole());
+            rewriteMoreThanAReloadTakes();
+        }
         const ProjectsState first = load();
         QVERIFY(!first.isWhole());
-        QCOMPARE(idsOf(first.projects), storedIds().mid(0, ProjectsNotifier::kFirstRead));
+        QCOMPARE(idsOf(first.projects).mid(0, ProjectsNotifier::kFirstRead),
+            storedIds().mid(0, ProjectsNotifier::kFirstRead));
         qsizetype counted = 0;
         qsizetype completed = 0;
         qsizetype ofOther = 0;
@@ -175,6 +195,33 @@ private Q_SLOTS:
         QCOMPARE(ids, storedIds());
         QCOMPARE(ids.size(), stored + (meanwhile == u"write" ? 1 : 0));
         QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
+    }
+
+    // The rest of a long list waits for the newest to be painted, whose paint its read would hold
+    // back, and follows that paint; a list that nobody paints is not held back past the wait.
+    void theRestFollowsThePaintOfTheNewest_data()
+    {
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("painted") << true;
+        QTest::newRow("never painted") << false;
+    }
+
+    void theRestFollowsThePaintOfTheNewest()
+    {
+        QFETCH(bool, painted);
+        makeContainer(ProjectsNotifier::Options{std::chrono::milliseconds(painted ? 3'600'000 : 50)});
+        AuditSeeds seeds;
+        seeds.count = int(ProjectsNotifier::kFirstRead + 40);
+        seeds.writeTo(*m_service);
+        QVERIFY(!load().isWhole());
+        if (painted) {
+            QTest::qWait(100);
+            QVERIFY(!m_container->read(projectsProvider).isWhole());
+            m_container->notifier(projectsProvider).newestPainted();
+        }
+        const std::optional<ProjectsState> read = whole();
+        QVERIFY(read);
+        QCOMPARE(idsOf(read->projects), storedIds());
     }
 
     // The counts the groups show while the list is not whole are those the whole list gives, under each

@@ -426,6 +426,75 @@ private Q_SLOTS:
         QCOMPARE(service.allProjects().size(), expected.size() - expected.count(QStringLiteral("c")));
     }
 
+    // The group counts of start-up, counted on another thread, are taken only for all audits and only when
+    // nothing can have changed since the count began; whichever way, they are what a plain count gives.
+    void groupCountsAheadGiveWhatACountGives_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("limited");
+        QTest::addColumn<bool>("takenAhead");
+        const QString none = QStringLiteral("none");
+        const QString current = QStringLiteral("current");
+        QTest::newRow("current file") << current << none << false << true;
+        QTest::newRow("written before the count began") << current << "before" << false << true;
+        QTest::newRow("written after it began") << current << "after" << false << false;
+        QTest::newRow("counted for some audits alone") << current << none << true << false;
+        QTest::newRow("file that the opening upgrades") << "older" << none << false << true;
+        QTest::newRow("no file yet") << none << none << false << false;
+    }
+
+    void groupCountsAheadGiveWhatACountGives()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, written);
+        QFETCH(bool, limited);
+        QFETCH(bool, takenAhead);
+        if (file != u"none") {
+            DatabaseService writer(options());
+            writer.database().exec(QStringLiteral(
+                "INSERT INTO projects (id, name, createdAt, updatedAt, status, deviceId) VALUES "
+                "('a', 'A', '2026-01-01T08:00:00.000', '2026-01-01T08:00:00.000', 2, 'd1'),"
+                "('b', 'B', '2026-01-01T08:00:00.000', '2026-03-01T08:00:00.000', 1, 'd1'),"
+                "('c', 'C', '2026-01-01T08:00:00.000', '2026-02-01T08:00:00.000', 1, 'd2'),"
+                "('bad', 'D', '2026-01-01T08:00:00.000', '2026-02-15T08:00:00.000', 9, 'd1')"));
+            // The older layout holds one audit of its own.
+            if (file == u"older") {
+                writer.database().exec(QStringLiteral("DELETE FROM projects"));
+                downgradeFile(writer.databasePath(), 29);
+            }
+        }
+        const QString newRow
+            = QStringLiteral("INSERT INTO projects (id, name, createdAt, updatedAt, status, deviceId) VALUES "
+                             "('new', 'N', '2026-01-01T08:00:00.000', '2026-04-01T08:00:00.000', 2, 'd2')");
+        const std::optional<QSet<QString>> onlyIds
+            = limited ? std::optional(QSet<QString>{QStringLiteral("a"), QStringLiteral("c")}) : std::nullopt;
+        QLoggingCategory::setFilterRules(QStringLiteral("vorda.database.debug=true"));
+        LogCapture log;
+        DatabaseService service(options());
+        if (written == u"before")
+            service.database().exec(newRow);
+        service.countProjectGroupsAhead();
+        if (written == u"after") {
+            // Time for the other thread to have counted without the new row, which it then gives.
+            QThread::msleep(300);
+            service.database().exec(newRow);
+        }
+        const QList<AuditGroupCount> counted = service.projectGroupCounts(onlyIds);
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(log.contains(QStringLiteral("The audit groups were counted ahead")), takenAhead);
+        // Taken once: the next count is the connection's own, and gives the same.
+        QCOMPARE(counted, service.projectGroupCounts(onlyIds));
+        int total = 0;
+        for (const AuditGroupCount& group : counted)
+            total += group.count;
+        // The row of an unknown status is in no group.
+        int expected = file == u"older" ? 1 : 0;
+        if (file == u"current")
+            expected = limited ? 2 : 3 + (written == u"none" ? 0 : 1);
+        QCOMPARE(total, expected);
+    }
+
     // Start-up asks for the read ahead before anything can report a damaged file: asking must not throw,
     // and the list's own read still says what happened.
     void readAheadOfADamagedFileLeavesTheErrorToTheRead()

@@ -666,6 +666,22 @@ private Q_SLOTS:
 
     // A long list scrolled to the bottom with the keyboard on a card: live changes and a refresh update
     // the cards in place, so the page neither jumps nor drops the focus.
+    // The rest of a list longer than the first read waits for the home's first paint of it, and that
+    // paint lets it follow: the list becomes whole though nothing else would let it go.
+    void theFirstPaintLetsTheRestOfTheListFollow()
+    {
+        HomeFixture fixture;
+        fixture.projectsOptions = ProjectsNotifier::Options{std::chrono::hours(1)};
+        fixture.saveSettings(fixture.signedIn());
+        const int audits = int(ProjectsNotifier::kFirstRead) + 12;
+        for (int i = 0; i < audits; ++i) {
+            fixture.addAudit(QStringLiteral("Site %1").arg(i), AuditStatus::inProgress);
+        }
+        QVERIFY(fixture.open({900, 1000}));
+        QVERIFY(QTest::qWaitFor([&] { return fixture.providers->read(projectsProvider).isWhole(); }));
+        QCOMPARE(fixture.providers->read(projectsProvider).projects.size(), audits);
+    }
+
     void listsKeepScrollAndFocusThroughChanges_data()
     {
         QTest::addColumn<QString>("change");

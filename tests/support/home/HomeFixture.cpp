@@ -100,6 +100,8 @@ std::vector<ProviderOverride> HomeFixture::homeProviders() const
         overrides.push_back(syncEngineProvider.overrideWithValue(syncEngine));
     if (connectivity)
         overrides.push_back(connectivityMonitorProvider.overrideWithValue(connectivity));
+    if (projectsOptions)
+        overrides.push_back(projectsOptionsProvider.overrideWithValue(*projectsOptions));
     return overrides;
 }
 

@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
+#include "core/controllers/ProjectsNotifier.h"
 #include "core/database/DatabaseService.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/services/LastOpenedAuditStore.h"
@@ -60,6 +62,8 @@ public:
     // When set before open(), in place of the fake sync engine and the unconfigured connectivity.
     std::shared_ptr<SyncEngine> syncEngine;
     std::shared_ptr<ConnectivityMonitor> connectivity;
+    // When set before open(), in place of the audit list's own waits.
+    std::optional<ProjectsNotifier::Options> projectsOptions;
     HomeScreen* home = nullptr;
 
 private:
