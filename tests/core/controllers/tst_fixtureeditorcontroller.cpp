@@ -101,18 +101,7 @@ struct EditorFixture : EditorServices<ScriptedAnalysis>
 
     Fixture stored(const QString& areaId, const QString& room, int minutesAfter = 0)
     {
-        Fixture f{.areaId = areaId,
-            .roomName = room,
-            .fixtureType = FixtureType::recessedCan,
-            .quantity = 4,
-            .lampTechnology = LampTechnology::led,
-            .lampsPerFixture = 2,
-            .colorTemperature = ColorTemperature::k3000,
-            .wattage = 32,
-            .mountingType = MountingType::recessedDrywall,
-            .mountingSurface = MountingSurface::drywall,
-            .controlType = ControlType::dimmer,
-            .voltage = Voltage::v277};
+        Fixture f = samples::recessedCans(areaId, room);
         f.notes = QStringLiteral("stored notes");
         f.fixturePhotoUrl = QStringLiteral("/docs/VORDA Audits/a/b/label.jpg");
         f.fixturePartNumber = QStringLiteral("P/N: STORED");

@@ -81,18 +81,7 @@ struct EditorFixture : EditorServices<>
 
     Fixture addFixture(const QString& room, const std::optional<QString>& poleId = std::nullopt)
     {
-        Fixture f{.areaId = audit.exteriorId,
-            .roomName = room,
-            .fixtureType = FixtureType::wallPack,
-            .quantity = 1,
-            .lampTechnology = LampTechnology::led,
-            .lampsPerFixture = 1,
-            .colorTemperature = ColorTemperature::k4000,
-            .wattage = 40,
-            .mountingType = MountingType::wall,
-            .mountingSurface = MountingSurface::concrete,
-            .controlType = ControlType::photocell,
-            .voltage = Voltage::v120};
+        Fixture f = samples::wallPack(audit.exteriorId, room);
         f.poleId = poleId;
         f.createdAt = kNow.addSecs(audit.database.fixturesOfArea(audit.exteriorId).size() + 1);
         fixtures->insertFixture(f);
