@@ -2,7 +2,6 @@
 #include <QCoroTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -577,14 +576,7 @@ private Q_SLOTS:
         p.creatorName = creator.isEmpty() ? std::nullopt : std::optional<QString>(creator);
         f.audit.projects->insertOrReplaceProjectRow(p);
         if (breakSettings) {
-            const QString path = f.audit.dir.filePath(QStringLiteral("broken.ini"));
-            {
-                QSettings raw(path, QSettings::IniFormat);
-                raw.setValue(QStringLiteral("app_settings"), QStringLiteral("{not json"));
-            }
-            f.brokenSettings
-                = std::make_unique<SettingsStore>(std::make_unique<QSettings>(path, QSettings::IniFormat));
-            f.settings = f.brokenSettings.get();
+            f.breakSettings();
         }
         const QString area = f.emptyArea();
         auto local = f.open(area, std::nullopt, false);

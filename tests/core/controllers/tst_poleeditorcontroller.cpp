@@ -939,14 +939,7 @@ private Q_SLOTS:
         p.isCollaborationActive = session;
         f.audit.projects->insertOrReplaceProjectRow(p);
         if (breakSettings) {
-            const QString path = f.audit.dir.filePath(QStringLiteral("broken.ini"));
-            {
-                QSettings raw(path, QSettings::IniFormat);
-                raw.setValue(QStringLiteral("app_settings"), QStringLiteral("{not json"));
-            }
-            f.brokenSettings
-                = std::make_unique<SettingsStore>(std::make_unique<QSettings>(path, QSettings::IniFormat));
-            f.settings = f.brokenSettings.get();
+            f.breakSettings();
         }
         auto editor = f.open(std::nullopt, cloud);
         QCOMPARE(editor->isReadOnly(), readOnly);
