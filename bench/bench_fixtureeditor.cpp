@@ -12,30 +12,14 @@
 
 #include "core/controllers/FixtureEditorController.h"
 #include "core/repositories/TemplateRepository.h"
-#include "core/services/CoreProviders.h"
 #include "screens/fixture/FixtureEditorScreen.h"
 #include "support/ScreenBench.h"
-#include "support/services/FakeSyncEngine.h"
+#include "support/model/ModelSamples.h"
+#include "ui/editor/EditorDependencies.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 
 namespace {
-
-Fixture recessedCan(const QString& areaId, const QString& room)
-{
-    return Fixture{.areaId = areaId,
-        .roomName = room,
-        .fixtureType = FixtureType::recessedCan,
-        .quantity = 4,
-        .lampTechnology = LampTechnology::led,
-        .lampsPerFixture = 2,
-        .colorTemperature = ColorTemperature::k3000,
-        .wattage = 32,
-        .mountingType = MountingType::recessedDrywall,
-        .mountingSurface = MountingSurface::drywall,
-        .controlType = ControlType::dimmer,
-        .voltage = Voltage::v277};
-}
 
 // The fixture editor's world; a paint counts once it is inside the editor's form.
 class SeededFixture : public ScreenBench
@@ -47,16 +31,17 @@ public:
             .paints = [](const QObject* o) { return o->objectName() == QLatin1String("fixture_form"); }})
     {
         for (int i = 0; i < 60; ++i) {
-            audit.fixtures.insertFixture(recessedCan(audit.interiorId, QStringLiteral("Suite %1").arg(i)));
+            audit.fixtures.insertFixture(
+                samples::recessedCans(audit.interiorId, QStringLiteral("Suite %1").arg(i)));
         }
         TemplateRepository templates(audit.database, audit.cloud.get(), audit.company);
         for (int i = 0; i < 10; ++i) {
-            const Fixture t = recessedCan(audit.interiorId, QStringLiteral("Template %1").arg(i));
+            const Fixture t = samples::recessedCans(audit.interiorId, QStringLiteral("Template %1").arg(i));
             templates.insertLocalFixtureTemplate(QStringLiteral("audit-1"),
                 QStringLiteral("Template %1").arg(i),
                 QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(t.toMap())).toJson()));
         }
-        Fixture f = recessedCan(audit.interiorId, QStringLiteral("Lobby"));
+        Fixture f = samples::recessedCans(audit.interiorId, QStringLiteral("Lobby"));
         f.fixturePhotoUrl = QStringLiteral("/nonexistent/VORDA Audits/a/b/label.jpg");
         f.lampPhotoUrl = QStringLiteral("/nonexistent/VORDA Audits/a/b/lamp.jpg");
         f.fixturePartNumber = QStringLiteral("P/N: LX-400 | Acme");
@@ -101,34 +86,10 @@ void openFixtureToFirstPaint(benchmark::State& state)
 void saveFixture(benchmark::State& state)
 {
     SeededFixture& s = *g_fixture;
-    for (auto _ : state) {
-        state.PauseTiming();
-        FixtureEditorController editor(QStringLiteral("audit-1"), s.audit.interiorId, s.fixtureId, false,
-            {.database = &s.audit.database,
-                .settings = &s.audit.settings,
-                .projects = s.audit.projects,
-                .areas = s.audit.areas,
-                .fixtures = s.providers->read(fixtureRepositoryProvider),
-                .templates = s.providers->read(templateRepositoryProvider),
-                .photos = s.photos,
-                .syncEngine = s.engine});
-        editor.load();
-        editor.setText(
-            FixtureEditorController::Text::notes, QStringLiteral("checked %1").arg(state.iterations()));
-        bool finished = false;
-        QObject::connect(
-            &editor, &FixtureEditorController::finished, &editor, [&finished] { finished = true; });
-        state.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
-        auto task = editor.save();
-        QCoro::waitFor(task);
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        if (!finished) {
-            state.SkipWithError("the save did not finish");
-            return;
-        }
-    }
+    timeEditorSaves<FixtureEditorController>(state, [&s] {
+        return std::make_unique<FixtureEditorController>(QStringLiteral("audit-1"), s.audit.interiorId,
+            s.fixtureId, false, fixtureEditorDependencies(*s.providers));
+    });
 }
 
 } // namespace

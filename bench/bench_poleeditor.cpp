@@ -9,11 +9,11 @@
 
 #include "core/controllers/PoleEditorController.h"
 #include "core/repositories/PoleFloodRepository.h"
-#include "core/services/CoreProviders.h"
 #include "screens/area/AreaDetailScreen.h"
 #include "screens/pole/PoleEditorScreen.h"
 #include "support/ScreenBench.h"
-#include "support/services/FakeSyncEngine.h"
+#include "support/model/ModelSamples.h"
+#include "ui/editor/EditorDependencies.h"
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 
@@ -46,18 +46,7 @@ public:
             floods.insertFlood(PoleFlood{.poleId = p.id, .wattage = 100.0 + i});
         }
         for (int i = 0; i < 40; ++i) {
-            Fixture f{.areaId = audit.exteriorId,
-                .roomName = QStringLiteral("Fixture %1").arg(i),
-                .fixtureType = FixtureType::wallPack,
-                .quantity = 1,
-                .lampTechnology = LampTechnology::led,
-                .lampsPerFixture = 1,
-                .colorTemperature = ColorTemperature::k4000,
-                .wattage = 40,
-                .mountingType = MountingType::wall,
-                .mountingSurface = MountingSurface::concrete,
-                .controlType = ControlType::photocell,
-                .voltage = Voltage::v120};
+            Fixture f = samples::wallPack(audit.exteriorId, QStringLiteral("Fixture %1").arg(i));
             f.poleId = p.id;
             audit.fixtures.insertFixture(f);
         }
@@ -141,35 +130,10 @@ void openPoleToFirstPaint(benchmark::State& state)
 void savePole(benchmark::State& state)
 {
     SeededPole& s = *g_pole;
-    for (auto _ : state) {
-        state.PauseTiming();
-        PoleEditorController::Dependencies deps;
-        deps.database = &s.audit.database;
-        deps.settings = &s.audit.settings;
-        deps.projects = s.audit.projects;
-        deps.areas = s.audit.areas;
-        deps.fixtures = s.providers->read(fixtureRepositoryProvider);
-        deps.photos = s.photos;
-        deps.syncEngine = s.engine;
-        deps.poles = s.providers->read(poleRepositoryProvider);
-        deps.floods = s.providers->read(poleFloodRepositoryProvider);
-        PoleEditorController editor(QStringLiteral("audit-1"), s.audit.exteriorId, s.poleId, false, deps);
-        editor.load();
-        editor.setText(
-            PoleEditorController::Text::notes, QStringLiteral("checked %1").arg(state.iterations()));
-        bool finished = false;
-        QObject::connect(&editor, &PoleEditorController::finished, &editor, [&finished] { finished = true; });
-        state.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
-        auto task = editor.save();
-        QCoro::waitFor(task);
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        if (!finished) {
-            state.SkipWithError("the save did not finish");
-            return;
-        }
-    }
+    timeEditorSaves<PoleEditorController>(state, [&s] {
+        return std::make_unique<PoleEditorController>(QStringLiteral("audit-1"), s.audit.exteriorId, s.poleId,
+            false, poleEditorDependencies(*s.providers));
+    });
 }
 
 } // namespace

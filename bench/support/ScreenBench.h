@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSize>
+#include <QString>
 
+#include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -72,6 +76,32 @@ std::vector<ProviderOverride> areaScreenProviders();
 
 // This thread's CPU time so far, in seconds: a screen's own work, apart from the machine's load.
 double threadCpuSeconds();
+
+// The save of an editor, timed alone once an iteration: an editor that `open` makes is loaded and its notes
+// changed (a text of its own each time, so that every save writes), then saved. Skips with an error when a
+// save does not finish.
+template <typename Editor>
+void timeEditorSaves(benchmark::State& state, const std::function<std::unique_ptr<Editor>()>& open)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        bool finished = false;
+        const std::unique_ptr<Editor> editor = open();
+        editor->load();
+        editor->setText(Editor::Text::notes, QStringLiteral("checked %1").arg(state.iterations()));
+        QObject::connect(editor.get(), &Editor::finished, editor.get(), [&finished] { finished = true; });
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        auto task = editor->save();
+        QCoro::waitFor(task);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        if (!finished) {
+            state.SkipWithError("the save did not finish");
+            return;
+        }
+    }
+}
 
 // A screen benchmark's main(): the offscreen platform unless one is given, the application's fonts and
 // theme, then `setUp` (which makes the world and registers the cases), the run, and `tearDown`.

@@ -2,7 +2,6 @@
 #include <QCoroTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,18 +100,7 @@ struct EditorFixture : EditorServices<ScriptedAnalysis>
 
     Fixture stored(const QString& areaId, const QString& room, int minutesAfter = 0)
     {
-        Fixture f{.areaId = areaId,
-            .roomName = room,
-            .fixtureType = FixtureType::recessedCan,
-            .quantity = 4,
-            .lampTechnology = LampTechnology::led,
-            .lampsPerFixture = 2,
-            .colorTemperature = ColorTemperature::k3000,
-            .wattage = 32,
-            .mountingType = MountingType::recessedDrywall,
-            .mountingSurface = MountingSurface::drywall,
-            .controlType = ControlType::dimmer,
-            .voltage = Voltage::v277};
+        Fixture f = samples::recessedCans(areaId, room);
         f.notes = QStringLiteral("stored notes");
         f.fixturePhotoUrl = QStringLiteral("/docs/VORDA Audits/a/b/label.jpg");
         f.fixturePartNumber = QStringLiteral("P/N: STORED");
@@ -588,14 +576,7 @@ private Q_SLOTS:
         p.creatorName = creator.isEmpty() ? std::nullopt : std::optional<QString>(creator);
         f.audit.projects->insertOrReplaceProjectRow(p);
         if (breakSettings) {
-            const QString path = f.audit.dir.filePath(QStringLiteral("broken.ini"));
-            {
-                QSettings raw(path, QSettings::IniFormat);
-                raw.setValue(QStringLiteral("app_settings"), QStringLiteral("{not json"));
-            }
-            f.brokenSettings
-                = std::make_unique<SettingsStore>(std::make_unique<QSettings>(path, QSettings::IniFormat));
-            f.settings = f.brokenSettings.get();
+            f.breakSettings();
         }
         const QString area = f.emptyArea();
         auto local = f.open(area, std::nullopt, false);

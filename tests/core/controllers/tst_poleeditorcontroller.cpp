@@ -81,18 +81,7 @@ struct EditorFixture : EditorServices<>
 
     Fixture addFixture(const QString& room, const std::optional<QString>& poleId = std::nullopt)
     {
-        Fixture f{.areaId = audit.exteriorId,
-            .roomName = room,
-            .fixtureType = FixtureType::wallPack,
-            .quantity = 1,
-            .lampTechnology = LampTechnology::led,
-            .lampsPerFixture = 1,
-            .colorTemperature = ColorTemperature::k4000,
-            .wattage = 40,
-            .mountingType = MountingType::wall,
-            .mountingSurface = MountingSurface::concrete,
-            .controlType = ControlType::photocell,
-            .voltage = Voltage::v120};
+        Fixture f = samples::wallPack(audit.exteriorId, room);
         f.poleId = poleId;
         f.createdAt = kNow.addSecs(audit.database.fixturesOfArea(audit.exteriorId).size() + 1);
         fixtures->insertFixture(f);
@@ -950,14 +939,7 @@ private Q_SLOTS:
         p.isCollaborationActive = session;
         f.audit.projects->insertOrReplaceProjectRow(p);
         if (breakSettings) {
-            const QString path = f.audit.dir.filePath(QStringLiteral("broken.ini"));
-            {
-                QSettings raw(path, QSettings::IniFormat);
-                raw.setValue(QStringLiteral("app_settings"), QStringLiteral("{not json"));
-            }
-            f.brokenSettings
-                = std::make_unique<SettingsStore>(std::make_unique<QSettings>(path, QSettings::IniFormat));
-            f.settings = f.brokenSettings.get();
+            f.breakSettings();
         }
         auto editor = f.open(std::nullopt, cloud);
         QCOMPARE(editor->isReadOnly(), readOnly);

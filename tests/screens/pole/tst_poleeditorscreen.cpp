@@ -33,6 +33,7 @@
 #include "screens/pole/PolePhotosSection.h"
 #include "support/FocusWalk.h"
 #include "support/VisibleTexts.h"
+#include "support/model/ModelSamples.h"
 #include "support/screens/ScreenHarness.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -48,7 +49,6 @@
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/AppIcons.h"
-#include "ui/theme/AppTheme.h"
 #include "ui/widgets/AppBar.h"
 #include "ui/widgets/FadeInOnMount.h"
 #include "ui/widgets/PlainLabel.h"
@@ -121,18 +121,7 @@ class TestPoleEditorScreen : public QObject
         floods.insertFlood(PoleFlood{
             .poleId = p.id, .voltage = PoleVoltage::other, .customVoltage = QStringLiteral("440V")});
         for (const char* room : {"Gate light", "Sign"}) {
-            Fixture f{.areaId = m_h->fx->exteriorId,
-                .roomName = QString::fromUtf8(room),
-                .fixtureType = FixtureType::wallPack,
-                .quantity = 1,
-                .lampTechnology = LampTechnology::led,
-                .lampsPerFixture = 1,
-                .colorTemperature = ColorTemperature::k4000,
-                .wattage = 40,
-                .mountingType = MountingType::wall,
-                .mountingSurface = MountingSurface::concrete,
-                .controlType = ControlType::photocell,
-                .voltage = Voltage::v120};
+            Fixture f = samples::wallPack(m_h->fx->exteriorId, QString::fromUtf8(room));
             f.poleId = p.id;
             m_h->fx->fixtures.insertFixture(f);
         }
@@ -189,12 +178,7 @@ class TestPoleEditorScreen : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        AppFonts::registerFonts();
-        AppTheme::apply(buildAppTheme());
-    }
+    void initTestCase() { ScreenHarness::prepareApplication(); }
 
     void init() { makeHarness(); }
 
@@ -295,13 +279,7 @@ private Q_SLOTS:
         PoleEditorScreen* screen = open(std::nullopt);
         QTRY_VERIFY(screen->findChild<FadeInOnMount*>()->isRevealed());
         QLineEdit* edit = find<QLineEdit>(screen, field);
-        edit->setFocus(Qt::TabFocusReason);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, typed);
-        if (!pasted.isEmpty()) {
-            edit->insert(pasted);
-        }
+        ScreenHarness::retype(edit, typed, pasted);
         QCOMPARE(edit->text(), kept);
         QTRY_COMPARE(numberRefusalOf(edit), message);
         if (kept.isEmpty()) {

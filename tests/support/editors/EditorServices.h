@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "core/repositories/TemplateRepository.h"
 #include "core/services/ImageAnalysisService.h"
 #include "core/settings/CurrentCompany.h"
+#include "core/settings/SettingsStore.h"
 #include "support/AuditFixture.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -43,7 +45,7 @@ template <typename Analysis = ImageAnalysisService> struct EditorServices
     // The editors' clock; a test moves it on to tell records apart by their times.
     QDateTime now{QDate(2026, 12, 16), QTime(10, 0)};
     Project project;
-    // The settings the editors read; a test points it at a store that fails.
+    // The settings the editors read; breakSettings() points it at a store that fails.
     SettingsStore* settings = &audit.settings;
     std::unique_ptr<SettingsStore> brokenSettings;
 
@@ -51,6 +53,20 @@ template <typename Analysis = ImageAnalysisService> struct EditorServices
     {
         audit.signIn();
         project = audit.seedAudit();
+    }
+
+    // The editors read their settings from a store whose stored settings are not JSON, so that every read
+    // of them fails.
+    void breakSettings()
+    {
+        const QString path = audit.dir.filePath(QStringLiteral("broken.ini"));
+        {
+            QSettings raw(path, QSettings::IniFormat);
+            raw.setValue(QStringLiteral("app_settings"), QStringLiteral("{not json"));
+        }
+        brokenSettings
+            = std::make_unique<SettingsStore>(std::make_unique<QSettings>(path, QSettings::IniFormat));
+        settings = brokenSettings.get();
     }
 
     PoleEditorController::Dependencies poleDependencies() { return {fixtureDependencies(), poles, floods}; }

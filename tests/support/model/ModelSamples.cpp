@@ -259,6 +259,38 @@ Fixture minimalFixture()
         .voltage = Voltage::v120};
 }
 
+Fixture recessedCans(const QString& areaId, const QString& room)
+{
+    return Fixture{.areaId = areaId,
+        .roomName = room,
+        .fixtureType = FixtureType::recessedCan,
+        .quantity = 4,
+        .lampTechnology = LampTechnology::led,
+        .lampsPerFixture = 2,
+        .colorTemperature = ColorTemperature::k3000,
+        .wattage = 32,
+        .mountingType = MountingType::recessedDrywall,
+        .mountingSurface = MountingSurface::drywall,
+        .controlType = ControlType::dimmer,
+        .voltage = Voltage::v277};
+}
+
+Fixture wallPack(const QString& areaId, const QString& room)
+{
+    return Fixture{.areaId = areaId,
+        .roomName = room,
+        .fixtureType = FixtureType::wallPack,
+        .quantity = 1,
+        .lampTechnology = LampTechnology::led,
+        .lampsPerFixture = 1,
+        .colorTemperature = ColorTemperature::k4000,
+        .wattage = 40,
+        .mountingType = MountingType::wall,
+        .mountingSurface = MountingSurface::concrete,
+        .controlType = ControlType::photocell,
+        .voltage = Voltage::v120};
+}
+
 } // namespace samples
 
 namespace {

@@ -26,6 +26,11 @@ PoleFlood fullPoleFlood();
 Fixture fullFixture();
 Fixture minimalFixture();
 
+// What the editors' tests and benchmarks store in an area: four LED recessed cans on a dimmer, the
+// fixture an interior room has, and one LED wall pack on a photocell, the fixture put on a pole.
+Fixture recessedCans(const QString& areaId, const QString& room);
+Fixture wallPack(const QString& areaId, const QString& room);
+
 } // namespace samples
 
 // Shown by QCOMPARE when two records differ: the local row as JSON, so the differing column shows.

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -15,6 +17,8 @@
 #include "ui/router/AppRoutes.h"
 #include "ui/router/Navigator.h"
 #include "ui/theme/AppColors.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/widgets/FadeInOnMount.h"
 
 ScreenHarness::ScreenHarness(Options options)
@@ -90,6 +94,13 @@ RouteDefinition ScreenHarness::stubRoute(const QString& pattern, const QString& 
             }};
 }
 
+void ScreenHarness::prepareApplication()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    AppFonts::registerFonts();
+    AppTheme::apply(buildAppTheme());
+}
+
 void ScreenHarness::addLeaveRows()
 {
     QTest::addColumn<bool>("byEscape");
@@ -105,6 +116,16 @@ void ScreenHarness::leave(bool byEscape, QWidget* closeButton) const
     } else {
         QTest::mouseClick(closeButton, Qt::LeftButton);
     }
+}
+
+void ScreenHarness::retype(QLineEdit* field, const QString& typed, const QString& pasted)
+{
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, typed);
+    if (!pasted.isEmpty())
+        field->insert(pasted);
 }
 
 bool ScreenHarness::savePicture(const QString& name) const

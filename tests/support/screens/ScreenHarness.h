@@ -16,6 +16,7 @@
 #include "ui/router/RouteDefinition.h"
 
 class GatedImageAnalysis;
+class QLineEdit;
 class QWidget;
 
 // A screen test's world: the audit's services (AuditServices) behind the providers, image analysis that
@@ -44,6 +45,10 @@ public:
 
     explicit ScreenHarness(Options options);
     ~ScreenHarness();
+
+    // What a screen test sets once, before its first window: the standard paths of test mode, and the
+    // application's fonts and theme.
+    static void prepareApplication();
 
     // Makes the providers: the harness's services, then the test's own (moreProviders), made again on each
     // call.
@@ -74,6 +79,9 @@ public:
     // Leaves the top page by Escape, sent where a person's key goes (the focused widget, else the
     // window), or by a click on its close button.
     void leave(bool byEscape, QWidget* closeButton) const;
+    // Replaces a field's text as a person does: the focus by Tab, all selected and erased, then `typed` key
+    // by key and `pasted` in one piece.
+    static void retype(QLineEdit* field, const QString& typed, const QString& pasted = {});
 
     std::shared_ptr<GatedImageAnalysis> analysis;
     std::unique_ptr<ProviderContainer> providers;
