@@ -7,6 +7,13 @@
 #include <benchmark/benchmark.h>
 #include <ctime>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include "cloud/lookup/LookupProviders.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/services/CoreProviders.h"
@@ -93,9 +100,20 @@ std::vector<ProviderOverride> areaScreenProviders()
 
 double threadCpuSeconds()
 {
+#ifdef Q_OS_WIN
+    // Kernel and user times in 100 ns units.
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user))
+        return 0;
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<quint64>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
+#else
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+#endif
 }
 
 int runScreenBenchmarks(
