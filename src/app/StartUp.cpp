@@ -109,7 +109,7 @@ QCoro::Task<void> reviewLoginAtStart(ProviderContainer& providers)
                 << "[Demo] Local work has not reached the cloud; the demo company is left to "
                    "the settings screen, which asks first";
         } else if (outcome.kind != AccountConnection::LoginOutcome::Kind::demo) {
-            qCWarning(lcStartUp).noquote() << "[Demo] Review login failed:" << outcome.message;
+            qCWarning(lcStartUp).noquote() << "[Demo] Review login failed:" << outcome.auth.message();
         }
     } catch (const std::exception& e) {
         qCWarning(lcStartUp) << "[Demo] Review login at start failed:" << e.what();

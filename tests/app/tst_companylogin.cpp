@@ -64,7 +64,7 @@ class TestCompanyLogin : public QObject
     {
         const auto outcome = QCoro::waitFor(connection().login(" acme ", " Ann@Acme.test", "secret pw"));
         QCOMPARE(outcome.kind, AccountConnection::LoginOutcome::Kind::connected);
-        QVERIFY(!outcome.notKept);
+        QVERIFY(!outcome.auth.notKept());
         // The company check that the login starts has had its first answer.
         QTRY_VERIFY(validation()->isScheduled());
     }

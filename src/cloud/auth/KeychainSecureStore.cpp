@@ -31,11 +31,11 @@ QCoro::Task<SecureStoreRead> KeychainSecureStore::read(QString key)
     job->setKey(key);
     auto wait = finished(job);
     co_await wait;
-    SecureStoreRead result;
+    SecureStoreRead result = std::optional<QString>();
     if (job->error() == QKeychain::NoError) {
-        result.value = job->textData();
+        result = std::optional<QString>(job->textData());
     } else if (job->error() != QKeychain::EntryNotFound) {
-        result.error = job->errorString();
+        result = Error{{}, job->errorString(), {}};
     }
     job->deleteLater();
     co_return result;

@@ -381,10 +381,10 @@ QCoro::Task<std::optional<PortalAuthService::Credentials>> PortalAuthService::re
 {
     auto read = m_store->read(kCredentialsKey);
     const SecureStoreRead stored = co_await read;
-    if (!stored.value) {
+    if (!stored || !*stored) {
         co_return std::nullopt;
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(stored.value->toUtf8());
+    const QJsonDocument doc = QJsonDocument::fromJson((*stored)->toUtf8());
     if (!doc.isObject()) {
         co_return std::nullopt;
     }
@@ -420,15 +420,15 @@ QCoro::Task<std::optional<UserSession>> PortalAuthService::readStoredSession()
 {
     auto read = m_store->read(kSessionKey);
     const SecureStoreRead stored = co_await read;
-    if (stored.error) {
+    if (!stored) {
         // A locked or missing vault is not a broken session: leave what may be stored alone.
-        qCWarning(lcAuth).noquote() << "[Auth] Stored session could not be read: " + *stored.error;
+        qCWarning(lcAuth).noquote() << "[Auth] Stored session could not be read: " + stored.error().message;
         co_return std::nullopt;
     }
-    if (!stored.value) {
+    if (!*stored) {
         co_return std::nullopt;
     }
-    std::optional<UserSession> session = userSessionFromJson(stored.value->toUtf8());
+    std::optional<UserSession> session = userSessionFromJson((*stored)->toUtf8());
     if (!session) {
         qCWarning(lcAuth).noquote() << "[Auth] Stored session unreadable; signing out";
         auto out = signOut();
@@ -443,7 +443,7 @@ QCoro::Task<void> PortalAuthService::rememberEmail(QString email)
     auto readSession = m_store->read(kSessionKey);
     const SecureStoreRead storedSession = co_await readSession;
     std::optional<UserSession> session
-        = storedSession.value ? userSessionFromJson(storedSession.value->toUtf8()) : std::nullopt;
+        = storedSession && *storedSession ? userSessionFromJson((*storedSession)->toUtf8()) : std::nullopt;
     if (session && session->email != mail) {
         session->email = mail;
         auto write = m_store->write(kSessionKey, QString::fromUtf8(userSessionJson(*session)));

@@ -36,8 +36,9 @@ QCoro::Task<ChatCompletionsReply> ChatCompletionsClient::post(QByteArray body, i
 {
     if (!m_network)
         co_return unanswered(QStringLiteral("no network access"));
+    // Refused before sending, as the utility lookup's own check refuses it.
     if (!m_endpoint.isUsable())
-        co_return unanswered(QStringLiteral("chat-completions service not configured"));
+        co_return Error::usage(QStringLiteral("chat-completions service not configured"));
     QUrl url = m_endpoint.baseUrl;
     QString basePath = url.path();
     while (basePath.endsWith(QLatin1Char('/')))

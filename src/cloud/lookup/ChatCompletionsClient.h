@@ -16,8 +16,9 @@ struct ChatCompletionsAnswer
     QByteArray body;
 };
 
-// One call of the chat-completions service: its answer, or an Error of kind Network saying why none
-// arrived (unreachable, timed out, too large, not set up). The key never appears in it.
+// One call of the chat-completions service: its answer, or an Error saying why none arrived: kind Network
+// when it was sent and went unanswered (unreachable, timed out, too large) or no network access was
+// given, kind Usage when no address and key are set up. The key never appears in it.
 using ChatCompletionsReply = Result<ChatCompletionsAnswer>;
 
 // The one way to the chat-completions service, for the utility lookup and the image analysis: the

@@ -94,8 +94,9 @@ QCoro::Task<AccountConnection::LoginOutcome> AccountConnection::login(
     QString companyCode, QString email, QString password, bool mayClearUnsyncedWork)
 {
     if (m_busy) {
-        co_return LoginOutcome{LoginOutcome::Kind::failed, AuthErrorType::unknown,
-            QStringLiteral("A login is already running."), false};
+        co_return LoginOutcome{LoginOutcome::Kind::failed,
+            AuthResult::failed(
+                AuthErrorType::unknown, QStringLiteral("A login is already running."), Error::Kind::Usage)};
     }
     m_busy = true;
     BusyGuard guard{this, m_busy};
@@ -109,7 +110,7 @@ QCoro::Task<AccountConnection::LoginOutcome> AccountConnection::connect(
     ProviderContainer& c = m_container;
     const bool review = isReviewLogin(companyCode, email, password);
     if (review && !mayClear && pendingWork().any()) {
-        co_return LoginOutcome{LoginOutcome::Kind::unsyncedWork, std::nullopt, {}, false};
+        co_return LoginOutcome{LoginOutcome::Kind::unsyncedWork, {}};
     }
     SettingsStore& store = *c.read(settingsStoreProvider);
     if (review) {
@@ -129,19 +130,24 @@ QCoro::Task<AccountConnection::LoginOutcome> AccountConnection::connect(
             qCWarning(lcAccount).noquote()
                 << "[Demo] Seeding stopped early; the demo company has fewer audits";
         }
-        co_return LoginOutcome{LoginOutcome::Kind::demo, std::nullopt, {}, false};
+        co_return LoginOutcome{LoginOutcome::Kind::demo, AuthResult::succeeded(session)};
     }
 
     if (!mayClear && !demoWork().isEmpty()) {
-        co_return LoginOutcome{LoginOutcome::Kind::demoWork, std::nullopt, {}, false};
+        co_return LoginOutcome{LoginOutcome::Kind::demoWork, {}};
     }
     auto auth = c.read(authServiceProvider);
     auto attempt = auth->login(companyCode, email, password);
     const AuthResult result = co_await attempt;
     if (!result.success()) {
+        if (!result.message().isEmpty()) {
+            co_return LoginOutcome{LoginOutcome::Kind::failed, result};
+        }
+        // A failure that came without words gets its type's text; where it arose stays with it.
         const AuthErrorType type = result.errorType().value_or(AuthErrorType::unknown);
-        co_return LoginOutcome{LoginOutcome::Kind::failed, type,
-            result.message().isEmpty() ? loginFailureText(type) : result.message(), false};
+        const Error& error = result.result().error();
+        co_return LoginOutcome{LoginOutcome::Kind::failed,
+            AuthResult::failed(type, loginFailureText(type), error.kind, error.httpStatus)};
     }
     const UserSession session = *result.user();
     // Before the device names the company: from then on the sync engine may push what is local.
@@ -181,7 +187,7 @@ QCoro::Task<AccountConnection::LoginOutcome> AccountConnection::connect(
     c.read(companyValidationControllerProvider)->start();
     // The first push runs on its own: the login is done once the device is connected.
     runDetached(c.read(syncControllerProvider)->syncNow(), lcAccount, "[Auth] Sync after login failed:");
-    co_return LoginOutcome{LoginOutcome::Kind::connected, std::nullopt, {}, result.notKept()};
+    co_return LoginOutcome{LoginOutcome::Kind::connected, result};
 }
 
 QCoro::Task<void> AccountConnection::disconnect()

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "core/providers/Provider.h"
+#include "core/services/AuthResult.h"
 #include "model/AccessType.h"
 #include "model/SessionEnums.h"
 
@@ -34,10 +35,11 @@ public:
         // must never reach a real company); nothing was done.
         enum class Kind { failed, connected, demo, unsyncedWork, demoWork };
         Kind kind = Kind::failed;
-        std::optional<AuthErrorType> errorType;
-        QString message;
-        // Signed in, but the secure store could not keep the session: the next start asks again.
-        bool notKept = false;
+        // The login's own answer. Failed: the Error that stopped it, coded with its AuthErrorType's name,
+        // its message the text the user reads. Connected: the session, notKept() when the secure store
+        // could not keep it. Demo: the demo company's session. The two kinds that asked first sent
+        // nothing and hold the empty answer.
+        AuthResult auth;
     };
 
     enum class EmailCheck { saved, notAuthorized, failed };

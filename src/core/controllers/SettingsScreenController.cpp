@@ -202,7 +202,7 @@ QCoro::Task<SettingsScreenController::LoginResult> SettingsScreenController::run
     }
     switch (outcome->kind) {
     case AccountConnection::LoginOutcome::Kind::failed:
-        setError(outcome->message, outcome->errorType);
+        setError(outcome->auth.message(), outcome->auth.errorType());
         Q_EMIT changed();
         co_return LoginResult::refused;
     case AccountConnection::LoginOutcome::Kind::unsyncedWork:
@@ -219,7 +219,7 @@ QCoro::Task<SettingsScreenController::LoginResult> SettingsScreenController::run
         break;
     }
     m_password.clear();
-    if (outcome->notKept) {
+    if (outcome->auth.notKept()) {
         m_notice = QStringLiteral("This device has no secure password store, so VORDA cannot keep you signed "
                                   "in: after a restart you will be asked to log in again.");
     }

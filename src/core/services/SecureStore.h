@@ -8,11 +8,12 @@
 
 #include <optional>
 
-struct SecureStoreRead
-{
-    std::optional<QString> value; // none: nothing stored under the key, or the read failed
-    std::optional<QString> error; // set when the store could not be read
-};
+#include "model/Result.h"
+
+// What is stored under a key: none when nothing is, which is no failure; an Error of this device (kind
+// Local, the store's own text) when the store could not be read, so that a locked vault never reads as an
+// empty one.
+using SecureStoreRead = Result<std::optional<QString>>;
 
 class SecureStore
 {

@@ -44,17 +44,22 @@ private Q_SLOTS:
     void keepsReadsAndRemoves()
     {
         auto vault = store();
-        SecureStoreRead absent = QCoro::waitFor(vault->read(QStringLiteral("auth_session")));
-        QVERIFY2(!absent.error, qPrintable(absent.error.value_or(QString())));
-        QVERIFY(!absent.value);
+        // Nothing stored is an empty value, not a failure.
+        const SecureStoreRead absent = QCoro::waitFor(vault->read(QStringLiteral("auth_session")));
+        QVERIFY2(absent.ok(), qPrintable(absent.error().message));
+        QVERIFY(!*absent);
 
         const QString secret = QStringLiteral("{\"password\":\"  spaced \\\"quoted\\\" \u00fcn\u00efcode\"}");
         const auto written = QCoro::waitFor(vault->write(QStringLiteral("auth_credentials"), secret));
         QVERIFY2(!written, qPrintable(written.value_or(QString())));
-        QCOMPARE(QCoro::waitFor(store()->read(QStringLiteral("auth_credentials"))).value, secret);
+        const SecureStoreRead kept = QCoro::waitFor(store()->read(QStringLiteral("auth_credentials")));
+        QVERIFY2(kept.ok(), qPrintable(kept.error().message));
+        QCOMPARE(*kept, std::optional<QString>(secret));
 
         QVERIFY(!QCoro::waitFor(vault->remove(QStringLiteral("auth_credentials"))));
-        QVERIFY(!QCoro::waitFor(vault->read(QStringLiteral("auth_credentials"))).value);
+        const SecureStoreRead removed = QCoro::waitFor(vault->read(QStringLiteral("auth_credentials")));
+        QVERIFY2(removed.ok(), qPrintable(removed.error().message));
+        QVERIFY(!*removed);
         // Removing again is no failure.
         QVERIFY(!QCoro::waitFor(vault->remove(QStringLiteral("auth_credentials"))));
     }

@@ -381,7 +381,7 @@ private Q_SLOTS:
         QTest::newRow("model service out of reach") << modelOutOfReach << K::Network << ""
                                                     << "no network access"
                                                     << "" << 0;
-        QTest::newRow("model service not set up") << modelNotSetUp << K::Network << ""
+        QTest::newRow("model service not set up") << modelNotSetUp << K::Usage << ""
                                                   << "chat-completions service not configured"
                                                   << "" << 0;
         QTest::newRow("model answer unreadable") << modelAnswerUnreadable << K::Local << ""

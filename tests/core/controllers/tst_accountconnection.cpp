@@ -8,6 +8,10 @@
 #include "model/TemplateData.h"
 #include "support/accounts/AccountRig.h"
 
+Q_DECLARE_METATYPE(AuthResult)
+Q_DECLARE_METATYPE(AuthErrorType)
+Q_DECLARE_METATYPE(Error::Kind)
+
 // From a portal answer to a stored company connection and back, with the services it starts and stops.
 class TestAccountConnection : public QObject
 {
@@ -48,13 +52,44 @@ private Q_SLOTS:
         QTRY_COMPARE(m_rig->engine->runs, 1);
     }
 
+    // The outcome hands on the login's Error: a failure without words gets its type's text and keeps
+    // where it arose and its status.
+    void refusedLoginChangesNothing_data()
+    {
+        QTest::addColumn<AuthResult>("answer");
+        QTest::addColumn<AuthErrorType>("type");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<Error::Kind>("kind");
+        QTest::addColumn<int>("status");
+
+        using T = AuthErrorType;
+        QTest::newRow("refused without words")
+            << AuthResult::failed(T::accountPendingConfirmation, {}) << T::accountPendingConfirmation
+            << loginFailureText(T::accountPendingConfirmation) << Error::Kind::Auth << 0;
+        QTest::newRow("refused in the portal's words")
+            << AuthResult::failed(T::invalidCredentials, "Invalid password", Error::Kind::Auth, 401)
+            << T::invalidCredentials << "Invalid password" << Error::Kind::Auth << 401;
+        QTest::newRow("answer unreadable, no words")
+            << AuthResult::failed(T::unknown, {}, Error::Kind::Local, 502) << T::unknown
+            << loginFailureText(T::unknown) << Error::Kind::Local << 502;
+    }
+
     void refusedLoginChangesNothing()
     {
-        m_rig->auth->answer = AuthResult::failed(AuthErrorType::accountPendingConfirmation, {});
+        QFETCH(AuthResult, answer);
+        QFETCH(AuthErrorType, type);
+        QFETCH(QString, message);
+        QFETCH(Error::Kind, kind);
+        QFETCH(int, status);
+
+        m_rig->auth->answer = answer;
         const auto outcome = login("ACME", "ann@acme.test", "pw");
         QCOMPARE(outcome.kind, AccountConnection::LoginOutcome::Kind::failed);
-        QCOMPARE(outcome.errorType, AuthErrorType::accountPendingConfirmation);
-        QCOMPARE(outcome.message, loginFailureText(AuthErrorType::accountPendingConfirmation));
+        QVERIFY(!outcome.auth.success());
+        QCOMPARE(outcome.auth.errorType(), type);
+        QCOMPARE(outcome.auth.message(), message);
+        QCOMPARE(outcome.auth.result().error().kind, kind);
+        QCOMPARE(outcome.auth.result().error().httpStatus, status);
         QVERIFY(!m_rig->fx.settings.load().isConnected);
         QVERIFY(!m_rig->validation->isStarted());
         QVERIFY(m_rig->devices->calls.isEmpty());

@@ -7,13 +7,9 @@ const QString kNoVault = QStringLiteral("No keychain service available");
 QCoro::Task<SecureStoreRead> MemorySecureStore::read(QString key)
 {
     if (unavailable) {
-        co_return SecureStoreRead{std::nullopt, kNoVault};
+        co_return Error{{}, kNoVault, {}};
     }
-    SecureStoreRead result;
-    if (entries.contains(key)) {
-        result.value = entries.value(key);
-    }
-    co_return result;
+    co_return entries.contains(key) ? std::optional<QString>(entries.value(key)) : std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> MemorySecureStore::write(QString key, QString value)
