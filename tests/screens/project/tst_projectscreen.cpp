@@ -1391,15 +1391,7 @@ private Q_SLOTS:
             QCOMPARE(badge.width(), three.width() + 14);
     }
 
-    void startLiveSession_data()
-    {
-        QTest::addColumn<bool>("signedIn");
-        QTest::addColumn<bool>("cloudRefuses");
-        QTest::addColumn<bool>("started");
-        QTest::newRow("started") << true << false << true;
-        QTest::newRow("the cloud refuses") << true << true << false;
-        QTest::newRow("no company") << false << false << false;
-    }
+    void startLiveSession_data() { AuditFixture::addLiveSessionStartRows(); }
     void startLiveSession()
     {
         QFETCH(bool, signedIn);
@@ -1407,15 +1399,7 @@ private Q_SLOTS:
         QFETCH(bool, started);
         m_fx->seedAudit();
         shareAudit(false, true, false);
-        putAuditInTheCloud();
-        if (!signedIn) {
-            AppSettings settings = m_fx->settings.load();
-            settings.companySchema.reset();
-            m_fx->settings.save(settings);
-        }
-        if (cloudRefuses)
-            m_fx->cloud->failures.push_back(
-                Error{QStringLiteral("XX000"), QStringLiteral("boom"), {}, Error::Kind::Rest, 500});
+        m_fx->readyLiveSessionStart(signedIn, cloudRefuses);
         ProjectScreen* screen = open(QStringLiteral("audit-1"), true);
         QCOMPARE(shown<QLabel>(screen, QStringLiteral("banner_title"))->text(),
             QStringLiteral("Team Editing Enabled"));
