@@ -1,5 +1,7 @@
 #include "support/AuditFixture.h"
 
+#include <QTest>
+
 #include "model/Fixture.h"
 #include "model/Pole.h"
 
@@ -141,4 +143,27 @@ void AuditFixture::clearQueue()
 {
     for (const SyncQueueEntry& entry : queue.pending())
         queue.remove(entry.id);
+}
+
+void AuditFixture::addLiveSessionStartRows()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<bool>("cloudRefuses");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("started") << true << false << true;
+    QTest::newRow("the cloud refuses") << true << true << false;
+    QTest::newRow("no company") << false << false << false;
+}
+
+void AuditFixture::readyLiveSessionStart(bool signedIn, bool cloudRefuses)
+{
+    putAuditInTheCloud();
+    if (!signedIn) {
+        AppSettings s = settings.load();
+        s.companySchema.reset();
+        settings.save(s);
+    }
+    if (cloudRefuses)
+        cloud->failures.push_back(
+            Error{QStringLiteral("XX000"), QStringLiteral("boom"), {}, Error::Kind::Rest, 500});
 }

@@ -40,6 +40,13 @@ public:
     void putAuditInTheCloud(const std::function<void(Project&)>& change = {});
     void clearQueue();
 
+    // The ways a live session on the seeded audit starts or not: bool columns "signedIn", "cloudRefuses"
+    // and "started".
+    static void addLiveSessionStartRows();
+    // The seeded audit in the cloud as a live session's start finds it: the company's tables out of reach
+    // unless `signedIn`, and the cloud refusing its next call if `cloudRefuses`.
+    void readyLiveSessionStart(bool signedIn, bool cloudRefuses);
+
     QTemporaryDir dir;
     DatabaseService database;
     SyncQueue queue;

@@ -33,6 +33,7 @@
 #include "model/Project.h"
 #include "support/BackendStandIn.h"
 #include "support/LiveDevice.h"
+#include "support/LiveTeam.h"
 
 namespace {
 
@@ -48,26 +49,16 @@ QStringList idsOf(const QList<Pole>& poles)
 
 // Two installations of the company on one backend stand-in, each composed as the application is: Ann
 // owns an audit, Bob has it open from the team list.
-class TestLiveSync : public QObject
+class TestLiveSync : public QObject, LiveTeam
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<BackendStandIn> m_standIn;
-    std::unique_ptr<LiveDevice> m_ann;
-    std::unique_ptr<LiveDevice> m_bob;
-    Project m_audit;
-    Area m_lot;
-
     // Bob enters Ann's audit and its parking lot, as his audit and area screens do.
     void bobOpensTheLot()
     {
-        auto live = m_bob->live();
-        QCoro::waitFor(live->enterProject(m_audit.id));
-        QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id));
+        QVERIFY(bobEntersTheLot());
         QVERIFY(m_bob->database().areaById(m_lot.id));
-        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
-        QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
     }
 
     // Another audit of Ann's, pushed: an audit event for every device of the company.
@@ -97,37 +88,9 @@ private:
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void init()
-    {
-        m_standIn = std::make_unique<BackendStandIn>();
-        QVERIFY(m_standIn->start());
-        const QString company = m_standIn->addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
-        const auto ann = m_standIn->addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), company);
-        const auto bob = m_standIn->addUser(QStringLiteral("bob@acme.test"), QStringLiteral("pw"), company);
-        m_ann = std::make_unique<LiveDevice>(
-            *m_standIn, LiveDevice::Account{ann.email, QStringLiteral("Ann"), company, ann.companyUserId});
-        m_bob = std::make_unique<LiveDevice>(
-            *m_standIn, LiveDevice::Account{bob.email, QStringLiteral("Bob"), company, bob.companyUserId});
+    void init() { QVERIFY(startTeam()); }
 
-        m_audit = Project{};
-        m_audit.name = QStringLiteral("Main Street Plaza");
-        m_audit.deviceId = m_ann->deviceTag();
-        m_audit.creatorName = QStringLiteral("Ann");
-        m_audit.creatorUserId = ann.companyUserId;
-        m_audit.allowTeamEditing = true;
-        m_ann->saveProject(m_audit);
-        m_lot = Area{
-            .projectId = m_audit.id, .name = QStringLiteral("North Lot"), .areaType = AreaType::exterior};
-        m_ann->saveArea(m_lot);
-        QVERIFY(m_ann->push());
-    }
-
-    void cleanup()
-    {
-        m_bob.reset();
-        m_ann.reset();
-        m_standIn.reset();
-    }
+    void cleanup() { stopTeam(); }
 
     void poleSavedOnOneAppearsOnTheOthersOpenArea()
     {
@@ -670,7 +633,7 @@ private Q_SLOTS:
         using S = LiveSyncStatus;
         QCoro::waitFor(live->enterProject(m_audit.id));
         // The channel's join reads the audit again, in the same stretch of syncing or in one more.
-        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        RealtimeChannel* data = dataChannel(*m_bob);
         QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
         QTRY_COMPARE(live->status(), S::synced);
         const QList<S> entered = seen();
@@ -713,7 +676,7 @@ private Q_SLOTS:
         annSavesAPole(QStringLiteral("P-1"));
         auto live = m_bob->live();
         QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
-        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        RealtimeChannel* data = dataChannel(*m_bob);
         QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
         QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
         const auto pass = [&] {
@@ -748,7 +711,7 @@ private Q_SLOTS:
         auto live = m_bob->live();
         // The audit alone: the open area's handler would write the area too.
         QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
-        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        RealtimeChannel* data = dataChannel(*m_bob);
         QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
         QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
         const auto storedName = [&]() -> QString {
@@ -792,7 +755,7 @@ private Q_SLOTS:
         auto presence = m_bob->providers().read(presenceServiceProvider);
         // The open audit's channel has opened Bob's socket: every later join goes out at once.
         QCoro::waitFor(live->enterProject(m_audit.id));
-        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        RealtimeChannel* data = dataChannel(*m_bob);
         QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
         if (presenceFirst) {
             QCoro::waitFor(presence->start());

@@ -9,8 +9,6 @@
 #include <QtTest>
 
 #include "cloud/backend/RealtimeChange.h"
-#include "cloud/backend/RealtimeChannel.h"
-#include "cloud/backend/RealtimeClient.h"
 #include "cloud/backend/StorageClient.h"
 #include "cloud/backend/SupabaseClient.h"
 #include "cloud/photos/PhotoUrlCache.h"
@@ -28,6 +26,7 @@
 #include "screens/area/RecordCard.h"
 #include "support/BackendStandIn.h"
 #include "support/LiveDevice.h"
+#include "support/LiveTeam.h"
 #include "support/screens/ScreenHarness.h"
 #include "ui/overlays/LiveSyncNotices.h"
 #include "ui/overlays/SnackBarHost.h"
@@ -89,17 +88,12 @@ QStringList photosOf(const Pole& pole)
 
 // Rows and messages that a teammate, a newer version or a damaged backend writes into the company's
 // tables, as Bob's device meets them: Ann's audit is open on it from the team list.
-class TestOutsideRows : public QObject
+class TestOutsideRows : public QObject, LiveTeam
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<BackendStandIn> m_standIn;
     std::unique_ptr<Canary> m_canary;
-    std::unique_ptr<LiveDevice> m_ann;
-    std::unique_ptr<LiveDevice> m_bob;
-    Project m_audit;
-    Area m_lot;
     Pole m_good;
 
     QJsonObject poleRow(const QString& spaceName)
@@ -116,14 +110,7 @@ private:
             .replace(QStringLiteral("{backend}"), m_standIn->url().toString(QUrl::StripTrailingSlash));
     }
 
-    void bobOpensTheLot()
-    {
-        auto live = m_bob->live();
-        QCoro::waitFor(live->enterProject(m_audit.id));
-        QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id));
-        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
-        QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
-    }
+    void bobOpensTheLot() { QVERIFY(bobEntersTheLot()); }
 
     // Until the stand-in has had no request for a while: every message of a burst has been answered.
     void settle()
@@ -183,42 +170,22 @@ private Q_SLOTS:
 
     void init()
     {
-        m_standIn = std::make_unique<BackendStandIn>();
-        QVERIFY(m_standIn->start());
         m_canary = std::make_unique<Canary>();
         QVERIFY(m_canary->isListening());
-        const QString company = m_standIn->addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
+        QVERIFY(startTeam([this](LiveDevice& ann) {
+            m_good = Pole{};
+            m_good.areaId = m_lot.id;
+            m_good.spaceName = QStringLiteral("P-ok");
+            ann.savePole(m_good);
+        }));
+        // Another company on the same backend, whose photos Bob's device must never reach.
         m_standIn->addCompany(QStringLiteral("beta"), QStringLiteral("BETA"));
-        const auto ann = m_standIn->addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), company);
-        const auto bob = m_standIn->addUser(QStringLiteral("bob@acme.test"), QStringLiteral("pw"), company);
-        m_ann = std::make_unique<LiveDevice>(
-            *m_standIn, LiveDevice::Account{ann.email, QStringLiteral("Ann"), company, ann.companyUserId});
-        m_bob = std::make_unique<LiveDevice>(
-            *m_standIn, LiveDevice::Account{bob.email, QStringLiteral("Bob"), company, bob.companyUserId});
-
-        m_audit = Project{};
-        m_audit.name = QStringLiteral("Main Street Plaza");
-        m_audit.deviceId = m_ann->deviceTag();
-        m_audit.creatorName = QStringLiteral("Ann");
-        m_audit.creatorUserId = ann.companyUserId;
-        m_audit.allowTeamEditing = true;
-        m_ann->saveProject(m_audit);
-        m_lot = Area{
-            .projectId = m_audit.id, .name = QStringLiteral("North Lot"), .areaType = AreaType::exterior};
-        m_ann->saveArea(m_lot);
-        m_good = Pole{};
-        m_good.areaId = m_lot.id;
-        m_good.spaceName = QStringLiteral("P-ok");
-        m_ann->savePole(m_good);
-        QVERIFY(m_ann->push());
     }
 
     void cleanup()
     {
-        m_bob.reset();
-        m_ann.reset();
+        stopTeam();
         m_canary.reset();
-        m_standIn.reset();
     }
 
     void hostilePoleRows_data()

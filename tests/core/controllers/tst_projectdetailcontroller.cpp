@@ -618,30 +618,14 @@ private Q_SLOTS:
         QVERIFY(c->state().poleCounts.value(m_fx->exteriorId) < 6);
     }
 
-    void startLiveSession_data()
-    {
-        QTest::addColumn<bool>("signedIn");
-        QTest::addColumn<bool>("cloudRefuses");
-        QTest::addColumn<bool>("started");
-        QTest::newRow("started") << true << false << true;
-        QTest::newRow("the cloud refuses") << true << true << false;
-        QTest::newRow("no company") << false << false << false;
-    }
+    void startLiveSession_data() { AuditFixture::addLiveSessionStartRows(); }
     void startLiveSession()
     {
         QFETCH(bool, signedIn);
         QFETCH(bool, cloudRefuses);
         QFETCH(bool, started);
         m_fx->seedAudit();
-        putAuditInTheCloud();
-        if (!signedIn) {
-            AppSettings settings = m_fx->settings.load();
-            settings.companySchema.reset();
-            m_fx->settings.save(settings);
-        }
-        if (cloudRefuses)
-            m_fx->cloud->failures.push_back(
-                Error{QStringLiteral("XX000"), QStringLiteral("boom"), {}, Error::Kind::Rest, 500});
+        m_fx->readyLiveSessionStart(signedIn, cloudRefuses);
         auto c = loaded(false);
         QCOMPARE(QCoro::waitFor(c->startLiveSession()), started);
         const Project stored = *m_fx->database.projectById(QStringLiteral("audit-1"));

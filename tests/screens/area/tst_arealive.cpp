@@ -24,6 +24,7 @@
 #include "support/BackendStandIn.h"
 #include "support/DatabaseWrites.h"
 #include "support/LiveDevice.h"
+#include "support/LiveTeam.h"
 #include "support/RowChanges.h"
 #include "support/VisibleTexts.h"
 #include "support/screens/ScreenHarness.h"
@@ -87,17 +88,12 @@ QSet<QString> idsOf(const QList<Pole>& poles)
 
 // Two installations on one backend stand-in, each with the area screen in a window of its own: what
 // one device saves shows on the other's open area in place, rows and scroll position kept.
-class TestAreaLive : public QObject
+class TestAreaLive : public QObject, LiveTeam
 {
     Q_OBJECT
 
-    std::unique_ptr<BackendStandIn> m_standIn;
-    std::unique_ptr<LiveDevice> m_ann;
-    std::unique_ptr<LiveDevice> m_bob;
     std::unique_ptr<AreaWindow> m_annWindow;
     std::unique_ptr<AreaWindow> m_bobWindow;
-    Project m_audit;
-    Area m_lot;
     QList<Pole> m_poles;
 
     // Bob opens Ann's audit from the team list and then its lot, as his audit and area screens do.
@@ -111,14 +107,6 @@ class TestAreaLive : public QObject
         return screen;
     }
 
-    // A change pushed before the device's data channel has joined would never reach it.
-    bool dataChannelJoined(LiveDevice& device)
-    {
-        RealtimeChannel* data = device.client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
-        return QTest::qWaitFor(
-            [&] { return data && data->state() == RealtimeChannel::State::Joined; }, 30000);
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -129,37 +117,19 @@ private Q_SLOTS:
 
     void init()
     {
-        m_standIn = std::make_unique<BackendStandIn>();
-        QVERIFY(m_standIn->start());
-        const QString company = m_standIn->addCompany(QStringLiteral("acme"), QStringLiteral("ACME"));
-        const auto ann = m_standIn->addUser(QStringLiteral("ann@acme.test"), QStringLiteral("pw"), company);
-        const auto bob = m_standIn->addUser(QStringLiteral("bob@acme.test"), QStringLiteral("pw"), company);
-        m_ann = std::make_unique<LiveDevice>(
-            *m_standIn, LiveDevice::Account{ann.email, QStringLiteral("Ann"), company, ann.companyUserId});
-        m_bob = std::make_unique<LiveDevice>(
-            *m_standIn, LiveDevice::Account{bob.email, QStringLiteral("Bob"), company, bob.companyUserId});
-
-        m_audit = Project{};
-        m_audit.name = QStringLiteral("Main Street Plaza");
-        m_audit.deviceId = m_ann->deviceTag();
-        m_audit.creatorName = QStringLiteral("Ann");
-        m_audit.creatorUserId = ann.companyUserId;
-        m_audit.allowTeamEditing = true;
-        m_ann->saveProject(m_audit);
-        m_lot = Area{
-            .projectId = m_audit.id, .name = QStringLiteral("North Lot"), .areaType = AreaType::exterior};
-        m_ann->saveArea(m_lot);
-        // Enough poles that the list scrolls; created a millisecond apart so that newest first is one order.
-        m_poles.clear();
-        for (int i = 0; i < 30; ++i) {
-            Pole pole;
-            pole.areaId = m_lot.id;
-            pole.spaceName = QStringLiteral("P-%1").arg(i);
-            pole.createdAt = QDateTime::currentDateTimeUtc().addSecs(i - 60);
-            m_ann->savePole(pole);
-            m_poles.prepend(pole);
-        }
-        QVERIFY(m_ann->push());
+        QVERIFY(startTeam([this](LiveDevice& ann) {
+            // Enough poles that the list scrolls; created a millisecond apart so that newest first is one
+            // order.
+            m_poles.clear();
+            for (int i = 0; i < 30; ++i) {
+                Pole pole;
+                pole.areaId = m_lot.id;
+                pole.spaceName = QStringLiteral("P-%1").arg(i);
+                pole.createdAt = QDateTime::currentDateTimeUtc().addSecs(i - 60);
+                ann.savePole(pole);
+                m_poles.prepend(pole);
+            }
+        }));
         m_annWindow = std::make_unique<AreaWindow>(*m_ann);
         m_bobWindow = std::make_unique<AreaWindow>(*m_bob);
     }
@@ -168,9 +138,7 @@ private Q_SLOTS:
     {
         m_bobWindow.reset();
         m_annWindow.reset();
-        m_bob.reset();
-        m_ann.reset();
-        m_standIn.reset();
+        stopTeam();
     }
 
     void editsOfTheOtherDeviceShowInPlace()

@@ -32,6 +32,7 @@
 #include "support/FocusWalk.h"
 #include "support/RowChanges.h"
 #include "support/VisibleTexts.h"
+#include "support/screens/ModalAnswers.h"
 #include "support/screens/ScreenHarness.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakeSyncEngine.h"
@@ -68,7 +69,7 @@ class TestAreaScreen : public QObject
 
     std::unique_ptr<ScreenHarness> m_h;
     std::shared_ptr<PhotoUrlResolver> m_resolver;
-    QList<QWidget*> m_answered;
+    ModalAnswers m_answers;
 
     AreaDetailScreen* open(const QString& areaId, bool isCloud = false)
     {
@@ -90,14 +91,6 @@ class TestAreaScreen : public QObject
         QImage image(size, QImage::Format_RGB32);
         image.fill(colour);
         return image.save(path, "JPG") ? path : QString();
-    }
-
-    void answerWith(std::function<std::optional<QVariant>(QWidget*)> answer)
-    {
-        setModalResponder([this, answer](QWidget* content) {
-            m_answered.append(content);
-            return answer(content);
-        });
     }
 
     QString snackText() const { return SnackBarHost::of(m_h->window.get())->currentText(); }
@@ -148,7 +141,7 @@ private Q_SLOTS:
                     std::make_shared<PhotoUrlCache>(), h.photos, nullptr, h.files, resolving);
                 return std::vector<ProviderOverride>{photoUrlResolverProvider.overrideWithValue(m_resolver)};
             }});
-        m_answered.clear();
+        m_answers.answered.clear();
     }
 
     void cleanup()
@@ -471,7 +464,7 @@ private Q_SLOTS:
         QCoro::waitFor(screen->confirmDeletePole(pole));
         QCOMPARE(snackText(),
             QStringLiteral("Collaboration must be active to make changes. Ask Sam to start a live session."));
-        QVERIFY(m_answered.isEmpty());
+        QVERIFY(m_answers.answered.isEmpty());
         QCOMPARE(m_h->fx->syncEntries(), before);
     }
 
@@ -552,17 +545,18 @@ private Q_SLOTS:
         AreaDetailScreen* screen = open(m_h->fx->exteriorId);
         const Pole single = screen->state().poles.first();
         const Pole six = screen->state().poles.last();
-        answerWith([](QWidget*) { return QVariant(false); });
+        m_answers.answerWith([](QWidget*) { return QVariant(false); });
         QCoro::waitFor(screen->confirmDeletePole(single));
         QCoro::waitFor(screen->confirmDeletePole(six));
-        QCOMPARE(m_answered.size(), 2);
-        QVERIFY(!visibleTexts(m_answered.at(0)).join(u'|').contains(QStringLiteral("will be removed")));
-        QVERIFY(visibleTexts(m_answered.at(1)).contains(QStringLiteral("6 poles will be removed")));
+        QCOMPARE(m_answers.answered.size(), 2);
+        QVERIFY(
+            !visibleTexts(m_answers.answered.at(0)).join(u'|').contains(QStringLiteral("will be removed")));
+        QVERIFY(visibleTexts(m_answers.answered.at(1)).contains(QStringLiteral("6 poles will be removed")));
         QCOMPARE(screen->state().poles.size(), 2);
         QCOMPARE(m_h->live->pauses, 2);
         QCOMPARE(m_h->live->resumes, 2);
 
-        answerWith([](QWidget*) { return QVariant(true); });
+        m_answers.answerWith([](QWidget*) { return QVariant(true); });
         QCoro::waitFor(screen->confirmDeletePole(single));
         QCOMPARE(screen->state().poles.size(), 1);
         QVERIFY(m_h->fx->syncEntries().contains(QStringLiteral("poles:delete:") + single.id));
@@ -575,32 +569,33 @@ private Q_SLOTS:
         AreaDetailScreen* screen = open(m_h->fx->interiorId);
         // Nothing saved here: the sheet opens at once while the company's are read, and says there are
         // none once the company has none either.
-        answerWith([](QWidget*) -> std::optional<QVariant> { return std::nullopt; });
+        m_answers.answerWith([](QWidget*) -> std::optional<QVariant> { return std::nullopt; });
         QCoro::Task<> looking = screen->showTemplatePicker(false);
-        QTRY_COMPARE(m_answered.size(), 1);
-        QCOMPARE(m_answered.first()->objectName(), QStringLiteral("template_picker"));
-        QTRY_VERIFY(visibleTexts(m_answered.first()).contains(AreaTexts::noTemplatesMessage(false)));
+        QTRY_COMPARE(m_answers.answered.size(), 1);
+        QCOMPARE(m_answers.answered.first()->objectName(), QStringLiteral("template_picker"));
+        QTRY_VERIFY(visibleTexts(m_answers.answered.first()).contains(AreaTexts::noTemplatesMessage(false)));
         QTest::mouseClick(
-            m_answered.first()->findChild<QWidget*>(QStringLiteral("template_picker_close")), Qt::LeftButton);
+            m_answers.answered.first()->findChild<QWidget*>(QStringLiteral("template_picker_close")),
+            Qt::LeftButton);
         QCoro::waitFor(std::move(looking));
 
         // Signed out, nothing is asked of the cloud: the notice, and no sheet.
         AppSettings signedOut = m_h->fx->settings.load();
         signedOut.companySchema.reset();
         m_h->fx->settings.save(signedOut);
-        m_answered.clear();
-        answerWith([](QWidget*) { return QVariant(); });
+        m_answers.answered.clear();
+        m_answers.answerWith([](QWidget*) { return QVariant(); });
         QCoro::waitFor(screen->showTemplatePicker(false));
-        QCOMPARE(m_answered.size(), 1);
-        QCOMPARE(m_answered.first()->objectName(), QStringLiteral("no_templates_dialog"));
-        QVERIFY(visibleTexts(m_answered.first()).contains(QStringLiteral("No Templates")));
+        QCOMPARE(m_answers.answered.size(), 1);
+        QCOMPARE(m_answers.answered.first()->objectName(), QStringLiteral("no_templates_dialog"));
+        QVERIFY(visibleTexts(m_answers.answered.first()).contains(QStringLiteral("No Templates")));
 
         const Fixture source = screen->state().fixtures.first();
         screen->saveFixtureAsTemplate(source);
         QCOMPARE(snackText(), QStringLiteral("Saved: ") + source.displayTitle());
-        m_answered.clear();
+        m_answers.answered.clear();
         QWidget* picture = nullptr;
-        answerWith([&picture](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([&picture](QWidget* content) -> std::optional<QVariant> {
             picture = content;
             return QVariant(0);
         });
@@ -628,7 +623,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(m_h->window.get()));
         screen->saveFixtureAsTemplate(screen->state().fixtures.first());
         SnackBarHost::of(m_h->window.get())->hideCurrent();
-        answerWith([](QWidget*) -> std::optional<QVariant> { return std::nullopt; });
+        m_answers.answerWith([](QWidget*) -> std::optional<QVariant> { return std::nullopt; });
         QCoro::Task<> picking = screen->showTemplatePicker(false);
         QWidget* close = nullptr;
         QTRY_VERIFY((close = m_h->window->findChild<QWidget*>(QStringLiteral("template_picker_close")))
@@ -659,7 +654,7 @@ private Q_SLOTS:
         m_h->fx->cloud->answerDelay = std::chrono::milliseconds(200);
         QStringList shown;
         QList<QWidget*> sheets;
-        answerWith([&shown, &sheets](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([&shown, &sheets](QWidget* content) -> std::optional<QVariant> {
             shown << content->objectName();
             sheets << content;
             return std::nullopt;
@@ -706,7 +701,7 @@ private Q_SLOTS:
         m_h->fx->cloud->answerDelay = std::chrono::milliseconds(300);
         if (readBefore) {
             QWidget* earlier = nullptr;
-            answerWith([&earlier](QWidget* content) -> std::optional<QVariant> {
+            m_answers.answerWith([&earlier](QWidget* content) -> std::optional<QVariant> {
                 earlier = content;
                 return std::nullopt;
             });
@@ -721,7 +716,7 @@ private Q_SLOTS:
             m_h->fx->cloud->failures.push_back(
                 Error{{}, QStringLiteral("Host unreachable"), {}, Error::Kind::Network});
         QWidget* sheet = nullptr;
-        answerWith([&sheet](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([&sheet](QWidget* content) -> std::optional<QVariant> {
             sheet = content;
             return std::nullopt;
         });
@@ -784,7 +779,7 @@ private Q_SLOTS:
         m_h->window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_h->window.get()));
         QWidget* sheet = nullptr;
-        answerWith([&sheet](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([&sheet](QWidget* content) -> std::optional<QVariant> {
             sheet = content;
             return std::nullopt;
         });
@@ -1061,7 +1056,7 @@ private Q_SLOTS:
     void editAreaStoresTheForm()
     {
         AreaDetailScreen* screen = open(m_h->fx->interiorId);
-        answerWith([](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([](QWidget* content) -> std::optional<QVariant> {
             auto* form = qobject_cast<AreaFormSheet*>(content);
             if (!form)
                 return QVariant();
@@ -1088,7 +1083,7 @@ private Q_SLOTS:
         m_h->fx->database.database().exec(QStringLiteral(
             "CREATE TRIGGER refuse BEFORE UPDATE ON areas BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         QPointer<AreaFormSheet> form;
-        answerWith([&form](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([&form](QWidget* content) -> std::optional<QVariant> {
             form = qobject_cast<AreaFormSheet*>(content);
             return std::nullopt;
         });
@@ -1176,7 +1171,7 @@ private Q_SLOTS:
         screen->setPhotoSources(sources);
 
         // The sheet, then the gallery: two stored before the missing file stops the pick with its reason.
-        answerWith([](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([](QWidget* content) -> std::optional<QVariant> {
             if (auto* take = content->findChild<TintedBox*>(QStringLiteral("photo_choose_photos")))
                 QTimer::singleShot(0, take, [take] { QTest::mouseClick(take, Qt::LeftButton); });
             return std::nullopt;
@@ -1204,7 +1199,7 @@ private Q_SLOTS:
         // The second of three, named as the auditor counts; the others keep their order, and its upload
         // goes with it.
         QString asked;
-        answerWith([&asked](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([&asked](QWidget* content) -> std::optional<QVariant> {
             asked = visibleTexts(content).join(QLatin1Char('|'));
             return QVariant(true);
         });
@@ -1230,7 +1225,7 @@ private Q_SLOTS:
         m_h->fx->areas->saveArea(panel);
         AreaDetailScreen* screen = open(m_h->fx->panelId);
         QCOMPARE(screen->state().area->panelPhotoUrls.size(), 2);
-        answerWith([this, screen, panel](QWidget*) -> std::optional<QVariant> {
+        m_answers.answerWith([this, screen, panel](QWidget*) -> std::optional<QVariant> {
             Area changed = panel;
             changed.panelPhotoUrls.prepend(QStringLiteral("/photos/other.jpg"));
             m_h->fx->areas->saveArea(changed);
@@ -1243,7 +1238,7 @@ private Q_SLOTS:
         QCOMPARE(m_h->fx->database.areaById(m_h->fx->panelId)->panelPhotoUrls, kept);
 
         // Gone meanwhile: nothing else is removed in its place.
-        answerWith([this, screen](QWidget*) -> std::optional<QVariant> {
+        m_answers.answerWith([this, screen](QWidget*) -> std::optional<QVariant> {
             Area changed = *m_h->fx->database.areaById(m_h->fx->panelId);
             changed.panelPhotoUrls.removeAt(1);
             m_h->fx->areas->saveArea(changed);
@@ -1286,7 +1281,7 @@ private Q_SLOTS:
         screen->setPhotoSources(sources);
         QCoro::waitFor(screen->addPanelPhotos(PhotoSource::camera));
         QWidget* viewer = nullptr;
-        answerWith([&viewer](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([&viewer](QWidget* content) -> std::optional<QVariant> {
             viewer = content;
             return std::nullopt;
         });
@@ -1317,7 +1312,7 @@ private Q_SLOTS:
         QCoro::waitFor(screen->showPanelPhotoSources());
         QCOMPARE(snackText(),
             QStringLiteral("Collaboration must be active to make changes. Ask Sam to start a live session."));
-        QVERIFY(m_answered.isEmpty());
+        QVERIFY(m_answers.answered.isEmpty());
     }
 
     // At a desktop's and a phone's width the interior, exterior and panel pages keep every button inside

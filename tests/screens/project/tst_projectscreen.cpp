@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonObject>
@@ -32,6 +31,7 @@
 #include "support/AuditFixture.h"
 #include "support/FocusWalk.h"
 #include "support/VisibleTexts.h"
+#include "support/screens/ModalAnswers.h"
 #include "support/screens/ScreenHarness.h"
 #include "support/services/FakeLiveSyncService.h"
 #include "support/services/FakePresenceService.h"
@@ -82,7 +82,7 @@ class TestProjectScreen : public QObject, AuditServiceMembers
     ProviderContainer* m_providers = nullptr;
     QPointer<QWidget> m_window;
     Navigator* m_navigator = nullptr;
-    QList<QWidget*> m_answered;
+    ModalAnswers m_answers;
 
     // Waits for the first load however long a busy machine takes; the spy returns as soon as it lands.
     ProjectScreen* open(const QString& projectId, bool isCloud)
@@ -107,20 +107,7 @@ class TestProjectScreen : public QObject, AuditServiceMembers
         return faded.wait(30000);
     }
 
-    bool savePicture(const QString& name)
-    {
-        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
-        return m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
-    }
-
-    // Answers the next dialog or sheet with a value, keeping the content for a look at it.
-    void answerWith(std::function<std::optional<QVariant>(QWidget*)> answer)
-    {
-        setModalResponder([this, answer](QWidget* content) {
-            m_answered.append(content);
-            return answer(content);
-        });
-    }
+    bool savePicture(const QString& name) { return ScreenHarness::savePictureNow(*m_window, name); }
 
     QString snackText() const { return SnackBarHost::of(m_window.get())->currentText(); }
 
@@ -211,7 +198,7 @@ private Q_SLOTS:
         m_providers = m_h->providers.get();
         m_window = m_h->window.get();
         m_navigator = m_h->navigator;
-        m_answered.clear();
+        m_answers.answered.clear();
     }
 
     void cleanup() { m_h.reset(); }
@@ -462,21 +449,21 @@ private Q_SLOTS:
         QFETCH(QString, asked);
         m_fx->seedAudit();
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
-        answerWith([](QWidget*) { return QVariant(false); });
+        m_answers.answerWith([](QWidget*) { return QVariant(false); });
         QPushButton* pressed = nullptr;
         QTRY_VERIFY((pressed = screen->findChild<QPushButton*>(button)) && pressed->isVisible());
         pressed->setFocus(Qt::TabFocusReason);
         QTest::keyClick(pressed, Qt::Key_Return);
-        QTRY_COMPARE(m_answered.size(), 1);
-        QVERIFY2(visibleTexts(m_answered.first()).contains(asked),
-            qPrintable(visibleTexts(m_answered.first()).join(u'|')));
+        QTRY_COMPARE(m_answers.answered.size(), 1);
+        QVERIFY2(visibleTexts(m_answers.answered.first()).contains(asked),
+            qPrintable(visibleTexts(m_answers.answered.first()).join(u'|')));
     }
 
     void enterConfirmsTheCompletion()
     {
         m_fx->seedAudit();
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
-        answerWith([](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([](QWidget* content) -> std::optional<QVariant> {
             QTimer::singleShot(0, content, [content] {
                 auto* confirm = content->findChild<QPushButton*>(QStringLiteral("project_complete_confirm"));
                 confirm->setFocus(Qt::TabFocusReason);
@@ -494,13 +481,13 @@ private Q_SLOTS:
     {
         m_fx->seedAudit();
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
-        answerWith([](QWidget*) { return QVariant(true); });
+        m_answers.answerWith([](QWidget*) { return QVariant(true); });
         for (const SyncQueueEntry& entry : m_fx->queue.pending())
             m_fx->queue.remove(entry.id);
         QCoro::waitFor(screen->confirmComplete());
-        QCOMPARE(m_answered.size(), 1);
-        QVERIFY(visibleTexts(m_answered.first()).contains(QStringLiteral("Complete Audit?")));
-        QVERIFY(visibleTexts(m_answered.first()).contains(QStringLiteral("3 areas")));
+        QCOMPARE(m_answers.answered.size(), 1);
+        QVERIFY(visibleTexts(m_answers.answered.first()).contains(QStringLiteral("Complete Audit?")));
+        QVERIFY(visibleTexts(m_answers.answered.first()).contains(QStringLiteral("3 areas")));
         QCOMPARE(screen->state().project->status, AuditStatus::completed);
         QCOMPARE(screen->floatingActionLabels(), QStringList{QStringLiteral("Add Area")});
         QVERIFY(visibleTexts(screen).contains(QStringLiteral("Completed today")));
@@ -515,7 +502,7 @@ private Q_SLOTS:
     {
         m_fx->seedAudit();
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
-        answerWith([](QWidget*) { return QVariant(false); });
+        m_answers.answerWith([](QWidget*) { return QVariant(false); });
         QCoro::waitFor(screen->confirmComplete());
         QCOMPARE(screen->state().project->status, AuditStatus::inProgress);
         QCOMPARE(m_live->resumes, 1);
@@ -527,9 +514,9 @@ private Q_SLOTS:
         QTest::qWait(5);
         m_fx->projects->updateProject(*m_fx->database.projectById(QStringLiteral("audit-1")));
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
-        answerWith([](QWidget*) { return QVariant(false); });
+        m_answers.answerWith([](QWidget*) { return QVariant(false); });
         QCoro::waitFor(screen->confirmComplete());
-        const QStringList texts = visibleTexts(m_answered.first());
+        const QStringList texts = visibleTexts(m_answers.answered.first());
         QVERIFY(texts.contains(QStringLiteral("Complete Changes?")));
         QVERIFY(texts.contains(QStringLiteral("This will mark all recent changes as complete")));
     }
@@ -543,7 +530,7 @@ private Q_SLOTS:
         QVERIFY(!screen->isReadOnly());
         m_log.clear();
         m_engine->runTime = std::chrono::seconds(20);
-        answerWith([](QWidget*) { return QVariant(true); });
+        m_answers.answerWith([](QWidget*) { return QVariant(true); });
         QElapsedTimer clock;
         clock.start();
         QCoro::waitFor(screen->confirmComplete());
@@ -641,10 +628,10 @@ private Q_SLOTS:
             : which == QLatin1String("interior")              ? m_fx->interiorId
                                                               : m_fx->panelId;
         const Area area = *m_fx->database.areaById(id);
-        answerWith([](QWidget*) { return QVariant(true); });
+        m_answers.answerWith([](QWidget*) { return QVariant(true); });
         QCoro::waitFor(screen->deleteArea(area));
-        QVERIFY(qobject_cast<DeleteConfirmationDialog*>(m_answered.first()));
-        const QStringList texts = visibleTexts(m_answered.first());
+        QVERIFY(qobject_cast<DeleteConfirmationDialog*>(m_answers.answered.first()));
+        const QStringList texts = visibleTexts(m_answers.answered.first());
         QVERIFY(texts.contains(QStringLiteral("Delete area?")));
         QVERIFY(texts.contains(area.name));
         if (note.isEmpty()) {
@@ -709,7 +696,7 @@ private Q_SLOTS:
         ProjectScreen* screen = open(p.id, false);
         QVERIFY(visibleTexts(screen).contains(QStringLiteral("No Areas Yet")));
         QVERIFY(visibleTexts(screen).contains(QStringLiteral("0 areas")));
-        answerWith([](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([](QWidget* content) -> std::optional<QVariant> {
             auto* form = qobject_cast<AreaFormSheet*>(content);
             if (!form)
                 return QVariant();
@@ -752,7 +739,7 @@ private Q_SLOTS:
             QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
                 .arg(refused));
         QPointer<QWidget> sheet;
-        answerWith([&sheet](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([&sheet](QWidget* content) -> std::optional<QVariant> {
             sheet = content;
             return std::nullopt;
         });
@@ -824,16 +811,16 @@ private Q_SLOTS:
         QVERIFY(screen->floatingActionLabels().isEmpty());
         for (AreaCard* card : screen->findChildren<AreaCard*>())
             QCOMPARE(card->actionLabels(), QStringList{QStringLiteral("View")});
-        answerWith([](QWidget*) { return QVariant(); });
+        m_answers.answerWith([](QWidget*) { return QVariant(); });
         QCoro::waitFor(screen->editProject());
         QTEST(snackText(), "editText");
         SnackBarHost::of(m_window.get())->hideCurrent();
         QCoro::waitFor(screen->addArea());
         QTEST(snackText(), "addText");
-        QVERIFY(m_answered.isEmpty());
+        QVERIFY(m_answers.answered.isEmpty());
         SnackBarHost::of(m_window.get())->hideCurrent();
         QCoro::waitFor(screen->deleteArea(*m_fx->database.areaById(m_fx->panelId)));
-        QVERIFY(m_answered.isEmpty());
+        QVERIFY(m_answers.answered.isEmpty());
         QVERIFY(m_fx->database.areaById(m_fx->panelId));
     }
 
@@ -1229,7 +1216,7 @@ private Q_SLOTS:
     {
         m_fx->seedAudit();
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
-        answerWith([](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([](QWidget* content) -> std::optional<QVariant> {
             auto* sheet = qobject_cast<ProjectFormSheet*>(content);
             if (!sheet)
                 return QVariant();
@@ -1261,7 +1248,7 @@ private Q_SLOTS:
         }
         // The area form as the auditor fills it: a panel with two photos taken in the form.
         QStringList stored;
-        answerWith([&files, &stored](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([&files, &stored](QWidget* content) -> std::optional<QVariant> {
             auto* form = qobject_cast<AreaFormSheet*>(content);
             if (!form)
                 return QVariant();
@@ -1391,15 +1378,7 @@ private Q_SLOTS:
             QCOMPARE(badge.width(), three.width() + 14);
     }
 
-    void startLiveSession_data()
-    {
-        QTest::addColumn<bool>("signedIn");
-        QTest::addColumn<bool>("cloudRefuses");
-        QTest::addColumn<bool>("started");
-        QTest::newRow("started") << true << false << true;
-        QTest::newRow("the cloud refuses") << true << true << false;
-        QTest::newRow("no company") << false << false << false;
-    }
+    void startLiveSession_data() { AuditFixture::addLiveSessionStartRows(); }
     void startLiveSession()
     {
         QFETCH(bool, signedIn);
@@ -1407,34 +1386,26 @@ private Q_SLOTS:
         QFETCH(bool, started);
         m_fx->seedAudit();
         shareAudit(false, true, false);
-        putAuditInTheCloud();
-        if (!signedIn) {
-            AppSettings settings = m_fx->settings.load();
-            settings.companySchema.reset();
-            m_fx->settings.save(settings);
-        }
-        if (cloudRefuses)
-            m_fx->cloud->failures.push_back(
-                Error{QStringLiteral("XX000"), QStringLiteral("boom"), {}, Error::Kind::Rest, 500});
+        m_fx->readyLiveSessionStart(signedIn, cloudRefuses);
         ProjectScreen* screen = open(QStringLiteral("audit-1"), true);
         QCOMPARE(shown<QLabel>(screen, QStringLiteral("banner_title"))->text(),
             QStringLiteral("Team Editing Enabled"));
-        answerWith([](QWidget*) { return QVariant(); });
+        m_answers.answerWith([](QWidget*) { return QVariant(); });
         if (started) {
             // From the banner, as the owner starts it.
             QTest::mouseClick(shown<QWidget>(screen, QStringLiteral("banner_button")), Qt::LeftButton);
-            QTRY_COMPARE(m_answered.size(), 1);
+            QTRY_COMPARE(m_answers.answered.size(), 1);
         } else {
             QCoro::waitFor(screen->startLiveSession());
-            QVERIFY(m_answered.isEmpty());
+            QVERIFY(m_answers.answered.isEmpty());
             QVERIFY(!m_fx->database.projectById(QStringLiteral("audit-1"))->isCollaborationActive);
             QCOMPARE(m_fx->syncEntries(), QStringList());
             return;
         }
         const Project stored = *m_fx->database.projectById(QStringLiteral("audit-1"));
         QVERIFY(stored.isCollaborationActive);
-        QVERIFY(qobject_cast<CollaborationStartedDialog*>(m_answered.first()));
-        QVERIFY(visibleTexts(m_answered.first()).contains(QStringLiteral("Main Street Plaza")));
+        QVERIFY(qobject_cast<CollaborationStartedDialog*>(m_answers.answered.first()));
+        QVERIFY(visibleTexts(m_answers.answered.first()).contains(QStringLiteral("Main Street Plaza")));
         QCOMPARE(cloudAuditRow().value(QStringLiteral("is_collaboration_active")).toBool(), true);
         QCOMPARE(stored.activeCollaborationId,
             std::optional<QString>(
@@ -1473,15 +1444,15 @@ private Q_SLOTS:
         // A teammate renamed the audit during the session; ending it takes that over.
         putAuditInTheCloud([](Project& p) { p.name = QStringLiteral("Main Street Plaza East"); });
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
-        answerWith([answer](QWidget*) { return answer; });
+        m_answers.answerWith([answer](QWidget*) { return answer; });
         if (pullFails)
             m_fx->cloud->failures.push_back(
                 Error{{}, QStringLiteral("Host unreachable"), {}, Error::Kind::Network});
         QCoro::waitFor(screen->endCollaboration());
 
-        QCOMPARE(m_answered.size(), 1);
-        QVERIFY(qobject_cast<EndCollaborationDialog*>(m_answered.first()));
-        QVERIFY(visibleTexts(m_answered.first()).contains(QStringLiteral("Main Street Plaza")));
+        QCOMPARE(m_answers.answered.size(), 1);
+        QVERIFY(qobject_cast<EndCollaborationDialog*>(m_answers.answered.first()));
+        QVERIFY(visibleTexts(m_answers.answered.first()).contains(QStringLiteral("Main Street Plaza")));
         const Project stored = *m_fx->database.projectById(QStringLiteral("audit-1"));
         QCOMPARE(stored.isCollaborationActive, !ended);
         QCOMPARE(cloudAuditRow().value(QStringLiteral("is_collaboration_active")).toBool(), !ended);
@@ -1538,7 +1509,7 @@ private Q_SLOTS:
         QCOMPARE(badge->shownTexts(), (QStringList{QStringLiteral("D"), QStringLiteral("?")}));
 
         int pausesWhileOpen = -1;
-        answerWith([this, &pausesWhileOpen](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([this, &pausesWhileOpen](QWidget* content) -> std::optional<QVariant> {
             if (qobject_cast<LiveSessionSheet*>(content)) {
                 pausesWhileOpen = m_live->pauses - m_live->resumes;
                 content->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/live_session_sheet_")
@@ -1548,8 +1519,8 @@ private Q_SLOTS:
             return QVariant();
         });
         QCoro::waitFor(screen->showLiveSessionSheet());
-        QCOMPARE(m_answered.size(), 1);
-        QWidget* sheet = m_answered.first();
+        QCOMPARE(m_answers.answered.size(), 1);
+        QWidget* sheet = m_answers.answered.first();
         const QStringList texts = visibleTexts(sheet);
         QVERIFY(texts.contains(title));
         QCOMPARE(texts.count(rowLine), 2);
@@ -1588,10 +1559,10 @@ private Q_SLOTS:
             shown<LiveBadge>(screen)->shownTexts(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
         badge = shown<LiveBadge>(screen);
         QTRY_COMPARE(QApplication::focusWidget(), badge);
-        answerWith([](QWidget*) -> std::optional<QVariant> { return QVariant(); });
+        m_answers.answerWith([](QWidget*) -> std::optional<QVariant> { return QVariant(); });
         QTest::keyClick(badge, Qt::Key_Return);
-        QTRY_COMPARE(m_answered.size(), 1);
-        QVERIFY(qobject_cast<LiveSessionSheet*>(m_answered.first()));
+        QTRY_COMPARE(m_answers.answered.size(), 1);
+        QVERIFY(qobject_cast<LiveSessionSheet*>(m_answers.answered.first()));
     }
 
     // Escape leaves the live-session sheet as it leaves every other dialog; a stray tap outside does not.
@@ -1602,7 +1573,7 @@ private Q_SLOTS:
         ProjectScreen* screen = open(QStringLiteral("audit-1"), true);
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        answerWith([](QWidget*) -> std::optional<QVariant> { return std::nullopt; });
+        m_answers.answerWith([](QWidget*) -> std::optional<QVariant> { return std::nullopt; });
         QCoro::Task<> showing = screen->showLiveSessionSheet();
         ModalRoute* route = nullptr;
         QTRY_VERIFY((route = ModalRoute::topmost(m_window.get())));
@@ -1671,7 +1642,7 @@ private Q_SLOTS:
         putAuditInTheCloud();
         ProjectScreen* screen = open(QStringLiteral("audit-1"), false);
         m_presence->publish(viewers(1));
-        answerWith([](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([](QWidget* content) -> std::optional<QVariant> {
             if (qobject_cast<LiveSessionSheet*>(content)) {
                 auto* end = content->findChild<TintedBox*>(QStringLiteral("live_sheet_end"));
                 QTimer::singleShot(0, end, [end] { Q_EMIT end->tapped(); });
@@ -1680,8 +1651,8 @@ private Q_SLOTS:
             return QVariant(true);
         });
         QCoro::waitFor(screen->showLiveSessionSheet());
-        QCOMPARE(m_answered.size(), 2);
-        QVERIFY(qobject_cast<EndCollaborationDialog*>(m_answered.at(1)));
+        QCOMPARE(m_answers.answered.size(), 2);
+        QVERIFY(qobject_cast<EndCollaborationDialog*>(m_answers.answered.at(1)));
         QVERIFY(!m_fx->database.projectById(QStringLiteral("audit-1"))->isCollaborationActive);
         QCOMPARE(m_live->pauses, m_live->resumes);
     }

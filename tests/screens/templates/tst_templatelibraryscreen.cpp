@@ -19,6 +19,7 @@
 #include "support/FocusWalk.h"
 #include "support/VisibleTexts.h"
 #include "support/model/ModelSamples.h"
+#include "support/screens/ModalAnswers.h"
 #include "support/screens/ScreenHarness.h"
 #include "support/templates/TemplateLibraryFixture.h"
 #include "ui/overlays/Overlays.h"
@@ -82,7 +83,7 @@ private:
     std::unique_ptr<ProviderContainer> m_providers;
     std::unique_ptr<QWidget> m_window;
     Navigator* m_navigator = nullptr;
-    QList<QWidget*> m_answered;
+    ModalAnswers m_answers;
 
     TemplateLibraryScreen* open(User user)
     {
@@ -109,19 +110,7 @@ private:
         return finished.wait(30000);
     }
 
-    bool savePicture(const QString& name)
-    {
-        QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
-        return m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
-    }
-
-    void answerWith(std::function<std::optional<QVariant>(QWidget*)> answer)
-    {
-        setModalResponder([this, answer](QWidget* content) {
-            m_answered.append(content);
-            return answer(content);
-        });
-    }
+    bool savePicture(const QString& name) { return ScreenHarness::savePictureNow(*m_window, name); }
 
     QString snackText() const { return SnackBarHost::of(m_window.get())->currentText(); }
 
@@ -166,7 +155,7 @@ private Q_SLOTS:
         m_window->resize(900, 1000);
         m_navigator = ScreenHarness::showNavigator(*m_window, m_providers.get(),
             {{AppRoutes::templates, RouteTransition::Fade, &TemplateLibraryScreen::build}});
-        m_answered.clear();
+        m_answers.answered.clear();
     }
 
     void cleanup()
@@ -316,20 +305,20 @@ private Q_SLOTS:
         const TemplateTab poles = screen->tab(TemplateLibraryScreen::polesTab);
 
         // Declined: nothing changes.
-        answerWith([](QWidget*) { return QVariant(false); });
+        m_answers.answerWith([](QWidget*) { return QVariant(false); });
         QCoro::waitFor(screen->deleteTemplate(poles.local.first()));
         QCOMPARE(f->database.poleTemplatesOfProject(QStringLiteral("audit-1")).size(), 2);
-        QVERIFY(qobject_cast<DeleteConfirmationDialog*>(m_answered.value(0)));
+        QVERIFY(qobject_cast<DeleteConfirmationDialog*>(m_answers.answered.value(0)));
 
-        answerWith([](QWidget*) { return QVariant(true); });
+        m_answers.answerWith([](QWidget*) { return QVariant(true); });
         QCoro::waitFor(screen->deleteTemplate(poles.local.first()));
         QCOMPARE(f->database.poleTemplatesOfProject(QStringLiteral("audit-1")).size(), 1);
         QCOMPARE(screen->tab(TemplateLibraryScreen::polesTab).local.size(), 1);
 
         // A member's delete of a global template is refused before anything is asked or sent.
-        m_answered.clear();
+        m_answers.answered.clear();
         QCoro::waitFor(screen->deleteTemplate(poles.global.first()));
-        QVERIFY(m_answered.isEmpty());
+        QVERIFY(m_answers.answered.isEmpty());
         QCOMPARE(snackText(), QStringLiteral("Only admins can delete global templates"));
         QCOMPARE(f->globalPoles().size(), 3);
     }
@@ -461,7 +450,7 @@ private Q_SLOTS:
         TemplateLibraryScreen* screen = open(User::ann);
         QVERIFY(screen);
         f->standIn.refuseNextWritesWithRowLevelSecurity(QStringLiteral("acme_pole_templates"), 2);
-        answerWith([](QWidget* content) -> std::optional<QVariant> {
+        m_answers.answerWith([](QWidget* content) -> std::optional<QVariant> {
             if (auto* expired = qobject_cast<SessionExpiredDialog*>(content)) {
                 Q_EMIT expired->finished();
                 return std::nullopt;
@@ -476,7 +465,7 @@ private Q_SLOTS:
         else
             QCoro::waitFor(screen->deleteTemplate(poles.global.first()));
         bool expiredShown = false;
-        for (QWidget* content : m_answered)
+        for (QWidget* content : m_answers.answered)
             expiredShown = expiredShown || qobject_cast<SessionExpiredDialog*>(content);
         QVERIFY(expiredShown);
         QCOMPARE(f->globalPoles().size(), 3);

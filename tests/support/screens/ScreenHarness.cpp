@@ -139,6 +139,11 @@ bool ScreenHarness::savePicture(QWidget& window, const QString& name)
         QSignalSpy faded(fade, &FadeInOnMount::fadeFinished);
         faded.wait(5000);
     }
+    return savePictureNow(window, name);
+}
+
+bool ScreenHarness::savePictureNow(QWidget& window, const QString& name)
+{
     QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
     return window.grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
 }

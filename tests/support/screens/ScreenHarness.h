@@ -69,6 +69,8 @@ public:
     // Saves a picture of the window under the test output folder once its fade-in is over.
     bool savePicture(const QString& name) const;
     static bool savePicture(QWidget& window, const QString& name);
+    // The same at once, for a test that waits for what it wants to see by itself.
+    static bool savePictureNow(QWidget& window, const QString& name);
     // Whether an open list of name suggestions is the editors' dark panel with rounded corners, at most 400
     // by 200 px; saves its picture under the name given. Says what differs when it is not.
     static QString suggestionPanelFault(QWidget* list, const QString& pictureName);
