@@ -28,6 +28,7 @@
 #include "core/services/SyncEngine.h"
 #include "core/settings/SettingsStore.h"
 #include "model/Area.h"
+#include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
 #include "model/Project.h"
@@ -170,6 +171,67 @@ private Q_SLOTS:
         for (const QList<QVariant>& published : counts)
             QCOMPARE(published.at(0).value<Counts>().value(m_lot.id), 3);
         QCOMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
+    }
+
+    // A total whose read fails keeps the value it had, whether every total was read again (a pass) or
+    // only the area a change message named; the next read that answers brings the cloud's.
+    void aTotalWhoseReadFailsKeepsItsValue_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("byMessage");
+        QTest::newRow("poles, every total read") << QStringLiteral("acme_poles") << false;
+        QTest::newRow("poles, the named area's total read") << QStringLiteral("acme_poles") << true;
+        QTest::newRow("fixtures, every total read") << QStringLiteral("acme_fixtures") << false;
+        QTest::newRow("fixtures, the named area's total read") << QStringLiteral("acme_fixtures") << true;
+    }
+
+    void aTotalWhoseReadFailsKeepsItsValue()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, byMessage);
+        const bool poles = table == QLatin1String("acme_poles");
+        QString rowId;
+        if (poles) {
+            rowId = annSavesAPole(QStringLiteral("P-1"), 3).id;
+        } else {
+            const Fixture fixture{.areaId = m_lot.id, .roomName = QStringLiteral("Lobby"), .quantity = 3};
+            m_ann->saveFixture(fixture);
+            QVERIFY(m_ann->push());
+            rowId = fixture.id;
+        }
+        // The audit alone, so that the total is read and not summed from an open area's rows.
+        auto live = m_bob->live();
+        QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
+        QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        const auto total = [&] {
+            const AreasLiveSync& areas = live->areasSync();
+            return (poles ? areas.poleCounts() : areas.fixtureCounts()).value(m_lot.id, -1);
+        };
+        QCOMPARE(total(), 3);
+        QSignalSpy published(&live->areasSync(),
+            poles ? &AreasLiveSync::poleCountsStream : &AreasLiveSync::fixtureCountsStream);
+
+        m_standIn->tables().setValue(table, rowId, QStringLiteral("quantity"), 5);
+        const QString path = QStringLiteral("/rest/v1/") + table;
+        m_standIn->failNextRequests(1, 500, {}, path);
+        if (byMessage) {
+            const int before = m_standIn->requestCount(path);
+            m_standIn->publishChange(
+                {table, QStringLiteral("UPDATE"), m_standIn->row(table, rowId).value(), {}, {}});
+            QTRY_VERIFY(m_standIn->requestCount(path) > before);
+        } else {
+            QCoro::waitFor(live->syncAll());
+        }
+        QCOMPARE(total(), 3);
+        // The refused read's answer came long before this pass's reads of the audit, its areas and totals.
+        QVERIFY(QCoro::waitFor(live->syncAll()).ok());
+        QCOMPARE(total(), 5);
+        QList<int> totals;
+        for (const QList<QVariant>& args : std::as_const(published))
+            totals << args.at(0).value<QHash<QString, int>>().value(m_lot.id, -1);
+        QCOMPARE(totals, QList<int>{5});
     }
 
     // Another device's floods come into the local rows and the open area is told; a flood edited here
