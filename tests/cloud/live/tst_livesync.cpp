@@ -798,21 +798,29 @@ private Q_SLOTS:
     void writeThatFailsHereIsTriedAgain_data()
     {
         QTest::addColumn<QString>("table");
-        QTest::newRow("the audit") << QStringLiteral("acme_projects");
-        QTest::newRow("an area of the audit") << QStringLiteral("acme_areas");
+        QTest::addColumn<bool>("areaOpen");
+        QTest::newRow("the audit") << QStringLiteral("acme_projects") << false;
+        QTest::newRow("an area of the audit") << QStringLiteral("acme_areas") << false;
+        QTest::newRow("the open area") << QStringLiteral("acme_areas") << true;
     }
 
     void writeThatFailsHereIsTriedAgain()
     {
         QFETCH(QString, table);
+        QFETCH(bool, areaOpen);
         const bool audit = table == QLatin1String("acme_projects");
         const QString id = audit ? m_audit.id : m_lot.id;
         auto live = m_bob->live();
-        // The audit alone: the open area's handler would write the area too.
         QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+        if (areaOpen)
+            QVERIFY(QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id)).ok());
         RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
         QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
         QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        // With the area open, only its handler reads: the areas handler would write the area too.
+        const auto pass = [&] {
+            return QCoro::waitFor(areaOpen ? live->enterArea(m_audit.id, m_lot.id) : live->syncAll());
+        };
         const auto storedName = [&]() -> QString {
             if (audit)
                 return m_bob->database().projectById(id)->name;
@@ -825,14 +833,14 @@ private Q_SLOTS:
                 QDateTime::currentDateTimeUtc().addSecs(failAt + 1).toString(Qt::ISODateWithMs));
             FaultInjector faults(failAt);
             m_bob->database().database().setFaultInjector(&faults);
-            const Result<std::monostate> failing = QCoro::waitFor(live->syncAll());
+            const Result<std::monostate> failing = pass();
             m_bob->database().database().setFaultInjector(nullptr);
             QCOMPARE(failing.ok(), !faults.hit());
             if (!faults.hit()) {
                 QCOMPARE(storedName(), name);
                 break;
             }
-            QVERIFY(QCoro::waitFor(live->syncAll()).ok());
+            QVERIFY(pass().ok());
             QVERIFY2(storedName() == name, qPrintable(QStringLiteral("failing statement %1").arg(failAt)));
         }
     }
