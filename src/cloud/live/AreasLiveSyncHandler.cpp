@@ -153,6 +153,19 @@ void AreasLiveSyncHandler::takeCount(Kind kind, const QString& areaId, int count
         = std::any_of(m_areas.cbegin(), m_areas.cend(), [&](const Area& area) { return area.id == areaId; });
     if (!listed)
         return;
+    // The cloud holds no rows of a kept area, whatever its open list says: its total is what this device
+    // holds, as a recount finds it.
+    if (m_keptAreas.contains(areaId)) {
+        try {
+            DatabaseService& database = m_context.database();
+            count = static_cast<int>(kind == Kind::poles ? database.poleQuantityOfArea(areaId)
+                                                         : database.fixtureQuantityOfArea(areaId));
+        } catch (const std::exception& error) {
+            qCWarning(lcAreasLiveSync).noquote()
+                << "[AreasLiveSync] Error reading a kept area's total:" << error.what();
+            return;
+        }
+    }
     // Even an unchanged total is newer than any read still under way.
     (kind == Kind::poles ? m_polesTakenAt : m_fixturesTakenAt).insert(areaId, ++m_takes);
     if (stored.contains(areaId) && stored.value(areaId) == count)

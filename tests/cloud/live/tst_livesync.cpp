@@ -1,6 +1,7 @@
 #include <QCoroTask>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include <algorithm>
@@ -171,6 +172,43 @@ private Q_SLOTS:
         for (const QList<QVariant>& published : counts)
             QCOMPARE(published.at(0).value<Counts>().value(m_lot.id), 3);
         QCOMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
+    }
+
+    // The owner's lot has left the cloud's list of her audit (here it moved to another audit) and stays
+    // on her device; a read of its open rows that began before then, and answers after, finds none of
+    // them: the lot's total stays the one this device holds.
+    void aKeptAreasTotalIsTheDevicesWhenItsOpenRowsAreRead()
+    {
+        const Pole pole = annSavesAPole(QStringLiteral("P-1"), 3);
+        auto live = m_ann->live();
+        QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+        QVERIFY(QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id)).ok());
+        RealtimeChannel* data = m_ann->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
+        QTRY_COMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
+        m_standIn->holdRequestsWhen([](const BackendStandIn::RecordedRequest& request) {
+            return request.method == "GET" && request.path.endsWith(QLatin1String("/acme_poles"))
+                && QUrlQuery(request.query).hasQueryItem(QStringLiteral("id"));
+        });
+        QVERIFY(QCoro::waitFor(
+            m_ann->client().table(QStringLiteral("acme_poles")).eq(QStringLiteral("id"), pole.id).remove())
+                    .ok());
+        QTRY_COMPARE(m_standIn->heldRequestCount(), 1);
+        const QString other = annCreatesAnAudit(QStringLiteral("Other"));
+        m_standIn->tables().setValue(
+            QStringLiteral("acme_areas"), m_lot.id, QStringLiteral("project_id"), other);
+        QVERIFY(QCoro::waitFor(live->syncAll()).ok());
+        QCOMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
+
+        QSignalSpy counts(&live->areasSync(), &AreasLiveSync::poleCountsStream);
+        m_standIn->resume();
+        // The held answer came long before this pass's reads.
+        QVERIFY(QCoro::waitFor(live->syncAll()).ok());
+        QCOMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
+        QList<int> totals;
+        for (const QList<QVariant>& args : std::as_const(counts))
+            totals << args.at(0).value<QHash<QString, int>>().value(m_lot.id, -1);
+        QCOMPARE(totals, QList<int>());
     }
 
     // A total whose read fails keeps the value it had, whether every total was read again (a pass) or
