@@ -33,7 +33,8 @@ public:
     enum class Kind { poles, fixtures };
     // The totals of these areas alone read again; the others stay.
     QCoro::Task<> refreshCountsOf(Kind kind, QSet<QString> areaIds);
-    // A total known without a read (the open area's list is the cloud's), published when it differs.
+    // A total known without a read (the open area's list is the cloud's), published when it differs; a
+    // kept area takes the device's instead.
     void takeCount(Kind kind, const QString& areaId, int count);
     void reset();
     void dispose() { m_disposed = true; }
