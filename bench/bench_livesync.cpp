@@ -153,6 +153,9 @@ void changeToTheOthersPaintedRow(benchmark::State& state)
         state.SkipWithError("Bob's area screen did not show the pole");
         return;
     }
+    // The join reads everything open once more, for most of a second at 2,000 poles: a change timed
+    // while that runs times the opening of the area, not a live change.
+    waitUntil([&] { return live->status() == LiveSyncStatus::synced; }, 30000);
 
     QElapsedTimer clock;
     PaintWatch watch;

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 CoalescedRefreshes::CoalescedRefreshes(LogCategory category, const char* failure, int gapMs, Pace pace)
     : m_category(category)
     , m_failure(failure)
@@ -32,7 +34,11 @@ void CoalescedRefreshes::startOrSchedule(const QString& lane)
     Lane& state = m_lanes[lane];
     if (state.running || state.scheduled || !state.waiting)
         return;
-    const qint64 due = state.startedAt < 0 ? 0 : state.startedAt + m_gapMs - m_clock.elapsed();
+    qint64 due = 0;
+    if (m_pace == Pace::spaced && state.startedAt >= 0)
+        due = state.startedAt + m_gapMs - m_clock.elapsed();
+    else if (m_pace == Pace::idleAtOnce && state.endedAt >= 0)
+        due = state.endedAt + std::min<qint64>(m_gapMs, state.endedAt - state.startedAt) - m_clock.elapsed();
     if (due <= 0) {
         run(lane);
         return;
@@ -60,6 +66,8 @@ void CoalescedRefreshes::run(const QString& lane)
 
 void CoalescedRefreshes::finished(const QString& lane)
 {
-    m_lanes[lane].running = false;
+    Lane& state = m_lanes[lane];
+    state.running = false;
+    state.endedAt = m_clock.elapsed();
     startOrSchedule(lane);
 }

@@ -13,8 +13,8 @@
 #include "core/tasks/Detached.h"
 
 // The reads that change messages ask for, one lane a list: at most one read in flight and one waiting,
-// however fast the messages come, and the reads of a lane start at least `gapMs` apart. The first
-// request of a quiet lane reads at once; a burst of a thousand messages makes a few reads, the last of
+// however fast the messages come, and the reads of a lane spaced as its pace says. The first request
+// of a quiet lane reads at once; a burst of a thousand messages makes far fewer reads, the last of
 // which sees everything the burst changed. A read that fails is logged with `failure` in the category
 // given; the next request reads again.
 class CoalescedRefreshes
@@ -24,9 +24,10 @@ public:
     static constexpr int kDefaultGapMs = 500;
 
     // When the reads of a lane are waited for: `spaced` starts each read at least `gapMs` after the one
-    // before; `idleAtOnce` starts a read at once whenever none is in flight or waiting, and spaces only
-    // the requests that come while one is (a read of the rows a message names is cheap; a burst still
-    // makes a few).
+    // before; `idleAtOnce` starts a read at once whenever none is in flight or waiting, and one asked for
+    // while a read is in flight after that read ends and a rest as long as it took, at most `gapMs`. A
+    // read of the rows a message names is cheap, so a change that came during the tail of the one before
+    // follows it almost at once; a burst of reads keeps the lane at most half busy.
     enum class Pace { spaced, idleAtOnce };
 
     CoalescedRefreshes(
@@ -43,6 +44,7 @@ private:
         bool running = false;
         bool scheduled = false;
         qint64 startedAt = -1;
+        qint64 endedAt = -1;
         Start waiting;
     };
     void startOrSchedule(const QString& lane);
