@@ -333,9 +333,10 @@ void AreaDetailLiveSyncHandler::applyArea(const std::optional<Area>& area)
     }
     if (!areaChanged(m_area, area))
         return;
-    m_area = area;
     if (area)
         m_context.writer.upsertArea(*area);
+    // Known only once it is stored: a write that failed leaves it new to the next read, which writes it.
+    m_area = area;
     if (m_context.mayPublish())
         Q_EMIT areaStream(area);
 }

@@ -182,8 +182,13 @@ QCoro::Task<> AreasLiveSyncHandler::recount(Kind kind, std::optional<QSet<QStrin
     const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
     const quint64 takesBefore = m_takes;
     QPointer<AreasLiveSyncHandler> self(this);
+    const char* failedText = kind == Kind::poles ? "[AreasLiveSync] Error syncing pole counts:"
+                                                 : "[AreasLiveSync] Error syncing fixture counts:";
     try {
         QHash<QString, int> counts;
+        // An area whose total could not be read keeps the one it has: a failed read tells nothing of its
+        // rows.
+        QSet<QString> unread;
         for (const Area& area : areas) {
             if (areaIds && !areaIds->contains(area.id))
                 continue;
@@ -197,10 +202,15 @@ QCoro::Task<> AreasLiveSyncHandler::recount(Kind kind, std::optional<QSet<QStrin
             }
             auto summing = kind == Kind::poles ? LiveCloudReads::sumPoleQuantity(*cloud, scope, area.id)
                                                : LiveCloudReads::sumFixtureQuantity(*cloud, scope, area.id);
-            const int count = co_await summing;
-            counts.insert(area.id, count);
+            const Result<int> count = co_await summing;
             if (!self || m_disposed)
                 co_return;
+            if (!count) {
+                qCWarning(lcAreasLiveSync).noquote() << failedText << count.error().message;
+                unread.insert(area.id);
+                continue;
+            }
+            counts.insert(area.id, *count);
         }
         if (m_context.projectId != projectId)
             co_return;
@@ -213,14 +223,14 @@ QCoro::Task<> AreasLiveSyncHandler::recount(Kind kind, std::optional<QSet<QStrin
             const bool takenSince = takenAt.value(it.key(), 0) > takesBefore && stored.contains(it.key());
             next.insert(it.key(), takenSince ? stored.value(it.key()) : it.value());
         }
+        for (const QString& areaId : std::as_const(unread))
+            if (stored.contains(areaId))
+                next.insert(areaId, stored.value(areaId));
         if (!countsChanged(stored, next))
             co_return;
         stored = next;
         publishCounts(kind);
     } catch (const std::exception& error) {
-        qCWarning(lcAreasLiveSync).noquote()
-            << (kind == Kind::poles ? "[AreasLiveSync] Error syncing pole counts:"
-                                    : "[AreasLiveSync] Error syncing fixture counts:")
-            << error.what();
+        qCWarning(lcAreasLiveSync).noquote() << failedText << error.what();
     }
 }

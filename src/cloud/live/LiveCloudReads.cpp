@@ -107,14 +107,14 @@ CloudQuery newestFirst(CloudQuery query)
     return query;
 }
 
-QCoro::Task<int> sumQuantity(AuditCloudClient& cloud, CloudScope scope, QString table, QString areaId)
+QCoro::Task<Result<int>> sumQuantity(AuditCloudClient& cloud, CloudScope scope, QString table, QString areaId)
 {
     CloudQuery query = rowsWhere(scope, table, QStringLiteral("area_id"), areaId);
     query.columns = QStringLiteral("quantity");
-    auto selecting = cloud.select(query);
-    const CloudReply reply = co_await selecting;
-    if (!reply.ok())
-        co_return 0;
+    auto reading = rowsOf(cloud, query);
+    const CloudReply reply = co_await reading;
+    if (!reply)
+        co_return reply.error();
     int sum = 0;
     for (const QJsonObject& row : *reply) {
         // A quantity its field cannot hold counts as one not given, as the record reads it.
@@ -221,13 +221,13 @@ QCoro::Task<Result<CloudList<PoleFlood>>> fetchFloodsOfPoles(
     co_return recordsOf<PoleFlood>(rows, table);
 }
 
-QCoro::Task<int> sumPoleQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId)
+QCoro::Task<Result<int>> sumPoleQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId)
 {
     auto summing = sumQuantity(cloud, scope, CloudTable::poles, areaId);
     co_return co_await summing;
 }
 
-QCoro::Task<int> sumFixtureQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId)
+QCoro::Task<Result<int>> sumFixtureQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId)
 {
     auto summing = sumQuantity(cloud, scope, CloudTable::fixtures, areaId);
     co_return co_await summing;

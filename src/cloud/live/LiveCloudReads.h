@@ -66,9 +66,10 @@ QCoro::Task<Result<CloudList<PoleFlood>>> fetchFloodsOfPole(
 // an area's whole re-read costs a handful of requests, not one for each pole).
 QCoro::Task<Result<CloudList<PoleFlood>>> fetchFloodsOfPoles(
     AuditCloudClient& cloud, CloudScope scope, QStringList poleIds);
-// The summed quantities of an area's cloud rows, a row without one counting 1; 0 on any failure.
-QCoro::Task<int> sumPoleQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId);
-QCoro::Task<int> sumFixtureQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId);
+// The summed quantities of an area's cloud rows, a row without one counting 1. A read that failed is
+// an Error, never 0: the area's total it would replace is still the better one.
+QCoro::Task<Result<int>> sumPoleQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId);
+QCoro::Task<Result<int>> sumFixtureQuantity(AuditCloudClient& cloud, CloudScope scope, QString areaId);
 
 // Of the company's `limit` most recently updated audits, those that are not this user's own.
 QCoro::Task<Result<CloudList<CloudAudit>>> fetchTeamAudits(AuditCloudClient& cloud, CloudScope scope,

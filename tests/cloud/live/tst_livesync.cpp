@@ -28,6 +28,7 @@
 #include "core/services/SyncEngine.h"
 #include "core/settings/SettingsStore.h"
 #include "model/Area.h"
+#include "model/Fixture.h"
 #include "model/Pole.h"
 #include "model/PoleFlood.h"
 #include "model/Project.h"
@@ -133,6 +134,67 @@ private Q_SLOTS:
         for (const QList<QVariant>& published : counts)
             QCOMPARE(published.at(0).value<Counts>().value(m_lot.id), 3);
         QCOMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
+    }
+
+    // A total whose read fails keeps the value it had, whether every total was read again (a pass) or
+    // only the area a change message named; the next read that answers brings the cloud's.
+    void aTotalWhoseReadFailsKeepsItsValue_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("byMessage");
+        QTest::newRow("poles, every total read") << QStringLiteral("acme_poles") << false;
+        QTest::newRow("poles, the named area's total read") << QStringLiteral("acme_poles") << true;
+        QTest::newRow("fixtures, every total read") << QStringLiteral("acme_fixtures") << false;
+        QTest::newRow("fixtures, the named area's total read") << QStringLiteral("acme_fixtures") << true;
+    }
+
+    void aTotalWhoseReadFailsKeepsItsValue()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, byMessage);
+        const bool poles = table == QLatin1String("acme_poles");
+        QString rowId;
+        if (poles) {
+            rowId = annSavesAPole(QStringLiteral("P-1"), 3).id;
+        } else {
+            const Fixture fixture{.areaId = m_lot.id, .roomName = QStringLiteral("Lobby"), .quantity = 3};
+            m_ann->saveFixture(fixture);
+            QVERIFY(m_ann->push());
+            rowId = fixture.id;
+        }
+        // The audit alone, so that the total is read and not summed from an open area's rows.
+        auto live = m_bob->live();
+        QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+        RealtimeChannel* data = m_bob->client().realtime().channel(QStringLiteral("acme_data_") + m_audit.id);
+        QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
+        QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        const auto total = [&] {
+            const AreasLiveSync& areas = live->areasSync();
+            return (poles ? areas.poleCounts() : areas.fixtureCounts()).value(m_lot.id, -1);
+        };
+        QCOMPARE(total(), 3);
+        QSignalSpy published(&live->areasSync(),
+            poles ? &AreasLiveSync::poleCountsStream : &AreasLiveSync::fixtureCountsStream);
+
+        m_standIn->tables().setValue(table, rowId, QStringLiteral("quantity"), 5);
+        const QString path = QStringLiteral("/rest/v1/") + table;
+        m_standIn->failNextRequests(1, 500, {}, path);
+        if (byMessage) {
+            const int before = m_standIn->requestCount(path);
+            m_standIn->publishChange(
+                {table, QStringLiteral("UPDATE"), m_standIn->row(table, rowId).value(), {}, {}});
+            QTRY_VERIFY(m_standIn->requestCount(path) > before);
+        } else {
+            QCoro::waitFor(live->syncAll());
+        }
+        QCOMPARE(total(), 3);
+        // The refused read's answer came long before this pass's reads of the audit, its areas and totals.
+        QVERIFY(QCoro::waitFor(live->syncAll()).ok());
+        QCOMPARE(total(), 5);
+        QList<int> totals;
+        for (const QList<QVariant>& args : std::as_const(published))
+            totals << args.at(0).value<QHash<QString, int>>().value(m_lot.id, -1);
+        QCOMPARE(totals, QList<int>{5});
     }
 
     // Another device's floods come into the local rows and the open area is told; a flood edited here
@@ -699,21 +761,29 @@ private Q_SLOTS:
     void writeThatFailsHereIsTriedAgain_data()
     {
         QTest::addColumn<QString>("table");
-        QTest::newRow("the audit") << QStringLiteral("acme_projects");
-        QTest::newRow("an area of the audit") << QStringLiteral("acme_areas");
+        QTest::addColumn<bool>("areaOpen");
+        QTest::newRow("the audit") << QStringLiteral("acme_projects") << false;
+        QTest::newRow("an area of the audit") << QStringLiteral("acme_areas") << false;
+        QTest::newRow("the open area") << QStringLiteral("acme_areas") << true;
     }
 
     void writeThatFailsHereIsTriedAgain()
     {
         QFETCH(QString, table);
+        QFETCH(bool, areaOpen);
         const bool audit = table == QLatin1String("acme_projects");
         const QString id = audit ? m_audit.id : m_lot.id;
         auto live = m_bob->live();
-        // The audit alone: the open area's handler would write the area too.
         QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+        if (areaOpen)
+            QVERIFY(QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id)).ok());
         RealtimeChannel* data = dataChannel(*m_bob);
         QTRY_COMPARE(data->state(), RealtimeChannel::State::Joined);
         QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        // With the area open, only its handler reads: the areas handler would write the area too.
+        const auto pass = [&] {
+            return QCoro::waitFor(areaOpen ? live->enterArea(m_audit.id, m_lot.id) : live->syncAll());
+        };
         const auto storedName = [&]() -> QString {
             if (audit)
                 return m_bob->database().projectById(id)->name;
@@ -726,14 +796,14 @@ private Q_SLOTS:
                 QDateTime::currentDateTimeUtc().addSecs(failAt + 1).toString(Qt::ISODateWithMs));
             FaultInjector faults(failAt);
             m_bob->database().database().setFaultInjector(&faults);
-            const Result<std::monostate> failing = QCoro::waitFor(live->syncAll());
+            const Result<std::monostate> failing = pass();
             m_bob->database().database().setFaultInjector(nullptr);
             QCOMPARE(failing.ok(), !faults.hit());
             if (!faults.hit()) {
                 QCOMPARE(storedName(), name);
                 break;
             }
-            QVERIFY(QCoro::waitFor(live->syncAll()).ok());
+            QVERIFY(pass().ok());
             QVERIFY2(storedName() == name, qPrintable(QStringLiteral("failing statement %1").arg(failAt)));
         }
     }

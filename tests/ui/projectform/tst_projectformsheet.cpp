@@ -5,10 +5,13 @@
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "cloud/lookup/UtilityLookup.h"
 #include "core/controllers/ProjectFormController.h"
@@ -17,6 +20,7 @@
 #include "support/chat/ChatStandIn.h"
 #include "support/places/PlacesStandIn.h"
 #include "ui/editor/NumberInput.h"
+#include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/projectform/ProjectFormSheet.h"
 #include "ui/theme/AppColors.h"
@@ -44,6 +48,14 @@ QStringList visibleTexts(QWidget* root)
             texts << button->text();
     }
     return texts;
+}
+
+bool anyAnimationRuns(const QObject* root)
+{
+    const QList<QAbstractAnimation*> animations = root->findChildren<QAbstractAnimation*>();
+    return std::any_of(animations.cbegin(), animations.cend(), [](const QAbstractAnimation* animation) {
+        return animation->state() == QAbstractAnimation::Running;
+    });
 }
 
 } // namespace
@@ -370,8 +382,12 @@ private Q_SLOTS:
         Project audit = m_fx->seedAudit();
         // Through the sheet's own route, as the home and audit screens open it.
         ProjectFormSheet* sheet = nullptr;
-        setModalResponder([&sheet](QWidget* content) -> std::optional<QVariant> {
+        bool risen = false;
+        setModalResponder([&sheet, &risen](QWidget* content) -> std::optional<QVariant> {
             sheet = qobject_cast<ProjectFormSheet*>(content);
+            // The route starts rising as it is handed here, so its end cannot have passed yet.
+            QObject::connect(
+                ModalRoute::of(content), &ModalRoute::opened, content, [&risen] { risen = true; });
             return std::nullopt;
         });
         QCoro::Task<std::optional<Project>> showing = showProjectFormSheet(m_window.get(),
@@ -379,13 +395,19 @@ private Q_SLOTS:
         QTest::qWait(0);
         setModalResponder({});
         QVERIFY(sheet);
-        QTest::qWait(400);
+        QTRY_VERIFY(risen);
         const QRect placed(sheet->mapTo(m_window.get(), QPoint()), sheet->size());
         QVERIFY2(m_window->rect().contains(placed),
             qPrintable(QStringLiteral("%1..%2").arg(placed.left()).arg(placed.right())));
         QTest::mouseClick(
             sheet->findChild<QWidget*>(QStringLiteral("project_form_details_toggle")), Qt::LeftButton);
-        QTest::qWait(50);
+        // The picture once the details have faded in and the form has scrolled them into view: taken
+        // sooner, the scroll bar stands wherever the animations had got to.
+        auto* details = sheet->findChild<QWidget*>(QStringLiteral("project_form_details"));
+        QScrollBar* bar
+            = sheet->findChild<QScrollArea*>(QStringLiteral("project_form_scroll"))->verticalScrollBar();
+        QTRY_VERIFY(details->isVisible() && !details->graphicsEffect() && bar->isVisible() && bar->value() > 0
+            && !anyAnimationRuns(sheet));
         QVERIFY(m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/project_form_360.png")));
         QStringList outside;
         for (QWidget* part : sheet->findChildren<QWidget*>()) {
