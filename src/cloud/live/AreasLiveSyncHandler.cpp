@@ -53,8 +53,8 @@ void AreasLiveSyncHandler::reset()
     m_unreadableAreas.clear();
     m_fixtureCounts.clear();
     m_poleCounts.clear();
-    m_fixturesTakenAt.clear();
-    m_polesTakenAt.clear();
+    m_fixturesSetBy.clear();
+    m_polesSetBy.clear();
 }
 
 QCoro::Task<BackendStatus> AreasLiveSyncHandler::refresh()
@@ -167,7 +167,7 @@ void AreasLiveSyncHandler::takeCount(Kind kind, const QString& areaId, int count
         }
     }
     // Even an unchanged total is newer than any read still under way.
-    (kind == Kind::poles ? m_polesTakenAt : m_fixturesTakenAt).insert(areaId, ++m_takes);
+    (kind == Kind::poles ? m_polesSetBy : m_fixturesSetBy).insert(areaId, ++m_starts);
     if (stored.contains(areaId) && stored.value(areaId) == count)
         return;
     stored.insert(areaId, count);
@@ -193,7 +193,7 @@ QCoro::Task<> AreasLiveSyncHandler::recount(Kind kind, std::optional<QSet<QStrin
     const QSet<QString> kept = m_keptAreas;
     const CloudScope scope = *m_context.scope;
     const std::shared_ptr<AuditCloudClient> cloud = m_context.cloud;
-    const quint64 takesBefore = m_takes;
+    const quint64 started = ++m_starts;
     QPointer<AreasLiveSyncHandler> self(this);
     const char* failedText = kind == Kind::poles ? "[AreasLiveSync] Error syncing pole counts:"
                                                  : "[AreasLiveSync] Error syncing fixture counts:";
@@ -228,13 +228,23 @@ QCoro::Task<> AreasLiveSyncHandler::recount(Kind kind, std::optional<QSet<QStrin
         if (m_context.projectId != projectId)
             co_return;
         QHash<QString, int>& stored = kind == Kind::poles ? m_poleCounts : m_fixtureCounts;
-        const QHash<QString, quint64>& takenAt = kind == Kind::poles ? m_polesTakenAt : m_fixturesTakenAt;
-        // Areas not read again keep the totals they have now.
+        QHash<QString, quint64>& setBy = kind == Kind::poles ? m_polesSetBy : m_fixturesSetBy;
+        const auto setSince = [&](const QString& areaId) {
+            return setBy.value(areaId, 0) > started && stored.contains(areaId);
+        };
+        // Areas not read again keep the totals they have now, and so do those a newer read or take set:
+        // a read that began before the area was kept sums the cloud's rows, which it no longer has.
         QHash<QString, int> next = areaIds ? stored : QHash<QString, int>();
+        if (!areaIds)
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+                if (setSince(it.key()))
+                    next.insert(it.key(), it.value());
         for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            // A total taken from the area's rows while this read was under way is newer than its answer.
-            const bool takenSince = takenAt.value(it.key(), 0) > takesBefore && stored.contains(it.key());
-            next.insert(it.key(), takenSince ? stored.value(it.key()) : it.value());
+            if (setSince(it.key()))
+                continue;
+            next.insert(it.key(), it.value());
+            // Even an unchanged total is newer than the reads that began before this one.
+            setBy.insert(it.key(), started);
         }
         for (const QString& areaId : std::as_const(unread))
             if (stored.contains(areaId))

@@ -57,9 +57,9 @@ private:
     QSet<QString> m_unreadableAreas;
     QHash<QString, int> m_fixtureCounts;
     QHash<QString, int> m_poleCounts;
-    // When each area's total was last taken from its rows (a count of takes): a read that began before
-    // then answers with older rows, and the taken total stays.
-    quint64 m_takes = 0;
-    QHash<QString, quint64> m_fixturesTakenAt;
-    QHash<QString, quint64> m_polesTakenAt;
+    // Which read or take set each area's total, by when it began (one count for both): a read that began
+    // before it answers with older rows, and the newer total stays. Reads answer in any order.
+    quint64 m_starts = 0;
+    QHash<QString, quint64> m_fixturesSetBy;
+    QHash<QString, quint64> m_polesSetBy;
 };

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QUrlQuery>
+#include <QUuid>
 #include <QtTest>
 
 #include <algorithm>
@@ -471,6 +472,74 @@ private Q_SLOTS:
         QVERIFY(!m_bob->database().areaById(m_lot.id));
         QTest::qWait(100);
         QVERIFY(bobTold.isEmpty());
+    }
+
+    // A read of the totals that began while the cloud still had the owner's area, and answers after a
+    // later read found it gone and kept it, summed rows of before: the kept area's total stays what her
+    // device holds.
+    void aKeptAreasTotalOutlivesAReadBegunBeforeItWasKept()
+    {
+        const Pole pole = annSavesAPole(QStringLiteral("P-1"), 3);
+        auto live = m_ann->live();
+        QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+        QTRY_COMPARE(dataChannel(*m_ann)->state(), RealtimeChannel::State::Joined);
+        QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        QCOMPARE(live->areasSync().poleCounts().value(m_lot.id, -1), 3);
+        // Changed without a message, so that the late answer differs from what the device holds.
+        m_standIn->tables().setValue(QStringLiteral("acme_poles"), pole.id, QStringLiteral("quantity"), 7);
+        m_standIn->holdRequestsWhen([](const BackendStandIn::RecordedRequest& request) {
+            return request.method == "GET" && request.path.endsWith(QLatin1String("/acme_poles"))
+                && request.query.contains(QLatin1String("select=quantity"));
+        });
+        auto early = live->syncAll();
+        QTRY_COMPARE(m_standIn->heldRequestCount(), 1);
+        // The cloud sends no message of a deleted area: the next pass finds it gone.
+        QVERIFY(QCoro::waitFor(
+            m_ann->client().table(QStringLiteral("acme_areas")).eq(QStringLiteral("id"), m_lot.id).remove())
+                    .ok());
+        QCoro::waitFor(live->syncAll());
+        QCOMPARE(live->areasSync().areas().size(), 1);
+        QCOMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
+        m_standIn->resume();
+        QCoro::waitFor(std::move(early));
+        QCOMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
+    }
+
+    // With the owner's area open, a read of its pole's row that began before a read of the area list
+    // found the area gone and kept it answers after: the pole leaves the open area's list, which is the
+    // cloud's, and the kept area's total stays what her device holds.
+    void aKeptAreasTotalIsNotTakenFromTheOpenAreasList()
+    {
+        const Pole pole = annSavesAPole(QStringLiteral("P-1"), 3);
+        auto live = m_ann->live();
+        QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+        QVERIFY(QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id)).ok());
+        QTRY_COMPARE(dataChannel(*m_ann)->state(), RealtimeChannel::State::Joined);
+        QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        QCOMPARE(live->areasSync().poleCounts().value(m_lot.id, -1), 3);
+        const auto remove = [&](const QString& table, const QString& id) {
+            return QCoro::waitFor(m_ann->client().table(table).eq(QStringLiteral("id"), id).remove()).ok();
+        };
+        // The lot goes without a message; one about another area of the audit has the list read again.
+        QJsonObject other = m_standIn->row(QStringLiteral("acme_areas"), m_lot.id).value();
+        other.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QVERIFY(remove(QStringLiteral("acme_areas"), m_lot.id));
+        m_standIn->holdRequestsWhen([](const BackendStandIn::RecordedRequest& request) {
+            return request.method == "GET" && request.path.endsWith(QLatin1String("/acme_poles"))
+                && request.query.contains(QLatin1String("id=eq."));
+        });
+        QVERIFY(remove(QStringLiteral("acme_poles"), pole.id));
+        QTRY_COMPARE(m_standIn->heldRequestCount(), 1);
+        QSignalSpy listed(&live->areasSync(), &AreasLiveSync::areasStream);
+        m_standIn->publishChange({QStringLiteral("acme_areas"), QStringLiteral("UPDATE"), other, {}, {}});
+        QTRY_VERIFY(!listed.isEmpty());
+        QCOMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
+
+        m_standIn->resume();
+        QTRY_VERIFY(live->areaDetailSync().poles().isEmpty());
+        QVERIFY(live->areaDetailSync().area());
+        QVERIFY(m_ann->database().poleById(pole.id));
+        QCOMPARE(live->areasSync().poleCounts().value(m_lot.id), 3);
     }
 
     // A change that arrives while a sheet or dialog is open is written at once and shown when it closes:
