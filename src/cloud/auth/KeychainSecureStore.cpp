@@ -41,7 +41,7 @@ QCoro::Task<SecureStoreRead> KeychainSecureStore::read(QString key)
     co_return result;
 }
 
-QCoro::Task<std::optional<QString>> KeychainSecureStore::write(QString key, QString value)
+QCoro::Task<SecureStoreStatus> KeychainSecureStore::write(QString key, QString value)
 {
     auto* job = new QKeychain::WritePasswordJob(m_service);
     job->setAutoDelete(false);
@@ -49,25 +49,25 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::write(QString key, QStr
     job->setTextData(value);
     auto wait = finished(job);
     co_await wait;
-    std::optional<QString> error;
+    SecureStoreStatus status = SecureStoreStatus::success();
     if (job->error() != QKeychain::NoError) {
-        error = job->errorString();
+        status = Error{{}, job->errorString(), {}};
     }
     job->deleteLater();
-    co_return error;
+    co_return status;
 }
 
-QCoro::Task<std::optional<QString>> KeychainSecureStore::remove(QString key)
+QCoro::Task<SecureStoreStatus> KeychainSecureStore::remove(QString key)
 {
     auto* job = new QKeychain::DeletePasswordJob(m_service);
     job->setAutoDelete(false);
     job->setKey(key);
     auto wait = finished(job);
     co_await wait;
-    std::optional<QString> error;
+    SecureStoreStatus status = SecureStoreStatus::success();
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
-        error = job->errorString();
+        status = Error{{}, job->errorString(), {}};
     }
     job->deleteLater();
-    co_return error;
+    co_return status;
 }

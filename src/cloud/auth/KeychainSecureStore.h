@@ -12,8 +12,8 @@ public:
     explicit KeychainSecureStore(QString service = QStringLiteral("VORDA"));
 
     QCoro::Task<SecureStoreRead> read(QString key) override;
-    QCoro::Task<std::optional<QString>> write(QString key, QString value) override;
-    QCoro::Task<std::optional<QString>> remove(QString key) override;
+    QCoro::Task<SecureStoreStatus> write(QString key, QString value) override;
+    QCoro::Task<SecureStoreStatus> remove(QString key) override;
 
 private:
     QString m_service;

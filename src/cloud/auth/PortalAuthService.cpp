@@ -335,16 +335,16 @@ QCoro::Task<bool> PortalAuthService::keep(UserSession session, Credentials crede
         {"companyCode", credentials.companyCode},
     });
     auto writeSession = m_store->write(kSessionKey, QString::fromUtf8(userSessionJson(session)));
-    std::optional<QString> error = co_await writeSession;
-    if (!error) {
+    SecureStoreStatus written = co_await writeSession;
+    if (written) {
         auto writeCredentials = m_store->write(kCredentialsKey, QString::fromUtf8(credentialsText));
-        error = co_await writeCredentials;
+        written = co_await writeCredentials;
     }
-    if (!error) {
+    if (written) {
         co_return true;
     }
     qCWarning(lcAuth).noquote() << "[Auth] Secure store unavailable, nothing kept for the next start: "
-            + *error;
+            + written.error().message;
     auto removeSession = m_store->remove(kSessionKey);
     co_await removeSession;
     auto removeCredentials = m_store->remove(kCredentialsKey);
@@ -447,8 +447,9 @@ QCoro::Task<void> PortalAuthService::rememberEmail(QString email)
     if (session && session->email != mail) {
         session->email = mail;
         auto write = m_store->write(kSessionKey, QString::fromUtf8(userSessionJson(*session)));
-        if (auto error = co_await write) {
-            qCWarning(lcAuth).noquote() << "[Auth] Stored session keeps the old e-mail: " + *error;
+        if (const SecureStoreStatus written = co_await write; !written) {
+            qCWarning(lcAuth).noquote()
+                << "[Auth] Stored session keeps the old e-mail: " + written.error().message;
         }
     }
 }
@@ -457,12 +458,12 @@ QCoro::Task<void> PortalAuthService::signOut()
 {
     ++m_signOuts;
     auto removeSession = m_store->remove(kSessionKey);
-    if (auto error = co_await removeSession) {
-        qCWarning(lcAuth).noquote() << "[Auth] Stored session not removed: " + *error;
+    if (const SecureStoreStatus removed = co_await removeSession; !removed) {
+        qCWarning(lcAuth).noquote() << "[Auth] Stored session not removed: " + removed.error().message;
     }
     auto removeCredentials = m_store->remove(kCredentialsKey);
-    if (auto error = co_await removeCredentials) {
-        qCWarning(lcAuth).noquote() << "[Auth] Stored credentials not removed: " + *error;
+    if (const SecureStoreStatus removed = co_await removeCredentials; !removed) {
+        qCWarning(lcAuth).noquote() << "[Auth] Stored credentials not removed: " + removed.error().message;
     }
     if (BackendClient::isInitialized()) {
         auto out = BackendClient::client().auth().signOut();

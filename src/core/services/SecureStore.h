@@ -14,6 +14,8 @@
 // Local, the store's own text) when the store could not be read, so that a locked vault never reads as an
 // empty one.
 using SecureStoreRead = Result<std::optional<QString>>;
+// A write or a removal: done, or an Error of this device with the store's own text.
+using SecureStoreStatus = Result<std::monostate>;
 
 class SecureStore
 {
@@ -21,8 +23,7 @@ public:
     virtual ~SecureStore() = default;
 
     virtual QCoro::Task<SecureStoreRead> read(QString key) = 0;
-    // The store's error text, or none when the value was written.
-    virtual QCoro::Task<std::optional<QString>> write(QString key, QString value) = 0;
+    virtual QCoro::Task<SecureStoreStatus> write(QString key, QString value) = 0;
     // Removing a key that is not there succeeds.
-    virtual QCoro::Task<std::optional<QString>> remove(QString key) = 0;
+    virtual QCoro::Task<SecureStoreStatus> remove(QString key) = 0;
 };

@@ -50,18 +50,19 @@ private Q_SLOTS:
         QVERIFY(!*absent);
 
         const QString secret = QStringLiteral("{\"password\":\"  spaced \\\"quoted\\\" \u00fcn\u00efcode\"}");
-        const auto written = QCoro::waitFor(vault->write(QStringLiteral("auth_credentials"), secret));
-        QVERIFY2(!written, qPrintable(written.value_or(QString())));
+        const SecureStoreStatus written
+            = QCoro::waitFor(vault->write(QStringLiteral("auth_credentials"), secret));
+        QVERIFY2(written.ok(), qPrintable(written.error().message));
         const SecureStoreRead kept = QCoro::waitFor(store()->read(QStringLiteral("auth_credentials")));
         QVERIFY2(kept.ok(), qPrintable(kept.error().message));
         QCOMPARE(*kept, std::optional<QString>(secret));
 
-        QVERIFY(!QCoro::waitFor(vault->remove(QStringLiteral("auth_credentials"))));
+        QVERIFY(QCoro::waitFor(vault->remove(QStringLiteral("auth_credentials"))).ok());
         const SecureStoreRead removed = QCoro::waitFor(vault->read(QStringLiteral("auth_credentials")));
         QVERIFY2(removed.ok(), qPrintable(removed.error().message));
         QVERIFY(!*removed);
         // Removing again is no failure.
-        QVERIFY(!QCoro::waitFor(vault->remove(QStringLiteral("auth_credentials"))));
+        QVERIFY(QCoro::waitFor(vault->remove(QStringLiteral("auth_credentials"))).ok());
     }
 
     // Sign in, "restart" with a new service over the same vault: the session is still there and the

@@ -12,23 +12,23 @@ QCoro::Task<SecureStoreRead> MemorySecureStore::read(QString key)
     co_return entries.contains(key) ? std::optional<QString>(entries.value(key)) : std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> MemorySecureStore::write(QString key, QString value)
+QCoro::Task<SecureStoreStatus> MemorySecureStore::write(QString key, QString value)
 {
     if (failWrite > 0 && --failWrite == 0) {
-        co_return QStringLiteral("write refused");
+        co_return Error{{}, QStringLiteral("write refused"), {}};
     }
     if (unavailable) {
-        co_return kNoVault;
+        co_return Error{{}, kNoVault, {}};
     }
     entries.insert(key, value);
-    co_return std::nullopt;
+    co_return SecureStoreStatus::success();
 }
 
-QCoro::Task<std::optional<QString>> MemorySecureStore::remove(QString key)
+QCoro::Task<SecureStoreStatus> MemorySecureStore::remove(QString key)
 {
     if (unavailable) {
-        co_return kNoVault;
+        co_return Error{{}, kNoVault, {}};
     }
     entries.remove(key);
-    co_return std::nullopt;
+    co_return SecureStoreStatus::success();
 }

@@ -9,8 +9,8 @@ class MemorySecureStore : public SecureStore
 {
 public:
     QCoro::Task<SecureStoreRead> read(QString key) override;
-    QCoro::Task<std::optional<QString>> write(QString key, QString value) override;
-    QCoro::Task<std::optional<QString>> remove(QString key) override;
+    QCoro::Task<SecureStoreStatus> write(QString key, QString value) override;
+    QCoro::Task<SecureStoreStatus> remove(QString key) override;
 
     QHash<QString, QString> entries;
     bool unavailable = false;
