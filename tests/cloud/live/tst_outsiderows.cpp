@@ -364,19 +364,22 @@ private Q_SLOTS:
         }
         settle();
         // One read in flight and one waiting per list, whatever the rate: the audit, the team list and the
-        // pole the messages name are each read a few times, not once a message. The open area's pole total
-        // comes from its list, so it is not read at all.
+        // pole the messages name are each read a few times, not once a message. The open area's rows are
+        // read again after a rest as long as the read before took, so a burst makes somewhat more of those,
+        // still far fewer than its 1,000 messages. The open area's pole total comes from its list, so it is
+        // not read at all.
         const struct
         {
             const char* table;
             const char* marker;
             int fewest;
-        } lists[] = {{"acme_projects", "id=eq.", 1}, {"acme_projects", "order=updated_at", 1},
-            {"acme_poles", "id=eq.", 1}, {"acme_poles", "order=created_at", 0},
-            {"acme_poles", "select=quantity", 0}};
+            int most;
+        } lists[] = {{"acme_projects", "id=eq.", 1, 5}, {"acme_projects", "order=updated_at", 1, 5},
+            {"acme_poles", "id=eq.", 1, 25}, {"acme_poles", "order=created_at", 0, 5},
+            {"acme_poles", "select=quantity", 0, 5}};
         for (const auto& list : lists) {
             const int reads = readsSince(before, QLatin1String(list.table), QLatin1String(list.marker));
-            QVERIFY2(reads >= list.fewest && reads <= 5,
+            QVERIFY2(reads >= list.fewest && reads <= list.most,
                 qPrintable(QStringLiteral("%1 %2: %3 reads").arg(list.table, list.marker).arg(reads)));
         }
     }
