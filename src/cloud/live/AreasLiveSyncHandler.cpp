@@ -146,6 +146,13 @@ QCoro::Task<> AreasLiveSyncHandler::refreshCountsOf(Kind kind, QSet<QString> are
     co_await counting;
 }
 
+int AreasLiveSyncHandler::keptTotal(Kind kind, const QString& areaId)
+{
+    DatabaseService& database = m_context.database();
+    return static_cast<int>(
+        kind == Kind::poles ? database.poleQuantityOfArea(areaId) : database.fixtureQuantityOfArea(areaId));
+}
+
 void AreasLiveSyncHandler::takeCount(Kind kind, const QString& areaId, int count)
 {
     QHash<QString, int>& stored = kind == Kind::poles ? m_poleCounts : m_fixtureCounts;
@@ -157,9 +164,7 @@ void AreasLiveSyncHandler::takeCount(Kind kind, const QString& areaId, int count
     // holds, as a recount finds it.
     if (m_keptAreas.contains(areaId)) {
         try {
-            DatabaseService& database = m_context.database();
-            count = static_cast<int>(kind == Kind::poles ? database.poleQuantityOfArea(areaId)
-                                                         : database.fixtureQuantityOfArea(areaId));
+            count = keptTotal(kind, areaId);
         } catch (const std::exception& error) {
             qCWarning(lcAreasLiveSync).noquote()
                 << "[AreasLiveSync] Error reading a kept area's total:" << error.what();
@@ -207,10 +212,7 @@ QCoro::Task<> AreasLiveSyncHandler::recount(Kind kind, std::optional<QSet<QStrin
                 continue;
             // The cloud holds no rows of a kept area: its total is what this device holds.
             if (kept.contains(area.id)) {
-                DatabaseService& database = m_context.database();
-                counts.insert(area.id,
-                    static_cast<int>(kind == Kind::poles ? database.poleQuantityOfArea(area.id)
-                                                         : database.fixtureQuantityOfArea(area.id)));
+                counts.insert(area.id, keptTotal(kind, area.id));
                 continue;
             }
             auto summing = kind == Kind::poles ? LiveCloudReads::sumPoleQuantity(*cloud, scope, area.id)

@@ -45,6 +45,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> recount(Kind kind, std::optional<QSet<QString>> areaIds);
+    // The total of an area the cloud no longer holds, from this device's rows; throws as the database does.
+    int keptTotal(Kind kind, const QString& areaId);
     void publishCounts(Kind kind);
 
     LiveSyncContext& m_context;
