@@ -45,6 +45,17 @@ QList<QWidget*> tabStopsOf(QWidget* row)
     return stops;
 }
 
+// Puts the row's stops after `previous` in the Tab chain; answers the last of them, or `previous` when the
+// row has none.
+QWidget* chainAfter(QWidget* previous, QWidget* row)
+{
+    for (QWidget* stop : tabStopsOf(row)) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+    return previous;
+}
+
 } // namespace
 
 KeyedList::KeyedList(Options options, QWidget* parent)
@@ -409,23 +420,15 @@ void KeyedList::placeInTabChain(int index)
     QWidget* made = m_slots[size_t(index)].row;
     if (!made)
         return;
-    QWidget* previous = tabStopBefore(index);
-    for (QWidget* stop : tabStopsOf(made)) {
-        QWidget::setTabOrder(previous, stop);
-        previous = stop;
-    }
+    chainAfter(tabStopBefore(index), made);
 }
 
 void KeyedList::placeAllInTabChain()
 {
     QWidget* previous = m_tabPlace;
     for (const Slot& slot : m_slots) {
-        if (!slot.row)
-            continue;
-        for (QWidget* stop : tabStopsOf(slot.row)) {
-            QWidget::setTabOrder(previous, stop);
-            previous = stop;
-        }
+        if (slot.row)
+            previous = chainAfter(previous, slot.row);
     }
 }
 
