@@ -204,6 +204,27 @@ QList<AuditGroupCount> countGroups(Database& db, const std::optional<QSet<QStrin
 // Threads that read the list ahead: one alone took longer over 10,000 audits than the rest of start-up.
 constexpr int aheadParts = 3;
 
+// A read ahead of its use, on a connection of its own to `path` and in one read transaction, so that the
+// version and the rows are of the same moment; none when the file is of another version or the read
+// fails, which is logged after `failedText`. Never waits for a lock: the main connection's read is the way
+// round a busy file.
+template <class T, class Read>
+std::optional<T> readAheadOnOwnConnection(const QString& path, const char* failedText, Read read)
+{
+    try {
+        std::unique_ptr<Database> db = Database::open(path, 0, Database::Access::readOnly);
+        db->exec(QStringLiteral("BEGIN"));
+        if (db->userVersion() != DatabaseSchema::kVersion)
+            return std::nullopt;
+        T value = read(*db);
+        db->exec(QStringLiteral("COMMIT"));
+        return value;
+    } catch (const std::exception& error) {
+        qCInfo(lcDatabase) << failedText << error.what();
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 void DatabaseService::readProjectsAhead()
@@ -226,25 +247,14 @@ void DatabaseService::readProjectsAhead()
     }
     try {
         for (int part = 0; part < aheadParts; ++part) {
-            ahead->parts.push_back(
-                std::async(std::launch::async, [path, part]() -> std::optional<ProjectsAhead::Read> {
-                    try {
-                        // Never waits for a lock: the main connection's read is the way round a busy file.
-                        std::unique_ptr<Database> db = Database::open(path, 0, Database::Access::readOnly);
-                        // One read transaction, so the version and the rows are of the same moment.
-                        db->exec(QStringLiteral("BEGIN"));
-                        if (db->userVersion() != DatabaseSchema::kVersion)
-                            return std::nullopt;
+            ahead->parts.push_back(std::async(std::launch::async, [path, part]() {
+                return readAheadOnOwnConnection<ProjectsAhead::Read>(
+                    path, "[DatabaseService] The audits could not be read ahead:", [part](Database& db) {
                         ProjectsAhead::Read read;
-                        read.projects = readProjects(*db, &read.unreadable, &read.leftOut, part, aheadParts);
-                        db->exec(QStringLiteral("COMMIT"));
+                        read.projects = readProjects(db, &read.unreadable, &read.leftOut, part, aheadParts);
                         return read;
-                    } catch (const std::exception& error) {
-                        qCInfo(lcDatabase)
-                            << "[DatabaseService] The audits could not be read ahead:" << error.what();
-                        return std::nullopt;
-                    }
-                }));
+                    });
+            }));
         }
     } catch (const std::system_error& error) {
         // No thread to be had: the list is read as it always was, once the threads started are done.
@@ -268,17 +278,11 @@ void DatabaseService::countProjectGroupsAhead()
     auto ahead = std::make_unique<GroupCountsAhead>();
     ahead->changesBefore = m_db->totalChanges();
     try {
-        ahead->counts = std::async(std::launch::async, [path]() -> std::optional<QList<AuditGroupCount>> {
-            try {
-                std::unique_ptr<Database> db = Database::open(path, 0, Database::Access::readOnly);
-                if (db->userVersion() != DatabaseSchema::kVersion)
-                    return std::nullopt;
-                return countGroups(*db, std::nullopt);
-            } catch (const std::exception& error) {
-                qCInfo(lcDatabase) << "[DatabaseService] The audit groups could not be counted ahead:"
-                                   << error.what();
-                return std::nullopt;
-            }
+        ahead->counts = std::async(std::launch::async, [path]() {
+            return readAheadOnOwnConnection<QList<AuditGroupCount>>(
+                path, "[DatabaseService] The audit groups could not be counted ahead:", [](Database& db) {
+                    return countGroups(db, std::nullopt);
+                });
         });
     } catch (const std::system_error& error) {
         qCInfo(lcDatabase) << "[DatabaseService] The audit groups could not be counted ahead:"
