@@ -210,7 +210,8 @@ private Q_SLOTS:
         const QString copy = QCoro::waitFor(area->copyPole(area->state().poles.first()));
         const TemplateChoices picked = area->localTemplates(true);
         QCOMPARE(picked.local.size(), 1);
-        const QString fromTemplate = QCoro::waitFor(area->createPoleFromTemplate(picked.local.first().data));
+        const QString fromTemplate
+            = QCoro::waitFor(area->createPoleFromTemplate(picked.local.first().data)).value();
         QCOMPARE(area->state().poles.size(), 3);
         QCoro::waitFor(area->deletePole(copy));
         QCOMPARE(area->state().poles.size(), 2);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/database/DatabaseService.h"
+#include "core/database/LocalStep.h"
 #include "core/database/Transaction.h"
 #include "core/photos/PhotoFiles.h"
 #include "core/records/UnsentChanges.h"
@@ -536,7 +537,7 @@ QString AreaDetailController::templateName(const Fixture& fixture)
     return fixture.displayTitle();
 }
 
-QString AreaDetailController::savePoleAsTemplate(const Pole& pole)
+Result<QString> AreaDetailController::savePoleAsTemplate(const Pole& pole)
 {
     Pole data = pole;
     data.photoUrls.clear();
@@ -544,20 +545,24 @@ QString AreaDetailController::savePoleAsTemplate(const Pole& pole)
     data.lampPhotoUrl.reset();
     data.headFixturePhotoUrl.reset();
     const QString name = templateName(pole);
-    m_deps.templates->insertLocalPoleTemplate(
-        projectId(), name, templateDataOf(data, m_deps.database->floodsOfPole(pole.id)));
-    return name;
+    return localStep("write", [&] {
+        m_deps.templates->insertLocalPoleTemplate(
+            projectId(), name, templateDataOf(data, m_deps.database->floodsOfPole(pole.id)));
+        return name;
+    });
 }
 
-QString AreaDetailController::saveFixtureAsTemplate(const Fixture& fixture)
+Result<QString> AreaDetailController::saveFixtureAsTemplate(const Fixture& fixture)
 {
     Fixture data = fixture;
     data.photoUrls.clear();
     data.fixturePhotoUrl.reset();
     data.lampPhotoUrl.reset();
     const QString name = templateName(fixture);
-    m_deps.templates->insertLocalFixtureTemplate(projectId(), name, compactJson(data.toMap()));
-    return name;
+    return localStep("write", [&] {
+        m_deps.templates->insertLocalFixtureTemplate(projectId(), name, compactJson(data.toMap()));
+        return name;
+    });
 }
 
 QString AreaDetailController::templateData(const QVariantMap& row, bool isPole)
@@ -632,52 +637,80 @@ QCoro::Task<TemplateChoices> AreaDetailController::fixtureTemplates()
     return templates(false);
 }
 
-QCoro::Task<QString> AreaDetailController::createPoleFromTemplate(QString data)
+Result<Pole> AreaDetailController::poleOfTemplate(const QString& data)
 {
-    const Pole pole = Pole::fromMap(recordRow(data)).copyAsNew(m_areaId);
-    const QList<PoleFlood> floods = floodsOfTemplateData(data);
-    {
+    return localStep("template", [&] { return Pole::fromMap(recordRow(data)); });
+}
+
+Result<Fixture> AreaDetailController::fixtureOfTemplate(const QString& data)
+{
+    return localStep("template", [&] { return Fixture::fromMap(recordRow(data)); });
+}
+
+QCoro::Task<Result<QString>> AreaDetailController::createPoleFromTemplate(QString data)
+{
+    const Result<Pole> read = poleOfTemplate(data);
+    if (!read)
+        co_return read.error();
+    const Result<QList<PoleFlood>> floods = localStep("template", [&] { return floodsOfTemplateData(data); });
+    if (!floods)
+        co_return floods.error();
+    const Pole pole = read->copyAsNew(m_areaId);
+    const Result<std::monostate> written = localStep("write", [&] {
         Transaction transaction(m_deps.database->database());
         m_deps.poles->insertPole(pole);
         if (m_deps.floods)
-            insertFloodsOf(*m_deps.floods, pole, floods);
+            insertFloodsOf(*m_deps.floods, pole, *floods);
         transaction.commit();
-    }
+    });
+    if (!written)
+        co_return written.error();
     showWritten(true, pole.id);
     co_return pole.id;
 }
 
-QCoro::Task<QString> AreaDetailController::createFixtureFromTemplate(QString data)
+QCoro::Task<Result<QString>> AreaDetailController::createFixtureFromTemplate(QString data)
 {
-    const Fixture fixture = Fixture::fromMap(recordRow(data)).copyAsNew(m_areaId);
-    m_deps.fixtures->insertFixture(fixture);
+    const Result<Fixture> read = fixtureOfTemplate(data);
+    if (!read)
+        co_return read.error();
+    const Fixture fixture = read->copyAsNew(m_areaId);
+    const Result<std::monostate> written
+        = localStep("write", [&] { m_deps.fixtures->insertFixture(fixture); });
+    if (!written)
+        co_return written.error();
     showWritten(false, fixture.id);
     co_return fixture.id;
 }
 
-QCoro::Task<> AreaDetailController::saveArea(Area edited)
+QCoro::Task<Result<std::monostate>> AreaDetailController::saveArea(Area edited)
 {
-    writeArea(edited);
+    const Result<std::monostate> written = writeArea(edited);
+    if (!written)
+        co_return written;
     QCoro::Task<> pushing = pushAndRefresh();
     co_await pushing;
+    co_return written;
 }
 
-void AreaDetailController::writeArea(const Area& edited)
+Result<std::monostate> AreaDetailController::writeArea(const Area& edited)
 {
     const QStringList before = m_state.area ? m_state.area->panelPhotoUrls : QStringList();
     // The area and its photos' upload rows stand or fall together: a photo stored without its row
     // would never be uploaded, and one taken out that kept its row would be linked back.
-    Transaction transaction(m_deps.database->database());
-    m_deps.areas->saveArea(edited);
-    if (m_deps.photos) {
-        // A photo the form took out must not be linked into the cloud row by a later upload.
-        m_deps.photos->removeDropped(before, edited.panelPhotoUrls);
-        for (const QString& path : edited.panelPhotoUrls) {
-            if (!before.contains(path))
-                m_deps.photos->enqueue(edited.id, edited.id, QStringLiteral("panel"), path, projectId());
+    return localStep("write", [&] {
+        Transaction transaction(m_deps.database->database());
+        m_deps.areas->saveArea(edited);
+        if (m_deps.photos) {
+            // A photo the form took out must not be linked into the cloud row by a later upload.
+            m_deps.photos->removeDropped(before, edited.panelPhotoUrls);
+            for (const QString& path : edited.panelPhotoUrls) {
+                if (!before.contains(path))
+                    m_deps.photos->enqueue(edited.id, edited.id, QStringLiteral("panel"), path, projectId());
+            }
         }
-    }
-    transaction.commit();
+        transaction.commit();
+    });
 }
 
 std::optional<Error> AreaDetailController::addPanelPhotos(const QStringList& sourceFiles)

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <variant>
 
 #include "core/controllers/LiveDetailController.h"
 #include "core/models/KeyedListModel.h"
@@ -95,10 +96,11 @@ public:
     QCoro::Task<QString> copyPole(Pole pole);
     QCoro::Task<QString> copyFixture(Fixture fixture);
 
-    // A local template of this audit; returns its name. Photos stay out of it, since a template may
-    // later be shared with the company and a local photo path means nothing on another device.
-    QString savePoleAsTemplate(const Pole& pole);
-    QString saveFixtureAsTemplate(const Fixture& fixture);
+    // A local template of this audit; answers its name, or the database's refusal (code "write"). Photos
+    // stay out of it, since a template may later be shared with the company and a local photo path means
+    // nothing on another device.
+    Result<QString> savePoleAsTemplate(const Pole& pole);
+    Result<QString> saveFixtureAsTemplate(const Fixture& fixture);
     static QString templateName(const Pole& pole);
     static QString templateName(const Fixture& fixture);
 
@@ -114,19 +116,23 @@ public:
     // show while it reads them again and to keep when that read fails.
     QList<TemplateChoice> lastCompanyTemplates(bool isPole) const;
     QCoro::Task<std::optional<QList<TemplateChoice>>> companyTemplates(bool isPole);
-    // A new record in this area from a template's data; returns its id. Throws std::runtime_error for
-    // data that is not a JSON object, and RowError for an object that is not a record.
-    QCoro::Task<QString> createPoleFromTemplate(QString data);
-    QCoro::Task<QString> createFixtureFromTemplate(QString data);
+    // A new record in this area from a template's data; answers its id. Fails, having written nothing,
+    // with the code of poleOfTemplate for data that is no record, and "write" when the database refuses.
+    QCoro::Task<Result<QString>> createPoleFromTemplate(QString data);
+    QCoro::Task<Result<QString>> createFixtureFromTemplate(QString data);
+    // The record a template's data holds: code "template" for data that is not a JSON object, "row" (with
+    // the column) for an object that is not a record.
+    static Result<Pole> poleOfTemplate(const QString& data);
+    static Result<Fixture> fixtureOfTemplate(const QString& data);
     // The data of a template row: the cloud key when present, else the local one; empty when neither
     // holds text.
     static QString templateData(const QVariantMap& row, bool isPole);
 
     // Saves the edited area and queues for upload the panel photos it did not have before.
-    QCoro::Task<> saveArea(Area edited);
-    // saveArea without the push and the reload; throws, having written nothing, when the database
-    // refuses it.
-    void writeArea(const Area& edited);
+    QCoro::Task<Result<std::monostate>> saveArea(Area edited);
+    // saveArea without the push and the reload; fails (code "write"), having written nothing, when the
+    // database refuses it.
+    Result<std::monostate> writeArea(const Area& edited);
 
     // Copies each file into the audit's photo folder as the panel's next photo, saves the area and queues
     // the copy for upload, one file after the other. Stops at the first file that is refused, or whose

@@ -737,15 +737,15 @@ QCoro::Task<> AreaDetailScreen::duplicateFixture(Fixture fixture)
     return duplicate([fixture](AreaDetailController& c) { return c.copyFixture(fixture); });
 }
 
-void AreaDetailScreen::saveAsTemplate(const std::function<QString(AreaDetailController&)>& save)
+void AreaDetailScreen::saveAsTemplate(const std::function<Result<QString>(AreaDetailController&)>& save)
 {
     if (!m_controller)
         return;
-    try {
-        showNotice(QStringLiteral("Saved: ") + save(*m_controller), false);
-    } catch (const std::exception& error) {
-        showNotice(QStringLiteral("Failed to save template: ") + QString::fromUtf8(error.what()), true);
-    }
+    const Result<QString> saved = save(*m_controller);
+    if (saved)
+        showNotice(QStringLiteral("Saved: ") + saved.value(), false);
+    else
+        showNotice(QStringLiteral("Failed to save template: ") + saved.error().message, true);
 }
 
 void AreaDetailScreen::savePoleAsTemplate(const Pole& pole)
@@ -824,22 +824,19 @@ QCoro::Task<> AreaDetailScreen::createFromTemplate(bool isPole, QString template
 {
     QPointer<AreaDetailScreen> self(this);
     const std::shared_ptr<AreaDetailController> controller = m_controller;
-    QString id;
-    try {
-        QCoro::Task<QString> creating = isPole ? controller->createPoleFromTemplate(templateData)
-                                               : controller->createFixtureFromTemplate(templateData);
-        id = co_await creating;
-    } catch (const std::exception& error) {
-        if (self)
-            showNotice((isPole ? QStringLiteral("Failed to create pole from template: ")
-                               : QStringLiteral("Failed to create fixture from template: "))
-                    + QString::fromUtf8(error.what()),
-                true);
-        co_return;
-    }
+    QCoro::Task<Result<QString>> creating = isPole ? controller->createPoleFromTemplate(templateData)
+                                                   : controller->createFixtureFromTemplate(templateData);
+    const Result<QString> id = co_await creating;
     if (!self)
         co_return;
-    QCoro::Task<> opening = isPole ? openPole(id) : openFixture(id);
+    if (!id) {
+        showNotice((isPole ? QStringLiteral("Failed to create pole from template: ")
+                           : QStringLiteral("Failed to create fixture from template: "))
+                + id.error().message,
+            true);
+        co_return;
+    }
+    QCoro::Task<> opening = isPole ? openPole(id.value()) : openFixture(id.value());
     co_await opening;
 }
 
@@ -877,12 +874,11 @@ bool AreaDetailScreen::writeEditedArea(const Area& area)
     const std::shared_ptr<AreaDetailController> controller = m_controller;
     if (!controller)
         return false;
-    try {
-        controller->writeArea(area);
+    const Result<std::monostate> written = controller->writeArea(area);
+    if (written)
         return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcAreaScreen) << "[AreaScreen] Saving the area failed:" << error.what();
-    }
+    qCWarning(lcAreaScreen) << "[AreaScreen] Saving the area failed:"
+                            << qUtf8Printable(written.error().message);
     showNotice(QStringLiteral("The area could not be saved. Please try again."), true);
     return false;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/records/AreaDetailState.h"
+#include "model/Result.h"
 #include "screens/area/PanelView.h"
 #include "screens/area/RecordCard.h"
 #include "ui/photos/PhotoSourceSheet.h"
@@ -94,7 +95,7 @@ private:
     QCoro::Task<> confirmDelete(
         QString name, int quantity, QString kind, std::function<QCoro::Task<>(AreaDetailController&)> remove);
     QCoro::Task<> duplicate(std::function<QCoro::Task<QString>(AreaDetailController&)> copy);
-    void saveAsTemplate(const std::function<QString(AreaDetailController&)>& save);
+    void saveAsTemplate(const std::function<Result<QString>(AreaDetailController&)>& save);
     QCoro::Task<> createFromTemplate(bool isPole, QString templateData);
     bool isCompact() const;
 

@@ -1,14 +1,11 @@
 #include "screens/area/TemplatePickerSheet.h"
 
 #include <QHBoxLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "model/Fixture.h"
 #include "model/Pole.h"
-#include "model/RowError.h"
 #include "screens/area/AreaTexts.h"
 #include "ui/overlays/Overlays.h"
 #include "ui/theme/AppColors.h"
@@ -26,20 +23,16 @@ constexpr QRgb kCodeColor = 0xFFE89830;
 // The code and summary of a template, for display only; none when its data is not a record.
 std::optional<std::pair<QString, QString>> describe(const QString& data, bool isPole)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(data.toUtf8());
-    if (!document.isObject())
-        return std::nullopt;
-    try {
-        const QVariantMap row = document.object().toVariantMap();
-        if (isPole) {
-            const Pole pole = Pole::fromMap(row);
-            return std::make_pair(pole.shortCode(), AreaTexts::templateSummary(pole));
-        }
-        const Fixture fixture = Fixture::fromMap(row);
-        return std::make_pair(fixture.shortCode(), AreaTexts::templateSummary(fixture));
-    } catch (const RowError&) {
-        return std::nullopt;
+    if (isPole) {
+        const Result<Pole> pole = AreaDetailController::poleOfTemplate(data);
+        if (!pole)
+            return std::nullopt;
+        return std::make_pair(pole->shortCode(), AreaTexts::templateSummary(*pole));
     }
+    const Result<Fixture> fixture = AreaDetailController::fixtureOfTemplate(data);
+    if (!fixture)
+        return std::nullopt;
+    return std::make_pair(fixture->shortCode(), AreaTexts::templateSummary(*fixture));
 }
 
 QWidget* sectionHeading(const QString& title, qsizetype count, char32_t icon, QRgb color, QWidget* parent)

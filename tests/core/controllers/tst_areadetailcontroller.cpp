@@ -53,18 +53,12 @@ QStringList names(const QList<Pole>& poles)
     return out;
 }
 
-// What a task failed with: "row" for an unreadable record, "other" for any other failure, "" when it
-// did not fail. Awaited inside a coroutine, since waitFor does not hand a failure on.
-QCoro::Task<QString> failureOf(QCoro::Task<QString> task)
+// The code a task failed with ("template" for data that is no JSON object, "row" for an unreadable
+// record), "" when it did not fail.
+QCoro::Task<QString> failureOf(QCoro::Task<Result<QString>> task)
 {
-    try {
-        co_await task;
-    } catch (const RowError&) {
-        co_return QStringLiteral("row");
-    } catch (const std::exception&) {
-        co_return QStringLiteral("other");
-    }
-    co_return QString();
+    const Result<QString> made = co_await task;
+    co_return made ? QString() : made.error().code;
 }
 
 // Later than anything the fixture seeds.
@@ -508,8 +502,9 @@ private Q_SLOTS:
         } else if (change == QLatin1String("delete")) {
             QCoro::waitFor(c->deleteFixture(stored.fixtures.last().id));
         } else if (change == QLatin1String("template")) {
-            made = QCoro::waitFor(c->createPoleFromTemplate(
-                QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(listed.toMap())).toJson())));
+            made = QCoro::waitFor(c->createPoleFromTemplate(QString::fromUtf8(
+                                      QJsonDocument(QJsonObject::fromVariantMap(listed.toMap())).toJson())))
+                       .value();
         } else if (change == QLatin1String("saved")) {
             Pole renamed = listed;
             renamed.spaceName = QStringLiteral("Renamed");
@@ -751,11 +746,15 @@ private Q_SLOTS:
         } else if (action == QLatin1String("copy fixture")) {
             recordId = QCoro::waitFor(c->copyFixture(c->state().fixtures.first()));
         } else if (action == QLatin1String("pole from template")) {
-            recordId = QCoro::waitFor(c->createPoleFromTemplate(QString::fromUtf8(
-                QJsonDocument(QJsonObject::fromVariantMap(samples::fullPole().toMap())).toJson())));
+            recordId = QCoro::waitFor(
+                c->createPoleFromTemplate(QString::fromUtf8(
+                    QJsonDocument(QJsonObject::fromVariantMap(samples::fullPole().toMap())).toJson())))
+                           .value();
         } else {
-            recordId = QCoro::waitFor(c->createFixtureFromTemplate(QString::fromUtf8(
-                QJsonDocument(QJsonObject::fromVariantMap(samples::fullFixture().toMap())).toJson())));
+            recordId = QCoro::waitFor(
+                c->createFixtureFromTemplate(QString::fromUtf8(
+                    QJsonDocument(QJsonObject::fromVariantMap(samples::fullFixture().toMap())).toJson())))
+                           .value();
         }
         QVERIFY(m_fx->syncEntries().contains(entry + QLatin1Char(':') + recordId));
         QCOMPARE(m_engine->runs, pushes);
@@ -963,7 +962,7 @@ private Q_SLOTS:
         clearQueue();
 
         auto other = loaded(false, m_fx->exteriorId);
-        const QString id = QCoro::waitFor(other->createPoleFromTemplate(data));
+        const QString id = QCoro::waitFor(other->createPoleFromTemplate(data)).value();
         const QList<PoleFlood> made = m_fx->database.floodsOfPole(id);
         QCOMPARE(made.size(), 2);
         const QStringList entries = m_fx->syncEntries();
@@ -1004,7 +1003,7 @@ private Q_SLOTS:
         original.width = 6.0;
         auto c = loaded(false, m_fx->exteriorId);
         clearQueue();
-        const QString name = c->savePoleAsTemplate(original);
+        const QString name = c->savePoleAsTemplate(original).value();
         QCOMPARE(name, AreaDetailController::templateName(original));
         // Local templates stay on the device: no queue entry.
         QVERIFY(m_fx->syncEntries().isEmpty());
@@ -1019,7 +1018,7 @@ private Q_SLOTS:
 
         // Made from another area's template, the pole lands here.
         auto other = loaded(false, m_fx->panelId);
-        const QString id = QCoro::waitFor(other->createPoleFromTemplate(choices.local.first().data));
+        const QString id = QCoro::waitFor(other->createPoleFromTemplate(choices.local.first().data)).value();
         const Pole made = other->state().poles.first();
         QCOMPARE(made.id, id);
         QCOMPARE(made.areaId, m_fx->panelId);
@@ -1033,7 +1032,7 @@ private Q_SLOTS:
         assigned.lampTechnology = LampTechnology::other;
         assigned.customLampTechnology = QStringLiteral("Induction");
         auto interior = loaded(false, m_fx->interiorId);
-        QCOMPARE(interior->saveFixtureAsTemplate(assigned), assigned.displayTitle());
+        QCOMPARE(interior->saveFixtureAsTemplate(assigned).value(), assigned.displayTitle());
         const TemplateChoices fixtures = QCoro::waitFor(interior->fixtureTemplates());
         QCoro::waitFor(interior->createFixtureFromTemplate(fixtures.local.first().data));
         const Fixture fromTemplate = interior->state().fixtures.first();
@@ -1056,7 +1055,7 @@ private Q_SLOTS:
         clearQueue();
         const qsizetype before = c->state().poles.size();
         for (const QString& data : {QString(), QStringLiteral("not json"), QStringLiteral("[1,2]")})
-            QCOMPARE(QCoro::waitFor(failureOf(c->createPoleFromTemplate(data))), QStringLiteral("other"));
+            QCOMPARE(QCoro::waitFor(failureOf(c->createPoleFromTemplate(data))), QStringLiteral("template"));
         QCOMPARE(
             QCoro::waitFor(failureOf(c->createPoleFromTemplate(QStringLiteral("{\"quantity\":\"many\"}")))),
             QStringLiteral("row"));
@@ -1138,7 +1137,7 @@ private Q_SLOTS:
             m_fx->database.database().setFaultInjector(&faults);
             QCoro::waitFor([](AreaDetailController* controller, Area area) -> QCoro::Task<> {
                 try {
-                    QCoro::Task<> saving = controller->saveArea(area);
+                    QCoro::Task<Result<std::monostate>> saving = controller->saveArea(area);
                     co_await saving;
                 } catch (const std::exception&) { }
             }(c.get(), edited));
