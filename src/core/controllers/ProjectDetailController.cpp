@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "core/database/DatabaseService.h"
+#include "core/database/LocalStep.h"
 #include "core/database/Transaction.h"
 #include "core/records/UnsentChanges.h"
 #include "core/repositories/AreaRepository.h"
@@ -250,24 +251,29 @@ void ProjectDetailController::setViewedProject(std::optional<QString> projectId)
         "[ProjectDetail] Presence update failed:");
 }
 
-QCoro::Task<> ProjectDetailController::addArea(Area area)
+QCoro::Task<Result<std::monostate>> ProjectDetailController::addArea(Area area)
 {
-    writeNewArea(area);
+    const Result<std::monostate> written = writeNewArea(area);
+    if (!written)
+        co_return written;
     QCoro::Task<> pushing = pushAndRefresh();
     co_await pushing;
+    co_return written;
 }
 
-void ProjectDetailController::writeNewArea(const Area& area)
+Result<std::monostate> ProjectDetailController::writeNewArea(const Area& area)
 {
-    // The area and its photos' upload rows together: a photo stored without its row never uploads.
-    Transaction transaction(m_deps.database->database());
-    m_deps.areas->createArea(area);
-    // Only the panel photos of a new area are queued here; its other photos belong to its editors.
-    if (m_deps.photos) {
-        for (const QString& path : area.panelPhotoUrls)
-            m_deps.photos->enqueue(area.id, area.id, QStringLiteral("panel"), path, projectId());
-    }
-    transaction.commit();
+    return localStep("write", [&] {
+        // The area and its photos' upload rows together: a photo stored without its row never uploads.
+        Transaction transaction(m_deps.database->database());
+        m_deps.areas->createArea(area);
+        // Only the panel photos of a new area are queued here; its other photos belong to its editors.
+        if (m_deps.photos) {
+            for (const QString& path : area.panelPhotoUrls)
+                m_deps.photos->enqueue(area.id, area.id, QStringLiteral("panel"), path, projectId());
+        }
+        transaction.commit();
+    });
 }
 
 QCoro::Task<> ProjectDetailController::deleteArea(QString areaId)
@@ -284,16 +290,19 @@ QCoro::Task<> ProjectDetailController::complete()
     co_await pushing;
 }
 
-QCoro::Task<> ProjectDetailController::saveProject(Project edited)
+QCoro::Task<Result<std::monostate>> ProjectDetailController::saveProject(Project edited)
 {
-    writeProject(edited);
+    const Result<std::monostate> written = writeProject(edited);
+    if (!written)
+        co_return written;
     QCoro::Task<> pushing = pushAndRefresh();
     co_await pushing;
+    co_return written;
 }
 
-void ProjectDetailController::writeProject(const Project& edited)
+Result<std::monostate> ProjectDetailController::writeProject(const Project& edited)
 {
-    m_deps.projects->updateProject(edited);
+    return localStep("write", [&] { m_deps.projects->updateProject(edited); });
 }
 
 QCoro::Task<bool> ProjectDetailController::startLiveSession()

@@ -60,15 +60,16 @@ public:
     QCoro::Task<> refresh() override;
 
     // The area with its queue entries, then its panel photos queued for upload.
-    QCoro::Task<> addArea(Area area);
-    // addArea without the push and the reload; throws, having written nothing, when the database
-    // refuses it.
-    void writeNewArea(const Area& area);
+    QCoro::Task<Result<std::monostate>> addArea(Area area);
+    // addArea without the push and the reload; fails (code "write"), having written nothing, when the
+    // database refuses it.
+    Result<std::monostate> writeNewArea(const Area& area);
     QCoro::Task<> deleteArea(QString areaId);
     QCoro::Task<> complete();
-    QCoro::Task<> saveProject(Project edited);
-    // The edited audit with its queue entry, nothing more; throws when the database refuses it.
-    void writeProject(const Project& edited);
+    QCoro::Task<Result<std::monostate>> saveProject(Project edited);
+    // The edited audit with its queue entry, nothing more; fails (code "write") when the database
+    // refuses it.
+    Result<std::monostate> writeProject(const Project& edited);
     // True when the cloud opened a session and the audit now holds it; false without a company or
     // when the cloud refused.
     QCoro::Task<bool> startLiveSession();

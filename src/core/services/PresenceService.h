@@ -23,6 +23,8 @@ public:
     // Joins the company's presence once; a failure (no backend client yet, unreadable settings) is
     // answered, nothing of it is kept, and a later call tries again.
     virtual QCoro::Task<Result<std::monostate>> start() = 0;
+    // Which audit this user views now, none when they left it. It does not fail: a channel that does
+    // not take the update is logged by the service, and the next heartbeat says it again.
     virtual QCoro::Task<void> setCurrentProject(std::optional<QString> projectId) = 0;
     virtual QCoro::Task<void> subscribeAccessChanges(QString companyUserId) = 0;
     // People online from elsewhere than the presence channel (the demo team): taken in by a started

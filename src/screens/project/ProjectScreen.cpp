@@ -161,12 +161,8 @@ QCoro::Task<bool> ProjectScreen::clearPresenceMarker()
     const std::shared_ptr<PresenceService> presence = providers().read(presenceServiceProvider);
     if (!presence || presence->collaborationState().currentProjectId != m_projectId)
         co_return false;
-    try {
-        auto clearing = presence->setCurrentProject(std::nullopt);
-        co_await clearing;
-    } catch (const std::exception& error) {
-        qCWarning(lcProjectScreen) << "[ProjectScreen] Clearing presence failed:" << error.what();
-    }
+    auto clearing = presence->setCurrentProject(std::nullopt);
+    co_await clearing;
     co_return true;
 }
 
@@ -560,7 +556,7 @@ QCoro::Task<> ProjectScreen::addArea()
         // The sheet closes only once the area is written, so a refused write loses nothing entered.
         auto store = [self](Area added) -> QCoro::Task<bool> {
             return answered(self
-                && self->writeOrSay([&added](ProjectDetailController& c) { c.writeNewArea(added); },
+                && self->writeOrSay([&added](ProjectDetailController& c) { return c.writeNewArea(added); },
                     QStringLiteral("The area could not be saved. Please try again.")));
         };
         QCoro::Task<std::optional<Area>> form = showAreaFormSheet(
@@ -574,17 +570,16 @@ QCoro::Task<> ProjectScreen::addArea()
 }
 
 bool ProjectScreen::writeOrSay(
-    const std::function<void(ProjectDetailController&)>& write, const QString& failure)
+    const std::function<Result<std::monostate>(ProjectDetailController&)>& write, const QString& failure)
 {
     const std::shared_ptr<ProjectDetailController> controller = m_controller;
     if (!controller)
         return false;
-    try {
-        write(*controller);
+    const Result<std::monostate> written = write(*controller);
+    if (written)
         return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcProjectScreen) << "[ProjectScreen] A write was refused:" << error.what();
-    }
+    qCWarning(lcProjectScreen) << "[ProjectScreen] A write was refused:"
+                               << qUtf8Printable(written.error().message);
     SnackBarOptions options;
     options.textColor = QColor(AppColors::error);
     showSnackBar(this, failure, options);
@@ -738,7 +733,7 @@ QCoro::Task<> ProjectScreen::editProject()
     // The sheet closes only once the edit is written, so a refused write loses nothing typed.
     auto store = [self](Project edited) -> QCoro::Task<bool> {
         return answered(self
-            && self->writeOrSay([&edited](ProjectDetailController& c) { c.writeProject(edited); },
+            && self->writeOrSay([&edited](ProjectDetailController& c) { return c.writeProject(edited); },
                 QStringLiteral("The changes could not be saved. Please try again.")));
     };
     QCoro::Task<std::optional<Project>> form

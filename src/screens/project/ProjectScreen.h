@@ -11,6 +11,7 @@
 
 #include "core/records/ProjectDetailState.h"
 #include "core/services/CollaborationState.h"
+#include "model/Result.h"
 #include "ui/collaboration/CollaborationBanner.h"
 #include "ui/widgets/DetailPage.h"
 #include "ui/widgets/DetailScreen.h"
@@ -81,7 +82,8 @@ protected:
 
 private:
     // A form's write; false, with the failure as a notice, when the database refused it.
-    bool writeOrSay(const std::function<void(ProjectDetailController&)>& write, const QString& failure);
+    bool writeOrSay(
+        const std::function<Result<std::monostate>(ProjectDetailController&)>& write, const QString& failure);
 
     QCoro::Task<> load();
     void onCollaborationState(const CollaborationState& state);

@@ -484,13 +484,8 @@ QCoro::Task<> AreaFormSheet::storeAndClose(Area area)
 {
     QPointer<AreaFormSheet> self(this);
     m_storing = true;
-    bool stored = false;
-    try {
-        auto storing = m_store(area);
-        stored = co_await storing;
-    } catch (const std::exception& error) {
-        qCWarning(lcAreaForm) << "[AreaForm] Storing the area failed:" << error.what();
-    }
+    auto storing = m_store(area);
+    const bool stored = co_await storing;
     if (!self)
         co_return;
     m_storing = false;

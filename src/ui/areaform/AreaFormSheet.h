@@ -45,8 +45,9 @@ public:
 
     AreaFormController* controller() const { return m_controller; }
     bool hasUnsavedInput() const;
-    // Keeps the built area before the sheet closes; when it answers false the sheet stays open with
-    // what was entered. None: the sheet closes with the area for the caller to store.
+    // Keeps the built area before the sheet closes; when it answers false (a refused write, said by the
+    // store itself) the sheet stays open with what was entered. None: the sheet closes with the area for
+    // the caller to store.
     void setStore(std::function<QCoro::Task<bool>(Area)> store) { m_store = std::move(store); }
     // Validates; closes the sheet with the area when the name is there (once stored, with a store).
     void submit();
