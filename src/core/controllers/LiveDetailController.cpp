@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include "core/database/LocalStep.h"
 #include "core/services/SyncEngine.h"
 #include "core/settings/SettingsStore.h"
 #include "core/tasks/Detached.h"
@@ -18,14 +19,19 @@ LiveDetailController::LiveDetailController(
 
 LiveDetailController::~LiveDetailController() = default;
 
-QCoro::Task<> LiveDetailController::load()
+QCoro::Task<Result<std::monostate>> LiveDetailController::load()
 {
     // Left and opened again before the controller went: loaded afresh.
     m_disposed = false;
     m_liveContext = std::make_unique<QObject>();
     listenLiveSync(m_liveContext.get());
-    QCoro::Task<> building = buildAndShow();
-    co_await building;
+    try {
+        QCoro::Task<> building = buildAndShow();
+        co_await building;
+    } catch (const std::exception& error) {
+        co_return localFailure("read", error);
+    }
+    co_return Result<std::monostate>::success();
 }
 
 QCoro::Task<> LiveDetailController::pushAndRefresh()

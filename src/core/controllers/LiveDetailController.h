@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/records/SharedAudit.h"
+#include "model/Result.h"
 
 class SettingsStore;
 class SyncEngine;
@@ -29,9 +30,9 @@ public:
     // A team audit, or one under a live session: its changes are pushed at once.
     bool isShared() const { return isSharedAudit(m_isCloud, shownProject()); }
 
-    // The first load; live updates are applied from then on, also after an earlier dispose. Throws when
-    // the state cannot be read.
-    QCoro::Task<> load();
+    // The first load; live updates are applied from then on, also after an earlier dispose. Fails (code
+    // "read") when the state cannot be read from the device.
+    QCoro::Task<Result<std::monostate>> load();
     // Reads the state again: from the database, or through live sync.
     virtual QCoro::Task<> refresh() = 0;
     // The end of every write: the state read again from the device, then a shared audit's push started

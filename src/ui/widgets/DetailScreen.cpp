@@ -46,15 +46,13 @@ void DetailScreen::goBack()
         navigator().go(AppRoutes::home);
 }
 
-QCoro::Task<bool> DetailScreen::firstLoad(QCoro::Task<> loading)
+QCoro::Task<bool> DetailScreen::firstLoad(QCoro::Task<Result<std::monostate>> loading)
 {
     QPointer<DetailScreen> self(this);
-    try {
-        co_await loading;
+    const Result<std::monostate> loaded = co_await loading;
+    if (loaded)
         co_return bool(self);
-    } catch (const std::exception& error) {
-        qCWarning(m_names.category) << m_names.loadFailed << error.what();
-    }
+    qCWarning(m_names.category) << m_names.loadFailed << qUtf8Printable(loaded.error().message);
     if (self) {
         m_loadFailed = true;
         render();

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/tasks/Detached.h"
+#include "model/Result.h"
 #include "ui/router/Screen.h"
 
 class QKeyEvent;
@@ -72,7 +73,7 @@ protected:
 
     // Awaits the controller's first load. A failed one shows "could not be loaded" and a way back, never
     // an endless loading view. False when it failed or the screen is gone.
-    QCoro::Task<bool> firstLoad(QCoro::Task<> loading);
+    QCoro::Task<bool> firstLoad(QCoro::Task<Result<std::monostate>> loading);
     bool loadFailed() const { return m_loadFailed; }
     // What stands in for the record's page, in this order: the failed first load, the load, a team record
     // never stored here that the cloud failed to give or did not give in time (with Retry), a record
