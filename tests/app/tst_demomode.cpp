@@ -90,7 +90,7 @@ private Q_SLOTS:
         ProviderSubscription held = providers.listen(templateLibraryControllerProvider({audit.id}), &screen,
             [](const std::shared_ptr<TemplateLibraryController>&) {});
         const auto library = providers.read(templateLibraryControllerProvider({audit.id}));
-        const TemplateLibraryState shown = QCoro::waitFor(library->loadLibrary());
+        const TemplateLibraryState shown = QCoro::waitFor(library->loadLibrary()).value();
         QVERIFY(shown.cloudEnabled);
         QCOMPARE(shown.localPoleTemplates.size(), 1);
         const TemplateActionResult madeGlobal

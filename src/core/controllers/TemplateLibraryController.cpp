@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/database/DatabaseService.h"
+#include "core/database/LocalStep.h"
 #include "core/records/TemplateLibraryCards.h"
 #include "core/repositories/TemplateRepository.h"
 #include "core/services/CoreProviders.h"
@@ -131,17 +132,21 @@ bool TemplateLibraryController::isDemoDevice() const
     return m_deps.company && m_deps.company->isDemo();
 }
 
-QCoro::Task<TemplateLibraryState> TemplateLibraryController::loadLibrary()
+QCoro::Task<Result<TemplateLibraryState>> TemplateLibraryController::loadLibrary()
 {
-    const AppSettings settings = m_deps.settings ? m_deps.settings->load() : AppSettings{};
+    const Result<AppSettings> loaded
+        = localStep("read", [this] { return m_deps.settings ? m_deps.settings->load() : AppSettings{}; });
+    if (!loaded)
+        co_return loaded.error();
+    const AppSettings& settings = loaded.value();
     const std::optional<QString> schema = m_deps.company ? m_deps.company->schema() : std::nullopt;
     const bool configured = m_deps.company && m_deps.company->isConfigured();
-    QCoro::Task<TemplateLibraryState> configuring = configure(schema, settings.companyUserId,
+    QCoro::Task<Result<TemplateLibraryState>> configuring = configure(schema, settings.companyUserId,
         settings.deviceTag(), settings.isCompanyAdmin, configured, settings.userName);
     co_return co_await configuring;
 }
 
-QCoro::Task<TemplateLibraryState> TemplateLibraryController::configure(std::optional<QString> schema,
+QCoro::Task<Result<TemplateLibraryState>> TemplateLibraryController::configure(std::optional<QString> schema,
     std::optional<QString> companyUserId, std::optional<QString> deviceTag, bool isCompanyAdmin,
     bool cloudEnabled, std::optional<QString> userName)
 {
@@ -158,7 +163,7 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::configure(std::opti
         if (m_disposed)
             co_return m_state;
     }
-    QCoro::Task<TemplateLibraryState> refreshing = refresh();
+    QCoro::Task<Result<TemplateLibraryState>> refreshing = refresh();
     co_return co_await refreshing;
 }
 
@@ -194,7 +199,7 @@ QCoro::Task<std::optional<QList<QJsonObject>>> TemplateLibraryController::fetchC
     co_return co_await reading;
 }
 
-QCoro::Task<TemplateLibraryState> TemplateLibraryController::refresh()
+QCoro::Task<Result<TemplateLibraryState>> TemplateLibraryController::refresh()
 {
     const auto keep = weak_from_this().lock();
     TemplateLibraryState loading = m_state;
@@ -206,7 +211,7 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::refresh()
     try {
         localFixtures = m_deps.database->fixtureTemplatesOfProject(m_projectId);
         localPoles = m_deps.database->poleTemplatesOfProject(m_projectId);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // Lists once shown stay as they were rather than a loading view that never ends. Before any
         // read succeeded there is nothing true to show: empty lists would say the audit has no templates.
         if (m_hasLoaded) {
@@ -214,7 +219,7 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::refresh()
             stopped.isLoading = false;
             updateState(std::move(stopped));
         }
-        throw;
+        co_return localFailure("read", error);
     }
     std::optional<QList<QJsonObject>> cloudFixtures = QList<QJsonObject>();
     std::optional<QList<QJsonObject>> cloudPoles = QList<QJsonObject>();
@@ -262,13 +267,11 @@ QCoro::Task<TemplateLibraryState> TemplateLibraryController::refresh()
 
 QCoro::Task<TemplateActionResult> TemplateLibraryController::finish(TemplateActionResult result)
 {
-    try {
-        QCoro::Task<TemplateLibraryState> refreshing = refresh();
-        co_await refreshing;
-    } catch (const std::exception& error) {
+    QCoro::Task<Result<TemplateLibraryState>> refreshing = refresh();
+    const Result<TemplateLibraryState> refreshed = co_await refreshing;
+    if (!refreshed)
         qCWarning(lcTemplateLibrary).noquote()
-            << "[TemplateLibrary] Refresh after an action failed:" << error.what();
-    }
+            << "[TemplateLibrary] Refresh after an action failed:" << refreshed.error().message;
     co_return result;
 }
 

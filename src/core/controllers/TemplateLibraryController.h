@@ -17,6 +17,7 @@
 #include "core/records/TemplateLibraryState.h"
 #include "core/services/AuditCloudClient.h"
 #include "core/settings/CloudScope.h"
+#include "model/Result.h"
 
 class CurrentCompany;
 class DatabaseService;
@@ -77,14 +78,15 @@ public:
         return m_rows[index(kind)].find(key);
     }
 
-    // The screen's start: the settings, then configure.
-    QCoro::Task<TemplateLibraryState> loadLibrary();
-    QCoro::Task<TemplateLibraryState> configure(std::optional<QString> schema,
+    // The screen's start: the settings, then configure. Fails (code "read", or "row" for unreadable
+    // settings) as refresh does.
+    QCoro::Task<Result<TemplateLibraryState>> loadLibrary();
+    QCoro::Task<Result<TemplateLibraryState>> configure(std::optional<QString> schema,
         std::optional<QString> companyUserId, std::optional<QString> deviceTag, bool isCompanyAdmin,
         bool cloudEnabled, std::optional<QString> userName);
-    // Throws when a local read fails; the state then stops loading and keeps the lists it had, or, when no
-    // read has succeeded yet, stays loading.
-    QCoro::Task<TemplateLibraryState> refresh();
+    // Fails (code "read") when a local read fails; the state then stops loading and keeps the lists it
+    // had, or, when no read has succeeded yet, stays loading. A failed cloud read is told in the state.
+    QCoro::Task<Result<TemplateLibraryState>> refresh();
     QCoro::Task<std::optional<QList<QJsonObject>>> fetchCloudTemplates(TemplateKind kind, CloudScope scope);
     QCoro::Task<> subscribeTemplateChanges(QString schema);
 

@@ -137,17 +137,16 @@ QCoro::Task<> TemplateLibraryScreen::load()
     const std::shared_ptr<TemplateLibraryController> controller = m_controller;
     connect(controller.get(), &TemplateLibraryController::stateChanged, this,
         &TemplateLibraryScreen::onLibraryStateChanged);
-    try {
-        QCoro::Task<TemplateLibraryState> loading = controller->loadLibrary();
-        co_await loading;
-    } catch (const std::exception& error) {
-        qCWarning(lcTemplateScreen).noquote()
-            << "[TemplateLibrary] Loading the library failed:" << error.what();
-        if (!self)
-            co_return;
-        m_loadFailed = true;
-        render();
-    }
+    QCoro::Task<Result<TemplateLibraryState>> loading = controller->loadLibrary();
+    const Result<TemplateLibraryState> loaded = co_await loading;
+    if (loaded)
+        co_return;
+    qCWarning(lcTemplateScreen).noquote()
+        << "[TemplateLibrary] Loading the library failed:" << loaded.error().message;
+    if (!self)
+        co_return;
+    m_loadFailed = true;
+    render();
 }
 
 QCoro::Task<> TemplateLibraryScreen::refresh()
@@ -155,8 +154,12 @@ QCoro::Task<> TemplateLibraryScreen::refresh()
     if (!m_controller)
         co_return;
     const std::shared_ptr<TemplateLibraryController> controller = m_controller;
-    QCoro::Task<TemplateLibraryState> refreshing = controller->refresh();
-    co_await refreshing;
+    QCoro::Task<Result<TemplateLibraryState>> refreshing = controller->refresh();
+    const Result<TemplateLibraryState> refreshed = co_await refreshing;
+    // The lists shown stay; the controller has stopped their loading view.
+    if (!refreshed)
+        qCWarning(lcTemplateScreen) << "[TemplateLibrary] Refresh failed:"
+                                    << qUtf8Printable(refreshed.error().message);
 }
 
 void TemplateLibraryScreen::onLibraryStateChanged(const TemplateLibraryState& state)

@@ -61,16 +61,12 @@ int refreshesIn(const QSignalSpy& spy)
     return count;
 }
 
-// Whether a refresh ends without throwing.
-QCoro::Task<bool> refreshes(std::shared_ptr<TemplateLibraryController> controller)
+// The code a refresh failed with, "" when it succeeded.
+QCoro::Task<QString> refreshFailure(std::shared_ptr<TemplateLibraryController> controller)
 {
-    try {
-        QCoro::Task<TemplateLibraryState> refreshing = controller->refresh();
-        co_await refreshing;
-    } catch (const std::exception&) {
-        co_return false;
-    }
-    co_return true;
+    QCoro::Task<Result<TemplateLibraryState>> refreshing = controller->refresh();
+    const Result<TemplateLibraryState> refreshed = co_await refreshing;
+    co_return refreshed ? QString() : refreshed.error().code;
 }
 
 } // namespace
@@ -132,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(controller->state().isLoading, true);
         QSignalSpy states(controller.get(), &TemplateLibraryController::stateChanged);
 
-        const TemplateLibraryState state = QCoro::waitFor(controller->loadLibrary());
+        const TemplateLibraryState state = QCoro::waitFor(controller->loadLibrary()).value();
         QVERIFY(!state.isLoading);
         QVERIFY(state.cloudEnabled);
         QVERIFY(!state.isCompanyAdmin);
@@ -448,7 +444,7 @@ private Q_SLOTS:
         QVERIFY(f->signIn(User::ann));
         auto controller = f->makeController();
         f->channel->holdSubscribe = true;
-        QCoro::Task<TemplateLibraryState> loading = controller->loadLibrary();
+        QCoro::Task<Result<TemplateLibraryState>> loading = controller->loadLibrary();
         QTRY_COMPARE(f->channel->subscribed, QStringList{"acme"});
         QSignalSpy states(controller.get(), &TemplateLibraryController::stateChanged);
         controller->dispose();
@@ -476,14 +472,14 @@ private Q_SLOTS:
             QCOMPARE(names(state.cloudPoleTemplates), (QStringList{"New", "Old"}));
             QCOMPARE(names(state.localPoleTemplates), QStringList{"Lot pole"});
         };
-        keptAfterFailure(QCoro::waitFor(controller->refresh()));
+        keptAfterFailure(QCoro::waitFor(controller->refresh()).value());
         auto reopened = f->makeController();
-        keptAfterFailure(QCoro::waitFor(reopened->loadLibrary()));
+        keptAfterFailure(QCoro::waitFor(reopened->loadLibrary()).value());
 
         // The cloud answers again: the notice goes and the list is the cloud's.
         f->addGlobalPole(QStringLiteral("g-later"), QStringLiteral("Later"), lotPole(), f->ann.companyUserId,
             QStringLiteral("2026-12-10T08:00:00Z"));
-        const TemplateLibraryState answered = QCoro::waitFor(controller->refresh());
+        const TemplateLibraryState answered = QCoro::waitFor(controller->refresh()).value();
         QVERIFY(!answered.cloudFailed);
         QCOMPARE(names(answered.cloudPoleTemplates), (QStringList{"Later", "New", "Old"}));
     }
@@ -502,11 +498,11 @@ private Q_SLOTS:
         auto controller = loadedBefore ? loaded(User::nobody) : f->makeController();
         FaultInjector faults(0);
         f->database.database().setFaultInjector(&faults);
-        QVERIFY(!QCoro::waitFor(refreshes(controller)));
+        QCOMPARE(QCoro::waitFor(refreshFailure(controller)), QStringLiteral("read"));
         f->database.database().setFaultInjector(nullptr);
         QCOMPARE(controller->state().isLoading, !loadedBefore);
         QCOMPARE(controller->state().localPoleTemplates.size(), loadedBefore ? 1 : 0);
-        QVERIFY(QCoro::waitFor(refreshes(controller)));
+        QCOMPARE(QCoro::waitFor(refreshFailure(controller)), QString());
         QVERIFY(!controller->state().isLoading);
         QCOMPARE(controller->state().localPoleTemplates.size(), 1);
     }
