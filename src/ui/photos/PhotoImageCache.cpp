@@ -248,13 +248,9 @@ void PhotoImageCache::evictLocal(const QString& path)
 
 const Provider<std::shared_ptr<PhotoImageCache>> photoImageCacheProvider(
     QStringLiteral("photoImageCacheProvider"), ProviderLifetime::Kept, [](Ref& ref) {
-        // A container without a settings store (a screen shown on its own) fetches no address at all.
-        QPointer<CurrentCompany> company;
-        try {
-            company = ref.read(currentCompanyProvider);
-        } catch (const std::exception&) {
-            company = nullptr;
-        }
+        // A container without a settings store (a screen shown on its own) gives a company that is not
+        // signed in: no scope, as if there were none.
+        const QPointer<CurrentCompany> company = ref.read(currentCompanyProvider);
         return std::make_shared<PhotoImageCache>([company](const QUrl& url) {
             const std::optional<CloudScope> scope = company ? company->scope() : std::nullopt;
             const std::optional<PhotoOrigin> origin = processPhotoOrigin(scope ? scope->schema : QString());

@@ -91,17 +91,18 @@ QCoro::Task<std::optional<PhotoSource>> choosePhotoSource(
 QCoro::Task<QStringList> takePhotos(QWidget* from, PhotoSources sources, PhotoSource source)
 {
     QStringList files;
-    try {
-        if (source == PhotoSource::camera && sources.capture) {
-            QCoro::Task<std::optional<QString>> capturing = sources.capture(from);
-            const std::optional<QString> file = co_await capturing;
-            if (file)
-                files << *file;
-        } else if (source == PhotoSource::gallery && sources.pick) {
-            files = sources.pick(from);
-        }
-    } catch (const std::exception& error) {
-        qCWarning(lcPhotoSources) << "[Photos] Taking a photo failed:" << error.what();
+    if (source == PhotoSource::camera && sources.capture) {
+        QCoro::Task<std::optional<QString>> capturing = sources.capture(from);
+        const std::optional<QString> file = co_await capturing;
+        if (file)
+            files << *file;
+    } else if (source == PhotoSource::gallery && sources.pick) {
+        const Result<QStringList> picked = sources.pick(from);
+        if (picked)
+            files = picked.value();
+        else
+            qCWarning(lcPhotoSources)
+                << "[Photos] Taking a photo failed:" << qUtf8Printable(picked.error().message);
     }
     co_return files;
 }

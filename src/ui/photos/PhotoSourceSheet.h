@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "model/Result.h"
+
 class QWidget;
 
 // The one "Take Photo" / "Choose from Gallery" sheet of every screen that takes photos.
@@ -29,8 +31,9 @@ struct PhotoSources
 {
     // One picture from the camera screen; none when it was closed.
     std::function<QCoro::Task<std::optional<QString>>(QWidget*)> capture;
-    // Pictures from the gallery, in the order picked; empty when cancelled.
-    std::function<QStringList(QWidget*)> pick;
+    // Pictures from the gallery, in the order picked; empty when cancelled, an Error when the gallery
+    // could not be shown.
+    std::function<Result<QStringList>(QWidget*)> pick;
 
     // The camera screen and the system file dialog (several files, or one).
     static PhotoSources system(GalleryPick gallery = GalleryPick::several);
@@ -55,5 +58,5 @@ int photoSheetEditorWidth(QSize window);
 QCoro::Task<std::optional<PhotoSource>> choosePhotoSource(
     QWidget* from, PhotoSources sources, PhotoSourceSheetOptions options = {});
 
-// The files the chosen source gave. A source that throws gives none; the failure is logged.
+// The files the chosen source gave. A source that fails gives none; the failure is logged.
 QCoro::Task<QStringList> takePhotos(QWidget* from, PhotoSources sources, PhotoSource source);

@@ -168,7 +168,8 @@ private Q_SLOTS:
             QCoro::waitFor(gallery), (QStringList{QStringLiteral("/g/1.jpg"), QStringLiteral("/g/2.jpg")}));
 
         PhotoSources broken = both();
-        broken.pick = [](QWidget*) -> QStringList { throw std::runtime_error("dialog gone"); };
+        broken.pick
+            = [](QWidget*) -> Result<QStringList> { return Error::usage(QStringLiteral("dialog gone")); };
         LogCapture log;
         auto failing = takePhotos(m_window.get(), broken, PhotoSource::gallery);
         QVERIFY(QCoro::waitFor(failing).isEmpty());
