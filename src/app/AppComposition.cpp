@@ -91,13 +91,6 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
     auto company = std::make_shared<CurrentCompany>();
     const SupabaseAuditCloudClient::ClientSource backend
         = parts.backend ? parts.backend : SupabaseAuditCloudClient::processClient();
-    // Channels need a client, where table calls answer "not initialised" without one.
-    const std::function<std::shared_ptr<SupabaseClient>()> liveClient = [backend] {
-        std::shared_ptr<SupabaseClient> client = backend();
-        if (!client)
-            throw BackendNotInitializedError();
-        return client;
-    };
     auto deployment = std::make_shared<const AccountDeployment>(AccountDeployment::load());
     setDemoCompanyPrefix(deployment->demoCompanyPrefix);
     // After the prefix: whether the saved company is the demo one depends on it.
@@ -133,16 +126,16 @@ std::vector<ProviderOverride> applicationOverrides(CompositionParts parts)
             return std::make_shared<SupabaseAuditCloudClient>(
                 [auth]() { return refreshSession(auth); }, backend);
         }),
-        liveSyncProvider.overrideWith([liveClient](Ref& ref) -> std::shared_ptr<LiveSyncService> {
+        liveSyncProvider.overrideWith([backend](Ref& ref) -> std::shared_ptr<LiveSyncService> {
             DatabaseService* local = ref.read(localDbProvider);
-            auto channels = std::make_shared<LiveChannels>(liveClient);
+            auto channels = std::make_shared<LiveChannels>(backend);
             return std::make_shared<LiveSyncCoordinator>(
                 channels, ref.read(auditCloudClientProvider),
                 [local]() -> DatabaseService& { return *local; }, *ref.read(settingsStoreProvider),
                 *ref.read(currentCompanyProvider));
         }),
-        presenceServiceProvider.overrideWith([liveClient](Ref& ref) -> std::shared_ptr<PresenceService> {
-            return std::make_shared<CloudPresenceService>(liveClient, ref.read(auditCloudClientProvider),
+        presenceServiceProvider.overrideWith([backend](Ref& ref) -> std::shared_ptr<PresenceService> {
+            return std::make_shared<CloudPresenceService>(backend, ref.read(auditCloudClientProvider),
                 *ref.read(settingsStoreProvider), *ref.read(currentCompanyProvider),
                 CloudPresenceService::Options{});
         }),

@@ -17,10 +17,11 @@ QCoro::Task<void> ClientBackendGateway::initOnce(AppConfig config)
 
 std::optional<BackendSessionInfo> ClientBackendGateway::currentSession() const
 {
-    if (!BackendClient::isInitialized()) {
+    const std::shared_ptr<SupabaseClient> client = BackendClient::sharedClient();
+    if (!client) {
         return std::nullopt;
     }
-    const std::optional<AuthSession> session = BackendClient::client().auth().currentSession();
+    const std::optional<AuthSession> session = client->auth().currentSession();
     if (!session) {
         return std::nullopt;
     }
@@ -33,8 +34,8 @@ std::optional<BackendSessionInfo> ClientBackendGateway::currentSession() const
 
 QCoro::Task<void> ClientBackendGateway::signOutLocally()
 {
-    if (BackendClient::isInitialized()) {
-        QCoro::Task<> signingOut = BackendClient::client().auth().signOut(AuthClient::SignOutScope::Local);
+    if (const std::shared_ptr<SupabaseClient> client = BackendClient::sharedClient()) {
+        QCoro::Task<> signingOut = client->auth().signOut(AuthClient::SignOutScope::Local);
         co_await signingOut;
     }
 }

@@ -271,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(!m_providers->read(currentCompanyProvider)->schema());
         QVERIFY(!validation()->isRunning());
         // The user's access channel went with the connection.
-        QTRY_VERIFY(BackendClient::client().realtime().channels().isEmpty());
+        QTRY_VERIFY(BackendClient::sharedClient()->realtime().channels().isEmpty());
     }
 };
 

@@ -298,8 +298,8 @@ QCoro::Task<AuthResult> PortalAuthService::portalLogin(QString companyCode, QStr
     const QJsonValue access = backendSession.value(QLatin1String("access_token"));
     const QJsonValue refresh = backendSession.value(QLatin1String("refresh_token"));
     if (access.isString() && refresh.isString()) {
-        if (BackendClient::isInitialized()) {
-            auto set = BackendClient::client().auth().setSession(access.toString(), refresh.toString());
+        if (const std::shared_ptr<SupabaseClient> client = BackendClient::sharedClient()) {
+            auto set = client->auth().setSession(access.toString(), refresh.toString());
             const auto handedOver = co_await set;
             if (!handedOver.ok()) {
                 qCWarning(lcAuth).noquote()
@@ -465,8 +465,8 @@ QCoro::Task<void> PortalAuthService::signOut()
     if (const SecureStoreStatus removed = co_await removeCredentials; !removed) {
         qCWarning(lcAuth).noquote() << "[Auth] Stored credentials not removed: " + removed.error().message;
     }
-    if (BackendClient::isInitialized()) {
-        auto out = BackendClient::client().auth().signOut();
+    if (const std::shared_ptr<SupabaseClient> client = BackendClient::sharedClient()) {
+        auto out = client->auth().signOut();
         co_await out;
     }
 }

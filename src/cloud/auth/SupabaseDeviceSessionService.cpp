@@ -32,11 +32,11 @@ QStringList conflictKey()
 QCoro::Task<void> SupabaseDeviceSessionService::registerDevice(
     QString companyUserId, QString deviceId, QString platform)
 {
-    if (!BackendClient::isInitialized()) {
+    const std::shared_ptr<SupabaseClient> client = BackendClient::sharedClient();
+    if (!client) {
         co_return;
     }
-    auto task = BackendClient::client().table(kTable).upsert(
-        sessionRow(companyUserId, deviceId, platform), conflictKey());
+    auto task = client->table(kTable).upsert(sessionRow(companyUserId, deviceId, platform), conflictKey());
     const BackendStatus status = co_await task;
     if (!status.ok()) {
         qCInfo(lcDeviceSessions).noquote() << "[DeviceSession] Register failed:" << status.error().toString();
@@ -45,10 +45,11 @@ QCoro::Task<void> SupabaseDeviceSessionService::registerDevice(
 
 QCoro::Task<int> SupabaseDeviceSessionService::countOtherDevices(QString companyUserId, QString deviceId)
 {
-    if (!BackendClient::isInitialized()) {
+    const std::shared_ptr<SupabaseClient> client = BackendClient::sharedClient();
+    if (!client) {
         co_return 0;
     }
-    TableQuery query = BackendClient::client().table(kTable);
+    TableQuery query = client->table(kTable);
     query.select(QStringLiteral("id"))
         .eq(QStringLiteral("company_user_id"), companyUserId)
         .neq(QStringLiteral("device_id"), deviceId);
@@ -63,10 +64,11 @@ QCoro::Task<int> SupabaseDeviceSessionService::countOtherDevices(QString company
 
 QCoro::Task<void> SupabaseDeviceSessionService::remove(QString companyUserId, QString deviceId)
 {
-    if (!BackendClient::isInitialized()) {
+    const std::shared_ptr<SupabaseClient> client = BackendClient::sharedClient();
+    if (!client) {
         co_return;
     }
-    TableQuery query = BackendClient::client().table(kTable);
+    TableQuery query = client->table(kTable);
     query.eq(QStringLiteral("company_user_id"), companyUserId).eq(QStringLiteral("device_id"), deviceId);
     auto task = query.remove();
     const BackendStatus status = co_await task;

@@ -2,10 +2,6 @@
 
 #include "cloud/backend/SupabaseClient.h"
 
-BackendNotInitializedError::BackendNotInitializedError()
-    : std::logic_error(kBackendNotInitializedMessage)
-{ }
-
 std::shared_ptr<SupabaseClient>& BackendClient::slot()
 {
     static std::shared_ptr<SupabaseClient> client;
@@ -23,25 +19,21 @@ bool BackendClient::isInitialized()
     return slot() != nullptr;
 }
 
-SupabaseClient& BackendClient::client()
+BackendResult<std::shared_ptr<SupabaseClient>> BackendClient::current()
 {
     if (!slot())
-        throw BackendNotInitializedError();
-    return *slot();
+        return Error::usage(QString::fromUtf8(kBackendNotInitializedMessage));
+    return slot();
 }
 
 std::shared_ptr<SupabaseClient> BackendClient::sharedClient()
 {
-    if (!slot())
-        throw BackendNotInitializedError();
     return slot();
 }
 
-BackendConfig BackendClient::config()
+std::optional<BackendConfig> BackendClient::config()
 {
-    if (!configSlot())
-        throw BackendNotInitializedError();
-    return *configSlot();
+    return configSlot();
 }
 
 void BackendClient::resetForTests()

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "cloud/backend/BackendConfig.h"
 #include "cloud/backend/BackendResult.h"
@@ -12,23 +11,19 @@
 
 class SupabaseClient;
 
-// Use of the backend before the client was made.
-class BackendNotInitializedError : public std::logic_error
-{
-public:
-    BackendNotInitializedError();
-};
-
 // The process-wide backend client and the configuration it was made from. Empty until
-// initBackendOnce has succeeded; every use before that raises BackendNotInitializedError.
+// initBackendOnce has succeeded; a use before that is answered, never thrown: a call that reports its
+// failures gets a Usage error (kBackendNotInitializedMessage), a read of the holder gets none.
 class BackendClient
 {
 public:
     static bool isInitialized();
-    // Throws BackendNotInitializedError when there is no client yet.
-    static SupabaseClient& client();
+    // The client, or the Usage error of a use before it was made.
+    static BackendResult<std::shared_ptr<SupabaseClient>> current();
+    // The client, none before it was made. Held by the caller for the whole of a call, so that a reset of
+    // the holder cannot pull it away midway.
     static std::shared_ptr<SupabaseClient> sharedClient();
-    static BackendConfig config();
+    static std::optional<BackendConfig> config();
 
     // Tests start each case from an empty holder.
     static void resetForTests();

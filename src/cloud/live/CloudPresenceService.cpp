@@ -97,8 +97,6 @@ QCoro::Task<Result<std::monostate>> CloudPresenceService::start()
     try {
         loaded = m_settings.load();
         client = m_client();
-    } catch (const BackendNotInitializedError& error) {
-        co_return Error::usage(QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
         co_return Error::fromException(error);
     }

@@ -83,12 +83,8 @@ std::optional<CollaborationEvent> LiveChannels::auditEventFromChange(const Realt
 
 Result<std::shared_ptr<SupabaseClient>> LiveChannels::currentClient() const
 {
-    try {
-        if (std::shared_ptr<SupabaseClient> client = m_client())
-            return client;
-    } catch (const BackendNotInitializedError& error) {
-        return Error::usage(QString::fromUtf8(error.what()));
-    }
+    if (std::shared_ptr<SupabaseClient> client = m_client())
+        return client;
     return Error::usage(QString::fromUtf8(kBackendNotInitializedMessage));
 }
 

@@ -24,7 +24,7 @@ class LiveChannels : public QObject
     Q_OBJECT
 
 public:
-    // The backend client; throws the not-initialised error (or answers none) while there is none.
+    // The backend client; none while there is none yet.
     using ClientSource = std::function<std::shared_ptr<SupabaseClient>()>;
 
     explicit LiveChannels(ClientSource client, QObject* parent = nullptr);

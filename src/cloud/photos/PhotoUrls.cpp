@@ -10,10 +10,11 @@ Q_LOGGING_CATEGORY(lcPhotoUrls, "vorda.photos.urls")
 
 BackendResult<QString> publicPhotoUrl(const QString& storagePath)
 {
-    if (!BackendClient::isInitialized())
-        return Error::usage(QString::fromUtf8(kBackendNotInitializedMessage));
+    const BackendResult<std::shared_ptr<SupabaseClient>> client = BackendClient::current();
+    if (!client)
+        return client.error();
     BackendResult<QUrl> url
-        = BackendClient::client().storage().publicUrl(QString::fromLatin1(kPhotoBucket), storagePath);
+        = client.value()->storage().publicUrl(QString::fromLatin1(kPhotoBucket), storagePath);
     if (!url)
         return url.error();
     return url.value().toString(QUrl::FullyEncoded);
@@ -21,12 +22,12 @@ BackendResult<QString> publicPhotoUrl(const QString& storagePath)
 
 QCoro::Task<std::optional<QString>> createSignedPhotoUrl(const QString& storagePath)
 {
-    if (!BackendClient::isInitialized()) {
+    // Held for the whole call, so a reset of the process-wide client cannot pull it away mid-request.
+    const std::shared_ptr<SupabaseClient> client = BackendClient::sharedClient();
+    if (!client) {
         qCWarning(lcPhotoUrls) << "[PhotoStorage] Signed URL failed:" << kBackendNotInitializedMessage;
         co_return std::nullopt;
     }
-    // Held for the whole call, so a reset of the process-wide client cannot pull it away mid-request.
-    const std::shared_ptr<SupabaseClient> client = BackendClient::sharedClient();
     auto task = client->storage().createSignedUrl(
         QString::fromLatin1(kPhotoBucket), storagePath, kSignedPhotoUrlSeconds);
     const BackendResult<QUrl> url = co_await task;
@@ -45,7 +46,8 @@ PhotoOrigin companyPhotoOrigin(const SupabaseClient& client, const QString& comp
 
 std::optional<PhotoOrigin> processPhotoOrigin(const QString& companyPrefix)
 {
-    if (!BackendClient::isInitialized())
+    const std::shared_ptr<SupabaseClient> client = BackendClient::sharedClient();
+    if (!client)
         return std::nullopt;
-    return companyPhotoOrigin(*BackendClient::sharedClient(), companyPrefix);
+    return companyPhotoOrigin(*client, companyPrefix);
 }

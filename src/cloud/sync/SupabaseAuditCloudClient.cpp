@@ -60,9 +60,7 @@ SupabaseAuditCloudClient::SupabaseAuditCloudClient(SilentRefresh silentRefresh, 
 
 SupabaseAuditCloudClient::ClientSource SupabaseAuditCloudClient::processClient()
 {
-    return []() -> std::shared_ptr<SupabaseClient> {
-        return BackendClient::isInitialized() ? BackendClient::sharedClient() : nullptr;
-    };
+    return []() -> std::shared_ptr<SupabaseClient> { return BackendClient::sharedClient(); };
 }
 
 QCoro::Task<CloudReply> SupabaseAuditCloudClient::select(CloudQuery query)

@@ -18,9 +18,7 @@ RealtimeTemplateLibraryChannel::~RealtimeTemplateLibraryChannel() = default;
 
 RealtimeTemplateLibraryChannel::ClientSource RealtimeTemplateLibraryChannel::processClient()
 {
-    return []() -> std::shared_ptr<SupabaseClient> {
-        return BackendClient::isInitialized() ? BackendClient::sharedClient() : nullptr;
-    };
+    return []() -> std::shared_ptr<SupabaseClient> { return BackendClient::sharedClient(); };
 }
 
 QCoro::Task<> RealtimeTemplateLibraryChannel::subscribe(QString schema)

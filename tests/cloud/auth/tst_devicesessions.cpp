@@ -36,7 +36,8 @@ private Q_SLOTS:
         m_ann = m_backend->addUser("ann@acme.test", "pw", m_companyId, true);
         QVERIFY(initBackendOnce(BackendConfig{m_backend->url().toString(), m_backend->anonKey()}).ok());
         QVERIFY(
-            QCoro::waitFor(BackendClient::client().auth().signInWithPassword("ann@acme.test", "pw")).ok());
+            QCoro::waitFor(BackendClient::sharedClient()->auth().signInWithPassword("ann@acme.test", "pw"))
+                .ok());
     }
 
     void cleanup()

@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(restarted.readStoredSession()), signedIn);
         const auto refreshed = QCoro::waitFor(restarted.silentRefresh());
         QVERIFY(refreshed && refreshed->success());
-        QVERIFY(BackendClient::client().auth().currentSession());
+        QVERIFY(BackendClient::sharedClient()->auth().currentSession());
 
         QCoro::waitFor(restarted.signOut());
         QVERIFY(!QCoro::waitFor(restarted.readStoredSession()));

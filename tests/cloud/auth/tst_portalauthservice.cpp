@@ -237,13 +237,13 @@ private Q_SLOTS:
         QVERIFY(result.success());
         QCOMPARE(result.user()->fullName, "Ann Example");
         QVERIFY(result.user()->isCompanyAdmin);
-        const auto session = BackendClient::client().auth().currentSession();
+        const auto session = BackendClient::sharedClient()->auth().currentSession();
         QVERIFY(session);
         QCOMPARE(session->email, "ann@acme.test");
 
         // Sign-out ends the backend session and leaves nothing in the store.
         QCoro::waitFor(m_auth->signOut());
-        QVERIFY(!BackendClient::client().auth().currentSession());
+        QVERIFY(!BackendClient::sharedClient()->auth().currentSession());
         QVERIFY(m_store->entries.isEmpty());
     }
 
@@ -255,7 +255,7 @@ private Q_SLOTS:
                 user(), company(), {{"access_token", "a"}, {"refresh_token", QJsonValue::Null}})});
         const AuthResult result = login("ACME", "ann@acme.test", "pw");
         QVERIFY(result.success());
-        QVERIFY(!BackendClient::client().auth().currentSession());
+        QVERIFY(!BackendClient::sharedClient()->auth().currentSession());
         QCOMPARE(m_store->entries.size(), 2);
 
         // A refresh token the backend refuses changes nothing for the login either.
@@ -263,7 +263,7 @@ private Q_SLOTS:
             PortalStandIn::successBody(
                 user(), company(), {{"access_token", "a"}, {"refresh_token", "stale"}})});
         QVERIFY(login("ACME", "ann@acme.test", "pw").success());
-        QVERIFY(!BackendClient::client().auth().currentSession());
+        QVERIFY(!BackendClient::sharedClient()->auth().currentSession());
     }
 
     void unreachablePortalIsANetworkError()
@@ -382,7 +382,7 @@ private Q_SLOTS:
 
         QVERIFY(result && !result->success());
         QVERIFY(m_store->entries.isEmpty());
-        QVERIFY(!BackendClient::client().auth().currentSession());
+        QVERIFY(!BackendClient::sharedClient()->auth().currentSession());
         QVERIFY(!QCoro::waitFor(m_auth->readStoredSession()));
         QVERIFY(!m_auth->isBusy());
     }

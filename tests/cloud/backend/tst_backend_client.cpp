@@ -65,24 +65,23 @@ private Q_SLOTS:
     void holderRefusesUseBeforeInit()
     {
         QVERIFY(!BackendClient::isInitialized());
-        try {
-            BackendClient::client();
-            QFAIL("no error before init");
-        } catch (const BackendNotInitializedError& error) {
-            QCOMPARE(QString::fromUtf8(error.what()),
-                QStringLiteral("Supabase not initialized. Call init() first."));
-        }
-        QVERIFY_THROWS_EXCEPTION(BackendNotInitializedError, BackendClient::config());
+        const BackendResult<std::shared_ptr<SupabaseClient>> before = BackendClient::current();
+        QVERIFY(!before);
+        QCOMPARE(before.error().kind, Error::Kind::Usage);
+        QCOMPARE(before.error().message, QStringLiteral("Supabase not initialized. Call init() first."));
+        QVERIFY(!BackendClient::sharedClient());
+        QVERIFY(!BackendClient::config());
 
         const BackendConfig config{m_standIn->url().toString(), m_standIn->anonKey()};
         QVERIFY(initBackendOnce(config).ok());
-        SupabaseClient* first = &BackendClient::client();
+        const std::shared_ptr<SupabaseClient> first = BackendClient::sharedClient();
+        QVERIFY(first);
         // A second call with other values changes nothing.
         QVERIFY(
             initBackendOnce(BackendConfig{QStringLiteral("https://elsewhere.example"), QStringLiteral("k")})
                 .ok());
-        QCOMPARE(&BackendClient::client(), first);
-        QCOMPARE(BackendClient::config().url, config.url);
+        QCOMPARE(BackendClient::current().value(), first);
+        QCOMPARE(BackendClient::config()->url, config.url);
     }
 
     void initRefusesBadConfigAndStaysEmpty()

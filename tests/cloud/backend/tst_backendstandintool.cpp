@@ -115,7 +115,7 @@ private Q_SLOTS:
 
         const AuthResult result = QCoro::waitFor(auth.login(code, email, password));
         QCOMPARE(result.success(), success);
-        const auto session = BackendClient::client().auth().currentSession();
+        const auto session = BackendClient::sharedClient()->auth().currentSession();
         if (!success) {
             QCOMPARE(result.errorType(), AuthErrorType::invalidCredentials);
             QVERIFY(!session);

@@ -161,24 +161,12 @@ private Q_SLOTS:
 
     // Before the backend client exists: a refusal the caller can read, and nothing held that a later
     // subscription would take for joined.
-    void subscriptionsWithoutAClientAreRefused_data()
-    {
-        QTest::addColumn<bool>("throws");
-        QTest::newRow("source throws the not-initialised error") << true;
-        QTest::newRow("source answers none") << false;
-    }
-
     void subscriptionsWithoutAClientAreRefused()
     {
-        QFETCH(bool, throws);
         BackendStandIn standIn;
         QVERIFY(standIn.start());
         std::shared_ptr<SupabaseClient> made;
-        LiveChannels channels([&]() -> std::shared_ptr<SupabaseClient> {
-            if (!made && throws)
-                throw BackendNotInitializedError();
-            return made;
-        });
+        LiveChannels channels([&made] { return made; });
         const BackendStatus data
             = QCoro::waitFor(channels.subscribeProjectData(m_scope, QStringLiteral("p1")));
         const BackendStatus projects = QCoro::waitFor(channels.subscribeProjectChanges(m_scope));

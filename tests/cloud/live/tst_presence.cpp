@@ -118,14 +118,9 @@ private Q_SLOTS:
     {
         std::shared_ptr<SupabaseClient> client;
         ProviderContainer& providers = m_ann->providers();
-        CloudPresenceService service(
-            [&client]() -> std::shared_ptr<SupabaseClient> {
-                if (!client)
-                    throw BackendNotInitializedError();
-                return client;
-            },
-            providers.read(auditCloudClientProvider), *providers.read(settingsStoreProvider),
-            *providers.read(currentCompanyProvider), CloudPresenceService::Options{});
+        CloudPresenceService service([&client]() { return client; }, providers.read(auditCloudClientProvider),
+            *providers.read(settingsStoreProvider), *providers.read(currentCompanyProvider),
+            CloudPresenceService::Options{});
         const Result<std::monostate> refused = QCoro::waitFor(service.start());
         QVERIFY(!refused);
         QCOMPARE(refused.error().kind, Error::Kind::Usage);

@@ -33,7 +33,7 @@ QString PhotoBackend::publicPrefix() const
 
 bool PhotoBackend::upload(const QString& storagePath, const QByteArray& bytes)
 {
-    SupabaseClient& client = BackendClient::client();
+    SupabaseClient& client = *BackendClient::sharedClient();
     if (!client.auth().currentSession()
         && !QCoro::waitFor(
             client.auth().signInWithPassword(QStringLiteral("ann@acme.test"), QStringLiteral("pw")))
