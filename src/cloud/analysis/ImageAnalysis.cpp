@@ -286,7 +286,10 @@ QCoro::Task<LoadedImage> ImageAnalysis::download(QUrl address)
 {
     if (!m_options.network) {
         qCDebug(lcImageAnalysis) << "[ImageAnalysis] Error downloading cloud image: no network access";
-        co_return Error::usage(QStringLiteral("Failed to download image: no network access"));
+        // Said as the model service says it: no network is no answer, not a refused call.
+        Error unreached{{}, QStringLiteral("Failed to download image: no network access"), {}};
+        unreached.kind = Error::Kind::Network;
+        co_return unreached;
     }
     QNetworkRequest request(address);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_options.network->get(request));

@@ -114,10 +114,14 @@ QCoro::Task<UtilityLookupResult> UtilityLookup::getUtilities(
         return UtilityLookupResult(error);
     };
     // Checked here so that, with neither set up, the log names the missing service as it always has.
-    if (!m_chat.isUsable())
-        co_return failed(Error::usage(m_chat.endpoint().isUsable()
-                ? QStringLiteral("no network access")
-                : QStringLiteral("chat-completions service not configured")));
+    if (!m_chat.isUsable()) {
+        if (!m_chat.endpoint().isUsable())
+            co_return failed(Error::usage(QStringLiteral("chat-completions service not configured")));
+        // No network is no answer, as the chat-completions client itself says it.
+        Error unreached{{}, QStringLiteral("no network access"), {}};
+        unreached.kind = Error::Kind::Network;
+        co_return failed(unreached);
+    }
     const QJsonObject message{{QStringLiteral("role"), QStringLiteral("user")},
         {QStringLiteral("content"), utilityPrompt(location)}};
     const QJsonObject body{{QStringLiteral("model"), QStringLiteral("gpt-4o-mini")},
