@@ -8,16 +8,25 @@
 #include "cloud/analysis/ImageAnalysis.h"
 #include "cloud/auth/PortalAuthService.h"
 #include "cloud/backend/AuthClient.h"
+#include "cloud/backend/BackendClient.h"
 #include "cloud/backend/StorageClient.h"
 #include "cloud/backend/TableQuery.h"
 #include "cloud/live/LiveCloudReads.h"
 #include "cloud/lookup/UtilityLookup.h"
+#include "core/controllers/AreaDetailController.h"
+#include "core/controllers/ProjectDetailController.h"
+#include "core/controllers/TemplateLibraryController.h"
+#include "core/database/Database.h"
+#include "core/database/FaultInjector.h"
 #include "core/repositories/CompanyDirectory.h"
 #include "core/services/SyncError.h"
 #include "support/FakeAuditCloudClient.h"
 #include "support/PortalStandIn.h"
 #include "support/chat/ChatStandIn.h"
+#include "support/services/AuditServices.h"
+#include "support/services/FakeLiveSyncService.h"
 #include "support/services/MemorySecureStore.h"
+#include "support/templates/TemplateLibraryFixture.h"
 
 // One failure at one boundary, run to its end.
 using Failing = std::function<Error()>;
@@ -35,6 +44,18 @@ Error refusal()
     error.kind = Error::Kind::Rest;
     error.httpStatus = 403;
     return error;
+}
+
+// The audit's controller over the seeded device, as the audit screen holds it.
+std::unique_ptr<ProjectDetailController> auditController(const AuditServices& services)
+{
+    ProjectDetailController::Dependencies deps;
+    deps.database = &services.fx->database;
+    deps.areas = services.fx->areas;
+    deps.projects = services.fx->projects;
+    deps.settings = &services.fx->settings;
+    deps.liveSync = services.live;
+    return std::make_unique<ProjectDetailController>(QStringLiteral("audit-1"), false, deps);
 }
 
 // The error of a result that should have failed; a success fails the row instead.
@@ -223,9 +244,9 @@ private Q_SLOTS:
     }
 
     // The failures of the calls beside the backend client's: the login through the portal, the live
-    // handlers' reads, the company directory, the utility lookup and the label reading. A failure keeps the
-    // kind and code of its cause, so that a refusal stays a refusal; its message is the one the log and the
-    // editors have always shown.
+    // handlers' reads, the company directory, the utility lookup, the label reading, and this device's
+    // database and row readers under the controllers. A failure keeps the kind and code of its cause, so
+    // that a refusal stays a refusal; its message is the one the log and the screens have always shown.
     void boundaryFailureBecomesError_data()
     {
         QTest::addColumn<Failing>("failing");
@@ -274,6 +295,53 @@ private Q_SLOTS:
         const Failing modelAnswerUnreadable = [this] {
             m_chat.scriptVision({{200, "<html>gateway</html>"}});
             return labelReadingFailure(&m_network, "label.jpg");
+        };
+        // This device's database and the row readers below the controllers, whose failures reach the
+        // screens as values.
+        const Failing deviceWriteRefused = [] {
+            const AuditServices services;
+            const std::unique_ptr<ProjectDetailController> audit = auditController(services);
+            QCoro::waitFor(audit->load());
+            FaultInjector faults(0);
+            services.fx->database.database().setFaultInjector(&faults);
+            const Result<std::monostate> written
+                = audit->writeProject(audit->state().project->copyWith({.name = QStringLiteral("Plaza")}));
+            services.fx->database.database().setFaultInjector(nullptr);
+            return failureOf(written);
+        };
+        const Failing deviceReadFailed = [] {
+            const AuditServices services;
+            const std::unique_ptr<ProjectDetailController> audit = auditController(services);
+            FaultInjector faults(0);
+            services.fx->database.database().setFaultInjector(&faults);
+            const Result<std::monostate> loaded = QCoro::waitFor(audit->load());
+            services.fx->database.database().setFaultInjector(nullptr);
+            return failureOf(loaded);
+        };
+        const Failing libraryReadFailed = [] {
+            TemplateLibraryFixture library;
+            const std::shared_ptr<TemplateLibraryController> controller = library.makeController();
+            FaultInjector faults(0);
+            library.database.database().setFaultInjector(&faults);
+            const Result<TemplateLibraryState> read = QCoro::waitFor(controller->refresh());
+            library.database.database().setFaultInjector(nullptr);
+            return failureOf(read);
+        };
+        const Failing templateNotAnObject
+            = [] { return failureOf(AreaDetailController::poleOfTemplate(QStringLiteral("[1,2]"))); };
+        const Failing templateNotARecord = [] {
+            return failureOf(AreaDetailController::fixtureOfTemplate(QStringLiteral("{\"quantity\":2}")));
+        };
+        const Failing backendNotMade = [] {
+            BackendClient::resetForTests();
+            return failureOf(BackendClient::current());
+        };
+        const Failing webPhotoWithoutNetwork
+            = [this] { return labelReadingFailure(nullptr, m_chat.baseUrl() + "/files/label.jpg"); };
+        const Failing utilityLookupWithoutNetwork = [this] {
+            UtilityLookup lookup(
+                nullptr, OutsideServiceEndpoint{QUrl(m_chat.baseUrl()), ChatStandIn::key, 0});
+            return failureOf(QCoro::waitFor(lookup.getUtilities(std::nullopt, std::nullopt, "62704")));
         };
         const Failing modelRefusal = [this] {
             m_chat.scriptVision({{429, "{\"error\":\"rate limited\"}"}});
@@ -348,6 +416,9 @@ private Q_SLOTS:
         QTest::newRow("utility lookup out of reach") << utilityLookupOutOfReach << K::Network << ""
                                                      << "timed out after 150 ms"
                                                      << "" << 0;
+        QTest::newRow("utility lookup without a network") << utilityLookupWithoutNetwork << K::Network << ""
+                                                          << "no network access"
+                                                          << "" << 0;
         QTest::newRow("utility lookup refused") << utilityLookupRefused << K::Service << ""
                                                 << "API error: 429"
                                                 << "" << 429;
@@ -378,6 +449,9 @@ private Q_SLOTS:
         QTest::newRow("web label photo not found") << webPhotoNotFound << K::Service << ""
                                                    << "Failed to download image: 404"
                                                    << "" << 404;
+        QTest::newRow("web label photo without a network") << webPhotoWithoutNetwork << K::Network << ""
+                                                           << "Failed to download image: no network access"
+                                                           << "" << 0;
         QTest::newRow("model service out of reach") << modelOutOfReach << K::Network << ""
                                                     << "no network access"
                                                     << "" << 0;
@@ -390,6 +464,24 @@ private Q_SLOTS:
         QTest::newRow("model service refusal") << modelRefusal << K::Service << ""
                                                << "API error: 429"
                                                << "" << 429;
+        QTest::newRow("backend client not made yet") << backendNotMade << K::Usage << ""
+                                                     << "Supabase not initialized. Call init() first."
+                                                     << "" << 0;
+        QTest::newRow("device write refused") << deviceWriteRefused << K::Local << "write"
+                                              << "disk I/O error (injected)"
+                                              << "" << 0;
+        QTest::newRow("device read failed") << deviceReadFailed << K::Local << "read"
+                                            << "disk I/O error (injected)"
+                                            << "" << 0;
+        QTest::newRow("template library read failed") << libraryReadFailed << K::Local << "read"
+                                                      << "disk I/O error (injected)"
+                                                      << "" << 0;
+        QTest::newRow("template data not an object") << templateNotAnObject << K::Local << "template"
+                                                     << "the template's data is not a JSON object"
+                                                     << "" << 0;
+        QTest::newRow("template data not a record") << templateNotARecord << K::Local << "row"
+                                                    << "id: missing"
+                                                    << "id" << 0;
     }
 
     void boundaryFailureBecomesError()
