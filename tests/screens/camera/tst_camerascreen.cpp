@@ -178,6 +178,7 @@ class TestCameraScreen : public QObject
 
     void save(const char* name)
     {
+        ScreenHarness::settleAnimations(*m_window);
         QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
         QVERIFY(m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + QLatin1String(name)));
     }

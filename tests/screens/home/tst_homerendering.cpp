@@ -11,6 +11,7 @@
 #include "screens/home/HomeScreen.h"
 #include "support/TestLog.h"
 #include "support/home/HomeFixture.h"
+#include "support/screens/ScreenHarness.h"
 #include "ui/collaboration/LiveSessionSheet.h"
 #include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
@@ -47,6 +48,7 @@ bool newAuditButtonAtRest(QWidget* window)
 
 QImage saved(QWidget* widget, const QString& name)
 {
+    ScreenHarness::settleAnimations(*widget);
     QDir().mkpath(VORDA_TEST_OUTPUT_DIR);
     const QImage image = widget->grab().toImage();
     image.save(QString(VORDA_TEST_OUTPUT_DIR) + "/" + name);

@@ -25,6 +25,7 @@
 #include "support/TestLog.h"
 #include "support/VisibleTexts.h"
 #include "support/home/HomeFixture.h"
+#include "support/screens/ScreenHarness.h"
 #include "support/services/FakeConnectivityMonitor.h"
 #include "support/services/FakeSyncEngine.h"
 #include "ui/overlays/ModalRoute.h"
@@ -1143,6 +1144,7 @@ private Q_SLOTS:
         indicator->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(visiblyChanged(unfocused, indicator->grab().toImage())
             >= indicator->width() + indicator->height());
+        ScreenHarness::settleAnimations(*fixture.window);
         QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
         QVERIFY(fixture.window->grab().save(
             QStringLiteral(VORDA_TEST_OUTPUT_DIR "/home_sync_retry_focused.png")));

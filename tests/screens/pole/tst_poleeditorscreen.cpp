@@ -90,6 +90,7 @@ class TestPoleEditorScreen : public QObject
 
     bool save(const QString& name, QWidget* widget)
     {
+        ScreenHarness::settleAnimations(*widget);
         QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
         return widget->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
     }

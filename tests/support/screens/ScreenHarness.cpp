@@ -1,6 +1,8 @@
 #include "support/screens/ScreenHarness.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
@@ -133,12 +135,27 @@ bool ScreenHarness::savePicture(const QString& name) const
     return savePicture(*window, name);
 }
 
+void ScreenHarness::settleAnimations(QWidget& widget)
+{
+    QWidget* window = widget.window();
+    const auto ending = [window] {
+        const QList<QAbstractAnimation*> animations = window->findChildren<QAbstractAnimation*>();
+        return std::any_of(animations.cbegin(), animations.cend(), [](const QAbstractAnimation* animation) {
+            return animation->state() == QAbstractAnimation::Running && animation->loopCount() >= 0;
+        });
+    };
+    const QDeadlineTimer deadline(5000);
+    while (ending() && !deadline.hasExpired())
+        QTest::qWait(10);
+}
+
 bool ScreenHarness::savePicture(QWidget& window, const QString& name)
 {
     if (auto* fade = window.findChild<FadeInOnMount*>(); fade && !fade->isRevealed()) {
         QSignalSpy faded(fade, &FadeInOnMount::fadeFinished);
         faded.wait(5000);
     }
+    settleAnimations(window);
     return savePictureNow(window, name);
 }
 

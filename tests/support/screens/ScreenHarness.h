@@ -66,7 +66,11 @@ public:
     static Navigator* showNavigator(QWidget& window, ProviderContainer* providers,
         const QList<RouteDefinition>& routes, NavigatorOptions transitions = {0, 0});
 
-    // Saves a picture of the window under the test output folder once its fade-in is over.
+    // Waits (up to a few seconds) until no animation that ends runs in the widget's window: sheets have
+    // risen, dialogs and buttons faded in. Spinners, which never end, are not waited for.
+    static void settleAnimations(QWidget& widget);
+    // Saves a picture of the window under the test output folder once its fade-in and the animations that
+    // end are over, so a picture is the same from run to run however loaded the machine is.
     bool savePicture(const QString& name) const;
     static bool savePicture(QWidget& window, const QString& name);
     // The same at once, for a test that waits for what it wants to see by itself.

@@ -75,6 +75,7 @@ void SettingsFixture::signInAsAnn(bool admin)
 
 bool SettingsFixture::savePicture(const QString& name)
 {
+    ScreenHarness::settleAnimations(*window);
     QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
     return window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name);
 }

@@ -18,6 +18,7 @@
 #include "core/services/CoreProviders.h"
 #include "support/FocusWalk.h"
 #include "support/VisibleTexts.h"
+#include "support/screens/ScreenHarness.h"
 #include "ui/areaform/AreaFormSheet.h"
 #include "ui/overlays/ModalRoute.h"
 #include "ui/overlays/Overlays.h"
@@ -82,6 +83,7 @@ class TestAreaFormSheet : public QObject
     bool savePicture(QWidget* sheet, const QString& name)
     {
         QTest::qWait(300);
+        ScreenHarness::settleAnimations(*m_window);
         QDir().mkpath(QStringLiteral(VORDA_TEST_OUTPUT_DIR));
         return m_window->grab().save(QStringLiteral(VORDA_TEST_OUTPUT_DIR "/") + name) && sheet;
     }
