@@ -86,6 +86,10 @@ LiveSyncCoordinator::LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels,
     setParent(parent);
     connect(m_teamAuditsSync, &TeamAuditsLiveSync::stream, this, &LiveSyncService::teamAuditsStream);
     connect(m_teamAuditsSync, &TeamAuditsLiveSync::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
+    connect(m_teamAuditsSync, &TeamAuditsLiveSync::sessionStarted, this, [this] {
+        m_refreshes->request(
+            QStringLiteral("teamAudits.refresh"), [this] { return m_teamAuditsSync->refresh(); });
+    });
     connect(m_areasSync, &AreasLiveSyncHandler::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
     connect(
         m_areaDetailSync, &AreaDetailLiveSyncHandler::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
@@ -269,7 +273,8 @@ QCoro::Task<Result<std::monostate>> LiveSyncCoordinator::startTeamAudits()
         co_return subscribed;
     if (!self || m_disposed)
         co_return BackendStatus::success();
-    // Logged by the list's handler; the feed is live, so the next audit event reads it again.
+    // Logged by the list's handler; the feed is live, so the next audit event reads it again. Before the
+    // backend has a session the list waits for one, and is read when it starts.
     auto refreshing = m_teamAuditsSync->refresh();
     co_await refreshing;
     co_return BackendStatus::success();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "cloud/backend/AuthClient.h"
 #include "cloud/backend/RealtimeChange.h"
 #include "cloud/backend/RealtimeChannel.h"
 #include "cloud/backend/RealtimeClient.h"
@@ -22,6 +23,7 @@
 #include "core/repositories/AreaRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/SyncQueue.h"
+#include "core/services/AuditListProviders.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/LiveSessionService.h"
 #include "core/services/LiveSyncService.h"
@@ -37,6 +39,7 @@
 #include "support/BackendStandIn.h"
 #include "support/LiveDevice.h"
 #include "support/LiveTeam.h"
+#include "support/TestLog.h"
 
 namespace {
 
@@ -609,6 +612,46 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(poles.isEmpty());
         QVERIFY(!m_bob->database().poleById(stray.id));
+    }
+
+    // At a start the backend client has no session until the silent re-login answers. The team list's
+    // reads, the feed's and the home's, wait for it (they would only be refused), and the list is read
+    // once it has started.
+    void theTeamListIsReadOnceTheSessionHasStarted()
+    {
+        QCoro::waitFor(m_bob->client().auth().signOut(AuthClient::SignOutScope::Local));
+        QVERIFY(!m_bob->client().auth().currentSession());
+        const qsizetype before = m_standIn->requests().size();
+        const auto auditReads = [&] {
+            int reads = 0;
+            for (qsizetype i = before; i < m_standIn->requests().size(); ++i)
+                reads += m_standIn->requests().at(i).method == "GET"
+                    && m_standIn->requests().at(i).path == QLatin1String("/rest/v1/acme_projects");
+            return reads;
+        };
+        LogCapture log;
+        auto live = m_bob->live();
+        QSignalSpy team(live.get(), &LiveSyncService::teamAuditsStream);
+        QVERIFY(QCoro::waitFor(live->startTeamAudits()).ok());
+        QCoro::waitFor(m_bob->providers().notifier(cloudAuditsProvider).load());
+        RealtimeChannel* projects
+            = m_bob->client().realtime().channel(QStringLiteral("acme_projects_realtime"));
+        QVERIFY(projects);
+        QTRY_COMPARE(projects->state(), RealtimeChannel::State::Joined);
+        QTest::qWait(300); // the read after the join, had it gone out
+        QCOMPARE(auditReads(), 0);
+        QVERIFY(live->teamAudits().isEmpty());
+        QVERIFY(!m_bob->providers().read(cloudAuditsProvider).isLoading);
+
+        // The silent re-login answers.
+        QVERIFY(QCoro::waitFor(
+            m_bob->client().auth().signInWithPassword(QStringLiteral("bob@acme.test"), QStringLiteral("pw")))
+                    .ok());
+        QTRY_COMPARE(live->teamAudits().size(), 1);
+        QCOMPARE(live->teamAudits().first().id, m_audit.id);
+        QCOMPARE(team.size(), 1);
+        const QStringList refused = log.messages().filter(QStringLiteral("permission denied"));
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QLatin1Char('\n'))));
     }
 
     void channelNamesAndTheEventsInOrder()
