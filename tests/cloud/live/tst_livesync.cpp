@@ -958,6 +958,76 @@ private Q_SLOTS:
         }
     }
 
+    // A new area whose local write fails here is written again by the first message about its rows, and
+    // the total that message changed is read: its poles are not dropped until the next pass. Swept over
+    // every database statement of the pass that read it; the cloud gets the area without a message, so
+    // that only the passes here read it, and loses it the same way after each round. The pole is a
+    // teammate's, sent as the cloud sends it.
+    void rowsOfANewAreaWhoseWriteFailedAreCounted()
+    {
+        auto live = m_bob->live();
+        QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+        QTRY_COMPARE(dataChannel(*m_bob)->state(), RealtimeChannel::State::Joined);
+        QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        for (int failAt = 0;; ++failAt) {
+            const Area yard{.projectId = m_audit.id,
+                .name = QStringLiteral("Yard %1").arg(failAt),
+                .areaType = AreaType::exterior};
+            m_standIn->tables().insertRow(QStringLiteral("acme_areas"), yard.toCloudRow(m_ann->deviceTag()));
+            FaultInjector faults(failAt);
+            m_bob->database().database().setFaultInjector(&faults);
+            const Result<std::monostate> failing = QCoro::waitFor(live->syncAll());
+            m_bob->database().database().setFaultInjector(nullptr);
+            QCOMPARE(failing.ok(), !faults.hit());
+            if (!faults.hit()) {
+                QVERIFY(m_bob->database().areaById(yard.id));
+                break;
+            }
+            Pole pole{.areaId = yard.id, .spaceName = QStringLiteral("Y-1")};
+            pole.quantity = 2;
+            const QJsonObject row = pole.toCloudRow(m_ann->deviceTag());
+            m_standIn->tables().insertRow(QStringLiteral("acme_poles"), row);
+            m_standIn->publishChange({QStringLiteral("acme_poles"), QStringLiteral("INSERT"), row, {}, {}});
+            QTRY_COMPARE_WITH_TIMEOUT(live->areasSync().poleCounts().value(yard.id, -1), 2, 3000);
+            QVERIFY2(m_bob->database().areaById(yard.id),
+                qPrintable(QStringLiteral("failing statement %1").arg(failAt)));
+            // The yard leaves the audit: the next pass removes it here, and the round after starts alike.
+            m_standIn->tables().setValue(QStringLiteral("acme_areas"), yard.id, QStringLiteral("project_id"),
+                QStringLiteral("elsewhere"));
+            QVERIFY(QCoro::waitFor(live->syncAll()).ok());
+            QVERIFY(!m_bob->database().areaById(yard.id));
+        }
+    }
+
+    // The owner keeps her lot after the cloud lost it, and has it open; a pole a teammate saves in it
+    // (it is pending nowhere on her device) lands there at once, as the open area's next read would
+    // land it, and the lot's total, the device's, counts it.
+    void aTeammatesRowInAKeptOpenAreaLands()
+    {
+        QVERIFY(bobEntersTheLot());
+        annSavesAPole(QStringLiteral("P-1"), 3);
+        auto live = m_ann->live();
+        QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+        QVERIFY(QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id)).ok());
+        QTRY_COMPARE(dataChannel(*m_ann)->state(), RealtimeChannel::State::Joined);
+        QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        // The cloud sends no message of a deleted area: the next pass finds it gone, and she keeps it.
+        QVERIFY(QCoro::waitFor(
+            m_ann->client().table(QStringLiteral("acme_areas")).eq(QStringLiteral("id"), m_lot.id).remove())
+                    .ok());
+        QVERIFY(QCoro::waitFor(live->syncAll()).ok());
+        QCOMPARE(live->areasSync().areas().size(), 1);
+        QVERIFY(m_ann->database().areaById(m_lot.id));
+
+        Pole bobs{.areaId = m_lot.id, .spaceName = QStringLiteral("B-1")};
+        bobs.quantity = 4;
+        m_bob->savePole(bobs);
+        QVERIFY(m_bob->push());
+        QTRY_VERIFY(m_ann->database().poleById(bobs.id));
+        QTRY_VERIFY(idsOf(live->areaDetailSync().poles()).contains(bobs.id));
+        QTRY_COMPARE(live->areasSync().poleCounts().value(m_lot.id), 7);
+    }
+
     // Presence and the team feed listen on one projects topic, whichever of them comes first and while
     // the other's join is under way: the audits saved meanwhile and after reach both the presence event
     // list and the team list.
