@@ -102,9 +102,11 @@ LiveSyncCoordinator::LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels,
             Q_EMIT recordsKept(kept);
         });
     });
-    // Changes made before a channel listened never arrive: read everything that is open again.
+    // Changes made before a channel listened never arrive: read everything that is open again. A read of
+    // the pass that fails is logged by its handler.
     connect(m_channels.get(), &LiveChannels::joined, this, [this] {
-        runDetached(syncAll(), lcLiveSyncCoordinator, "[LiveSyncCoordinator] Sync after a join failed:");
+        runDetached(loggedItself(syncAll()), lcLiveSyncCoordinator,
+            "[LiveSyncCoordinator] Sync after a join failed:");
     });
     connect(&m_settings, &SettingsStore::settingsChanged, this, &LiveSyncCoordinator::followSignedIn);
     connect(&m_company, &CurrentCompany::changed, this, &LiveSyncCoordinator::followSignedIn);

@@ -1028,6 +1028,56 @@ private Q_SLOTS:
         QTRY_COMPARE(live->areasSync().poleCounts().value(m_lot.id), 7);
     }
 
+    // A read that a message or a join asked for and that fails is logged once, by the handler that knows
+    // which list it was, not again by the queue or the pass that ran it.
+    void aFailedReadAMessageAskedForIsLoggedOnce_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("areaOpen");
+        QTest::addColumn<bool>("rejoin");
+        QTest::newRow("an area's message, the audit's areas")
+            << QStringLiteral("acme_areas") << false << false;
+        QTest::newRow("a pole's message, the open area's row")
+            << QStringLiteral("acme_poles") << true << false;
+        QTest::newRow("an audit's message, the team list")
+            << QStringLiteral("acme_projects") << false << false;
+        QTest::newRow("a join again, the audit's areas") << QStringLiteral("acme_areas") << false << true;
+    }
+
+    void aFailedReadAMessageAskedForIsLoggedOnce()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, areaOpen);
+        QFETCH(bool, rejoin);
+        const bool team = table == QLatin1String("acme_projects");
+        const Pole pole = annSavesAPole(QStringLiteral("P-1"));
+        auto live = m_bob->live();
+        if (team) {
+            QVERIFY(QCoro::waitFor(live->startTeamAudits()).ok());
+        } else {
+            QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+            if (areaOpen)
+                QVERIFY(QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id)).ok());
+            QTRY_COMPARE(dataChannel(*m_bob)->state(), RealtimeChannel::State::Joined);
+            QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        }
+        QTest::qWait(600); // the lanes of the reads of entering are quiet again
+        const QString id = team ? m_audit.id : areaOpen ? pole.id : m_lot.id;
+        const QJsonObject row = m_standIn->row(table, id).value();
+
+        LogCapture log;
+        m_standIn->failNextRequests(1, 500, {}, QStringLiteral("/rest/v1/") + table);
+        // A channel that joins again reads everything it serves.
+        if (rejoin)
+            m_standIn->dropWebSockets();
+        else
+            m_standIn->publishChange({table, QStringLiteral("UPDATE"), row, {}, {}});
+        const auto failures = [&] { return log.messages().filter(table + QLatin1Char(':')); };
+        QTRY_VERIFY(!failures().isEmpty());
+        QTest::qWait(300); // a second report of it would be made by now
+        QVERIFY2(failures().size() == 1, qPrintable(failures().join(QLatin1Char('\n'))));
+    }
+
     // Presence and the team feed listen on one projects topic, whichever of them comes first and while
     // the other's join is under way: the audits saved meanwhile and after reach both the presence event
     // list and the team list.
