@@ -32,6 +32,9 @@ public:
     QCoro::Task<CloudReply> update(QString table, QList<CloudFilter> filters, QJsonObject values) override;
     QCoro::Task<CloudReply> remove(QString table, QList<CloudFilter> filters) override;
     QCoro::Task<bool> ensureSession() override;
+    // Always signed in: no session ever has to start here.
+    bool hasSession() const override { return true; }
+    QMetaObject::Connection whenSessionStarts(QObject*, std::function<void()>) override { return {}; }
 
 private:
     std::optional<Error> nextFailure(const QString& call);

@@ -49,6 +49,7 @@ void AreasLiveSyncHandler::reset()
 {
     m_areas.clear();
     m_fetched.reset();
+    m_listUnwritten = false;
     m_keptAreas.clear();
     m_unreadableAreas.clear();
     m_fixtureCounts.clear();
@@ -84,6 +85,10 @@ QCoro::Task<BackendStatus> AreasLiveSyncHandler::refresh()
             QSet<QString> ids;
             for (const Area& area : areas)
                 ids.insert(area.id);
+            // Routed from the moment they are read: a message about the rows of an area whose local write
+            // fails below reaches this handler, which writes the list again before it counts them.
+            m_context.areaIds = ids | m_keptAreas;
+            m_listUnwritten = true;
             // An area the writer keeps (the user's own, or one with changes to send) is still on this
             // device, so it stays in the list shown: it would otherwise be missing until the audit is
             // opened again.
@@ -106,7 +111,11 @@ QCoro::Task<BackendStatus> AreasLiveSyncHandler::refresh()
             m_fetched = areas;
             m_areas = shown;
             m_keptAreas = kept;
-            m_context.areaIds = ids;
+            m_listUnwritten = false;
+            // A kept area is listed, and its rows are this audit's: a teammate's change to them lands on
+            // this device as it would with the next read of the open area (the pending-entry rule keeps
+            // only what is pending here).
+            m_context.areaIds = ids | kept;
             if (m_context.mayPublish())
                 Q_EMIT areasStream(shown);
             qCDebug(lcAreasLiveSync) << "[AreasLiveSync] Updated:" << shown.size() << "areas";
@@ -142,6 +151,19 @@ QCoro::Task<> AreasLiveSyncHandler::refreshPoleCounts()
 
 QCoro::Task<> AreasLiveSyncHandler::refreshCountsOf(Kind kind, QSet<QString> areaIds)
 {
+    // An area read but not yet written here is not listed, so it has no total to read: the list is
+    // written again first, and its pass reads every total.
+    if (m_listUnwritten) {
+        const bool unlisted = std::any_of(areaIds.cbegin(), areaIds.cend(), [this](const QString& id) {
+            return std::none_of(
+                m_areas.cbegin(), m_areas.cend(), [&id](const Area& area) { return area.id == id; });
+        });
+        if (unlisted) {
+            auto writing = refresh();
+            co_await writing;
+            co_return;
+        }
+    }
     auto counting = recount(kind, std::optional<QSet<QString>>(std::move(areaIds)));
     co_await counting;
 }

@@ -12,7 +12,8 @@ struct LiveSyncContext;
 
 // Keeps the open audit's area list and the pole and fixture totals per area in step with the cloud;
 // writes the areas locally (never over a pending change) and tells the context which areas belong to
-// the audit, even while paused, so that pole and fixture events of new areas are routed.
+// the audit (the cloud's and those kept here), even while paused, so that pole and fixture events of new
+// areas are routed.
 class AreasLiveSyncHandler : public AreasLiveSync
 {
     Q_OBJECT
@@ -31,7 +32,8 @@ public:
     QCoro::Task<> refreshFixtureCounts();
     QCoro::Task<> refreshPoleCounts();
     enum class Kind { poles, fixtures };
-    // The totals of these areas alone read again; the others stay.
+    // The totals of these areas alone read again; the others stay. An area of the last list read that
+    // could not be stored here has the whole list read and written again instead.
     QCoro::Task<> refreshCountsOf(Kind kind, QSet<QString> areaIds);
     // A total known without a read (the open area's list is the cloud's), published when it differs; a
     // kept area takes the device's instead.
@@ -56,6 +58,8 @@ private:
     // The cloud's list as last read; none before the first read, which always compares with the device.
     std::optional<QList<Area>> m_fetched;
     QSet<QString> m_keptAreas;
+    // The last list read failed to be stored here: its new areas are routed but not yet listed.
+    bool m_listUnwritten = false;
     QSet<QString> m_unreadableAreas;
     QHash<QString, int> m_fixtureCounts;
     QHash<QString, int> m_poleCounts;

@@ -58,7 +58,7 @@ void CoalescedRefreshes::run(const QString& lane)
     state.running = true;
     state.startedAt = m_clock.elapsed();
     const std::weak_ptr<CoalescedRefreshes*> alive = m_alive;
-    runDetached(start(), m_category, m_failure, [alive, lane] {
+    runDetached(loggedItself(start()), m_category, m_failure, [alive, lane] {
         if (const std::shared_ptr<CoalescedRefreshes*> self = alive.lock())
             (*self)->finished(lane);
     });

@@ -15,8 +15,9 @@
 // The reads that change messages ask for, one lane a list: at most one read in flight and one waiting,
 // however fast the messages come, and the reads of a lane spaced as its pace says. The first request
 // of a quiet lane reads at once; a burst of a thousand messages makes far fewer reads, the last of
-// which sees everything the burst changed. A read that fails is logged with `failure` in the category
-// given; the next request reads again.
+// which sees everything the burst changed. A read that fails logs that itself, where it knows which list
+// it read; only an exception that escapes it is logged here, with `failure` in the category given. The
+// next request reads again.
 class CoalescedRefreshes
 {
 public:

@@ -47,7 +47,8 @@ struct LiveSyncContext
         heldWhilePaused = heldWhilePaused || paused;
         return !paused;
     }
-    // The open audit's areas as the areas handler last fetched them.
+    // The open audit's areas whose row messages are routed: the areas handler's last read of the cloud's
+    // list, and the areas this device keeps that the list lacks.
     QSet<QString> areaIds;
 
     bool containsArea(const std::optional<QString>& id) const { return id && areaIds.contains(*id); }

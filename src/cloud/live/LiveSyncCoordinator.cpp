@@ -86,6 +86,10 @@ LiveSyncCoordinator::LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels,
     setParent(parent);
     connect(m_teamAuditsSync, &TeamAuditsLiveSync::stream, this, &LiveSyncService::teamAuditsStream);
     connect(m_teamAuditsSync, &TeamAuditsLiveSync::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
+    connect(m_teamAuditsSync, &TeamAuditsLiveSync::sessionStarted, this, [this] {
+        m_refreshes->request(
+            QStringLiteral("teamAudits.refresh"), [this] { return m_teamAuditsSync->refresh(); });
+    });
     connect(m_areasSync, &AreasLiveSyncHandler::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
     connect(
         m_areaDetailSync, &AreaDetailLiveSyncHandler::rowsUnreadable, this, &LiveSyncService::rowsUnreadable);
@@ -98,9 +102,11 @@ LiveSyncCoordinator::LiveSyncCoordinator(std::shared_ptr<LiveChannels> channels,
             Q_EMIT recordsKept(kept);
         });
     });
-    // Changes made before a channel listened never arrive: read everything that is open again.
+    // Changes made before a channel listened never arrive: read everything that is open again. A read of
+    // the pass that fails is logged by its handler.
     connect(m_channels.get(), &LiveChannels::joined, this, [this] {
-        runDetached(syncAll(), lcLiveSyncCoordinator, "[LiveSyncCoordinator] Sync after a join failed:");
+        runDetached(loggedItself(syncAll()), lcLiveSyncCoordinator,
+            "[LiveSyncCoordinator] Sync after a join failed:");
     });
     connect(&m_settings, &SettingsStore::settingsChanged, this, &LiveSyncCoordinator::followSignedIn);
     connect(&m_company, &CurrentCompany::changed, this, &LiveSyncCoordinator::followSignedIn);
@@ -269,7 +275,8 @@ QCoro::Task<Result<std::monostate>> LiveSyncCoordinator::startTeamAudits()
         co_return subscribed;
     if (!self || m_disposed)
         co_return BackendStatus::success();
-    // Logged by the list's handler; the feed is live, so the next audit event reads it again.
+    // Logged by the list's handler; the feed is live, so the next audit event reads it again. Before the
+    // backend has a session the list waits for one, and is read when it starts.
     auto refreshing = m_teamAuditsSync->refresh();
     co_await refreshing;
     co_return BackendStatus::success();

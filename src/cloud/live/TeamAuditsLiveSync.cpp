@@ -3,8 +3,11 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <utility>
+
 #include "cloud/live/LiveCloudReads.h"
 #include "cloud/live/LiveSyncContext.h"
+#include "core/services/AuditCloudClient.h"
 
 Q_LOGGING_CATEGORY(lcTeamAuditsLiveSync, "vorda.live.teamaudits")
 
@@ -34,6 +37,19 @@ QCoro::Task<BackendStatus> TeamAuditsLiveSync::refresh()
 {
     if (m_disposed || !m_context.deviceTag || !m_context.scope)
         co_return BackendStatus::success();
+    // Without a session (the silent re-login at start not yet answered) the read would only be refused:
+    // it goes out once one starts. Without a backend client the read itself answers that.
+    if (!m_context.cloud->hasSession()) {
+        if (!m_sessionWait)
+            m_sessionWait = m_context.cloud->whenSessionStarts(this, [this] {
+                disconnect(std::exchange(m_sessionWait, {}));
+                Q_EMIT sessionStarted();
+            });
+        if (m_sessionWait) {
+            qCInfo(lcTeamAuditsLiveSync) << "[TeamAuditsLiveSync] Waiting for the backend session";
+            co_return BackendStatus::success();
+        }
+    }
     const CloudScope scope = *m_context.scope;
     QPointer<TeamAuditsLiveSync> self(this);
     const auto failed = [](const QString& why) {

@@ -151,3 +151,22 @@ QCoro::Task<bool> SupabaseAuditCloudClient::ensureSession()
     }
     co_return client->auth().currentSession().has_value();
 }
+
+bool SupabaseAuditCloudClient::hasSession() const
+{
+    const std::shared_ptr<SupabaseClient> client = m_client();
+    return client && client->auth().currentSession();
+}
+
+QMetaObject::Connection SupabaseAuditCloudClient::whenSessionStarts(
+    QObject* context, std::function<void()> then)
+{
+    const std::shared_ptr<SupabaseClient> client = m_client();
+    if (!client)
+        return {};
+    return QObject::connect(&client->auth(), &AuthClient::sessionChanged, context,
+        [then = std::move(then)](const std::optional<AuthSession>& session) {
+            if (session)
+                then();
+        });
+}

@@ -28,6 +28,8 @@ public:
     QCoro::Task<CloudReply> update(QString table, QList<CloudFilter> filters, QJsonObject values) override;
     QCoro::Task<CloudReply> remove(QString table, QList<CloudFilter> filters) override;
     QCoro::Task<bool> ensureSession() override;
+    bool hasSession() const override;
+    QMetaObject::Connection whenSessionStarts(QObject* context, std::function<void()> then) override;
 
 private:
     SilentRefresh m_silentRefresh;

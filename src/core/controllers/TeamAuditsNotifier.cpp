@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/repositories/ProjectRepository.h"
+#include "core/services/AuditCloudClient.h"
 #include "core/services/AuditListProviders.h"
 #include "core/services/CoreProviders.h"
 #include "core/settings/CurrentCompany.h"
@@ -25,9 +26,15 @@ QCoro::Task<> TeamAuditsNotifier::load()
     if (!company->isConfigured()) {
         co_return;
     }
-    if (!ref().read(auditCloudClientProvider)) {
+    const std::shared_ptr<AuditCloudClient> cloud = ref().read(auditCloudClientProvider);
+    if (!cloud) {
         setState(state().copyWith(
             std::nullopt, false, std::nullopt, QStringLiteral("Cloud connection not available")));
+        co_return;
+    }
+    // Before the silent re-login at start has answered the read would only be refused; the live feed
+    // reads the list once the session starts.
+    if (!cloud->hasSession()) {
         co_return;
     }
     const std::optional<CloudScope> scope = company->scope();

@@ -13,7 +13,7 @@ class TeamAuditsNotifier : public Notifier<TeamAuditsState>
 public:
     TeamAuditsState build() override { return {}; }
 
-    // Not signed in: no change. A failing cloud read shows as an empty list.
+    // Not signed in, or no backend session yet: no change. A failing cloud read shows as an empty list.
     QCoro::Task<> load();
     // A newer list from the live feed; ignored when it holds the same audits.
     void applyCloudAudits(const QList<CloudAudit>& audits);

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +60,11 @@ public:
     virtual QCoro::Task<CloudReply> remove(QString table, QList<CloudFilter> filters) = 0;
     // Makes sure a backend session exists (a silent re-login when there is none); whether one exists now.
     virtual QCoro::Task<bool> ensureSession() = 0;
+    // Whether calls go out as a signed-in user now; nothing is tried to make it so.
+    virtual bool hasSession() const = 0;
+    // Calls `then` in `context` whenever a session starts (a login, the silent re-login, a refresh);
+    // an invalid connection when there is no backend client to be signed in to.
+    virtual QMetaObject::Connection whenSessionStarts(QObject* context, std::function<void()> then) = 0;
 
     // Runs the request; a row-level-security refusal of the table service is retried once after
     // ensureSession() finds a session. Any other failure, and a second failure, is the answer.

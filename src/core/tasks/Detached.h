@@ -32,6 +32,14 @@ template <typename T> struct IsResult<Result<T>> : std::true_type
 };
 } // namespace detail
 
+// A task that logs its own failure, where it knows what failed: run detached through this, its failed
+// Result is not logged again; an exception that escapes it still is.
+//   runDetached(loggedItself(handler->refresh()), lcLive, "[Live] Refresh failed:");
+template <typename T> QCoro::Task<> loggedItself(QCoro::Task<T> task)
+{
+    co_await task;
+}
+
 template <typename T>
 void runDetached(
     QCoro::Task<T> task, LogCategory category, const char* what, std::function<void()> onEnd = {})

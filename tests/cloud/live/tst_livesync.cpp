@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "cloud/backend/AuthClient.h"
 #include "cloud/backend/RealtimeChange.h"
 #include "cloud/backend/RealtimeChannel.h"
 #include "cloud/backend/RealtimeClient.h"
@@ -22,6 +23,7 @@
 #include "core/repositories/AreaRepository.h"
 #include "core/repositories/PhotoUploadQueue.h"
 #include "core/repositories/SyncQueue.h"
+#include "core/services/AuditListProviders.h"
 #include "core/services/CoreProviders.h"
 #include "core/services/LiveSessionService.h"
 #include "core/services/LiveSyncService.h"
@@ -37,6 +39,7 @@
 #include "support/BackendStandIn.h"
 #include "support/LiveDevice.h"
 #include "support/LiveTeam.h"
+#include "support/TestLog.h"
 
 namespace {
 
@@ -611,6 +614,46 @@ private Q_SLOTS:
         QVERIFY(!m_bob->database().poleById(stray.id));
     }
 
+    // At a start the backend client has no session until the silent re-login answers. The team list's
+    // reads, the feed's and the home's, wait for it (they would only be refused), and the list is read
+    // once it has started.
+    void theTeamListIsReadOnceTheSessionHasStarted()
+    {
+        QCoro::waitFor(m_bob->client().auth().signOut(AuthClient::SignOutScope::Local));
+        QVERIFY(!m_bob->client().auth().currentSession());
+        const qsizetype before = m_standIn->requests().size();
+        const auto auditReads = [&] {
+            int reads = 0;
+            for (qsizetype i = before; i < m_standIn->requests().size(); ++i)
+                reads += m_standIn->requests().at(i).method == "GET"
+                    && m_standIn->requests().at(i).path == QLatin1String("/rest/v1/acme_projects");
+            return reads;
+        };
+        LogCapture log;
+        auto live = m_bob->live();
+        QSignalSpy team(live.get(), &LiveSyncService::teamAuditsStream);
+        QVERIFY(QCoro::waitFor(live->startTeamAudits()).ok());
+        QCoro::waitFor(m_bob->providers().notifier(cloudAuditsProvider).load());
+        RealtimeChannel* projects
+            = m_bob->client().realtime().channel(QStringLiteral("acme_projects_realtime"));
+        QVERIFY(projects);
+        QTRY_COMPARE(projects->state(), RealtimeChannel::State::Joined);
+        QTest::qWait(300); // the read after the join, had it gone out
+        QCOMPARE(auditReads(), 0);
+        QVERIFY(live->teamAudits().isEmpty());
+        QVERIFY(!m_bob->providers().read(cloudAuditsProvider).isLoading);
+
+        // The silent re-login answers.
+        QVERIFY(QCoro::waitFor(
+            m_bob->client().auth().signInWithPassword(QStringLiteral("bob@acme.test"), QStringLiteral("pw")))
+                    .ok());
+        QTRY_COMPARE(live->teamAudits().size(), 1);
+        QCOMPARE(live->teamAudits().first().id, m_audit.id);
+        QCOMPARE(team.size(), 1);
+        const QStringList refused = log.messages().filter(QStringLiteral("permission denied"));
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QLatin1Char('\n'))));
+    }
+
     void channelNamesAndTheEventsInOrder()
     {
         auto live = m_bob->live();
@@ -913,6 +956,126 @@ private Q_SLOTS:
             QVERIFY(pass().ok());
             QVERIFY2(storedName() == name, qPrintable(QStringLiteral("failing statement %1").arg(failAt)));
         }
+    }
+
+    // A new area whose local write fails here is written again by the first message about its rows, and
+    // the total that message changed is read: its poles are not dropped until the next pass. Swept over
+    // every database statement of the pass that read it; the cloud gets the area without a message, so
+    // that only the passes here read it, and loses it the same way after each round. The pole is a
+    // teammate's, sent as the cloud sends it.
+    void rowsOfANewAreaWhoseWriteFailedAreCounted()
+    {
+        auto live = m_bob->live();
+        QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+        QTRY_COMPARE(dataChannel(*m_bob)->state(), RealtimeChannel::State::Joined);
+        QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        for (int failAt = 0;; ++failAt) {
+            const Area yard{.projectId = m_audit.id,
+                .name = QStringLiteral("Yard %1").arg(failAt),
+                .areaType = AreaType::exterior};
+            m_standIn->tables().insertRow(QStringLiteral("acme_areas"), yard.toCloudRow(m_ann->deviceTag()));
+            FaultInjector faults(failAt);
+            m_bob->database().database().setFaultInjector(&faults);
+            const Result<std::monostate> failing = QCoro::waitFor(live->syncAll());
+            m_bob->database().database().setFaultInjector(nullptr);
+            QCOMPARE(failing.ok(), !faults.hit());
+            if (!faults.hit()) {
+                QVERIFY(m_bob->database().areaById(yard.id));
+                break;
+            }
+            Pole pole{.areaId = yard.id, .spaceName = QStringLiteral("Y-1")};
+            pole.quantity = 2;
+            const QJsonObject row = pole.toCloudRow(m_ann->deviceTag());
+            m_standIn->tables().insertRow(QStringLiteral("acme_poles"), row);
+            m_standIn->publishChange({QStringLiteral("acme_poles"), QStringLiteral("INSERT"), row, {}, {}});
+            QTRY_COMPARE_WITH_TIMEOUT(live->areasSync().poleCounts().value(yard.id, -1), 2, 3000);
+            QVERIFY2(m_bob->database().areaById(yard.id),
+                qPrintable(QStringLiteral("failing statement %1").arg(failAt)));
+            // The yard leaves the audit: the next pass removes it here, and the round after starts alike.
+            m_standIn->tables().setValue(QStringLiteral("acme_areas"), yard.id, QStringLiteral("project_id"),
+                QStringLiteral("elsewhere"));
+            QVERIFY(QCoro::waitFor(live->syncAll()).ok());
+            QVERIFY(!m_bob->database().areaById(yard.id));
+        }
+    }
+
+    // The owner keeps her lot after the cloud lost it, and has it open; a pole a teammate saves in it
+    // (it is pending nowhere on her device) lands there at once, as the open area's next read would
+    // land it, and the lot's total, the device's, counts it.
+    void aTeammatesRowInAKeptOpenAreaLands()
+    {
+        QVERIFY(bobEntersTheLot());
+        annSavesAPole(QStringLiteral("P-1"), 3);
+        auto live = m_ann->live();
+        QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+        QVERIFY(QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id)).ok());
+        QTRY_COMPARE(dataChannel(*m_ann)->state(), RealtimeChannel::State::Joined);
+        QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        // The cloud sends no message of a deleted area: the next pass finds it gone, and she keeps it.
+        QVERIFY(QCoro::waitFor(
+            m_ann->client().table(QStringLiteral("acme_areas")).eq(QStringLiteral("id"), m_lot.id).remove())
+                    .ok());
+        QVERIFY(QCoro::waitFor(live->syncAll()).ok());
+        QCOMPARE(live->areasSync().areas().size(), 1);
+        QVERIFY(m_ann->database().areaById(m_lot.id));
+
+        Pole bobs{.areaId = m_lot.id, .spaceName = QStringLiteral("B-1")};
+        bobs.quantity = 4;
+        m_bob->savePole(bobs);
+        QVERIFY(m_bob->push());
+        QTRY_VERIFY(m_ann->database().poleById(bobs.id));
+        QTRY_VERIFY(idsOf(live->areaDetailSync().poles()).contains(bobs.id));
+        QTRY_COMPARE(live->areasSync().poleCounts().value(m_lot.id), 7);
+    }
+
+    // A read that a message or a join asked for and that fails is logged once, by the handler that knows
+    // which list it was, not again by the queue or the pass that ran it.
+    void aFailedReadAMessageAskedForIsLoggedOnce_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("areaOpen");
+        QTest::addColumn<bool>("rejoin");
+        QTest::newRow("an area's message, the audit's areas")
+            << QStringLiteral("acme_areas") << false << false;
+        QTest::newRow("a pole's message, the open area's row")
+            << QStringLiteral("acme_poles") << true << false;
+        QTest::newRow("an audit's message, the team list")
+            << QStringLiteral("acme_projects") << false << false;
+        QTest::newRow("a join again, the audit's areas") << QStringLiteral("acme_areas") << false << true;
+    }
+
+    void aFailedReadAMessageAskedForIsLoggedOnce()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, areaOpen);
+        QFETCH(bool, rejoin);
+        const bool team = table == QLatin1String("acme_projects");
+        const Pole pole = annSavesAPole(QStringLiteral("P-1"));
+        auto live = m_bob->live();
+        if (team) {
+            QVERIFY(QCoro::waitFor(live->startTeamAudits()).ok());
+        } else {
+            QVERIFY(QCoro::waitFor(live->enterProject(m_audit.id)).ok());
+            if (areaOpen)
+                QVERIFY(QCoro::waitFor(live->enterArea(m_audit.id, m_lot.id)).ok());
+            QTRY_COMPARE(dataChannel(*m_bob)->state(), RealtimeChannel::State::Joined);
+            QTRY_COMPARE(live->status(), LiveSyncStatus::synced);
+        }
+        QTest::qWait(600); // the lanes of the reads of entering are quiet again
+        const QString id = team ? m_audit.id : areaOpen ? pole.id : m_lot.id;
+        const QJsonObject row = m_standIn->row(table, id).value();
+
+        LogCapture log;
+        m_standIn->failNextRequests(1, 500, {}, QStringLiteral("/rest/v1/") + table);
+        // A channel that joins again reads everything it serves.
+        if (rejoin)
+            m_standIn->dropWebSockets();
+        else
+            m_standIn->publishChange({table, QStringLiteral("UPDATE"), row, {}, {}});
+        const auto failures = [&] { return log.messages().filter(table + QLatin1Char(':')); };
+        QTRY_VERIFY(!failures().isEmpty());
+        QTest::qWait(300); // a second report of it would be made by now
+        QVERIFY2(failures().size() == 1, qPrintable(failures().join(QLatin1Char('\n'))));
     }
 
     // Presence and the team feed listen on one projects topic, whichever of them comes first and while

@@ -63,24 +63,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("answersResult");
         QTest::addColumn<bool>("fail");
+        QTest::addColumn<bool>("ownLog");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("succeeds") << false << false << QString();
-        QTest::newRow("fails") << false << true << QStringLiteral("[Caller] Save failed: disk full");
-        QTest::newRow("answers a value") << true << false << QString();
+        QTest::newRow("succeeds") << false << false << false << QString();
+        QTest::newRow("fails") << false << true << false << QStringLiteral("[Caller] Save failed: disk full");
+        QTest::newRow("answers a value") << true << false << false << QString();
         QTest::newRow("answers an error")
-            << true << true << QStringLiteral("[Caller] Save failed: permission denied (42501)");
+            << true << true << false << QStringLiteral("[Caller] Save failed: permission denied (42501)");
+        QTest::newRow("answers an error it logged itself") << true << true << true << QString();
+        QTest::newRow("fails, though it logs its errors")
+            << false << true << true << QStringLiteral("[Caller] Save failed: disk full");
     }
 
     void endsAndLogsInTheCallersCategory()
     {
         QFETCH(bool, answersResult);
         QFETCH(bool, fail);
+        QFETCH(bool, ownLog);
         QFETCH(QString, expected);
         const auto previous = qInstallMessageHandler(capture);
         int ended = 0;
         const auto end = [&ended] { ++ended; };
-        if (answersResult)
+        if (answersResult && ownLog)
+            runDetached(loggedItself(answerAfterATick(fail)), lcCaller, "[Caller] Save failed:", end);
+        else if (answersResult)
             runDetached(answerAfterATick(fail), lcCaller, "[Caller] Save failed:", end);
+        else if (ownLog)
+            runDetached(loggedItself(afterATick(fail)), lcCaller, "[Caller] Save failed:", end);
         else
             runDetached(afterATick(fail), lcCaller, "[Caller] Save failed:", end);
         QCOMPARE(ended, 0); // still running: it waits for the timer
