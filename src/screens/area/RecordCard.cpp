@@ -10,6 +10,7 @@
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
+#include "ui/widgets/KeyboardFocus.h"
 #include "ui/widgets/PhosphorIcon.h"
 #include "ui/widgets/PlainLabel.h"
 
@@ -129,8 +130,14 @@ void RecordCard::setValues(const Content& content, bool isReadOnly, bool compact
     if (m_secondLine->fullText() != content.secondLine)
         m_secondLine->setText(content.secondLine);
     showPhoto(content.photo);
-    if (reshape)
-        buildActions();
+    if (reshape) {
+        showActions();
+        // Laid out now, not at their next layout pass: the frame that shows the change would show the
+        // buttons half reshaped. Only on a change: before the card has its width, this would squeeze them.
+        for (CardActionButton* button : std::as_const(m_buttons))
+            button->layout()->activate();
+        m_actionRow->activate();
+    }
 }
 
 PhotoTile* RecordCard::thumbnail() const
@@ -158,57 +165,53 @@ void RecordCard::showPhoto(const std::optional<QString>& photo)
 
 void RecordCard::buildActions()
 {
-    QString focusedLabel;
-    for (CardActionButton* button : m_buttons) {
-        if (button->hasFocus())
-            focusedLabel = button->label();
-    }
-    if (m_actions) {
-        layout()->removeWidget(m_actions);
-        m_actions->hide();
-        m_actions->deleteLater();
-    }
-    m_buttons.clear();
     auto* actions = new QWidget(this);
-    auto* row = new QHBoxLayout(actions);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    const auto add = [&](char32_t icon, const QString& label, bool destructive, bool compact,
-                         const char* name, void (RecordCard::*signal)(), int stretch) {
-        auto* button = new CardActionButton(icon, label, destructive, compact, actions);
+    m_actionRow = new QHBoxLayout(actions);
+    m_actionRow->setContentsMargins(0, 0, 0, 0);
+    m_actionRow->setSpacing(6);
+    const auto add = [&](char32_t icon, bool destructive, const char* name, void (RecordCard::*signal)()) {
+        auto* button = new CardActionButton(icon, QString(), destructive, false, actions);
         button->setObjectName(QString::fromLatin1(name));
         connect(button, &TintedBox::tapped, this, signal);
-        row->addWidget(button, stretch);
+        m_actionRow->addWidget(button);
         m_buttons.append(button);
     };
-    if (m_isReadOnly) {
-        add(AppIcons::eye, QStringLiteral("View"), false, false, "record_card_open",
-            &RecordCard::openRequested, 1);
-    } else {
-        add(AppIcons::edit, QStringLiteral("Edit"), false, false, "record_card_open",
-            &RecordCard::openRequested, 1);
-        const QString templateLabel
-            = m_content.isPole || m_compact ? QStringLiteral("Template") : QStringLiteral("Save as Template");
-        const int share = m_compact ? 0 : 1;
-        add(AppIcons::templates, templateLabel, false, m_compact, "record_card_template",
-            &RecordCard::templateRequested, share);
-        add(AppIcons::copy, QStringLiteral("Copy"), false, m_compact, "record_card_copy",
-            &RecordCard::copyRequested, share);
-        add(AppIcons::trash, QStringLiteral("Delete"), true, m_compact, "record_card_delete",
-            &RecordCard::deleteRequested, share);
-    }
+    add(AppIcons::edit, false, "record_card_open", &RecordCard::openRequested);
+    add(AppIcons::templates, false, "record_card_template", &RecordCard::templateRequested);
+    add(AppIcons::copy, false, "record_card_copy", &RecordCard::copyRequested);
+    add(AppIcons::trash, true, "record_card_delete", &RecordCard::deleteRequested);
     layout()->addWidget(actions);
-    m_actions = actions;
-    for (CardActionButton* button : m_buttons) {
-        if (!focusedLabel.isEmpty() && button->label() == focusedLabel)
-            button->setFocus(Qt::OtherFocusReason);
+    showActions();
+}
+
+void RecordCard::showActions()
+{
+    CardActionButton* open = m_buttons.at(0);
+    if (m_isReadOnly)
+        open->setContent(AppIcons::eye, QStringLiteral("View"), false);
+    else
+        open->setContent(AppIcons::edit, QStringLiteral("Edit"), false);
+    m_actionRow->setStretch(0, 1);
+    const QString templateLabel
+        = m_content.isPole || m_compact ? QStringLiteral("Template") : QStringLiteral("Save as Template");
+    const QString labels[] = {templateLabel, QStringLiteral("Copy"), QStringLiteral("Delete")};
+    const char32_t icons[] = {AppIcons::templates, AppIcons::copy, AppIcons::trash};
+    for (int i = 1; i < m_buttons.size(); ++i) {
+        CardActionButton* button = m_buttons.at(i);
+        button->setContent(icons[i - 1], labels[i - 1], m_compact);
+        m_actionRow->setStretch(i, m_compact ? 0 : 1);
+        if (m_isReadOnly && button->hasFocus())
+            open->setFocus(handedFocusReason(open));
+        button->setHidden(m_isReadOnly);
     }
 }
 
 QStringList RecordCard::actionLabels() const
 {
     QStringList labels;
-    for (const CardActionButton* button : m_buttons)
-        labels.append(button->isCompact() ? QString() : button->label());
+    for (const CardActionButton* button : m_buttons) {
+        if (!button->isHidden())
+            labels.append(button->isCompact() ? QString() : button->label());
+    }
     return labels;
 }

@@ -10,6 +10,7 @@
 
 class CardActionButton;
 class PlainLabel;
+class QHBoxLayout;
 struct Fixture;
 struct Pole;
 
@@ -40,8 +41,10 @@ public:
     RecordCard(const Content& content, bool isReadOnly, bool compact, PhotoTile::Services tiles,
         QWidget* parent = nullptr);
 
-    // Brings the card up to date in place: the texts change where they differ, and the buttons are made
-    // again only when read-only or compact changed.
+    // Brings the card up to date in place: the texts change where they differ, and the buttons take
+    // their labels, widths and rights where they stand, so they keep their places in the window's Tab
+    // chain and the keyboard focus. Turned read-only, the card shows View alone; the focus on a button
+    // that goes moves to it.
     void setValues(const Content& content, bool isReadOnly, bool compact);
 
     const Content& content() const { return m_content; }
@@ -58,6 +61,7 @@ Q_SIGNALS:
 
 private:
     void buildActions();
+    void showActions();
     void showPhoto(const std::optional<QString>& photo);
 
     Content m_content;
@@ -72,6 +76,7 @@ private:
     QWidget* m_damage = nullptr;
     PlainLabel* m_firstLine = nullptr;
     PlainLabel* m_secondLine = nullptr;
-    QPointer<QWidget> m_actions;
+    QHBoxLayout* m_actionRow = nullptr;
+    // Open, template, copy and delete, in the order Tab takes them.
     QList<CardActionButton*> m_buttons;
 };

@@ -16,10 +16,20 @@ AreaCardActionButton::AreaCardActionButton(
 {
     setTappable(true);
     const QRgb color = destructive ? AppColors::error : AppColors::textSecondary;
+    m_icon = new PhosphorIcon(icon, 13, color, this);
+    m_text = new PlainLabel(label, AppTextStyles::optionLabel().withWeight(500).withColor(color), this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 12, 6);
     row->setSpacing(6);
-    row->addWidget(new PhosphorIcon(icon, 13, color, this));
-    row->addWidget(
-        new PlainLabel(label, AppTextStyles::optionLabel().withWeight(500).withColor(color), this));
+    row->addWidget(m_icon);
+    row->addWidget(m_text);
+}
+
+void AreaCardActionButton::setContent(char32_t icon, const QString& label)
+{
+    m_label = label;
+    if (m_icon->codePoint() != icon)
+        m_icon->setCodePoint(icon);
+    if (m_text->fullText() != label)
+        m_text->setText(label);
 }

@@ -35,11 +35,9 @@ namespace DetailPage {
 namespace {
 
 constexpr int kCornerInset = 20;
-// On a list whose made rows move the buttons of that column to the end of the Tab chain.
-constexpr char kFollowedBy[] = "floatingColumnFollowing";
 
-// Qt orders Tab by when widgets were made, and a list makes its rows as they come into view, after the
-// floating buttons: the buttons, which sit below the list, are put after every other stop of the host.
+// Qt orders Tab by when widgets were made, so a page or a button made after the others would be out of
+// place: the buttons, which sit below the page's content, are put after every other stop of the host.
 void putLastInTabChain(QWidget* host, QWidget* column)
 {
     QWidget* previous = nullptr;
@@ -56,19 +54,6 @@ void putLastInTabChain(QWidget* host, QWidget* column)
             QWidget::setTabOrder(previous, button);
         previous = button;
     }
-}
-
-// Keeps the buttons last while the host's lists make rows, those made since the last call too.
-void keepLastInTabChain(QWidget* host, QWidget* column)
-{
-    for (KeyedList* list : host->findChildren<KeyedList*>()) {
-        if (list->property(kFollowedBy).value<QObject*>() == column)
-            continue;
-        list->setProperty(kFollowedBy, QVariant::fromValue<QObject*>(column));
-        QObject::connect(
-            list, &KeyedList::rowsMade, column, [host, column] { putLastInTabChain(host, column); });
-    }
-    putLastInTabChain(host, column);
 }
 
 QVBoxLayout* pageColumn(QWidget* page, const QString& name)
@@ -308,8 +293,9 @@ int placeFloating(const FloatingCorner& corner, int minimum)
         return minimum;
     placeInCorner(corner.shown);
     corner.shown->raise();
-    // After buttons set anew, or lists made since they were, the buttons come last by Tab.
-    keepLastInTabChain(corner.shown->parentWidget(), corner.column);
+    // After buttons set anew, or lists made since they were, the buttons come last by Tab. The rows a
+    // list makes later go after the rows before them, so before the buttons.
+    putLastInTabChain(corner.shown->parentWidget(), corner.column);
     return std::max(minimum, cornerClearance(corner.shown->height()));
 }
 

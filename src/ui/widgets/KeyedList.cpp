@@ -248,6 +248,8 @@ void KeyedList::updateRows(int first, int last)
             }
         } else if (m_options.update) {
             m_options.update(made, m_keys.at(row));
+            // A part the row made again came last in the chain.
+            placeInTabChain(row);
         }
     }
     if (remade)

@@ -39,6 +39,8 @@ public:
     {
         std::function<QWidget*(const QString& key, QWidget* parent)> make = {};
         // Brings a made row up to date with its key's current value; it decides itself what changed.
+        // Driven by a model, the row's stops are put back in its place in the Tab chain after it, those of
+        // parts it made again too.
         std::function<void(QWidget* row, const QString& key)> update = {};
         int spacing = 8;
         // Space kept below the last row.

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -116,6 +117,50 @@ class TestAreaScreen : public QObject
         m_h->fx->projects->updateProjectRow(p);
         m_h->live->areaDetail.value = m_h->fx->database.areaById(m_h->fx->exteriorId);
         m_h->live->areaDetail.poleList = m_h->fx->database.polesOfArea(m_h->fx->exteriorId);
+    }
+
+    // What Tab meets from the back arrow round to it again: a card's buttons named after their record
+    // ("<pole id>/record_card_copy").
+    static QStringList tabOrder(AreaDetailScreen* screen)
+    {
+        // A page that stood in while the area loaded lingers hidden with its own back arrow.
+        QWidget* back = nullptr;
+        for (QWidget* arrow : screen->findChildren<QWidget*>(QStringLiteral("area_back"))) {
+            if (arrow->isVisibleTo(screen))
+                back = arrow;
+        }
+        if (!back)
+            return {QStringLiteral("(no back arrow)")};
+        back->setFocus(Qt::TabFocusReason);
+        QStringList stops;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            if (!focused || focused == back)
+                break;
+            QString name = focused->objectName();
+            for (QWidget* up = focused->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* card = qobject_cast<RecordCard*>(up)) {
+                    name = card->content().id + u'/' + name;
+                    break;
+                }
+            }
+            stops << name;
+        }
+        return stops;
+    }
+
+    // The exterior area on its poles tab, its add buttons shown when it has them.
+    AreaDetailScreen* openPoles(bool isCloud)
+    {
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId, isCloud);
+        if (!screen)
+            return nullptr;
+        screen->selectTab(AreaDetailScreen::Tab::poles);
+        auto* fade = screen->findChild<FadeInOnMount*>();
+        if (fade && !QTest::qWaitFor([fade] { return fade->isRevealed(); }, 30000))
+            return nullptr;
+        return screen;
     }
 
 private Q_SLOTS:
@@ -442,6 +487,118 @@ private Q_SLOTS:
         QTRY_COMPARE(visibleCount<CardActionButton>(card), labels.size());
         if (width == 599)
             QVERIFY(savePicture(QStringLiteral("area_interior_compact.png")));
+    }
+
+    // The middle of three cards reshaped where it stands, to icons on a narrowed window and back, or
+    // read-only and editable as the owner's session ends and starts: Tab from the back arrow meets the
+    // cards' buttons as on a fresh screen, and the focus on that card's button stays on it (on View when
+    // the button goes).
+    void reshapedCardsKeepTheirPlaceInTheTabChain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("focusedAfter");
+        QTest::newRow("narrowed to icons") << "narrow"
+                                           << "record_card_copy"
+                                           << "record_card_copy";
+        QTest::newRow("widened to labels") << "widen"
+                                           << "record_card_template"
+                                           << "record_card_template";
+        QTest::newRow("session ended, on Edit") << "session ended"
+                                                << "record_card_open"
+                                                << "record_card_open";
+        QTest::newRow("session ended, on Delete") << "session ended"
+                                                  << "record_card_delete"
+                                                  << "record_card_open";
+        QTest::newRow("session started, on View") << "session started"
+                                                  << "record_card_open"
+                                                  << "record_card_open";
+    }
+    void reshapedCardsKeepTheirPlaceInTheTabChain()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, focused);
+        QFETCH(QString, focusedAfter);
+        for (const char* name : {"East", "South"})
+            m_h->fx->poles.insertPole(lotPole(m_h->fx->exteriorId, QString::fromLatin1(name), 1));
+        const bool session = change.startsWith(QLatin1String("session"));
+        const bool ended = change == QLatin1String("session ended");
+        if (session) {
+            makeTeamAuditOfSam();
+            Project p = *m_h->fx->database.projectById(QStringLiteral("audit-1"));
+            p.isCollaborationActive = ended;
+            m_h->fx->projects->updateProjectRow(p);
+        }
+        const int wide = 1000;
+        const int narrow = 599;
+        m_h->window->resize(change == QLatin1String("widen") ? narrow : wide, 760);
+        m_h->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_h->window.get()));
+        const int depth = m_h->navigator->depth();
+        AreaDetailScreen* screen = openPoles(session);
+        QVERIFY(screen);
+        QCOMPARE(screen->isReadOnly(), change == QLatin1String("session started"));
+        auto* list = screen->findChild<KeyedList*>(QStringLiteral("area_pole_rows"));
+        QCOMPARE(list->keys().size(), 3);
+        const QString middle = list->keys().at(1);
+        RecordCard* card = screen->card(middle);
+        QVERIFY(card);
+        // Guarded: a card that rebuilt its buttons would have deleted it.
+        const QPointer<QWidget> control = card->findChild<QWidget*>(focused);
+        QVERIFY(control && control->isVisibleTo(card));
+        control->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control.data());
+
+        if (change == QLatin1String("narrow")) {
+            m_h->window->resize(narrow, 760);
+            QTRY_VERIFY(card->isCompact());
+        } else if (change == QLatin1String("widen")) {
+            m_h->window->resize(wide, 760);
+            QTRY_VERIFY(!card->isCompact());
+        } else {
+            Project p = *m_h->fx->database.projectById(QStringLiteral("audit-1"));
+            p.isCollaborationActive = !ended;
+            m_h->fx->projects->updateProjectRow(p);
+            Q_EMIT m_h->live->project.projectStream(p);
+            QTRY_COMPARE(screen->isReadOnly(), ended);
+        }
+        QApplication::processEvents();
+        // The first frame after the change shows each icon button at its own width.
+        for (const CardActionButton* button : card->findChildren<CardActionButton*>()) {
+            if (button->isCompact() && button->isVisibleTo(card))
+                QCOMPARE(button->width(), button->sizeHint().width());
+        }
+        QCOMPARE(screen->card(middle), card);
+        QTRY_COMPARE(visibleCount<CardActionButton>(card), ended ? 1 : 4);
+        // A button with a label shows the whole of it, one whose label changed too.
+        for (CardActionButton* button : card->findChildren<CardActionButton*>()) {
+            if (!button->isVisibleTo(card) || button->isCompact())
+                continue;
+            auto* text = button->findChild<PlainLabel*>();
+            QVERIFY(text);
+            QTRY_COMPARE(text->shownText(), button->label());
+        }
+        QWidget* focusNow = QApplication::focusWidget();
+        QVERIFY(focusNow);
+        QCOMPARE(focusNow->objectName(), focusedAfter);
+        QVERIFY(card->isAncestorOf(focusNow));
+        if (focusedAfter == focused)
+            QCOMPARE(focusNow, control.data());
+        const QString tag
+            = QString::fromLatin1(QTest::currentDataTag())
+                  .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("_"));
+        QVERIFY(savePicture(QStringLiteral("area_reshaped_card_focus_%1.png").arg(tag)));
+        const QStringList reshaped = tabOrder(screen);
+        QVERIFY2(
+            reshaped.contains(middle + QStringLiteral("/record_card_open")), qPrintable(reshaped.join(u' ')));
+
+        m_h->navigator->pop();
+        QTRY_COMPARE(m_h->navigator->depth(), depth);
+        AreaDetailScreen* fresh = openPoles(session);
+        QVERIFY(fresh && fresh != screen);
+        QCOMPARE(fresh->isReadOnly(), ended);
+        const QStringList freshOrder = tabOrder(fresh);
+        QCOMPARE(freshOrder, reshaped);
     }
 
     void teamAreaOfAnotherOwnerIsReadOnly()

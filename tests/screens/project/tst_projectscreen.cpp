@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -158,6 +159,32 @@ class TestProjectScreen : public QObject, AuditServiceMembers
     QJsonObject cloudAuditRow() const
     {
         return m_fx->cloud->tables.value(QStringLiteral("acme_projects")).value(0);
+    }
+
+    // What Tab meets from the bar's back arrow round to it again: a card's buttons named after their card
+    // ("<area id>/area_card_open").
+    QStringList tabOrder(ProjectScreen* screen) const
+    {
+        QWidget* back = shown<QWidget>(screen, QStringLiteral("project_back"));
+        if (!back)
+            return {QStringLiteral("(no back arrow)")};
+        back->setFocus(Qt::TabFocusReason);
+        QStringList stops;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            if (!focused || focused == back)
+                break;
+            QString name = focused->objectName();
+            for (QWidget* up = focused->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* card = qobject_cast<AreaCard*>(up)) {
+                    name = card->area().id + u'/' + name;
+                    break;
+                }
+            }
+            stops << name;
+        }
+        return stops;
     }
 
     static QList<Collaborator> viewers(int count)
@@ -1025,6 +1052,132 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), control);
         QCOMPARE(shown<QWidget>(screen, QStringLiteral("project_card")), card);
         QCOMPARE(shown<QWidget>(screen, QStringLiteral("collaboration_banner")), banner);
+    }
+
+    // A live or local change to the middle of three cards, also one that turns the audit read-only or
+    // editable, leaves Tab from the top meeting the cards' buttons as on a fresh screen of the changed
+    // audit, and the focus on the changed card's button on that button (on View when Delete goes).
+    void aChangedCardKeepsItsPlaceInTheTabChain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("focusedAfter");
+        QTest::newRow("teammate's rename") << "live rename"
+                                           << "area_card_delete"
+                                           << "area_card_delete";
+        QTest::newRow("new total from the live sync") << "live total"
+                                                      << "area_card_open"
+                                                      << "area_card_open";
+        QTest::newRow("teammate's change of kind") << "live kind"
+                                                   << "area_card_delete"
+                                                   << "area_card_delete";
+        QTest::newRow("rename on this device") << "local rename"
+                                               << "area_card_open"
+                                               << "area_card_open";
+        QTest::newRow("change of kind on this device") << "local kind"
+                                                       << "area_card_delete"
+                                                       << "area_card_delete";
+        QTest::newRow("session ended, on Edit") << "session ended"
+                                                << "area_card_open"
+                                                << "area_card_open";
+        QTest::newRow("session ended, on Delete") << "session ended"
+                                                  << "area_card_delete"
+                                                  << "area_card_open";
+        QTest::newRow("session started, on View") << "session started"
+                                                  << "area_card_open"
+                                                  << "area_card_open";
+    }
+    void aChangedCardKeepsItsPlaceInTheTabChain()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, focused);
+        QFETCH(QString, focusedAfter);
+        m_fx->seedAudit();
+        const bool session = change.startsWith(QLatin1String("session"));
+        const bool ended = change == QLatin1String("session ended");
+        ProjectScreen* screen = nullptr;
+        if (session) {
+            // Sam's audit, editable by the team while his session is open.
+            makeTeamAuditOfSam(true, ended);
+            screen = open(QStringLiteral("audit-1"), true);
+            m_window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        } else {
+            screen = openLiveAuditAllSent();
+        }
+        QVERIFY(screen);
+        QCOMPARE(screen->isReadOnly(), change == QLatin1String("session started"));
+        if (!screen->isReadOnly())
+            QVERIFY(waitForFloatingButtons(screen));
+        auto* list = screen->findChild<KeyedList*>(QStringLiteral("project_area_rows"));
+        QCOMPARE(list->keys().size(), 3);
+        const QString middle = list->keys().at(1);
+        auto* card = qobject_cast<AreaCard*>(list->row(middle));
+        QVERIFY(card);
+        // Guarded: a card that rebuilt its buttons would have deleted it.
+        const QPointer<QWidget> control = card->findChild<QWidget*>(focused);
+        QVERIFY(control && control->isVisibleTo(card));
+        control->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control.data());
+
+        // Stored as the live handler or this device writes it, so that a fresh screen shows it too.
+        Area area = *m_fx->database.areaById(middle);
+        if (change.endsWith(QLatin1String("rename")))
+            area.name = QStringLiteral("Renamed Lot");
+        else if (change.endsWith(QLatin1String("kind")))
+            area.areaType = AreaType::interior;
+        if (change.startsWith(QLatin1String("live"))) {
+            if (change == QLatin1String("live total")) {
+                m_live->areas.poles = {{middle, 9}};
+                Q_EMIT m_live->areas.poleCountsStream(m_live->areas.poles);
+            } else {
+                QVERIFY(m_fx->areas->writeAreaRow(area));
+                Q_EMIT m_live->areas.areasStream(m_fx->database.areasOfProject(QStringLiteral("audit-1")));
+            }
+        } else if (change.startsWith(QLatin1String("local"))) {
+            m_fx->areas->saveArea(area);
+            QCoro::waitFor(screen->refresh());
+        } else {
+            Project project = *m_fx->database.projectById(QStringLiteral("audit-1"));
+            project.isCollaborationActive = !ended;
+            m_fx->projects->updateProjectRow(project);
+            Q_EMIT m_live->project.projectStream(project);
+        }
+        QApplication::processEvents();
+        QCOMPARE(screen->isReadOnly(), ended);
+        QCOMPARE(list->row(middle), card);
+        const QStringList labels = ended ? QStringList{QStringLiteral("View")}
+                                         : QStringList{QStringLiteral("Edit"), QStringLiteral("Delete")};
+        QCOMPARE(card->actionLabels(), labels);
+        if (change.endsWith(QLatin1String("rename")))
+            QCOMPARE(card->findChild<PlainLabel*>(QStringLiteral("area_card_name"))->fullText(),
+                QStringLiteral("Renamed Lot"));
+        if (change.endsWith(QLatin1String("kind")))
+            QCOMPARE(card->chipText(), QStringLiteral("Interior"));
+        if (change == QLatin1String("live total"))
+            QVERIFY2(card->subtitle().contains(QStringLiteral("9 poles")), qPrintable(card->subtitle()));
+        QWidget* focusNow = QApplication::focusWidget();
+        QVERIFY(focusNow);
+        QCOMPARE(focusNow->objectName(), focusedAfter);
+        QVERIFY(card->isAncestorOf(focusNow));
+        if (focusedAfter == focused)
+            QCOMPARE(focusNow, control.data());
+        const QString tag
+            = QString::fromLatin1(QTest::currentDataTag())
+                  .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("_"));
+        QVERIFY(savePicture(QStringLiteral("project_changed_card_focus_%1.png").arg(tag)));
+        const QStringList changed = tabOrder(screen);
+        QVERIFY2(
+            changed.contains(middle + QStringLiteral("/area_card_open")), qPrintable(changed.join(u' ')));
+
+        m_navigator->pop();
+        QTRY_COMPARE(m_navigator->depth(), 1);
+        ProjectScreen* fresh = open(QStringLiteral("audit-1"), session);
+        QVERIFY(fresh && fresh != screen);
+        QCOMPARE(fresh->isReadOnly(), ended);
+        if (!fresh->isReadOnly())
+            QVERIFY(waitForFloatingButtons(fresh));
+        QCOMPARE(changed, tabOrder(fresh));
     }
 
     // A large audit opens with the cards of its first screens only; the others are made on the way down.

@@ -297,8 +297,9 @@ private Q_SLOTS:
     // A filter typed and taken back: the rows of the keys that went are kept aside, out of the window,
     // and taken again when their keys come back; a row whose value changed meanwhile is made anew, and
     // only the last `keepAside` rows are kept.
-    // Rows made in any order, and moved, are walked by Tab and Shift+Tab in the model's order, between
-    // the stops before and after the list; a row's own stops keep their order inside it.
+    // Rows made in any order, moved, or changed so that they make a part again, are walked by Tab and
+    // Shift+Tab in the model's order, between the stops before and after the list; a row's own stops keep
+    // their order inside it.
     void rowsFollowTheModelInTheTabChain()
     {
         QWidget window;
@@ -314,7 +315,16 @@ private Q_SLOTS:
         using Entry = std::pair<QString, int>;
         KeyedListModel<Entry> model([](const Entry& entry) { return entry.first; });
         // A row is a box holding two buttons, "key:1" and "key:2", made in that order.
-        auto* list = new KeyedList({.spacing = 0,
+        // Its update makes the second button again, as a card that rebuilds a part.
+        const auto remakeSecond = [](QWidget* row, const QString& key) {
+            delete row->findChild<QPushButton*>(key + QStringLiteral(":2"));
+            auto* button = new QPushButton(key + QStringLiteral(":2"), row);
+            button->setObjectName(key + QStringLiteral(":2"));
+            row->layout()->addWidget(button);
+            button->show();
+        };
+        auto* list = new KeyedList({.update = remakeSecond,
+                                       .spacing = 0,
                                        .makeAt =
                                            [](const QModelIndex& index, QWidget* parent) {
                                                const QString key
@@ -376,6 +386,11 @@ private Q_SLOTS:
         list->setModel(&reordered);
         QCOMPARE(list->madeCount(), 4);
         QCOMPARE(walk(true), QStringLiteral("a:1 a:2 c:1 c:2 b:1 b:2 d:1 d:2 after"));
+
+        // A changed row whose update made a part again: the new part is in the row's place.
+        reordered.setRows({entry("a"), Entry{QStringLiteral("c"), 1}, entry("b"), entry("d")});
+        QCOMPARE(walk(true), QStringLiteral("a:1 a:2 c:1 c:2 b:1 b:2 d:1 d:2 after"));
+        QCOMPARE(walk(false), QStringLiteral("before a:1 a:2 c:1 c:2 b:1 b:2 d:1 d:2"));
     }
 
     void rowsOfKeysThatComeBackAreTakenFromAside()
