@@ -78,6 +78,8 @@ void clickName(PaintedBox* card)
 QStringList cardNames(const QWidget& view, const QString& cardName)
 {
     QList<QWidget*> cards = view.findChildren<QWidget*>(cardName);
+    // The cards of a result typed away are kept hidden for its return.
+    cards.removeIf([&view](const QWidget* card) { return !card->isVisibleTo(&view); });
     std::sort(cards.begin(), cards.end(), [&](QWidget* a, QWidget* b) {
         return a->mapTo(&view, QPoint()).y() < b->mapTo(&view, QPoint()).y();
     });
@@ -407,7 +409,10 @@ private Q_SLOTS:
         for (const QString& query : {QStringLiteral("harbor"), QString()}) {
             input.searchQuery = query;
             shown.apply(input);
-            QCOMPARE(shown.view->findChildren<QWidget*>("creator_chip").size(), query.isEmpty() ? 0 : 1);
+            const QList<QWidget*> chips = shown.view->findChildren<QWidget*>("creator_chip");
+            QCOMPARE(std::count_if(chips.begin(), chips.end(),
+                         [&shown](const QWidget* chip) { return chip->isVisibleTo(shown.view.get()); }),
+                query.isEmpty() ? 0 : 1);
             QCOMPARE(cardNames(*shown.view, "team_audit_card").size(), query.isEmpty() ? 2 : 1);
         }
     }
@@ -543,6 +548,9 @@ private Q_SLOTS:
         const int inView = view->list()->madeCount();
         QVERIFY(inView > 0);
         for (const MyAuditCard* card : view->findChildren<MyAuditCard*>()) {
+            if (!card->isVisibleTo(view)) {
+                continue; // a card of the list before the search, kept for its return
+            }
             QVERIFY2(card->mapTo(area.viewport(), QPoint(0, 0)).y() < area.viewport()->height(),
                 qPrintable(card->accessibleName()));
         }
