@@ -417,6 +417,45 @@ private Q_SLOTS:
         }
     }
 
+    // A result's headers count its matches, mine and the team's, and follow each keystroke: narrowed,
+    // widened again, and down to one half only.
+    void resultHeadersCountTheMatchesAsTheQueryChanges()
+    {
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        input.ownAudits = {own("North Depot", AuditStatus::inProgress),
+            own("Depot Yard", AuditStatus::completed), own("Mall", AuditStatus::inProgress)};
+        input.teamAudits = {team("Depot East", "Carla"), team("Pier", "Dan")};
+        Shown shown(input);
+        // Each shown header's title and count, top to bottom.
+        const auto headers = [&shown] {
+            QList<PlainLabel*> counts = shown.view->findChildren<PlainLabel*>("search_count");
+            counts.removeIf(
+                [&shown](const PlainLabel* count) { return !count->isVisibleTo(shown.view.get()); });
+            std::sort(counts.begin(), counts.end(), [&shown](const QWidget* a, const QWidget* b) {
+                return a->mapTo(shown.view.get(), QPoint()).y() < b->mapTo(shown.view.get(), QPoint()).y();
+            });
+            QStringList shownHeaders;
+            for (const PlainLabel* count : std::as_const(counts)) {
+                const auto* title = count->parentWidget()->findChild<PlainLabel*>();
+                shownHeaders << title->fullText() + u' ' + count->fullText();
+            }
+            return shownHeaders;
+        };
+        const QList<std::pair<QString, QStringList>> typed = {
+            {"depot", {"MY AUDITS 2", "TEAM AUDITS 1"}},
+            {"depot y", {"MY AUDITS 1"}},
+            {"depot", {"MY AUDITS 2", "TEAM AUDITS 1"}},
+            {"pier", {"TEAM AUDITS 1"}},
+            {"m", {"MY AUDITS 1"}},
+        };
+        for (const auto& [query, expected] : typed) {
+            input.searchQuery = query;
+            shown.apply(input);
+            QCOMPARE(headers(), expected);
+        }
+    }
+
     // Names and clients typed with line feeds (here or on a teammate's device) stay inside the lines
     // their card keeps for them instead of being drawn over the line below.
     void lineFeedsStayInsideTheirCard()
