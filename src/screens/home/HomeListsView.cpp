@@ -273,7 +273,18 @@ bool HomeListsView::fits(QWidget* row, const QModelIndex& index) const
             && card->input()
             == TeamAuditCard::Input{audit, m_input.viewersByAudit.value(audit.id), part == kSearchTeam};
     }
-    return row->property(kSignature) == index.data(JoinedRowsModel::SignatureRole);
+    const QVariant signature = index.data(JoinedRowsModel::SignatureRole);
+    // A result's header takes its new count in place: made again on each keystroke, it and its labels
+    // were matched against the style sheet anew, and the one it replaced once more on its way out.
+    if (part == QLatin1String("search_own_header") || part == QLatin1String("search_team_header")) {
+        auto* count = row->findChild<PlainLabel*>(QStringLiteral("search_count"));
+        if (count && row->property(kSignature) != signature) {
+            count->setText(signature.toString());
+            row->setProperty(kSignature, signature);
+        }
+        return count != nullptr;
+    }
+    return row->property(kSignature) == signature;
 }
 
 QWidget* HomeListsView::makeHeader(const QString& part)
@@ -559,7 +570,9 @@ QWidget* HomeListsView::smallHeader(const QString& title, int count, const QColo
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
     titleLabel->setFont(spaced);
     row->addWidget(titleLabel);
-    row->addWidget(makePlainLabel(QString::number(count), AppFonts::monoFont(12, 600), colour, header));
+    PlainLabel* counted = makePlainLabel(QString::number(count), AppFonts::monoFont(12, 600), colour, header);
+    counted->setObjectName(QStringLiteral("search_count"));
+    row->addWidget(counted);
     row->addStretch();
     return header;
 }

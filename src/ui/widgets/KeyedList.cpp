@@ -308,11 +308,14 @@ void KeyedList::putAside(const QString& key, QWidget* row)
         return;
     }
     --m_madeCount;
-    if (!m_aside)
-        m_aside = std::make_unique<QWidget>();
     row->hide();
-    row->setParent(m_aside.get());
-    std::erase_if(m_asideRows, [&key](const auto& kept) { return kept.first == key; });
+    std::erase_if(m_asideRows, [&key](const auto& kept) {
+        if (kept.first != key)
+            return false;
+        if (kept.second)
+            kept.second->deleteLater();
+        return true;
+    });
     m_asideRows.emplace_back(key, row);
     if (int(m_asideRows.size()) > m_options.keepAside) {
         if (QWidget* oldest = m_asideRows.front().second)
@@ -336,7 +339,6 @@ QWidget* KeyedList::takeAside(const QString& key, int index)
         row->deleteLater();
         return nullptr;
     }
-    row->setParent(this);
     if (!byModel && m_options.update)
         m_options.update(row, key);
     return row;

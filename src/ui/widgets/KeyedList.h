@@ -23,7 +23,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class QAbstractItemModel;
@@ -59,8 +58,8 @@ public:
         // Rows far out of view are let go (all but the focused one), so that scrolling through a long
         // list keeps as few made as a short one.
         bool releaseFar = false;
-        // Up to this many rows of keys that went, or were let go, are kept out of the window and taken
-        // again when their key comes back and they still fit (or, without `fits`, brought up to date by
+        // Up to this many rows of keys that went, or were let go, are kept hidden and taken again when
+        // their key comes back and they still fit (or, without `fits`, brought up to date by
         // `update`): a filter typed and taken back finds its rows made.
         int keepAside = 0;
     };
@@ -164,9 +163,10 @@ private:
     bool m_painted = false;
     // Once the list has been painted its viewport has its height; before, the window's bounds it.
     bool m_framed = false;
-    // Rows kept aside (Options::keepAside), oldest first, in a widget that is never shown: out of the
-    // window, they are neither painted nor found among its children.
-    std::unique_ptr<QWidget> m_aside;
+    // Rows kept aside (Options::keepAside), oldest first: hidden where they are, so neither painted nor
+    // in the Tab walk. They stay the list's children: a row moved to another parent and back is matched
+    // against the application's style sheet again, with each of its buttons, both ways, and that was
+    // most of a search keystroke.
     std::vector<std::pair<QString, QPointer<QWidget>>> m_asideRows;
     // Where the rows start in the Tab chain. Qt places a widget in the chain when it is made, so rows
     // made as the view scrolls would come after everything else; each is put after the one before it.

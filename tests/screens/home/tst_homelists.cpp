@@ -78,6 +78,8 @@ void clickName(PaintedBox* card)
 QStringList cardNames(const QWidget& view, const QString& cardName)
 {
     QList<QWidget*> cards = view.findChildren<QWidget*>(cardName);
+    // The cards of a result typed away are kept hidden for its return.
+    cards.removeIf([&view](const QWidget* card) { return !card->isVisibleTo(&view); });
     std::sort(cards.begin(), cards.end(), [&](QWidget* a, QWidget* b) {
         return a->mapTo(&view, QPoint()).y() < b->mapTo(&view, QPoint()).y();
     });
@@ -407,8 +409,50 @@ private Q_SLOTS:
         for (const QString& query : {QStringLiteral("harbor"), QString()}) {
             input.searchQuery = query;
             shown.apply(input);
-            QCOMPARE(shown.view->findChildren<QWidget*>("creator_chip").size(), query.isEmpty() ? 0 : 1);
+            const QList<QWidget*> chips = shown.view->findChildren<QWidget*>("creator_chip");
+            QCOMPARE(std::count_if(chips.begin(), chips.end(),
+                         [&shown](const QWidget* chip) { return chip->isVisibleTo(shown.view.get()); }),
+                query.isEmpty() ? 0 : 1);
             QCOMPARE(cardNames(*shown.view, "team_audit_card").size(), query.isEmpty() ? 2 : 1);
+        }
+    }
+
+    // A result's headers count its matches, mine and the team's, and follow each keystroke: narrowed,
+    // widened again, and down to one half only.
+    void resultHeadersCountTheMatchesAsTheQueryChanges()
+    {
+        HomeListsView::Input input;
+        input.isConfigured = true;
+        input.ownAudits = {own("North Depot", AuditStatus::inProgress),
+            own("Depot Yard", AuditStatus::completed), own("Mall", AuditStatus::inProgress)};
+        input.teamAudits = {team("Depot East", "Carla"), team("Pier", "Dan")};
+        Shown shown(input);
+        // Each shown header's title and count, top to bottom.
+        const auto headers = [&shown] {
+            QList<PlainLabel*> counts = shown.view->findChildren<PlainLabel*>("search_count");
+            counts.removeIf(
+                [&shown](const PlainLabel* count) { return !count->isVisibleTo(shown.view.get()); });
+            std::sort(counts.begin(), counts.end(), [&shown](const QWidget* a, const QWidget* b) {
+                return a->mapTo(shown.view.get(), QPoint()).y() < b->mapTo(shown.view.get(), QPoint()).y();
+            });
+            QStringList shownHeaders;
+            for (const PlainLabel* count : std::as_const(counts)) {
+                const auto* title = count->parentWidget()->findChild<PlainLabel*>();
+                shownHeaders << title->fullText() + u' ' + count->fullText();
+            }
+            return shownHeaders;
+        };
+        const QList<std::pair<QString, QStringList>> typed = {
+            {"depot", {"MY AUDITS 2", "TEAM AUDITS 1"}},
+            {"depot y", {"MY AUDITS 1"}},
+            {"depot", {"MY AUDITS 2", "TEAM AUDITS 1"}},
+            {"pier", {"TEAM AUDITS 1"}},
+            {"m", {"MY AUDITS 1"}},
+        };
+        for (const auto& [query, expected] : typed) {
+            input.searchQuery = query;
+            shown.apply(input);
+            QCOMPARE(headers(), expected);
         }
     }
 
@@ -543,6 +587,9 @@ private Q_SLOTS:
         const int inView = view->list()->madeCount();
         QVERIFY(inView > 0);
         for (const MyAuditCard* card : view->findChildren<MyAuditCard*>()) {
+            if (!card->isVisibleTo(view)) {
+                continue; // a card of the list before the search, kept for its return
+            }
             QVERIFY2(card->mapTo(area.viewport(), QPoint(0, 0)).y() < area.viewport()->height(),
                 qPrintable(card->accessibleName()));
         }

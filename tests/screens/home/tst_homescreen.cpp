@@ -53,6 +53,14 @@ template <typename T = QWidget> T* visible(QWidget* root, const QString& name)
     return nullptr;
 }
 
+// The audit cards a person sees; the list keeps the cards of a result typed away hidden, for its return.
+QList<MyAuditCard*> shownCards(QWidget* root)
+{
+    QList<MyAuditCard*> cards = root->findChildren<MyAuditCard*>();
+    cards.removeIf([root](const MyAuditCard* card) { return !card->isVisibleTo(root); });
+    return cards;
+}
+
 QString snackText(QWidget* window)
 {
     return SnackBarHost::of(window)->currentText();
@@ -214,7 +222,7 @@ private Q_SLOTS:
         fixture.addAudit("North Depot", AuditStatus::inProgress);
         fixture.addAudit("Harbor Yard", AuditStatus::inProgress);
         HomeScreen* home = fixture.open({900, 1000});
-        QTRY_COMPARE(fixture.window->findChildren<MyAuditCard*>().size(), 2);
+        QTRY_COMPARE(shownCards(fixture.window.get()).size(), 2);
         QVERIFY(!visible(fixture.window.get(), "home_search"));
         QTest::keySequence(fixture.window.get(), QKeySequence::Find);
         fixture.settle();
@@ -225,7 +233,7 @@ private Q_SLOTS:
         QTest::keySequence(fixture.window.get(), QKeySequence::Find);
         QTRY_COMPARE(fixture.window->focusWidget()->objectName(), QString("home_search"));
         QTest::keyClicks(fixture.window->focusWidget(), "depot");
-        QTRY_COMPARE(fixture.window->findChildren<MyAuditCard*>().size(), 1);
+        QTRY_COMPARE(shownCards(fixture.window.get()).size(), 1);
 
         QTest::keyClick(fixture.window->focusWidget(), Qt::Key_Backtab);
         QWidget* before = fixture.window->focusWidget();
@@ -309,8 +317,8 @@ private Q_SLOTS:
         fixture.presence->publishAccess({kept.id});
         QTRY_COMPARE(fixture.store->load().allowedProjectIds, QSet<QString>{kept.id});
         QTRY_VERIFY(visible(fixture.window.get(), "limited_access_chip"));
-        QTRY_COMPARE(fixture.window->findChildren<MyAuditCard*>().size(), 1);
-        QCOMPARE(fixture.window->findChild<MyAuditCard*>()->projectId(), kept.id);
+        QTRY_COMPARE(shownCards(fixture.window.get()).size(), 1);
+        QCOMPARE(shownCards(fixture.window.get()).first()->projectId(), kept.id);
     }
 
     void blockedState_data()
@@ -588,7 +596,7 @@ private Q_SLOTS:
         QCOMPARE(saved.creatorUserId, std::optional<QString>("u-ana"));
         QCOMPARE(saved.deviceId, std::optional(fixture.signedIn().deviceTag()));
         QTRY_VERIFY(!form || !form->isVisible());
-        QTRY_COMPARE(fixture.window->findChildren<MyAuditCard*>().size(), 1);
+        QTRY_COMPARE(shownCards(fixture.window.get()).size(), 1);
         QTRY_COMPARE(fixture.live->resumes, fixture.live->pauses);
     }
 
@@ -892,7 +900,7 @@ private Q_SLOTS:
         QVERIFY(home);
         QWidget* newAudit = visible(fixture.window.get(), "home_new_audit");
         QVERIFY(newAudit);
-        QList<MyAuditCard*> cards = home->findChildren<MyAuditCard*>();
+        QList<MyAuditCard*> cards = shownCards(home);
         QVERIFY(!cards.isEmpty());
         MyAuditCard* last
             = *std::max_element(cards.begin(), cards.end(), [home](MyAuditCard* a, MyAuditCard* b) {
@@ -923,7 +931,7 @@ private Q_SLOTS:
         }
         fixture.settle();
 
-        QList<MyAuditCard*> cards = home->findChildren<MyAuditCard*>();
+        QList<MyAuditCard*> cards = shownCards(home);
         std::sort(cards.begin(), cards.end(), [home](MyAuditCard* a, MyAuditCard* b) {
             return a->mapTo(home, QPoint()).y() < b->mapTo(home, QPoint()).y();
         });

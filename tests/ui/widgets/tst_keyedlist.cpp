@@ -294,8 +294,8 @@ private Q_SLOTS:
         QTRY_COMPARE(list->madeCount(), 20);
     }
 
-    // A filter typed and taken back: the rows of the keys that went are kept aside, out of the window,
-    // and taken again when their keys come back; a row whose value changed meanwhile is made anew, and
+    // A filter typed and taken back: the rows of the keys that went are kept aside, hidden, and taken
+    // again when their keys come back; a row whose value changed meanwhile is made anew, and
     // only the last `keepAside` rows are kept.
     // Rows made in any order, moved, or changed so that they make a part again, are walked by Tab and
     // Shift+Tab in the model's order, between the stops before and after the list; a row's own stops keep
@@ -434,10 +434,16 @@ private Q_SLOTS:
 
         model.setRows({all.first()});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(m_scroll->findChildren<QPushButton*>().size(), 1);
-        // k1 and k2 were put aside first and went when k5 came.
+        // k1 and k2 were put aside first and went when k5 came; the rows kept are hidden where they
+        // were, not moved to another parent, which would match them against the style sheet again.
         QVERIFY(!rows[1] && !rows[2]);
         QVERIFY(rows[3] && rows[4] && rows[5]);
+        QCOMPARE(m_scroll->findChildren<QPushButton*>().size(), 4);
+        for (int i = 3; i < 6; ++i) {
+            QVERIFY(rows[i]->isHidden());
+            QCOMPARE(rows[i]->parentWidget(), m_list);
+        }
+        QCOMPARE(m_list->madeCount(), 1);
 
         all[3].second = 1;
         model.setRows(all);
