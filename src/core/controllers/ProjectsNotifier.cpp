@@ -2,7 +2,6 @@
 
 #include <QCoroTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
@@ -20,6 +19,7 @@
 #include "core/services/CoreProviders.h"
 #include "core/services/LiveSessionService.h"
 #include "core/tasks/Detached.h"
+#include "core/tasks/NextEmission.h"
 #include "model/RowError.h"
 
 Q_LOGGING_CATEGORY(lcProjectsState, "vorda.state.projects")
@@ -72,6 +72,19 @@ QString failureText(int code, const QString& path)
 }
 
 } // namespace
+
+ProjectsNotifier::ProjectsNotifier()
+{
+    m_paintWait.setSingleShot(true);
+    connect(&m_paintWait, &QTimer::timeout, this, &ProjectsNotifier::restMayFollow);
+}
+
+ProjectsNotifier::~ProjectsNotifier()
+{
+    // A rest still waiting for the paint ends here instead of waiting for ever.
+    m_closing = true;
+    Q_EMIT restMayFollow();
+}
 
 ProjectsState ProjectsNotifier::build()
 {
@@ -158,7 +171,7 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
 {
     const auto alive = aliveToken();
     const auto current
-        = [&alive, this, generation] { return !alive.expired() && m_generation == generation; };
+        = [&alive, this, generation] { return !alive.expired() && !m_closing && m_generation == generation; };
     DatabaseService* database = ref().read(localDbProvider);
     // The runs that match the list held are not kept a second time: when all of them do, that list is
     // published whole, and its listeners see at once that it is the same instead of comparing every audit.
@@ -166,12 +179,10 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
     try {
         // Not before the newest are painted: reading and taking the rest costs the event loop, and the
         // machine, what grows with the list.
-        const std::chrono::milliseconds paintWait = ref().read(projectsOptionsProvider).paintWait;
-        QElapsedTimer waited;
-        waited.start();
-        while (!m_newestPainted && std::chrono::milliseconds(waited.elapsed()) < paintWait) {
-            QCoro::Task<> waiting = QCoro::sleepFor(std::chrono::milliseconds(5));
-            co_await waiting;
+        if (!m_newestPainted) {
+            m_paintWait.start(ref().read(projectsOptionsProvider).paintWait);
+            NextEmission painted(this, &ProjectsNotifier::restMayFollow);
+            co_await painted;
             if (!current()) {
                 co_return;
             }
@@ -386,7 +397,12 @@ ProjectsState ProjectsNotifier::searched()
 
 void ProjectsNotifier::newestPainted()
 {
+    if (m_newestPainted) {
+        return;
+    }
     m_newestPainted = true;
+    m_paintWait.stop();
+    Q_EMIT restMayFollow();
 }
 
 void ProjectsNotifier::setSearchQuery(const QString& query)
