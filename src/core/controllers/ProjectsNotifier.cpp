@@ -26,6 +26,9 @@ Q_LOGGING_CATEGORY(lcProjectsState, "vorda.state.projects")
 
 namespace {
 
+// Up to this many written audits are looked for in the list by comparing ids rather than by hash.
+constexpr qsizetype kFewIds = 8;
+
 // SQLite's primary result codes, without its header in this layer.
 enum SqliteCode {
     permission = 3,
@@ -284,6 +287,11 @@ bool ProjectsNotifier::takeChanges(DatabaseService* database)
     for (const ProjectListChange& change : *written) {
         ids.insert(change.id);
     }
+    // A save writes one audit: comparing a few ids costs less than hashing every id of the list.
+    const QStringList few = ids.size() <= kFewIds ? QStringList(ids.cbegin(), ids.cend()) : QStringList();
+    const auto isWritten = [&](const QString& id) {
+        return few.isEmpty() ? ids.contains(id) : std::find(few.cbegin(), few.cend(), id) != few.cend();
+    };
     // Where the written audits are in the list held: one pass over it, by id alone.
     std::vector<qsizetype> heldAt;
     QHash<QString, qsizetype> before;
@@ -291,7 +299,7 @@ bool ProjectsNotifier::takeChanges(DatabaseService* database)
     if (!ids.isEmpty()) {
         for (qsizetype i = 0; i < projects.size(); ++i) {
             const QString& id = projects.at(i).id;
-            if (ids.contains(id)) {
+            if (isWritten(id)) {
                 heldAt.push_back(i);
                 // Twice in the list: a write met a run of its read. Taking the change mends it.
                 same = same && !before.contains(id);
