@@ -170,8 +170,23 @@ bool HomeScreenController::isListed(const LastOpenedAudit& remembered) const
 
 void HomeScreenController::takeProjects(const ProjectsState& state)
 {
+    // Every audit held was visible, and the new list came from it by a few audits: whether all of it
+    // still is asks those few, not every audit of a list of thousands.
+    const bool follows = !state.changes.isEmpty() && state.revision == m_projects.revision + 1
+        && m_visibleProjects.isSharedWith(m_projects.projects);
     m_projects = state;
-    updateVisibleProjects();
+    QList<Project> changed;
+    for (const ProjectsChange& change : std::as_const(m_projects.changes)) {
+        if (change.after >= 0 && change.after < m_projects.projects.size()) {
+            changed.append(m_projects.projects.at(change.after));
+        }
+    }
+    if (follows && AuditVisibility::visibleProjects(changed, m_settings).size() == changed.size()) {
+        // A list published as a change of the one before differs from it.
+        showVisibleProjects(m_projects.projects);
+    } else {
+        updateVisibleProjects();
+    }
     Q_EMIT projectsChanged(m_projects);
 }
 
@@ -198,6 +213,11 @@ void HomeScreenController::updateVisibleProjects()
     if (visible == m_visibleProjects) {
         return;
     }
+    showVisibleProjects(std::move(visible));
+}
+
+void HomeScreenController::showVisibleProjects(QList<Project> visible)
+{
     m_visibleProjects = std::move(visible);
     if (m_lists) {
         m_lists->setOwn(m_visibleProjects, m_projects);

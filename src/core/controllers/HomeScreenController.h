@@ -134,6 +134,7 @@ private:
     void takeTeam(const TeamAuditsState& state);
     void takeOnline(const QList<Collaborator>& online);
     void updateVisibleProjects();
+    void showVisibleProjects(QList<Project> visible);
     void updateVisibleTeam();
     void updateOthersOnline();
     QCoro::Task<bool> storeNewAudit(Project audit);

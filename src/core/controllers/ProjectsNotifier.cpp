@@ -2,7 +2,6 @@
 
 #include <QCoroTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
@@ -20,11 +19,15 @@
 #include "core/services/CoreProviders.h"
 #include "core/services/LiveSessionService.h"
 #include "core/tasks/Detached.h"
+#include "core/tasks/NextEmission.h"
 #include "model/RowError.h"
 
 Q_LOGGING_CATEGORY(lcProjectsState, "vorda.state.projects")
 
 namespace {
+
+// Up to this many written audits are looked for in the list by comparing ids rather than by hash.
+constexpr qsizetype kFewIds = 8;
 
 // SQLite's primary result codes, without its header in this layer.
 enum SqliteCode {
@@ -72,6 +75,19 @@ QString failureText(int code, const QString& path)
 }
 
 } // namespace
+
+ProjectsNotifier::ProjectsNotifier()
+{
+    m_paintWait.setSingleShot(true);
+    connect(&m_paintWait, &QTimer::timeout, this, &ProjectsNotifier::restMayFollow);
+}
+
+ProjectsNotifier::~ProjectsNotifier()
+{
+    // A rest still waiting for the paint ends here instead of waiting for ever.
+    m_closing = true;
+    Q_EMIT restMayFollow();
+}
 
 ProjectsState ProjectsNotifier::build()
 {
@@ -158,7 +174,7 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
 {
     const auto alive = aliveToken();
     const auto current
-        = [&alive, this, generation] { return !alive.expired() && m_generation == generation; };
+        = [&alive, this, generation] { return !alive.expired() && !m_closing && m_generation == generation; };
     DatabaseService* database = ref().read(localDbProvider);
     // The runs that match the list held are not kept a second time: when all of them do, that list is
     // published whole, and its listeners see at once that it is the same instead of comparing every audit.
@@ -166,12 +182,10 @@ QCoro::Task<> ProjectsNotifier::readRest(int generation)
     try {
         // Not before the newest are painted: reading and taking the rest costs the event loop, and the
         // machine, what grows with the list.
-        const std::chrono::milliseconds paintWait = ref().read(projectsOptionsProvider).paintWait;
-        QElapsedTimer waited;
-        waited.start();
-        while (!m_newestPainted && std::chrono::milliseconds(waited.elapsed()) < paintWait) {
-            QCoro::Task<> waiting = QCoro::sleepFor(std::chrono::milliseconds(5));
-            co_await waiting;
+        if (!m_newestPainted) {
+            m_paintWait.start(ref().read(projectsOptionsProvider).paintWait);
+            NextEmission painted(this, &ProjectsNotifier::restMayFollow);
+            co_await painted;
             if (!current()) {
                 co_return;
             }
@@ -273,6 +287,11 @@ bool ProjectsNotifier::takeChanges(DatabaseService* database)
     for (const ProjectListChange& change : *written) {
         ids.insert(change.id);
     }
+    // A save writes one audit: comparing a few ids costs less than hashing every id of the list.
+    const QStringList few = ids.size() <= kFewIds ? QStringList(ids.cbegin(), ids.cend()) : QStringList();
+    const auto isWritten = [&](const QString& id) {
+        return few.isEmpty() ? ids.contains(id) : std::find(few.cbegin(), few.cend(), id) != few.cend();
+    };
     // Where the written audits are in the list held: one pass over it, by id alone.
     std::vector<qsizetype> heldAt;
     QHash<QString, qsizetype> before;
@@ -280,7 +299,7 @@ bool ProjectsNotifier::takeChanges(DatabaseService* database)
     if (!ids.isEmpty()) {
         for (qsizetype i = 0; i < projects.size(); ++i) {
             const QString& id = projects.at(i).id;
-            if (ids.contains(id)) {
+            if (isWritten(id)) {
                 heldAt.push_back(i);
                 // Twice in the list: a write met a run of its read. Taking the change mends it.
                 same = same && !before.contains(id);
@@ -386,7 +405,12 @@ ProjectsState ProjectsNotifier::searched()
 
 void ProjectsNotifier::newestPainted()
 {
+    if (m_newestPainted) {
+        return;
+    }
     m_newestPainted = true;
+    m_paintWait.stop();
+    Q_EMIT restMayFollow();
 }
 
 void ProjectsNotifier::setSearchQuery(const QString& query)

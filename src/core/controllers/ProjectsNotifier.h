@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <optional>
@@ -13,7 +14,12 @@
 // The local audits of the home screen and the actions that change them.
 class ProjectsNotifier : public Notifier<ProjectsState>
 {
+    Q_OBJECT
+
 public:
+    ProjectsNotifier();
+    ~ProjectsNotifier() override;
+
     ProjectsState build() override;
 
     // Never fails: a failed read empties the list and says in `error` what happened; a retry is another
@@ -53,6 +59,11 @@ public:
         std::chrono::milliseconds paintWait{300};
     };
 
+Q_SIGNALS:
+    // The rest of a long list held back for the paint may follow: the newest were painted, the wait
+    // for them ran out, or the notifier is going.
+    void restMayFollow();
+
 private:
     // `removedId`: an audit just deleted, which the list held before no longer keeps.
     QCoro::Task<> load(QString removedId);
@@ -82,4 +93,7 @@ private:
     std::optional<qint64> m_changeNumber;
     bool m_newestPainted = false;
     bool m_restAskedAhead = false;
+    // Ends the wait for the newest audits' paint (Options::paintWait).
+    QTimer m_paintWait;
+    bool m_closing = false;
 };

@@ -1,7 +1,5 @@
 #include "core/models/HomeAuditLists.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <vector>
 
@@ -39,10 +37,10 @@ void HomeAuditLists::setOwn(const QList<Project>& visible, const ProjectsState& 
 bool HomeAuditLists::takeOwnChanges(const QList<Project>& visible, const QList<ProjectsChange>& changes)
 {
     const QList<Project>& before = m_own;
-    QSet<QString> ids;
     qsizetype lastBefore = -1;
     qsizetype lastAfter = -1;
     std::vector<qsizetype> afters;
+    std::vector<qsizetype> befores;
     for (const ProjectsChange& change : changes) {
         // Out of step with the list held: it is taken whole.
         if ((change.before >= before.size()
@@ -51,22 +49,40 @@ bool HomeAuditLists::takeOwnChanges(const QList<Project>& visible, const QList<P
                 || (change.after >= 0 && visible.at(change.after).id != change.id))) {
             return false;
         }
-        ids.insert(change.id);
         lastBefore = std::max(lastBefore, change.before);
         lastAfter = std::max(lastAfter, change.after);
         if (change.after >= 0) {
             afters.push_back(change.after);
         }
+        if (change.before >= 0) {
+            befores.push_back(change.before);
+        }
     }
     std::sort(afters.begin(), afters.end());
+    std::sort(befores.begin(), befores.end());
     // The rows before the last changed place in either list: the same rows in both, apart from the
     // changed ones, which the rows past it are not.
     const qsizetype grown = visible.size() - before.size();
     const qsizetype heldEnd = std::max(lastBefore + 1, lastAfter + 1 - grown);
     int inProgressWithin = 0;
     int completedWithin = 0;
+    // Where each changed row is in its group: the rows of that group before it.
+    std::vector<int> inProgressChanged;
+    std::vector<int> completedChanged;
+    auto nextBefore = befores.cbegin();
     for (qsizetype i = 0; i < heldEnd; ++i) {
-        ++(before.at(i).status == AuditStatus::completed ? completedWithin : inProgressWithin);
+        const bool completed = before.at(i).status == AuditStatus::completed;
+        int& within = completed ? completedWithin : inProgressWithin;
+        if (nextBefore != befores.cend() && *nextBefore == i) {
+            const AuditListModel& group = completed ? m_completed : m_inProgress;
+            // Out of step with the groups held: they are taken whole.
+            if (within >= group.rowCount() || group.at(within).id != before.at(i).id) {
+                return false;
+            }
+            (completed ? completedChanged : inProgressChanged).push_back(within);
+            ++nextBefore;
+        }
+        ++within;
     }
     QList<std::pair<int, Project>> toInProgress;
     QList<std::pair<int, Project>> toCompleted;
@@ -84,8 +100,8 @@ bool HomeAuditLists::takeOwnChanges(const QList<Project>& visible, const QList<P
         ++at;
     }
     m_own = visible;
-    m_inProgress.placeRows(inProgressWithin, ids, std::move(toInProgress));
-    m_completed.placeRows(completedWithin, ids, std::move(toCompleted));
+    m_inProgress.placeRows(inProgressWithin, std::move(inProgressChanged), std::move(toInProgress));
+    m_completed.placeRows(completedWithin, std::move(completedChanged), std::move(toCompleted));
     listOwnMatches();
     return true;
 }

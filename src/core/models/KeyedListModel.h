@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 
 // Rows of records with a key each, for lists that change while they are looked at. setRows compares
 // the new rows with those shown by key: rows that went are removed, new ones inserted, rows that moved
@@ -103,13 +104,14 @@ public:
         return true;
     }
 
-    // A change of a few rows of a long list, taken without comparing the others: the rows of `changed`
-    // keys among the first `within` leave, and each row of `placed`, with its index once all of them
-    // are placed, comes there or moves there from where it was, and reports dataChanged when its record
-    // changed. The other rows stay in their order. The keys of `placed` are among `changed`, and none of
-    // them is held past the first `within` rows, which hold every row that ends before the last index
-    // of `placed`. As with setRows, a row that stays is never removed, so a view keeps its focus.
-    void placeRows(int within, const QSet<QString>& changed, QList<std::pair<int, T>> placed)
+    // A change of a few rows of a long list, taken without comparing or visiting the others: the rows
+    // at `changedAt` (every row held of a changed key, all among the first `within`) leave, and each row
+    // of `placed`, with its index once all of them are placed, comes there or moves there from where it
+    // was, and reports dataChanged when its record changed. The other rows stay in their order. The
+    // keys of `placed` are among the changed ones, and `within` holds every row that ends before the
+    // last index of `placed`. As with setRows, a row that stays is never removed, so a view keeps its
+    // focus.
+    void placeRows(int within, std::vector<int> changedAt, QList<std::pair<int, T>> placed)
     {
         QSet<QString> staying;
         for (const auto& entry : std::as_const(placed)) {
@@ -122,11 +124,13 @@ public:
         int end = std::min(within, rowCount());
         int gathered = end;
         int alone = -1;
-        for (int i = end - 1; i >= 0; --i) {
-            const QString key = keyOf(m_rows.at(i));
-            if (!changed.contains(key)) {
+        std::sort(changedAt.begin(), changedAt.end(), std::greater<>());
+        changedAt.erase(std::unique(changedAt.begin(), changedAt.end()), changedAt.end());
+        for (const int i : changedAt) {
+            if (i < 0 || i >= end) {
                 continue;
             }
+            const QString key = keyOf(m_rows.at(i));
             if (!staying.contains(key)) {
                 beginRemoveRows({}, i, i);
                 m_rows.remove(i);
@@ -143,7 +147,7 @@ public:
             }
             if (i != gathered - 1) {
                 beginMoveRows({}, i, i, {}, gathered);
-                m_rows.move(i, gathered - 1);
+                moveHeld(i, gathered - 1);
                 m_rowOfKey.clear();
                 endMoveRows();
             }
@@ -172,7 +176,7 @@ public:
                 ++end;
             } else if (from != at) {
                 beginMoveRows({}, from, from, {}, at > from ? at + 1 : at);
-                m_rows.move(from, at);
+                moveHeld(from, at);
                 m_rowOfKey.clear();
                 endMoveRows();
             }
@@ -258,6 +262,15 @@ public:
     }
 
 private:
+    // Taken out and put back: QList::move rotates the rows between by swaps, three moves of each, and
+    // a record is large.
+    void moveHeld(int from, int to)
+    {
+        T row = std::move(m_rows[from]);
+        m_rows.remove(from);
+        m_rows.insert(to, std::move(row));
+    }
+
     QString keyOf(const T& row) const
     {
         if constexpr (requires { row.id; }) {

@@ -203,6 +203,9 @@ void HomeScreen::showEvent(QShowEvent* event)
 
 bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_lists && event->type() == QEvent::Paint && !m_ownReplaced.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { m_ownReplaced = {}; });
+    }
     if (watched == m_lists && event->type() == QEvent::Paint && !m_listsPainted) {
         m_listsPainted = true;
         // The cards are painted after their lists, in the same frame.
@@ -592,6 +595,13 @@ void HomeScreen::renderLists()
     input.unreadableCount = projects.unreadableCount;
     input.ownCounts = m_state->ownCounts();
     input.lists = &m_state->lists();
+    if (!input.ownAudits.isSharedWith(m_ownShown)) {
+        if (!m_ownReplaced.isEmpty()) {
+            // Nothing painted since (the change was in a folded group): it goes at the next turn.
+            QTimer::singleShot(0, this, [held = std::move(m_ownReplaced)] {});
+        }
+        m_ownReplaced = std::exchange(m_ownShown, input.ownAudits);
+    }
 
     if (m_lists) {
         m_lists->setInput(std::move(input));

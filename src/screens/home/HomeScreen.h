@@ -101,5 +101,10 @@ private:
     // Set when a part of the page was made, which puts its keys at the end of the Tab order.
     bool m_tabOrderStale = true;
     bool m_listsPainted = false;
+    // The audits last given to the lists, and those given before them until the lists have painted
+    // what replaced them: letting go of the last hold on thousands of audits takes as long as copying
+    // them, which is no part of showing the change.
+    QList<Project> m_ownShown;
+    QList<Project> m_ownReplaced;
     QWidget* m_newAudit = nullptr;
 };

@@ -222,12 +222,15 @@ void KeyedList::moveRows(int start, int end, int destination)
     const int to = destination > end ? destination - count : destination;
     if (count <= 0 || to == start)
         return;
-    const QStringList keys = m_keys.sliced(start, count);
-    const std::vector<Slot> slots(m_slots.begin() + start, m_slots.begin() + end + 1);
-    m_keys.remove(start, count);
-    m_slots.erase(m_slots.begin() + start, m_slots.begin() + end + 1);
-    m_keys = m_keys.first(to) + keys + m_keys.sliced(to);
-    m_slots.insert(m_slots.begin() + to, slots.begin(), slots.end());
+    // Rotated in place: the rows between only shift, and a long list is not copied for it.
+    const auto shift = [&](auto first) {
+        if (to < start)
+            std::rotate(first + to, first + start, first + end + 1);
+        else
+            std::rotate(first + start, first + end + 1, first + to + count);
+    };
+    shift(m_keys.begin());
+    shift(m_slots.begin());
     for (int i = to; i < to + count; ++i)
         placeInTabChain(i);
     relayout();

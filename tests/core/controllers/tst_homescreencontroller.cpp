@@ -6,6 +6,7 @@
 #include "core/controllers/HomeScreenController.h"
 #include "core/controllers/ProjectsNotifier.h"
 #include "core/database/Database.h"
+#include "core/database/DatabaseService.h"
 #include "core/records/HomePrompts.h"
 #include "core/records/SearchMatch.h"
 #include "core/services/AuditListProviders.h"
@@ -478,6 +479,17 @@ private Q_SLOTS:
         QCoro::waitFor(providers.notifier(projectsProvider).createProject(added));
         QTRY_VERIFY(ids(lists.inProgress()).contains(added.id));
         QCOMPARE(kept.data(KeyedListModelBase::KeyRole).toString(), inProgress.at(1));
+        // Another auditor's audit on this device comes as a change of the list, and is not listed.
+        const Project others = draft("Other Site")
+                                   .copyWith({.deviceId = QStringLiteral("Other_tablet"),
+                                       .creatorName = QStringLiteral("Other"),
+                                       .creatorUserId = QStringLiteral("u-other")});
+        DatabaseService::insertRow(fixture.database->database(), QStringLiteral("projects"), others.toMap());
+        QCoro::waitFor(providers.notifier(projectsProvider).reload());
+        QVERIFY(!providers.read(projectsProvider).changes.isEmpty());
+        QCOMPARE(state.projects().projects.size(), state.visibleProjects().size() + 1);
+        QVERIFY(!ids(lists.inProgress()).contains(others.id));
+        QVERIFY(ids(lists.inProgress()).contains(added.id));
 
         state.setSearchQuery(" zed ");
         QCOMPARE(ids(lists.ownMatches()), QStringList{added.id});

@@ -224,6 +224,21 @@ private Q_SLOTS:
         QCOMPARE(idsOf(read->projects), storedIds());
     }
 
+    // A notifier that goes while the rest of its list waits for the paint takes the wait with it, and
+    // reads nothing of the rest on its way out.
+    void aRestWaitingForThePaintGoesWithItsNotifier()
+    {
+        makeContainer(ProjectsNotifier::Options{std::chrono::milliseconds(3'600'000)});
+        AuditSeeds seeds;
+        seeds.count = int(ProjectsNotifier::kFirstRead + 40);
+        seeds.writeTo(*m_service);
+        QVERIFY(!load().isWhole());
+        m_listening = {};
+        m_container.reset();
+        QTest::qWait(20);
+        QVERIFY(!m_service->projectsAheadPending());
+    }
+
     // The counts the groups show while the list is not whole are those the whole list gives, under each
     // way of seeing the device's audits.
     void groupCountsAgreeWithTheVisibleList_data()

@@ -305,7 +305,13 @@ void TestKeyedListModel::placesChangedRowsAlone()
     }
     // Given last first: the model places them in their order.
     std::reverse(placed.begin(), placed.end());
-    model.placeRows(model.rowCount(), QSet<QString>(changedKeys.cbegin(), changedKeys.cend()), placed);
+    std::vector<int> changedAt;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        if (changedKeys.contains(model.at(i).id)) {
+            changedAt.insert(changedAt.begin(), i);
+        }
+    }
+    model.placeRows(model.rowCount(), changedAt, placed);
     QCOMPARE(model.rows(), wanted);
     QCOMPARE(rowsIn(insertedSpy), inserted);
     QCOMPARE(rowsIn(removedSpy), removed);
