@@ -439,6 +439,20 @@ void saveToPaintedArea(benchmark::State& state, bool pole, bool large)
     reportWrites(s, state, times, commits);
 }
 
+// The list moved by `step` to its paint, in ms; negative when it did not move or was not painted. A
+// function of its own, so that a profiler can collect the frames alone (callgrind's --toggle-collect).
+Q_NEVER_INLINE double scrollOneFrame(SeededArea& s, QScrollBar& bar, int step)
+{
+    const int before = bar.value();
+    s.watch.painted = false;
+    QElapsedTimer clock;
+    clock.start();
+    bar.setValue(bar.value() + step);
+    if (bar.value() == before || !s.waitForPaint())
+        return -1;
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
 // One iteration is one frame: the pole list moved by 90 px (about two thirds of a card), to its paint,
 // down to the end of the list and back up, so that every frame scrolls. The slowest frame and the count
 // of frames over 16 ms are in the counters, and the frames that did not move (none, or the case fails).
@@ -460,16 +474,11 @@ void scrollPolesFrame(benchmark::State& state)
     for (auto _ : state) {
         if (bar->value() + step > bar->maximum() || bar->value() + step < 0)
             step = -step;
-        const int before = bar->value();
-        s.watch.painted = false;
-        QElapsedTimer clock;
-        clock.start();
-        bar->setValue(bar->value() + step);
-        if (bar->value() == before || !s.waitForPaint()) {
+        const double ms = scrollOneFrame(s, *bar, step);
+        if (ms < 0) {
             state.SkipWithError("the list did not scroll or was not painted");
             break;
         }
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1e3);
         slowest = std::max(slowest, ms);
         over += ms > 16.0 ? 1 : 0;

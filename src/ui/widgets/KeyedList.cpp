@@ -368,28 +368,35 @@ int KeyedList::contentWidth() const
     return std::max(0, width - margins.left() - margins.right());
 }
 
-int KeyedList::measure(const QWidget* row) const
+void KeyedList::measure(Slot& slot) const
 {
+    const QWidget* row = slot.row;
     const int width = std::min(contentWidth(), row->maximumWidth());
     int height = row->hasHeightForWidth() ? row->heightForWidth(width) : -1;
+    const QSize hint = row->sizeHint();
     if (height < 0)
-        height = row->sizeHint().height();
+        height = hint.height();
     // As a column would give it: within its least and greatest heights.
-    return std::max(
+    slot.height = std::max(
         1, std::clamp(height, row->minimumHeight(), std::max(row->minimumHeight(), row->maximumHeight())));
+    slot.hintWidth = hint.width();
+    slot.minimumWidth = row->minimumSizeHint().width();
 }
 
-void KeyedList::remeasure()
+void KeyedList::remeasure(bool onlyChanged)
 {
     const int width = contentWidth();
     const bool widthChanged = width != m_measuredWidth;
     m_measuredWidth = width;
+    onlyChanged = onlyChanged && !widthChanged;
     for (Slot& slot : m_slots) {
-        if (slot.row)
-            slot.height = measure(slot.row);
-        else if (widthChanged)
+        // A row without a layout of its own says nothing when its size changes: it is measured always.
+        if (slot.row && (!onlyChanged || !slot.row->layout() || m_changedRows.contains(slot.row)))
+            measure(slot);
+        else if (!slot.row && widthChanged)
             slot.height = 0;
     }
+    m_changedRows.clear();
 }
 
 void KeyedList::makeRow(int index)
@@ -406,7 +413,9 @@ void KeyedList::makeRow(int index)
     ++m_madeCount;
     if (m_measuredWidth < 0)
         m_measuredWidth = contentWidth();
-    slot.height = measure(made);
+    measure(slot);
+    // Its layout asks to be redone when what it shows changes size; the list measures it again then.
+    made->installEventFilter(this);
     placeInTabChain(index);
 }
 
@@ -496,14 +505,16 @@ void KeyedList::place()
         QWidget* made = m_slots[i].row;
         if (!made)
             continue;
-        hintWidth = std::max(hintWidth, made->sizeHint().width());
-        minimumWidth = std::max(minimumWidth, made->minimumSizeHint().width());
+        hintWidth = std::max(hintWidth, m_slots[i].hintWidth);
+        minimumWidth = std::max(minimumWidth, m_slots[i].minimumWidth);
         const QRect box(margins.left(), margins.top() + m_tops[i], std::min(width, made->maximumWidth()),
             heightOf(int(i)));
         if (made->geometry() != box)
             made->setGeometry(box);
-        if (made->isHidden())
+        if (made->isHidden()) {
             made->show();
+            ++m_rowsShown;
+        }
     }
     if (hintWidth != m_hintWidth || minimumWidth != m_minimumWidth) {
         m_hintWidth = hintWidth;
@@ -659,9 +670,20 @@ bool KeyedList::event(QEvent* event)
         scheduleFill();
         break;
     case QEvent::Resize:
+        // Only a new width changes the rows' heights; a new height (the list grown as its rows were
+        // measured) only brings more of them into view.
+        if (contentWidth() != m_measuredWidth) {
+            remeasure();
+            relayout();
+        }
+        scheduleFill();
+        break;
     case QEvent::LayoutRequest:
-        // A new width, or a row whose size changed: the made rows are measured again.
-        remeasure();
+        // A row whose size changed: those whose layouts asked to be redone are measured again. A request
+        // that only follows rows shown, measured as they were made, measures none of them; one that
+        // comes from elsewhere, all.
+        remeasure(!m_changedRows.isEmpty() || m_rowsShown > 0);
+        m_rowsShown = 0;
         relayout();
         scheduleFill();
         break;
@@ -685,6 +707,8 @@ bool KeyedList::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
         scheduleFill();
+    else if (event->type() == QEvent::LayoutRequest && watched->parent() == this)
+        m_changedRows.insert(watched);
     return QWidget::eventFilter(watched, event);
 }
 

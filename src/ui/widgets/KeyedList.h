@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -98,6 +99,9 @@ private:
         // At the width last measured; 0: not measured, the average of those measured is taken.
         int height = 0;
         int above = 0;
+        // The row's preferred and least widths, taken with its height.
+        int hintWidth = 0;
+        int minimumWidth = 0;
     };
 
     Slot newSlot(const QString& key) const;
@@ -134,8 +138,9 @@ private:
     // A removed row held the focus: it goes to the row now at `index`.
     void focusRowAt(int index);
     bool holdsFocus(const QWidget* row) const;
-    int measure(const QWidget* row) const;
-    void remeasure();
+    void measure(Slot& slot) const;
+    // All made rows, or (`onlyChanged`) those whose content changed since they were measured.
+    void remeasure(bool onlyChanged = false);
     void relayout();
     void place();
     int heightOf(int index) const;
@@ -154,6 +159,10 @@ private:
     int m_hintWidth = 0;
     int m_minimumWidth = 0;
     int m_measuredWidth = -1;
+    // Rows whose layout asked to be redone since they were measured, and the rows the list has shown
+    // since its last layout request: a request that only follows those measures only them.
+    QSet<const QObject*> m_changedRows;
+    int m_rowsShown = 0;
     QPointer<QScrollArea> m_scroll;
     int m_madeCount = 0;
     bool m_fillScheduled = false;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -586,6 +587,65 @@ private Q_SLOTS:
         QCOMPARE(m_list->row(QStringLiteral("k3")), k3.data());
         QTRY_VERIFY(m_list->row(QStringLiteral("k49999"))->y() < k0->y());
         QVERIFY2(m_list->madeCount() <= made + 1, qPrintable(QString::number(m_list->madeCount())));
+    }
+
+    void aRowThatChangesSizeIsMeasuredAgain_data()
+    {
+        QTest::addColumn<bool>("laidOut");
+        QTest::addColumn<bool>("whileScrolling");
+        QTest::newRow("a row's label gains lines") << true << false;
+        QTest::newRow("a row's label gains lines as rows come into view") << true << true;
+        QTest::newRow("a row without a layout is given a height") << false << false;
+        QTest::newRow("a row without a layout is given a height as rows come into view") << false << true;
+    }
+
+    // A made row grows after it was measured: the rows below it move down to clear it, also when the
+    // change comes in the same turn as rows made and shown by a scroll.
+    void aRowThatChangesSizeIsMeasuredAgain()
+    {
+        QFETCH(bool, laidOut);
+        QFETCH(bool, whileScrolling);
+        m_scroll = std::make_unique<QScrollArea>();
+        m_scroll->setWidgetResizable(true);
+        m_scroll->resize(300, 400);
+        m_list = new KeyedList({.make = [laidOut](const QString& key, QWidget* parent) -> QWidget* {
+                                    if (!laidOut) {
+                                        auto* button = new QPushButton(key, parent);
+                                        button->setObjectName(key);
+                                        button->setFixedHeight(30);
+                                        return button;
+                                    }
+                                    auto* row = new QWidget(parent);
+                                    row->setObjectName(key);
+                                    auto* column = new QVBoxLayout(row);
+                                    column->setContentsMargins(0, 0, 0, 0);
+                                    auto* label = new QLabel(key, row);
+                                    label->setObjectName(QStringLiteral("text"));
+                                    column->addWidget(label);
+                                    return row;
+                                },
+                                   .spacing = 4},
+            m_scroll.get());
+        m_scroll->setWidget(m_list);
+        m_list->setKeys(keys(200));
+        m_scroll->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_scroll.get()));
+        QTRY_VERIFY(m_list->row(QStringLiteral("k1")) && m_list->row(QStringLiteral("k2")));
+        QWidget* k1 = m_list->row(QStringLiteral("k1"));
+        QWidget* k2 = m_list->row(QStringLiteral("k2"));
+        QTRY_VERIFY(k2->y() >= k1->geometry().bottom());
+        const int before = k1->height();
+        if (laidOut)
+            k1->findChild<QLabel*>(QStringLiteral("text"))
+                ->setText(QStringLiteral("one\ntwo\nthree\nfour\nfive"));
+        else
+            k1->setFixedHeight(150);
+        if (whileScrolling)
+            m_scroll->verticalScrollBar()->setValue(60);
+        QTRY_VERIFY2(k1->height() > before, qPrintable(QString::number(k1->height())));
+        QTRY_VERIFY2(k2->y() > k1->geometry().bottom(),
+            qPrintable(
+                QStringLiteral("k1 ends at %1, k2 starts at %2").arg(k1->geometry().bottom()).arg(k2->y())));
     }
 
     void rowsAreMadeAsTheyComeNear()
