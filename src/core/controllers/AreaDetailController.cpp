@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <stdexcept>
@@ -172,17 +171,12 @@ void AreaDetailController::releaseEarlierLists()
         return;
     // Opened again before it went, the controller still holds the lists of the screen closed before.
     // Compared record by record with the new first rows and freed on the spot, a large area's lists cost
-    // more than the rest of the new screen's first frame: they are let go whole, and freed on a thread of
-    // the pool, where nothing else holds them.
+    // more than the rest of the new screen's first frame: they are let go whole, and freed behind it.
     QList<Pole> poles = std::exchange(m_state.poles, {});
     QList<Fixture> fixtures = std::exchange(m_state.fixtures, {});
     m_poleRows.setRows({});
     m_fixtureRows.setRows({});
-    QThreadPool::globalInstance()->start(
-        [poles = std::move(poles), fixtures = std::move(fixtures)]() mutable {
-            poles = {};
-            fixtures = {};
-        });
+    QTimer::singleShot(kReleaseDelay, this, [poles = std::move(poles), fixtures = std::move(fixtures)] {});
 }
 
 QCoro::Task<AreaDetailState> AreaDetailController::build()
