@@ -166,8 +166,23 @@ template <typename Record> KeyedListModel<Record>& AreaDetailController::rowsOf(
         return m_fixtureRows;
 }
 
+void AreaDetailController::releaseEarlierLists()
+{
+    if (m_poleRows.rowCount() == 0 && m_fixtureRows.rowCount() == 0)
+        return;
+    // Opened again before it went, the controller still holds the lists of the screen closed before.
+    // Compared record by record with the new first rows and freed on the spot, a large area's lists cost
+    // more than the rest of the new screen's first frame: they are let go whole, and freed behind it.
+    QList<Pole> poles = std::exchange(m_state.poles, {});
+    QList<Fixture> fixtures = std::exchange(m_state.fixtures, {});
+    m_poleRows.setRows({});
+    m_fixtureRows.setRows({});
+    QTimer::singleShot(kReleaseDelay, this, [poles = std::move(poles), fixtures = std::move(fixtures)] {});
+}
+
 QCoro::Task<AreaDetailState> AreaDetailController::build()
 {
+    releaseEarlierLists();
     AreaDetailState state = loadFirstFromDatabase(freshState());
     // An area of a team audit never stored here: only the cloud has it.
     if (isCloud() && !state.area)

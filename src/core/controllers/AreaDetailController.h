@@ -175,6 +175,9 @@ private:
     template <typename Record> KeyedListModel<Record>& rowsOf();
     template <typename Record> void showLiveList(QList<Record> AreaDetailState::*list, QList<Record> next);
     void stateReplaced() override;
+    // The lists of an earlier load out of the models, their records freed after kReleaseDelay.
+    void releaseEarlierLists();
+    static constexpr std::chrono::milliseconds kReleaseDelay{100};
     QCoro::Task<AreaDetailState> build() override;
     void afterFirstShown() override;
     void showStored() override;

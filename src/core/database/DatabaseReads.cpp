@@ -563,25 +563,21 @@ QList<Fixture> DatabaseService::fixturesOfAreaAfter(
 
 AreaTotals DatabaseService::areaTotals(const QString& areaId)
 {
+    // Kept by the schema's triggers, one row an area: summed from the rows, a large area cost more than
+    // the rest of its screen's first frame.
     AreaTotals totals;
-    Statement poles = database().prepare(
-        QStringLiteral("SELECT COUNT(*), SUM(quantity), SUM((headsPerPole + floodsPerPole) * quantity) "
-                       "FROM poles WHERE areaId = ?"));
-    poles.bind(1, areaId);
-    if (poles.step()) {
-        totals.poles = poles.integer(0);
-        totals.poleQuantity = poles.isNull(1) ? 0 : poles.integer(1);
-        totals.heads = poles.isNull(2) ? 0 : poles.integer(2);
-    }
-    Statement fixtures = database().prepare(
-        QStringLiteral("SELECT COUNT(*), SUM(quantity), SUM(lampsPerFixture * quantity), "
-                       "TOTAL(COALESCE(wattage, 0) * quantity) FROM fixtures WHERE areaId = ?"));
-    fixtures.bind(1, areaId);
-    if (fixtures.step()) {
-        totals.fixtures = fixtures.integer(0);
-        totals.fixtureQuantity = fixtures.isNull(1) ? 0 : fixtures.integer(1);
-        totals.lamps = fixtures.isNull(2) ? 0 : fixtures.integer(2);
-        totals.watts = fixtures.real(3);
+    Statement stmt = database().prepare(
+        QStringLiteral("SELECT poles, poleQuantity, heads, fixtures, fixtureQuantity, lamps, watts "
+                       "FROM area_totals WHERE areaId = ?"));
+    stmt.bind(1, areaId);
+    if (stmt.step()) {
+        totals.poles = stmt.integer(0);
+        totals.poleQuantity = stmt.integer(1);
+        totals.heads = stmt.integer(2);
+        totals.fixtures = stmt.integer(3);
+        totals.fixtureQuantity = stmt.integer(4);
+        totals.lamps = stmt.integer(5);
+        totals.watts = stmt.real(6);
     }
     return totals;
 }

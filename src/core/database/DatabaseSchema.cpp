@@ -3,10 +3,12 @@
 #include <QHash>
 #include <QSet>
 
+#include <iterator>
 #include <stdexcept>
 
 #include "core/database/Database.h"
 #include "core/database/Statement.h"
+#include "core/database/Transaction.h"
 
 namespace {
 
@@ -428,6 +430,71 @@ const char* const kProjectChangeLog[] = {
     "INSERT INTO project_changes (projectId) VALUES (OLD.id); END",
 };
 
+// Each area's counts and sums, which its screen shows before it has read a large area's rows: kept by
+// triggers on every write of a pole or a fixture, by this program or any other, so that reading them costs
+// the same whatever the area holds (summed from the rows, 8,000 poles and 8,000 fixtures took longer than
+// the rest of the screen's first frame). The row of an area is made by the first record written to it.
+const char* const kAreaTotalsTable
+    = "CREATE TABLE IF NOT EXISTS area_totals (areaId TEXT PRIMARY KEY NOT NULL, "
+      "poles INTEGER NOT NULL DEFAULT 0, poleQuantity INTEGER NOT NULL DEFAULT 0, "
+      "heads INTEGER NOT NULL DEFAULT 0, fixtures INTEGER NOT NULL DEFAULT 0, "
+      "fixtureQuantity INTEGER NOT NULL DEFAULT 0, lamps INTEGER NOT NULL DEFAULT 0, "
+      "watts REAL NOT NULL DEFAULT 0)";
+
+// A file that had no such table gets it from its rows once.
+const char* const kAreaTotalsFill[] = {
+    "INSERT INTO area_totals (areaId) SELECT id FROM areas",
+    "INSERT INTO area_totals (areaId) SELECT DISTINCT areaId FROM poles WHERE areaId NOT IN "
+    "(SELECT areaId FROM area_totals) UNION SELECT DISTINCT areaId FROM fixtures WHERE areaId NOT IN "
+    "(SELECT areaId FROM area_totals)",
+    "UPDATE area_totals SET poles = (SELECT COUNT(*) FROM poles p WHERE p.areaId = area_totals.areaId), "
+    "poleQuantity = (SELECT COALESCE(SUM(quantity), 0) FROM poles p WHERE p.areaId = area_totals.areaId), "
+    "heads = (SELECT COALESCE(SUM((headsPerPole + floodsPerPole) * quantity), 0) FROM poles p "
+    "WHERE p.areaId = area_totals.areaId), "
+    "fixtures = (SELECT COUNT(*) FROM fixtures f WHERE f.areaId = area_totals.areaId), "
+    "fixtureQuantity = (SELECT COALESCE(SUM(quantity), 0) FROM fixtures f WHERE f.areaId = "
+    "area_totals.areaId), "
+    "lamps = (SELECT COALESCE(SUM(lampsPerFixture * quantity), 0) FROM fixtures f WHERE f.areaId = "
+    "area_totals.areaId), "
+    "watts = (SELECT TOTAL(COALESCE(wattage, 0) * quantity) FROM fixtures f "
+    "WHERE f.areaId = area_totals.areaId)",
+};
+
+// Plain statements, as in the audits' log: a conflict clause in a trigger gives way to the one of the
+// write that fires it. A record that moves to another area leaves the sums of the one it left.
+#define VORDA_AREA_ROW(ref)                                                                                  \
+    "INSERT INTO area_totals (areaId) SELECT " ref ".areaId WHERE NOT EXISTS "                               \
+    "(SELECT 1 FROM area_totals WHERE areaId = " ref ".areaId); "
+#define VORDA_POLE_SUMS(ref, sign)                                                                           \
+    "UPDATE area_totals SET poles = poles " sign " 1, poleQuantity = poleQuantity " sign " " ref             \
+    ".quantity, heads = heads " sign " (" ref ".headsPerPole + " ref ".floodsPerPole) * " ref                \
+    ".quantity WHERE areaId = " ref ".areaId; "
+#define VORDA_FIXTURE_SUMS(ref, sign)                                                                        \
+    "UPDATE area_totals SET fixtures = fixtures " sign " 1, fixtureQuantity = fixtureQuantity " sign " " ref \
+    ".quantity, lamps = lamps " sign " " ref ".lampsPerFixture * " ref ".quantity, "                         \
+    "watts = watts " sign " COALESCE(" ref ".wattage, 0) * " ref ".quantity WHERE areaId = " ref ".areaId; "
+const char* const kAreaTotalsTriggers[] = {
+    "CREATE TRIGGER IF NOT EXISTS area_totals_pole_insert AFTER INSERT ON poles BEGIN " VORDA_AREA_ROW("NEW")
+        VORDA_POLE_SUMS("NEW", "+") "END",
+    "CREATE TRIGGER IF NOT EXISTS area_totals_pole_delete AFTER DELETE ON poles BEGIN " VORDA_POLE_SUMS(
+        "OLD", "-") "END",
+    "CREATE TRIGGER IF NOT EXISTS area_totals_pole_update AFTER UPDATE OF areaId, quantity, headsPerPole, "
+    "floodsPerPole ON poles BEGIN " VORDA_POLE_SUMS("OLD", "-") VORDA_AREA_ROW("NEW")
+        VORDA_POLE_SUMS("NEW", "+") "END",
+    "CREATE TRIGGER IF NOT EXISTS area_totals_fixture_insert AFTER INSERT ON fixtures BEGIN " VORDA_AREA_ROW(
+        "NEW") VORDA_FIXTURE_SUMS("NEW", "+") "END",
+    "CREATE TRIGGER IF NOT EXISTS area_totals_fixture_delete AFTER DELETE ON fixtures "
+    "BEGIN " VORDA_FIXTURE_SUMS("OLD", "-") "END",
+    "CREATE TRIGGER IF NOT EXISTS area_totals_fixture_update AFTER UPDATE OF areaId, quantity, "
+    "lampsPerFixture, wattage ON fixtures BEGIN " VORDA_FIXTURE_SUMS("OLD", "-") VORDA_AREA_ROW("NEW")
+        VORDA_FIXTURE_SUMS("NEW", "+") "END",
+    "CREATE TRIGGER IF NOT EXISTS area_totals_area_delete AFTER DELETE ON areas BEGIN "
+    "DELETE FROM area_totals WHERE areaId = OLD.id; END",
+};
+#undef VORDA_AREA_ROW
+#undef VORDA_POLE_SUMS
+#undef VORDA_FIXTURE_SUMS
+
 void createIndexes(Database& db)
 {
     for (const char* sql : kIndexes)
@@ -608,6 +675,30 @@ void ensureProjectChangeLog(Database& db)
 {
     for (const char* sql : kProjectChangeLog)
         db.exec(QString::fromLatin1(sql));
+}
+
+void ensureAreaTotals(Database& db)
+{
+    Transaction transaction(db);
+    // Without the table, or with a trigger gone (a table it watched was made again), the sums are
+    // taken from the rows again.
+    qint64 parts = 0;
+    {
+        Statement found = db.prepare(QStringLiteral(
+            "SELECT COUNT(*) FROM sqlite_master WHERE (type = 'table' AND name = 'area_totals') "
+            "OR (type = 'trigger' AND name GLOB 'area_totals_*')"));
+        if (found.step())
+            parts = found.integer(0);
+    }
+    db.exec(QString::fromLatin1(kAreaTotalsTable));
+    if (parts != qint64(std::size(kAreaTotalsTriggers)) + 1) {
+        db.exec(QStringLiteral("DELETE FROM area_totals"));
+        for (const char* sql : kAreaTotalsFill)
+            db.exec(QString::fromLatin1(sql));
+    }
+    for (const char* sql : kAreaTotalsTriggers)
+        db.exec(QString::fromLatin1(sql));
+    transaction.commit();
 }
 
 void ensureSyncQueueTable(Database& db)

@@ -33,6 +33,9 @@ void ensureSyncQueueTable(Database& db);
 // Makes sure the log of the audits' writes and the triggers that keep it exist; run after every open, so
 // that a file of any version has it (older programs keep it too, as SQLite runs the triggers for them).
 void ensureProjectChangeLog(Database& db);
+// Makes sure the table of each area's counts and sums exists, filled once from the rows, with the
+// triggers that keep it; run after every open, as the log of the audits' writes is.
+void ensureAreaTotals(Database& db);
 // Makes sure the indexes exist; run after every open. Files made new at version 26 or later by builds that
 // created none never run step 26, and without them an area's delete scans the sync queue per record.
 void ensureIndexes(Database& db);

@@ -140,6 +140,7 @@ std::unique_ptr<Database> DatabaseService::openDatabaseFile()
     DatabaseSchema::ensureSyncQueueTable(*db);
     DatabaseSchema::ensureIndexes(*db);
     DatabaseSchema::ensureProjectChangeLog(*db);
+    DatabaseSchema::ensureAreaTotals(*db);
     return db;
 }
 

@@ -99,8 +99,9 @@ AreaDetailScreen::AreaDetailScreen(
     , m_areaId(std::move(areaId))
 {
     m_tiles = photoTileServices(providers());
-    render();
+    // The device's area is read at once: the loading page is made only when it is still loading then.
     start(load(), "[AreaScreen] Loading the area failed:");
+    render();
     // Back in the foreground, the area may have changed on another device or in another window.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState now) {
         if (now == Qt::ApplicationActive)

@@ -456,6 +456,32 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 2);
     }
 
+    // A screen closed and opened again before its controller went: the new screen starts from the area's
+    // first rows as stored now, in the lists' models as in the state, never from the lists it had.
+    void largeAreaOpenedAgainStartsFromItsFirstRows()
+    {
+        seedLargeArea(AreaDetailController::kFirstRead + AreaDetailController::kRun + 3, 4);
+        auto c = controller(false, m_fx->exteriorId);
+        QCoro::waitFor(c->load());
+        QTRY_VERIFY(!c->state().isPartial());
+        c->dispose();
+        // Meanwhile the newest pole is deleted elsewhere.
+        const QString newest = c->state().poles.first().id;
+        m_fx->database.database().exec(QStringLiteral("DELETE FROM poles WHERE id = '%1'").arg(newest));
+
+        QCoro::waitFor(c->load());
+        const AreaDetailState stored = wholeStored();
+        const AreaDetailState first = c->state();
+        QVERIFY(first.isPartial());
+        QCOMPARE(idsOf(first.poles), idsOf(stored.poles).mid(0, AreaDetailController::kFirstRead));
+        QCOMPARE(idsOf(c->poleRows()->rows()), idsOf(first.poles));
+        QCOMPARE(idsOf(c->fixtureRows()->rows()), idsOf(first.fixtures));
+        QCOMPARE(first.poleCount(), stored.poles.size());
+        QTRY_VERIFY(!c->state().isPartial());
+        verifyShowsTheDatabase(*c);
+        QCOMPARE(idsOf(c->poleRows()->rows()), idsOf(stored.poles));
+    }
+
     void smallAreaIsReadWholeAtOnce()
     {
         // With the pole the audit is seeded with, a first read's worth.

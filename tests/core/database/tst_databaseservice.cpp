@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 #include <tuple>
 
+#include "core/database/AreaTotals.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseError.h"
 #include "core/database/DatabaseSchema.h"
@@ -97,6 +98,45 @@ QVariant scalar(Database& db, const QString& sql)
     Statement stmt = db.prepare(sql);
     return stmt.step() ? stmt.value(0) : QVariant();
 }
+
+// An area's counts and sums taken from its rows, as the kept ones must be.
+AreaTotals summedFromRows(Database& db, const QString& areaId)
+{
+    AreaTotals totals;
+    Statement poles = db.prepare(QStringLiteral(
+        "SELECT COUNT(*), COALESCE(SUM(quantity), 0), "
+        "COALESCE(SUM((headsPerPole + floodsPerPole) * quantity), 0) FROM poles WHERE areaId = ?"));
+    poles.bind(1, areaId);
+    poles.step();
+    totals.poles = poles.integer(0);
+    totals.poleQuantity = poles.integer(1);
+    totals.heads = poles.integer(2);
+    Statement fixtures = db.prepare(QStringLiteral(
+        "SELECT COUNT(*), COALESCE(SUM(quantity), 0), COALESCE(SUM(lampsPerFixture * quantity), 0), "
+        "TOTAL(COALESCE(wattage, 0) * quantity) FROM fixtures WHERE areaId = ?"));
+    fixtures.bind(1, areaId);
+    fixtures.step();
+    totals.fixtures = fixtures.integer(0);
+    totals.fixtureQuantity = fixtures.integer(1);
+    totals.lamps = fixtures.integer(2);
+    totals.watts = fixtures.real(3);
+    return totals;
+}
+
+// Two areas of one audit, each with two poles and two fixtures.
+const char* const kTwoAreasWithRecords
+    = "INSERT INTO projects (id, name, createdAt, updatedAt) VALUES ('p1', 'Mall', 'c', 'u');"
+      "INSERT INTO areas (id, projectId, name, createdAt, updatedAt) VALUES ('a1', 'p1', 'Lot', 'c', 'u');"
+      "INSERT INTO areas (id, projectId, name, createdAt, updatedAt) VALUES ('a2', 'p1', 'Dock', 'c', 'u');"
+      "INSERT INTO poles (id, areaId, spaceName, quantity, headsPerPole, floodsPerPole, createdAt, "
+      "updatedAt) "
+      "VALUES ('pl1', 'a1', 'P1', 2, 2, 1, 'c', 'u'), ('pl2', 'a1', 'P2', 1, 4, 0, 'c', 'u'),"
+      " ('pl3', 'a2', 'P3', 3, 1, 2, 'c', 'u'), ('pl4', 'a2', 'P4', 1, 1, 0, 'c', 'u');"
+      "INSERT INTO fixtures (id, areaId, roomName, fixtureType, quantity, lampsPerFixture, wattage, "
+      "createdAt, "
+      "updatedAt) VALUES ('f1', 'a1', 'R1', 0, 4, 2, 40.5, 'c', 'u'), ('f2', 'a1', 'R2', 0, 1, 1, NULL, 'c', "
+      "'u'),"
+      " ('f3', 'a2', 'R3', 0, 2, 3, 100, 'c', 'u'), ('f4', 'a2', 'R4', 0, 5, 1, 15.25, 'c', 'u');";
 
 // Rewrites a current file into the layout of an older version, with one row in each audit table.
 void downgradeFile(const QString& path, int version)
@@ -208,6 +248,7 @@ private Q_SLOTS:
         QTest::newRow("sync_queue") << "sync_queue" << 6;
         QTest::newRow("sync_base") << "sync_base" << 3;
         QTest::newRow("project_changes") << "project_changes" << 2;
+        QTest::newRow("area_totals") << "area_totals" << 8;
     }
 
     void newDatabaseHasTheCurrentLayout()
@@ -223,7 +264,7 @@ private Q_SLOTS:
                      QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
                                     "LIKE 'sqlite_%'"))
                      .toInt(),
-            12);
+            13);
         QCOMPARE(scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
     }
 
@@ -561,6 +602,113 @@ private Q_SLOTS:
         // A new file and an upgraded one have the same indexes, whether step 26 ran or the file was
         // made with them.
         QCOMPARE(namedIndexes(db), currentIndexes);
+    }
+
+    // The counts and sums an area's screen shows before its rows are kept by the file itself: after
+    // every kind of write, by the program's own calls or plain SQL, they are what the rows add up to.
+    void areaTotalsFollowEveryWrite_data()
+    {
+        QTest::addColumn<QString>("writes");
+        QTest::newRow("as seeded") << "";
+        QTest::newRow("a pole and a fixture added")
+            << "INSERT INTO poles (id, areaId, spaceName, quantity, headsPerPole, floodsPerPole, createdAt, "
+               "updatedAt) VALUES ('pl5', 'a1', 'P5', 3, 2, 2, 'c', 'u');"
+               "INSERT INTO fixtures (id, areaId, roomName, fixtureType, quantity, lampsPerFixture, wattage, "
+               "createdAt, updatedAt) VALUES ('f5', 'a1', 'R5', 0, 2, 2, 60, 'c', 'u');";
+        QTest::newRow("quantities, heads, lamps and watts changed")
+            << "UPDATE poles SET quantity = 5, headsPerPole = 3, floodsPerPole = 2 WHERE id = 'pl1';"
+               "UPDATE fixtures SET quantity = 7, lampsPerFixture = 4, wattage = 12 WHERE id = 'f1';"
+               "UPDATE fixtures SET wattage = 30 WHERE id = 'f2';";
+        QTest::newRow("a change of other columns")
+            << "UPDATE poles SET spaceName = 'Renamed' WHERE id = 'pl1';"
+               "UPDATE fixtures SET roomName = 'Renamed' WHERE id = 'f1';";
+        QTest::newRow("records moved to the other area")
+            << "UPDATE poles SET areaId = 'a2' WHERE id = 'pl1';"
+               "UPDATE fixtures SET areaId = 'a2', quantity = 9 WHERE id = 'f1';";
+        QTest::newRow("records deleted")
+            << "DELETE FROM poles WHERE id = 'pl2'; DELETE FROM fixtures WHERE id = 'f3';";
+        QTest::newRow("every record of an area deleted")
+            << "DELETE FROM poles WHERE areaId = 'a1'; DELETE FROM fixtures WHERE areaId = 'a1';";
+        QTest::newRow("an area deleted with its records") << "DELETE FROM areas WHERE id = 'a2';";
+        QTest::newRow("a record of a new area") << "INSERT INTO areas (id, projectId, name, createdAt, "
+                                                   "updatedAt) VALUES ('a3', 'p1', 'New', 'c', "
+                                                   "'u'); INSERT INTO poles (id, areaId, spaceName, "
+                                                   "quantity, createdAt, updatedAt) VALUES ('pl6', "
+                                                   "'a3', 'P6', 2, 'c', 'u');";
+    }
+
+    void areaTotalsFollowEveryWrite()
+    {
+        QFETCH(QString, writes);
+        DatabaseService service(options());
+        Database& db = service.database();
+        db.exec(QString::fromLatin1(kTwoAreasWithRecords));
+        if (!writes.isEmpty())
+            db.exec(writes);
+        for (const char* area : {"a1", "a2", "a3"}) {
+            const AreaTotals kept = service.areaTotals(QLatin1String(area));
+            const AreaTotals summed = summedFromRows(db, QLatin1String(area));
+            QCOMPARE(kept.poles, summed.poles);
+            QCOMPARE(kept.poleQuantity, summed.poleQuantity);
+            QCOMPARE(kept.heads, summed.heads);
+            QCOMPARE(kept.fixtures, summed.fixtures);
+            QCOMPARE(kept.fixtureQuantity, summed.fixtureQuantity);
+            QCOMPARE(kept.lamps, summed.lamps);
+            QCOMPARE(kept.watts, summed.watts);
+        }
+    }
+
+    // The program's own upsert, as a pull from the cloud writes a record it holds already.
+    void areaTotalsFollowAnUpsert()
+    {
+        DatabaseService service(options());
+        Database& db = service.database();
+        db.exec(QString::fromLatin1(kTwoAreasWithRecords));
+        DatabaseService::upsertRow(db, QStringLiteral("poles"),
+            {{QStringLiteral("id"), QStringLiteral("pl1")}, {QStringLiteral("areaId"), QStringLiteral("a1")},
+                {QStringLiteral("spaceName"), QStringLiteral("P1")}, {QStringLiteral("quantity"), 6},
+                {QStringLiteral("headsPerPole"), 1}, {QStringLiteral("floodsPerPole"), 1},
+                {QStringLiteral("createdAt"), QStringLiteral("c")},
+                {QStringLiteral("updatedAt"), QStringLiteral("u2")}});
+        QCOMPARE(service.areaTotals(QStringLiteral("a1")), summedFromRows(db, QStringLiteral("a1")));
+        QCOMPARE(service.areaTotals(QStringLiteral("a1")).poleQuantity, 7);
+    }
+
+    // A file written before the totals were kept, or one where a table they watch was made again without
+    // its triggers, gets them from its rows at its next open; an area never written to counts nothing.
+    void areaTotalsAreTakenFromTheRowsOfAFileWithoutThem_data()
+    {
+        QTest::addColumn<QString>("removal");
+        QTest::newRow("no table")
+            << "DROP TABLE area_totals;"
+               "DROP TRIGGER area_totals_pole_insert; DROP TRIGGER area_totals_pole_delete;"
+               "DROP TRIGGER area_totals_pole_update; DROP TRIGGER area_totals_fixture_insert;"
+               "DROP TRIGGER area_totals_fixture_delete; DROP TRIGGER area_totals_fixture_update;"
+               "DROP TRIGGER area_totals_area_delete;";
+        QTest::newRow("a trigger gone") << "DROP TRIGGER area_totals_fixture_insert;";
+    }
+
+    void areaTotalsAreTakenFromTheRowsOfAFileWithoutThem()
+    {
+        QFETCH(QString, removal);
+        const QString path = freshFile();
+        {
+            auto db = Database::open(path);
+            db->exec(removal);
+            db->exec(QString::fromLatin1(kTwoAreasWithRecords));
+            db->exec(QStringLiteral(
+                "INSERT INTO fixtures (id, areaId, roomName, fixtureType, quantity, createdAt, "
+                "updatedAt) VALUES ('f9', 'a1', 'R9', 0, 3, 'c', 'u')"));
+        }
+        DatabaseService service(options());
+        Database& db = service.database();
+        for (const char* area : {"a1", "a2"})
+            QCOMPARE(service.areaTotals(QLatin1String(area)), summedFromRows(db, QLatin1String(area)));
+        QCOMPARE(service.areaTotals(QStringLiteral("a1")).fixtures, 3);
+        QCOMPARE(service.areaTotals(QStringLiteral("nowhere")), AreaTotals{});
+        // And kept from then on.
+        db.exec(QStringLiteral("DELETE FROM fixtures WHERE id = 'f9'"));
+        QCOMPARE(service.areaTotals(QStringLiteral("a1")).fixtures, 2);
     }
 
     void aCurrentFileWithoutIndexesGetsThemOnOpen()
