@@ -564,11 +564,12 @@ QList<Fixture> DatabaseService::fixturesOfAreaAfter(
 AreaTotals DatabaseService::areaTotals(const QString& areaId)
 {
     // Kept by the schema's triggers, one row an area: summed from the rows, a large area cost more than
-    // the rest of its screen's first frame.
+    // the rest of its screen's first frame. Fractional watts added and taken away leave a rest near 0,
+    // which is none.
     AreaTotals totals;
-    Statement stmt = database().prepare(
-        QStringLiteral("SELECT poles, poleQuantity, heads, fixtures, fixtureQuantity, lamps, watts "
-                       "FROM area_totals WHERE areaId = ?"));
+    Statement stmt = database().prepare(QStringLiteral(
+        "SELECT poles, poleQuantity, heads, fixtures, fixtureQuantity, lamps, "
+        "CASE WHEN ABS(watts) < 1e-9 THEN 0.0 ELSE watts END FROM area_totals WHERE areaId = ?"));
     stmt.bind(1, areaId);
     if (stmt.step()) {
         totals.poles = stmt.integer(0);

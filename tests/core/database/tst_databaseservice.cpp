@@ -630,6 +630,12 @@ private Q_SLOTS:
         QTest::newRow("every record of an area deleted")
             << "DELETE FROM poles WHERE areaId = 'a1'; DELETE FROM fixtures WHERE areaId = 'a1';";
         QTest::newRow("an area deleted with its records") << "DELETE FROM areas WHERE id = 'a2';";
+        // Sums of fractional watts added and taken away leave a rounding rest, which would show as "0W".
+        QTest::newRow("fractional watts added, then every fixture deleted")
+            << "INSERT INTO fixtures (id, areaId, roomName, fixtureType, quantity, lampsPerFixture, wattage, "
+               "createdAt, updatedAt) VALUES ('f6', 'a1', 'R6', 0, 3, 1, 0.1, 'c', 'u'), "
+               "('f7', 'a1', 'R7', 0, 3, 1, 0.2, 'c', 'u');"
+               "DELETE FROM fixtures WHERE areaId = 'a1';";
         QTest::newRow("a record of a new area") << "INSERT INTO areas (id, projectId, name, createdAt, "
                                                    "updatedAt) VALUES ('a3', 'p1', 'New', 'c', "
                                                    "'u'); INSERT INTO poles (id, areaId, spaceName, "
@@ -655,6 +661,9 @@ private Q_SLOTS:
             QCOMPARE(kept.fixtureQuantity, summed.fixtureQuantity);
             QCOMPARE(kept.lamps, summed.lamps);
             QCOMPARE(kept.watts, summed.watts);
+            // QCOMPARE takes a rest of 1e-15 for none; the screen shows a unit for any watts above 0.
+            if (summed.watts == 0.0)
+                QVERIFY2(kept.watts == 0.0, qPrintable(QString::number(kept.watts)));
         }
     }
 
