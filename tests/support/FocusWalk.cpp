@@ -1,5 +1,6 @@
 #include "support/FocusWalk.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <QPushButton>
@@ -184,4 +185,25 @@ QStringList stopsOutOfView(
             hidden << nameOf(focused) + u'@' + QString::number(stop.top());
     }
     return hidden;
+}
+
+QStringList tabStopsFrom(QWidget* start, int maxStops, const std::function<QString(const QWidget*)>& rowOf)
+{
+    start->setFocus(Qt::TabFocusReason);
+    QStringList stops;
+    for (int i = 0; i < maxStops; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || focused == start)
+            break;
+        QString name = focused->objectName();
+        for (const QWidget* up = focused->parentWidget(); up; up = up->parentWidget()) {
+            if (const QString row = rowOf(up); !row.isEmpty()) {
+                name = row + u'/' + name;
+                break;
+            }
+        }
+        stops << name;
+    }
+    return stops;
 }

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QImage;
 class QScrollArea;
 class QWidget;
@@ -31,6 +33,10 @@ struct TabWalk
     QStringList unreached;
 };
 TabWalk walkTabStops(QWidget* window, int maxStops = 80);
+
+// Gives `start` the focus and presses Tab until it comes back (at most `maxStops` times): each stop's object
+// name, as "<row>/<name>" inside a row, `rowOf` answering a widget's row (its record's id) or nothing.
+QStringList tabStopsFrom(QWidget* start, int maxStops, const std::function<QString(const QWidget*)>& rowOf);
 
 // Presses `key` (Tab or Shift+Tab) `presses` times in the window and names each stop inside the scroll
 // area's content that is not wholly in its viewport or lies under `cover` (floating buttons), where a

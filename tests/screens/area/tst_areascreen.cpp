@@ -131,23 +131,10 @@ class TestAreaScreen : public QObject
         }
         if (!back)
             return {QStringLiteral("(no back arrow)")};
-        back->setFocus(Qt::TabFocusReason);
-        QStringList stops;
-        for (int i = 0; i < 60; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QWidget* focused = QApplication::focusWidget();
-            if (!focused || focused == back)
-                break;
-            QString name = focused->objectName();
-            for (QWidget* up = focused->parentWidget(); up; up = up->parentWidget()) {
-                if (auto* card = qobject_cast<RecordCard*>(up)) {
-                    name = card->content().id + u'/' + name;
-                    break;
-                }
-            }
-            stops << name;
-        }
-        return stops;
+        return tabStopsFrom(back, 60, [](const QWidget* up) {
+            const auto* card = qobject_cast<const RecordCard*>(up);
+            return card ? card->content().id : QString();
+        });
     }
 
     // The exterior area on its poles tab, its add buttons shown when it has them.

@@ -168,23 +168,10 @@ class TestProjectScreen : public QObject, AuditServiceMembers
         QWidget* back = shown<QWidget>(screen, QStringLiteral("project_back"));
         if (!back)
             return {QStringLiteral("(no back arrow)")};
-        back->setFocus(Qt::TabFocusReason);
-        QStringList stops;
-        for (int i = 0; i < 40; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QWidget* focused = QApplication::focusWidget();
-            if (!focused || focused == back)
-                break;
-            QString name = focused->objectName();
-            for (QWidget* up = focused->parentWidget(); up; up = up->parentWidget()) {
-                if (auto* card = qobject_cast<AreaCard*>(up)) {
-                    name = card->area().id + u'/' + name;
-                    break;
-                }
-            }
-            stops << name;
-        }
-        return stops;
+        return tabStopsFrom(back, 40, [](const QWidget* up) {
+            const auto* card = qobject_cast<const AreaCard*>(up);
+            return card ? card->area().id : QString();
+        });
     }
 
     static QList<Collaborator> viewers(int count)
