@@ -13,7 +13,7 @@
 #include "ui/widgets/KeyboardFocusRing.h"
 
 TintedBox::TintedBox(const QColor& fill, const QColor& border, qreal radius, QWidget* parent)
-    : QFrame(parent)
+    : QWidget(parent)
     , m_fill(fill)
     , m_border(border)
     , m_radius(radius)
@@ -112,7 +112,7 @@ void TintedBox::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    QFrame::mousePressEvent(event);
+    QWidget::mousePressEvent(event);
 }
 
 void TintedBox::mouseReleaseEvent(QMouseEvent* event)
@@ -126,7 +126,7 @@ void TintedBox::mouseReleaseEvent(QMouseEvent* event)
         }
         return;
     }
-    QFrame::mouseReleaseEvent(event);
+    QWidget::mouseReleaseEvent(event);
 }
 
 void TintedBox::keyPressEvent(QKeyEvent* event)
@@ -137,14 +137,14 @@ void TintedBox::keyPressEvent(QKeyEvent* event)
         Q_EMIT tapped();
         return;
     }
-    QFrame::keyPressEvent(event);
+    QWidget::keyPressEvent(event);
 }
 
 void TintedBox::enterEvent(QEnterEvent* event)
 {
     m_hovered = true;
     update();
-    QFrame::enterEvent(event);
+    QWidget::enterEvent(event);
 }
 
 void TintedBox::leaveEvent(QEvent* event)
@@ -152,19 +152,19 @@ void TintedBox::leaveEvent(QEvent* event)
     m_hovered = false;
     m_pressed = false;
     update();
-    QFrame::leaveEvent(event);
+    QWidget::leaveEvent(event);
 }
 
 void TintedBox::focusInEvent(QFocusEvent* event)
 {
     m_keyboardFocus = isKeyboardFocusReason(event->reason());
     update();
-    QFrame::focusInEvent(event);
+    QWidget::focusInEvent(event);
 }
 
 void TintedBox::focusOutEvent(QFocusEvent* event)
 {
     m_keyboardFocus = false;
     update();
-    QFrame::focusOutEvent(event);
+    QWidget::focusOutEvent(event);
 }

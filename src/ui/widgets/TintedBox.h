@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QColor>
-#include <QFrame>
+#include <QWidget>
 
 class QPainter;
 
 // A rounded box with a fill and a hairline border, painted directly: chips, notes and panels of
 // the home screen are all this, and a style sheet per box would make long lists slow to build.
-class TintedBox : public QFrame
+// A plain widget, not a frame: the application's style sheet has rules for frames by property, and
+// each new box of a list was matched against them (a property looked up by name, class by class).
+class TintedBox : public QWidget
 {
     Q_OBJECT
 
