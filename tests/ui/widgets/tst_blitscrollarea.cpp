@@ -97,13 +97,9 @@ class TestBlitScrollArea : public QObject
         m_floating->setGeometry(180, 220, 100, 60);
         m_floating->setStyleSheet(QStringLiteral("background: #c8a040; border-radius: 16px;"));
         m_floating->raise();
-            m_floating->hide();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QCoreApplication::processEvents();
-        // The first scroll after the show repaints the view whole (Qt's own doing); the cases start after it.
-        scrollAndPaint(1);
-        scrollAndPaint(-1);
     }
 
     int scrollAndPaint(int step)
