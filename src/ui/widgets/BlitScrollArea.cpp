@@ -13,7 +13,9 @@ QBrush BlitScrollArea::backdrop() const
         // Drawn through an effect, the pixels on screen are not the widget's own.
         if (up->graphicsEffect())
             return {};
-        if (up != viewport() && up->testAttribute(Qt::WA_StyledBackground))
+        // A style sheet's background counts only when it is clear, as the scroll areas' own is.
+        if (up != viewport() && up->testAttribute(Qt::WA_StyledBackground)
+            && up->palette().brush(up->backgroundRole()).color().alpha() != 0)
             return {};
         if (up->autoFillBackground() || up->isWindow()) {
             const QBrush brush = up->palette().brush(up->backgroundRole());
