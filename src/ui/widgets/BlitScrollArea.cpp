@@ -1,5 +1,6 @@
 #include "ui/widgets/BlitScrollArea.h"
 
+#include <QGraphicsEffect>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -14,9 +15,11 @@ QBrush BlitScrollArea::backdrop() const
         if (up->graphicsEffect())
             return {};
         // A style sheet's background counts only when it is clear, as the scroll areas' own is.
-        if (up != viewport() && up->testAttribute(Qt::WA_StyledBackground)
-            && up->palette().brush(up->backgroundRole()).color().alpha() != 0)
-            return {};
+        if (up != viewport() && up->testAttribute(Qt::WA_StyledBackground)) {
+            const QBrush styled = up->palette().brush(up->backgroundRole());
+            if (styled.style() != Qt::NoBrush && styled.color().alpha() != 0)
+                return {};
+        }
         if (up->autoFillBackground() || up->isWindow()) {
             const QBrush brush = up->palette().brush(up->backgroundRole());
             return brush.style() == Qt::SolidPattern && brush.isOpaque() ? brush : QBrush();
@@ -35,8 +38,13 @@ QList<QWidget*> BlitScrollArea::floatingOver() const
         const QObjectList& children = up->children();
         for (qsizetype i = children.indexOf(const_cast<QWidget*>(below)) + 1; i < children.size(); ++i) {
             auto* sibling = qobject_cast<QWidget*>(children.at(i));
-            if (sibling && !sibling->isWindow() && sibling->isVisible()
-                && area.intersects(QRect(sibling->mapTo(window(), QPoint()), sibling->size())))
+            if (!sibling || sibling->isWindow() || !sibling->isVisible())
+                continue;
+            // A widget drawn through an effect covers what the effect draws, a shadow beyond it too.
+            QRect box(sibling->mapTo(window(), QPoint()), sibling->size());
+            if (const QGraphicsEffect* effect = sibling->graphicsEffect(); effect && effect->isEnabled())
+                box = effect->boundingRectFor(QRectF(box)).toAlignedRect();
+            if (area.intersects(box))
                 over << sibling;
         }
         below = up;
