@@ -19,6 +19,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTextStyles.h"
 #include "ui/widgets/BarButtons.h"
+#include "ui/widgets/BlitScrollArea.h"
 #include "ui/widgets/BoxButton.h"
 #include "ui/widgets/DialogPanel.h"
 #include "ui/widgets/FadeInOnMount.h"
@@ -194,7 +195,8 @@ QPushButton* floatingButton(
 
 QScrollArea* listScroll(const QString& name, const FloatingCorner& corner, QWidget* parent)
 {
-    auto* scroll = new QScrollArea(parent);
+    // The cards move as pixels as the list scrolls: only the strip that comes into view is painted.
+    auto* scroll = new BlitScrollArea(parent);
     scroll->setObjectName(name);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -1119,6 +1120,34 @@ private Q_SLOTS:
         QCOMPARE(screen->card(changed.id), card);
         QCOMPARE(card->content().title, QStringLiteral("Renamed by Sam"));
         QCOMPARE(scroll->verticalScrollBar()->value(), 400);
+    }
+
+    // The list scrolls by moving what it has drawn: after each step, down and up, under the floating
+    // buttons, the window shows what it would paint anew.
+    void aScrolledListShowsWhatItWouldPaintAnew()
+    {
+        for (int i = 0; i < 40; ++i)
+            m_h->fx->poles.insertPole(lotPole(m_h->fx->exteriorId, QStringLiteral("Pole %1").arg(i), 1));
+        AreaDetailScreen* screen = open(m_h->fx->exteriorId);
+        screen->selectTab(AreaDetailScreen::Tab::poles);
+        QScrollArea* scroll = screen->listScroll(AreaDetailScreen::Tab::poles);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 800);
+        QTRY_COMPARE(m_h->navigator->isAnimating(), false);
+        // The floating buttons' fade in is over.
+        QTest::qWait(300);
+        QWidget* window = m_h->window.get();
+        for (const int step : {90, 90, 250, -45, -90, 1}) {
+            QScrollBar* bar = scroll->verticalScrollBar();
+            const int wanted = bar->value() + step;
+            bar->setValue(wanted);
+            QTest::qWait(30);
+            QCOMPARE(bar->value(), wanted);
+            const QImage shown = window->screen()
+                                     ->grabWindow(window->winId())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown, window->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
     }
 
     void closingTheAreaReleasesItsScreenAndController()
