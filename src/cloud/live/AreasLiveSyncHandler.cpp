@@ -154,10 +154,8 @@ QCoro::Task<> AreasLiveSyncHandler::refreshCountsOf(Kind kind, QSet<QString> are
     // An area read but not yet written here is not listed, so it has no total to read: the list is
     // written again first, and its pass reads every total.
     if (m_listUnwritten) {
-        const bool unlisted = std::any_of(areaIds.cbegin(), areaIds.cend(), [this](const QString& id) {
-            return std::none_of(
-                m_areas.cbegin(), m_areas.cend(), [&id](const Area& area) { return area.id == id; });
-        });
+        const bool unlisted = std::any_of(
+            areaIds.cbegin(), areaIds.cend(), [this](const QString& id) { return !isListed(id); });
         if (unlisted) {
             auto writing = refresh();
             co_await writing;
@@ -166,6 +164,11 @@ QCoro::Task<> AreasLiveSyncHandler::refreshCountsOf(Kind kind, QSet<QString> are
     }
     auto counting = recount(kind, std::optional<QSet<QString>>(std::move(areaIds)));
     co_await counting;
+}
+
+bool AreasLiveSyncHandler::isListed(const QString& areaId) const
+{
+    return std::any_of(m_areas.cbegin(), m_areas.cend(), [&](const Area& area) { return area.id == areaId; });
 }
 
 int AreasLiveSyncHandler::keptTotal(Kind kind, const QString& areaId)
@@ -178,9 +181,7 @@ int AreasLiveSyncHandler::keptTotal(Kind kind, const QString& areaId)
 void AreasLiveSyncHandler::takeCount(Kind kind, const QString& areaId, int count)
 {
     QHash<QString, int>& stored = kind == Kind::poles ? m_poleCounts : m_fixtureCounts;
-    const bool listed
-        = std::any_of(m_areas.cbegin(), m_areas.cend(), [&](const Area& area) { return area.id == areaId; });
-    if (!listed)
+    if (!isListed(areaId))
         return;
     // The cloud holds no rows of a kept area, whatever its open list says: its total is what this device
     // holds, as a recount finds it.

@@ -47,6 +47,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> recount(Kind kind, std::optional<QSet<QString>> areaIds);
+    // Whether the area is in the list shown, the one whose totals are kept.
+    bool isListed(const QString& areaId) const;
     // The total of an area the cloud no longer holds, from this device's rows; throws as the database does.
     int keptTotal(Kind kind, const QString& areaId);
     void publishCounts(Kind kind);
